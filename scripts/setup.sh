@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs everything NorvCli needs to build and test on a fresh Debian machine.
+# Safe to run again: it only calls apt-get when something is missing.
+set -euo pipefail
+
+packages=(cmake ninja-build g++ g++-multilib flex bison pkg-config
+          libncurses-dev:i386 libgtest-dev:i386 nlohmann-json3-dev qemu-user)
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+  need_update=1
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+elif [ -n "${need_update:-}" ]; then
+  "${sudo_cmd[@]}" apt-get update -qq
+fi

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds NorvCli twice (checked build, then AddressSanitizer + UndefinedBehaviorSanitizer)
+# and runs every test in both. Installs missing dependencies first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+jobs=$(nproc)
+
+run_suite() {
+  local dir=$1 type=$2
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DNORVCLI_WERROR=ON >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
+}
+
+run_suite build/debug Debug
+run_suite build/sanitize Sanitize

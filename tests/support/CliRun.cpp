@@ -1,0 +1,171 @@
+#include "support/CliRun.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace clitest {
+
+std::string makeTempDir(const std::string& tag) {
+    const char* base = getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/norvcli-" + tag + "-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) {
+        perror("mkdtemp");
+        abort();
+    }
+    return std::string(buf.data());
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+Result runProgram(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& cwd, const std::map<std::string, std::string>& env,
+                  const std::string& stdinText) {
+    std::vector<std::string> argv;
+    std::string launcher = NORVCLI_LAUNCHER;
+    if (!launcher.empty())
+        argv.push_back(launcher);
+    argv.push_back(program);
+    argv.insert(argv.end(), args.begin(), args.end());
+
+    std::map<std::string, std::string> fullEnv;
+    for (char** e = environ; *e; ++e) {
+        const char* eq = strchr(*e, '=');
+        if (eq)
+            fullEnv[std::string(*e, eq)] = eq + 1;
+    }
+    fullEnv["TZ"] = "UTC";
+    for (const auto& kv : env)
+        fullEnv[kv.first] = kv.second;
+    std::vector<std::string> envStrings;
+    for (const auto& kv : fullEnv)
+        envStrings.push_back(kv.first + "=" + kv.second);
+
+    int inPipe[2], outPipe[2], errPipe[2];
+    if (pipe(inPipe) || pipe(outPipe) || pipe(errPipe))
+        abort();
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(inPipe[0], 0);
+        dup2(outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
+            close(fd);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0)
+            _exit(126);
+        std::vector<char*> cargv, cenv;
+        for (auto& a : argv)
+            cargv.push_back(const_cast<char*>(a.c_str()));
+        cargv.push_back(nullptr);
+        for (auto& e : envStrings)
+            cenv.push_back(const_cast<char*>(e.c_str()));
+        cenv.push_back(nullptr);
+        execve(cargv[0], cargv.data(), cenv.data());
+        _exit(127);
+    }
+    close(inPipe[0]);
+    close(outPipe[1]);
+    close(errPipe[1]);
+
+    Result r;
+    size_t written = 0;
+    if (stdinText.empty()) {
+        close(inPipe[1]);
+        inPipe[1] = -1;
+    } else {
+        fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
+    }
+    bool outOpen = true, errOpen = true;
+    char buf[8192];
+    while (outOpen || errOpen) {
+        struct pollfd fds[3];
+        int n = 0;
+        int outIdx = -1, errIdx = -1, inIdx = -1;
+        if (outOpen) { fds[n] = {outPipe[0], POLLIN, 0}; outIdx = n++; }
+        if (errOpen) { fds[n] = {errPipe[0], POLLIN, 0}; errIdx = n++; }
+        if (inPipe[1] >= 0) { fds[n] = {inPipe[1], POLLOUT, 0}; inIdx = n++; }
+        if (poll(fds, n, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (inIdx >= 0 && (fds[inIdx].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            ssize_t w = write(inPipe[1], stdinText.data() + written, stdinText.size() - written);
+            if (w > 0)
+                written += static_cast<size_t>(w);
+            if (w < 0 || written >= stdinText.size()) {
+                close(inPipe[1]);
+                inPipe[1] = -1;
+            }
+        }
+        if (outIdx >= 0 && (fds[outIdx].revents & (POLLIN | POLLHUP | POLLERR))) {
+            ssize_t k = read(outPipe[0], buf, sizeof buf);
+            if (k > 0) r.out.append(buf, static_cast<size_t>(k)); else outOpen = false;
+        }
+        if (errIdx >= 0 && (fds[errIdx].revents & (POLLIN | POLLHUP | POLLERR))) {
+            ssize_t k = read(errPipe[0], buf, sizeof buf);
+            if (k > 0) r.err.append(buf, static_cast<size_t>(k)); else errOpen = false;
+        }
+    }
+    if (inPipe[1] >= 0)
+        close(inPipe[1]);
+    close(outPipe[0]);
+    close(errPipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+EmuHost::EmuHost(const std::string& tag) : dir_(makeTempDir(tag)), state_(dir_ + "/host.json") {}
+
+Result EmuHost::emu(const std::vector<std::string>& args) const {
+    std::vector<std::string> full = {"--state", state_};
+    full.insert(full.end(), args.begin(), args.end());
+    return runProgram(NORVEMU_BIN, full, dir_);
+}
+
+Result EmuHost::cli(const std::vector<std::string>& args, const std::string& stdinText,
+                    const std::map<std::string, std::string>& env) const {
+    std::map<std::string, std::string> e = env;
+    e["NORVCLI_EMULATOR"] = state_;
+    return runProgram(NORVCLI_BIN, args, dir_, e, stdinText);
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w)
+        out.push_back(w);
+    return out;
+}
+
+} // namespace clitest

@@ -1,0 +1,53 @@
+#ifndef NORVCLI_TESTS_CLIRUN_H
+#define NORVCLI_TESTS_CLIRUN_H
+
+// Runs the real binaries (NorvCli, norvemu) as child processes, as a script would.
+// On kernels without 32-bit support they are started through the build's i386 launcher.
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace clitest {
+
+struct Result {
+    std::string out;   // standard output
+    std::string err;   // standard error
+    int exitCode = -1; // exit status, or 128+signal
+};
+
+// A fresh, empty directory for one test (removed by the test's owner only on success).
+std::string makeTempDir(const std::string& tag);
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& text);
+bool fileExists(const std::string& path);
+
+// Runs PROGRAM with ARGS in CWD; ENV entries are added to (or replace) the inherited environment.
+// TZ is pinned to UTC unless ENV sets it. STDIN_TEXT is fed to standard input.
+Result runProgram(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& cwd, const std::map<std::string, std::string>& env = {},
+                  const std::string& stdinText = "");
+
+// One emulated host: a working directory and a state file inside it.
+class EmuHost {
+public:
+    explicit EmuHost(const std::string& tag);
+    const std::string& dir() const { return dir_; }
+    const std::string& stateFile() const { return state_; }
+    // norvemu ARGS with this host's state file; fails the test when norvemu fails.
+    Result emu(const std::vector<std::string>& args) const;
+    // NorvCli ARGS against this host, run in its directory.
+    Result cli(const std::vector<std::string>& args, const std::string& stdinText = "",
+               const std::map<std::string, std::string>& env = {}) const;
+private:
+    std::string dir_;
+    std::string state_;
+};
+
+// Splits a command line at blanks (no quoting), for compact test tables.
+std::vector<std::string> words(const std::string& line);
+
+} // namespace clitest
+
+#endif
