@@ -59,7 +59,7 @@ Result runProgram(const std::string& program, const std::vector<std::string>& ar
     for (char** e = environ; *e; ++e) {
         const char* eq = strchr(*e, '=');
         if (eq)
-            fullEnv[std::string(*e, eq)] = eq + 1;
+            fullEnv[std::string(*e, static_cast<size_t>(eq - *e))] = eq + 1;
     }
     fullEnv["TZ"] = "UTC";
     for (const auto& kv : env)
