@@ -8,6 +8,7 @@ namespace HelpText {
 namespace {
 
 const HelpTopicTable* const kTopicTables[] = {
+    &kAdapterHelpTopics,
     &kAdapterPropertyHelpTopics,
 };
 

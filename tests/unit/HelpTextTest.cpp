@@ -88,6 +88,7 @@ struct GroupCase {
 TEST(HelpTextTest, HelpPagesMatchTranscription)
 {
     const GroupCase cases[] = {
+        {"adapter", &HelpText::kAdapterHelpTopics, 1, "help-adapter.txt"},
         {"adapter property", &HelpText::kAdapterPropertyHelpTopics, 1, "help-adapter-property.txt"},
         {"adapter property OEM 2", &HelpText::kAdapterPropertyHelpTopics, 2, "help-adapter-property-oem2.txt"},
     };
