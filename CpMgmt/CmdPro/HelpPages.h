@@ -72,6 +72,13 @@ constexpr HelpPiece kDescription = line("\nDescription: \n");
 constexpr HelpPiece kDescriptionMisspelled = line("\nDescritption: \n");
 constexpr HelpPiece kConvention = line("\nConvention:   \n");
 
+// Policy lines that the logical-drive and configuration pages share.
+constexpr HelpPiece kWritePolicyLine = line("        WT (Write through), WB (Write back): Selects write policy.\n");
+constexpr HelpPiece kReadPolicyLine = line("        NORA (No read ahead), RA (Read ahead): Selects read policy.\n");
+constexpr HelpPiece kCachePolicyLine = line("        Direct, Cached: Selects cache policy.\n");
+constexpr HelpPiece kBadBbuPolicyLine =
+    line("        CachedBadBBU|NoCachedBadBBU: Specifies whether to use write cache when the BBU is bad.\n");
+
 // A help topic word (upper case, without '-') and the page it prints.
 struct HelpTopic {
     const char* word;

@@ -10,6 +10,7 @@ namespace {
 const HelpTopicTable* const kTopicTables[] = {
     &kAdapterHelpTopics,
     &kAdapterPropertyHelpTopics,
+    &kDriveHelpTopics,
 };
 
 // What a help command without a topic word carries as its topic.

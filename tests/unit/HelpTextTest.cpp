@@ -90,6 +90,7 @@ TEST(HelpTextTest, HelpPagesMatchTranscription)
     const GroupCase cases[] = {
         {"adapter", &HelpText::kAdapterHelpTopics, 1, "help-adapter.txt"},
         {"adapter property", &HelpText::kAdapterPropertyHelpTopics, 1, "help-adapter-property.txt"},
+        {"drive", &HelpText::kDriveHelpTopics, 1, "help-drive.txt"},
         {"adapter property OEM 2", &HelpText::kAdapterPropertyHelpTopics, 2, "help-adapter-property-oem2.txt"},
     };
     for (const GroupCase& c : cases) {
