@@ -11,6 +11,7 @@ const HelpTopicTable* const kTopicTables[] = {
     &kAdapterHelpTopics,
     &kAdapterPropertyHelpTopics,
     &kDriveHelpTopics,
+    &kConfigHelpTopics,
 };
 
 // What a help command without a topic word carries as its topic.

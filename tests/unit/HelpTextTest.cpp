@@ -91,6 +91,8 @@ TEST(HelpTextTest, HelpPagesMatchTranscription)
         {"adapter", &HelpText::kAdapterHelpTopics, 1, "help-adapter.txt"},
         {"adapter property", &HelpText::kAdapterPropertyHelpTopics, 1, "help-adapter-property.txt"},
         {"drive", &HelpText::kDriveHelpTopics, 1, "help-drive.txt"},
+        {"configuration", &HelpText::kConfigHelpTopics, 1, "help-config.txt"},
+        {"configuration OEM 2", &HelpText::kConfigHelpTopics, 2, "help-config-oem2.txt"},
         {"adapter property OEM 2", &HelpText::kAdapterPropertyHelpTopics, 2, "help-adapter-property-oem2.txt"},
     };
     for (const GroupCase& c : cases) {
