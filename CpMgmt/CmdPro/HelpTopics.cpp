@@ -12,6 +12,7 @@ const HelpTopicTable* const kTopicTables[] = {
     &kAdapterPropertyHelpTopics,
     &kDriveHelpTopics,
     &kConfigHelpTopics,
+    &kSecurityHelpTopics,
 };
 
 // What a help command without a topic word carries as its topic.

@@ -93,6 +93,8 @@ TEST(HelpTextTest, HelpPagesMatchTranscription)
         {"drive", &HelpText::kDriveHelpTopics, 1, "help-drive.txt"},
         {"configuration", &HelpText::kConfigHelpTopics, 1, "help-config.txt"},
         {"configuration OEM 2", &HelpText::kConfigHelpTopics, 2, "help-config-oem2.txt"},
+        {"security", &HelpText::kSecurityHelpTopics, 1, "help-security.txt"},
+        {"security OEM 2", &HelpText::kSecurityHelpTopics, 2, "help-security-oem2.txt"},
         {"adapter property OEM 2", &HelpText::kAdapterPropertyHelpTopics, 2, "help-adapter-property-oem2.txt"},
     };
     for (const GroupCase& c : cases) {
@@ -126,6 +128,23 @@ TEST(HelpTextTest, TopicIsMatchedWithOneOptionalDashInAnyCase)
         EXPECT_EQ(HelpText::HelpTopicKind::Page, match.kind) << topic;
         EXPECT_EQ(page, match.page) << topic;
     }
+}
+
+TEST(HelpTextTest, DeleteSecurityKeyNamesTheDestroyPageOnlyUnderOem2)
+{
+    const HelpText::HelpPage* destroy = HelpText::findHelpTopic("DestroySecurityKey", 1).page;
+    ASSERT_NE(nullptr, destroy);
+    EXPECT_EQ(destroy, HelpText::findHelpTopic("DestroySecurityKey", 2).page);
+    EXPECT_EQ(destroy, HelpText::findHelpTopic("-deletesecuritykey", 2).page);
+    for (uint8_t oemId : {1, 8, 3}) {
+        EXPECT_EQ(HelpText::HelpTopicKind::Unknown, HelpText::findHelpTopic("DeleteSecurityKey", oemId).kind);
+    }
+
+    Capture oem2;
+    ASSERT_EQ(0, HelpText::renderHelpTopic("DESTROYSECURITYKEY", 2, captureSink, &oem2));
+    EXPECT_EQ("\n\t\t\tDeleteSecurityKey\n", oem2.pieces[0]);
+    EXPECT_EQ("\t\t\t------------------\n\n", oem2.pieces[1]);
+    EXPECT_EQ("Syntax: NorvCli -DeleteSecurityKey | [-Force] -aN\n", oem2.pieces[2]);
 }
 
 TEST(HelpTextTest, EmptyOrDefaultTopicPrintsUsage)
