@@ -13,6 +13,7 @@ const HelpTopicTable* const kTopicTables[] = {
     &kDriveHelpTopics,
     &kConfigHelpTopics,
     &kSecurityHelpTopics,
+    &kVersionHelpTopics,
 };
 
 // What a help command without a topic word carries as its topic.

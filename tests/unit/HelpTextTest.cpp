@@ -95,6 +95,7 @@ TEST(HelpTextTest, HelpPagesMatchTranscription)
         {"configuration OEM 2", &HelpText::kConfigHelpTopics, 2, "help-config-oem2.txt"},
         {"security", &HelpText::kSecurityHelpTopics, 1, "help-security.txt"},
         {"security OEM 2", &HelpText::kSecurityHelpTopics, 2, "help-security-oem2.txt"},
+        {"version and host caching", &HelpText::kVersionHelpTopics, 1, "help-version.txt"},
         {"adapter property OEM 2", &HelpText::kAdapterPropertyHelpTopics, 2, "help-adapter-property-oem2.txt"},
     };
     for (const GroupCase& c : cases) {
@@ -245,6 +246,44 @@ TEST(HelpTextTest, EveryPieceIsASafeFormatThatFitsTheLineBuffer)
             }
         }
     }
+}
+
+TEST(HelpTextTest, EveryTopicWordReachesAPage)
+{
+    const char* const words[] = {
+        "ADPALLINFO", "ADPCOUNT", "ADPGETTIME", "ADPSETTIME", "ADPSETVERIFY", "ADPBIOS", "ADPBOOTDRIVE",
+        "ADPAUTORBLD", "ADPCACHEFLUSH", "ADPPR", "ADPCCSCHED", "FWTERMLOG", "ADPDIAG", "ADPBATTEST",
+        "ADPSHUTDOWN", "ADPRESTART", "PHYSETLINKSPEED", "ADPSETPROP", "ADPGETPROP", "PDLIST", "PDGETNUM",
+        "PDINFO", "PDONLINE", "PDOFFLINE", "PDMAKEGOOD", "PDMAKEJBOD", "PDHSP", "PDRBLD", "PDCLEAR",
+        "PDLOCATE", "PDMARKMISSING", "PDGETMISSING", "PDREPLACEMISSING", "PDPRPRMV", "ENCINFO", "ENCSTATUS",
+        "PHYINFO", "LDINFO", "GETLDEXPANSIONINFO", "LDEXPANSION", "LDSETPROP", "LDGETPROP", "LDINIT", "LDCC",
+        "LDBI", "LDRECON", "LDPDINFO", "LDGETNUM", "LDBBMCLR", "LDMAKESECURE", "CFGLDADD", "CFGVELTAMOREADD",
+        "CFGEACHDSKRAID0", "CFGCLR", "CFGDSPLY", "CFGVELTAMOREDSPLY", "CFGLDDEL", "CFGVELTAMOREDEL",
+        "CFGFREESPACEINFO", "CFGSPANADD", "CFGALLFREEDRV", "CFGSAVE", "CFGRESTORE", "CFGFOREIGN",
+        "ADPEVENTLOG", "ADPBBUCMD", "ADPFACDEFSET", "ADPM0FLASH", "ADPGETCONNECTORMODE",
+        "ADPSETCONNECTORMODE", "SHOWENCLLIST", "ENCLLOCATE", "PDFWDOWNLOAD", "PDCPYBK",
+        "PDINSTANTSECUREERASE", "CREATESECURITYKEY", "CHANGESECURITYKEY", "DESTROYSECURITYKEY", "GETKEYID",
+        "SETKEYID", "VERIFYSECURITYKEY", "ADPINFOCOMPARE", "ADPFWDUMP", "V", "HELP", "ADPFWFLASH",
+        "ADPALILOG", "DIRECTPDMAPPING", "GETPRESERVEDCACHELIST", "DISCARDPRESERVEDCACHE", "PHYERRORCOUNTERS",
+        "SHOWSUMMARY", "ADPGETPCIINFO", "VERSION", "PREVENTPIIMPORT", "ADPDOWNGRADE", "LDVIEWMIRROR",
+        "LDJOINMIRROR", "LDSETPOWERPOLICY", "SECUREERASE", "GETBBTENTRIES", "VELTAMORE", "PERFMON",
+        "DPMSTAT", "ADDVD", "REMVD", "ADDCDEV", "REMCDEV", "VDLIST", "CDEVLIST", "CONFIGINFO", "PERFSTATS",
+        "ONLINEVD", "SOLVANTORINFO",
+    };
+    std::set<const HelpText::HelpPage*> pages;
+    for (const char* word : words) {
+        HelpText::HelpTopicMatch match = HelpText::findHelpTopic(word, 1);
+        ASSERT_EQ(HelpText::HelpTopicKind::Page, match.kind) << word;
+        EXPECT_TRUE(pages.insert(match.page).second) << word << " shares a page";
+    }
+    // The table holds these words and DELETESECURITYKEY, nothing else.
+    EXPECT_EQ(sizeof(words) / sizeof(words[0]) + 1, HelpText::allHelpTopics().size());
+
+    // V and VERSION are different pages; the KQ command word itself is no topic.
+    EXPECT_NE(HelpText::findHelpTopic("v", 1).page, HelpText::findHelpTopic("version", 1).page);
+    Capture kq;
+    ASSERT_EQ(0, HelpText::renderHelpTopic("-AddVd", 1, captureSink, &kq));
+    EXPECT_NE(kq.text.find("Syntax: NorvCli KQ -AddVd <devList>\n"), std::string::npos);
 }
 
 TEST(HelpTextTest, TopicWordsAreUniqueUpperCaseAndShort)
