@@ -54,7 +54,9 @@ int listDirectoryEntries(const char* path, char* names, size_t capacity) {
         return -1;
     int count = 0;
     size_t used = 0;
-    while (struct dirent* e = readdir(dir)) {
+    // The 64-bit form: a 32-bit readdir fails with EOVERFLOW on file systems whose directory
+    // offsets are 64-bit hashes (ext4 seen from a 32-bit process on a 64-bit kernel).
+    while (struct dirent64* e = readdir64(dir)) {
         size_t need = strlen(e->d_name) + 1;
         if (used + need > capacity) {
             // A truncated list would make discovery silently miss hosts.

@@ -55,10 +55,10 @@ bool underRoot(const std::string& path, const char* root) {
     return path.compare(0, n, root) == 0 && (path.size() == n || path[n] == '/');
 }
 
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+int removeEntry(const char* path, const struct stat64*, int, struct FTW*) { return remove(path); }
 
 void removeTree(const std::string& path) {
-    nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    nftw64(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 bool makeDirs(const std::string& path) {
@@ -279,8 +279,11 @@ std::string Sandbox::toReal(const char* path) const {
 }
 
 std::string Sandbox::toLogical(const std::string& real) const {
+    // realpath sets errno even when it succeeds; callers report the errno of their own call.
+    int savedErrno = errno;
     char resolvedRoot[PATH_MAX];
     std::string base = realpath(root_.c_str(), resolvedRoot) ? resolvedRoot : root_;
+    errno = savedErrno;
     if (real.compare(0, base.size(), base) == 0 && real.size() > base.size() && real[base.size()] == '/')
         return real.substr(base.size());
     return real;
