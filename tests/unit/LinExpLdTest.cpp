@@ -2,7 +2,7 @@
 // the sysfs root) on an emulated host by a child run of this binary.
 #include "controller/LinExpLd.h"
 #include "controller/LinuxDiscovery.h"
-#include "support/CliRun.h"
+#include "support/ChildRun.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,7 @@ TEST(LinExpLd, DiskNames) {
 }
 
 TEST(LinExpLdChild, ExposeFirstController) {
-    if (!getenv("NORVCLI_EXPOSE_CHILD"))
-        GTEST_SKIP() << "runs as a child of the exposure tests";
+    NORVCLI_CHILD_ONLY("LinExpLdChild.ExposeFirstController");
     LinuxControllerMgmt* manager = LinuxControllerMgmt::getInstance();
     ArrayList<ControllerId*>* ids = manager->enumerate();
     Controller* controller = ids ? manager->open(ids->get(0)) : nullptr;
@@ -39,10 +38,7 @@ TEST(LinExpLdChild, ExposeFirstController) {
 }
 
 std::string exposeOn(const EmuHost& h) {
-    return clitest::runProgram(std::string(NORVCLI_BUILD_DIR) + "/tests/norvcli_unit_tests",
-                               {"--gtest_filter=LinExpLdChild.ExposeFirstController"}, h.dir(),
-                               {{"NORVCLI_EMULATOR", h.stateFile()}, {"NORVCLI_EXPOSE_CHILD", "1"}})
-        .out;
+    return clitest::runChildTest(h, "LinExpLdChild.ExposeFirstController").out;
 }
 
 TEST(LinExpLd, DriverThatHandlesDeviceChangesIsLeftAlone) {

@@ -1,8 +1,7 @@
-// The closed storage library's stand-in, found through each of the loader's three paths. Each
-// case runs this test binary again as a child against an emulated host, so that the child's
-// seam (chosen once per process) is the emulated one and its loader sees the prepared paths.
+// The closed storage library's stand-in, found through each of the loader's three paths, by a
+// child run against an emulated host whose loader sees the prepared paths.
 #include "controller/PellanoxIr2.h"
-#include "support/CliRun.h"
+#include "support/ChildRun.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +16,12 @@ namespace {
 using clitest::EmuHost;
 using clitest::words;
 
-const char* const kChildFlag = "NORVCLI_PELLANOX_CHILD";
 const std::string kLibrary = "libpellanoxir-2.so";
 const std::string kBuiltLibrary = std::string(NORVCLI_BUILD_DIR) + "/" + kLibrary;
 
 // The child: what the library manager enumerates, one line.
 TEST(PellanoxIr2Child, Enumerate) {
-    if (!getenv(kChildFlag))
-        GTEST_SKIP() << "runs as a child of the load-path tests";
+    NORVCLI_CHILD_ONLY("PellanoxIr2Child.Enumerate");
     ArrayList<ControllerId*>* ids = PxIr2ControllerMgmt::getInstance(0)->enumerate();
     printf("controllers:");
     for (unsigned char i = 0; ids && i < ids->getCount(); ++i) {
@@ -35,11 +32,8 @@ TEST(PellanoxIr2Child, Enumerate) {
     fflush(stdout);
 }
 
-clitest::Result runChild(const EmuHost& h, std::map<std::string, std::string> env = {}) {
-    env["NORVCLI_EMULATOR"] = h.stateFile();
-    env[kChildFlag] = "1";
-    return clitest::runProgram(std::string(NORVCLI_BUILD_DIR) + "/tests/norvcli_unit_tests",
-                               {"--gtest_filter=PellanoxIr2Child.Enumerate"}, h.dir(), env);
+clitest::Result runChild(const EmuHost& h, const std::map<std::string, std::string>& env = {}) {
+    return clitest::runChildTest(h, "PellanoxIr2Child.Enumerate", env);
 }
 
 void placeLibrary(const std::string& dir) {
