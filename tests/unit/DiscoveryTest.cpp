@@ -1,5 +1,6 @@
 // Controller discovery and numbering through the dispatcher, on emulated hosts made with
 // norvemu. The dispatcher runs in a child run of this binary, whose seam is the emulated host's.
+#include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
 #include "CpMgmt/CpControllerMgmt.h"
 #include "controller/Controller.h"
@@ -125,6 +126,74 @@ TEST(Discovery, NodeWithWrongMajorIsMadeAgain) {
         major.pop_back();
     EXPECT_NE(std::string::npos, nodes.find("\"major\":" + major)) << nodes;
     EXPECT_EQ(std::string::npos, nodes.find("\"major\":99")) << nodes;
+}
+
+} // namespace
+
+namespace {
+
+// Processors on codes no command uses: each reports the adapter it ran on and answers the
+// result its code stands for (210: 5, 211: 0).
+class ReportingCp : public CommandProcessor {
+public:
+    int process(CpController*, ParsedObject* command) override {
+        printf("ran %d on %d\n", command->getCommandId(), command->getAdapter());
+        return command->getCommandId() == 210 ? 5 : 0;
+    }
+    static CommandProcessor* create(unsigned short) { return new ReportingCp(); }
+};
+
+class CodedCommand : public ParsedObject {
+public:
+    CodedCommand(uint16_t code, uint8_t adapter) : ParsedObject(code, adapter) {}
+    ParsedObject* clone() const override { return new CodedCommand(getCommandId(), getAdapter()); }
+};
+
+// Child: runs the command list of NORVCLI_COMMANDS ("code:adapter,...").
+TEST(DispatcherChild, Run) {
+    NORVCLI_CHILD_ONLY("DispatcherChild.Run");
+    CpFactory::getInstance()->registerCreator(210, makeFunctor(&ReportingCp::create));
+    CpFactory::getInstance()->registerCreator(211, makeFunctor(&ReportingCp::create));
+    ArrayList<ParsedObject*>* commands = new ArrayList<ParsedObject*>(4);
+    std::string spec = getenv("NORVCLI_COMMANDS");
+    for (const std::string& item : words(spec))
+        commands->add(new CodedCommand(static_cast<uint16_t>(std::stoi(item)),
+                                       static_cast<uint8_t>(std::stoi(item.substr(item.find(':') + 1)))));
+    printf("result %d\n", CpControllerMgmt::getInstance()->run(commands));
+    fflush(stdout);
+}
+
+std::string runLines(const EmuHost& h, const std::string& commands) {
+    clitest::Result r = clitest::runChildTest(h, "DispatcherChild.Run", {{"NORVCLI_COMMANDS", commands}});
+    std::string out;
+    size_t at = 0;
+    while (at < r.out.size()) {
+        size_t end = r.out.find('\n', at);
+        std::string line = r.out.substr(at, end - at + 1);
+        if (line.compare(0, 4, "ran ") == 0 || line.compare(0, 7, "result ") == 0)
+            out += line;
+        at = end + 1;
+    }
+    return out;
+}
+
+TEST(Dispatcher, RunOverSeveralCommands) {
+    EmuHost h("dispatch-run");
+    h.emu(words("create --controllers 3"));
+    struct { const char* commands; const char* lines; } cases[] = {
+        // A failing command does not stop the next one; the last result is the run's.
+        {"210:0 211:1", "ran 210 on 0\nran 211 on 1\nresult 0\n"},
+        {"211:1 210:2", "ran 211 on 1\nran 210 on 2\nresult 5\n"},
+        // All adapters: one copy per controller, stopping at the first failure.
+        {"211:252", "ran 211 on 0\nran 211 on 1\nran 211 on 2\nresult 0\n"},
+        {"210:252 211:0", "ran 210 on 0\nran 211 on 0\nresult 0\n"},
+        // An adapter that is not there ends the run with -1.
+        {"211:0 211:7 211:1", "ran 211 on 0\nresult -1\n"},
+        // Without a controller only version and help may run.
+        {"211:255", "result -1\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.lines, runLines(h, c.commands)) << c.commands;
 }
 
 } // namespace
