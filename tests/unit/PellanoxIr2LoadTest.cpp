@@ -1,5 +1,7 @@
 // The closed storage library's stand-in, found through each of the loader's three paths, by a
 // child run against an emulated host whose loader sees the prepared paths.
+#include "controller/DpParams.h"
+#include "controller/LeBytes.h"
 #include "controller/PellanoxIr2.h"
 #include "support/ChildRun.h"
 
@@ -29,6 +31,15 @@ TEST(PellanoxIr2Child, Enumerate) {
         printf(" 0x%x/%d", id->getLibraryId(), id->getNumber());
     }
     printf(" current 0x%x\n", PellanoxIr2Dp::getInstance()->getCurrentController());
+    // Records addressed to a controller carry the current one, whatever the caller wrote.
+    for (uint8_t recordClass : {uint8_t(11), uint8_t(5)}) {
+        uint8_t record[kLibCommandSize] = {recordClass, 1};
+        putU32(record, kLibControllerId, 3);
+        PellanoxIr2DpParams params(record);
+        int result = PellanoxIr2Dp::getInstance()->execute(&params);
+        printf("class %d: result %d controller 0x%x\n", recordClass, result,
+               u32At(record, kLibControllerId));
+    }
     fflush(stdout);
 }
 
@@ -66,7 +77,9 @@ TEST(PellanoxIr2Load, FoundThroughEachPath) {
             placeLibrary(h.dir());
         }
         clitest::Result r = runChild(h, env);
-        EXPECT_NE(std::string::npos, r.out.find("controllers: 0x100/255 0x200/255 current 0x100\n"))
+        EXPECT_NE(std::string::npos, r.out.find("controllers: 0x100/255 0x200/255 current 0x100\n"
+                                                "class 11: result 3 controller 0x100\n"
+                                                "class 5: result 3 controller 0x3\n"))
             << r.out << r.err;
     }
 }
@@ -78,7 +91,28 @@ TEST(PellanoxIr2Load, MissingLibraryPrintsTheLoaderError) {
     EXPECT_NE(std::string::npos,
               r.out.find("./libpellanoxir-2.so: cannot open shared object file: No such file or directory\n"))
         << r.out;
-    EXPECT_NE(std::string::npos, r.out.find("controllers: current 0x0\n")) << r.out;
+    // Not loaded: nothing reaches a library.
+    EXPECT_NE(std::string::npos, r.out.find("controllers: current 0x0\n"
+                                            "class 11: result -1 controller 0x3\n"))
+        << r.out;
+}
+
+} // namespace
+
+namespace {
+
+TEST(PellanoxIr2Load, ReplyCountIsHeldToTheIdsItHolds) {
+    EmuHost h("pxload-many");
+    h.emu(words("create --controllers 20 --drives 1"));
+    placeLibrary(h.dir());
+    clitest::Result r = runChild(h);
+    std::string expected = "controllers:";
+    for (int i = 1; i <= 16; ++i) {
+        char id[16];
+        snprintf(id, sizeof id, " 0x%x/255", 0x100 * i);
+        expected += id;
+    }
+    EXPECT_NE(std::string::npos, r.out.find(expected + " current 0x100\n")) << r.out;
 }
 
 } // namespace
