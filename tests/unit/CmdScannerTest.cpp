@@ -182,3 +182,23 @@ TEST(CmdScannerTest, NumbersCarryTheirValue)
 }
 
 } // namespace
+
+namespace {
+
+// A help topic of LENGTH characters, matched together with its one trailing blank.
+std::string helpWithTopic(size_t length)
+{
+    return "-h " + std::string(length, 'x') + " ";
+}
+
+TEST(CmdScannerTest, AWordOfThousandsOfCharactersIsOneToken)
+{
+    testing::internal::CaptureStdout();
+    TokenList* tokens = tokenizeCommandLine(helpWithTopic(8000).c_str());
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(tokens, nullptr);
+    EXPECT_EQ(tokens->get(1)->text()->getValue().length(), 8000);
+    deleteTokenList(tokens);
+}
+
+} // namespace
