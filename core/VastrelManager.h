@@ -4,6 +4,7 @@
 // The top of the program: one command line from tokens to dispatch, and the exit code.
 
 #include "CppStr.h"
+#include "Token.h"
 
 class VastrelManager {
 public:
@@ -13,6 +14,11 @@ public:
     // Runs one joined command line: 0, -1, a firmware status, a controller count, or whatever
     // the dispatcher's run returns.
     int processCommandLine(const string& line);
+
+    // Applies the global options at the end of the line (silence, log names, debug level, no
+    // logging, fresh logs, paging) and consumes their tokens: 0, or -1 when an option's value
+    // is not of its kind or out of range, in which case that option has no effect.
+    int applyGlobalOptions(TokenList* tokens);
 
 private:
     VastrelManager() {}
