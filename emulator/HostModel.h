@@ -1,0 +1,560 @@
+#ifndef NORVCLI_EMULATOR_HOSTMODEL_H
+#define NORVCLI_EMULATOR_HOSTMODEL_H
+
+// The whole emulated host as data: what the state file holds. Every record type lists its fields
+// once, in describe(), and that one list serves reading the file, writing it and the defaults
+// (a field missing from the file keeps the value its member initializer gives).
+//
+// A later area adds a field by adding a member with its default here and one io.field line in the
+// record's describe(); a new record type gets a struct and a describe() of its own.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace emu {
+
+struct PciLocation {
+    uint32_t domain = 0;
+    uint32_t bus = 2;
+    uint32_t device = 0;
+    uint32_t function = 0;
+};
+template <class Io> void describe(Io& io, PciLocation& r) {
+    io.field("domain", r.domain);
+    io.field("bus", r.bus);
+    io.field("device", r.device);
+    io.field("function", r.function);
+}
+
+// One image in the controller's flash ("APP", "BIOS", "BTBL", ...).
+struct ImageComponent {
+    std::string name;
+    std::string version;
+};
+template <class Io> void describe(Io& io, ImageComponent& r) {
+    io.field("name", r.name);
+    io.field("version", r.version);
+}
+
+struct ControllerIdentity {
+    uint32_t vendorId = 0x1000;
+    uint32_t deviceId = 0x0079;
+    uint32_t subVendorId = 0x1000;
+    uint32_t subDeviceId = 0x9261;
+    uint32_t controllerId = 0;
+    std::string chipRevision = "B4";
+    std::string productName = "NorvRAID SAS 9261-8i";
+    std::string serialNumber = "SV00000001";
+    std::string packageVersion = "12.15.0-0239";
+    uint32_t oemId = 0;
+    uint32_t oemClusterDisable = 0;
+    uint32_t oemSasDisable = 0;
+    uint32_t oemSscAssociationList = 0;
+    std::vector<ImageComponent> images = {
+        {"APP", "2.130.403-4660"}, {"BIOS", "3.30.02.2_4.16.08.00_0x06060A05"},
+        {"BTBL", "2.02.00.00-0000"}, {"NVDATA", "2.09.03-0051"}};
+    std::vector<ImageComponent> pendingImages;
+    uint64_t sasAddress = 0x500605b001234500ULL;
+};
+template <class Io> void describe(Io& io, ControllerIdentity& r) {
+    io.field("vendorId", r.vendorId);
+    io.field("deviceId", r.deviceId);
+    io.field("subVendorId", r.subVendorId);
+    io.field("subDeviceId", r.subDeviceId);
+    io.field("controllerId", r.controllerId);
+    io.field("chipRevision", r.chipRevision);
+    io.field("productName", r.productName);
+    io.field("serialNumber", r.serialNumber);
+    io.field("packageVersion", r.packageVersion);
+    io.field("oemId", r.oemId);
+    io.field("oemClusterDisable", r.oemClusterDisable);
+    io.field("oemSasDisable", r.oemSasDisable);
+    io.field("oemSscAssociationList", r.oemSscAssociationList);
+    io.field("images", r.images);
+    io.field("pendingImages", r.pendingImages);
+    io.field("sasAddress", r.sasAddress);
+}
+
+// Limits and sizes the controller reports about itself.
+struct ControllerLimits {
+    uint32_t maxArmsPerLd = 32;
+    uint32_t maxSpansPerLd = 8;
+    uint32_t maxArrays = 128;
+    uint32_t maxLds = 64;
+    uint32_t maxParallelCommands = 1008;
+    uint32_t maxSgElements = 80;
+    uint32_t maxTransferSectors = 2048;
+    uint32_t maxStripsPerIo = 42;
+    uint32_t minStripSizeExp = 4;  // 2^(n-1) KB: 8 KB
+    uint32_t maxStripSizeExp = 11; // 1 MB
+    uint32_t maxLdsPerArray = 16;
+    uint32_t maxPartitionsPerArray = 16;
+    uint32_t maxConfigurablePds = 240;
+    uint32_t maxSpinupPerMinute = 0;
+    uint32_t frontEndPorts = 0;
+    uint32_t backEndPorts = 8;
+    uint32_t cacheMemoryMb = 512;
+    uint32_t currentCacheMb = 512;
+    uint32_t ddfSizeMb = 512;
+    uint32_t maxSscSizeGb = 512;
+    uint32_t currentSscSizeGb = 0;
+    uint32_t eccBucketCount = 0;
+    // Minimum (bits 0-3) and maximum (bits 4-15) drives per RAID level slot.
+    std::vector<uint32_t> driveCounts = {0x201, 0x202, 0x203, 0, 0x203, 0x104, 0x106, 0x106, 0x203, 0x104};
+};
+template <class Io> void describe(Io& io, ControllerLimits& r) {
+    io.field("maxArmsPerLd", r.maxArmsPerLd);
+    io.field("maxSpansPerLd", r.maxSpansPerLd);
+    io.field("maxArrays", r.maxArrays);
+    io.field("maxLds", r.maxLds);
+    io.field("maxParallelCommands", r.maxParallelCommands);
+    io.field("maxSgElements", r.maxSgElements);
+    io.field("maxTransferSectors", r.maxTransferSectors);
+    io.field("maxStripsPerIo", r.maxStripsPerIo);
+    io.field("minStripSizeExp", r.minStripSizeExp);
+    io.field("maxStripSizeExp", r.maxStripSizeExp);
+    io.field("maxLdsPerArray", r.maxLdsPerArray);
+    io.field("maxPartitionsPerArray", r.maxPartitionsPerArray);
+    io.field("maxConfigurablePds", r.maxConfigurablePds);
+    io.field("maxSpinupPerMinute", r.maxSpinupPerMinute);
+    io.field("frontEndPorts", r.frontEndPorts);
+    io.field("backEndPorts", r.backEndPorts);
+    io.field("cacheMemoryMb", r.cacheMemoryMb);
+    io.field("currentCacheMb", r.currentCacheMb);
+    io.field("ddfSizeMb", r.ddfSizeMb);
+    io.field("maxSscSizeGb", r.maxSscSizeGb);
+    io.field("currentSscSizeGb", r.currentSscSizeGb);
+    io.field("eccBucketCount", r.eccBucketCount);
+    io.field("driveCounts", r.driveCounts);
+}
+
+// Capability and status bit fields, kept as the bytes the firmware reports (bit meanings are
+// named where the records are laid out). The battery-present bit follows the battery itself.
+struct ControllerCapabilities {
+    uint32_t hostInterface = 0x02;   // PCI Express
+    uint32_t hostLinkSpeed = 8;
+    uint32_t deviceInterface = 0x1A; // SAS 3G, SATA 3G, SAS 6G
+    uint32_t hardwarePresent = 0x36; // alarm, NVRAM, cache memory, flash (battery added when present)
+    uint32_t sensors = 0x0C;
+    uint32_t rocTemperature = 62;
+    uint32_t boardTemperature = 41;
+    uint32_t raidLevels = 0xF7;      // 0, 1, 5, 6, 10, 50, 60 (no 1E)
+    uint32_t raidLayout = 0x00;
+    uint32_t controllerOps = 0x4D37FFBF;
+    uint32_t ldOps = 0x7F3F;
+    uint32_t manualSscAssociation = 0;
+    uint32_t pdOps = 0x4B07;
+    uint32_t driveMix = 0x0F;        // SAS, SATA, mixed enclosure, HDD SAS/SATA mix in an LD
+    uint32_t statusBits = 0;
+    uint32_t extendedCaps = 0x800081;
+    uint32_t lockKeyBinding = 0;
+    uint32_t clusterPermitted = 0;
+    uint32_t clusterActive = 0;
+    uint32_t correctableMemoryErrors = 0;
+    uint32_t uncorrectableMemoryErrors = 0;
+    // Application levels the firmware asks of the tool: forward (it requires) and backward.
+    uint32_t forwardLevel = 0;
+    uint32_t backwardLevel = 0;
+};
+template <class Io> void describe(Io& io, ControllerCapabilities& r) {
+    io.field("hostInterface", r.hostInterface);
+    io.field("hostLinkSpeed", r.hostLinkSpeed);
+    io.field("deviceInterface", r.deviceInterface);
+    io.field("hardwarePresent", r.hardwarePresent);
+    io.field("sensors", r.sensors);
+    io.field("rocTemperature", r.rocTemperature);
+    io.field("boardTemperature", r.boardTemperature);
+    io.field("raidLevels", r.raidLevels);
+    io.field("raidLayout", r.raidLayout);
+    io.field("controllerOps", r.controllerOps);
+    io.field("ldOps", r.ldOps);
+    io.field("manualSscAssociation", r.manualSscAssociation);
+    io.field("pdOps", r.pdOps);
+    io.field("driveMix", r.driveMix);
+    io.field("statusBits", r.statusBits);
+    io.field("extendedCaps", r.extendedCaps);
+    io.field("lockKeyBinding", r.lockKeyBinding);
+    io.field("clusterPermitted", r.clusterPermitted);
+    io.field("clusterActive", r.clusterActive);
+    io.field("correctableMemoryErrors", r.correctableMemoryErrors);
+    io.field("uncorrectableMemoryErrors", r.uncorrectableMemoryErrors);
+    io.field("forwardLevel", r.forwardLevel);
+    io.field("backwardLevel", r.backwardLevel);
+}
+
+// The controller properties, named after the settings they hold; the three flag bytes keep
+// their bits as the firmware numbers them.
+struct ControllerProperties {
+    uint32_t sequenceNumber = 1;
+    uint32_t predictiveFailPollInterval = 300;
+    uint32_t interruptThrottleCount = 16;
+    uint32_t interruptThrottleTimeout = 50;
+    uint32_t rebuildRate = 30;
+    uint32_t patrolReadRate = 30;
+    uint32_t bgiRate = 30;
+    uint32_t checkConsistencyRate = 30;
+    uint32_t reconstructionRate = 30;
+    uint32_t cacheFlushInterval = 4;
+    uint32_t spinupDriveCount = 4;
+    uint32_t spinupDelay = 12;
+    uint32_t clusterEnabled = 0;
+    uint32_t coercionMode = 1;
+    uint32_t alarmEnabled = 1;
+    uint32_t autoRebuildDisabled = 0;
+    uint32_t batteryWarningDisabled = 0;
+    uint32_t eccBucketSize = 15;
+    uint32_t eccBucketLeakRate = 1440;
+    uint32_t restoreHotSpareOnInsertion = 0;
+    uint32_t exposeEnclosureDevices = 1;
+    uint32_t maintainPdFailHistory = 1;
+    uint32_t hostRequestReorderingDisabled = 0;
+    uint32_t abortCcOnError = 0;
+    uint32_t loadBalanceMode = 0;
+    uint32_t backplaneAutoDetectDisabled = 0;
+    uint32_t snapshotSpace = 0;
+    uint32_t flags0 = 0x00;
+    uint32_t flags1 = 0x00;
+    uint32_t flags2 = 0x00;
+    uint32_t reserved23 = 0;
+    uint32_t autoSnapshotSpace = 0;
+    uint32_t viewSpace = 0;
+    uint32_t spinDownTime = 30;
+    uint32_t defaultPowerSavingPolicy = 0;
+    uint32_t powerSavingDisableHours = 0;
+    uint32_t powerSavingDisableFrom = 0;
+    uint32_t enclosureSpinupDriveCount = 2;
+    uint32_t enclosureSpinupDelay = 6;
+    uint32_t reserved2E = 0;
+    uint32_t perfMode = 0;
+    std::vector<uint32_t> perfTuning = {0, 0, 0, 0}; // bytes 0x30-0x33
+    std::vector<uint32_t> reservedTail;              // bytes from 0x34 on, as written
+};
+template <class Io> void describe(Io& io, ControllerProperties& r) {
+    io.field("sequenceNumber", r.sequenceNumber);
+    io.field("predictiveFailPollInterval", r.predictiveFailPollInterval);
+    io.field("interruptThrottleCount", r.interruptThrottleCount);
+    io.field("interruptThrottleTimeout", r.interruptThrottleTimeout);
+    io.field("rebuildRate", r.rebuildRate);
+    io.field("patrolReadRate", r.patrolReadRate);
+    io.field("bgiRate", r.bgiRate);
+    io.field("checkConsistencyRate", r.checkConsistencyRate);
+    io.field("reconstructionRate", r.reconstructionRate);
+    io.field("cacheFlushInterval", r.cacheFlushInterval);
+    io.field("spinupDriveCount", r.spinupDriveCount);
+    io.field("spinupDelay", r.spinupDelay);
+    io.field("clusterEnabled", r.clusterEnabled);
+    io.field("coercionMode", r.coercionMode);
+    io.field("alarmEnabled", r.alarmEnabled);
+    io.field("autoRebuildDisabled", r.autoRebuildDisabled);
+    io.field("batteryWarningDisabled", r.batteryWarningDisabled);
+    io.field("eccBucketSize", r.eccBucketSize);
+    io.field("eccBucketLeakRate", r.eccBucketLeakRate);
+    io.field("restoreHotSpareOnInsertion", r.restoreHotSpareOnInsertion);
+    io.field("exposeEnclosureDevices", r.exposeEnclosureDevices);
+    io.field("maintainPdFailHistory", r.maintainPdFailHistory);
+    io.field("hostRequestReorderingDisabled", r.hostRequestReorderingDisabled);
+    io.field("abortCcOnError", r.abortCcOnError);
+    io.field("loadBalanceMode", r.loadBalanceMode);
+    io.field("backplaneAutoDetectDisabled", r.backplaneAutoDetectDisabled);
+    io.field("snapshotSpace", r.snapshotSpace);
+    io.field("flags0", r.flags0);
+    io.field("flags1", r.flags1);
+    io.field("flags2", r.flags2);
+    io.field("reserved23", r.reserved23);
+    io.field("autoSnapshotSpace", r.autoSnapshotSpace);
+    io.field("viewSpace", r.viewSpace);
+    io.field("spinDownTime", r.spinDownTime);
+    io.field("defaultPowerSavingPolicy", r.defaultPowerSavingPolicy);
+    io.field("powerSavingDisableHours", r.powerSavingDisableHours);
+    io.field("powerSavingDisableFrom", r.powerSavingDisableFrom);
+    io.field("enclosureSpinupDriveCount", r.enclosureSpinupDriveCount);
+    io.field("enclosureSpinupDelay", r.enclosureSpinupDelay);
+    io.field("reserved2E", r.reserved2E);
+    io.field("perfMode", r.perfMode);
+    io.field("perfTuning", r.perfTuning);
+    io.field("reservedTail", r.reservedTail);
+}
+
+struct Enclosure {
+    uint32_t deviceId = 32;
+    uint32_t slots = 12;
+    std::string vendor = "NORVBP";
+    std::string product = "SAS2X28";
+    std::string revision = "0717";
+    uint32_t connector = 0;
+};
+template <class Io> void describe(Io& io, Enclosure& r) {
+    io.field("deviceId", r.deviceId);
+    io.field("slots", r.slots);
+    io.field("vendor", r.vendor);
+    io.field("product", r.product);
+    io.field("revision", r.revision);
+    io.field("connector", r.connector);
+}
+
+struct Drive {
+    uint32_t deviceId = 0;
+    uint32_t sequence = 1;
+    uint32_t enclosureId = 32;     // 0xFFFF: attached without an enclosure
+    uint32_t slot = 0;
+    std::string interface = "SAS"; // "SAS" or "SATA"
+    std::string media = "HDD";     // "HDD" or "SSD"
+    uint64_t rawBlocks = 0;
+    std::string state = "unconfigured-good";
+    std::string vendor;
+    std::string model;
+    std::string serial;
+    std::string firmware;
+    uint64_t sasAddress = 0;
+    uint32_t temperature = 30;
+    uint32_t mediaErrors = 0;
+    uint32_t otherErrors = 0;
+    uint32_t predictiveFailures = 0;
+};
+template <class Io> void describe(Io& io, Drive& r) {
+    io.field("deviceId", r.deviceId);
+    io.field("sequence", r.sequence);
+    io.field("enclosureId", r.enclosureId);
+    io.field("slot", r.slot);
+    io.field("interface", r.interface);
+    io.field("media", r.media);
+    io.field("rawBlocks", r.rawBlocks);
+    io.field("state", r.state);
+    io.field("vendor", r.vendor);
+    io.field("model", r.model);
+    io.field("serial", r.serial);
+    io.field("firmware", r.firmware);
+    io.field("sasAddress", r.sasAddress);
+    io.field("temperature", r.temperature);
+    io.field("mediaErrors", r.mediaErrors);
+    io.field("otherErrors", r.otherErrors);
+    io.field("predictiveFailures", r.predictiveFailures);
+}
+
+struct Battery {
+    bool present = true;
+    std::string type = "iBBU";
+    uint32_t voltageMv = 4012;
+    uint32_t currentMa = 0;
+    uint32_t temperature = 29;
+    uint32_t chargePercent = 100;
+    std::string state = "optimal";
+};
+template <class Io> void describe(Io& io, Battery& r) {
+    io.field("present", r.present);
+    io.field("type", r.type);
+    io.field("voltageMv", r.voltageMv);
+    io.field("currentMa", r.currentMa);
+    io.field("temperature", r.temperature);
+    io.field("chargePercent", r.chargePercent);
+    io.field("state", r.state);
+}
+
+struct LogicalDrive {
+    uint32_t targetId = 0;
+    uint32_t sequence = 1;
+    std::string name;
+    uint32_t raidLevel = 0;
+    std::vector<uint32_t> drives; // device ids, span by span
+    uint32_t spanDepth = 1;
+    uint64_t sizeBlocks = 0;
+    std::string state = "optimal";
+};
+template <class Io> void describe(Io& io, LogicalDrive& r) {
+    io.field("targetId", r.targetId);
+    io.field("sequence", r.sequence);
+    io.field("name", r.name);
+    io.field("raidLevel", r.raidLevel);
+    io.field("drives", r.drives);
+    io.field("spanDepth", r.spanDepth);
+    io.field("sizeBlocks", r.sizeBlocks);
+    io.field("state", r.state);
+}
+
+struct Spare {
+    uint32_t deviceId = 0;
+    bool dedicated = false;
+    std::vector<uint32_t> arrays;
+};
+template <class Io> void describe(Io& io, Spare& r) {
+    io.field("deviceId", r.deviceId);
+    io.field("dedicated", r.dedicated);
+    io.field("arrays", r.arrays);
+}
+
+struct Configuration {
+    std::vector<LogicalDrive> logicalDrives;
+    std::vector<Spare> spares;
+};
+template <class Io> void describe(Io& io, Configuration& r) {
+    io.field("logicalDrives", r.logicalDrives);
+    io.field("spares", r.spares);
+}
+
+struct Event {
+    uint32_t sequence = 0;
+    uint32_t time = 0;
+    uint32_t code = 0;
+    uint32_t locale = 0;
+    uint32_t eventClass = 0;
+    std::string description;
+};
+template <class Io> void describe(Io& io, Event& r) {
+    io.field("sequence", r.sequence);
+    io.field("time", r.time);
+    io.field("code", r.code);
+    io.field("locale", r.locale);
+    io.field("class", r.eventClass);
+    io.field("description", r.description);
+}
+
+// A background operation in progress (rebuild, check, initialisation, ...).
+struct Operation {
+    std::string kind;
+    uint32_t target = 0;
+    uint32_t progress = 0; // of 0xFFFF
+    uint64_t startedAt = 0;
+};
+template <class Io> void describe(Io& io, Operation& r) {
+    io.field("kind", r.kind);
+    io.field("target", r.target);
+    io.field("progress", r.progress);
+    io.field("startedAt", r.startedAt);
+}
+
+struct Controller {
+    uint32_t hostNumber = 0;
+    std::string driver = "sas"; // "sas" (norvraid_sas) or "swr" (norvsr)
+    PciLocation pci;
+    ControllerIdentity identity;
+    ControllerLimits limits;
+    ControllerCapabilities capabilities;
+    ControllerProperties properties;
+    std::vector<Enclosure> enclosures;
+    std::vector<Drive> drives;
+    Battery battery;
+    Configuration config;
+    std::vector<Event> events;
+    std::vector<Operation> operations;
+};
+template <class Io> void describe(Io& io, Controller& r) {
+    io.field("hostNumber", r.hostNumber);
+    io.field("driver", r.driver);
+    io.field("pci", r.pci);
+    io.field("identity", r.identity);
+    io.field("limits", r.limits);
+    io.field("capabilities", r.capabilities);
+    io.field("properties", r.properties);
+    io.field("enclosures", r.enclosures);
+    io.field("drives", r.drives);
+    io.field("battery", r.battery);
+    io.field("config", r.config);
+    io.field("events", r.events);
+    io.field("operations", r.operations);
+}
+
+struct DriverInfo {
+    bool loaded = true;
+    uint32_t sasMajor = 251;
+    uint32_t swrMajor = 250;
+    std::string version = "06.811.02.00-rc1";
+    // Value of the driver's support_device_change attribute; negative: no such attribute.
+    int32_t supportDeviceChange = -1;
+};
+template <class Io> void describe(Io& io, DriverInfo& r) {
+    io.field("loaded", r.loaded);
+    io.field("sasMajor", r.sasMajor);
+    io.field("swrMajor", r.swrMajor);
+    io.field("version", r.version);
+    io.field("supportDeviceChange", r.supportDeviceChange);
+}
+
+// Virtual time: nothing in the emulated host waits; sleeps move this clock instead.
+struct Clock {
+    uint64_t bootEpoch = 1767225600; // 2026-01-01 00:00:00 UTC
+    uint64_t seconds = 0;            // since boot
+};
+template <class Io> void describe(Io& io, Clock& r) {
+    io.field("bootEpoch", r.bootEpoch);
+    io.field("seconds", r.seconds);
+}
+
+// A character node the product made with mknod; its sandbox file stands for it.
+struct DeviceNode {
+    std::string path;
+    uint32_t major = 0;
+    uint32_t minor = 0;
+    uint32_t mode = 0400;
+};
+template <class Io> void describe(Io& io, DeviceNode& r) {
+    io.field("path", r.path);
+    io.field("major", r.major);
+    io.field("minor", r.minor);
+    io.field("mode", r.mode);
+}
+
+// The next COUNT firmware commands of OPCODE (on HOST, or any host when negative) answer STATUS;
+// a negative count never runs out.
+struct StatusFault {
+    uint32_t opcode = 0;
+    uint32_t status = 1;
+    int32_t host = -1;
+    int32_t count = 1;
+};
+template <class Io> void describe(Io& io, StatusFault& r) {
+    io.field("opcode", r.opcode);
+    io.field("status", r.status);
+    io.field("host", r.host);
+    io.field("count", r.count);
+}
+
+struct Faults {
+    int32_t driverFailures = 0; // the next N driver calls fail with errno driverErrno (<0: all)
+    int32_t driverErrno = 5;    // EIO
+    std::vector<StatusFault> statuses;
+};
+template <class Io> void describe(Io& io, Faults& r) {
+    io.field("driverFailures", r.driverFailures);
+    io.field("driverErrno", r.driverErrno);
+    io.field("statuses", r.statuses);
+}
+
+// What the host's own /proc files tell the reports.
+struct HostFacts {
+    std::string hostName = "norvhost";
+    std::string cpuModel = "Intel(R) Xeon(R) CPU E5-2620 v4 @ 2.10GHz";
+    uint32_t cpuCount = 2;
+    uint32_t memTotalKb = 8167848;
+};
+template <class Io> void describe(Io& io, HostFacts& r) {
+    io.field("hostName", r.hostName);
+    io.field("cpuModel", r.cpuModel);
+    io.field("cpuCount", r.cpuCount);
+    io.field("memTotalKb", r.memTotalKb);
+}
+
+struct Host {
+    uint32_t formatVersion = 1;
+    std::string kernelRelease = "6.1.0-28-686-pae";
+    DriverInfo driver;
+    Clock clock;
+    HostFacts facts;
+    std::vector<Controller> controllers;
+    std::vector<DeviceNode> deviceNodes;
+    Faults faults;
+};
+template <class Io> void describe(Io& io, Host& r) {
+    io.field("formatVersion", r.formatVersion);
+    io.field("kernelRelease", r.kernelRelease);
+    io.field("driver", r.driver);
+    io.field("clock", r.clock);
+    io.field("facts", r.facts);
+    io.field("controllers", r.controllers);
+    io.field("deviceNodes", r.deviceNodes);
+    io.field("faults", r.faults);
+}
+
+} // namespace emu
+
+#endif

@@ -1,0 +1,54 @@
+#ifndef NORVCLI_EMULATOR_HOSTSTATE_H
+#define NORVCLI_EMULATOR_HOSTSTATE_H
+
+// The state file of an emulated host: JSON, read whole, written whole by an atomic replace
+// (write a temporary beside it, fsync, rename) while holding a lock file, so that neither a crash
+// nor two runs at once leave a torn file behind.
+
+#include "HostModel.h"
+
+#include <functional>
+#include <string>
+
+namespace emu {
+
+// A host as a JSON text, and back. parseHost names the offending field in ERROR.
+std::string hostToJson(const Host& host);
+bool parseHost(const std::string& text, Host& host, std::string& error);
+
+// Reads FILE. A missing file gives the default host and EXISTED false; any other failure
+// returns false with an error that names the file.
+bool loadHost(const std::string& file, Host& host, bool& existed, std::string& error);
+
+// The steps of a save, in order; a test can stop a save after any of them, as a crash would.
+enum SaveStep { SaveLocked, SaveTempOpened, SaveHalfWritten, SaveWritten, SaveSynced, SaveRenamed, SaveDone };
+typedef std::function<bool(SaveStep)> SaveInterrupt; // false: stop right after this step
+
+bool saveHost(const std::string& file, const Host& host, std::string& error,
+              const SaveInterrupt& interrupt = SaveInterrupt());
+
+// Holds the lock of a state file for a read-modify-write (norvemu uses it around its changes).
+class StateLock {
+public:
+    explicit StateLock(const std::string& file);
+    ~StateLock();
+    bool held() const { return fd_ >= 0; }
+private:
+    int fd_;
+};
+
+// The host that a missing state file stands for: one controller with one enclosure of ten drives
+// (SAS and SATA, hard disks and SSDs, two sizes), a battery and no logical drive.
+Host defaultHost();
+
+// Fills a controller with the usual identity and NDRIVES drives in NENCLOSURES enclosures.
+// INDEX keeps serial numbers and addresses of several controllers apart.
+void populateController(Controller& c, unsigned index, unsigned nEnclosures, unsigned nDrives);
+
+// Side files of a state file.
+std::string sandboxDirOf(const std::string& stateFile);
+std::string journalFileOf(const std::string& stateFile);
+
+} // namespace emu
+
+#endif

@@ -1,0 +1,69 @@
+#ifndef NORVCLI_EMULATOR_FIRMWARE_FIRMWARE_H
+#define NORVCLI_EMULATOR_FIRMWARE_FIRMWARE_H
+
+// The emulated controller firmware: management commands (DCMD) are dispatched by opcode to the
+// handlers that each area of the firmware registers in a table of its own.
+//
+// To add a command: in the area's file (ControllerRecords.cpp, or a new file for a new area),
+// write a handler and add a row {opcode, transfer, handler} to that file's table. A new file
+// registers its table with one static DcmdTableRegistration.
+
+#include "emulator/HostModel.h"
+#include "emulator/firmware/Record.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace emu {
+
+// Firmware status bytes the emulated firmware answers with.
+enum : uint8_t {
+    FwOk = 0x00,
+    FwInvalidCommand = 0x01, // opcode not served
+    FwInvalidParameter = 0x03,
+    FwDeviceNotFound = 0x0C,
+};
+
+// Which way the data of a command moves; decided by the opcode, never by the frame's flags,
+// which some private requests get wrong.
+enum class Transfer { None, ToHost, FromHost, Both };
+
+struct DcmdRequest {
+    uint32_t opcode = 0;
+    uint8_t mailbox[12] = {};
+    uint8_t* data = nullptr; // the host's data area
+    uint32_t length = 0;     // bytes available in it
+};
+
+struct FirmwareContext {
+    Host& host;
+    Controller& controller;
+    bool changed; // set by a handler that changed the state, which then gets saved
+};
+
+typedef uint8_t (*DcmdHandler)(FirmwareContext& ctx, DcmdRequest& rq);
+
+struct DcmdRow {
+    uint32_t opcode;
+    Transfer transfer;
+    DcmdHandler handler;
+};
+
+class DcmdTableRegistration {
+public:
+    DcmdTableRegistration(const DcmdRow* rows, size_t count);
+};
+
+// Runs one management command on a controller; returns the firmware status byte.
+uint8_t runDcmd(FirmwareContext& ctx, DcmdRequest& rq);
+
+// Copies as much of REC as the host's data area holds; the lengths 0xFFFF and 204800 that some
+// commands carry are larger than their records, so only the record's own bytes are written.
+uint8_t answer(DcmdRequest& rq, const Record& rec);
+
+// The records shared between areas.
+Record controllerPropertiesRecord(const Controller& c);
+
+} // namespace emu
+
+#endif

@@ -1,0 +1,466 @@
+// norvemu: makes, shows and changes the state of an emulated host, injects its faults and reads
+// its journal of firmware commands.
+
+#include "emulator/HostState.h"
+#include "emulator/Sandbox.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::json;
+using emu::Host;
+
+const char* const kUsage =
+    "Usage: norvemu --state FILE COMMAND [OPTIONS]\n"
+    "\n"
+    "Commands:\n"
+    "  create [OPTIONS]            write a new host (replaces FILE, clears the journal)\n"
+    "      --controllers N         number of controllers (default 1)\n"
+    "      --driver K[,K...]       driver of each controller: sas or swr (default sas)\n"
+    "      --hosts H[,H...]        SCSI host number of each controller (default 0, 1, ...)\n"
+    "      --pci B:D.F[,...]       PCI location of each controller, hexadecimal (default 02:00.0, 03:00.0, ...)\n"
+    "      --oem-id N[,N...]       OEM id of each controller (default 0)\n"
+    "      --enclosures N[,N...]   enclosures of each controller (default 1)\n"
+    "      --drives N[,N...]       drives of each controller (default 10)\n"
+    "      --no-battery            controllers without a battery\n"
+    "      --kernel RELEASE        kernel release (default a current one)\n"
+    "      --old-kernel            a 2.4 kernel: the driver's /proc files instead of sysfs\n"
+    "      --driver-unloaded       the driver is not loaded\n"
+    "  show                        print the whole state as JSON (the default host when FILE is missing)\n"
+    "  get PATH                    print one value; PATH is dotted, e.g. controllers.0.identity.oemId\n"
+    "  set PATH VALUE              change one value (VALUE is JSON, or else a text)\n"
+    "  clock show                  print the virtual clock (seconds since boot)\n"
+    "  clock advance N             move the virtual clock N seconds on\n"
+    "  fault driver-failure [--count N] [--errno E]\n"
+    "                              the next N driver calls fail (N < 0: all; default 1, errno 5)\n"
+    "  fault status --opcode OP --status S [--count N] [--host H]\n"
+    "                              the next N commands of OP (on host H) answer firmware status S\n"
+    "  fault info-unreadable --host H [--status S]\n"
+    "                              the controller information of host H cannot be read\n"
+    "  fault node-major --major M [--node PATH]\n"
+    "                              a device node with a wrong major number (default the SAS node)\n"
+    "  fault driver-unloaded       the driver is not loaded\n"
+    "  fault clear                 remove every armed fault\n"
+    "  journal show                print the journal of firmware and shell commands\n"
+    "  journal count [--opcode OP] [--host H]\n"
+    "                              print how many firmware commands (of OP, on host H) were received\n"
+    "  journal clear               empty the journal\n"
+    "  sandbox                     print the directory that holds the host's /proc, /sys and /dev\n";
+
+struct UsageError {
+    std::string text;
+};
+
+[[noreturn]] void usageError(const std::string& text) { throw UsageError{text}; }
+
+uint64_t number(const std::string& text, const char* what, uint64_t max = UINT32_MAX) {
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = strtoull(text.c_str(), &end, 0);
+    if (text.empty() || *end || errno || text[0] == '-' || v > max)
+        usageError(std::string("invalid ") + what + ": " + text);
+    return v;
+}
+
+int32_t signedNumber(const std::string& text, const char* what) {
+    char* end = nullptr;
+    errno = 0;
+    long v = strtol(text.c_str(), &end, 0);
+    if (text.empty() || *end || errno || v < INT32_MIN || v > INT32_MAX)
+        usageError(std::string("invalid ") + what + ": " + text);
+    return static_cast<int32_t>(v);
+}
+
+std::vector<std::string> split(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    std::string item;
+    std::istringstream in(text);
+    while (std::getline(in, item, sep))
+        out.push_back(item);
+    return out;
+}
+
+// Options of one subcommand: "--name value" pairs and bare "--flag"s.
+class Options {
+public:
+    Options(const std::vector<std::string>& args, size_t from, const std::vector<std::string>& flags) {
+        for (size_t i = from; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            if (a.compare(0, 2, "--") != 0)
+                usageError("unexpected argument: " + a);
+            bool isFlag = false;
+            for (const std::string& f : flags)
+                isFlag |= f == a;
+            if (isFlag) {
+                values_[a] = "";
+            } else {
+                if (i + 1 >= args.size())
+                    usageError(a + " needs a value");
+                values_[a] = args[++i];
+            }
+        }
+    }
+    bool has(const std::string& name) const { return values_.count(name) != 0; }
+    std::string get(const std::string& name, const std::string& fallback = "") const {
+        auto it = values_.find(name);
+        return it == values_.end() ? fallback : it->second;
+    }
+    std::string required(const std::string& name) const {
+        if (!has(name))
+            usageError("missing " + name);
+        return get(name);
+    }
+    // Accepts only the given names.
+    void only(const std::vector<std::string>& names) const {
+        for (const auto& kv : values_) {
+            bool known = false;
+            for (const std::string& n : names)
+                known |= n == kv.first;
+            if (!known)
+                usageError("unknown option: " + kv.first);
+        }
+    }
+
+private:
+    std::map<std::string, std::string> values_;
+};
+
+// The value for controller I of a comma list (the last one repeats).
+std::string perController(const Options& o, const std::string& name, size_t i, const std::string& fallback) {
+    if (!o.has(name))
+        return fallback;
+    std::vector<std::string> items = split(o.get(name), ',');
+    if (items.empty())
+        usageError(name + " needs a value");
+    return items[i < items.size() ? i : items.size() - 1];
+}
+
+emu::PciLocation parsePci(const std::string& text) {
+    // [DOMAIN:]BUS:DEVICE.FUNCTION, hexadecimal as lspci shows it.
+    unsigned domain = 0, bus = 0, device = 0, function = 0;
+    char tail;
+    if (sscanf(text.c_str(), "%x:%x:%x.%x%c", &domain, &bus, &device, &function, &tail) != 4) {
+        domain = 0;
+        if (sscanf(text.c_str(), "%x:%x.%x%c", &bus, &device, &function, &tail) != 3)
+            usageError("invalid PCI location: " + text);
+    }
+    if (bus > 0xFF || device > 0x1F || function > 7 || domain > 0xFFFF)
+        usageError("invalid PCI location: " + text);
+    emu::PciLocation p;
+    p.domain = domain;
+    p.bus = bus;
+    p.device = device;
+    p.function = function;
+    return p;
+}
+
+class Tool {
+public:
+    explicit Tool(const std::string& stateFile) : file_(stateFile) {}
+
+    int run(const std::vector<std::string>& a) {
+        if (a.empty())
+            usageError("missing command");
+        const std::string& cmd = a[0];
+        if (cmd == "create")
+            return create(Options(a, 1, {"--no-battery", "--old-kernel", "--driver-unloaded"}));
+        if (cmd == "show") {
+            Host h = load();
+            fputs(emu::hostToJson(h).c_str(), stdout);
+            return 0;
+        }
+        if (cmd == "get" && a.size() == 2)
+            return get(a[1]);
+        if (cmd == "set" && a.size() == 3)
+            return set(a[1], a[2]);
+        if (cmd == "clock" && a.size() == 2 && a[1] == "show") {
+            printf("%llu\n", static_cast<unsigned long long>(load().clock.seconds));
+            return 0;
+        }
+        if (cmd == "clock" && a.size() == 3 && a[1] == "advance") {
+            uint64_t n = number(a[2], "seconds");
+            return change([&](Host& h) { h.clock.seconds += n; });
+        }
+        if (cmd == "fault" && a.size() >= 2)
+            return fault(a[1], Options(a, 2, {}));
+        if (cmd == "journal" && a.size() >= 2)
+            return journal(a[1], Options(a, 2, {}));
+        if (cmd == "sandbox" && a.size() == 1) {
+            Host h = load();
+            buildSandbox(h);
+            printf("%s\n", emu::sandboxDirOf(file_).c_str());
+            return 0;
+        }
+        usageError("unknown command: " + cmd);
+    }
+
+private:
+    struct Failure {
+        std::string text;
+    };
+
+    Host load() {
+        Host h;
+        bool existed;
+        std::string error;
+        if (!emu::loadHost(file_, h, existed, error))
+            throw Failure{error};
+        return h;
+    }
+    void save(const Host& h) {
+        std::string error;
+        if (!emu::saveHost(file_, h, error))
+            throw Failure{error};
+        buildSandbox(h);
+    }
+    void buildSandbox(const Host& h) {
+        std::string error;
+        emu::Sandbox box(emu::sandboxDirOf(file_));
+        if (!box.build(h, error))
+            throw Failure{error};
+    }
+    int change(const std::function<void(Host&)>& edit) {
+        emu::StateLock lock(file_);
+        Host h = load();
+        edit(h);
+        save(h);
+        return 0;
+    }
+
+    int create(const Options& o) {
+        o.only({"--controllers", "--driver", "--hosts", "--pci", "--oem-id", "--enclosures", "--drives",
+                "--no-battery", "--kernel", "--old-kernel", "--driver-unloaded"});
+        Host h;
+        h.controllers.clear();
+        size_t n = number(o.get("--controllers", "1"), "controller count", 32);
+        for (size_t i = 0; i < n; ++i) {
+            emu::Controller c;
+            c.driver = perController(o, "--driver", i, "sas");
+            if (c.driver != "sas" && c.driver != "swr")
+                usageError("invalid driver: " + c.driver);
+            c.hostNumber = number(perController(o, "--hosts", i, std::to_string(i)), "host number", 0xFFFF);
+            char pci[16];
+            snprintf(pci, sizeof pci, "%02zx:00.0", i + 2);
+            c.pci = parsePci(perController(o, "--pci", i, pci));
+            unsigned enclosures = number(perController(o, "--enclosures", i, "1"), "enclosure count", 8);
+            unsigned drives = number(perController(o, "--drives", i, "10"), "drive count", 240);
+            emu::populateController(c, static_cast<unsigned>(i), enclosures, drives);
+            c.identity.oemId = number(perController(o, "--oem-id", i, "0"), "OEM id", 0xFF);
+            c.battery.present = !o.has("--no-battery");
+            h.controllers.push_back(c);
+        }
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = i + 1; j < n; ++j)
+                if (h.controllers[i].hostNumber == h.controllers[j].hostNumber)
+                    usageError("two controllers share host number " + std::to_string(h.controllers[i].hostNumber));
+        if (o.has("--kernel"))
+            h.kernelRelease = o.get("--kernel");
+        if (o.has("--old-kernel"))
+            h.kernelRelease = "2.4.21-4.EL";
+        h.driver.loaded = !o.has("--driver-unloaded");
+        emu::StateLock lock(file_);
+        save(h);
+        truncateJournal();
+        return 0;
+    }
+
+    static Json* walk(Json& root, const std::string& path, bool& ok) {
+        Json* at = &root;
+        for (const std::string& part : split(path, '.')) {
+            if (at->is_array()) {
+                char* end = nullptr;
+                unsigned long idx = strtoul(part.c_str(), &end, 10);
+                if (part.empty() || *end || idx >= at->size()) {
+                    ok = false;
+                    return nullptr;
+                }
+                at = &(*at)[idx];
+            } else if (at->is_object() && at->contains(part)) {
+                at = &(*at)[part];
+            } else {
+                ok = false;
+                return nullptr;
+            }
+        }
+        ok = true;
+        return at;
+    }
+
+    int get(const std::string& path) {
+        Json root = Json::parse(emu::hostToJson(load()));
+        bool ok;
+        Json* v = walk(root, path, ok);
+        if (!ok)
+            throw Failure{"no such field: " + path};
+        printf("%s\n", v->is_string() ? v->get<std::string>().c_str() : v->dump().c_str());
+        return 0;
+    }
+
+    int set(const std::string& path, const std::string& text) {
+        emu::StateLock lock(file_);
+        Json root = Json::parse(emu::hostToJson(load()));
+        bool ok;
+        Json* v = walk(root, path, ok);
+        if (!ok)
+            throw Failure{"no such field: " + path};
+        Json value;
+        try {
+            value = Json::parse(text);
+        } catch (const Json::parse_error&) {
+            value = text;
+        }
+        *v = value;
+        Host h;
+        std::string error;
+        if (!emu::parseHost(root.dump(), h, error))
+            throw Failure{"cannot set " + path + ": " + error};
+        save(h);
+        return 0;
+    }
+
+    int fault(const std::string& kind, const Options& o) {
+        if (kind == "driver-failure") {
+            o.only({"--count", "--errno"});
+            int32_t count = signedNumber(o.get("--count", "1"), "count");
+            int32_t err = signedNumber(o.get("--errno", "5"), "errno");
+            return change([&](Host& h) {
+                h.faults.driverFailures = count;
+                h.faults.driverErrno = err;
+            });
+        }
+        if (kind == "status" || kind == "info-unreadable") {
+            emu::StatusFault f;
+            if (kind == "status") {
+                o.only({"--opcode", "--status", "--count", "--host"});
+                f.opcode = number(o.required("--opcode"), "opcode");
+                f.status = number(o.required("--status"), "status", 0xFF);
+                f.count = signedNumber(o.get("--count", "1"), "count");
+                f.host = o.has("--host") ? static_cast<int32_t>(number(o.get("--host"), "host", 0xFFFF)) : -1;
+            } else {
+                o.only({"--host", "--status"});
+                f.opcode = 0x01010000;
+                f.status = number(o.get("--status", "1"), "status", 0xFF);
+                f.count = -1;
+                f.host = static_cast<int32_t>(number(o.required("--host"), "host", 0xFFFF));
+            }
+            return change([&](Host& h) { h.faults.statuses.push_back(f); });
+        }
+        if (kind == "node-major") {
+            o.only({"--major", "--node"});
+            uint32_t major = number(o.required("--major"), "major", 4095);
+            std::string node = o.get("--node", "/dev/norvraid_sas_ioctl_node");
+            if (node.compare(0, 5, "/dev/") != 0)
+                usageError("a node lies in /dev: " + node);
+            return change([&](Host& h) {
+                emu::DeviceNode* found = nullptr;
+                for (emu::DeviceNode& n : h.deviceNodes)
+                    if (n.path == node)
+                        found = &n;
+                if (!found) {
+                    h.deviceNodes.push_back(emu::DeviceNode());
+                    found = &h.deviceNodes.back();
+                    found->path = node;
+                }
+                found->major = major;
+                found->minor = 0;
+                found->mode = 0400;
+            });
+        }
+        if (kind == "driver-unloaded") {
+            o.only({});
+            return change([](Host& h) { h.driver.loaded = false; });
+        }
+        if (kind == "clear") {
+            o.only({});
+            return change([](Host& h) { h.faults = emu::Faults(); });
+        }
+        usageError("unknown fault: " + kind);
+    }
+
+    void truncateJournal() {
+        FILE* f = fopen(emu::journalFileOf(file_).c_str(), "w");
+        if (!f)
+            throw Failure{"cannot write " + emu::journalFileOf(file_) + ": " + strerror(errno)};
+        fclose(f);
+    }
+
+    int journal(const std::string& what, const Options& o) {
+        if (what == "clear") {
+            o.only({});
+            truncateJournal();
+            return 0;
+        }
+        std::ifstream in(emu::journalFileOf(file_));
+        std::string line;
+        if (what == "show") {
+            o.only({});
+            while (std::getline(in, line))
+                printf("%s\n", line.c_str());
+            return 0;
+        }
+        if (what == "count") {
+            o.only({"--opcode", "--host"});
+            char opcode[16] = "", host[16] = "";
+            if (o.has("--opcode"))
+                snprintf(opcode, sizeof opcode, "0x%08llx",
+                         static_cast<unsigned long long>(number(o.get("--opcode"), "opcode")));
+            if (o.has("--host"))
+                snprintf(host, sizeof host, "%llu",
+                         static_cast<unsigned long long>(number(o.get("--host"), "host", 0xFFFF)));
+            unsigned count = 0;
+            while (std::getline(in, line)) {
+                std::istringstream words(line);
+                std::string hostWord, hostValue, opWord, opValue;
+                if (!(words >> hostWord >> hostValue >> opWord >> opValue) || hostWord != "host")
+                    continue;
+                if ((*opcode && opValue != opcode) || (*host && hostValue != host))
+                    continue;
+                ++count;
+            }
+            printf("%u\n", count);
+            return 0;
+        }
+        usageError("unknown journal command: " + what);
+    }
+
+    std::string file_;
+
+public:
+    static int main(const std::vector<std::string>& args) {
+        if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+            fputs(kUsage, stdout);
+            return 0;
+        }
+        try {
+            if (args.size() < 3 || args[0] != "--state" || args[1].empty())
+                usageError("the first arguments are --state FILE");
+            Tool tool(args[1]);
+            return tool.run(std::vector<std::string>(args.begin() + 2, args.end()));
+        } catch (const UsageError& e) {
+            fprintf(stderr, "norvemu: %s\n%s", e.text.c_str(), kUsage);
+            return 2;
+        } catch (const Failure& e) {
+            fprintf(stderr, "norvemu: %s\n", e.text.c_str());
+            return 1;
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return Tool::main(std::vector<std::string>(argv + 1, argv + argc));
+}
