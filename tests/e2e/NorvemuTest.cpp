@@ -1,0 +1,129 @@
+// norvemu as tests and scripts use it: making hosts, reading and changing them, faults, the
+// journal, and what it says about state files it cannot use.
+#include "support/CliRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using clitest::EmuHost;
+using clitest::Result;
+using clitest::runProgram;
+using clitest::words;
+
+Result norvemu(const EmuHost& h, const std::string& args) {
+    std::vector<std::string> full = {"--state", h.stateFile()};
+    for (const std::string& w : words(args))
+        full.push_back(w);
+    return runProgram(NORVEMU_BIN, full, h.dir());
+}
+
+TEST(Norvemu, CreateGivesEachControllerItsKnobs) {
+    EmuHost h("emu-create");
+    h.emu(words("create --controllers 3 --driver sas,swr,sas --hosts 4,2,9 --pci 05:00.0,07:00.0,0001:0a:00.1 "
+                "--oem-id 2,8,0 --drives 8,12,0 --enclosures 1,2,0 --no-battery"));
+    struct Row { const char* path; const char* value; } rows[] = {
+        {"controllers.0.hostNumber", "4"},  {"controllers.1.driver", "swr"},
+        {"controllers.2.pci.domain", "1"},  {"controllers.2.pci.bus", "10"},
+        {"controllers.2.pci.function", "1"}, {"controllers.0.identity.oemId", "2"},
+        {"controllers.1.identity.oemId", "8"}, {"controllers.1.drives.11.enclosureId", "33"},
+        {"controllers.1.enclosures.1.deviceId", "33"}, {"controllers.2.drives", "[]"},
+        {"controllers.0.battery.present", "false"}, {"kernelRelease", "6.1.0-28-686-pae"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(std::string(r.value) + "\n", h.emu({"get", r.path}).out) << r.path;
+}
+
+TEST(Norvemu, SetChangesOneValueAndRefusesWhatTheStateCannotHold) {
+    EmuHost h("emu-set");
+    h.emu(words("create"));
+    h.emu(words("set controllers.0.identity.productName Renamed"));
+    h.emu(words("set kernelRelease 2.6.18"));
+    EXPECT_EQ("Renamed\n", h.emu(words("get controllers.0.identity.productName")).out);
+    std::string before = clitest::readFile(h.stateFile());
+    Result bad = norvemu(h, "set controllers.0.hostNumber -4");
+    EXPECT_EQ(1, bad.exitCode);
+    EXPECT_NE(std::string::npos, bad.err.find("controllers[0].hostNumber")) << bad.err;
+    Result missing = norvemu(h, "get controllers.5.hostNumber");
+    EXPECT_EQ(1, missing.exitCode);
+    EXPECT_EQ(before, clitest::readFile(h.stateFile()));
+}
+
+TEST(Norvemu, UsageErrorsExitWith2AndHelpPrintsTheCommands) {
+    EmuHost h("emu-usage");
+    Result help = runProgram(NORVEMU_BIN, {"--help"}, h.dir());
+    EXPECT_EQ(0, help.exitCode);
+    EXPECT_EQ(0u, help.out.find("Usage: norvemu --state FILE COMMAND [OPTIONS]\n"));
+    for (const char* args : {"create --controllers x", "create --pci 1:2", "create --bogus 1", "frobnicate",
+                             "fault status --status 3", "create --controllers 2 --hosts 1,1"}) {
+        Result r = norvemu(h, args);
+        EXPECT_EQ(2, r.exitCode) << args;
+        EXPECT_EQ(0u, r.err.find("norvemu: ")) << args;
+    }
+    EXPECT_EQ(2, runProgram(NORVEMU_BIN, {"show"}, h.dir()).exitCode);
+}
+
+TEST(Norvemu, UnusableStateFileIsNamedNotCrashedOn) {
+    EmuHost h("emu-badfile");
+    clitest::writeFile(h.stateFile(), "{\"controllers\": [{\"pci\": {\"bus\": true}}]}");
+    for (const char* args : {"show", "clock advance 3", "fault clear"}) {
+        Result r = norvemu(h, args);
+        EXPECT_EQ(1, r.exitCode) << args;
+        EXPECT_EQ("norvemu: emulated host state " + h.stateFile() +
+                  " is unusable: controllers[0].pci.bus: expected a number\n", r.err) << args;
+    }
+}
+
+TEST(Norvemu, ClockAndFaultsPersistAndClear) {
+    EmuHost h("emu-faults");
+    h.emu(words("create"));
+    h.emu(words("clock advance 90"));
+    h.emu(words("clock advance 10"));
+    EXPECT_EQ("100\n", h.emu(words("clock show")).out);
+    h.emu(words("fault status --opcode 0x010E8481 --status 0x2d --count 3 --host 0"));
+    h.emu(words("fault info-unreadable --host 0"));
+    h.emu(words("fault driver-failure --count -1"));
+    EXPECT_EQ("[{\"count\":3,\"host\":0,\"opcode\":17728641,\"status\":45},"
+              "{\"count\":-1,\"host\":0,\"opcode\":16842752,\"status\":1}]\n",
+              h.emu(words("get faults.statuses")).out);
+    EXPECT_EQ("-1\n", h.emu(words("get faults.driverFailures")).out);
+    h.emu(words("fault clear"));
+    EXPECT_EQ("[]\n", h.emu(words("get faults.statuses")).out);
+    EXPECT_EQ("0\n", h.emu(words("get faults.driverFailures")).out);
+}
+
+TEST(Norvemu, ChangesFromRunsAtOnceAreAllKept) {
+    EmuHost h("emu-parallel");
+    h.emu(words("create"));
+    std::vector<std::thread> runs;
+    for (int t = 0; t < 4; ++t)
+        runs.emplace_back([&h] {
+            for (int i = 0; i < 3; ++i)
+                norvemu(h, "clock advance 1");
+        });
+    for (std::thread& t : runs)
+        t.join();
+    EXPECT_EQ("12\n", h.emu(words("clock show")).out);
+}
+
+TEST(Norvemu, JournalCountsAndClears) {
+    EmuHost h("emu-journal");
+    h.emu(words("create"));
+    clitest::writeFile(h.stateFile() + ".journal",
+                       "host 0 opcode 0x01010000 mailbox 000000000000000000000000 length 2048 status 0x00\n"
+                       "host 1 opcode 0x01010000 mailbox 000000000000000000000000 length 2048 status 0x00\n"
+                       "shell sleep 5\n"
+                       "host 0 opcode 0x010e8481 mailbox 000000000000000000000000 length 24 status 0x00\n");
+    EXPECT_EQ("3\n", h.emu(words("journal count")).out);
+    EXPECT_EQ("2\n", h.emu(words("journal count --opcode 0x01010000")).out);
+    EXPECT_EQ("1\n", h.emu(words("journal count --opcode 0x01010000 --host 1")).out);
+    h.emu(words("journal clear"));
+    EXPECT_EQ("0\n", h.emu(words("journal count")).out);
+    EXPECT_EQ("", h.emu(words("journal show")).out);
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+// The state file: the default host, survival between runs, saves cut short at every step, and
+// files that cannot be used.
+#include "emulator/HostState.h"
+#include "support/CliRun.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+using clitest::fileExists;
+using clitest::makeTempDir;
+using clitest::readFile;
+using clitest::writeFile;
+
+TEST(HostState, DefaultHostHasOneControllerWithAMixedEnclosureAndNoLogicalDrive) {
+    emu::Host h = emu::defaultHost();
+    ASSERT_EQ(1u, h.controllers.size());
+    const emu::Controller& c = h.controllers[0];
+    ASSERT_EQ(1u, c.enclosures.size());
+    EXPECT_GE(c.drives.size(), 8u);
+    EXPECT_LE(c.drives.size(), c.enclosures[0].slots);
+    std::set<std::string> kinds;
+    std::set<uint64_t> sizes;
+    std::set<uint32_t> slots;
+    for (const emu::Drive& d : c.drives) {
+        kinds.insert(d.interface + "/" + d.media);
+        sizes.insert(d.rawBlocks);
+        slots.insert(d.slot);
+        EXPECT_EQ(c.enclosures[0].deviceId, d.enclosureId);
+    }
+    EXPECT_EQ((std::set<std::string>{"SAS/HDD", "SATA/HDD", "SAS/SSD", "SATA/SSD"}), kinds);
+    EXPECT_EQ(2u, sizes.size());
+    EXPECT_EQ(c.drives.size(), slots.size()) << "one drive per slot";
+    EXPECT_TRUE(c.battery.present);
+    EXPECT_TRUE(c.config.logicalDrives.empty());
+}
+
+TEST(HostState, MissingFileIsTheDefaultHostAndASavedHostComesBackWhole) {
+    std::string dir = makeTempDir("state-roundtrip"), file = dir + "/host.json";
+    emu::Host h;
+    bool existed = true;
+    std::string error;
+    ASSERT_TRUE(emu::loadHost(file, h, existed, error)) << error;
+    EXPECT_FALSE(existed);
+    EXPECT_EQ(emu::hostToJson(emu::defaultHost()), emu::hostToJson(h));
+
+    h.controllers[0].identity.oemId = 8;
+    h.controllers[0].drives[3].state = "failed";
+    h.clock.seconds = 1234;
+    h.faults.statuses.push_back({0x01010000, 0x2D, 0, -1});
+    ASSERT_TRUE(emu::saveHost(file, h, error)) << error;
+    emu::Host back;
+    ASSERT_TRUE(emu::loadHost(file, back, existed, error)) << error;
+    EXPECT_TRUE(existed);
+    EXPECT_EQ(emu::hostToJson(h), emu::hostToJson(back));
+    EXPECT_FALSE(fileExists(file + ".tmp"));
+}
+
+TEST(HostState, SaveCutShortAtAnyStepLeavesTheOldOrTheNewStateWhole) {
+    std::string dir = makeTempDir("state-crash"), file = dir + "/host.json";
+    emu::Host before = emu::defaultHost(), after = emu::defaultHost();
+    after.controllers[0].identity.productName = "After the save";
+    std::string error;
+    for (int stop = emu::SaveLocked; stop <= emu::SaveDone; ++stop) {
+        ASSERT_TRUE(emu::saveHost(file, before, error)) << error;
+        emu::saveHost(file, after, error, [stop](emu::SaveStep step) { return step != stop; });
+        emu::Host found;
+        bool existed;
+        ASSERT_TRUE(emu::loadHost(file, found, existed, error)) << "stopped after step " << stop << ": " << error;
+        std::string text = emu::hostToJson(found);
+        bool renamed = stop >= emu::SaveRenamed;
+        EXPECT_EQ(emu::hostToJson(renamed ? after : before), text) << "stopped after step " << stop;
+    }
+    // A temporary left by a crash is simply overwritten by the next save.
+    ASSERT_TRUE(emu::saveHost(file, after, error)) << error;
+    EXPECT_FALSE(fileExists(file + ".tmp"));
+}
+
+TEST(HostState, UnusableFilesAreNamedWithTheReason) {
+    std::string dir = makeTempDir("state-bad"), file = dir + "/host.json";
+    struct Case { const char* text; const char* reason; } cases[] = {
+        {"{\"controllers\": [", "not valid JSON"},
+        {"[1, 2]", "the top level is not an object"},
+        {"{\"controllers\": 3}", "controllers: expected a list"},
+        {"{\"controllers\": [{\"drives\": [{\"slot\": \"x\"}]}]}", "controllers[0].drives[0].slot: expected a number"},
+        {"{\"controllers\": [{\"hostNumber\": -1}]}", "controllers[0].hostNumber: expected a number that is not negative"},
+        {"{\"controllers\": [{\"identity\": {\"vendorId\": 4294967296}}]}", "controllers[0].identity.vendorId: number out of range"},
+        {"{\"driver\": {\"loaded\": 1}}", "driver.loaded: expected true or false"},
+        {"{\"formatVersion\": 2}", "formatVersion"},
+        {"", "not valid JSON"},
+    };
+    for (const Case& k : cases) {
+        writeFile(file, k.text);
+        emu::Host h;
+        bool existed;
+        std::string error;
+        EXPECT_FALSE(emu::loadHost(file, h, existed, error)) << k.text;
+        EXPECT_NE(std::string::npos, error.find(file)) << error;
+        EXPECT_NE(std::string::npos, error.find(k.reason)) << error;
+    }
+    // Hexadecimal texts are numbers too: hand-written states read better with them.
+    writeFile(file, "{\"faults\": {\"statuses\": [{\"opcode\": \"0x010E8481\", \"status\": 3}]}}");
+    emu::Host h;
+    bool existed;
+    std::string error;
+    ASSERT_TRUE(emu::loadHost(file, h, existed, error)) << error;
+    EXPECT_EQ(0x010E8481u, h.faults.statuses.at(0).opcode);
+}
+
+} // namespace
