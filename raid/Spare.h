@@ -1,0 +1,20 @@
+#ifndef NORVCLI_RAID_SPARE_H
+#define NORVCLI_RAID_SPARE_H
+
+// The hot spare element. Its operations forward to its data object; the configuration side of the
+// RAID model adds them.
+
+#include "RaidElement.h"
+
+class Spare : public RaidElement {
+public:
+    Spare(RaidElementData* data, Controller* controller) : RaidElement(data, controller) {}
+    string print() override { return getData() ? getData()->print() : string(""); }
+
+    // Null for null data; otherwise a new element that owns the data.
+    static RaidElement* create(RaidElementData* data, Controller* controller) {
+        return data ? new Spare(data, controller) : nullptr;
+    }
+};
+
+#endif
