@@ -423,6 +423,71 @@ template <class Io> void describe(Io& io, Operation& r) {
     io.field("startedAt", r.startedAt);
 }
 
+// The option ROM's settings (the BIOS data record).
+struct BiosSettings {
+    uint32_t bootDevice = 255; // 255 or 0xFFFF: none
+    uint32_t bootKind = 0;     // 0 logical drive, 1 physical drive
+    uint32_t disabled = 0;
+    uint32_t errorHandling = 0;
+    uint32_t keyAgents = 0;
+    std::vector<uint32_t> carried; // bytes 0x04-0x07 and 0x0A-0x3E as last written
+};
+template <class Io> void describe(Io& io, BiosSettings& r) {
+    io.field("bootDevice", r.bootDevice);
+    io.field("bootKind", r.bootKind);
+    io.field("disabled", r.disabled);
+    io.field("errorHandling", r.errorHandling);
+    io.field("keyAgents", r.keyAgents);
+    io.field("carried", r.carried);
+}
+
+// The SAS side of the board: named connectors with their multiplexer modes, PHYs, and the
+// defaults the firmware applies to new logical drives.
+struct Connector {
+    std::string name = "Port 0 - 3";
+    uint32_t location = 2; // 2 internal, 3 external
+    uint32_t muxMode = 0;  // 0: the connector has no selectable mode
+};
+template <class Io> void describe(Io& io, Connector& r) {
+    io.field("name", r.name);
+    io.field("location", r.location);
+    io.field("muxMode", r.muxMode);
+}
+
+struct Phy {
+    bool attached = true;
+    uint32_t info = 0;
+    std::vector<uint32_t> errorCounters = {0, 0, 0, 0, 0, 0, 0}; // seven 32-bit counters
+};
+template <class Io> void describe(Io& io, Phy& r) {
+    io.field("attached", r.attached);
+    io.field("info", r.info);
+    io.field("errorCounters", r.errorCounters);
+}
+
+struct DefaultSettings {
+    uint32_t stripSizeExp = 7;    // 64 KB
+    uint32_t writePolicy = 1;     // firmware code: 0 write-through, 1 write-back, 2 adaptive
+    uint32_t readPolicy = 2;      // firmware code: 0 none, 1 read-ahead, 2 adaptive
+    uint32_t badBbuWriteCache = 0;
+    uint32_t ioPolicy = 0;        // 1 cached
+    uint32_t uncertifiedDrives = 1;
+    uint32_t singleSpanR1EAsR10 = 0;
+    uint32_t powerSavingOptions = 0;
+    uint32_t flags40 = 0;
+};
+template <class Io> void describe(Io& io, DefaultSettings& r) {
+    io.field("stripSizeExp", r.stripSizeExp);
+    io.field("writePolicy", r.writePolicy);
+    io.field("readPolicy", r.readPolicy);
+    io.field("badBbuWriteCache", r.badBbuWriteCache);
+    io.field("ioPolicy", r.ioPolicy);
+    io.field("uncertifiedDrives", r.uncertifiedDrives);
+    io.field("singleSpanR1EAsR10", r.singleSpanR1EAsR10);
+    io.field("powerSavingOptions", r.powerSavingOptions);
+    io.field("flags40", r.flags40);
+}
+
 struct Controller {
     uint32_t hostNumber = 0;
     std::string driver = "sas"; // "sas" (norvraid_sas) or "swr" (norvsr)
@@ -437,6 +502,12 @@ struct Controller {
     Configuration config;
     std::vector<Event> events;
     std::vector<Operation> operations;
+    BiosSettings bios;
+    std::vector<Connector> connectors = {{"Port 0 - 3", 2, 1}, {"Port 4 - 7", 2, 1}};
+    std::vector<Phy> phys = std::vector<Phy>(8);
+    DefaultSettings defaults;
+    uint32_t alarmPresent = 1;
+    uint32_t allowedOperations = 3;
 };
 template <class Io> void describe(Io& io, Controller& r) {
     io.field("hostNumber", r.hostNumber);
@@ -452,6 +523,12 @@ template <class Io> void describe(Io& io, Controller& r) {
     io.field("config", r.config);
     io.field("events", r.events);
     io.field("operations", r.operations);
+    io.field("bios", r.bios);
+    io.field("connectors", r.connectors);
+    io.field("phys", r.phys);
+    io.field("defaults", r.defaults);
+    io.field("alarmPresent", r.alarmPresent);
+    io.field("allowedOperations", r.allowedOperations);
 }
 
 struct DriverInfo {
