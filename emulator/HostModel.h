@@ -276,13 +276,32 @@ template <class Io> void describe(Io& io, ControllerProperties& r) {
     io.field("reservedTail", r.reservedTail);
 }
 
+// An enclosure and the elements its enclosure services report. Each element list holds one
+// SES element status code per element (1 OK, 2 critical, 3 non-critical, 5 not installed, ...);
+// the slots report themselves from the drives in them.
 struct Enclosure {
     uint32_t deviceId = 32;
     uint32_t slots = 12;
     std::string vendor = "NORVBP";
     std::string product = "SAS2X28";
     std::string revision = "0717";
-    uint32_t connector = 0;
+    uint32_t connector = 0;       // 0xFF: hangs on no connector of the controller
+    uint32_t type = 2;            // 1 SAFTE, 2 SES, 3 SGPIO
+    uint32_t status = 0;          // 0 normal, other values a fault
+    uint32_t position = 1;
+    uint32_t partner = 0xFFFF;    // device id of the partner enclosure
+    std::string serial = "NE00000001";
+    std::vector<uint32_t> powerSupplies = {1, 1};
+    std::vector<uint32_t> fans = {1, 1, 1};
+    uint32_t fanSpeed = 4;        // speed code of the running fans: 1 low, 4 medium, 7 high
+    std::vector<uint32_t> temperatures = {27, 31}; // degrees Celsius, each sensor OK
+    std::vector<uint32_t> alarms = {1};
+    std::vector<uint32_t> sims = {1};
+    std::vector<int32_t> voltages = {500, 1200};   // in 10 mV units, each sensor OK
+    // Field-replaceable-unit data answered on the identification pages of "Vyl" enclosures.
+    std::string fruPartNumber = "NV-81342";
+    std::string moduleSerial = "NM0001";
+    std::string zoningMode = "ZM00";
 };
 template <class Io> void describe(Io& io, Enclosure& r) {
     io.field("deviceId", r.deviceId);
@@ -291,6 +310,21 @@ template <class Io> void describe(Io& io, Enclosure& r) {
     io.field("product", r.product);
     io.field("revision", r.revision);
     io.field("connector", r.connector);
+    io.field("type", r.type);
+    io.field("status", r.status);
+    io.field("position", r.position);
+    io.field("partner", r.partner);
+    io.field("serial", r.serial);
+    io.field("powerSupplies", r.powerSupplies);
+    io.field("fans", r.fans);
+    io.field("fanSpeed", r.fanSpeed);
+    io.field("temperatures", r.temperatures);
+    io.field("alarms", r.alarms);
+    io.field("sims", r.sims);
+    io.field("voltages", r.voltages);
+    io.field("fruPartNumber", r.fruPartNumber);
+    io.field("moduleSerial", r.moduleSerial);
+    io.field("zoningMode", r.zoningMode);
 }
 
 struct Drive {

@@ -117,11 +117,6 @@ int PdDataTgo::blockBit(int bitNumber, uint8_t* out) {
     return 0;
 }
 
-// The texts of the drive reports come with the drive report work.
-string PdDataTgo::print() { return string(""); }
-string PdDataTgo::printStateAndSize() { return string(""); }
-string PdDataTgo::printSecurityAndLink() { return string(""); }
-
 #define PD_OP(RF, RD, FNAME, DNAME, PARAMS, ARGS, FAIL)
 #define PD_OP_NARROW(FNAME, DNAME)
 #define PD_OP_PENDING(RF, RD, FNAME, DNAME, PARAMS, ARGS, FAIL) \

@@ -44,6 +44,18 @@ private:
     // The drive's enclosure and its own device id, when it is in one and connectors are reported.
     int enclosureOf(uint16_t* enclosure, uint16_t* self);
 
+    // Drive commands of its own: SCSI pass-through to the drive (or to an enclosure by its id).
+    int scsiQuery(uint16_t deviceId, const uint8_t* cdb, uint8_t cdbLength, void* buffer, uint32_t length);
+    int inquiry(uint8_t page, uint8_t* buffer);
+    int readTemperatureLogPage(void* out);
+    int readBridgeLogPage(void* out, uint16_t deviceId);
+    int getAtaIdentifyStrings(char* out, uint8_t* length);
+    // The drive property printer's helpers.
+    void getWwn(char* out);
+    int getDrivePosition(uint8_t* diskGroup, uint8_t* span, uint8_t* arm);
+    string stateName();
+    string inquiryText(uint8_t* fruFound, char* fru);
+
     PdIdTgo* driveId_;
     uint8_t* record_;
     uint32_t allowedOps_;

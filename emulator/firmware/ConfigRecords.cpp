@@ -39,6 +39,7 @@ enum : size_t {
     NonCoercedSize = 0x0F0, CoercedSize = 0x0F8, EnclosureId = 0x100, EnclosureIndex = 0x102, Slot = 0x103,
     PowerState = 0x166, EnclosurePosition = 0x167, CopyBackPartner = 0x16C, Security = 0x170, MediaType = 0x172,
     Interface = 0x191, Temperature = 0x192, SectorSize = 0x194,
+    InquirySerial = 0x028, Identification = 0x064, IdentificationWidth = 64, EnclosurePartner = 0x16E,
 };
 const uint32_t kUsedByConfig = 0x02, kForeign = 0x10;
 }
@@ -79,7 +80,9 @@ const uint32_t kDedicated = 0x01, kRevertible = 0x02, kAffinity = 0x04;
 
 // Enclosure list (4616 bytes).
 namespace el {
-enum : size_t { Size = 4616, Count = 0x00, Entries = 0x08, EntrySize = 144, DeviceId = 0x00, Field13 = 0x0D };
+enum : size_t { Size = 4616, Count = 0x00, Entries = 0x08, EntrySize = 144, Max = 32, DeviceId = 0x00,
+                Slots = 0x03, PowerSupplies = 0x04, Fans = 0x05, TemperatureSensors = 0x06, Alarms = 0x07,
+                Sims = 0x08, Status = 0x09, Type = 0x0A, Position = 0x0C, Connector = 0x0D, Drives = 0x0F };
 }
 
 uint16_t mailboxDeviceId(const DcmdRequest& rq) { return static_cast<uint16_t>(rq.mailbox[0] | (rq.mailbox[1] << 8)); }
@@ -162,8 +165,10 @@ uint8_t readPdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
         r.put16(pd::EnclosureId, e.deviceId);
         r.put8(pd::EnclosureIndex, index);
         r.put8(pd::Slot, 0xFF);
-        r.put8(pd::EnclosurePosition, 1);
+        r.put8(pd::EnclosurePosition, e.position);
         r.put16(pd::CopyBackPartner, 0xFFFF);
+        r.put16(pd::EnclosurePartner, e.partner);
+        r.putText(pd::InquirySerial, 8, e.serial);
         return answer(rq, r);
     }
     r.put16(pd::Sequence, d->sequence);
@@ -171,6 +176,10 @@ uint8_t readPdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
     r.putText(pd::InquiryVendor, 8, d->vendor);
     r.putText(pd::InquiryProduct, 16, d->model);
     r.putText(pd::InquiryRevision, 4, d->firmware);
+    r.putText(pd::InquirySerial, 8, d->serial);
+    std::vector<uint8_t> identification = driveIdentificationPage(*d);
+    r.putBytes(pd::Identification, identification.data(),
+               identification.size() < pd::IdentificationWidth ? identification.size() : pd::IdentificationWidth);
     r.put8(pd::ScsiType, d->scsiType);
     r.put8(pd::Ports, 0x01);
     r.put8(pd::DeviceSpeed, 3);
@@ -345,10 +354,27 @@ uint8_t readConfig(FirmwareContext& ctx, DcmdRequest& rq) {
 uint8_t readEnclosureList(FirmwareContext& ctx, DcmdRequest& rq) {
     const Controller& c = ctx.controller;
     Record r(el::Size);
-    size_t n = c.enclosures.size() < 32 ? c.enclosures.size() : 32;
+    size_t n = c.enclosures.size() < el::Max ? c.enclosures.size() : el::Max;
     r.put32(el::Count, n);
-    for (size_t i = 0; i < n; ++i)
-        r.put16(el::Entries + i * el::EntrySize + el::DeviceId, c.enclosures[i].deviceId);
+    for (size_t i = 0; i < n; ++i) {
+        const Enclosure& e = c.enclosures[i];
+        size_t at = el::Entries + i * el::EntrySize;
+        uint32_t drives = 0;
+        for (const Drive& d : c.drives)
+            drives += d.enclosureId == e.deviceId ? 1 : 0;
+        r.put16(at + el::DeviceId, e.deviceId);
+        r.put8(at + el::Slots, e.slots);
+        r.put8(at + el::PowerSupplies, e.powerSupplies.size());
+        r.put8(at + el::Fans, e.fans.size());
+        r.put8(at + el::TemperatureSensors, e.temperatures.size());
+        r.put8(at + el::Alarms, e.alarms.size());
+        r.put8(at + el::Sims, e.sims.size());
+        r.put8(at + el::Status, e.status);
+        r.put8(at + el::Type, e.type);
+        r.put8(at + el::Position, e.position);
+        r.put8(at + el::Connector, e.connector);
+        r.put8(at + el::Drives, drives);
+    }
     return answer(rq, r);
 }
 
