@@ -110,16 +110,23 @@ const FlagLine kVoltageFlags[] = {
     {1, 3, "voltage Sensor                :Warn Over\n"}, {1, 2, "Voltage Sensor                :Warn Under\n"},
 };
 
-void printSupplies(const uint8_t* entries, uint32_t count) {
-    printNumberLine("Number of Power Supplies     : ", count, "\n\n");
+// Slots, power supplies, alarms, SIM modules and chassis: a number line, flag lines and the status line.
+void printPlainKind(const uint8_t* entries, uint32_t count, const char* countLabel, const char* numberLabel,
+                    const FlagLine* flags, size_t flagCount, const char* statusLabel) {
+    printNumberLine(countLabel, count, "\n\n");
     for (uint32_t n = 0; n < count; ++n) {
         const uint8_t* e = entries + n * kEntrySize;
-        printNumberLine("Power Supply                 : ", n, "\n");
-        printFlags(e, kSupplyFlags, sizeof kSupplyFlags / sizeof kSupplyFlags[0]);
-        CtMessage::print(MSG_TEXT, "Power Supply Status          : ");
+        printNumberLine(numberLabel, n, "\n");
+        printFlags(e, flags, flagCount);
+        CtMessage::print(MSG_TEXT, statusLabel);
         showElementStatus(u32At(e, 4));
         CtMessage::print(MSG_NEWLINE);
     }
+}
+
+void printSupplies(const uint8_t* entries, uint32_t count) {
+    printPlainKind(entries, count, "Number of Power Supplies     : ", "Power Supply                 : ", kSupplyFlags,
+                   sizeof kSupplyFlags / sizeof kSupplyFlags[0], "Power Supply Status          : ");
 }
 
 void printFans(const uint8_t* entries, uint32_t count) {
@@ -150,20 +157,6 @@ void printSensors(const uint8_t* entries, uint32_t count) {
         printNumberLine("Temperature                  : ", static_cast<uint32_t>(temperature), "\n");
         CtMessage::print(MSG_TEXT, "Temperature Sensor Status    : ");
         showElementStatus(status);
-        CtMessage::print(MSG_NEWLINE);
-    }
-}
-
-// Slots, alarms, SIM modules and chassis: a number line, flag lines and the status line.
-void printPlainKind(const uint8_t* entries, uint32_t count, const char* countLabel, const char* numberLabel,
-                    const FlagLine* flags, size_t flagCount, const char* statusLabel) {
-    printNumberLine(countLabel, count, "\n\n");
-    for (uint32_t n = 0; n < count; ++n) {
-        const uint8_t* e = entries + n * kEntrySize;
-        printNumberLine(numberLabel, n, "\n");
-        printFlags(e, flags, flagCount);
-        CtMessage::print(MSG_TEXT, statusLabel);
-        showElementStatus(u32At(e, 4));
         CtMessage::print(MSG_NEWLINE);
     }
 }
