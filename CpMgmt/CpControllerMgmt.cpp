@@ -1,0 +1,279 @@
+#include "CpControllerMgmt.h"
+
+#include "CpController.h"
+#include "controller/Controller.h"
+#include "controller/LinuxDiscovery.h"
+#include "controller/PellanoxIr2.h"
+#include "core/CtMessage.h"
+#include "frontend/ParsedObject.h"
+
+#include <cstdio>
+
+void releaseRaidManagers();
+
+namespace {
+
+enum : uint16_t {
+    kCmdAdpCount = 6,
+    kCmdLdGetNum = 26,
+    kCmdPdGetNum = 35,
+    kCmdHostCaching = 137,
+};
+
+enum : unsigned int {
+    kMsgNoManager = 0x30001,
+    kMsgNoIdList = 0x30002,
+    kMsgNotPresent = 0x30003,
+    kMsgNoContext = 0x30004,
+    kMsgNoCpController = 0x30005,
+    kMsgControllerCount = 0x31001,
+};
+
+// The count commands report counts: a non-zero result does not stop the other controllers.
+bool stopsOnNonZero(uint16_t code) {
+    return code != kCmdLdGetNum && code != kCmdPdGetNum;
+}
+
+// Deletes the objects from FIRST on (the earlier ones were given away) and the list.
+void deleteCommands(ArrayList<ParsedObject*>* commands, unsigned char first) {
+    if (!commands)
+        return;
+    for (unsigned char i = first; i < commands->getCount(); ++i)
+        delete commands->get(i);
+    delete commands;
+}
+
+void deleteContexts(ArrayList<CpController*>* contexts) {
+    if (!contexts)
+        return;
+    for (unsigned char i = 0; i < contexts->getCount(); ++i)
+        delete contexts->get(i);
+    delete contexts;
+}
+
+} // namespace
+
+CpControllerMgmt* CpControllerMgmt::getInstance() {
+    static CpControllerMgmt instance;
+    return &instance;
+}
+
+CpControllerMgmt::CpControllerMgmt() : detected_(nullptr), opened_(nullptr) {
+    registerCpControllerKinds();
+}
+
+ControllerMgmt* CpControllerMgmt::managerFor(uint16_t commandCode) const {
+    if (commandCode == kCmdHostCaching)
+        return PxIr2ControllerMgmt::getInstance(0);
+    return LinuxControllerMgmt::getInstance(255);
+}
+
+void CpControllerMgmt::detectControllers(uint16_t commandCode) {
+    if (detected_)
+        return;
+    ControllerMgmt* manager = managerFor(commandCode);
+    if (!manager) {
+        CtMessage::print(kMsgNoManager);
+        return;
+    }
+    detected_ = manager->enumerate();
+}
+
+Controller* CpControllerMgmt::findOpened(uint8_t adapter, ArrayList<Controller*>* opened) const {
+    for (unsigned char i = 0; opened && i < opened->getCount(); ++i) {
+        Controller* controller = opened->get(i);
+        if (controller->getControllerId()->getNumber() == adapter)
+            return controller;
+    }
+    return nullptr;
+}
+
+uint8_t CpControllerMgmt::nextNumber() const {
+    if (!opened_ || opened_->getCount() == 0)
+        return 0xFF;
+    Controller* last = opened_->get(static_cast<unsigned char>(opened_->getCount() - 1));
+    return static_cast<uint8_t>(last->getControllerId()->getNumber() + 1);
+}
+
+void CpControllerMgmt::numberAndKeep(Controller* controller) {
+    uint8_t number = nextNumber();
+    if (number == 0xFF)
+        number = controller->getBaseNumber();
+    controller->getControllerId()->setNumber(number);
+    if (!opened_)
+        opened_ = new ArrayList<Controller*>(4);
+    if (opened_)
+        opened_->add(controller);
+}
+
+CpController* CpControllerMgmt::getCpController(ParsedObject* command) {
+    uint16_t code = command->getCommandId();
+    uint8_t adapter = command->getAdapter();
+    if (adapter == kAdapterNone && CpController::needsNoController(code))
+        return new CpController(nullptr, command);
+
+    Controller* controller = adapter == kAdapterNone ? nullptr : findOpened(adapter, opened_);
+    if (!controller && adapter != kAdapterNone) {
+        if (!detected_) {
+            detectControllers(code);
+            if (!detected_) {
+                if (CpController::needsNoController(code))
+                    return new CpController(nullptr, command);
+                printf("ERROR:Could not detect controller.\n");
+                CtMessage::print(kMsgNoIdList);
+                return nullptr;
+            }
+        }
+        // Lazy opening resumes after the last id that was given a number.
+        int resume = 0;
+        for (int i = detected_->getCount() - 1; i >= 0; --i)
+            if (detected_->get(static_cast<unsigned char>(i))->getNumber() != 255) {
+                resume = i + 1;
+                break;
+            }
+        if (resume >= detected_->getCount())
+            return nullptr;
+        ControllerMgmt* manager = managerFor(code);
+        for (int i = resume; manager && i < detected_->getCount(); ++i) {
+            Controller* opened = manager->open(detected_->get(static_cast<unsigned char>(i)));
+            if (!opened)
+                continue;
+            numberAndKeep(opened);
+            if (opened->getControllerId()->getNumber() == adapter) {
+                controller = opened;
+                break;
+            }
+        }
+    }
+    if (!controller) {
+        if (CpController::needsNoController(code))
+            return new CpController(nullptr, command);
+        CtMessage::print(kMsgNotPresent);
+        return nullptr;
+    }
+    CpControllerFactory* factory = CpControllerFactory::getInstance();
+    if (!factory)
+        return nullptr;
+    CpController* context = factory->createCpController(controller, command);
+    if (!context)
+        CtMessage::print(kMsgNoContext);
+    return context;
+}
+
+ArrayList<CpController*>* CpControllerMgmt::getAllCpControllers(ParsedObject* command) {
+    if (!opened_) {
+        detectControllers(command->getCommandId());
+        ArrayList<Controller*>* all =
+            detected_ ? managerFor(command->getCommandId())->openAll(detected_) : nullptr;
+        if (!all) {
+            delete command;
+            return nullptr;
+        }
+        for (unsigned char i = 0; i < all->getCount(); ++i)
+            numberAndKeep(all->get(i));
+        delete all;
+        if (!opened_)
+            opened_ = new ArrayList<Controller*>(0);
+    }
+    return contextsPerController(command, opened_);
+}
+
+ArrayList<CpController*>* CpControllerMgmt::contextsPerController(ParsedObject* command,
+                                                                  ArrayList<Controller*>* controllers) {
+    CpControllerFactory* factory = CpControllerFactory::getInstance();
+    if (!factory || !controllers) {
+        delete command;
+        return nullptr;
+    }
+    ArrayList<CpController*>* contexts = new ArrayList<CpController*>(controllers->getCount());
+    for (unsigned char i = 0; contexts && i < controllers->getCount(); ++i) {
+        Controller* controller = controllers->get(i);
+        ParsedObject* copy = command->clone();
+        if (copy)
+            copy->setAdapter(controller->getControllerId()->getNumber());
+        CpController* context = factory->createCpController(controller, copy);
+        if (!context) {
+            delete copy;
+            deleteContexts(contexts);
+            contexts = nullptr;
+            break;
+        }
+        contexts->add(context);
+    }
+    // Every copy stands on its own: the object they were cloned from goes before any runs.
+    delete command;
+    return contexts;
+}
+
+int CpControllerMgmt::runContexts(ArrayList<CpController*>* contexts, uint16_t commandCode,
+                                  int result) {
+    while (contexts && contexts->getCount() > 0) {
+        CpController* context = contexts->get(0);
+        contexts->removeAt(0);
+        result = context->process();
+        delete context;
+        if (result != 0 && stopsOnNonZero(commandCode))
+            break;
+    }
+    deleteContexts(contexts);
+    return result;
+}
+
+void CpControllerMgmt::releaseControllers() {
+    if (opened_) {
+        for (unsigned char i = 0; i < opened_->getCount(); ++i)
+            opened_->get(i)->release();
+        delete opened_;
+        opened_ = nullptr;
+    }
+    if (detected_) {
+        for (unsigned char i = 0; i < detected_->getCount(); ++i)
+            delete detected_->get(i);
+        delete detected_;
+        detected_ = nullptr;
+    }
+}
+
+int CpControllerMgmt::run(ArrayList<ParsedObject*>* commands) {
+    int result = 0;
+    unsigned char count = commands ? commands->getCount() : 0;
+    unsigned char next = 0;
+    while (next < count) {
+        ParsedObject* command = commands->get(next++);
+        uint16_t code = command->getCommandId();
+
+        if (code == kCmdAdpCount) {
+            ArrayList<CpController*>* contexts = getAllCpControllers(command);
+            int controllers = contexts ? contexts->getCount() : 0;
+            deleteContexts(contexts);
+            deleteCommands(commands, next);
+            releaseControllers();
+            CtMessage::print(kMsgControllerCount, controllers);
+            return controllers;
+        }
+
+        ArrayList<CpController*>* contexts = nullptr;
+        if (command->getAdapter() == kAdapterAll) {
+            contexts = getAllCpControllers(command);
+        } else if (CpController* context = getCpController(command)) {
+            contexts = new ArrayList<CpController*>(1);
+            if (contexts)
+                contexts->add(context);
+            else
+                delete context;
+        } else {
+            CtMessage::print(kMsgNoCpController);
+            delete command;
+        }
+        if (!contexts) {
+            result = -1;
+            break;
+        }
+        result = runContexts(contexts, code, result);
+    }
+    // The objects after a failed one are neither run nor kept.
+    deleteCommands(commands, next);
+    releaseRaidManagers();
+    releaseControllers();
+    return result;
+}

@@ -1,0 +1,59 @@
+#ifndef NORVCLI_CPMGMT_CPCONTROLLERMGMT_H
+#define NORVCLI_CPMGMT_CPCONTROLLERMGMT_H
+
+// The dispatcher: turns the parsed objects of one command line into work on controllers. It
+// detects the controllers once per run, numbers them as they open (in detection order, skipping
+// any that fail to open), builds one command context per adapter named (one per controller for
+// -aALL), runs them with the stop rules, answers the controller count itself, and releases every
+// controller at the end.
+
+#include "core/List.h"
+
+#include <stdint.h>
+
+class Controller;
+class ControllerId;
+class ControllerMgmt;
+class CpController;
+class ParsedObject;
+
+class CpControllerMgmt {
+public:
+    static CpControllerMgmt* getInstance();
+    virtual ~CpControllerMgmt() {}
+
+    // Runs the command line's parsed objects (the list and its objects are taken over): 0, -1,
+    // a status handed up by a processor, or the controller count for ADPCOUNT.
+    int run(ArrayList<ParsedObject*>* commands);
+
+    void detectControllers(uint16_t commandCode);
+    Controller* findOpened(uint8_t adapter, ArrayList<Controller*>* opened) const;
+    CpController* getCpController(ParsedObject* command);
+    ArrayList<CpController*>* getAllCpControllers(ParsedObject* command);
+
+    // One context per controller, each with its own copy of COMMAND renumbered to the
+    // controller's adapter; COMMAND is deleted. Null (with every context made so far deleted)
+    // when a context cannot be made.
+    static ArrayList<CpController*>* contextsPerController(ParsedObject* command,
+                                                           ArrayList<Controller*>* controllers);
+    // Runs the contexts in order, deleting each after it ran (and the list): the last result, or
+    // RESULT when none ran. A non-zero result skips the rest, except for the count commands,
+    // whose results are counts.
+    static int runContexts(ArrayList<CpController*>* contexts, uint16_t commandCode, int result);
+
+private:
+    CpControllerMgmt();
+    ControllerMgmt* managerFor(uint16_t commandCode) const;
+    uint8_t nextNumber() const;
+    void numberAndKeep(Controller* controller);
+    void releaseControllers();
+
+    ArrayList<ControllerId*>* detected_;
+    ArrayList<Controller*>* opened_;
+};
+
+// Adapter numbers in a parsed object.
+const uint8_t kAdapterAll = 252;
+const uint8_t kAdapterNone = 255;
+
+#endif

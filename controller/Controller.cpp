@@ -1,0 +1,291 @@
+#include "Controller.h"
+
+#include "DataProvider.h"
+#include "DpParams.h"
+#include "LinuxDiscovery.h"
+#include "PellanoxIr2.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+ControllerTypeList::ControllerTypeList(uint16_t capacity)
+    : capacity_(capacity), count_(0), codes_(new uint16_t[capacity]) {
+    if (!codes_)
+        capacity_ = 0;
+}
+
+ControllerTypeList::~ControllerTypeList() {
+    delete[] codes_;
+}
+
+void ControllerTypeList::add(uint16_t code) {
+    if (count_ < capacity_)
+        codes_[count_++] = code;
+}
+
+uint16_t ControllerTypeList::getAt(uint16_t index) const {
+    return index < count_ ? codes_[index] : kNoControllerType;
+}
+
+Controller::Controller(ControllerId* id)
+    : types_(32), id_(id), providers_(new ArrayList<DataProvider*>(4)), pciRecord_() {
+    types_.add(0);
+}
+
+Controller::~Controller() {
+    delete providers_;
+}
+
+uint16_t Controller::findCommonType(const ControllerTypeList& list) const {
+    for (int i = types_.getCount() - 1; i >= 0; --i) {
+        uint16_t code = types_.getAt(static_cast<uint16_t>(i));
+        for (uint16_t j = 0; j < list.getCount(); ++j)
+            if (list.getAt(j) == code)
+                return code;
+    }
+    return kNoControllerType;
+}
+
+int Controller::sendCommand(DpParams* params) {
+    if (!params)
+        return -1;
+    uint8_t kind = static_cast<uint8_t>(params->getKind());
+    params->setControllerId(id_);
+    for (unsigned char i = 0; providers_ && i < providers_->getCount(); ++i) {
+        DataProvider* provider = providers_->get(i);
+        if (provider->supports(kind))
+            return provider->execute(params);
+    }
+    return -1;
+}
+
+void Controller::addDataProvider(DataProvider* provider) {
+    if (providers_ && provider)
+        providers_->add(provider);
+}
+
+uint8_t Controller::getPciInfo(uint8_t* out) {
+    ControllerDetectorDataProvider* source = LinuxCddp::getInstance();
+    if (!source)
+        return 255;
+    uint8_t status = source->getPciLocation(id_, pciRecord_);
+    if (status != 0)
+        return status;
+    if (out)
+        memcpy(out, pciRecord_, kPciRecordSize);
+    return 0;
+}
+
+ControllerDetectMethodList::ControllerDetectMethodList() : count_(0) {}
+
+void ControllerDetectMethodList::add(const ControllerDetector& detector) {
+    if (count_ < kMaxDetectors)
+        detectors_[count_++] = detector;
+}
+
+uint16_t ControllerDetectMethodList::detect(CddpData* data) const {
+    for (uint8_t i = 0; i < count_; ++i) {
+        uint16_t type = detectors_[i](data);
+        if (type != kNoControllerType)
+            return type;
+    }
+    return kNoControllerType;
+}
+
+ControllerDetectMethodListContainer* ControllerDetectMethodListContainer::getInstance() {
+    static ControllerDetectMethodListContainer instance;
+    return &instance;
+}
+
+ControllerDetectMethodListContainer::~ControllerDetectMethodListContainer() {
+    for (unsigned char i = 0; i < lists_.getCount(); ++i)
+        delete lists_.get(i);
+}
+
+void appendDetector(ControllerDetectMethodList*& list, const ControllerDetector& detector) {
+    if (!list) {
+        list = new ControllerDetectMethodList();
+        if (!list)
+            return;
+        ControllerDetectMethodListContainer::getInstance()->add(list);
+    }
+    list->add(detector);
+}
+
+ControllerDetectMethodList*& Controller::detectList() {
+    static ControllerDetectMethodList* list = nullptr;
+    return list;
+}
+
+uint16_t detectControllerType(CddpData* data) {
+    ControllerDetectMethodList* root = Controller::detectList();
+    return root ? root->detect(data) : kNoControllerType;
+}
+
+ControllerFactory* ControllerFactory::getInstance() {
+    static ControllerFactory instance;
+    return &instance;
+}
+
+void ControllerFactory::registerMaker(uint16_t type, const ControllerMaker& maker) {
+    if (type < kSlots)
+        makers_[type] = maker;
+}
+
+Controller* ControllerFactory::create(uint16_t type, ControllerId* id) {
+    if (type >= kSlots || makers_[type] == ControllerMaker())
+        return nullptr;
+    return makers_[type](id);
+}
+
+namespace {
+ArrayList<CtVendorDeviceId*>* gSupportedDevices = nullptr;
+} // namespace
+
+ArrayList<CtVendorDeviceId*>* supportedDeviceList() {
+    return gSupportedDevices;
+}
+
+void registerSupportedDevices(ArrayList<CtVendorDeviceId*>* devices) {
+    if (!devices)
+        return;
+    if (!gSupportedDevices)
+        gSupportedDevices = new ArrayList<CtVendorDeviceId*>(4);
+    for (unsigned char i = 0; i < devices->getCount(); ++i) {
+        if (gSupportedDevices)
+            gSupportedDevices->add(devices->get(i));
+        else
+            delete devices->get(i);
+    }
+    delete devices;
+}
+
+void releaseVendorDeviceList() {
+    if (!gSupportedDevices)
+        return;
+    for (unsigned char i = 0; i < gSupportedDevices->getCount(); ++i)
+        delete gSupportedDevices->get(i);
+    delete gSupportedDevices;
+    gSupportedDevices = nullptr;
+}
+
+ControllerDetectMethodList*& KelController::detectList() {
+    static ControllerDetectMethodList* list = nullptr;
+    return list;
+}
+
+unsigned short KelController::detect(CddpData* data) {
+    ControllerDetectMethodList* below = detectList();
+    if (below && below->getCount() > 0)
+        return below->detect(data);
+    return 4;
+}
+
+string KelSasHwrController::getDisplayName() const {
+    static const string name("KEL Sas Controller");
+    return name;
+}
+
+unsigned short KelSasHwrController::detect(CddpData*) {
+    // No kind is registered below this one.
+    return kTypeCode;
+}
+
+Controller* KelSasHwrController::create(ControllerId* id) {
+    return new KelSasHwrController(id);
+}
+
+ArrayList<CtVendorDeviceId*>* KelSasHwrController::supportedDevices() {
+    // The maker's thirteen SAS RAID devices and one built for an OEM.
+    static const int kVendor = 0x1F2E;
+    static const int kOemVendor = 0x1D4B;
+    static const int kDevices[] = {0x0060, 0x0062, 0x0071, 0x0073, 0x0078, 0x0079, 0x007C,
+                                   0x0411, 0x0413, 0x005B, 0x005D, 0x005F, 0x002F};
+    ArrayList<CtVendorDeviceId*>* list = new ArrayList<CtVendorDeviceId*>(14);
+    if (!list)
+        return nullptr;
+    for (int device : kDevices)
+        list->add(new CtVendorDeviceId(kVendor, device));
+    list->add(new CtVendorDeviceId(kOemVendor, 0x0015));
+    return list;
+}
+
+void registerControllerKinds() {
+    {
+        OemControllerRegistration<KelController, Controller> kel;
+    }
+    {
+        OemProtocolRaidBaseControllerRegistration<KelSasHwrController, KelController> sas;
+    }
+    {
+        OemControllerRegistration<PxIr2Controller, Controller> library;
+    }
+}
+
+namespace {
+bool gKindsRegistered = false;
+} // namespace
+
+ControllerMgmt::ControllerMgmt() {
+    if (!gKindsRegistered) {
+        registerControllerKinds();
+        gKindsRegistered = true;
+    }
+}
+
+ControllerMgmt::~ControllerMgmt() {
+    releaseVendorDeviceList();
+}
+
+ArrayList<Controller*>* ControllerMgmt::openAll(ArrayList<ControllerId*>* ids) {
+    if (!ids || ids->getCount() == 0)
+        return nullptr;
+    ArrayList<Controller*>* controllers = new ArrayList<Controller*>(ids->getCount());
+    if (!controllers)
+        return nullptr;
+    for (unsigned char i = 0; i < ids->getCount(); ++i) {
+        Controller* controller = open(ids->get(i));
+        if (controller)
+            controllers->add(controller);
+    }
+    return controllers;
+}
+
+namespace {
+
+// A typed name can be long: the sum is kept wide enough never to overflow.
+constexpr long long weightedSum(const char* text) {
+    long long sum = 0;
+    for (long long i = 0; text[i]; ++i)
+        sum += (i + 1) * static_cast<signed char>(text[i]);
+    return sum;
+}
+
+// Only the sums of the OEM names are kept; the last row (the empty name) catches the rest.
+struct OemRow {
+    int id;
+    long long sum;
+};
+constexpr OemRow kOemRows[] = {
+    {1, weightedSum("KEL")},       {2, weightedSum("NORV")},     {3, weightedSum("VASTREL")},
+    {4, weightedSum("TESSARO")},   {5, weightedSum("HALDEN")},   {6, weightedSum("ORVIK")},
+    {7, weightedSum("QUANTEL")},   {8, weightedSum("MERIDA")},   {9, weightedSum("SOLVARA")},
+    {10, 0},
+};
+
+} // namespace
+
+int OemManager::getOemId(const char* text) const {
+    if (!text)
+        return 10;
+    if (isdigit(static_cast<unsigned char>(text[0]))) {
+        int value = atoi(text);
+        return value > 10 ? 10 : value;
+    }
+    long long sum = weightedSum(text);
+    for (const OemRow& row : kOemRows)
+        if (row.sum == sum)
+            return row.id;
+    return 10;
+}

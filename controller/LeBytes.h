@@ -1,0 +1,49 @@
+#ifndef NORVCLI_CONTROLLER_LEBYTES_H
+#define NORVCLI_CONTROLLER_LEBYTES_H
+
+// Firmware frames, driver packets and library records are byte arrays in little-endian order.
+// They are read and written field by field at named offsets, never through overlaid structs:
+// under -m32 a struct would silently misplace 64-bit members.
+
+#include <stddef.h>
+#include <stdint.h>
+
+inline uint8_t u8At(const void* buf, size_t off) {
+    return static_cast<const uint8_t*>(buf)[off];
+}
+
+inline uint16_t u16At(const void* buf, size_t off) {
+    const uint8_t* b = static_cast<const uint8_t*>(buf) + off;
+    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
+
+inline uint32_t u32At(const void* buf, size_t off) {
+    const uint8_t* b = static_cast<const uint8_t*>(buf) + off;
+    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+           (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+}
+
+inline void putU8(void* buf, size_t off, uint8_t v) {
+    static_cast<uint8_t*>(buf)[off] = v;
+}
+
+inline void putU16(void* buf, size_t off, uint16_t v) {
+    uint8_t* b = static_cast<uint8_t*>(buf) + off;
+    b[0] = static_cast<uint8_t>(v);
+    b[1] = static_cast<uint8_t>(v >> 8);
+}
+
+inline void putU32(void* buf, size_t off, uint32_t v) {
+    uint8_t* b = static_cast<uint8_t*>(buf) + off;
+    b[0] = static_cast<uint8_t>(v);
+    b[1] = static_cast<uint8_t>(v >> 8);
+    b[2] = static_cast<uint8_t>(v >> 16);
+    b[3] = static_cast<uint8_t>(v >> 24);
+}
+
+// The driver packet and the frames carry 32-bit bus addresses: the program is built for i386.
+inline uint32_t addressOf(const void* p) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
+}
+
+#endif
