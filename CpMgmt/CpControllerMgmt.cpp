@@ -34,6 +34,15 @@ bool stopsOnNonZero(uint16_t code) {
     return code != kCmdLdGetNum && code != kCmdPdGetNum;
 }
 
+// Deletes the objects from FIRST on (the earlier ones were given away) and the list.
+void deleteCommands(ArrayList<ParsedObject*>* commands, unsigned char first) {
+    if (!commands)
+        return;
+    for (unsigned char i = first; i < commands->getCount(); ++i)
+        delete commands->get(i);
+    delete commands;
+}
+
 void deleteContexts(ArrayList<CpController*>* contexts) {
     if (!contexts)
         return;
@@ -228,17 +237,16 @@ void CpControllerMgmt::releaseControllers() {
 int CpControllerMgmt::run(ArrayList<ParsedObject*>* commands) {
     int result = 0;
     unsigned char count = commands ? commands->getCount() : 0;
-    for (unsigned char n = 0; n < count; ++n) {
-        ParsedObject* command = commands->get(n);
+    unsigned char next = 0;
+    while (next < count) {
+        ParsedObject* command = commands->get(next++);
         uint16_t code = command->getCommandId();
 
         if (code == kCmdAdpCount) {
             ArrayList<CpController*>* contexts = getAllCpControllers(command);
             int controllers = contexts ? contexts->getCount() : 0;
             deleteContexts(contexts);
-            for (unsigned char rest = static_cast<unsigned char>(n + 1); rest < count; ++rest)
-                delete commands->get(rest);
-            delete commands;
+            deleteCommands(commands, next);
             releaseControllers();
             CtMessage::print(kMsgControllerCount, controllers);
             return controllers;
@@ -247,34 +255,24 @@ int CpControllerMgmt::run(ArrayList<ParsedObject*>* commands) {
         ArrayList<CpController*>* contexts = nullptr;
         if (command->getAdapter() == kAdapterAll) {
             contexts = getAllCpControllers(command);
-            if (!contexts) {
-                result = -1;
-                for (unsigned char rest = static_cast<unsigned char>(n + 1); rest < count; ++rest)
-                    delete commands->get(rest);
-                break;
-            }
-        } else {
-            CpController* context = getCpController(command);
-            if (!context) {
-                CtMessage::print(kMsgNoCpController);
-                delete command;
-                result = -1;
-                for (unsigned char rest = static_cast<unsigned char>(n + 1); rest < count; ++rest)
-                    delete commands->get(rest);
-                break;
-            }
+        } else if (CpController* context = getCpController(command)) {
             contexts = new ArrayList<CpController*>(1);
-            if (!contexts) {
+            if (contexts)
+                contexts->add(context);
+            else
                 delete context;
-                result = -1;
-                break;
-            }
-            contexts->add(context);
+        } else {
+            CtMessage::print(kMsgNoCpController);
+            delete command;
         }
-
+        if (!contexts) {
+            result = -1;
+            break;
+        }
         result = runContexts(contexts, code, result);
     }
-    delete commands;
+    // The objects after a failed one are neither run nor kept.
+    deleteCommands(commands, next);
     releaseRaidManagers();
     releaseControllers();
     return result;

@@ -46,7 +46,11 @@ LinuxControllerExplorer* LinuxControllerExplorer::getInstance() {
 }
 
 LinuxControllerExplorer::LinuxControllerExplorer()
-    : descriptors_{-1, -1}, hostCount_(0), driverKinds_(), working_(), saved_(), savedCount_(0) {}
+    : descriptors_{-1, -1}, hostCount_(0), driverKinds_(), working_(), saved_(), savedCount_(0) {
+    // The seam is made first so that it outlives this object, whose destructor closes the nodes
+    // through it at exit.
+    osSeam();
+}
 
 LinuxControllerExplorer::~LinuxControllerExplorer() {
     for (int& fd : descriptors_)
