@@ -311,7 +311,14 @@ struct Drive {
     uint32_t mediaErrors = 0;
     uint32_t otherErrors = 0;
     uint32_t predictiveFailures = 0;
+    uint32_t powerState = 0;   // 0 spun up, 0xFF in transition, other values spun down
+    bool foreign = false;      // carries another controller's configuration
+    uint32_t security = 0;     // bit 0 FDE capable, 1 enabled, 2 secured, 3 locked, 4 foreign key, 5 EKM
+    uint32_t scsiType = 0;     // 0 disk, 1 tape
 };
+// The blocks a drive offers: the raw size less the reserved area, coerced down to whole MiB.
+inline uint64_t nonCoercedBlocks(const Drive& d) { return d.rawBlocks > 0x10000 ? d.rawBlocks - 0x10000 : 0; }
+inline uint64_t coercedBlocks(const Drive& d) { return nonCoercedBlocks(d) & ~static_cast<uint64_t>(0x7FF); }
 template <class Io> void describe(Io& io, Drive& r) {
     io.field("deviceId", r.deviceId);
     io.field("sequence", r.sequence);
@@ -330,6 +337,10 @@ template <class Io> void describe(Io& io, Drive& r) {
     io.field("mediaErrors", r.mediaErrors);
     io.field("otherErrors", r.otherErrors);
     io.field("predictiveFailures", r.predictiveFailures);
+    io.field("powerState", r.powerState);
+    io.field("foreign", r.foreign);
+    io.field("security", r.security);
+    io.field("scsiType", r.scsiType);
 }
 
 struct Battery {
@@ -351,43 +362,86 @@ template <class Io> void describe(Io& io, Battery& r) {
     io.field("state", r.state);
 }
 
+// One array of the configuration: the drives it is made of (0xFFFF for a missing member) and
+// the blocks it uses on each.
+struct ConfigArray {
+    uint32_t ref = 0;
+    uint64_t sizeBlocks = 0;
+    std::vector<uint32_t> drives;
+};
+template <class Io> void describe(Io& io, ConfigArray& r) {
+    io.field("ref", r.ref);
+    io.field("sizeBlocks", r.sizeBlocks);
+    io.field("drives", r.drives);
+}
+
+// Where one span of a logical drive lies: on which array, from which block, how many blocks.
+struct LdSpan {
+    uint32_t array = 0;
+    uint64_t startBlock = 0;
+    uint64_t blocks = 0;
+};
+template <class Io> void describe(Io& io, LdSpan& r) {
+    io.field("array", r.array);
+    io.field("startBlock", r.startBlock);
+    io.field("blocks", r.blocks);
+}
+
+// A logical drive. raidLevel is the level as an administrator names it (0, 1, 5, 6, 10, 50, 60,
+// or 17 for RAID 1E); the records derive the primary and secondary levels from it.
 struct LogicalDrive {
     uint32_t targetId = 0;
     uint32_t sequence = 1;
     std::string name;
     uint32_t raidLevel = 0;
-    std::vector<uint32_t> drives; // device ids, span by span
-    uint32_t spanDepth = 1;
-    uint64_t sizeBlocks = 0;
+    std::vector<LdSpan> spans;
     std::string state = "optimal";
+    uint32_t stripSizeExp = 7; // 64 KB
+    uint32_t defaultCachePolicy = 0x65;
+    uint32_t currentCachePolicy = 0x65;
+    uint32_t accessPolicy = 0;
+    uint32_t diskCachePolicy = 0;
+    uint32_t encryption = 0;
+    bool consistent = true;
 };
 template <class Io> void describe(Io& io, LogicalDrive& r) {
     io.field("targetId", r.targetId);
     io.field("sequence", r.sequence);
     io.field("name", r.name);
     io.field("raidLevel", r.raidLevel);
-    io.field("drives", r.drives);
-    io.field("spanDepth", r.spanDepth);
-    io.field("sizeBlocks", r.sizeBlocks);
+    io.field("spans", r.spans);
     io.field("state", r.state);
+    io.field("stripSizeExp", r.stripSizeExp);
+    io.field("defaultCachePolicy", r.defaultCachePolicy);
+    io.field("currentCachePolicy", r.currentCachePolicy);
+    io.field("accessPolicy", r.accessPolicy);
+    io.field("diskCachePolicy", r.diskCachePolicy);
+    io.field("encryption", r.encryption);
+    io.field("consistent", r.consistent);
 }
 
 struct Spare {
     uint32_t deviceId = 0;
     bool dedicated = false;
-    std::vector<uint32_t> arrays;
+    std::vector<uint32_t> arrays; // array references of a dedicated spare
+    bool revertible = false;
+    bool enclosureAffinity = false;
 };
 template <class Io> void describe(Io& io, Spare& r) {
     io.field("deviceId", r.deviceId);
     io.field("dedicated", r.dedicated);
     io.field("arrays", r.arrays);
+    io.field("revertible", r.revertible);
+    io.field("enclosureAffinity", r.enclosureAffinity);
 }
 
 struct Configuration {
+    std::vector<ConfigArray> arrays;
     std::vector<LogicalDrive> logicalDrives;
     std::vector<Spare> spares;
 };
 template <class Io> void describe(Io& io, Configuration& r) {
+    io.field("arrays", r.arrays);
     io.field("logicalDrives", r.logicalDrives);
     io.field("spares", r.spares);
 }

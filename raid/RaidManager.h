@@ -22,6 +22,7 @@ class VirtualDisk;
 
 typedef ArrayList<PhysicalDevice*> PdList;
 typedef ArrayList<ArrayList<PhysicalDevice*>*> SpanDriveLists;
+class RmCfg;
 
 // One configuration as read from the firmware. Owns its arrays, disk groups and virtual disks;
 // the spares list is owned but its Spare objects are not (each holds a drive of the drive cache).
@@ -59,8 +60,7 @@ private:
     uint8_t foreign_;
 };
 
-// The firmware side a manager works through. The configuration operations are declared by the
-// firmware implementation (RmDataTgo); the manager reaches them through it.
+// The firmware side a manager works through; RmDataTgo implements it over the firmware.
 class RmData {
 public:
     explicit RmData(Controller* controller);
@@ -73,6 +73,34 @@ public:
     virtual int getAdapter(Adapter** out) = 0;
     // Drops every cached firmware list and drive element before the snapshot is rebuilt.
     virtual int resetPdCache() = 0;
+
+    // The configuration side. Drives handed out belong to the drive cache (valid until the next
+    // resetPdCache); lists are new and the caller's; a configuration is new and the caller's.
+    virtual PhysicalDevice* findPhysicalDevice(EnclSlotId* address) = 0;
+    virtual PhysicalDevice* findPhysicalDeviceById(uint16_t deviceId) = 0;
+    virtual int getDriveCount(uint16_t* out) = 0;
+    virtual int getForeignLockedDriveCount(uint16_t* out) = 0;
+    virtual int getEkmAttentionDriveCount(uint16_t* out) = 0;
+    virtual int findVirtualDisk(VdId* id, VirtualDisk** out) = 0;
+    virtual int resolveVdId(VdId* id, VirtualDisk* found, uint8_t fill) = 0;
+    virtual int getVdCount(uint8_t* out) = 0;
+    virtual int spinUpDrives(SpanDriveLists* spans, uint32_t* sent, uint32_t* found) = 0;
+    virtual int getPhysicalDrives(PdList** out) = 0;
+    virtual int getUnconfiguredDrives(PdList** out) = 0;
+    virtual int getJbodDrives(PdList** out) = 0;
+    virtual int getEnclosureCount(int* out) = 0;
+    virtual int getEnclosureDeviceId(int index, uint16_t* out) = 0;
+    virtual int getEnclosureField(uint16_t enclosureDeviceId, uint8_t* out) = 0;
+    virtual int getConfig(RmCfg** out) = 0;
+    virtual int createVirtualDisk(VirtualDisk** out, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4,
+                                  uint8_t p5) = 0;
+    virtual int isNewVdAllowed(uint8_t* out) = 0;
+    virtual int isNewVdOnDiskGroupAllowed(DiskGroup* group, uint8_t* out) = 0;
+    virtual uint8_t isVdPresent(uint8_t targetId, uint8_t reread) = 0;
+    virtual int sortVirtualDisks(ArrayList<VirtualDisk*>* list) = 0;
+    // Parses a configuration blob of LENGTH bytes; counts and record sizes are checked against it.
+    virtual int parseConfig(uint8_t* blob, uint32_t length, RmCfg** out) = 0;
+    virtual int getVdDrives(PdList* drives, uint8_t targetId) = 0;
 
 private:
     RmData(const RmData&);

@@ -99,7 +99,7 @@ int TgoData::release(Controller* controller) {
 
 TgoData::TgoData(Controller* controller)
     : controller_(controller), pdList_(nullptr), ldList_(nullptr), pdQueryList_(nullptr),
-      config_(nullptr) {}
+      config_(nullptr), configLength_(0), retiredConfigs_(), retiredCount_(0) {}
 
 TgoData::~TgoData() { reset(); }
 
@@ -109,7 +109,24 @@ int TgoData::reset() {
     delete[] pdQueryList_;
     delete[] config_;
     pdList_ = ldList_ = pdQueryList_ = config_ = nullptr;
+    configLength_ = 0;
+    for (uint8_t i = 0; i < retiredCount_; ++i)
+        delete[] retiredConfigs_[i];
+    retiredCount_ = 0;
     return 0;
+}
+
+bool TgoData::replaceConfig(uint8_t* record, uint32_t length) {
+    if (config_) {
+        // A blob that elements may still point into is never freed before the next reset; past
+        // the room kept for them, a re-read is refused instead.
+        if (retiredCount_ == sizeof retiredConfigs_ / sizeof retiredConfigs_[0])
+            return false;
+        retiredConfigs_[retiredCount_++] = config_;
+    }
+    config_ = record;
+    configLength_ = length;
+    return true;
 }
 
 int TgoData::send(uint32_t opcode, uint8_t mailbox0, uint8_t* buffer, uint32_t length) {
@@ -203,9 +220,9 @@ int TgoData::getConfig(uint8_t** out, uint8_t force) {
         status = -1;
     uint32_t size = status == 0 ? configReadSize(first, needs) : 0;
     if (status != 0 || size == cfgrec::HeaderRead) {
+        if (status == 0 && !replaceConfig(first, cfgrec::HeaderRead))
+            status = -1;
         if (status == 0) {
-            delete[] config_;
-            config_ = first;
             *out = first;
         } else {
             delete[] first;
@@ -226,13 +243,15 @@ int TgoData::getConfig(uint8_t** out, uint8_t force) {
         delete[] record;
         return status;
     }
-    delete[] config_;
-    config_ = record;
+    if (!replaceConfig(record, size)) {
+        delete[] record;
+        return -1;
+    }
     *out = record;
     return 0;
 }
 
-int TgoData::spinUpDrives(uint32_t n, const uint8_t* deviceIds, uint32_t* answered) {
+int TgoData::spinUpDrives(uint32_t n, const uint16_t* deviceIds, uint32_t* answered) {
     if (n == 0)
         return 0;
     if (n > pdlist::MaxEntries)

@@ -54,11 +54,15 @@ public:
     int getPdList(uint8_t** out);
     int getPdListByQuery(uint8_t** out);
     int getLdList(uint8_t** out);
+    // A forced re-read keeps the blob it replaces until the next reset: the elements of the
+    // snapshot built from it still point into it.
     int getConfig(uint8_t** out, uint8_t force);
+    // Bytes of the cached configuration record; 0 when none is cached.
+    uint32_t getConfigLength() const { return configLength_; }
     // A new enclosure list for the caller to free; nothing is handed out when the read fails.
     int getEnclosureList(uint8_t** out);
-    // Spins up N drives named by one-byte device ids; ANSWERED gets the firmware's count.
-    int spinUpDrives(uint32_t n, const uint8_t* deviceIds, uint32_t* answered);
+    // Spins up N drives named by their device ids; ANSWERED gets the firmware's count.
+    int spinUpDrives(uint32_t n, const uint16_t* deviceIds, uint32_t* answered);
 
 private:
     explicit TgoData(Controller* controller);
@@ -67,12 +71,17 @@ private:
 
     int readPdList(uint8_t queryType, uint8_t** cache, uint8_t** out);
     int send(uint32_t opcode, uint8_t mailbox0, uint8_t* buffer, uint32_t length);
+    bool replaceConfig(uint8_t* record, uint32_t length);
 
     Controller* controller_;
     uint8_t* pdList_;
     uint8_t* ldList_;
     uint8_t* pdQueryList_;
     uint8_t* config_;
+    uint32_t configLength_;
+    // Blobs replaced by forced re-reads, freed by the next reset.
+    uint8_t* retiredConfigs_[32];
+    uint8_t retiredCount_;
 };
 
 #endif
