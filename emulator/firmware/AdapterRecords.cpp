@@ -1,7 +1,7 @@
 // Controller-level records beyond the controller information: BIOS data, default settings,
 // alarm, multiplexer modes, connectors, PHYs and their configuration pages, the allowed
-// operations, and the drive, logical-drive and enclosure lists. Lists answer like the firmware:
-// the count always, and as many entries as the host's buffer holds.
+// operations. The drive, logical-drive and enclosure lists are answered with the configuration
+// records.
 #include "Firmware.h"
 
 #include <algorithm>
@@ -28,9 +28,6 @@ namespace mux { enum : size_t { Size = 5, Count = 0, Modes = 1, Max = 4 }; }
 namespace conn { enum : size_t { Size = 168, Count = 0, Entries = 8, EntrySize = 20, Name = 4, NameWidth = 16, Max = 8 }; }
 namespace phy { enum : size_t { Size = 264, Count = 0, Entries = 8, EntrySize = 16, Attached = 11, Max = 16 }; }
 namespace page { enum : size_t { Action = 0, Flag = 1, ExtType = 6, Number = 0x16, Address = 0x18, SecondGroup = 0x1C, Data = 0x1F }; }
-namespace pdl { enum : size_t { Count = 4, Entries = 8, EntrySize = 24 }; }
-namespace ldl { enum : size_t { Size = 1032, Count = 0, Entries = 8, EntrySize = 16, Max = 64 }; }
-namespace encl { enum : size_t { Size = 4616, Count = 0, Entries = 8, EntrySize = 144, Max = 32 }; }
 
 const uint8_t FwNoAlarm = 0x22;
 
@@ -201,66 +198,6 @@ uint8_t readAllowedOperations(FirmwareContext& ctx, DcmdRequest& rq) {
     return answer(rq, r);
 }
 
-bool isJbod(const Drive& d) { return d.state == "jbod"; }
-
-uint8_t driveList(FirmwareContext& ctx, DcmdRequest& rq, bool jbodOnly) {
-    std::vector<const Drive*> listed;
-    for (const Drive& d : ctx.controller.drives)
-        if (!jbodOnly || isJbod(d))
-            listed.push_back(&d);
-    Record r(pdl::Entries + pdl::EntrySize * listed.size());
-    r.put32(0, r.size());
-    r.put32(pdl::Count, listed.size());
-    for (size_t i = 0; i < listed.size(); ++i) {
-        const Drive& d = *listed[i];
-        size_t e = pdl::Entries + i * pdl::EntrySize;
-        r.put16(e, d.deviceId);
-        r.put16(e + 2, d.enclosureId);
-        uint32_t enclosureIndex = 0xFF;
-        for (size_t k = 0; k < ctx.controller.enclosures.size(); ++k)
-            if (ctx.controller.enclosures[k].deviceId == d.enclosureId)
-                enclosureIndex = k;
-        r.put8(e + 4, enclosureIndex);
-        r.put8(e + 5, d.enclosureId == 0xFFFF ? 0xFF : d.slot);
-        r.put8(e + 6, 0); // disk
-    }
-    return answer(rq, r);
-}
-
-uint8_t readDriveList(FirmwareContext& ctx, DcmdRequest& rq) { return driveList(ctx, rq, false); }
-uint8_t readDriveQuery(FirmwareContext& ctx, DcmdRequest& rq) {
-    if (rq.mailbox[0] != 5)
-        return FwInvalidParameter;
-    return driveList(ctx, rq, true);
-}
-
-uint8_t readLdList(FirmwareContext& ctx, DcmdRequest& rq) {
-    const std::vector<LogicalDrive>& lds = ctx.controller.config.logicalDrives;
-    Record r(ldl::Size);
-    size_t n = std::min<size_t>(lds.size(), ldl::Max);
-    r.put32(ldl::Count, n);
-    for (size_t i = 0; i < n; ++i) {
-        size_t e = ldl::Entries + i * ldl::EntrySize;
-        r.put8(e, lds[i].targetId);
-        r.put16(e + 2, lds[i].sequence);
-        r.put64(e + 8, lds[i].sizeBlocks);
-    }
-    return answer(rq, r);
-}
-
-uint8_t readEnclosureList(FirmwareContext& ctx, DcmdRequest& rq) {
-    const std::vector<Enclosure>& es = ctx.controller.enclosures;
-    Record r(encl::Size);
-    size_t n = std::min<size_t>(es.size(), encl::Max);
-    r.put32(encl::Count, n);
-    for (size_t i = 0; i < n; ++i) {
-        size_t e = encl::Entries + i * encl::EntrySize;
-        r.put16(e, es[i].deviceId);
-        r.put8(e + 0x0D, es[i].connector);
-    }
-    return answer(rq, r);
-}
-
 const DcmdRow kAdapterCommands[] = {
     {0x010C0100, Transfer::ToHost, readBios},
     {0x010C0200, Transfer::FromHost, writeBios},
@@ -275,10 +212,6 @@ const DcmdRow kAdapterCommands[] = {
     {0x07010000, Transfer::ToHost, readPhys},
     {0x07040000, Transfer::Both, configPage},
     {0x04070000, Transfer::ToHost, readAllowedOperations},
-    {0x02010000, Transfer::ToHost, readDriveList},
-    {0x02010100, Transfer::ToHost, readDriveQuery},
-    {0x03010000, Transfer::ToHost, readLdList},
-    {0x09010000, Transfer::ToHost, readEnclosureList},
 };
 DcmdTableRegistration registerAdapterCommands(kAdapterCommands,
                                               sizeof kAdapterCommands / sizeof kAdapterCommands[0]);

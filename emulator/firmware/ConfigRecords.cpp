@@ -347,8 +347,10 @@ uint8_t readEnclosureList(FirmwareContext& ctx, DcmdRequest& rq) {
     Record r(el::Size);
     size_t n = c.enclosures.size() < 32 ? c.enclosures.size() : 32;
     r.put32(el::Count, n);
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < n; ++i) {
         r.put16(el::Entries + i * el::EntrySize + el::DeviceId, c.enclosures[i].deviceId);
+        r.put8(el::Entries + i * el::EntrySize + el::Field13, c.enclosures[i].connector);
+    }
     return answer(rq, r);
 }
 
