@@ -1,6 +1,7 @@
 #include "ConfigBuilder.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace emu {
 
@@ -109,6 +110,54 @@ bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint
     for (LdSpan& span : ld.spans)
         span.blocks = spanBlocks;
     c.config.logicalDrives.push_back(ld);
+    return true;
+}
+
+bool addSscd(Controller& c, uint32_t level, uint32_t drives, const std::vector<uint32_t>& targets,
+             std::string& error) {
+    for (uint32_t t : targets) {
+        if (std::none_of(c.config.logicalDrives.begin(), c.config.logicalDrives.end(),
+                         [&](const LogicalDrive& l) { return l.targetId == t && !l.sscd; })) {
+            error = "no logical drive with target id " + std::to_string(t) + " to cache";
+            return false;
+        }
+    }
+    if (level != 0 && level != 1 && level != 5) {
+        error = "an SSD caching volume is RAID 0, 1 or 5";
+        return false;
+    }
+    if (!addLogicalDrive(c, level, drives, 1, 100, error))
+        return false;
+    LogicalDrive& cache = c.config.logicalDrives.back();
+    cache.sscd = true;
+    cache.name = "SSCD" + std::to_string(cache.targetId);
+    cache.cachedTargets = targets;
+    for (const ConfigArray& a : c.config.arrays)
+        if (a.ref == cache.spans[0].array)
+            for (Drive& d : c.drives)
+                if (std::find(a.drives.begin(), a.drives.end(), d.deviceId) != a.drives.end())
+                    d.media = "SSD";
+    return true;
+}
+
+bool startLdOperation(Controller& c, const std::string& kind, uint32_t targetId, uint32_t progress,
+                      uint64_t now, std::string& error) {
+    static const char* const kKinds[] = {"ld-check", "ld-bgi", "ld-init", "ld-recon"};
+    if (std::find(std::begin(kKinds), std::end(kKinds), kind) == std::end(kKinds) || progress > 0xFFFF) {
+        error = "invalid logical-drive operation: " + kind;
+        return false;
+    }
+    if (std::none_of(c.config.logicalDrives.begin(), c.config.logicalDrives.end(),
+                     [&](const LogicalDrive& l) { return l.targetId == targetId; })) {
+        error = "no logical drive with target id " + std::to_string(targetId);
+        return false;
+    }
+    Operation op;
+    op.kind = kind;
+    op.target = targetId;
+    op.progress = progress;
+    op.startedAt = now;
+    c.operations.push_back(op);
     return true;
 }
 

@@ -437,6 +437,17 @@ struct LogicalDrive {
     uint32_t diskCachePolicy = 0;
     uint32_t encryption = 0;
     bool consistent = true;
+    // An SSD caching volume and the target ids of the logical drives it caches.
+    bool sscd = false;
+    std::vector<uint32_t> cachedTargets;
+    bool preservedCache = false;
+    bool badBlocks = false;
+    uint32_t powerSavingPolicy = 0;
+    uint32_t currentPowerSavingPolicy = 0;
+    uint32_t powerCapabilities = 0; // bit 0 spin-up in a minute, 1 T10 power conditions, 2 max with cache
+    uint32_t piType = 0;
+    // The allowed-operations word: check, reconstruction, make secure, secure erase and its abort.
+    uint32_t allowedOps = 0x00600054;
 };
 template <class Io> void describe(Io& io, LogicalDrive& r) {
     io.field("targetId", r.targetId);
@@ -452,6 +463,15 @@ template <class Io> void describe(Io& io, LogicalDrive& r) {
     io.field("diskCachePolicy", r.diskCachePolicy);
     io.field("encryption", r.encryption);
     io.field("consistent", r.consistent);
+    io.field("sscd", r.sscd);
+    io.field("cachedTargets", r.cachedTargets);
+    io.field("preservedCache", r.preservedCache);
+    io.field("badBlocks", r.badBlocks);
+    io.field("powerSavingPolicy", r.powerSavingPolicy);
+    io.field("currentPowerSavingPolicy", r.currentPowerSavingPolicy);
+    io.field("powerCapabilities", r.powerCapabilities);
+    io.field("piType", r.piType);
+    io.field("allowedOps", r.allowedOps);
 }
 
 struct Spare {
@@ -497,7 +517,9 @@ template <class Io> void describe(Io& io, Event& r) {
     io.field("description", r.description);
 }
 
-// A background operation in progress (rebuild, check, initialisation, ...).
+// A background operation in progress (rebuild, check, initialisation, ...). The logical-drive
+// kinds are "ld-check", "ld-bgi", "ld-init" and "ld-recon", their target the target id; the
+// elapsed time is the clock's seconds since startedAt.
 struct Operation {
     std::string kind;
     uint32_t target = 0;
@@ -596,6 +618,8 @@ struct Controller {
     DefaultSettings defaults;
     uint32_t alarmPresent = 1;
     uint32_t allowedOperations = 3;
+    // Target ids the firmware keeps for itself (snapshots, SSD caching).
+    std::vector<uint32_t> reservedTargetIds;
 };
 template <class Io> void describe(Io& io, Controller& r) {
     io.field("hostNumber", r.hostNumber);
@@ -617,6 +641,7 @@ template <class Io> void describe(Io& io, Controller& r) {
     io.field("defaults", r.defaults);
     io.field("alarmPresent", r.alarmPresent);
     io.field("allowedOperations", r.allowedOperations);
+    io.field("reservedTargetIds", r.reservedTargetIds);
 }
 
 struct DriverInfo {

@@ -65,9 +65,6 @@ VdDataTgo::~VdDataTgo() {
     delete spans_;
 }
 
-// The property text of the logical-drive reports comes with the logical-drive report work.
-string VdDataTgo::print() { return string(""); }
-
 int VdDataTgo::loadInfoRecord() {
     if (infoRecord_)
         return 0;

@@ -8,6 +8,8 @@
 
 #include "VdData.h"
 
+class Adapter;
+
 class VdDataTgo : public VdData {
 public:
     VdDataTgo(Controller* controller, VdIdTgo* id);
@@ -36,6 +38,22 @@ public:
 private:
     VdDataTgo(const VdDataTgo&);
     VdDataTgo& operator=(const VdDataTgo&);
+
+    // The logical-drive reference of the mailbox: target id in byte 0, sequence number in 2-3.
+    uint32_t ldReference() const;
+    uint8_t ldTargetId() const;
+    int send(uint32_t opcode, uint32_t mbox0, uint32_t mbox1, void* buffer, uint32_t length);
+    int sendLdCommand(uint32_t opcode, uint8_t value);
+    // Reads the allowed-operations word afresh; SUPPORTED 0 when the controller has no such query.
+    int loadAllowedOperations(uint8_t* supported);
+    int allowedBit(int bit, uint8_t* out);
+    int allowedBitOrAllowed(int bit);
+
+    // The property text, in its two forms, over the attached record and the association list.
+    string entryName() const;
+    string sscdText(const uint8_t* associations, uint32_t associated);
+    string plainText(Adapter* adapter, const uint8_t* associations, uint32_t associated);
+    string cachedText(const uint8_t* associations, uint32_t associated);
 
     template <class T> int property(uint32_t offset, T* out);
     int parameter(uint32_t offset, uint8_t* out);

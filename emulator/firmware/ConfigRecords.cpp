@@ -56,11 +56,12 @@ namespace ld {
 enum : size_t {
     EntrySize = 256, InfoSize = 384,
     TargetId = 0x00, Sequence = 0x02, Name = 0x04, NameWidth = 16, DefaultCache = 0x14, Access = 0x15,
-    DiskCache = 0x16, CurrentCache = 0x17, PrimaryLevel = 0x20, Qualifier = 0x21, SecondaryLevel = 0x22,
+    DiskCache = 0x16, CurrentCache = 0x17, PowerSaving = 0x1A, CurrentPowerSaving = 0x1B, PrimaryLevel = 0x20, Qualifier = 0x21, SecondaryLevel = 0x22,
     StripSize = 0x23, DrivesPerSpan = 0x24, SpanDepth = 0x25, State = 0x26, Consistent = 0x28,
-    Encryption = 0x2A, CurrentAccess = 0x33, Spans = 0x40, SpanSize = 24,
+    Encryption = 0x2A, PreservedCache = 0x2B, BadBlocks = 0x2C, Sscd = 0x2F, PowerCapabilities = 0x30,
+    PiType = 0x31, SscdOffline = 0x32, CurrentAccess = 0x33, Spans = 0x40, SpanSize = 24,
     SpanStart = 0x00, SpanBlocks = 0x08, SpanArray = 0x10,
-    InfoBlocks = 0x100,
+    InfoBlocks = 0x100, Progress = 0x108,
 };
 }
 
@@ -259,7 +260,17 @@ void putLdEntry(Record& r, size_t at, const Controller& c, const LogicalDrive& l
     r.put8(at + ld::State, state == 0xFFFF ? 0 : state);
     r.put8(at + ld::Consistent, l.consistent ? 1 : 0);
     r.put8(at + ld::Encryption, l.encryption);
-    r.put8(at + ld::CurrentAccess, l.accessPolicy);
+    r.put8(at + ld::PowerSaving, l.powerSavingPolicy);
+    r.put8(at + ld::CurrentPowerSaving, l.currentPowerSavingPolicy);
+    r.put8(at + ld::PreservedCache, l.preservedCache ? 1 : 0);
+    r.put8(at + ld::BadBlocks, l.badBlocks ? 1 : 0);
+    r.put8(at + ld::Sscd, l.sscd ? 1 : 0);
+    r.put8(at + ld::PowerCapabilities, l.powerCapabilities);
+    r.put8(at + ld::PiType, l.piType);
+    // A drive whose SSD cache went offline is blocked until the cache is back.
+    bool cacheOffline = cachedByOfflineSscd(c, l);
+    r.put8(at + ld::SscdOffline, cacheOffline ? 1 : 0);
+    r.put8(at + ld::CurrentAccess, cacheOffline ? 3 : l.accessPolicy);
     for (size_t i = 0; i < depth; ++i) {
         size_t s = at + ld::Spans + i * ld::SpanSize;
         r.put64(s + ld::SpanStart, l.spans[i].startBlock);
@@ -298,6 +309,8 @@ uint8_t readLdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
     Record r(ld::InfoSize);
     putLdEntry(r, 0, c, *l);
     r.put64(ld::InfoBlocks, dataBlocks(*l, drivesPerSpan(c, *l)));
+    Record progress = ldProgressRecord(ctx.host, c, l->targetId);
+    r.putBytes(ld::Progress, progress.data(), progress.size());
     return answer(rq, r);
 }
 

@@ -64,6 +64,10 @@ uint8_t answer(DcmdRequest& rq, const Record& rec);
 
 // The records shared between areas.
 Record controllerPropertiesRecord(const Controller& c);
+// The 36-byte progress record of the logical drive with TARGETID, from the running operations.
+Record ldProgressRecord(const Host& h, const Controller& c, uint32_t targetId);
+// 1 when an SSD caching volume that caches L is offline.
+bool cachedByOfflineSscd(const Controller& c, const LogicalDrive& l);
 
 // A SCSI pass-through frame (frame command 3 or 4) as the firmware reads it.
 struct ScsiRequest {

@@ -40,6 +40,11 @@ const char* const kUsage =
     "      --lds L:N[:S[:P]][,...] logical drives on every controller, made in order from free drives:\n"
     "                              RAID level L (0, 1, 5, 6, 10, 50, 60, 17), N drives per span, S spans\n"
     "                              (default 1; 2 for the spanned levels), P percent of each array (default 100)\n"
+    "      --sscd L:N[:T+T...][,...]\n"
+    "                              SSD caching volumes of RAID level L (0, 1, 5) on N free drives (made\n"
+    "                              solid-state), caching the logical drives with target ids T\n"
+    "      --ld-ops K:T:P[,...]    operation K (ld-check, ld-bgi, ld-init, ld-recon) running on the\n"
+    "                              logical drive with target id T, P of 65535 done, started now\n"
     "      --spares K[,K...]       spares from free drives: global, or dedicated=I (to logical drive I's\n"
     "                              arrays); either followed by /revertible and /affinity as wanted\n"
     "      --foreign N             the next N free drives carry a foreign configuration\n"
@@ -255,7 +260,7 @@ private:
     int create(const Options& o) {
         o.only({"--controllers", "--driver", "--hosts", "--pci", "--oem-id", "--enclosures", "--drives",
                 "--no-battery", "--kernel", "--old-kernel", "--driver-unloaded", "--lds", "--spares", "--foreign",
-                "--drive-states", "--pull"});
+                "--drive-states", "--pull", "--sscd", "--ld-ops"});
         Host h;
         h.controllers.clear();
         size_t n = number(o.get("--controllers", "1"), "controller count", 32);
@@ -292,7 +297,8 @@ private:
     }
 
     // The configuration knobs of create, applied to one controller in a fixed order: states,
-    // logical drives, spares, foreign drives, pulled members.
+    // logical drives, SSD caching volumes, running operations, spares, foreign drives, pulled
+    // members.
     static void configure(emu::Controller& c, const Options& o) {
         std::string error;
         for (const std::string& item : o.has("--drive-states") ? split(o.get("--drive-states"), ',')
@@ -315,6 +321,26 @@ private:
             uint32_t spans = f.size() > 2 ? number(f[2], "span count", 255) : (level >= 10 && level != 17 ? 2 : 1);
             uint32_t percent = f.size() > 3 ? number(f[3], "percent", 100) : 100;
             if (!emu::addLogicalDrive(c, level, perSpan, spans, percent, error))
+                usageError(error);
+        }
+        // LEVEL:DRIVES[:T1+T2...]
+        for (const std::string& item : o.has("--sscd") ? split(o.get("--sscd"), ',') : std::vector<std::string>()) {
+            std::vector<std::string> f = split(item, ':');
+            if (f.size() < 2 || f.size() > 3)
+                usageError("invalid SSD caching volume: " + item);
+            std::vector<uint32_t> targets;
+            for (const std::string& t : f.size() > 2 ? split(f[2], '+') : std::vector<std::string>())
+                targets.push_back(number(t, "target id", 255));
+            if (!emu::addSscd(c, number(f[0], "RAID level", 255), number(f[1], "drive count", 32), targets, error))
+                usageError(error);
+        }
+        // KIND:TARGET:PROGRESS, progress of 65535
+        for (const std::string& item : o.has("--ld-ops") ? split(o.get("--ld-ops"), ',') : std::vector<std::string>()) {
+            std::vector<std::string> f = split(item, ':');
+            if (f.size() != 3)
+                usageError("invalid logical-drive operation: " + item);
+            if (!emu::startLdOperation(c, f[0], number(f[1], "target id", 255), number(f[2], "progress", 0xFFFF), 0,
+                                       error))
                 usageError(error);
         }
         for (const std::string& item : o.has("--spares") ? split(o.get("--spares"), ',') : std::vector<std::string>()) {

@@ -176,6 +176,8 @@ TEST(RaidAdapter, ContextPreparesWithTheOemIdAndOneControllerInformationRead) {
         context.process();
         EXPECT_EQ(1, gOemWording);
         EXPECT_EQ("1\n", count(h, "0x010E8481"));
+        // The refresh also reads the configuration and its lists; the controller records are
+        // read once each whatever else the preparation sends.
         EXPECT_EQ("1\n", count(h, "0x01010000"));
     }
     h.emu(words("set controllers.0.identity.oemId 0"));
