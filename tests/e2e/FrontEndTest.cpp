@@ -41,7 +41,7 @@ const RunCase kRuns[] = {
     {"-LDInfo -Lall -aALL -Silent -Silent", errorLine("-Silent") + exitLine(1)},
     {"-LDInfo -Lall -aALL -NoLog -AppLogFile x.log", errorLine("-AppLogFile") + exitLine(1)},
     // Grammatical lines whose command has no parser registered end without a message.
-    {"-PDList -a0,1", "," + kBlankedLine + exitLine(1)},
+    {"-FullStrSeekTest -a0,1", "," + kBlankedLine + exitLine(1)},
     {"-AdpList", kBlankedLine + exitLine(1)},
     {"-FullStrSeekTest -aALL", kBlankedLine + exitLine(1)},
     {"-CfgLdAdd -r1 [252:1,252:2] -sz1.5 GB -a0", "yytext_dup is 1.5" + kBlankedLine + exitLine(1)},
