@@ -1,17 +1,67 @@
-// The controller's preparation before a command: the RAID model's part of the command context.
+// The controller's preparation before a command: the RAID model brought up to date, the OEM
+// wording chosen and the firmware's compatibility with this program checked.
 #include "CpController.h"
 
+#include "core/CtMessage.h"
 #include "core/TesError.h"
+#include "raid/Adapter.h"
+#include "raid/RaidManager.h"
 
-int CpController::prepareController(uint8_t) {
-    // Until the RAID model exists there is nothing to refresh or check. Its issue fills this in:
-    // RaidManager::getInstance (none: message 0x30021, -1), refresh (its status), getAdapter
-    // (message 0x30023 and the status), the OEM id setting gOemWording (0, then 1 for OEM id 2),
-    // the forward compatibility check (message 0x36019, -1) and the backward one (0x36018, -1).
+namespace {
+
+enum : unsigned int {
+    MsgNoRaidManager = 0x30021,
+    MsgAdapterUnreachable = 0x30023,
+    MsgUpdateApplication = 0x36019,
+    MsgUpdateFirmware = 0x36018,
+};
+
+// Controllers of this OEM word the firmware-status descriptions their own way.
+const int kOemSecondWording = 2;
+
+} // namespace
+
+int CpController::prepareController(uint8_t adapter) {
+    RaidManager* manager = RaidManager::getInstance(controller_);
+    if (!manager) {
+        CtMessage::print(MsgNoRaidManager, adapter);
+        return -1;
+    }
+    int status = manager->refresh();
+    if (status != 0)
+        return status;
+    Adapter* adapterElement = nullptr;
+    status = manager->getAdapter(&adapterElement);
+    if (status != 0 || !adapterElement) {
+        CtMessage::print(MsgAdapterUnreachable, adapter);
+        return status;
+    }
+
+    int oemId = 0;
     gOemWording = 0;
+    if (adapterElement->getOemId(&oemId) == 0 && oemId == kOemSecondWording)
+        gOemWording = 1;
+
+    uint8_t mismatch = 0;
+    uint16_t firmwareLevel = 0;
+    uint16_t applicationLevel = 0;
+    status = adapterElement->checkFirmwareForwardCompatibility(&mismatch, &firmwareLevel,
+                                                               &applicationLevel);
+    if (status != 0)
+        return status;
+    if (mismatch) {
+        CtMessage::print(MsgUpdateApplication, adapter, firmwareLevel, applicationLevel);
+        return -1;
+    }
+    mismatch = 0;
+    // Its status stops nothing: the forward check has just read the same record.
+    adapterElement->checkFirmwareBackwardCompatibility(&mismatch, &firmwareLevel, &applicationLevel);
+    if (mismatch) {
+        CtMessage::print(MsgUpdateFirmware, adapter, firmwareLevel, applicationLevel);
+        return -1;
+    }
     return 0;
 }
 
-// The dispatcher's end of the run: the RAID-model issue releases every RAID manager here
-// (RaidManager::releaseAll) before the controllers go.
-void releaseRaidManagers() {}
+// The dispatcher's end of the run: every RAID manager goes before the controllers do.
+void releaseRaidManagers() { RaidManager::releaseAll(); }

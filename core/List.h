@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <type_traits>
 
 // qsort's comparison: receives pointers to two elements (for lists of pointers, pointers to the
@@ -187,5 +188,17 @@ private:
     List<T>* list;
     unsigned char position;
 };
+
+// A new list of the command codes a parser or processor class serves, for its commandIds();
+// null when it cannot be made. The caller owns it.
+inline ArrayList<unsigned short>* newCodeList(std::initializer_list<unsigned short> codes)
+{
+    ArrayList<unsigned short>* list = new ArrayList<unsigned short>(static_cast<unsigned char>(codes.size()));
+    if (list == 0)
+        return 0;
+    for (unsigned short code : codes)
+        list->add(code);
+    return list;
+}
 
 #endif

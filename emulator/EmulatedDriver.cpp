@@ -2,6 +2,7 @@
 
 #include "firmware/Firmware.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,30 @@ bool takeStatusFault(Host& host, uint32_t hostNumber, uint32_t opcode, uint8_t& 
         return true;
     }
     return false;
+}
+
+int scsiPassThrough(Host& host, Controller& c, uint32_t hostNumber, uint8_t* fr, uint8_t* data, uint32_t length,
+                    DriverCall& call) {
+    ScsiRequest rq;
+    rq.frameCommand = fr[frame::Command];
+    rq.targetId = fr[frame::TargetId];
+    rq.lun = fr[frame::Lun];
+    rq.cdbLength = static_cast<uint8_t>(std::min<size_t>(fr[frame::CdbLength], frame::CdbSize));
+    memcpy(rq.cdb, fr + frame::Cdb, rq.cdbLength);
+    rq.data = data;
+    rq.length = length;
+    call.reachedFirmware = true;
+    call.scsi = true;
+    call.host = hostNumber;
+    call.frameCommand = rq.frameCommand;
+    call.targetId = rq.targetId;
+    memcpy(call.cdb, rq.cdb, sizeof call.cdb);
+    call.length = le32(fr + frame::DataLength);
+    FirmwareContext ctx{host, c, false};
+    uint8_t status = runScsi(ctx, rq);
+    fr[frame::Status] = status;
+    call.status = status;
+    return 0;
 }
 
 } // namespace
@@ -66,25 +91,31 @@ int driverIoctl(Host& host, uint32_t nodeMajor, unsigned long request, void* pac
         errno = EINVAL;
         return -1;
     }
-    if (fr[frame::Command] != frame::CmdDcmd) {
-        // SCSI and SATA pass-through reach no emulated device yet.
+    uint8_t command = fr[frame::Command];
+    if (command != frame::CmdDcmd && command != frame::CmdPdScsi && command != frame::CmdLdScsi) {
+        // SATA pass-through reaches no emulated device.
         fr[frame::Status] = FwInvalidCommand;
         return 0;
     }
 
-    DcmdRequest rq;
-    rq.opcode = le32(fr + frame::Opcode);
-    memcpy(rq.mailbox, fr + frame::Mailbox, sizeof rq.mailbox);
     uint32_t frameLength = le32(fr + frame::DataLength);
+    uint8_t* data = nullptr;
+    uint32_t dataLength = 0;
     if (sglCount > 0) {
         // Only the host's first entry is mapped; the firmware never sees more than it holds.
         uint32_t address = le32(p + pkt::Sgl);
         uint32_t entryLength = le32(p + pkt::Sgl + 4);
-        rq.data = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(address));
-        rq.length = frameLength < entryLength ? frameLength : entryLength;
-        if (!rq.data)
-            rq.length = 0;
+        data = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(address));
+        dataLength = data ? (frameLength < entryLength ? frameLength : entryLength) : 0;
     }
+    if (command != frame::CmdDcmd)
+        return scsiPassThrough(host, *c, hostNumber, fr, data, dataLength, call);
+
+    DcmdRequest rq;
+    rq.opcode = le32(fr + frame::Opcode);
+    memcpy(rq.mailbox, fr + frame::Mailbox, sizeof rq.mailbox);
+    rq.data = data;
+    rq.length = dataLength;
 
     call.reachedFirmware = true;
     call.host = hostNumber;
@@ -106,6 +137,15 @@ int driverIoctl(Host& host, uint32_t nodeMajor, unsigned long request, void* pac
 }
 
 std::string journalLine(const DriverCall& call) {
+    if (call.scsi) {
+        char cdb[33];
+        for (size_t i = 0; i < sizeof call.cdb; ++i)
+            snprintf(cdb + 2 * i, 3, "%02x", call.cdb[i]);
+        char line[160];
+        snprintf(line, sizeof line, "host %u scsi %u target %u cdb %s length %u status 0x%02x\n", call.host,
+                 call.frameCommand, call.targetId, cdb, call.length, call.status);
+        return line;
+    }
     char mailbox[25];
     for (size_t i = 0; i < sizeof call.mailbox; ++i)
         snprintf(mailbox + 2 * i, 3, "%02x", call.mailbox[i]);

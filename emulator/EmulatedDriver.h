@@ -27,7 +27,8 @@ enum : size_t {
 }
 // The frame fields the driver and firmware look at.
 namespace frame {
-enum : size_t { Command = 0, Status = 2, DataLength = 20, Opcode = 24, Mailbox = 28, MailboxSize = 12 };
+enum : size_t { Command = 0, Status = 2, TargetId = 4, Lun = 5, CdbLength = 6, DataLength = 20, Opcode = 24,
+                Mailbox = 28, MailboxSize = 12, Cdb = 32, CdbSize = 16 };
 enum : uint8_t { CmdLdScsi = 3, CmdPdScsi = 4, CmdDcmd = 5, CmdStp = 8 };
 }
 
@@ -39,6 +40,11 @@ struct DriverCall {
     uint8_t mailbox[12] = {};
     uint32_t length = 0;
     uint8_t status = 0;
+    // A SCSI pass-through: its frame command, target and command block instead of an opcode.
+    bool scsi = false;
+    uint8_t frameCommand = 0;
+    uint8_t targetId = 0;
+    uint8_t cdb[16] = {};
     bool stateChanged = false; // state or fault counters changed: save
 };
 

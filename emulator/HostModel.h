@@ -276,13 +276,32 @@ template <class Io> void describe(Io& io, ControllerProperties& r) {
     io.field("reservedTail", r.reservedTail);
 }
 
+// An enclosure and the elements its enclosure services report. Each element list holds one
+// SES element status code per element (1 OK, 2 critical, 3 non-critical, 5 not installed, ...);
+// the slots report themselves from the drives in them.
 struct Enclosure {
     uint32_t deviceId = 32;
     uint32_t slots = 12;
     std::string vendor = "NORVBP";
     std::string product = "SAS2X28";
     std::string revision = "0717";
-    uint32_t connector = 0;
+    uint32_t connector = 0;       // 0xFF: hangs on no connector of the controller
+    uint32_t type = 2;            // 1 SAFTE, 2 SES, 3 SGPIO
+    uint32_t status = 0;          // 0 normal, other values a fault
+    uint32_t position = 1;
+    uint32_t partner = 0xFFFF;    // device id of the partner enclosure
+    std::string serial = "NE00000001";
+    std::vector<uint32_t> powerSupplies = {1, 1};
+    std::vector<uint32_t> fans = {1, 1, 1};
+    uint32_t fanSpeed = 4;        // speed code of the running fans: 1 low, 4 medium, 7 high
+    std::vector<uint32_t> temperatures = {27, 31}; // degrees Celsius, each sensor OK
+    std::vector<uint32_t> alarms = {1};
+    std::vector<uint32_t> sims = {1};
+    std::vector<int32_t> voltages = {500, 1200};   // in 10 mV units, each sensor OK
+    // Field-replaceable-unit data answered on the identification pages of "Vyl" enclosures.
+    std::string fruPartNumber = "NV-81342";
+    std::string moduleSerial = "NM0001";
+    std::string zoningMode = "ZM00";
 };
 template <class Io> void describe(Io& io, Enclosure& r) {
     io.field("deviceId", r.deviceId);
@@ -291,6 +310,21 @@ template <class Io> void describe(Io& io, Enclosure& r) {
     io.field("product", r.product);
     io.field("revision", r.revision);
     io.field("connector", r.connector);
+    io.field("type", r.type);
+    io.field("status", r.status);
+    io.field("position", r.position);
+    io.field("partner", r.partner);
+    io.field("serial", r.serial);
+    io.field("powerSupplies", r.powerSupplies);
+    io.field("fans", r.fans);
+    io.field("fanSpeed", r.fanSpeed);
+    io.field("temperatures", r.temperatures);
+    io.field("alarms", r.alarms);
+    io.field("sims", r.sims);
+    io.field("voltages", r.voltages);
+    io.field("fruPartNumber", r.fruPartNumber);
+    io.field("moduleSerial", r.moduleSerial);
+    io.field("zoningMode", r.zoningMode);
 }
 
 struct Drive {
@@ -311,7 +345,14 @@ struct Drive {
     uint32_t mediaErrors = 0;
     uint32_t otherErrors = 0;
     uint32_t predictiveFailures = 0;
+    uint32_t powerState = 0;   // 0 spun up, 0xFF in transition, other values spun down
+    bool foreign = false;      // carries another controller's configuration
+    uint32_t security = 0;     // bit 0 FDE capable, 1 enabled, 2 secured, 3 locked, 4 foreign key, 5 EKM
+    uint32_t scsiType = 0;     // 0 disk, 1 tape
 };
+// The blocks a drive offers: the raw size less the reserved area, coerced down to whole MiB.
+inline uint64_t nonCoercedBlocks(const Drive& d) { return d.rawBlocks > 0x10000 ? d.rawBlocks - 0x10000 : 0; }
+inline uint64_t coercedBlocks(const Drive& d) { return nonCoercedBlocks(d) & ~static_cast<uint64_t>(0x7FF); }
 template <class Io> void describe(Io& io, Drive& r) {
     io.field("deviceId", r.deviceId);
     io.field("sequence", r.sequence);
@@ -330,6 +371,10 @@ template <class Io> void describe(Io& io, Drive& r) {
     io.field("mediaErrors", r.mediaErrors);
     io.field("otherErrors", r.otherErrors);
     io.field("predictiveFailures", r.predictiveFailures);
+    io.field("powerState", r.powerState);
+    io.field("foreign", r.foreign);
+    io.field("security", r.security);
+    io.field("scsiType", r.scsiType);
 }
 
 struct Battery {
@@ -351,43 +396,106 @@ template <class Io> void describe(Io& io, Battery& r) {
     io.field("state", r.state);
 }
 
+// One array of the configuration: the drives it is made of (0xFFFF for a missing member) and
+// the blocks it uses on each.
+struct ConfigArray {
+    uint32_t ref = 0;
+    uint64_t sizeBlocks = 0;
+    std::vector<uint32_t> drives;
+};
+template <class Io> void describe(Io& io, ConfigArray& r) {
+    io.field("ref", r.ref);
+    io.field("sizeBlocks", r.sizeBlocks);
+    io.field("drives", r.drives);
+}
+
+// Where one span of a logical drive lies: on which array, from which block, how many blocks.
+struct LdSpan {
+    uint32_t array = 0;
+    uint64_t startBlock = 0;
+    uint64_t blocks = 0;
+};
+template <class Io> void describe(Io& io, LdSpan& r) {
+    io.field("array", r.array);
+    io.field("startBlock", r.startBlock);
+    io.field("blocks", r.blocks);
+}
+
+// A logical drive. raidLevel is the level as an administrator names it (0, 1, 5, 6, 10, 50, 60,
+// or 17 for RAID 1E); the records derive the primary and secondary levels from it.
 struct LogicalDrive {
     uint32_t targetId = 0;
     uint32_t sequence = 1;
     std::string name;
     uint32_t raidLevel = 0;
-    std::vector<uint32_t> drives; // device ids, span by span
-    uint32_t spanDepth = 1;
-    uint64_t sizeBlocks = 0;
+    std::vector<LdSpan> spans;
     std::string state = "optimal";
+    uint32_t stripSizeExp = 7; // 64 KB
+    uint32_t defaultCachePolicy = 0x65;
+    uint32_t currentCachePolicy = 0x65;
+    uint32_t accessPolicy = 0;
+    uint32_t diskCachePolicy = 0;
+    uint32_t encryption = 0;
+    bool consistent = true;
+    // An SSD caching volume and the target ids of the logical drives it caches.
+    bool sscd = false;
+    std::vector<uint32_t> cachedTargets;
+    bool preservedCache = false;
+    bool badBlocks = false;
+    uint32_t powerSavingPolicy = 0;
+    uint32_t currentPowerSavingPolicy = 0;
+    uint32_t powerCapabilities = 0; // bit 0 spin-up in a minute, 1 T10 power conditions, 2 max with cache
+    uint32_t piType = 0;
+    // The allowed-operations word: check, reconstruction, make secure, secure erase and its abort.
+    uint32_t allowedOps = 0x00600054;
 };
 template <class Io> void describe(Io& io, LogicalDrive& r) {
     io.field("targetId", r.targetId);
     io.field("sequence", r.sequence);
     io.field("name", r.name);
     io.field("raidLevel", r.raidLevel);
-    io.field("drives", r.drives);
-    io.field("spanDepth", r.spanDepth);
-    io.field("sizeBlocks", r.sizeBlocks);
+    io.field("spans", r.spans);
     io.field("state", r.state);
+    io.field("stripSizeExp", r.stripSizeExp);
+    io.field("defaultCachePolicy", r.defaultCachePolicy);
+    io.field("currentCachePolicy", r.currentCachePolicy);
+    io.field("accessPolicy", r.accessPolicy);
+    io.field("diskCachePolicy", r.diskCachePolicy);
+    io.field("encryption", r.encryption);
+    io.field("consistent", r.consistent);
+    io.field("sscd", r.sscd);
+    io.field("cachedTargets", r.cachedTargets);
+    io.field("preservedCache", r.preservedCache);
+    io.field("badBlocks", r.badBlocks);
+    io.field("powerSavingPolicy", r.powerSavingPolicy);
+    io.field("currentPowerSavingPolicy", r.currentPowerSavingPolicy);
+    io.field("powerCapabilities", r.powerCapabilities);
+    io.field("piType", r.piType);
+    io.field("allowedOps", r.allowedOps);
 }
 
 struct Spare {
     uint32_t deviceId = 0;
     bool dedicated = false;
-    std::vector<uint32_t> arrays;
+    std::vector<uint32_t> arrays; // array references of a dedicated spare
+    bool revertible = false;
+    bool enclosureAffinity = false;
 };
 template <class Io> void describe(Io& io, Spare& r) {
     io.field("deviceId", r.deviceId);
     io.field("dedicated", r.dedicated);
     io.field("arrays", r.arrays);
+    io.field("revertible", r.revertible);
+    io.field("enclosureAffinity", r.enclosureAffinity);
 }
 
 struct Configuration {
+    std::vector<ConfigArray> arrays;
     std::vector<LogicalDrive> logicalDrives;
     std::vector<Spare> spares;
 };
 template <class Io> void describe(Io& io, Configuration& r) {
+    io.field("arrays", r.arrays);
     io.field("logicalDrives", r.logicalDrives);
     io.field("spares", r.spares);
 }
@@ -409,7 +517,9 @@ template <class Io> void describe(Io& io, Event& r) {
     io.field("description", r.description);
 }
 
-// A background operation in progress (rebuild, check, initialisation, ...).
+// A background operation in progress (rebuild, check, initialisation, ...). The logical-drive
+// kinds are "ld-check", "ld-bgi", "ld-init" and "ld-recon", their target the target id; the
+// elapsed time is the clock's seconds since startedAt.
 struct Operation {
     std::string kind;
     uint32_t target = 0;
@@ -421,6 +531,71 @@ template <class Io> void describe(Io& io, Operation& r) {
     io.field("target", r.target);
     io.field("progress", r.progress);
     io.field("startedAt", r.startedAt);
+}
+
+// The option ROM's settings (the BIOS data record).
+struct BiosSettings {
+    uint32_t bootDevice = 255; // 255 or 0xFFFF: none
+    uint32_t bootKind = 0;     // 0 logical drive, 1 physical drive
+    uint32_t disabled = 0;
+    uint32_t errorHandling = 0;
+    uint32_t keyAgents = 0;
+    std::vector<uint32_t> carried; // bytes 0x04-0x07 and 0x0A-0x3E as last written
+};
+template <class Io> void describe(Io& io, BiosSettings& r) {
+    io.field("bootDevice", r.bootDevice);
+    io.field("bootKind", r.bootKind);
+    io.field("disabled", r.disabled);
+    io.field("errorHandling", r.errorHandling);
+    io.field("keyAgents", r.keyAgents);
+    io.field("carried", r.carried);
+}
+
+// The SAS side of the board: named connectors with their multiplexer modes, PHYs, and the
+// defaults the firmware applies to new logical drives.
+struct Connector {
+    std::string name = "Port 0 - 3";
+    uint32_t location = 2; // 2 internal, 3 external
+    uint32_t muxMode = 0;  // 0: the connector has no selectable mode
+};
+template <class Io> void describe(Io& io, Connector& r) {
+    io.field("name", r.name);
+    io.field("location", r.location);
+    io.field("muxMode", r.muxMode);
+}
+
+struct Phy {
+    bool attached = true;
+    uint32_t info = 0;
+    std::vector<uint32_t> errorCounters = {0, 0, 0, 0, 0, 0, 0}; // seven 32-bit counters
+};
+template <class Io> void describe(Io& io, Phy& r) {
+    io.field("attached", r.attached);
+    io.field("info", r.info);
+    io.field("errorCounters", r.errorCounters);
+}
+
+struct DefaultSettings {
+    uint32_t stripSizeExp = 7;    // 64 KB
+    uint32_t writePolicy = 1;     // firmware code: 0 write-through, 1 write-back, 2 adaptive
+    uint32_t readPolicy = 2;      // firmware code: 0 none, 1 read-ahead, 2 adaptive
+    uint32_t badBbuWriteCache = 0;
+    uint32_t ioPolicy = 0;        // 1 cached
+    uint32_t uncertifiedDrives = 1;
+    uint32_t singleSpanR1EAsR10 = 0;
+    uint32_t powerSavingOptions = 0;
+    uint32_t flags40 = 0;
+};
+template <class Io> void describe(Io& io, DefaultSettings& r) {
+    io.field("stripSizeExp", r.stripSizeExp);
+    io.field("writePolicy", r.writePolicy);
+    io.field("readPolicy", r.readPolicy);
+    io.field("badBbuWriteCache", r.badBbuWriteCache);
+    io.field("ioPolicy", r.ioPolicy);
+    io.field("uncertifiedDrives", r.uncertifiedDrives);
+    io.field("singleSpanR1EAsR10", r.singleSpanR1EAsR10);
+    io.field("powerSavingOptions", r.powerSavingOptions);
+    io.field("flags40", r.flags40);
 }
 
 struct Controller {
@@ -437,6 +612,14 @@ struct Controller {
     Configuration config;
     std::vector<Event> events;
     std::vector<Operation> operations;
+    BiosSettings bios;
+    std::vector<Connector> connectors = {{"Port 0 - 3", 2, 1}, {"Port 4 - 7", 2, 1}};
+    std::vector<Phy> phys = std::vector<Phy>(8);
+    DefaultSettings defaults;
+    uint32_t alarmPresent = 1;
+    uint32_t allowedOperations = 3;
+    // Target ids the firmware keeps for itself (snapshots, SSD caching).
+    std::vector<uint32_t> reservedTargetIds;
 };
 template <class Io> void describe(Io& io, Controller& r) {
     io.field("hostNumber", r.hostNumber);
@@ -452,6 +635,13 @@ template <class Io> void describe(Io& io, Controller& r) {
     io.field("config", r.config);
     io.field("events", r.events);
     io.field("operations", r.operations);
+    io.field("bios", r.bios);
+    io.field("connectors", r.connectors);
+    io.field("phys", r.phys);
+    io.field("defaults", r.defaults);
+    io.field("alarmPresent", r.alarmPresent);
+    io.field("allowedOperations", r.allowedOperations);
+    io.field("reservedTargetIds", r.reservedTargetIds);
 }
 
 struct DriverInfo {

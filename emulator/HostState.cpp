@@ -347,11 +347,11 @@ void populateController(Controller& c, unsigned index, unsigned nEnclosures, uns
     // Four kinds in a fixed rotation: SAS and SATA hard disks of 1 TB, SAS and SATA SSDs of 400 GB.
     static const struct { const char* iface; const char* media; uint64_t blocks; const char* vendor;
                           const char* model; const char* firmware; } kinds[] = {
-        {"SAS", "HDD", 1953525168ULL, "SEAGATE", "ST1000NM0023", "0006"},
-        {"SAS", "HDD", 1953525168ULL, "SEAGATE", "ST1000NM0023", "0006"},
-        {"SATA", "HDD", 1953525168ULL, "ATA", "WDC WD1003FBYX", "01.01V02"},
-        {"SAS", "SSD", 781422768ULL, "HGST", "HUSMM1640ASS200", "A204"},
-        {"SATA", "SSD", 781422768ULL, "ATA", "INTEL SSDSC2BA40", "G2010150"},
+        {"SAS", "HDD", 1953525168ULL, "NORVDSK", "NV1000SAS7K2", "0006"},
+        {"SAS", "HDD", 1953525168ULL, "NORVDSK", "NV1000SAS7K2", "0006"},
+        {"SATA", "HDD", 1953525168ULL, "ATA", "QUILLON QH1000A", "01.01V02"},
+        {"SAS", "SSD", 781422768ULL, "TARNEX", "TX400SSDSAS12", "A204"},
+        {"SATA", "SSD", 781422768ULL, "ATA", "QUILLON QS400SSD", "G2010150"},
     };
     const unsigned nKinds = sizeof kinds / sizeof kinds[0];
     for (unsigned d = 0; d < nDrives; ++d) {

@@ -17,7 +17,7 @@ enum : size_t {
     ImageCount = 0x0B4, Images = 0x0B8, PendingImageCount = 0x2F8, PendingImages = 0x2FC,
     ImageEntrySize = 72, ImageNameWidth = 8, ImageVersionOffset = 8, ImageVersionWidth = 32, MaxImages = 8,
     MaxArms = 0x53C, MaxSpans = 0x53D, MaxArrays = 0x53E, MaxLds = 0x53F,
-    ProductName = 0x540, ProductNameWidth = 80,
+    ProductName = 0x540, ProductNameWidth = 80, SerialNumber = 0x590, SerialNumberWidth = 32,
     HardwarePresent = 0x5B0, Sensors = 0x5B1,
     MaxParallelCommands = 0x5B8, MaxSgElements = 0x5BA, MaxTransferSectors = 0x5BC,
     DeviceCounts = 0x5C0,
@@ -30,7 +30,7 @@ enum : size_t {
     DriveCounts = 0x760, DriveCountEntries = 10,
     DdfSize = 0x786, MaxLdsPerArray = 0x788, MaxPartitionsPerArray = 0x789, LockKeyBinding = 0x78A,
     MaxSscSize = 0x790, CurrentSscSize = 0x792, CurrentCacheMb = 0x7A2, ExtendedCaps = 0x7A4,
-    MaxSpinupPerMinute = 0x7C8, RocTemperature = 0x7C9, BoardTemperature = 0x7CA, MaxConfigurablePds = 0x7CC,
+    DriverVersion = 0x7A8, DriverVersionWidth = 32, MaxSpinupPerMinute = 0x7C8, RocTemperature = 0x7C9, BoardTemperature = 0x7CA, MaxConfigurablePds = 0x7CC,
 };
 }
 
@@ -86,7 +86,7 @@ bool isState(const std::string& state, std::initializer_list<const char*> names)
     return false;
 }
 
-Record controllerInfoRecord(const Controller& c) {
+Record controllerInfoRecord(const Controller& c, const std::string& driverVersion) {
     const ControllerIdentity& id = c.identity;
     const ControllerLimits& lim = c.limits;
     const ControllerCapabilities& cap = c.capabilities;
@@ -164,6 +164,9 @@ Record controllerInfoRecord(const Controller& c) {
     Record props = controllerPropertiesRecord(c);
     r.putBytes(ci::Properties, props.data(), props.size());
     r.putText(ci::PackageVersion, ci::PackageVersionWidth, id.packageVersion);
+    r.putText(ci::SerialNumber, ci::SerialNumberWidth, id.serialNumber);
+    // The driver tells the firmware its version when it loads.
+    r.putText(ci::DriverVersion, ci::DriverVersionWidth, driverVersion);
     for (size_t i = 0; i < ci::DriveCountEntries && i < lim.driveCounts.size(); ++i)
         r.put16(ci::DriveCounts + 2 * i, lim.driveCounts[i]);
     r.put16(ci::DdfSize, lim.ddfSizeMb);
@@ -184,7 +187,7 @@ Record controllerInfoRecord(const Controller& c) {
 }
 
 uint8_t readControllerInfo(FirmwareContext& ctx, DcmdRequest& rq) {
-    return answer(rq, controllerInfoRecord(ctx.controller));
+    return answer(rq, controllerInfoRecord(ctx.controller, ctx.host.driver.version));
 }
 
 uint8_t readProperties(FirmwareContext& ctx, DcmdRequest& rq) {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace emu {
 
@@ -63,6 +64,32 @@ uint8_t answer(DcmdRequest& rq, const Record& rec);
 
 // The records shared between areas.
 Record controllerPropertiesRecord(const Controller& c);
+// The 36-byte progress record of the logical drive with TARGETID, from the running operations.
+Record ldProgressRecord(const Host& h, const Controller& c, uint32_t targetId);
+// 1 when an SSD caching volume that caches L is offline.
+bool cachedByOfflineSscd(const Controller& c, const LogicalDrive& l);
+
+// A SCSI pass-through frame (frame command 3 or 4) as the firmware reads it.
+struct ScsiRequest {
+    uint8_t frameCommand = 0;
+    uint8_t targetId = 0;
+    uint8_t lun = 0;
+    uint8_t cdb[16] = {};
+    uint8_t cdbLength = 0;
+    uint8_t* data = nullptr; // the host's data area
+    uint32_t length = 0;     // bytes available in it
+};
+
+// Firmware status of a pass-through whose device answered CHECK CONDITION.
+const uint8_t FwScsiError = 0x2D;
+
+// Runs one pass-through on the device whose device id has the target id as its low byte;
+// returns the firmware status byte.
+uint8_t runScsi(FirmwareContext& ctx, ScsiRequest& rq);
+
+// The device identification page (0x83) of a drive: the same bytes its INQUIRY answers and its
+// drive information record carries.
+std::vector<uint8_t> driveIdentificationPage(const Drive& d);
 
 } // namespace emu
 

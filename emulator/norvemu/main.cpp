@@ -1,6 +1,7 @@
 // norvemu: makes, shows and changes the state of an emulated host, injects its faults and reads
 // its journal of firmware commands.
 
+#include "emulator/ConfigBuilder.h"
 #include "emulator/HostState.h"
 #include "emulator/Sandbox.h"
 
@@ -36,6 +37,22 @@ const char* const kUsage =
     "      --enclosures N[,N...]   enclosures of each controller (default 1)\n"
     "      --drives N[,N...]       drives of each controller (default 10)\n"
     "      --no-battery            controllers without a battery\n"
+    "      --lds L:N[:S[:P]][,...] logical drives on every controller, made in order from free drives:\n"
+    "                              RAID level L (0, 1, 5, 6, 10, 50, 60, 17), N drives per span, S spans\n"
+    "                              (default 1; 2 for the spanned levels), P percent of each array (default 100)\n"
+    "      --sscd L:N[:T+T...][,...]\n"
+    "                              SSD caching volumes of RAID level L (0, 1, 5) on N free drives (made\n"
+    "                              solid-state), caching the logical drives with target ids T\n"
+    "      --ld-ops K:T:P[,...]    operation K (ld-check, ld-bgi, ld-init, ld-recon) running on the\n"
+    "                              logical drive with target id T, P of 65535 done, started now\n"
+    "      --spares K[,K...]       spares from free drives: global, or dedicated=I (to logical drive I's\n"
+    "                              arrays); either followed by /revertible and /affinity as wanted\n"
+    "      --foreign N             the next N free drives carry a foreign configuration\n"
+    "      --drive-states I=STATE[,...]\n"
+    "                              drive I (0-based) is in STATE: unconfigured-good, unconfigured-bad,\n"
+    "                              hot-spare, offline, failed, rebuild, online, copyback, jbod,\n"
+    "                              unconfigured-shielded, hot-spare-shielded, configured-shielded\n"
+    "      --pull I[,I...]         logical drive I loses the first member of its first array\n"
     "      --kernel RELEASE        kernel release (default a current one)\n"
     "      --old-kernel            a 2.4 kernel: the driver's /proc files instead of sysfs\n"
     "      --driver-unloaded       the driver is not loaded\n"
@@ -242,7 +259,8 @@ private:
 
     int create(const Options& o) {
         o.only({"--controllers", "--driver", "--hosts", "--pci", "--oem-id", "--enclosures", "--drives",
-                "--no-battery", "--kernel", "--old-kernel", "--driver-unloaded"});
+                "--no-battery", "--kernel", "--old-kernel", "--driver-unloaded", "--lds", "--spares", "--foreign",
+                "--drive-states", "--pull", "--sscd", "--ld-ops"});
         Host h;
         h.controllers.clear();
         size_t n = number(o.get("--controllers", "1"), "controller count", 32);
@@ -260,6 +278,7 @@ private:
             emu::populateController(c, static_cast<unsigned>(i), enclosures, drives);
             c.identity.oemId = number(perController(o, "--oem-id", i, "0"), "OEM id", 0xFF);
             c.battery.present = !o.has("--no-battery");
+            configure(c, o);
             h.controllers.push_back(c);
         }
         for (size_t i = 0; i < n; ++i)
@@ -275,6 +294,76 @@ private:
         save(h);
         truncateJournal();
         return 0;
+    }
+
+    // The configuration knobs of create, applied to one controller in a fixed order: states,
+    // logical drives, SSD caching volumes, running operations, spares, foreign drives, pulled
+    // members.
+    static void configure(emu::Controller& c, const Options& o) {
+        std::string error;
+        for (const std::string& item : o.has("--drive-states") ? split(o.get("--drive-states"), ',')
+                                                               : std::vector<std::string>()) {
+            size_t eq = item.find('=');
+            if (eq == std::string::npos)
+                usageError("invalid drive state: " + item);
+            size_t index = number(item.substr(0, eq), "drive index");
+            std::string state = item.substr(eq + 1);
+            if (index >= c.drives.size() || emu::driveStateCode(state) == 0xFFFF)
+                usageError("invalid drive state: " + item);
+            c.drives[index].state = state;
+        }
+        for (const std::string& item : o.has("--lds") ? split(o.get("--lds"), ',') : std::vector<std::string>()) {
+            std::vector<std::string> f = split(item, ':');
+            if (f.size() < 2 || f.size() > 4)
+                usageError("invalid logical drive: " + item);
+            uint32_t level = number(f[0], "RAID level", 255);
+            uint32_t perSpan = number(f[1], "drives per span", 255);
+            uint32_t spans = f.size() > 2 ? number(f[2], "span count", 255) : (level >= 10 && level != 17 ? 2 : 1);
+            uint32_t percent = f.size() > 3 ? number(f[3], "percent", 100) : 100;
+            if (!emu::addLogicalDrive(c, level, perSpan, spans, percent, error))
+                usageError(error);
+        }
+        // LEVEL:DRIVES[:T1+T2...]
+        for (const std::string& item : o.has("--sscd") ? split(o.get("--sscd"), ',') : std::vector<std::string>()) {
+            std::vector<std::string> f = split(item, ':');
+            if (f.size() < 2 || f.size() > 3)
+                usageError("invalid SSD caching volume: " + item);
+            std::vector<uint32_t> targets;
+            for (const std::string& t : f.size() > 2 ? split(f[2], '+') : std::vector<std::string>())
+                targets.push_back(number(t, "target id", 255));
+            if (!emu::addSscd(c, number(f[0], "RAID level", 255), number(f[1], "drive count", 32), targets, error))
+                usageError(error);
+        }
+        // KIND:TARGET:PROGRESS, progress of 65535
+        for (const std::string& item : o.has("--ld-ops") ? split(o.get("--ld-ops"), ',') : std::vector<std::string>()) {
+            std::vector<std::string> f = split(item, ':');
+            if (f.size() != 3)
+                usageError("invalid logical-drive operation: " + item);
+            if (!emu::startLdOperation(c, f[0], number(f[1], "target id", 255), number(f[2], "progress", 0xFFFF), 0,
+                                       error))
+                usageError(error);
+        }
+        for (const std::string& item : o.has("--spares") ? split(o.get("--spares"), ',') : std::vector<std::string>()) {
+            std::vector<std::string> f = split(item, '/');
+            bool dedicated = f[0].compare(0, 10, "dedicated=") == 0;
+            if (!dedicated && f[0] != "global")
+                usageError("invalid spare: " + item);
+            bool revertible = false, affinity = false;
+            for (size_t i = 1; i < f.size(); ++i) {
+                if (f[i] != "revertible" && f[i] != "affinity")
+                    usageError("invalid spare: " + item);
+                revertible |= f[i] == "revertible";
+                affinity |= f[i] == "affinity";
+            }
+            uint32_t ld = dedicated ? number(f[0].substr(10), "logical drive") : 0;
+            if (!emu::addSpare(c, dedicated, ld, revertible, affinity, error))
+                usageError(error);
+        }
+        if (o.has("--foreign") && !emu::markForeign(c, number(o.get("--foreign"), "foreign drive count", 240), error))
+            usageError(error);
+        for (const std::string& item : o.has("--pull") ? split(o.get("--pull"), ',') : std::vector<std::string>())
+            if (!emu::pullMember(c, number(item, "logical drive"), error))
+                usageError(error);
     }
 
     static Json* walk(Json& root, const std::string& path, bool& ok) {

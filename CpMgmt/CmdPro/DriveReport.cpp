@@ -1,0 +1,53 @@
+#include "DriveReport.h"
+
+#include "CpController.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "controller/Controller.h"
+#include "controller/ControllerId.h"
+#include "core/CtMessage.h"
+#include "core/MessageCatalog.h"
+
+namespace {
+
+const uint16_t kEnclosurePlaceholder = 0xCCCC;
+const unsigned int MSG_NO_RAID_MANAGER = 0x30021;
+const unsigned int MSG_SEVERAL_ENCLOSURES = 0x33008;
+const unsigned int MSG_DIRECT_AND_ENCLOSURE = 0x33009;
+
+} // namespace
+
+uint8_t adapterNumberOf(CpController* context) {
+    Controller* controller = context ? context->getController() : nullptr;
+    return controller && controller->getControllerId() ? controller->getControllerId()->getNumber() : 0;
+}
+
+RaidManager* raidManagerOf(CpController* context, uint8_t adapter) {
+    RaidManager* manager = context ? RaidManager::getInstance(context->getController()) : nullptr;
+    if (!manager)
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapter);
+    return manager;
+}
+
+void printDriveReport(PhysicalDevice* drive) {
+    CtMessage::print(MSG_TEXT, drive->print().c_str());
+    CtMessage::print(MSG_TEXT, drive->printStateAndSize().c_str());
+    CtMessage::print(MSG_TEXT, drive->printSecurityAndLink().c_str());
+}
+
+int resolveEnclosureId(CpController* context, uint16_t* enclosureId) {
+    RaidManager* manager = raidManagerOf(context, adapterNumberOf(context));
+    if (!manager)
+        return -1;
+    if (*enclosureId != kEnclosurePlaceholder)
+        return 0;
+    uint16_t only = 0xFFFF;
+    int status = manager->getOnlyEnclosureId(&only);
+    if (status == 0)
+        *enclosureId = only;
+    else if (status == 1)
+        CtMessage::print(MSG_SEVERAL_ENCLOSURES);
+    else if (status == 2)
+        CtMessage::print(MSG_DIRECT_AND_ENCLOSURE);
+    return status;
+}

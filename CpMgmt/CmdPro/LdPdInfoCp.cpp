@@ -1,0 +1,96 @@
+// -LdPdInfo: every logical drive in target-id order with its spans and their drives.
+#include "LdReportSupport.h"
+
+#include "Array.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "Span.h"
+#include "VirtualDisk.h"
+#include "core/CtMessage.h"
+#include "core/MessageCatalog.h"
+#include "frontend/TokenCodes.h"
+
+using namespace ldreport;
+
+class LdPdInfoCp : public CommandProcessor {
+public:
+    int process(CpController* context, ParsedObject* command) override;
+    static CommandProcessor* create(unsigned short key) { return createForKey<LdPdInfoCp>(key); }
+    static ArrayList<unsigned short>* commandIds() { return codeList({TOKEN_LDPDINFO}); }
+
+private:
+    static int printSpans(uint8_t adapter, VirtualDisk* vd);
+};
+
+namespace {
+CpRegistration<LdPdInfoCp> gLdPdInfoCpRegistration;
+const char* const kLdPdInformation = "to get LD/PD information";
+} // namespace
+
+int LdPdInfoCp::process(CpController* context, ParsedObject*) {
+    uint8_t adapter = adapterNumber(context);
+    RaidManager* manager = RaidManager::getInstance(context->getController());
+    if (!manager) {
+        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
+        return -1;
+    }
+    int status = manager->refresh();
+    if (status != 0) {
+        CtMessage::print(MSG_RM_INIT_FAILED, adapter);
+        return status;
+    }
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    status = manager->getVirtualDisks(&vds);
+    if (status != 0 || !vds) {
+        CtMessage::print(MSG_FAILED_TO_GET, "Disk Group list");
+        return status != 0 ? status : -1;
+    }
+    manager->sortVirtualDisks(vds);
+    CtMessage::print(MSG_ADAPTER_HEADING, adapter);
+    CtMessage::print(MSG_VD_COUNT, vds->getCount());
+    for (unsigned char i = 0; i < vds->getCount(); ++i) {
+        VirtualDisk* vd = vds->get(i);
+        if (!vd) {
+            CtMessage::print(MSG_OPERATION_FAILED, adapter, kLdPdInformation);
+            return -1;
+        }
+        status = printSpans(adapter, vd);
+        if (status != 0)
+            return status;
+    }
+    return 0;
+}
+
+int LdPdInfoCp::printSpans(uint8_t adapter, VirtualDisk* vd) {
+    ArrayList<Span*>* spans = nullptr;
+    int status = vd->getSpans(&spans);
+    if (status != 0 || !spans) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, kLdPdInformation);
+        return status != 0 ? status : -1;
+    }
+    CtMessage::print(MSG_VD_HEADING, vdPrefix(vd), vdTargetId(vd), vdTargetId(vd));
+    CtMessage::print(MSG_TEXT, vd->print().c_str());
+    CtMessage::print(MSG_SPAN_COUNT, spans->getCount());
+    for (unsigned char j = 0; j < spans->getCount(); ++j) {
+        Array* array = nullptr;
+        status = spans->get(j) ? spans->get(j)->getArray(&array) : -1;
+        if (status != 0 || !array) {
+            CtMessage::print(MSG_OPERATION_FAILED, adapter, kLdPdInformation);
+            return status != 0 ? status : -1;
+        }
+        ArrayList<PhysicalDevice*>* drives = nullptr;
+        status = array->getDrives(&drives);
+        if (status != 0 || !drives) {
+            CtMessage::print(MSG_OPERATION_FAILED, adapter, "to get PD list");
+            return status != 0 ? status : -1;
+        }
+        CtMessage::print(MSG_SPAN_DRIVES, j, drives->getCount());
+        for (unsigned char k = 0; k < drives->getCount(); ++k) {
+            CtMessage::print(MSG_NEWLINE);
+            CtMessage::print(MSG_PD_HEADING, k);
+            if (drives->get(k))
+                printDrive(drives->get(k));
+        }
+    }
+    return 0;
+}

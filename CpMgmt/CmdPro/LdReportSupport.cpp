@@ -1,0 +1,28 @@
+#include "LdReportSupport.h"
+
+#include "PhysicalDevice.h"
+#include "VirtualDisk.h"
+#include "core/CtMessage.h"
+#include "core/MessageCatalog.h"
+
+namespace ldreport {
+
+ArrayList<unsigned short>* codeList(std::initializer_list<unsigned short> codes) {
+    ArrayList<unsigned short>* list = new ArrayList<unsigned short>(static_cast<unsigned char>(codes.size()));
+    if (list)
+        for (unsigned short code : codes)
+            list->add(code);
+    return list;
+}
+
+const char* vdPrefix(VirtualDisk* vd) { return vd->isSscd() ? "VeltaMore " : ""; }
+
+int vdTargetId(VirtualDisk* vd) { return vd->getTargetId(); }
+
+void printDrive(PhysicalDevice* drive) {
+    CtMessage::print(MSG_TEXT, drive->print().c_str());
+    CtMessage::print(MSG_TEXT, drive->printStateAndSize().c_str());
+    CtMessage::print(MSG_TEXT, drive->printSecurityAndLink().c_str());
+}
+
+} // namespace ldreport

@@ -1,0 +1,222 @@
+#include "ConfigBuilder.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace emu {
+
+namespace {
+
+struct StateName {
+    const char* name;
+    uint32_t code;
+};
+
+const StateName kDriveStates[] = {
+    {"unconfigured-good", 0x00}, {"unconfigured-bad", 0x01}, {"hot-spare", 0x02}, {"offline", 0x10},
+    {"failed", 0x11}, {"rebuild", 0x14}, {"online", 0x18}, {"copyback", 0x20}, {"jbod", 0x40},
+    {"unconfigured-shielded", 0x80}, {"hot-spare-shielded", 0x82}, {"configured-shielded", 0x90},
+};
+
+const StateName kLdStates[] = {
+    {"offline", 0}, {"partially-degraded", 1}, {"degraded", 2}, {"optimal", 3},
+};
+
+template <size_t N> uint32_t lookup(const StateName (&table)[N], const std::string& name) {
+    for (const StateName& s : table)
+        if (name == s.name)
+            return s.code;
+    return 0xFFFF;
+}
+
+bool inUse(const Controller& c, uint32_t deviceId) {
+    for (const ConfigArray& a : c.config.arrays)
+        if (std::find(a.drives.begin(), a.drives.end(), deviceId) != a.drives.end())
+            return true;
+    for (const Spare& s : c.config.spares)
+        if (s.deviceId == deviceId)
+            return true;
+    return false;
+}
+
+// The next drive nobody uses: unconfigured good, a disk, not foreign.
+Drive* freeDrive(Controller& c) {
+    for (Drive& d : c.drives)
+        if (d.state == "unconfigured-good" && d.scsiType == 0 && !d.foreign && !inUse(c, d.deviceId))
+            return &d;
+    return nullptr;
+}
+
+bool validLevel(uint32_t level, uint32_t perSpan, uint32_t spans) {
+    uint32_t primary = level >= 10 && level != 17 ? level / 10 : level;
+    bool spanned = level >= 10 && level != 17;
+    if (spans == 0 || spans > 8 || perSpan == 0 || perSpan > 32 || (spanned ? spans < 2 : spans != 1))
+        return false;
+    switch (primary) {
+    case 0: return true;
+    case 1: return perSpan >= 2 && perSpan % 2 == 0;
+    case 17: return perSpan >= 3;
+    case 5: return perSpan >= 3;
+    case 6: return perSpan >= 4;
+    default: return false;
+    }
+}
+
+} // namespace
+
+uint32_t driveStateCode(const std::string& state) { return lookup(kDriveStates, state); }
+uint32_t ldStateCode(const std::string& state) { return lookup(kLdStates, state); }
+
+bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint32_t spans,
+                     uint32_t percent, std::string& error) {
+    if (!validLevel(level, drivesPerSpan, spans) || percent == 0 || percent > 100) {
+        error = "no such logical drive: RAID " + std::to_string(level) + " of " + std::to_string(spans) +
+                " spans of " + std::to_string(drivesPerSpan) + " drives";
+        return false;
+    }
+    LogicalDrive ld;
+    while (std::any_of(c.config.logicalDrives.begin(), c.config.logicalDrives.end(),
+                       [&](const LogicalDrive& other) { return other.targetId == ld.targetId; }))
+        ++ld.targetId;
+    ld.raidLevel = level;
+    ld.name = "LD" + std::to_string(ld.targetId);
+    for (uint32_t s = 0; s < spans; ++s) {
+        ConfigArray array;
+        array.ref = 0;
+        for (const ConfigArray& a : c.config.arrays)
+            array.ref = std::max(array.ref, a.ref + 1);
+        uint64_t smallest = 0;
+        for (uint32_t d = 0; d < drivesPerSpan; ++d) {
+            Drive* drive = freeDrive(c);
+            if (!drive) {
+                error = "not enough free drives";
+                return false;
+            }
+            drive->state = "online";
+            array.drives.push_back(drive->deviceId);
+            smallest = d == 0 ? coercedBlocks(*drive) : std::min(smallest, coercedBlocks(*drive));
+        }
+        array.sizeBlocks = smallest;
+        LdSpan span;
+        span.array = array.ref;
+        span.blocks = percent == 100 ? smallest : (smallest * percent / 100) & ~static_cast<uint64_t>(0x7FF);
+        ld.spans.push_back(span);
+        c.config.arrays.push_back(array);
+    }
+    // Every span of a logical drive holds as many blocks as the smallest.
+    uint64_t spanBlocks = ld.spans[0].blocks;
+    for (const LdSpan& span : ld.spans)
+        spanBlocks = std::min(spanBlocks, span.blocks);
+    for (LdSpan& span : ld.spans)
+        span.blocks = spanBlocks;
+    c.config.logicalDrives.push_back(ld);
+    return true;
+}
+
+bool addSscd(Controller& c, uint32_t level, uint32_t drives, const std::vector<uint32_t>& targets,
+             std::string& error) {
+    for (uint32_t t : targets) {
+        if (std::none_of(c.config.logicalDrives.begin(), c.config.logicalDrives.end(),
+                         [&](const LogicalDrive& l) { return l.targetId == t && !l.sscd; })) {
+            error = "no logical drive with target id " + std::to_string(t) + " to cache";
+            return false;
+        }
+    }
+    if (level != 0 && level != 1 && level != 5) {
+        error = "an SSD caching volume is RAID 0, 1 or 5";
+        return false;
+    }
+    if (!addLogicalDrive(c, level, drives, 1, 100, error))
+        return false;
+    LogicalDrive& cache = c.config.logicalDrives.back();
+    cache.sscd = true;
+    cache.name = "SSCD" + std::to_string(cache.targetId);
+    cache.cachedTargets = targets;
+    for (const ConfigArray& a : c.config.arrays)
+        if (a.ref == cache.spans[0].array)
+            for (Drive& d : c.drives)
+                if (std::find(a.drives.begin(), a.drives.end(), d.deviceId) != a.drives.end())
+                    d.media = "SSD";
+    return true;
+}
+
+bool startLdOperation(Controller& c, const std::string& kind, uint32_t targetId, uint32_t progress,
+                      uint64_t now, std::string& error) {
+    static const char* const kKinds[] = {"ld-check", "ld-bgi", "ld-init", "ld-recon"};
+    if (std::find(std::begin(kKinds), std::end(kKinds), kind) == std::end(kKinds) || progress > 0xFFFF) {
+        error = "invalid logical-drive operation: " + kind;
+        return false;
+    }
+    if (std::none_of(c.config.logicalDrives.begin(), c.config.logicalDrives.end(),
+                     [&](const LogicalDrive& l) { return l.targetId == targetId; })) {
+        error = "no logical drive with target id " + std::to_string(targetId);
+        return false;
+    }
+    Operation op;
+    op.kind = kind;
+    op.target = targetId;
+    op.progress = progress;
+    op.startedAt = now;
+    c.operations.push_back(op);
+    return true;
+}
+
+bool addSpare(Controller& c, bool dedicated, uint32_t ldIndex, bool revertible, bool affinity,
+              std::string& error) {
+    Drive* drive = freeDrive(c);
+    if (!drive) {
+        error = "no free drive for a spare";
+        return false;
+    }
+    Spare spare;
+    spare.deviceId = drive->deviceId;
+    spare.dedicated = dedicated;
+    spare.revertible = revertible;
+    spare.enclosureAffinity = affinity;
+    if (dedicated) {
+        if (ldIndex >= c.config.logicalDrives.size()) {
+            error = "no logical drive " + std::to_string(ldIndex) + " to dedicate a spare to";
+            return false;
+        }
+        for (const LdSpan& span : c.config.logicalDrives[ldIndex].spans)
+            spare.arrays.push_back(span.array);
+    }
+    drive->state = "hot-spare";
+    c.config.spares.push_back(spare);
+    return true;
+}
+
+bool markForeign(Controller& c, uint32_t n, std::string& error) {
+    for (uint32_t i = 0; i < n; ++i) {
+        Drive* drive = freeDrive(c);
+        if (!drive) {
+            error = "not enough free drives to make foreign";
+            return false;
+        }
+        drive->foreign = true;
+    }
+    return true;
+}
+
+bool pullMember(Controller& c, uint32_t ldIndex, std::string& error) {
+    if (ldIndex >= c.config.logicalDrives.size() || c.config.logicalDrives[ldIndex].spans.empty()) {
+        error = "no logical drive " + std::to_string(ldIndex) + " to pull a drive from";
+        return false;
+    }
+    LogicalDrive& ld = c.config.logicalDrives[ldIndex];
+    for (ConfigArray& a : c.config.arrays) {
+        if (a.ref != ld.spans[0].array || a.drives.empty())
+            continue;
+        uint32_t pulled = a.drives[0];
+        a.drives[0] = 0xFFFF;
+        c.drives.erase(std::remove_if(c.drives.begin(), c.drives.end(),
+                                      [&](const Drive& d) { return d.deviceId == pulled; }),
+                       c.drives.end());
+        ld.state = ld.raidLevel == 0 ? "offline" : "degraded";
+        return true;
+    }
+    error = "the logical drive's array is not in the configuration";
+    return false;
+}
+
+} // namespace emu

@@ -1,0 +1,42 @@
+#ifndef NORVCLI_EMULATOR_CONFIGBUILDER_H
+#define NORVCLI_EMULATOR_CONFIGBUILDER_H
+
+// Builds configurations into an emulated controller the way the firmware would hold them after
+// the administrator made them: arrays of free drives, logical drives spanning them, spares. norvemu
+// and the tests use the same steps, so a state made either way looks the same.
+
+#include "emulator/HostModel.h"
+
+#include <string>
+#include <vector>
+
+namespace emu {
+
+// Firmware codes of the state names the state file uses; 0xFFFF for an unknown name.
+uint32_t driveStateCode(const std::string& state);
+uint32_t ldStateCode(const std::string& state);
+
+// A logical drive of LEVEL (0, 1, 5, 6, 10, 50, 60, 17) on SPANS new arrays of DRIVESPERSPAN free
+// drives each, using PERCENT of each array from its start. Its target id is the lowest free one.
+bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint32_t spans,
+                     uint32_t percent, std::string& error);
+// An SSD caching volume of LEVEL on DRIVES free drives (made solid-state), caching the logical
+// drives with the target ids TARGETS.
+bool addSscd(Controller& c, uint32_t level, uint32_t drives, const std::vector<uint32_t>& targets,
+             std::string& error);
+// A background operation of KIND ("ld-check", "ld-bgi", "ld-init", "ld-recon") running on the
+// logical drive with TARGETID, PROGRESS of 0xFFFF done, started at the clock's current second.
+bool startLdOperation(Controller& c, const std::string& kind, uint32_t targetId, uint32_t progress,
+                      uint64_t now, std::string& error);
+// A free drive as a spare: global, or dedicated to the arrays of logical drive LDINDEX.
+bool addSpare(Controller& c, bool dedicated, uint32_t ldIndex, bool revertible, bool affinity,
+              std::string& error);
+// The next N free drives carry a foreign configuration.
+bool markForeign(Controller& c, uint32_t n, std::string& error);
+// Logical drive LDINDEX loses the first member of its first array: the drive is pulled and the
+// logical drive is degraded.
+bool pullMember(Controller& c, uint32_t ldIndex, std::string& error);
+
+} // namespace emu
+
+#endif

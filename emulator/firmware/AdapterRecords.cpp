@@ -1,0 +1,221 @@
+// Controller-level records beyond the controller information: BIOS data, default settings,
+// alarm, multiplexer modes, connectors, PHYs and their configuration pages, and the allowed
+// operations. The drive, logical-drive and enclosure lists are answered with the configuration
+// records.
+#include "Firmware.h"
+
+#include <algorithm>
+
+namespace emu {
+
+namespace {
+
+namespace bios {
+enum : size_t { Size = 64, BootDevice = 0x00, Disabled = 0x02, ErrorHandling = 0x03, BootKind = 0x08,
+                KeyAgents = 0x09, Checksum = 0x3F };
+// Bytes carried as the host wrote them.
+const size_t kCarried[] = {0x04, 0x05, 0x06, 0x07};
+const size_t kCarriedFrom = 0x0A;
+}
+
+namespace defaults {
+enum : size_t { Size = 72, StripSize = 0x0A, WritePolicy = 0x0C, ReadPolicy = 0x0D, BadBbu = 0x0E,
+                IoPolicy = 0x0F, Uncertified = 0x31, SingleSpanR1E = 0x32, PowerSaving = 0x37,
+                ValidLength = 0x3E, Flags40 = 0x40 };
+}
+
+namespace mux { enum : size_t { Size = 5, Count = 0, Modes = 1, Max = 4 }; }
+namespace conn { enum : size_t { Size = 168, Count = 0, Entries = 8, EntrySize = 20, Name = 4, NameWidth = 16, Max = 8 }; }
+namespace phy { enum : size_t { Size = 264, Count = 0, Entries = 8, EntrySize = 16, Attached = 11, Max = 16 }; }
+namespace page { enum : size_t { Action = 0, Flag = 1, ExtType = 6, Number = 0x16, Address = 0x18, SecondGroup = 0x1C, Data = 0x1F }; }
+
+const uint8_t FwNoAlarm = 0x22;
+
+uint8_t readBios(FirmwareContext& ctx, DcmdRequest& rq) {
+    const BiosSettings& b = ctx.controller.bios;
+    Record r(bios::Size);
+    r.put16(bios::BootDevice, b.bootDevice);
+    r.put8(bios::Disabled, b.disabled);
+    r.put8(bios::ErrorHandling, b.errorHandling);
+    r.put8(bios::BootKind, b.bootKind);
+    r.put8(bios::KeyAgents, b.keyAgents);
+    size_t i = 0;
+    for (size_t off : bios::kCarried)
+        if (i < b.carried.size())
+            r.put8(off, b.carried[i++]);
+    for (size_t off = bios::kCarriedFrom; off < bios::Checksum && i < b.carried.size(); ++off)
+        r.put8(off, b.carried[i++]);
+    uint8_t sum = 0;
+    for (size_t off = 0; off < bios::Checksum; ++off)
+        sum = static_cast<uint8_t>(sum + r.data()[off]);
+    r.put8(bios::Checksum, static_cast<uint8_t>(0u - sum));
+    return answer(rq, r);
+}
+
+uint8_t writeBios(FirmwareContext& ctx, DcmdRequest& rq) {
+    if (rq.length < bios::Size)
+        return FwInvalidParameter;
+    uint8_t sum = 0;
+    for (size_t i = 0; i < bios::Size; ++i)
+        sum = static_cast<uint8_t>(sum + rq.data[i]);
+    if (sum != 0)
+        return FwInvalidParameter; // a record with a wrong checksum is refused
+    BiosSettings& b = ctx.controller.bios;
+    b.bootDevice = le16(rq.data + bios::BootDevice);
+    b.disabled = rq.data[bios::Disabled];
+    b.errorHandling = rq.data[bios::ErrorHandling];
+    b.bootKind = rq.data[bios::BootKind];
+    b.keyAgents = rq.data[bios::KeyAgents];
+    b.carried.clear();
+    for (size_t off : bios::kCarried)
+        b.carried.push_back(rq.data[off]);
+    for (size_t off = bios::kCarriedFrom; off < bios::Checksum; ++off)
+        b.carried.push_back(rq.data[off]);
+    ctx.changed = true;
+    return FwOk;
+}
+
+uint8_t readDefaults(FirmwareContext& ctx, DcmdRequest& rq) {
+    const DefaultSettings& d = ctx.controller.defaults;
+    Record r(defaults::Size);
+    r.put64(0, ctx.controller.identity.sasAddress);
+    r.put8(defaults::StripSize, d.stripSizeExp);
+    r.put8(defaults::WritePolicy, d.writePolicy);
+    r.put8(defaults::ReadPolicy, d.readPolicy);
+    r.put8(defaults::BadBbu, d.badBbuWriteCache);
+    r.put8(defaults::IoPolicy, d.ioPolicy);
+    r.put8(defaults::Uncertified, d.uncertifiedDrives);
+    r.put8(defaults::SingleSpanR1E, d.singleSpanR1EAsR10);
+    r.put8(defaults::PowerSaving, d.powerSavingOptions);
+    r.put8(defaults::ValidLength, defaults::Size);
+    r.put8(defaults::Flags40, d.flags40);
+    return answer(rq, r);
+}
+
+uint8_t readAlarm(FirmwareContext& ctx, DcmdRequest& rq) {
+    if (!ctx.controller.alarmPresent)
+        return FwNoAlarm;
+    Record r(1);
+    r.put8(0, ctx.controller.properties.alarmEnabled ? 1 : 0);
+    return answer(rq, r);
+}
+
+uint8_t alarmSet(FirmwareContext& ctx, uint32_t enabled) {
+    if (!ctx.controller.alarmPresent)
+        return FwNoAlarm;
+    ctx.controller.properties.alarmEnabled = enabled;
+    ctx.changed = true;
+    return FwOk;
+}
+uint8_t enableAlarm(FirmwareContext& ctx, DcmdRequest&) { return alarmSet(ctx, 1); }
+uint8_t disableAlarm(FirmwareContext& ctx, DcmdRequest&) { return alarmSet(ctx, 0); }
+uint8_t silenceAlarm(FirmwareContext& ctx, DcmdRequest&) {
+    return ctx.controller.alarmPresent ? static_cast<uint8_t>(FwOk) : FwNoAlarm;
+}
+
+uint8_t readMux(FirmwareContext& ctx, DcmdRequest& rq) {
+    const std::vector<Connector>& cs = ctx.controller.connectors;
+    Record r(mux::Size);
+    size_t n = std::min<size_t>(cs.size(), mux::Max);
+    r.put8(mux::Count, n);
+    for (size_t i = 0; i < n; ++i)
+        r.put8(mux::Modes + i, cs[i].muxMode);
+    return answer(rq, r);
+}
+
+uint8_t writeMux(FirmwareContext& ctx, DcmdRequest& rq) {
+    if (rq.length < mux::Size)
+        return FwInvalidParameter;
+    std::vector<Connector>& cs = ctx.controller.connectors;
+    size_t n = std::min<size_t>(cs.size(), mux::Max);
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t mode = rq.data[mux::Modes + i];
+        if ((mode == 0) != (cs[i].muxMode == 0))
+            return FwInvalidParameter; // a fixed connector stays fixed
+        cs[i].muxMode = mode;
+    }
+    ctx.changed = true;
+    return FwOk;
+}
+
+uint8_t readConnectors(FirmwareContext& ctx, DcmdRequest& rq) {
+    const std::vector<Connector>& cs = ctx.controller.connectors;
+    Record r(conn::Size);
+    size_t n = std::min<size_t>(cs.size(), conn::Max);
+    r.put8(conn::Count, n);
+    for (size_t i = 0; i < n; ++i) {
+        size_t e = conn::Entries + i * conn::EntrySize;
+        r.put8(e, cs[i].location);
+        r.putText(e + conn::Name, conn::NameWidth, cs[i].name);
+    }
+    return answer(rq, r);
+}
+
+uint8_t readPhys(FirmwareContext& ctx, DcmdRequest& rq) {
+    const std::vector<Phy>& ps = ctx.controller.phys;
+    Record r(phy::Size);
+    size_t n = std::min<size_t>(ps.size(), phy::Max);
+    r.put32(phy::Count, n);
+    for (size_t i = 0; i < n; ++i) {
+        size_t e = phy::Entries + i * phy::EntrySize;
+        r.put8(e, ps[i].info);
+        r.put8(e + phy::Attached, ps[i].attached ? i : 0xFF);
+    }
+    return answer(rq, r);
+}
+
+// Configuration pages: the SAS PHY page 1 (error counters) and its header.
+uint8_t configPage(FirmwareContext& ctx, DcmdRequest& rq) {
+    if (rq.length < page::Data + 4)
+        return FwInvalidParameter;
+    uint8_t* d = rq.data;
+    if (d[page::ExtType] != 0x13 || d[page::Number] != 1)
+        return FwInvalidParameter;
+    if (d[page::Action] == 0) {
+        d[page::Data] = 0;
+        d[page::Data + 1] = 28;
+        d[page::Data + 2] = 1;
+        d[page::Data + 3] = 0x0F;
+        return FwOk;
+    }
+    uint32_t index = le32(d + page::Address);
+    if (d[page::Flag] == 0 && d[page::SecondGroup])
+        index += 8;
+    const std::vector<Phy>& ps = ctx.controller.phys;
+    if (index >= ps.size() || rq.length < page::Data + 28)
+        return FwDeviceNotFound;
+    for (size_t i = 0; i < 7; ++i) {
+        uint32_t v = i < ps[index].errorCounters.size() ? ps[index].errorCounters[i] : 0;
+        for (size_t b = 0; b < 4; ++b)
+            d[page::Data + 4 * i + b] = static_cast<uint8_t>(v >> (8 * b));
+    }
+    return FwOk;
+}
+
+uint8_t readAllowedOperations(FirmwareContext& ctx, DcmdRequest& rq) {
+    Record r(4);
+    r.put32(0, ctx.controller.allowedOperations);
+    return answer(rq, r);
+}
+
+const DcmdRow kAdapterCommands[] = {
+    {0x010C0100, Transfer::ToHost, readBios},
+    {0x010C0200, Transfer::FromHost, writeBios},
+    {0x010E0201, Transfer::ToHost, readDefaults},
+    {0x01030100, Transfer::ToHost, readAlarm},
+    {0x01030200, Transfer::None, enableAlarm},
+    {0x01030300, Transfer::None, disableAlarm},
+    {0x01030400, Transfer::None, silenceAlarm},
+    {0x07020100, Transfer::ToHost, readMux},
+    {0x07020200, Transfer::FromHost, writeMux},
+    {0x07030000, Transfer::ToHost, readConnectors},
+    {0x07010000, Transfer::ToHost, readPhys},
+    {0x07040000, Transfer::Both, configPage},
+    {0x04070000, Transfer::ToHost, readAllowedOperations},
+};
+DcmdTableRegistration registerAdapterCommands(kAdapterCommands,
+                                              sizeof kAdapterCommands / sizeof kAdapterCommands[0]);
+
+} // namespace
+
+} // namespace emu

@@ -1,0 +1,28 @@
+#ifndef NORVCLI_RAID_ADAPTERDATA_H
+#define NORVCLI_RAID_ADAPTERDATA_H
+
+// The data interface behind the adapter element: every controller-level question or change.
+// Results: 0 success, -1 failure, or a firmware status handed up; out-values written on success.
+
+#include "RaidElement.h"
+
+#include <stdint.h>
+#include <time.h>
+
+class PhysicalDevice;
+class VirtualDisk;
+
+class AdapterData : public RaidElementData {
+public:
+    AdapterData(Controller* controller, RaidElementId* id) : RaidElementData(controller, id) {}
+
+#define ADAPTER_OP(R, NAME, PARAMS, ARGS, FAIL) virtual R NAME PARAMS = 0;
+#define ADAPTER_OP_PENDING ADAPTER_OP
+#define ADAPTER_DATA_OP ADAPTER_OP
+#include "AdapterOps.def"
+#undef ADAPTER_OP
+#undef ADAPTER_OP_PENDING
+#undef ADAPTER_DATA_OP
+};
+
+#endif

@@ -1,0 +1,73 @@
+#ifndef NORVCLI_RAID_RMDATATGO_H
+#define NORVCLI_RAID_RMDATATGO_H
+
+// The RAID manager's data over the controller firmware: the drive cache, the firmware lists
+// (through the controller's TgoData cache) and the configuration blob parsed into elements.
+
+#include "RaidManager.h"
+
+class Array;
+class DiskGroup;
+class Spare;
+class TgoData;
+
+class RmDataTgo : public RmData {
+public:
+    explicit RmDataTgo(Controller* controller);
+    // The controller's list cache and every cached drive go with it.
+    ~RmDataTgo() override;
+
+    // The creator registered in the RAID-data factory: always a new object for the controller.
+    static RmData* create(Controller* controller);
+
+    int getAdapter(Adapter** out) override;
+    int resetPdCache() override;
+
+    PhysicalDevice* findPhysicalDevice(EnclSlotId* address) override;
+    PhysicalDevice* findPhysicalDeviceById(uint16_t deviceId) override;
+    int getDriveCount(uint16_t* out) override;
+    int getForeignLockedDriveCount(uint16_t* out) override;
+    int getEkmAttentionDriveCount(uint16_t* out) override;
+    int findVirtualDisk(VdId* id, VirtualDisk** out) override;
+    int resolveVdId(VdId* id, VirtualDisk* found, uint8_t fill) override;
+    int getVdCount(uint8_t* out) override;
+    int spinUpDrives(SpanDriveLists* spans, uint32_t* sent, uint32_t* found) override;
+    int getPhysicalDrives(PdList** out) override;
+    int getUnconfiguredDrives(PdList** out) override;
+    int getJbodDrives(PdList** out) override;
+    int getEnclosureCount(int* out) override;
+    int getEnclosureDeviceId(int index, uint16_t* out) override;
+    int getEnclosureField(uint16_t enclosureDeviceId, uint8_t* out) override;
+    int getConfig(RmCfg** out) override;
+    int createVirtualDisk(VirtualDisk** out, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4,
+                          uint8_t p5) override;
+    int isNewVdAllowed(uint8_t* out) override { *out = 1; return 0; }
+    int isNewVdOnDiskGroupAllowed(DiskGroup*, uint8_t* out) override { *out = 1; return 0; }
+    uint8_t isVdPresent(uint8_t targetId, uint8_t reread) override;
+    int sortVirtualDisks(ArrayList<VirtualDisk*>* list) override;
+    int parseConfig(uint8_t* blob, uint32_t length, RmCfg** out) override;
+    int getVdDrives(PdList* drives, uint8_t targetId) override;
+
+    // A new drive element for every drive-list entry (SCSI type 0 or 1 only with DISKSONLY);
+    // the caller owns list and elements.
+    int getAllDrives(PdList** out, bool disksOnly = false);
+    // The parser with the foreign marking: drive entries give their drives a configuration
+    // state, and those listed with sequence number 0 are marked outdated.
+    int parseBlob(uint8_t* blob, uint32_t length, uint8_t foreign, RmCfg** out);
+
+private:
+    RmDataTgo(const RmDataTgo&);
+    RmDataTgo& operator=(const RmDataTgo&);
+
+    PhysicalDevice* makePhysicalDevice(uint8_t enclosureIndex, uint8_t slot, uint16_t deviceId,
+                                       uint16_t enclosureId);
+    PhysicalDevice* cacheDrive(PhysicalDevice* drive);
+    int countDrives(bool ekm, uint16_t* out);
+    int loadEnclosures();
+
+    TgoData* tgoData_;
+    PdList* driveCache_;
+    uint8_t* enclosureList_;
+};
+
+#endif

@@ -1,0 +1,102 @@
+#ifndef NORVCLI_RAID_SNAPSHOTRAIDMANAGER_H
+#define NORVCLI_RAID_SNAPSHOTRAIDMANAGER_H
+
+// The RAID manager over a snapshot of the firmware's state, rebuilt by refresh: the adapter, the
+// configuration with its elements, the unconfigured and JBOD drives and one merged list of every
+// drive it knows. Lookups answer from the snapshot first and fall back to the firmware data.
+// The configuration-changing operations (delete, clear, save, restore, foreign configurations,
+// creation) come with the configuration commands and answer failure until then.
+
+#include "RaidManager.h"
+
+class DriveMixPolicy;
+
+class SnapShotRaidManager : public RaidManager {
+public:
+    SnapShotRaidManager(Controller* controller, RmData* data);
+    ~SnapShotRaidManager() override;
+
+    PhysicalDevice* findPhysicalDevice(EnclSlotId* id) override;
+    PhysicalDevice* findPhysicalDeviceById(uint16_t deviceId) override;
+    int getOnlyEnclosureId(uint16_t* out) override;
+    int refresh() override;
+    int getConfig(RmCfg** out) override;
+    int getAdapter(Adapter** out) override;
+    int getDiskGroups(ArrayList<DiskGroup*>** out) override;
+    int findVirtualDisk(VdId* id, VirtualDisk** out) override;
+    int deleteVirtualDisk(VdId*, uint8_t, uint8_t) override { return -1; }
+    int getVdCount(uint8_t* out) override { return getData()->getVdCount(out); }
+    int getVirtualDisks(ArrayList<VirtualDisk*>** out) override;
+    int getArrays(ArrayList<Array*>** out) override;
+    int getSpares(ArrayList<Spare*>** out) override;
+    int getPhysicalDrives(PdList** out) override;
+    int getUnconfiguredDrives(PdList** out) override;
+    int getJbodDrives(PdList** out) override;
+    int getSortedDrives(PdList** out, uint8_t sataOnly) override;
+    int getDriveCount(uint16_t* out) override { return getData()->getDriveCount(out); }
+    int canReplaceDrive(PhysicalDevice* member, PhysicalDevice* candidate, uint8_t* out) override;
+    int spinUpDrives(SpanDriveLists* spans, uint32_t* sent, uint32_t* found) override {
+        return getData()->spinUpDrives(spans, sent, found);
+    }
+    int getEnclosureCount(int* out) override { return getData()->getEnclosureCount(out); }
+    int getEnclosureDeviceId(int index, uint16_t* out) override { return getData()->getEnclosureDeviceId(index, out); }
+    int getEnclosureField(uint16_t id, uint8_t* out) override { return getData()->getEnclosureField(id, out); }
+    int clearConfiguration(uint8_t) override { return -1; }
+    int saveConfiguration(const string&) override { return -1; }
+    int restoreConfiguration(const string&) override { return -1; }
+    int addVdFromRequest(void*) override { return -1; }
+    int addSpannedVd(PhysicalDevice*, SpanDriveLists*, void*) override { return -1; }
+    int createVirtualDisk(VirtualDisk** out, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4, uint8_t p5) override {
+        return getData()->createVirtualDisk(out, p1, p2, p3, p4, p5);
+    }
+    int getForeignConfigCount() override { return -1; }
+    int getForeignConfig(RmCfg**, uint8_t, uint8_t) override { return -1; }
+    int importForeignConfig(uint8_t) override { return -1; }
+    int clearForeignConfig(uint8_t) override { return -1; }
+    int getConflictingForeignDrives(PdList*) override { return -1; }
+    int canCreateVdOnDrives(uint8_t* out, uint8_t* someDriveNotPiEligible) override;
+    int canCreateVdOnDiskGroup(DiskGroup* group, uint8_t* out) override;
+    int addVdOnDrives(UnConfiguredVd*) override { return -1; }
+    int addVdOnFreeSpace(UnCfgdVdOnFreeSpOnPd*) override { return -1; }
+    int isDriveAvailable(PhysicalDevice* drive, uint8_t* out) override;
+    int isDriveUsableAsSpareForArray(PhysicalDevice* drive, Array* array, uint8_t* out) override;
+    int isSpareUsableForArray(Spare* spare, Array* array, uint8_t* out) override;
+    uint8_t isDriveMixAllowed(PhysicalDevice* a, PhysicalDevice* b) override;
+    uint8_t isDriveMixAllowedWithList(PhysicalDevice* drive, PdList* drives) override;
+    int getForeignLockedDriveCount(uint16_t* out) override { return getData()->getForeignLockedDriveCount(out); }
+    int getEkmAttentionDriveCount(uint16_t* out) override { return getData()->getEkmAttentionDriveCount(out); }
+    int checkSpans(SpanDriveLists* spans, DiskGroup** out) override;
+    int getLastFirmwareStatus() override;
+    int sendLdGroupF03(int32_t, void*, int32_t) override { return -1; }
+    int readLdGroupF08(uint8_t, void**) override { return -1; }
+    int sendLdGroupF09(uint8_t, void*) override { return -1; }
+    int readLdGroupF0A(void**) override { return -1; }
+    int getReservedTargetIds(void**) override { return -1; }
+    uint8_t isVdPresent(uint8_t targetId, uint8_t reread) override { return getData()->isVdPresent(targetId, reread); }
+    int sortVirtualDisks(ArrayList<VirtualDisk*>* list) override { return getData()->sortVirtualDisks(list); }
+    // Parses a blob of LENGTH bytes into the cached configuration.
+    int loadConfigFromBuffer(uint8_t* blob) override;
+    int loadConfigFromBuffer(uint8_t* blob, uint32_t length);
+    int getVdDrives(PdList* drives, uint8_t targetId) override { return getData()->getVdDrives(drives, targetId); }
+    int getSscdCount(uint8_t*) override { return -1; }
+    int getSscdCacheMode(uint8_t*) override { return -1; }
+    int getCacheAssociations(void**, uint8_t) override { return -1; }
+    int setCacheAssociation(uint8_t, uint8_t) override { return -1; }
+    int isVdCached(uint8_t, uint8_t*) override { return -1; }
+    uint8_t checkVdsReadable() override { return 0; }
+
+private:
+    void dropSnapshot();
+    // Whether the firmware holds as many virtual disks as the adapter allows.
+    int vdLimitReached(bool* full);
+
+    DriveMixPolicy* driveMixPolicy_;
+    Adapter* adapter_;
+    PdList* knownDrives_;
+    RmCfg* config_;
+    PdList* unconfiguredDrives_;
+    PdList* jbodDrives_;
+    int32_t foreignConfigCount_;
+};
+
+#endif

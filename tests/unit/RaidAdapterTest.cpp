@@ -1,0 +1,395 @@
+// The controller side of the RAID model against the emulated firmware, reached in-process
+// through the OS seam: load-once and save-if-dirty caches counted in the firmware journal, the
+// compatibility checks and OEM wording of the command context, the two-step lists, and bad
+// firmware answers from a hand-fed firmware.
+#include "CpMgmt/CpController.h"
+#include "controller/Controller.h"
+#include "controller/ControllerId.h"
+#include "controller/DpParams.h"
+#include "controller/LeBytes.h"
+#include "controller/OsSeam.h"
+#include "controller/TgoDataProvider.h"
+#include "core/TesError.h"
+#include "emulator/EmulatedHost.h"
+#include "frontend/ParsedObject.h"
+#include "raid/Adapter.h"
+#include "raid/AdapterDataTgo.h"
+#include "raid/RaidManager.h"
+#include "raid/TgoData.h"
+#include "support/CliRun.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/sysmacros.h>
+#include <vector>
+
+namespace {
+
+using clitest::EmuHost;
+using clitest::words;
+
+// Carries frames to the emulated driver of one seam.
+class SeamProvider : public TgoDataProvider {
+public:
+    explicit SeamProvider(OsSeam& seam) : seam_(seam) {}
+    int handleDcmd(TgoDpParams* p) override { return sendTgoFrame(seam_, p); }
+    int handleDcdb(TgoDpParams* p) override { return sendTgoFrame(seam_, p); }
+    int handleDriverCommand(TgoDpParams* p) override { return sendTgoFrame(seam_, p); }
+    int handleStp(TgoDpParams* p) override { return sendTgoFrame(seam_, p); }
+
+private:
+    OsSeam& seam_;
+};
+
+// One controller of an emulated host, opened as discovery would.
+class EmulatedController {
+public:
+    EmulatedController(const EmuHost& host) {
+        std::string error;
+        seam_.reset(openEmulatedHost(host.stateFile().c_str(), error));
+        EXPECT_NE(nullptr, seam_) << error;
+        const char* node = "/dev/norvraid_sas_ioctl_node";
+        seam_->makeCharNode(node, S_IFCHR | 0400, makedev(251, 0));
+        int fd = seam_->openFd(node, O_RDONLY);
+        EXPECT_GT(fd, 0);
+        provider_.reset(new SeamProvider(*seam_));
+        id_.reset(new LinuxCtrlId(kDriverSas, fd, 0));
+        controller_ = new KelSasHwrController(id_.get());
+        controller_->addDataProvider(provider_.get());
+    }
+    ~EmulatedController() {
+        RaidManager::releaseAll();
+        controller_->release();
+    }
+    Controller* get() const { return controller_; }
+
+private:
+    std::unique_ptr<OsSeam> seam_;
+    std::unique_ptr<SeamProvider> provider_;
+    std::unique_ptr<LinuxCtrlId> id_;
+    Controller* controller_;
+};
+
+std::string count(const EmuHost& h, const char* opcode) {
+    return h.emu(words(std::string("journal count --opcode ") + opcode)).out;
+}
+
+Adapter* adapterOf(Controller* c) {
+    RaidManager* m = RaidManager::getInstance(c);
+    Adapter* a = nullptr;
+    EXPECT_NE(nullptr, m);
+    EXPECT_EQ(0, m->getAdapter(&a));
+    return a;
+}
+
+class Command : public ParsedObject {
+public:
+    explicit Command(uint16_t code) : ParsedObject(code, 0) {}
+    ParsedObject* clone() const override { return new Command(getCommandId()); }
+};
+
+TEST(RaidAdapter, RecordsAreReadOnceAndWrittenOnceWhenChanged) {
+    EmuHost h("raid-cache");
+    h.emu(words("create --controllers 1 --hosts 0"));
+    {
+        EmulatedController c(h);
+        Adapter* a = adapterOf(c.get());
+        uint8_t rate = 0, bgi = 0, maxVds = 0;
+        int32_t jbod = -1;
+        uint16_t sequence = 0;
+        ASSERT_EQ(0, a->getRebuildRate(&rate));
+        EXPECT_EQ(h.emu(words("get controllers.0.properties.rebuildRate")).out, std::to_string(rate) + "\n");
+        EXPECT_EQ(0, a->getBgiRate(&bgi));
+        EXPECT_EQ(0, a->isJbodEnabled(&jbod));
+        EXPECT_EQ(0, a->getPropertiesSequenceNumber(&sequence));
+        EXPECT_EQ(0, a->getMaxVds(&maxVds));
+        EXPECT_EQ(h.emu(words("get controllers.0.limits.maxLds")).out, std::to_string(maxVds) + "\n");
+        string product;
+        EXPECT_EQ(0, a->getProductName(product));
+        EXPECT_EQ(0, a->saveProperties()); // nothing changed: nothing written
+
+        uint8_t newRate = rate == 50 ? 60 : 50;
+        EXPECT_EQ(0, a->setRebuildRate(&newRate));
+        const int32_t on = 3; // only bit 0 counts
+        EXPECT_EQ(0, a->setJbodEnabled(&on));
+        EXPECT_EQ(0, a->saveProperties());
+        EXPECT_EQ(0, a->saveProperties());
+        EXPECT_EQ("1\n", count(h, "0x01020100"));
+        EXPECT_EQ("1\n", count(h, "0x01020200"));
+        EXPECT_EQ("1\n", count(h, "0x01010000"));
+        EXPECT_EQ(std::to_string(newRate) + "\n", h.emu(words("get controllers.0.properties.rebuildRate")).out);
+        EXPECT_EQ("32\n", h.emu(words("get controllers.0.properties.flags1")).out); // bit 5
+
+        // A change never saved is lost, and costs no write.
+        uint8_t other = 10;
+        EXPECT_EQ(0, a->setBgiRate(&other));
+    }
+    EXPECT_EQ("1\n", count(h, "0x01020200"));
+}
+
+TEST(RaidAdapter, BootDeviceClearedEitherWayShowsNone) {
+    EmuHost h("raid-boot");
+    h.emu(words("create --controllers 1 --hosts 0"));
+    h.emu(words("set controllers.0.bios.bootDevice 3"));
+    {
+        EmulatedController c(h);
+        Adapter* a = adapterOf(c.get());
+        AdapterDataTgo data(c.get(), nullptr);
+        VdIdTgo* boot = nullptr;
+        ASSERT_EQ(0, data.getBootVdId(&boot));
+        ASSERT_NE(nullptr, boot);
+        EXPECT_EQ(3, boot->getFirmwareTargetId());
+        delete boot;
+
+        EXPECT_EQ(0, a->clearBootVd(nullptr));
+        uint8_t enabled = 0;
+        EXPECT_EQ(0, a->setBiosEnabled(0));
+        EXPECT_EQ(0, a->isBiosEnabled(&enabled));
+        EXPECT_EQ(0, enabled);
+        EXPECT_EQ(0, a->saveBiosData()); // the emulated firmware refuses a wrong checksum
+    }
+    EXPECT_EQ("65535\n", h.emu(words("get controllers.0.bios.bootDevice")).out);
+    EXPECT_EQ("1\n", h.emu(words("get controllers.0.bios.disabled")).out);
+    EmulatedController c(h);
+    AdapterDataTgo data(c.get(), nullptr);
+    VdIdTgo* boot = nullptr;
+    uint16_t drive = 255;
+    EXPECT_EQ(0, data.getBootVdId(&boot));
+    EXPECT_EQ(nullptr, boot);
+    EXPECT_EQ(0, data.getBootPdDeviceId(&drive));
+    EXPECT_EQ(255, drive);
+}
+
+TEST(RaidAdapter, ContextPreparesWithTheOemIdAndOneControllerInformationRead) {
+    EmuHost h("raid-prepare");
+    h.emu(words("create --controllers 1 --hosts 0 --oem-id 2"));
+    h.emu(words("journal clear"));
+    registerCpControllerKinds();
+    {
+        EmulatedController c(h);
+        gOemWording = 0;
+        KelSasHwrCpController context(c.get(), new Command(27));
+        context.process();
+        EXPECT_EQ(1, gOemWording);
+        EXPECT_EQ("1\n", count(h, "0x010E8481"));
+        // The refresh also reads the configuration and its lists; the controller records are
+        // read once each whatever else the preparation sends.
+        EXPECT_EQ("1\n", count(h, "0x01010000"));
+    }
+    h.emu(words("set controllers.0.identity.oemId 0"));
+    EmulatedController c(h);
+    KelSasHwrCpController context(c.get(), new Command(27));
+    context.process();
+    EXPECT_EQ(0, gOemWording);
+}
+
+TEST(RaidAdapter, ForwardCompatibilityLevelRefusesEveryCommand) {
+    EmuHost h("raid-forward");
+    h.emu(words("create --controllers 1 --hosts 0"));
+    h.emu(words("set controllers.0.capabilities.forwardLevel 3"));
+    h.emu(words("set controllers.0.capabilities.backwardLevel 9"));
+    registerCpControllerKinds();
+    EmulatedController c(h);
+    Adapter* a = adapterOf(c.get());
+    uint8_t mismatch = 0;
+    uint16_t fw = 0, app = 7;
+    ASSERT_EQ(0, a->checkFirmwareForwardCompatibility(&mismatch, &fw, &app));
+    EXPECT_EQ(1, mismatch);
+    EXPECT_EQ(3, fw);
+    EXPECT_EQ(0, app);
+    ASSERT_EQ(0, a->checkFirmwareBackwardCompatibility(&mismatch, &fw, &app));
+    EXPECT_EQ(0, mismatch);
+    EXPECT_EQ(9, fw);
+    for (uint16_t code : {27, 4, 100}) {
+        KelSasHwrCpController context(c.get(), new Command(code));
+        EXPECT_EQ(-1, context.process()) << code;
+    }
+}
+
+TEST(RaidAdapter, FailingControllerInformationFailsCleanlyAndIsReadAgain) {
+    EmuHost h("raid-fail");
+    h.emu(words("create --controllers 1 --hosts 0"));
+    h.emu(words("fault status --opcode 0x01010000 --status 0x2d --count 1"));
+    EmulatedController c(h);
+    Adapter* a = adapterOf(c.get());
+    string version("unchanged");
+    EXPECT_EQ(0x2d, a->getFirmwareVersion(version));
+    EXPECT_STREQ("unchanged", version.c_str());
+    EXPECT_EQ(0, a->getFirmwareVersion(version));
+    EXPECT_EQ("2\n", count(h, "0x01010000"));
+}
+
+TEST(RaidAdapter, DriveListIsReadInTwoStepsFromAShortFirstBuffer) {
+    EmuHost h("raid-lists");
+    h.emu(words("create --controllers 1 --hosts 0 --drives 12"));
+    EmulatedController c(h);
+    TgoData* lists = TgoData::getInstance(c.get());
+    ASSERT_NE(nullptr, lists);
+    uint8_t* list = nullptr;
+    ASSERT_EQ(0, lists->getPdList(&list));
+    // The firmware lists the enclosure as a device of its own after the drives.
+    ASSERT_EQ(13u, u32At(list, pdlist::Count));
+    for (int i : {0, 11})
+        EXPECT_EQ(h.emu(words("get controllers.0.drives." + std::to_string(i) + ".deviceId")).out,
+                  std::to_string(u16At(list, pdlist::Entries + i * pdlist::EntrySize)) + "\n");
+    uint8_t* again = nullptr;
+    EXPECT_EQ(0, lists->getPdList(&again));
+    EXPECT_EQ(list, again);
+    EXPECT_EQ("2\n", count(h, "0x02010000"));
+    // A refresh empties the cache: the next command context reads afresh.
+    EXPECT_EQ(0, lists->reset());
+    EXPECT_EQ(0, lists->getPdList(&list));
+    EXPECT_EQ("4\n", count(h, "0x02010000"));
+    uint8_t* enclosures = nullptr;
+    ASSERT_EQ(0, lists->getEnclosureList(&enclosures));
+    EXPECT_EQ(1u, u32At(enclosures, enclist::Count));
+    delete[] enclosures;
+}
+
+// A firmware fed by hand: each opcode answers the bytes given, or a status.
+class HandFedFirmware : public DataProvider {
+public:
+    int execute(DpParams* params) override {
+        DcmdTgoDpParams* p = dynamic_cast<DcmdTgoDpParams*>(params);
+        if (!p)
+            return -1;
+        ++sent[p->getOpcode()];
+        std::map<uint32_t, std::vector<uint8_t> >::const_iterator it = answers.find(p->getOpcode());
+        if (it == answers.end())
+            return 0x01;
+        size_t n = std::min<size_t>(it->second.size(), p->getRequestedLength());
+        if (p->getDataBuffer())
+            memcpy(p->getDataBuffer(), it->second.data(), n);
+        return 0;
+    }
+    bool supports(int kind) override { return kind == kKindDcmd; }
+    std::map<uint32_t, std::vector<uint8_t> > answers;
+    std::map<uint32_t, int> sent;
+};
+
+struct HandFedController {
+    HandFedController() : id(kDriverSas, 1, 0), controller(new KelSasHwrController(&id)) {
+        controller->addDataProvider(&firmware);
+    }
+    ~HandFedController() {
+        TgoData::release(controller);
+        controller->release();
+    }
+    std::vector<uint8_t>& record(uint32_t opcode, size_t size) {
+        firmware.answers[opcode].assign(size, 0);
+        return firmware.answers[opcode];
+    }
+    HandFedFirmware firmware;
+    LinuxCtrlId id;
+    Controller* controller;
+};
+
+TEST(RaidAdapter, OversizedCountsFromFirmwareAreBoundedByTheirRecords) {
+    HandFedController c;
+    std::vector<uint8_t>& info = c.record(0x01010000, 2048);
+    putU32(info.data(), 0x0B4, 1000);        // image count far past the table of 8
+    putU16(info.data(), 0x76A, 0x0404);      // RAID 10 drive counts
+    putU8(info.data(), 0x53D, 0);            // and no span limit to divide by
+    putU8(info.data(), 0x5E8, 3);
+    putU8(info.data(), 0x5E9, 7);
+    std::vector<uint8_t>& phy = c.record(0x07010000, 264);
+    putU32(phy.data(), 0, 200);
+    c.record(0x07030000, 168)[0] = 50;
+    c.record(0x07020100, 5)[0] = 9;
+    putU32(c.record(0x02010000, 32).data(), 4, 0xFFFFFFFF);
+    std::vector<uint8_t>& config = c.record(0x04010000, 616);
+    putU16(config.data(), 0x08, 60000);
+    putU32(c.record(0x03010000, 1032).data(), 0, 5000);
+    putU32(c.record(0x09010000, 4616).data(), 0, 1000);
+
+    AdapterDataTgo a(c.controller, nullptr);
+    string version("none");
+    EXPECT_EQ(-1, a.getFirmwareVersion(version));
+    uint8_t value = 0;
+    EXPECT_EQ(-1, a.getMaxDrivesPerSpan(&value, 32));
+    EXPECT_EQ(0, a.getMinDrivesPerSpan(&value, 32));
+    EXPECT_EQ(2, value);
+    ArrayList<unsigned char>* strips = nullptr;
+    ASSERT_EQ(0, a.getSupportedStripSizes(&strips));
+    EXPECT_EQ(5, strips->getCount());
+    delete strips;
+    int32_t phys = 0;
+    EXPECT_EQ(0, a.getPhyCount(&phys));
+    EXPECT_EQ(16, phys);
+    EXPECT_EQ(-1, a.isPhyUnattached(20, &value));
+    EXPECT_EQ(0, a.getConnectorCount(&value));
+    EXPECT_EQ(8, value);
+    EXPECT_EQ(0, a.getMuxConnectorCount(&value));
+    EXPECT_EQ(4, value);
+    c.record(0x01020100, 64);
+    EXPECT_EQ(-1, a.setPerfModeTuning(8, 1, 1));
+    EXPECT_EQ(0, a.setPerfModeTuning(1, 8, 4));
+
+    TgoData* lists = TgoData::getInstance(c.controller);
+    uint8_t* list = nullptr;
+    EXPECT_EQ(-1, lists->getPdList(&list));
+    EXPECT_EQ(-1, lists->getConfig(&list, 0));
+    EXPECT_EQ(-1, lists->getLdList(&list));
+    list = nullptr;
+    EXPECT_EQ(-1, lists->getEnclosureList(&list));
+    EXPECT_EQ(nullptr, list);
+}
+
+TEST(RaidAdapter, FailedReadsKeepNothingAndTheNextUseTriesAgain) {
+    HandFedController c;
+    AdapterDataTgo a(c.controller, nullptr);
+    uint8_t rate = 7;
+    EXPECT_EQ(0x01, a.getRebuildRate(&rate));
+    EXPECT_EQ(7, rate);
+    EXPECT_EQ(0x01, a.setRebuildRate(&rate));
+    EXPECT_EQ(0, a.saveProperties()); // the failed setter marked nothing
+    c.record(0x01020100, 64)[8] = 30;
+    EXPECT_EQ(0, a.getRebuildRate(&rate));
+    EXPECT_EQ(30, rate);
+    EXPECT_EQ(3, c.firmware.sent[0x01020100]);
+    EXPECT_EQ(0, c.firmware.sent[0x01020200]);
+    // The PHY block stays as read, failed or not: only its first query reports the failure.
+    int32_t phys = -1;
+    EXPECT_EQ(0x01, a.getPhyCount(&phys));
+    EXPECT_EQ(0, a.getPhyCount(&phys));
+    EXPECT_EQ(0, phys);
+    EXPECT_EQ(1, c.firmware.sent[0x07010000]);
+}
+
+TEST(RaidManagerRegistry, OneManagerPerControllerAndAtMostThirtyTwo) {
+    std::vector<std::unique_ptr<LinuxCtrlId> > ids;
+    std::vector<Controller*> controllers;
+    for (int i = 0; i < 33; ++i) {
+        ids.emplace_back(new LinuxCtrlId(kDriverSas, 1, i));
+        controllers.push_back(new KelSasHwrController(ids.back().get()));
+    }
+    RaidManager* first = RaidManager::getInstance(controllers[0]);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, RaidManager::getInstance(controllers[0]));
+    for (int i = 1; i < 32; ++i)
+        EXPECT_NE(nullptr, RaidManager::getInstance(controllers[i]));
+    EXPECT_EQ(nullptr, RaidManager::getInstance(controllers[32]));
+    EXPECT_EQ(first, RaidManager::getInstance(controllers[0]));
+    RaidManager::releaseAll();
+    RaidManager::releaseAll();
+    EXPECT_NE(nullptr, RaidManager::getInstance(controllers[32]));
+    RaidManager::releaseAll();
+    for (Controller* c : controllers)
+        c->release();
+}
+
+TEST(RaidElements, VirtualDiskIdentifiersCompareByTargetOnly) {
+    VdIdTgo a(0x0105, 3), b(0x0105, 9), c(6, 3);
+    EXPECT_EQ(0x0105, a.getFirmwareTargetId());
+    EXPECT_EQ(5, a.getTargetId());
+    EXPECT_EQ(1, a.equals(&b));
+    EXPECT_EQ(0, a.equals(&c));
+    EXPECT_EQ(0, a.equals(nullptr));
+    EXPECT_EQ(nullptr, RaidElementFactory::getInstance()->create(kElementPhysicalDrive, nullptr, nullptr));
+}
+
+} // namespace
