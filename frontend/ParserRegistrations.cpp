@@ -5,6 +5,7 @@
 
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
+#include "parsers/adapter/AdpCountParser.h"
 #include "parsers/adapter/ReportParsers.h"
 #include "parsers/pd/PdInfoParsers.h"
 
@@ -18,6 +19,7 @@ static ParserFactoryRegistration<PdMakeGoodParser> pdMakeGoodParserRegistration;
 static ParserFactoryRegistration<PdListParser> pdListParserRegistration;
 static ParserFactoryRegistration<ObjNumberParser> objNumberParserRegistration;
 static ParserFactoryRegistration<PdReplaceMissingParser> pdReplaceMissingParserRegistration;
+static ParserFactoryRegistration<AdpCountParser> adpCountParserRegistration;
 static ParserFactoryRegistration<EncInfoParser> encInfoParserRegistration;
 static ParserFactoryRegistration<CliVersionParser> cliVersionParserRegistration;
 #include "parsers/ld/SelectorParsers.h"

@@ -1,0 +1,65 @@
+// The controller-count command end to end: the count line, the exit code, and what discovery
+// leaves out of the count.
+#include "support/CliRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using clitest::EmuHost;
+using clitest::words;
+
+// The grammar check blanks the line it accepted.
+const std::string kBlankedLine = "\r                                     \n";
+
+std::string exitLine(int code) {
+    char line[32];
+    snprintf(line, sizeof line, "\nExit Code: 0x%.2x\n", code);
+    return line;
+}
+
+TEST(AdpCount, CountsTheControllersThatOpen) {
+    struct Case {
+        const char* name;
+        const char* create;
+        const char* fault;
+        int count;
+    } cases[] = {
+        {"none", "--controllers 0", nullptr, 0},
+        {"one", "--controllers 1", nullptr, 1},
+        {"three", "--controllers 3 --hosts 4,0,9", nullptr, 3},
+        {"mixed-drivers", "--controllers 3 --driver sas,swr,sas", nullptr, 3},
+        {"unreadable", "--controllers 3", "info-unreadable --host 1", 2},
+        {"old-kernel", "--controllers 3 --old-kernel", nullptr, 3},
+        {"no-driver", "--controllers 2 --driver-unloaded", nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmuHost h(std::string("adpcount-") + c.name);
+        h.emu(words(std::string("create ") + c.create));
+        if (c.fault)
+            h.emu(words(std::string("fault ") + c.fault));
+        for (const char* spelling : {"-AdpCount", "adpcount"}) {
+            clitest::Result r = h.cli({spelling});
+            EXPECT_EQ(c.count, r.exitCode) << r.out << r.err;
+            EXPECT_EQ(kBlankedLine + "\nController Count: " + std::to_string(c.count) + ".\n" +
+                          exitLine(c.count),
+                      r.out);
+        }
+    }
+}
+
+TEST(AdpCount, ReadsEachControllersInformationOnce) {
+    EmuHost h("adpcount-journal");
+    h.emu(words("create --controllers 2"));
+    h.emu(words("journal clear"));
+    clitest::Result r = h.cli({"-AdpCount"});
+    EXPECT_EQ(2, r.exitCode) << r.out;
+    EXPECT_EQ("1\n", h.emu(words("journal count --opcode 0x01010000 --host 0")).out);
+    EXPECT_EQ("1\n", h.emu(words("journal count --opcode 0x01010000 --host 1")).out);
+    EXPECT_EQ("2\n", h.emu(words("journal count")).out);
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+// A command for one adapter when the controllers cannot be found or the adapter is not there.
+#include "support/CliRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using clitest::EmuHost;
+using clitest::words;
+
+const std::string kBlankedLine = "\r                                     \n";
+const std::string kNoContext = "Failed to get CpController object.\n";
+const std::string kExitOne = "\nExit Code: 0x01\n";
+
+TEST(ControllerSelection, RefusalsForOneAdapter) {
+    struct {
+        const char* name;
+        const char* create;
+        const char* command;
+        std::string out;
+        const char* commandsSent;
+    } cases[] = {
+        {"no-driver", "--controllers 2 --driver-unloaded", "-LDGetNum -a0",
+         kBlankedLine + "ERROR:Could not detect controller.\nFailed to get ControllerId List.\n" +
+             kNoContext + kExitOne, "0\n"},
+        {"not-present", "--controllers 2", "-LDGetNum -a7",
+         kBlankedLine + "User specified controller is not present.\n" + kNoContext + kExitOne,
+         "2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmuHost h(std::string("selection-") + c.name);
+        h.emu(words(std::string("create ") + c.create));
+        clitest::Result r = h.cli(words(c.command));
+        EXPECT_EQ(c.out, r.out);
+        EXPECT_EQ(1, r.exitCode);
+        // Only the controller information of each controller opened on the way.
+        EXPECT_EQ(c.commandsSent, h.emu(words("journal count")).out);
+    }
+}
+
+} // namespace
