@@ -17,6 +17,11 @@ public:
     // The dispatcher renumbers each per-controller copy when all adapters were selected.
     void setAdapter(uint8_t adapter) { adapter_ = adapter; }
 
+    // Copies are made only through clone: a member-wise copy would share owned lists and
+    // miss the drive-list holder count.
+    ParsedObject(const ParsedObject&) = delete;
+    ParsedObject& operator=(const ParsedObject&) = delete;
+
 private:
     uint16_t commandId_;
     uint8_t adapter_;
