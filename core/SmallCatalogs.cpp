@@ -1,0 +1,11 @@
+#include "SmallCatalogs.h"
+
+const char* smallCatalogText(const char* const* const* blocks, unsigned short id) {
+    unsigned int block = id >> 8;
+    unsigned int entry = id & 0xFF;
+    if (block >= kSmallCatalogBlocks || entry >= kSmallCatalogBlockSize || blocks[block] == nullptr) {
+        return "";
+    }
+    const char* text = blocks[block][entry];
+    return text != nullptr ? text : "";
+}
