@@ -1,0 +1,46 @@
+#ifndef NORVCLI_CONTROLLER_LINEXPLD_H
+#define NORVCLI_CONTROLLER_LINEXPLD_H
+
+// Makes the kernel's SCSI layer learn of logical drives that were created, imported or restored
+// (mode 0), or that are about to be deleted (mode 1, one drive) or cleared (mode 3, all): a
+// rescan of the controller's own SCSI host on sysfs kernels, "scsi add/remove-single-device"
+// lines in /proc/scsi/scsi on older ones. Nothing is done when the driver handles device changes
+// itself.
+
+#include <stddef.h>
+#include <stdint.h>
+
+class Controller;
+
+enum ExposeMode {
+    kExposeAdd = 0,
+    kExposeRemoveOne = 1,
+    kExposeRemoveAll = 3,
+};
+
+class ExpLd {
+public:
+    virtual int expose(Controller* controller, uint16_t targetId, int mode) = 0;
+    virtual int hide(Controller*) { return 0; }
+    virtual int refresh(Controller*) { return 0; }
+    virtual ~ExpLd() {}
+};
+
+class LinExpLd : public ExpLd {
+public:
+    static LinExpLd* getInstance();
+    static LinExpLd* getInstance(uint8_t adapter);
+
+    // 0 when done or nothing was to be done; else -1, the logical-drive list's firmware status,
+    // or 41 when the disks of the drives could not all be found.
+    int expose(Controller* controller, uint16_t targetId, int mode) override;
+};
+
+// "/dev/sd" and one or two letters for INDEX 0 to 701; false for other indexes.
+bool diskName(int index, char* out, size_t length);
+// Adds the first COUNT targets of SCSI host HOST through /proc/scsi/scsi.
+int proc_add_new_ld(uint32_t host, uint32_t count);
+// The first LENGTH bytes (at most 96) of the INQUIRY reply of PAGECODE from the disk at PATH.
+int inquiryDisk(const char* path, uint8_t pageCode, size_t length, uint8_t* out);
+
+#endif

@@ -1,0 +1,37 @@
+#ifndef NORVCLI_TESTS_CHILDRUN_H
+#define NORVCLI_TESTS_CHILDRUN_H
+
+// Runs one test of the unit-test binary again as a child process against an emulated host: the
+// OS seam is chosen once per process, so a test that needs the emulated host's seam in-process
+// runs in a child whose NORVCLI_EMULATOR names the host. The child test runs only when
+// NORVCLI_CHILD_TEST is set (see childOnly).
+
+#include "support/CliRun.h"
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace clitest {
+
+inline Result runChildTest(const EmuHost& host, const std::string& test,
+                           std::map<std::string, std::string> env = {}) {
+    env["NORVCLI_EMULATOR"] = host.stateFile();
+    env["NORVCLI_CHILD_TEST"] = test;
+    return runProgram(std::string(NORVCLI_BUILD_DIR) + "/tests/norvcli_unit_tests",
+                      {"--gtest_filter=" + test}, host.dir(), env);
+}
+
+inline bool isChildRun(const std::string& test) {
+    const char* child = getenv("NORVCLI_CHILD_TEST");
+    return child && test == child;
+}
+
+} // namespace clitest
+
+// The first statement of a child test.
+#define NORVCLI_CHILD_ONLY(test)                                                                  \
+    if (!clitest::isChildRun(test))                                                               \
+        GTEST_SKIP() << "runs as a child of another test"
+
+#endif

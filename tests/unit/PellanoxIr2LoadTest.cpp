@@ -1,0 +1,84 @@
+// The closed storage library's stand-in, found through each of the loader's three paths, by a
+// child run against an emulated host whose loader sees the prepared paths.
+#include "controller/PellanoxIr2.h"
+#include "support/ChildRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using clitest::EmuHost;
+using clitest::words;
+
+const std::string kLibrary = "libpellanoxir-2.so";
+const std::string kBuiltLibrary = std::string(NORVCLI_BUILD_DIR) + "/" + kLibrary;
+
+// The child: what the library manager enumerates, one line.
+TEST(PellanoxIr2Child, Enumerate) {
+    NORVCLI_CHILD_ONLY("PellanoxIr2Child.Enumerate");
+    ArrayList<ControllerId*>* ids = PxIr2ControllerMgmt::getInstance(0)->enumerate();
+    printf("controllers:");
+    for (unsigned char i = 0; ids && i < ids->getCount(); ++i) {
+        PxIr2CtrlId* id = static_cast<PxIr2CtrlId*>(ids->get(i));
+        printf(" 0x%x/%d", id->getLibraryId(), id->getNumber());
+    }
+    printf(" current 0x%x\n", PellanoxIr2Dp::getInstance()->getCurrentController());
+    fflush(stdout);
+}
+
+clitest::Result runChild(const EmuHost& h, const std::map<std::string, std::string>& env = {}) {
+    return clitest::runChildTest(h, "PellanoxIr2Child.Enumerate", env);
+}
+
+void placeLibrary(const std::string& dir) {
+    std::string target = dir + "/" + kLibrary;
+    unlink(target.c_str());
+    ASSERT_EQ(0, symlink(kBuiltLibrary.c_str(), target.c_str())) << target;
+}
+
+TEST(PellanoxIr2Load, FoundThroughEachPath) {
+    struct Case {
+        const char* name;
+        int path;   // 0 install directory, 1 loader search path, 2 working directory
+    } cases[] = {{"install", 0}, {"search", 1}, {"cwd", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmuHost h(std::string("pxload-") + c.name);
+        h.emu(words("create --controllers 2"));
+        std::map<std::string, std::string> env;
+        if (c.path == 0) {
+            std::string sandbox = h.emu({"sandbox"}).out;
+            while (!sandbox.empty() && sandbox.back() == '\n')
+                sandbox.pop_back();
+            placeLibrary(sandbox + "/opt/NorvRAID/NorvCli");
+        } else if (c.path == 1) {
+            std::string dir = h.dir() + "/lib";
+            mkdir(dir.c_str(), 0755);
+            placeLibrary(dir);
+            env["LD_LIBRARY_PATH"] = dir;
+        } else {
+            placeLibrary(h.dir());
+        }
+        clitest::Result r = runChild(h, env);
+        EXPECT_NE(std::string::npos, r.out.find("controllers: 0x100/255 0x200/255 current 0x100\n"))
+            << r.out << r.err;
+    }
+}
+
+TEST(PellanoxIr2Load, MissingLibraryPrintsTheLoaderError) {
+    EmuHost h("pxload-missing");
+    h.emu(words("create --controllers 1"));
+    clitest::Result r = runChild(h);
+    EXPECT_NE(std::string::npos,
+              r.out.find("./libpellanoxir-2.so: cannot open shared object file: No such file or directory\n"))
+        << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("controllers: current 0x0\n")) << r.out;
+}
+
+} // namespace
