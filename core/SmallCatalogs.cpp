@@ -1,6 +1,9 @@
 #include "SmallCatalogs.h"
 
-const char* smallCatalogText(const char* const* const* blocks, unsigned short id) {
+const char* smallCatalogText(const char* const* const* blocks, unsigned int id) {
+    if (id > 0xFFFF) {
+        return "";
+    }
     unsigned int block = id >> 8;
     unsigned int entry = id & 0xFF;
     if (block >= kSmallCatalogBlocks || entry >= kSmallCatalogBlockSize || blocks[block] == nullptr) {

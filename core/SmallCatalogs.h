@@ -11,7 +11,8 @@ extern const char* const* const kVastrelErrorStringsBlocks[kSmallCatalogBlocks];
 extern const char* const* const kCtAppLogDebugStringsBlocks[kSmallCatalogBlocks];
 extern const char* const* const kVastrelDebugStringsBlocks[kSmallCatalogBlocks];
 
-// The entry of ID in BLOCKS, never null ("" when the id has no text).
-const char* smallCatalogText(const char* const* const* blocks, unsigned short id);
+// The entry of ID in BLOCKS, never null ("" when the id has no text). Ids are 16-bit; the
+// parameter is wider for the variadic printers, whose last named parameter must not be promoted.
+const char* smallCatalogText(const char* const* const* blocks, unsigned int id);
 
 #endif

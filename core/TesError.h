@@ -1,0 +1,31 @@
+#ifndef NORVCLI_CORE_TESERROR_H
+#define NORVCLI_CORE_TESERROR_H
+
+#include <cstdint>
+
+// The outcome of the most recent driver call, kept for the exit code of the run:
+// 0x0201nnnn the firmware completed the command with status nnnn, 0x0202nnnn the driver call
+// itself failed with return code nnnn, 0 nothing recorded since the last take.
+class TesError {
+public:
+    virtual ~TesError() {}
+
+    static void setLastStatus(uint32_t value);
+    // Returns the value and resets it to 0.
+    static uint32_t takeLastStatus();
+
+private:
+    static uint32_t lastStatus_;
+};
+
+uint32_t takeLastFirmwareStatus();
+
+// A firmware status is pending when the third byte says "completed by firmware" (1) and the
+// status half is not success. The top byte is deliberately not looked at.
+bool isPendingFirmwareStatus(uint32_t status);
+
+// 1 when the last controller prepared reported the OEM id whose controllers word the status
+// descriptions their own way; 0 otherwise. Written by the command context, read at exit.
+extern unsigned char gOemWording;
+
+#endif

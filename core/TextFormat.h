@@ -1,0 +1,17 @@
+#ifndef NORVCLI_CORE_TEXTFORMAT_H
+#define NORVCLI_CORE_TEXTFORMAT_H
+
+#include <cstdarg>
+#include <cstddef>
+
+#include "CppStr.h"
+
+// The largest buffer any message or log entry is formatted into.
+const size_t kMaxFormatBuffer = 2048;
+
+// Formats FORMAT with VALUES as printf does into a buffer of BUFFERSIZE bytes (at most
+// kMaxFormatBuffer). A %s value has no bound (a word typed on the command line, a name read from
+// firmware), so a longer result is cut at the buffer's end instead of running past it.
+string formatBounded(size_t bufferSize, const char* format, va_list values);
+
+#endif

@@ -1,0 +1,42 @@
+#ifndef NORVCLI_FRONTEND_PARSERUTIL_H
+#define NORVCLI_FRONTEND_PARSERUTIL_H
+
+// Option parsing shared by the command parsers: the -f file name, enclosure:slot lists and
+// range-checked numbers, so that every parser treats them alike.
+
+#include <stdint.h>
+
+#include "CppStr.h"
+#include "EnclSlotId.h"
+#include "List.h"
+#include "Token.h"
+
+typedef ArrayList<EnclSlotId*> EnclSlotList;
+
+class ParserUtil {
+public:
+    virtual ~ParserUtil() {}
+
+    // Handler for TOKEN_FILE: stores the text after -f as the file name. 0, or -1 when the
+    // token is not -f or no value follows.
+    static int onFileOption(TokenList* tokens, unsigned char position);
+    // The file name of the last -f; empty before any.
+    static string getFileName();
+
+    // The drives of a bracketed E:S list text (elements split at commas and blanks), or null when
+    // an element is malformed or out of range. The caller owns the list and its elements.
+    static EnclSlotList* parseEnclSlotList(const char* text);
+    // One E:S element: 0 with ENCLOSUREID and SLOT set, or 1 when it has no colon, its slot is
+    // above 255, or its typed enclosure does not fit 16 bits or would read as a placeholder.
+    static int parseEnclSlot(const char* text, uint16_t* enclosureId, uint8_t* slot);
+    static void deleteEnclSlotList(EnclSlotList* list);
+
+    // The token at POSITION, or null past the end of the list.
+    static Token* tokenAt(TokenList* tokens, unsigned int position);
+    // When the token at POSITION is a number from MIN to MAX: marks it consumed, stores it in
+    // VALUE and returns 0. Otherwise -1, nothing consumed: a typed number is never cut to fit.
+    static int takeNumber(TokenList* tokens, unsigned int position, int32_t min, int32_t max,
+                          int32_t* value);
+};
+
+#endif
