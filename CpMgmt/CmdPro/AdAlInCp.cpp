@@ -9,6 +9,7 @@
 #include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
+#include "core/Logs.h"
 #include "core/MessageCatalog.h"
 #include "core/SizeFormat.h"
 #include "frontend/ParsedObjectsAdapter.h"
@@ -530,6 +531,8 @@ ArrayList<unsigned short>* AdpAllInfoCp::commandIds() {
 }
 
 int AdpAllInfoCp::process(CpController* context, ParsedObject* command) {
+    // The source and line the application log has always named for this entry.
+    AppLog::logMessage("CpMgmt/CmdPro/AdAlInCp", 162, 3, 0, 0x300);
     Controller* controller = context ? context->getController() : 0;
     uint8_t adapter = controller && controller->getControllerId() ? controller->getControllerId()->getNumber() : 255;
     if (!controller || !dynamic_cast<AdpAllInfoParsedObject*>(command)) {

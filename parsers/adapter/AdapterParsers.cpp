@@ -1,6 +1,5 @@
 // The adapter parsers without options of their own, -adpCount, -ShowSummary and -Version, and
 // their registrations.
-#if __has_include("frontend/ParserFactory.h") // the front end arrives from its own branch
 #include "AdapterParsers.h"
 
 #include "frontend/ParsedObjectsAdapter.h"
@@ -120,5 +119,3 @@ ParsedObjectList* CliVersionParser::parse(TokenList* tokens) {
 }
 
 ArrayList<unsigned short>* CliVersionParser::commandIds() { return codeList(TOKEN_CLIVERSION); }
-
-#endif

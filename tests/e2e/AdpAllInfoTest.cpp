@@ -108,12 +108,6 @@ const Knob kKnobs[] = {
     {0, "defaults.uncertifiedDrives", "2", "Un-Certified Hard Disk Drives    : Warn & allow\n", true},
 };
 
-// The front end and the command run come from other branches; until they are built in, the
-// tool answers every line with exit code 1 and nothing else.
-bool commandRunBuilt(const EmuHost& h) {
-    return h.cli({"-adpCount"}).out.find("Controller Count") != std::string::npos;
-}
-
 std::string sectionOf(const std::string& out, int adapter) {
     std::string head = "Adapter #" + std::to_string(adapter) + "\n\n";
     size_t from = out.find(head);
@@ -126,8 +120,6 @@ std::string sectionOf(const std::string& out, int adapter) {
 TEST(AdpAllInfoE2E, EveryKnobShowsInItsControllersReport) {
     EmuHost h("adpallinfo-e2e");
     h.emu(words("create --controllers 2 --drives 10,4"));
-    if (!commandRunBuilt(h))
-        GTEST_SKIP() << "the command run is not built in yet";
     for (const Knob& k : kKnobs)
         if (*k.value)
             h.emu({"set", "controllers." + std::to_string(k.controller) + "." + k.path, k.value});
@@ -166,8 +158,6 @@ TEST(AdpAllInfoE2E, EveryKnobShowsInItsControllersReport) {
 TEST(AdpAllInfoE2E, UnreadableControllerInformationPrintsNoReportAndExitsWithTheStatus) {
     EmuHost h("adpallinfo-e2e-fail");
     h.emu(words("create --controllers 1"));
-    if (!commandRunBuilt(h))
-        GTEST_SKIP() << "the command run is not built in yet";
     // Only the report reads the default settings.
     h.emu(words("fault status --opcode 0x010E0201 --status 3"));
     Result r = h.cli(words("-AdpAllInfo -a0"));
@@ -179,8 +169,6 @@ TEST(AdpAllInfoE2E, UnreadableControllerInformationPrintsNoReportAndExitsWithThe
 TEST(AdpGetPciInfoE2E, EachControllerShowsItsLocationInHexadecimal) {
     EmuHost h("pciinfo-e2e");
     h.emu(words("create --controllers 2 --pci 1a:00.0,03:1f.6"));
-    if (!commandRunBuilt(h))
-        GTEST_SKIP() << "the command run is not built in yet";
     Result r = h.cli(words("-AdpGetPciInfo -aALL"));
     EXPECT_EQ(0, r.exitCode);
     EXPECT_NE(std::string::npos, r.out.find("PCI information for Controller 0\n--------------------------------\n"
@@ -194,8 +182,6 @@ TEST(AdpGetPciInfoE2E, EachControllerShowsItsLocationInHexadecimal) {
 TEST(AdapterParsersE2E, CommandsWithoutOptionsReachTheirProcessors) {
     EmuHost h("adapter-parsers-e2e");
     h.emu(words("create --controllers 2"));
-    if (!commandRunBuilt(h))
-        GTEST_SKIP() << "the command run is not built in yet";
     // -a1,1 names one adapter once; an adapter above 250 fails the parse.
     Result once = h.cli(words("-AdpGetPciInfo -a1,1"));
     EXPECT_EQ(0, once.exitCode);

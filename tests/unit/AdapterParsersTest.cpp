@@ -1,7 +1,6 @@
 // The adapter parsers without options of their own, -adpCount, -ShowSummary and -Version: lines
 // scanned and checked by the grammar, then parsed by the parser the factory registered for the
 // command word.
-#if __has_include("frontend/ParserFactory.h") // the front end arrives from its own branch
 
 #include "frontend/CmdLineScan.h"
 #include "frontend/ParsedObjectsAdapter.h"
@@ -122,5 +121,3 @@ TEST(AdapterParsers, ShowSummaryFileOption) {
 }
 
 } // namespace
-
-#endif
