@@ -55,7 +55,7 @@ struct ControllerIdentity {
         {"APP", "2.130.403-4660"}, {"BIOS", "3.30.02.2_4.16.08.00_0x06060A05"},
         {"BTBL", "2.02.00.00-0000"}, {"NVDATA", "2.09.03-0051"}};
     std::vector<ImageComponent> pendingImages;
-    uint64_t sasAddress = 0x500605b001234500ULL;
+    uint64_t sasAddress = 0x5000ABCD00001200ULL;
 };
 template <class Io> void describe(Io& io, ControllerIdentity& r) {
     io.field("vendorId", r.vendorId);
