@@ -23,6 +23,10 @@ inline uint32_t u32At(const void* buf, size_t off) {
            (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
 }
 
+inline uint64_t u64At(const void* buf, size_t off) {
+    return static_cast<uint64_t>(u32At(buf, off)) | (static_cast<uint64_t>(u32At(buf, off + 4)) << 32);
+}
+
 inline void putU8(void* buf, size_t off, uint8_t v) {
     static_cast<uint8_t*>(buf)[off] = v;
 }

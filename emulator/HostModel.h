@@ -55,7 +55,7 @@ struct ControllerIdentity {
         {"APP", "2.130.403-4660"}, {"BIOS", "3.30.02.2_4.16.08.00_0x06060A05"},
         {"BTBL", "2.02.00.00-0000"}, {"NVDATA", "2.09.03-0051"}};
     std::vector<ImageComponent> pendingImages;
-    uint64_t sasAddress = 0x500605b001234500ULL;
+    uint64_t sasAddress = 0x5000ABCD00001200ULL;
 };
 template <class Io> void describe(Io& io, ControllerIdentity& r) {
     io.field("vendorId", r.vendorId);
@@ -385,6 +385,7 @@ struct Battery {
     uint32_t temperature = 29;
     uint32_t chargePercent = 100;
     std::string state = "optimal";
+    std::string fru = "12345678";
 };
 template <class Io> void describe(Io& io, Battery& r) {
     io.field("present", r.present);
@@ -394,6 +395,7 @@ template <class Io> void describe(Io& io, Battery& r) {
     io.field("temperature", r.temperature);
     io.field("chargePercent", r.chargePercent);
     io.field("state", r.state);
+    io.field("fru", r.fru);
 }
 
 // One array of the configuration: the drives it is made of (0xFFFF for a missing member) and
@@ -585,6 +587,48 @@ struct DefaultSettings {
     uint32_t singleSpanR1EAsR10 = 0;
     uint32_t powerSavingOptions = 0;
     uint32_t flags40 = 0;
+    // The manufacturing defaults the adapter report shows, one byte each unless named wider.
+    uint32_t phyPolarity = 0;
+    uint32_t backgroundRate = 30;
+    uint32_t flushTime = 4;
+    uint32_t smartMode = 1;       // 0 mode 6, 2 mode 2, other disabled
+    uint32_t alarmEnabled = 1;    // 0: the report says the alarm is disabled
+    uint32_t coercionMode = 1;    // 0 none, 2 1 GB, other 128 MB
+    uint32_t zcrConfig = 0;
+    uint32_t dirtyLedShowsDriveActivity = 0;
+    uint32_t biosContinueOnError = 0;
+    uint32_t spinDownMode = 0;
+    uint32_t allowedDeviceType = 0; // 0 SAS/SATA mix, 2 SATA only, other SAS only
+    uint32_t allowMixInEnclosure = 1;
+    uint32_t allowHddSasSataMix = 1;
+    uint32_t allowSataInCluster = 0;
+    uint32_t maxChainedEnclosures = 16;
+    uint32_t disableCtrlR = 0;
+    uint32_t enableTarnVue = 1;
+    uint32_t phyPolaritySplit = 0;
+    uint32_t directPdMapping = 0;
+    uint32_t biosEnumerateLds = 1;
+    uint32_t restoreHotSpareOnInsertion = 0;
+    uint32_t exposeEnclosureDevices = 1;
+    uint32_t maintainPdFailHistory = 1;
+    uint32_t disablePuncturing = 0;
+    uint32_t zeroBasedEnclosureEnumeration = 0;
+    uint32_t prebootCliDisabled = 0;
+    uint32_t ledShowDriveActivity = 1;
+    uint32_t backplaneDetect = 0; // 1 i2c SEP, 2 SGPIO, 3 none, other both
+    uint32_t useFdeOnly = 0;
+    uint32_t enableLedHeader = 0;
+    uint32_t allowSsdSasSataMix = 0;
+    uint32_t allowHddSsdMix = 0;
+    uint32_t postDelay = 90;
+    uint32_t enableCrashDump = 0;
+    uint32_t enableLdBbm = 1;
+    uint32_t maxLdsPerArrayCode = 0; // 0: 16, 1: 64
+    uint32_t disableOnlineControllerReset = 0;
+    uint32_t spinDownTimeMinutes = 30; // 16 bits
+    uint32_t blockSize = 72;           // the defaults size byte; 0 stands for 64
+    uint32_t enableJbod = 0;
+    uint32_t cmeDetectSeconds = 0;     // 0 stands for 60
 };
 template <class Io> void describe(Io& io, DefaultSettings& r) {
     io.field("stripSizeExp", r.stripSizeExp);
@@ -596,6 +640,68 @@ template <class Io> void describe(Io& io, DefaultSettings& r) {
     io.field("singleSpanR1EAsR10", r.singleSpanR1EAsR10);
     io.field("powerSavingOptions", r.powerSavingOptions);
     io.field("flags40", r.flags40);
+    io.field("phyPolarity", r.phyPolarity);
+    io.field("backgroundRate", r.backgroundRate);
+    io.field("flushTime", r.flushTime);
+    io.field("smartMode", r.smartMode);
+    io.field("alarmEnabled", r.alarmEnabled);
+    io.field("coercionMode", r.coercionMode);
+    io.field("zcrConfig", r.zcrConfig);
+    io.field("dirtyLedShowsDriveActivity", r.dirtyLedShowsDriveActivity);
+    io.field("biosContinueOnError", r.biosContinueOnError);
+    io.field("spinDownMode", r.spinDownMode);
+    io.field("allowedDeviceType", r.allowedDeviceType);
+    io.field("allowMixInEnclosure", r.allowMixInEnclosure);
+    io.field("allowHddSasSataMix", r.allowHddSasSataMix);
+    io.field("allowSataInCluster", r.allowSataInCluster);
+    io.field("maxChainedEnclosures", r.maxChainedEnclosures);
+    io.field("disableCtrlR", r.disableCtrlR);
+    io.field("enableTarnVue", r.enableTarnVue);
+    io.field("phyPolaritySplit", r.phyPolaritySplit);
+    io.field("directPdMapping", r.directPdMapping);
+    io.field("biosEnumerateLds", r.biosEnumerateLds);
+    io.field("restoreHotSpareOnInsertion", r.restoreHotSpareOnInsertion);
+    io.field("exposeEnclosureDevices", r.exposeEnclosureDevices);
+    io.field("maintainPdFailHistory", r.maintainPdFailHistory);
+    io.field("disablePuncturing", r.disablePuncturing);
+    io.field("zeroBasedEnclosureEnumeration", r.zeroBasedEnclosureEnumeration);
+    io.field("prebootCliDisabled", r.prebootCliDisabled);
+    io.field("ledShowDriveActivity", r.ledShowDriveActivity);
+    io.field("backplaneDetect", r.backplaneDetect);
+    io.field("useFdeOnly", r.useFdeOnly);
+    io.field("enableLedHeader", r.enableLedHeader);
+    io.field("allowSsdSasSataMix", r.allowSsdSasSataMix);
+    io.field("allowHddSsdMix", r.allowHddSsdMix);
+    io.field("postDelay", r.postDelay);
+    io.field("enableCrashDump", r.enableCrashDump);
+    io.field("enableLdBbm", r.enableLdBbm);
+    io.field("maxLdsPerArrayCode", r.maxLdsPerArrayCode);
+    io.field("disableOnlineControllerReset", r.disableOnlineControllerReset);
+    io.field("spinDownTimeMinutes", r.spinDownTimeMinutes);
+    io.field("blockSize", r.blockSize);
+    io.field("enableJbod", r.enableJbod);
+    io.field("cmeDetectSeconds", r.cmeDetectSeconds);
+}
+
+// What the board's manufacturing area and its variable list hold.
+struct Manufacturing {
+    uint32_t year = 2013, month = 1, day = 15;
+    uint32_t reworkYear = 2014, reworkMonth = 6, reworkDay = 3;
+    std::string revision = "B";
+    std::string expanderFirmware = "";
+    // name=value strings of the controller's variable list, in order.
+    std::vector<std::string> variables = {"boardRev=B", "delaySOD=30"};
+};
+template <class Io> void describe(Io& io, Manufacturing& r) {
+    io.field("year", r.year);
+    io.field("month", r.month);
+    io.field("day", r.day);
+    io.field("reworkYear", r.reworkYear);
+    io.field("reworkMonth", r.reworkMonth);
+    io.field("reworkDay", r.reworkDay);
+    io.field("revision", r.revision);
+    io.field("expanderFirmware", r.expanderFirmware);
+    io.field("variables", r.variables);
 }
 
 struct Controller {
@@ -620,6 +726,7 @@ struct Controller {
     uint32_t allowedOperations = 3;
     // Target ids the firmware keeps for itself (snapshots, SSD caching).
     std::vector<uint32_t> reservedTargetIds;
+    Manufacturing manufacturing;
 };
 template <class Io> void describe(Io& io, Controller& r) {
     io.field("hostNumber", r.hostNumber);
@@ -642,6 +749,7 @@ template <class Io> void describe(Io& io, Controller& r) {
     io.field("alarmPresent", r.alarmPresent);
     io.field("allowedOperations", r.allowedOperations);
     io.field("reservedTargetIds", r.reservedTargetIds);
+    io.field("manufacturing", r.manufacturing);
 }
 
 struct DriverInfo {

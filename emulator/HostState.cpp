@@ -334,7 +334,7 @@ void populateController(Controller& c, unsigned index, unsigned nEnclosures, uns
     char text[64];
     snprintf(text, sizeof text, "SV%08u", 52000001u + index);
     c.identity.serialNumber = text;
-    c.identity.sasAddress = 0x500605b001234500ULL + (static_cast<uint64_t>(index) << 8);
+    c.identity.sasAddress = 0x5000ABCD00001200ULL + (static_cast<uint64_t>(index) << 8);
     c.enclosures.clear();
     c.drives.clear();
     for (unsigned e = 0; e < nEnclosures; ++e) {
@@ -369,7 +369,7 @@ void populateController(Controller& c, unsigned index, unsigned nEnclosures, uns
         drv.firmware = k.firmware;
         snprintf(text, sizeof text, "Z%u%03u%04u", index, d, 4711 + d * 7);
         drv.serial = text;
-        drv.sasAddress = 0x5000c50000a10000ULL + (static_cast<uint64_t>(index) << 12) + d * 4;
+        drv.sasAddress = 0x5000EEEE00A10000ULL + (static_cast<uint64_t>(index) << 12) + d * 4;
         drv.temperature = 28 + d % 7;
         c.drives.push_back(drv);
     }

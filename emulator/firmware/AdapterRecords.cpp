@@ -75,20 +75,75 @@ uint8_t writeBios(FirmwareContext& ctx, DcmdRequest& rq) {
     return FwOk;
 }
 
+// The default-settings block's fields, by offset.
+struct DefaultField {
+    size_t offset;
+    size_t width;
+    uint32_t DefaultSettings::*member;
+};
+const DefaultField kDefaultFields[] = {
+    {0x08, 1, &DefaultSettings::phyPolarity},
+    {0x09, 1, &DefaultSettings::backgroundRate},
+    {defaults::StripSize, 1, &DefaultSettings::stripSizeExp},
+    {0x0B, 1, &DefaultSettings::flushTime},
+    {defaults::WritePolicy, 1, &DefaultSettings::writePolicy},
+    {defaults::ReadPolicy, 1, &DefaultSettings::readPolicy},
+    {defaults::BadBbu, 1, &DefaultSettings::badBbuWriteCache},
+    {defaults::IoPolicy, 1, &DefaultSettings::ioPolicy},
+    {0x10, 1, &DefaultSettings::smartMode},
+    {0x11, 1, &DefaultSettings::alarmEnabled},
+    {0x12, 1, &DefaultSettings::coercionMode},
+    {0x13, 1, &DefaultSettings::zcrConfig},
+    {0x14, 1, &DefaultSettings::dirtyLedShowsDriveActivity},
+    {0x15, 1, &DefaultSettings::biosContinueOnError},
+    {0x16, 1, &DefaultSettings::spinDownMode},
+    {0x17, 1, &DefaultSettings::allowedDeviceType},
+    {0x18, 1, &DefaultSettings::allowMixInEnclosure},
+    {0x19, 1, &DefaultSettings::allowHddSasSataMix},
+    {0x1A, 1, &DefaultSettings::allowSataInCluster},
+    {0x1B, 1, &DefaultSettings::maxChainedEnclosures},
+    {0x1C, 1, &DefaultSettings::disableCtrlR},
+    {0x1D, 1, &DefaultSettings::enableTarnVue},
+    {0x1E, 1, &DefaultSettings::phyPolaritySplit},
+    {0x1F, 1, &DefaultSettings::directPdMapping},
+    {0x20, 1, &DefaultSettings::biosEnumerateLds},
+    {0x21, 1, &DefaultSettings::restoreHotSpareOnInsertion},
+    {0x22, 1, &DefaultSettings::exposeEnclosureDevices},
+    {0x23, 1, &DefaultSettings::maintainPdFailHistory},
+    {0x24, 1, &DefaultSettings::disablePuncturing},
+    {0x25, 1, &DefaultSettings::zeroBasedEnclosureEnumeration},
+    {0x26, 1, &DefaultSettings::prebootCliDisabled},
+    {0x28, 1, &DefaultSettings::ledShowDriveActivity},
+    {0x29, 1, &DefaultSettings::backplaneDetect},
+    {0x2A, 1, &DefaultSettings::useFdeOnly},
+    {0x2B, 1, &DefaultSettings::enableLedHeader},
+    {0x2C, 1, &DefaultSettings::allowSsdSasSataMix},
+    {0x2D, 1, &DefaultSettings::allowHddSsdMix},
+    {0x2E, 1, &DefaultSettings::postDelay},
+    {0x2F, 1, &DefaultSettings::enableCrashDump},
+    {0x30, 1, &DefaultSettings::enableLdBbm},
+    {defaults::Uncertified, 1, &DefaultSettings::uncertifiedDrives},
+    {defaults::SingleSpanR1E, 1, &DefaultSettings::singleSpanR1EAsR10},
+    {0x33, 1, &DefaultSettings::maxLdsPerArrayCode},
+    {0x36, 1, &DefaultSettings::disableOnlineControllerReset},
+    {defaults::PowerSaving, 1, &DefaultSettings::powerSavingOptions},
+    {0x38, 2, &DefaultSettings::spinDownTimeMinutes},
+    {defaults::ValidLength, 1, &DefaultSettings::blockSize},
+    {0x3F, 1, &DefaultSettings::enableJbod},
+    {defaults::Flags40, 1, &DefaultSettings::flags40},
+    {0x44, 1, &DefaultSettings::cmeDetectSeconds},
+};
+
 uint8_t readDefaults(FirmwareContext& ctx, DcmdRequest& rq) {
     const DefaultSettings& d = ctx.controller.defaults;
     Record r(defaults::Size);
     r.put64(0, ctx.controller.identity.sasAddress);
-    r.put8(defaults::StripSize, d.stripSizeExp);
-    r.put8(defaults::WritePolicy, d.writePolicy);
-    r.put8(defaults::ReadPolicy, d.readPolicy);
-    r.put8(defaults::BadBbu, d.badBbuWriteCache);
-    r.put8(defaults::IoPolicy, d.ioPolicy);
-    r.put8(defaults::Uncertified, d.uncertifiedDrives);
-    r.put8(defaults::SingleSpanR1E, d.singleSpanR1EAsR10);
-    r.put8(defaults::PowerSaving, d.powerSavingOptions);
-    r.put8(defaults::ValidLength, defaults::Size);
-    r.put8(defaults::Flags40, d.flags40);
+    for (const DefaultField& f : kDefaultFields) {
+        if (f.width == 2)
+            r.put16(f.offset, d.*f.member);
+        else
+            r.put8(f.offset, d.*f.member);
+    }
     return answer(rq, r);
 }
 

@@ -29,8 +29,9 @@ enum : size_t {
     Properties = 0x600, PackageVersion = 0x640, PackageVersionWidth = 96, BackEndPorts8 = 0x6A0,
     DriveCounts = 0x760, DriveCountEntries = 10,
     DdfSize = 0x786, MaxLdsPerArray = 0x788, MaxPartitionsPerArray = 0x789, LockKeyBinding = 0x78A,
-    MaxSscSize = 0x790, CurrentSscSize = 0x792, CurrentCacheMb = 0x7A2, ExtendedCaps = 0x7A4,
-    DriverVersion = 0x7A8, DriverVersionWidth = 32, MaxSpinupPerMinute = 0x7C8, RocTemperature = 0x7C9, BoardTemperature = 0x7CA, MaxConfigurablePds = 0x7CC,
+    MaxSscSize = 0x790, CurrentSscSize = 0x792, ExpanderFirmware = 0x794, ExpanderFirmwareWidth = 14,
+    CurrentCacheMb = 0x7A2, ExtendedCaps = 0x7A4, DriverVersion = 0x7A8, DriverVersionWidth = 32,
+    MaxSpinupPerMinute = 0x7C8, RocTemperature = 0x7C9, BoardTemperature = 0x7CA, MaxConfigurablePds = 0x7CC,
 };
 }
 
@@ -175,6 +176,7 @@ Record controllerInfoRecord(const Controller& c, const std::string& driverVersio
     r.put8(ci::LockKeyBinding, cap.lockKeyBinding);
     r.put16(ci::MaxSscSize, lim.maxSscSizeGb);
     r.put16(ci::CurrentSscSize, lim.currentSscSizeGb);
+    r.putText(ci::ExpanderFirmware, ci::ExpanderFirmwareWidth, c.manufacturing.expanderFirmware);
     r.put16(ci::CurrentCacheMb, lim.currentCacheMb);
     r.put8(ci::ExtendedCaps, cap.extendedCaps);
     r.put8(ci::ExtendedCaps + 1, cap.extendedCaps >> 8);

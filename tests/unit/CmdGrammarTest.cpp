@@ -47,7 +47,7 @@ const GrammarCase kCases[] = {
     {"-AdpFactorySettings -SetMfgData -f mfg.bin -a0 ", nullptr, ""},
     {"-AdpMfgSet -f mfg.bin -a0 ", nullptr, ""},
     {"-BbuMfgSet -f bbu.bin -a0 ", nullptr, ""},
-    {"-AdpSetSasA 500605b0 -a0 ", nullptr, ""},
+    {"-AdpSetSasA 5000abcd -a0 ", nullptr, ""},
     {"-AdpSetSubOemId 12 -a0 ", nullptr, ""},
     {"-AdpGetSubOemId -a0 ", nullptr, ""},
     {"-AdpSetTime 20260101 12 0 0 -a0 ", nullptr, ""},

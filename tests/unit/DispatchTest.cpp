@@ -203,8 +203,8 @@ TEST(CpHelpers, HexTextAndEnclosureIds) {
     EXPECT_EQ(31u, parseHex64("  0x1f"));
     EXPECT_EQ(31u, parseHex64("1Fz"));
     EXPECT_EQ(0u, parseHex64("0x"));
-    EXPECT_EQ(0x5000C500A1B2C3D4ull, parseHex64("5000C500A1B2C3D4"));
-    EXPECT_EQ(0x000C500A1B2C3D45ull, parseHex64("5000C500A1B2C3D45"));
+    EXPECT_EQ(0x5000ABCDA1B2C3D4ull, parseHex64("5000ABCDA1B2C3D4"));
+    EXPECT_EQ(0x000ABCDA1B2C3D45ull, parseHex64("5000ABCDA1B2C3D45"));
     char line[] = "KEY=1 # comment";
     cutAtHash(line);
     EXPECT_STREQ("KEY=1 ", line);

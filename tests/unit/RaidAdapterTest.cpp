@@ -17,6 +17,7 @@
 #include "raid/RaidManager.h"
 #include "raid/TgoData.h"
 #include "support/CliRun.h"
+#include "support/EmulatedController.h"
 
 #include <gtest/gtest.h>
 
@@ -30,49 +31,8 @@
 namespace {
 
 using clitest::EmuHost;
+using clitest::EmulatedController;
 using clitest::words;
-
-// Carries frames to the emulated driver of one seam.
-class SeamProvider : public TgoDataProvider {
-public:
-    explicit SeamProvider(OsSeam& seam) : seam_(seam) {}
-    int handleDcmd(TgoDpParams* p) override { return sendTgoFrame(seam_, p); }
-    int handleDcdb(TgoDpParams* p) override { return sendTgoFrame(seam_, p); }
-    int handleDriverCommand(TgoDpParams* p) override { return sendTgoFrame(seam_, p); }
-    int handleStp(TgoDpParams* p) override { return sendTgoFrame(seam_, p); }
-
-private:
-    OsSeam& seam_;
-};
-
-// One controller of an emulated host, opened as discovery would.
-class EmulatedController {
-public:
-    EmulatedController(const EmuHost& host) {
-        std::string error;
-        seam_.reset(openEmulatedHost(host.stateFile().c_str(), error));
-        EXPECT_NE(nullptr, seam_) << error;
-        const char* node = "/dev/norvraid_sas_ioctl_node";
-        seam_->makeCharNode(node, S_IFCHR | 0400, makedev(251, 0));
-        int fd = seam_->openFd(node, O_RDONLY);
-        EXPECT_GT(fd, 0);
-        provider_.reset(new SeamProvider(*seam_));
-        id_.reset(new LinuxCtrlId(kDriverSas, fd, 0));
-        controller_ = new KelSasHwrController(id_.get());
-        controller_->addDataProvider(provider_.get());
-    }
-    ~EmulatedController() {
-        RaidManager::releaseAll();
-        controller_->release();
-    }
-    Controller* get() const { return controller_; }
-
-private:
-    std::unique_ptr<OsSeam> seam_;
-    std::unique_ptr<SeamProvider> provider_;
-    std::unique_ptr<LinuxCtrlId> id_;
-    Controller* controller_;
-};
 
 std::string count(const EmuHost& h, const char* opcode) {
     return h.emu(words(std::string("journal count --opcode ") + opcode)).out;

@@ -1,0 +1,121 @@
+// The adapter parsers without options of their own, -adpCount, -ShowSummary and -Version, and
+// their registrations.
+#include "AdapterParsers.h"
+
+#include "frontend/ParsedObjectsAdapter.h"
+#include "frontend/ParserFactory.h"
+#include "frontend/ParserUtil.h"
+
+namespace {
+
+ParserFactoryRegistration<AdpAllInfoParser> gAdpAllInfoParserRegistration;
+ParserFactoryRegistration<AdpFacDefSetParser> gAdpFacDefSetParserRegistration;
+ParserFactoryRegistration<ObjNumberParser> gObjNumberParserRegistration;
+ParserFactoryRegistration<AdpShutDownParser> gAdpShutDownParserRegistration;
+ParserFactoryRegistration<AdpRestartParser> gAdpRestartParserRegistration;
+ParserFactoryRegistration<AdpCacheFlushParser> gAdpCacheFlushParserRegistration;
+ParserFactoryRegistration<AdpCountParser> gAdpCountParserRegistration;
+ParserFactoryRegistration<EncInfoParser> gEncInfoParserRegistration;
+ParserFactoryRegistration<CliVersionParser> gCliVersionParserRegistration;
+ParserFactoryRegistration<AdpGetPciInfoParser> gAdpGetPciInfoParserRegistration;
+ParserFactoryRegistration<AdpAllInOneLogParser> gAdpAllInOneLogParserRegistration;
+ParserFactoryRegistration<ShowSummaryParser> gShowSummaryParserRegistration;
+ParserFactoryRegistration<AdpDowngradeParser> gAdpDowngradeParserRegistration;
+
+ArrayList<unsigned short>* codeList(uint16_t code) {
+    ArrayList<unsigned short>* list = new ArrayList<unsigned short>(1);
+    if (list)
+        list->add(code);
+    return list;
+}
+
+// The component option of -Version, by its token.
+struct Component {
+    uint16_t token;
+    uint8_t component;
+};
+const Component kComponents[] = {
+    {TOKEN_CTRL, 1}, {TOKEN_CLI, 2}, {TOKEN_UEFI, 3}, {TOKEN_DRIVER, 4}, {TOKEN_PD, 5},
+};
+
+} // namespace
+
+ParsedObjectList* AdpCountParser::parse(TokenList* tokens) {
+    if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
+        return 0;
+    ParsedObjectList* objects = new ParsedObjectList(1);
+    if (!objects)
+        return 0;
+    ParsedObject* count = new AdpCountParsedObject(getCommandCode());
+    if (!count || !objects->add(count)) {
+        delete count;
+        deleteParsedObjects(objects);
+        return 0;
+    }
+    return objects;
+}
+
+ArrayList<unsigned short>* AdpCountParser::commandIds() { return codeList(TOKEN_ADPCOUNT); }
+
+ShowSummaryParser::ShowSummaryParser(uint16_t commandCode) : LdObjectsParser(commandCode), fileGiven(0) {
+    syntaxTemplate = new TokenList(0);
+    addHandler(TOKEN_SHOWSUMMARY, makeParserHandlerFunctor(*this, &ShowSummaryParser::onCommandWord));
+    addHandler(TOKEN_FILE, makeParserHandlerFunctor(&ParserUtil::onFileOption));
+}
+
+// Only notes whether -f follows; the -f token itself is left to the file-name handler.
+int ShowSummaryParser::onCommandWord(TokenList* tokens, unsigned char position) {
+    Token* word = ParserUtil::tokenAt(tokens, position);
+    if (!word || word->getId() != TOKEN_SHOWSUMMARY)
+        return -1;
+    word->setConsumed(1);
+    Token* next = ParserUtil::tokenAt(tokens, position + 1u);
+    if (!next)
+        return -1;
+    if (next->getId() == TOKEN_FILE)
+        fileGiven = 1;
+    return 0;
+}
+
+ParsedObjectList* ShowSummaryParser::parse(TokenList* tokens) {
+    if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
+        return 0;
+    const uint16_t code = getCommandCode();
+    const string fileName = ParserUtil::getFileName();
+    const uint8_t given = fileGiven;
+    return buildPerAdapter([&](unsigned char adapter) -> ParsedObject* {
+        return new ShowSummaryPo(code, fileName, given, adapter);
+    });
+}
+
+ArrayList<unsigned short>* ShowSummaryParser::commandIds() { return codeList(TOKEN_SHOWSUMMARY); }
+
+CliVersionParser::CliVersionParser(uint16_t commandCode) : Parser(commandCode), component(0) {
+    syntaxTemplate = new TokenList(0);
+    for (const Component& c : kComponents)
+        addHandler(c.token, makeParserHandlerFunctor(*this, &CliVersionParser::onComponent));
+}
+
+int CliVersionParser::onComponent(TokenList* tokens, unsigned char position) {
+    Token* option = ParserUtil::tokenAt(tokens, position);
+    if (!option)
+        return -1;
+    for (const Component& c : kComponents) {
+        if (c.token == option->getId()) {
+            option->setConsumed(1);
+            component = c.component;
+            return 0;
+        }
+    }
+    return -1;
+}
+
+ParsedObjectList* CliVersionParser::parse(TokenList* tokens) {
+    if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
+        return 0;
+    const uint16_t code = getCommandCode();
+    const uint8_t chosen = component;
+    return buildPerAdapter([&](unsigned char adapter) -> ParsedObject* { return new CliVersionPo(code, chosen, adapter); });
+}
+
+ArrayList<unsigned short>* CliVersionParser::commandIds() { return codeList(TOKEN_CLIVERSION); }

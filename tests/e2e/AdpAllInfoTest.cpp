@@ -1,0 +1,196 @@
+// -AdpAllInfo and -AdpGetPciInfo end to end on two differently configured emulated controllers:
+// each row sets one knob of the emulated state and names the line it must give in that
+// controller's report (or a line that must be missing).
+#include "support/CliRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using clitest::EmuHost;
+using clitest::Result;
+using clitest::words;
+
+struct Knob {
+    int controller;
+    const char* path;  // below controllers.N
+    const char* value; // JSON
+    const char* line;  // expected in that controller's report
+    bool present;      // false: the line must not be there
+};
+
+const Knob kKnobs[] = {
+    // Versions and manufacturing data
+    {0, "identity.productName", "\"NorvRAID SAS 9265-8i\"", "Product Name    : NorvRAID SAS 9265-8i\n", true},
+    {1, "identity.serialNumber", "\"SV-B-0000000042\"", "Serial No       : SV-B-0000000042\n", true},
+    {1, "identity.packageVersion", "\"23.34.0-0019\"", "FW Package Build: 23.34.0-0019\n", true},
+    {0, "manufacturing.month", "11", "Mfg. Date       : 11/30/15\n", true},
+    {0, "manufacturing.day", "30", "Mfg. Date       : 11/30/15\n", true},
+    {0, "manufacturing.year", "2015", "Mfg. Date       : 11/30/15\n", true},
+    {1, "manufacturing.revision", "\"REV-C\"", "Revision No     : REV-C\n", true},
+    {0, "battery.fru", "\"FRU00042\"", "Battery FRU     : FRU00042\n", true},
+    {1, "battery.present", "false", "Battery FRU     : N/A\n", true},
+    {1, "battery.present", "false", "BBU              : Absent\n", true},
+    // Images
+    {1, "identity.images", "[{\"name\":\"CTLR\",\"version\":\"4.1\"},{\"name\":\"ZZZZ\",\"version\":\"9.9\"}]",
+     "Ctrl-R Version     : 4.1\n", true},
+    {1, "identity.images", "", "9.9", false},
+    {1, "identity.pendingImages", "[{\"name\":\"APP\",\"version\":\"3.0\"}]",
+     "Pending Images in Flash\n                ================\nAPP\n", true},
+    {0, "identity.pendingImages", "[]", "Pending Images in Flash\n                ================\nNone\n", true},
+    // PCI identity and ports
+    {0, "capabilities.hostInterface", "6", "Host Interface  : PCIE\n\n", true},
+    {1, "capabilities.hostInterface", "4", "Host Interface  : iSCSI\n\n", true},
+    {1, "capabilities.deviceInterface", "18", "Device Interface  : SAS-3G\n\n", true},
+    {0, "identity.chipRevision", "\"C0\"", "ChipRevision    : C0\n\n", true},
+    {1, "identity.chipRevision", "\"\"", "ChipRevision", false},
+    {1, "identity.subDeviceId", "37477", "SubDeviceId     : 9265\n", true},
+    {1, "capabilities.hostLinkSpeed", "5", "Link Speed \t     : 5 \n", true},
+    {1, "limits.frontEndPorts", "2", "Number of Frontend Port: 2 \nPort  :  Address\n0        ", true},
+    {1, "limits.backEndPorts", "12", "Number of Backend Port: 12 \n", true},
+    // Hardware
+    {0, "capabilities.hardwarePresent", "182", "On board Expander: Present\n", true},
+    {0, "manufacturing.expanderFirmware", "\"EXP 1.2\"", "On board Expander FW version : EXP 1.2\n", true},
+    {1, "capabilities.hardwarePresent", "54", "On board Expander FW version", false},
+    {0, "capabilities.rocTemperature", "55", "ROC temperature : 55  degree Celsius\n", true},
+    {1, "capabilities.sensors", "0", "ROC temperature", false},
+    {0, "limits.cacheMemoryMb", "1024", "Memory Size      : 1024MB\n", true},
+    // Settings
+    {0, "properties.rebuildRate", "45", "Rebuild Rate                     : 45%\n", true},
+    {1, "properties.coercionMode", "2", "Physical Drive Coercion Mode     : 1GB\n", true},
+    {1, "properties.autoRebuildDisabled", "1", "Auto Rebuild                     : Disabled\n", true},
+    {1, "manufacturing.variables", "[\"boardRev=C\",\"delaySOD=15\"]", "POST delay\t\t\t : 15 seconds\n", true},
+    {0, "manufacturing.variables", "[\"boardRev=C\"]", "POST delay\t\t\t : 90 seconds\n", true},
+    {1, "bios.errorHandling", "3", "BIOS Error Handling          \t : Safe Mode on Errors\n", true},
+    {1, "capabilities.statusBits", "1024", "Current Boot Mode \t\t  :Safe Mode\n", true},
+    {0, "properties.defaultPowerSavingPolicy", "6", "Default LD PowerSave Policy      : Maximum without caching\n", true},
+    // Capabilities and status
+    {1, "capabilities.raidLevels", "3", "RAID Level Supported             : RAID0, RAID1, PRL 11, "
+                                        "PRL11-RLQ0 DDF layout with no span\n", true},
+    {1, "capabilities.raidLayout", "6", "RAID Level Supported             : RAID0, RAID1, PRL 11, "
+                                        "PRL11-RLQ0 DDF layout with no span\n", true},
+    {1, "capabilities.driveMix", "2", "Supported Drives                 : SATA\n\nAllowed Mixing:\nNONE\n", true},
+    {0, "limits.eccBucketCount", "3", "ECC Bucket Count                 : 3\n\n", true},
+    // Limitations
+    {1, "limits.maxArmsPerLd", "16", "Max Arms Per VD          : 16 \n", true},
+    {1, "limits.minStripSizeExp", "0", "Min Strip Size           : 512Bytes\n", true},
+    {1, "limits.maxStripSizeExp", "8", "Max Strip Size           : 128 KB\n", true},
+    {1, "limits.maxSscSizeGb", "100", "Max Configurable VeltaMore Size: 100 GB\n", true},
+    {1, "limits.currentSscSizeGb", "200", "Current Size of VeltaMore      : 100 GB\n", true},
+    // Supported operations
+    {1, "capabilities.extendedCaps", "65536", "Support Online FW Update\t: Yes\n", true},
+    {1, "capabilities.extendedCaps", "", "Support LDPI Type1", false},
+    {0, "capabilities.extendedCaps", "8388739", "Support LDPI Type1                      : Yes\n", true},
+    {0, "capabilities.extendedCaps", "", "Support Online FW Update", false},
+    {1, "capabilities.pdOps", "18951", "Spin Down time", false},
+    {0, "properties.spinDownTime", "45", "Spin Down time                          : 45 \n", true},
+    {0, "properties.flags1", "32", "Enable JBOD                             : Yes\n", true},
+    // Error counters and cluster
+    {1, "capabilities.correctableMemoryErrors", "7", "Memory Correctable Errors   : 7 \n", true},
+    {1, "capabilities.clusterPermitted", "1", "Cluster Permitted     : Yes\n", true},
+    // Default settings
+    {1, "identity.oemClusterDisable", "1", "Cluster Disable                  : Yes\n", true},
+    {0, "identity.oemSasDisable", "1", "SAS Disable                      : Yes\n", true},
+    {1, "defaults.stripSizeExp", "8", "Strip Size                       : 128kB\n", true},
+    {1, "defaults.writePolicy", "0", "Write Policy                     : WT\n", true},
+    {1, "defaults.alarmEnabled", "0", "Alarm Disable                    : Yes\n", true},
+    {1, "defaults.powerSavingOptions", "128",
+     "Power Saving option              : Default spin down time in minutes: 30 \n", true},
+    {0, "defaults.powerSavingOptions", "5", "Power Saving option              : Don't spin down unconfigured drives\n"
+                                            "Don't Auto spin down Configured Drives\n", true},
+    {1, "defaults.blockSize", "0", "TTY Log In Flash", false},
+    {0, "defaults.flags40", "4", "BreakMirror RAID Support         : Yes\n", true},
+    {1, "defaults.cmeDetectSeconds", "45", "Time taken to detect CME         : 45s\n", true},
+    {0, "defaults.uncertifiedDrives", "2", "Un-Certified Hard Disk Drives    : Warn & allow\n", true},
+};
+
+std::string sectionOf(const std::string& out, int adapter) {
+    std::string head = "Adapter #" + std::to_string(adapter) + "\n\n";
+    size_t from = out.find(head);
+    if (from == std::string::npos)
+        return "";
+    size_t to = out.find("Adapter #" + std::to_string(adapter + 1) + "\n\n", from);
+    return out.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+TEST(AdpAllInfoE2E, EveryKnobShowsInItsControllersReport) {
+    EmuHost h("adpallinfo-e2e");
+    h.emu(words("create --controllers 2 --drives 10,4"));
+    for (const Knob& k : kKnobs)
+        if (*k.value)
+            h.emu({"set", "controllers." + std::to_string(k.controller) + "." + k.path, k.value});
+
+    Result r = h.cli(words("-AdpAllInfo -aALL"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("\nExit Code: 0x00\n"));
+    std::string reports[2] = {sectionOf(r.out, 0), sectionOf(r.out, 1)};
+    for (const Knob& k : kKnobs) {
+        bool found = reports[k.controller].find(k.line) != std::string::npos;
+        EXPECT_EQ(k.present, found) << "controller " << k.controller << " " << k.path << ": " << k.line;
+    }
+
+    // Values the rows do not set come from the state as norvemu shows it.
+    uint64_t sas = std::strtoull(h.emu(words("get controllers.1.identity.sasAddress")).out.c_str(), nullptr, 10);
+    char port11[64];
+    snprintf(port11, sizeof port11, "11        %.16llx \n", static_cast<unsigned long long>(sas + 11));
+    EXPECT_NE(std::string::npos, reports[1].find(port11)) << port11;
+    EXPECT_NE(std::string::npos, reports[1].find("  Disks           : 4 \n"));
+    EXPECT_NE(std::string::npos, reports[0].find("  Disks           : 10 \n"));
+    for (const std::string& report : reports) {
+        // Every section, in order.
+        size_t at = 0;
+        for (const char* title : {"Versions", "Mfg. Data", "Image Versions in Flash:", "Pending Images in Flash",
+                                  "PCI Info", "HW Configuration", "Settings", "Capabilities", "Status",
+                                  "Limitations", "Device Present", "Supported Adapter Operations",
+                                  "Supported VD Operations", "Supported PD Operations", "Error Counters",
+                                  "Cluster Information", "Default Settings"}) {
+            size_t next = report.find(std::string(title) + "\n                ================\n", at);
+            EXPECT_NE(std::string::npos, next) << title;
+            at = next == std::string::npos ? at : next;
+        }
+    }
+}
+
+TEST(AdpAllInfoE2E, UnreadableControllerInformationPrintsNoReportAndExitsWithTheStatus) {
+    EmuHost h("adpallinfo-e2e-fail");
+    h.emu(words("create --controllers 1"));
+    // Only the report reads the default settings.
+    h.emu(words("fault status --opcode 0x010E0201 --status 3"));
+    Result r = h.cli(words("-AdpAllInfo -a0"));
+    EXPECT_EQ(3, r.exitCode) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("Adapter #0: Failed to Perform AdpAll information Operation.\n"));
+    EXPECT_EQ(std::string::npos, r.out.find("Adapter #0\n\n"));
+}
+
+TEST(AdpGetPciInfoE2E, EachControllerShowsItsLocationInHexadecimal) {
+    EmuHost h("pciinfo-e2e");
+    h.emu(words("create --controllers 2 --pci 1a:00.0,03:1f.6"));
+    Result r = h.cli(words("-AdpGetPciInfo -aALL"));
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_NE(std::string::npos, r.out.find("PCI information for Controller 0\n--------------------------------\n"
+                                            "Bus Number      : 1a\nDevice Number   : 0\nFunction Number : 0\n\n"))
+        << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("PCI information for Controller 1\n--------------------------------\n"
+                                            "Bus Number      : 3\nDevice Number   : 1f\nFunction Number : 6\n\n"))
+        << r.out;
+}
+
+TEST(AdapterParsersE2E, CommandsWithoutOptionsReachTheirProcessors) {
+    EmuHost h("adapter-parsers-e2e");
+    h.emu(words("create --controllers 2"));
+    // -a1,1 names one adapter once; an adapter above 250 fails the parse.
+    Result once = h.cli(words("-AdpGetPciInfo -a1,1"));
+    EXPECT_EQ(0, once.exitCode);
+    EXPECT_EQ(std::string::npos, once.out.find("Controller 0"));
+    EXPECT_EQ(once.out.find("PCI information for Controller 1"), once.out.rfind("PCI information for Controller 1"));
+    Result bad = h.cli(words("-AdpAllInfo -a251"));
+    EXPECT_EQ(1, bad.exitCode);
+    EXPECT_NE(std::string::npos, bad.out.find("Invalid Adapter number.\n"));
+    EXPECT_NE(std::string::npos, bad.out.find("Failed to parse command. Use -h option for usage.\n"));
+}
+
+} // namespace

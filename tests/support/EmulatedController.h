@@ -1,0 +1,68 @@
+#ifndef NORVCLI_TESTS_EMULATEDCONTROLLER_H
+#define NORVCLI_TESTS_EMULATEDCONTROLLER_H
+
+// One controller of an emulated host opened in-process, as discovery would open it, so that
+// tests can run the RAID model and command processors against the emulated firmware directly.
+
+#include "controller/Controller.h"
+#include "controller/ControllerId.h"
+#include "controller/OsSeam.h"
+#include "controller/TgoDataProvider.h"
+#include "emulator/EmulatedHost.h"
+#include "raid/RaidManager.h"
+#include "support/CliRun.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <sys/sysmacros.h>
+
+namespace clitest {
+
+// Carries frames to the emulated driver of one seam.
+class SeamProvider : public TgoDataProvider {
+public:
+    explicit SeamProvider(OsSeam& seam) : seam_(seam) {}
+    int handleDcmd(TgoDpParams* p) override { return sendTgoFrame(seam_, p); }
+    int handleDcdb(TgoDpParams* p) override { return sendTgoFrame(seam_, p); }
+    int handleDriverCommand(TgoDpParams* p) override { return sendTgoFrame(seam_, p); }
+    int handleStp(TgoDpParams* p) override { return sendTgoFrame(seam_, p); }
+
+private:
+    OsSeam& seam_;
+};
+
+// One controller of an emulated host, opened as discovery would.
+class EmulatedController {
+public:
+    explicit EmulatedController(const EmuHost& host) {
+        std::string error;
+        seam_.reset(openEmulatedHost(host.stateFile().c_str(), error));
+        EXPECT_NE(nullptr, seam_) << error;
+        const char* node = "/dev/norvraid_sas_ioctl_node";
+        seam_->makeCharNode(node, S_IFCHR | 0400, makedev(251, 0));
+        int fd = seam_->openFd(node, O_RDONLY);
+        EXPECT_GT(fd, 0);
+        provider_.reset(new SeamProvider(*seam_));
+        id_.reset(new LinuxCtrlId(kDriverSas, fd, 0));
+        controller_ = new KelSasHwrController(id_.get());
+        controller_->addDataProvider(provider_.get());
+    }
+    ~EmulatedController() {
+        RaidManager::releaseAll();
+        controller_->release();
+    }
+    Controller* get() const { return controller_; }
+
+private:
+    std::unique_ptr<OsSeam> seam_;
+    std::unique_ptr<SeamProvider> provider_;
+    std::unique_ptr<LinuxCtrlId> id_;
+    Controller* controller_;
+};
+
+} // namespace clitest
+
+#endif
