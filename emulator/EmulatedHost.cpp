@@ -285,6 +285,11 @@ int EmulatedHost::runShell(const char* command) {
 
 OsSeam* openEmulatedHost(const char* stateFile, std::string& error) {
     std::string file = stateFile ? stateFile : "";
+    // The sandbox beside the state file is reached through absolute paths (sysfs links resolve
+    // into it), so a relative name is anchored at the directory the run started in.
+    char cwd[4096];
+    if (!file.empty() && file[0] != '/' && getcwd(cwd, sizeof cwd))
+        file = std::string(cwd) + "/" + file;
     Host host;
     bool existed = false;
     {

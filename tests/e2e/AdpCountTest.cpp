@@ -63,3 +63,14 @@ TEST(AdpCount, ReadsEachControllersInformationOnce) {
 }
 
 } // namespace
+
+// Scripts often name the state file relative to where they run.
+TEST(AdpCount, StateFileNamedRelativeToTheWorkingDirectory)
+{
+    const std::string dir = clitest::makeTempDir("adpcount-relative");
+    const clitest::Result r = clitest::runProgram(NORVCLI_BIN, {"-AdpCount"}, dir,
+                                                  {{"NORVCLI_EMULATOR", "host.json"}});
+    EXPECT_NE(r.out.find("\nController Count: 1.\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(clitest::fileExists(dir + "/host.json"));
+}
