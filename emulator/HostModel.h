@@ -841,6 +841,8 @@ struct Host {
     std::vector<Controller> controllers;
     std::vector<DeviceNode> deviceNodes;
     Faults faults;
+    // The closed storage library's stand-in sits at its install path unless a test takes it away.
+    bool closedLibraryInstalled = true;
 };
 template <class Io> void describe(Io& io, Host& r) {
     io.field("formatVersion", r.formatVersion);
@@ -851,6 +853,7 @@ template <class Io> void describe(Io& io, Host& r) {
     io.field("controllers", r.controllers);
     io.field("deviceNodes", r.deviceNodes);
     io.field("faults", r.faults);
+    io.field("closedLibraryInstalled", r.closedLibraryInstalled);
 }
 
 } // namespace emu

@@ -19,6 +19,28 @@ namespace {
 // Logical roots served from the sandbox. "/opt/NorvRAID" is where the closed library is looked
 // for first; its stand-in goes below that root in the sandbox.
 const char* const kRoots[] = {"/proc", "/sys", "/dev", "/opt/NorvRAID"};
+
+// The closed library's install path holds the build's stand-in, found beside the running
+// program (the tool, norvemu) or one folder up (the test binaries).
+void installClosedLibrary(const std::string& target) {
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0)
+        return;
+    exe[n] = '\0';
+    std::string dir(exe);
+    dir = dir.substr(0, dir.rfind('/'));
+    for (int up = 0; up < 2 && !dir.empty(); ++up) {
+        std::string lib = dir + "/libpellanoxir-2.so";
+        if (access(lib.c_str(), R_OK) == 0) {
+            unlink(target.c_str());
+            if (symlink(lib.c_str(), target.c_str()) != 0)
+                perror(target.c_str());
+            return;
+        }
+        dir = dir.substr(0, dir.rfind('/'));
+    }
+}
 // Fixed scratch files that reports create at the top of the file system.
 const char* const kScratchFiles[] = {"/..rdlog.tmp.tmp"};
 
@@ -115,7 +137,7 @@ std::string treeStamp(const Host& h) {
                     "|" + std::to_string(h.driver.sasMajor) + "|" + std::to_string(h.driver.swrMajor) +
                     "|" + std::to_string(h.driver.supportDeviceChange) + "|" + h.facts.hostName + "|" +
                     h.facts.cpuModel + "|" + std::to_string(h.facts.cpuCount) + "|" +
-                    std::to_string(h.facts.memTotalKb);
+                    std::to_string(h.facts.memTotalKb) + "|" + std::to_string(h.closedLibraryInstalled);
     for (const Controller& c : h.controllers)
         s += format("|c%u:%s:%x:%x:%x:%x", c.hostNumber, c.driver.c_str(), c.pci.domain, c.pci.bus,
                     c.pci.device, c.pci.function);
@@ -198,6 +220,11 @@ bool Sandbox::build(const Host& h, std::string& error) {
     removeTree(root_ + "/sys");
     removeTree(root_ + "/dev");
     bool ok = makeDirs(root_ + "/dev") && makeDirs(root_ + "/opt/NorvRAID/NorvCli");
+    const std::string closedLibrary = root_ + "/opt/NorvRAID/NorvCli/libpellanoxir-2.so";
+    if (h.closedLibraryInstalled)
+        installClosedLibrary(closedLibrary);
+    else
+        unlink(closedLibrary.c_str());
 
     const std::string proc = root_ + "/proc", sys = root_ + "/sys";
     ok = ok && writeText(proc + "/devices", procDevices(h));

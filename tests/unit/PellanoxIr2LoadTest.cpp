@@ -87,6 +87,7 @@ TEST(PellanoxIr2Load, FoundThroughEachPath) {
 TEST(PellanoxIr2Load, MissingLibraryPrintsTheLoaderError) {
     EmuHost h("pxload-missing");
     h.emu(words("create --controllers 1"));
+    h.emu(words("set closedLibraryInstalled false"));
     clitest::Result r = runChild(h);
     EXPECT_NE(std::string::npos,
               r.out.find("./libpellanoxir-2.so: cannot open shared object file: No such file or directory\n"))
