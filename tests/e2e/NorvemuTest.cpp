@@ -78,6 +78,42 @@ TEST(Norvemu, UnusableStateFileIsNamedNotCrashedOn) {
     }
 }
 
+// The tool itself stops on a state file it cannot use: it names the file and the reason, exits
+// with 1 and leaves the file as it was, never taking it for the default host.
+TEST(Norvemu, NorvCliNamesAnUnusableStateFileAndLeavesItAlone) {
+    const struct {
+        const char* what;
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", "not valid JSON ("},
+        {"cut short", "{\"controllers\": [{\"hostNumber\": 0", "not valid JSON ("},
+        {"not an object", "[]", "the top level is not an object"},
+        {"wrong type", "{\"controllers\": 5}", "controllers: expected a list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmuHost h("emu-cli-badfile");
+        clitest::writeFile(h.stateFile(), c.text);
+        Result r = h.cli({"-AdpCount"});
+        EXPECT_EQ(1, r.exitCode);
+        EXPECT_EQ(0u, r.err.find("emulated host state " + h.stateFile() + " is unusable: " + c.reason)) << r.err;
+        EXPECT_EQ(std::string::npos, r.out.find("Controller Count")) << r.out;
+        EXPECT_EQ(c.text, clitest::readFile(h.stateFile()));
+    }
+}
+
+// What one run of the tool changes is there for the next run: a status fault armed for one
+// command is used up by the first run and gone in the second.
+TEST(Norvemu, StateChangedByOneRunIsSeenByTheNext) {
+    EmuHost h("emu-cli-survives");
+    h.emu(words("create --controllers 2"));
+    h.emu(words("fault status --opcode 0x01010000 --status 0x2d --count 1 --host 0"));
+    EXPECT_EQ(1, h.cli({"-AdpCount"}).exitCode);
+    EXPECT_EQ("[]\n", h.emu(words("get faults.statuses")).out);
+    EXPECT_EQ(2, h.cli({"-AdpCount"}).exitCode);
+}
+
 TEST(Norvemu, ClockAndFaultsPersistAndClear) {
     EmuHost h("emu-faults");
     h.emu(words("create"));
