@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -45,8 +46,8 @@ TEST(LinExpLdChild, ExposeFirstController) {
     fflush(stdout);
 }
 
-std::string exposeOn(const EmuHost& h, const char* position = nullptr) {
-    std::map<std::string, std::string> env;
+std::string exposeOn(const EmuHost& h, const char* position = nullptr,
+                     std::map<std::string, std::string> env = {}) {
     if (position)
         env["NORVCLI_ID"] = position;
     return clitest::runChildTest(h, "LinExpLdChild.ExposeFirstController", env).out;
@@ -88,6 +89,17 @@ TEST(LinExpLd, DriverThatHandlesDeviceChangesIsLeftAlone) {
     h.emu(words("set driver.supportDeviceChange 0"));
     exposeOn(h);
     EXPECT_EQ("1\n", h.emu(words("journal count --opcode 0x03010000")).out);
+
+    // The attribute is found under the sysfs root the user names, like every sysfs path: a copy
+    // of the emulated sysfs whose driver says it handles device changes.
+    const std::string root = h.dir() + "/sysfs";
+    std::filesystem::copy(h.stateFile() + ".sandbox/sys", root,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::copy_symlinks);
+    clitest::writeFile(root + "/bus/pci/drivers/norvraid_sas/support_device_change", "1\n");
+    h.emu(words("journal clear"));
+    EXPECT_NE(std::string::npos, exposeOn(h, nullptr, {{"SYSFS_PATH", root}}).find("expose: 0\n"));
+    EXPECT_EQ("0\n", h.emu(words("journal count --opcode 0x03010000")).out);
 }
 
 } // namespace
