@@ -138,7 +138,10 @@ Next Deletion::deleteOne(uint8_t number) {
         delete vd;
     if (verdict != Verdict::Delete)
         return verdict == Verdict::End ? Next::End : Next::Item;
-    status = po->force == 1 ? manager->deleteVirtualDisk(&id, 1, ssd) : manager->deleteVirtualDisk(&id, ssd, 0);
+    // The operating system lets go of every drive that has a disk (an SSD caching drive has
+    // none), forced or not: a disk left bound to a deleted target would reach whatever drive
+    // takes the target id next. Force goes to the firmware as the request byte.
+    status = manager->deleteVirtualDisk(&id, ssd, po->force == 1 ? 1 : 0);
     if (status == 0 || status == kOsStepFailed) {
         CtMessage::print(MSG_DELETED, adapterNumber, number, targetId);
         if (status == kOsStepFailed) {

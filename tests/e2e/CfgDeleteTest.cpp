@@ -47,6 +47,13 @@ std::string configText(const EmuHost& h) {
     return h.emu(words("get controllers.0.config")).out + h.emu(words("get controllers.0.drives")).out;
 }
 
+// What the tool wrote to the delete attribute of the disk of logical drive TARGETID (host 0);
+// read before anything rebuilds the emulated host's files.
+std::string diskDeleted(const EmuHost& h, uint32_t targetId) {
+    return clitest::readFile(emu::sandboxDirOf(h.stateFile()) + "/sys/bus/scsi/devices/0:2:" +
+                             std::to_string(targetId) + ":0/delete");
+}
+
 int journalCount(const EmuHost& h, const char* opcode) {
     return std::stoi(h.emu({"journal", "count", "--opcode", opcode}).out);
 }
@@ -81,6 +88,10 @@ TEST(CfgLdDel, DeletesExactlyTheNamedLogicalDrive) {
     clitest::Result r = h.cli(words("-CfgLdDel -L1 -a0"));
     EXPECT_EQ(kBlankedLine + "Adapter 0: Deleted Virtual Drive-1(target id-1)\n" + exitLine(0), r.out) << r.err;
     EXPECT_EQ(0, r.exitCode);
+    // Its disk was deleted from the SCSI layer first; the others stay.
+    EXPECT_EQ("1", diskDeleted(h, 1));
+    EXPECT_EQ("", diskDeleted(h, 0));
+    EXPECT_EQ("", diskDeleted(h, 2));
     EXPECT_EQ(1, journalCount(h, "0x03090000"));
 
     const emu::Controller after = controllerOf(h);
@@ -189,8 +200,12 @@ TEST(CfgLdDel, RefusalsLeaveTheConfigurationAsItWas) {
 TEST(CfgLdDel, ForceDeletesADriveTheSsdCacheServes) {
     EmuHost h("cfgdel-force");
     makeHost(h, kThreeLds + " --sscd 0:1:1");
+    h.emu(words("journal clear"));
     clitest::Result r = h.cli(words("-CfgLdDel -L1 -Force -a0"));
     EXPECT_EQ(kBlankedLine + "Adapter 0: Deleted Virtual Drive-1(target id-1)\n" + exitLine(0), r.out);
+    // Forced or not, the disk goes with the drive; the firmware is told it is forced.
+    EXPECT_EQ("1", diskDeleted(h, 1));
+    EXPECT_NE(std::string::npos, h.emu(words("journal show")).out.find("opcode 0x03090000 mailbox 010001000100"));
     const emu::Controller after = controllerOf(h);
     EXPECT_EQ((std::vector<uint32_t>{0, 2, 3}), targetIds(after));
     EXPECT_TRUE(after.config.logicalDrives[2].cachedTargets.empty());
@@ -206,6 +221,8 @@ TEST(CfgClr, ClearsWhatIsLeft) {
     clitest::Result r = h.cli(words("-CfgClr -a0"));
     EXPECT_EQ(kBlankedLine + "\nAdapter 0: Configuration is Cleared.\n" + exitLine(0), r.out) << r.err;
     EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ("1", diskDeleted(h, 0));
+    EXPECT_EQ("1", diskDeleted(h, 2));
     EXPECT_EQ(1, journalCount(h, "0x04030000"));
     const emu::Controller after = controllerOf(h);
     EXPECT_TRUE(after.config.arrays.empty());
@@ -232,11 +249,15 @@ TEST(CfgClr, CachedDataNeedsForce) {
                              "Configuration.\n"))
         << r.out;
     EXPECT_EQ(102, r.exitCode);
+    // The cached drive's disks stay while its data is in the cache.
+    EXPECT_EQ("", diskDeleted(h, 0));
     EXPECT_EQ(before, configText(h));
 
     h.emu(words("journal clear"));
     r = h.cli(words("-CfgClr -Force -a0"));
     EXPECT_EQ(kBlankedLine + "Adapter 0: Configuration is Cleared.\n" + exitLine(0), r.out);
+    for (uint32_t target : {0, 1, 2})
+        EXPECT_EQ("1", diskDeleted(h, target)) << target;
     EXPECT_NE(std::string::npos, h.emu(words("journal show")).out.find("opcode 0x04030000 mailbox 01")) << "forced";
     EXPECT_TRUE(controllerOf(h).config.logicalDrives.empty());
 }
