@@ -24,7 +24,7 @@ const std::string kThreeLds = "create --drives 12 --lds 5:3,1:2,10:2 --spares gl
 
 std::string exitLine(int code) {
     char line[32];
-    snprintf(line, sizeof line, "\nExit Code: 0x%.2x\n", code);
+    snprintf(line, sizeof line, "\nExit Code: 0x%.2x\n", static_cast<unsigned>(code));
     return line;
 }
 
@@ -163,6 +163,40 @@ TEST(CfgLdDel, AMissingDriveInTheListFailsTheCommand) {
               r.out);
     EXPECT_EQ(1, r.exitCode);
     EXPECT_EQ((std::vector<uint32_t>{0, 2}), targetIds(controllerOf(h)));
+}
+
+// A drive with a snapshot is passed over and the next one deleted; the command still fails,
+// also when the next drive's SSD-cache query succeeded.
+TEST(CfgLdDel, ASnapshotKeepsItsDriveAndFailsTheCommand) {
+    EmuHost h("cfgdel-snapshot");
+    makeHost(h, kThreeLds);
+    h.emu(words("set controllers.0.config.logicalDrives.1.snapshot true"));
+    h.emu(words("journal clear"));
+    clitest::Result r = h.cli(words("-CfgLdDel -L1,2 -a0"));
+    EXPECT_EQ("," + kBlankedLine + "Snapshot is enabled on the Virtual Disk 1. Cannot delete Virtual Disk 1\n" +
+                  "Adapter 0: Deleted Virtual Drive-2(target id-2)\n" + exitLine(1),
+              r.out);
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ(1, journalCount(h, "0x03100200"));
+    EXPECT_EQ((std::vector<uint32_t>{0, 1}), targetIds(controllerOf(h)));
+}
+
+// On a kernel without sysfs the tool must find each drive's disk to remove it, and the emulated
+// host attaches none: the firmware change is made and reported, and the command fails.
+TEST(CfgLdDel, AFailedOperatingSystemStepFailsTheCommand) {
+    EmuHost h("cfgdel-oldkernel");
+    makeHost(h, kThreeLds + " --old-kernel");
+    clitest::Result r = h.cli(words("-CfgLdDel -L1 -a0"));
+    EXPECT_EQ(kBlankedLine + "Adapter 0: Deleted Virtual Drive-1(target id-1)\n" +
+                  "Failed while adding the configuration to OS.\n" + exitLine(-2),
+              r.out);
+    EXPECT_EQ(254, r.exitCode);
+    EXPECT_EQ((std::vector<uint32_t>{0, 2}), targetIds(controllerOf(h)));
+
+    r = h.cli(words("-CfgClr -a0"));
+    EXPECT_EQ(kBlankedLine + "\nFailed while adding the configuration to OS.\n" + exitLine(-2), r.out);
+    EXPECT_EQ(254, r.exitCode);
+    EXPECT_TRUE(controllerOf(h).config.logicalDrives.empty());
 }
 
 TEST(CfgLdDel, RefusalsLeaveTheConfigurationAsItWas) {
