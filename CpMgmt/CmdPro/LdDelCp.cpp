@@ -35,7 +35,7 @@ const int kOsStepFailed = -2;
 
 // The SSD-cache association list of a logical drive: a count, then one target id per entry.
 namespace assoc {
-enum : uint32_t { Count = 0x04, Targets = 0x0B, Unit = 12, MaxEntries = 64 };
+enum : uint32_t { Count = 0x04, Targets = 0x0B, MaxEntries = 64 };
 }
 
 // Whether TARGETID is among the associations. The list is count x 12 bytes (12 for none), so
