@@ -444,6 +444,7 @@ struct LogicalDrive {
     std::vector<uint32_t> cachedTargets;
     bool preservedCache = false;
     bool badBlocks = false;
+    bool snapshot = false; // a snapshot is enabled on it
     uint32_t powerSavingPolicy = 0;
     uint32_t currentPowerSavingPolicy = 0;
     uint32_t powerCapabilities = 0; // bit 0 spin-up in a minute, 1 T10 power conditions, 2 max with cache
@@ -469,6 +470,7 @@ template <class Io> void describe(Io& io, LogicalDrive& r) {
     io.field("cachedTargets", r.cachedTargets);
     io.field("preservedCache", r.preservedCache);
     io.field("badBlocks", r.badBlocks);
+    io.field("snapshot", r.snapshot);
     io.field("powerSavingPolicy", r.powerSavingPolicy);
     io.field("currentPowerSavingPolicy", r.currentPowerSavingPolicy);
     io.field("powerCapabilities", r.powerCapabilities);

@@ -130,7 +130,8 @@ int compareTargetIds(const void* left, const void* right) {
     return ta < tb ? -1 : 1;
 }
 
-// The logical-drive list entry of TARGETID (found by its id, not by its place in the list).
+} // namespace
+
 const uint8_t* ldListEntry(const uint8_t* list, uint8_t targetId) {
     uint32_t n = u32At(list, ldlist::Count);
     for (uint32_t i = 0; i < n && i < ldlist::MaxEntries; ++i) {
@@ -140,8 +141,6 @@ const uint8_t* ldListEntry(const uint8_t* list, uint8_t targetId) {
     }
     return nullptr;
 }
-
-} // namespace
 
 RmDataTgo::RmDataTgo(Controller* controller)
     : RmData(controller), tgoData_(TgoData::getInstance(controller)), driveCache_(nullptr),

@@ -47,6 +47,9 @@ public:
     int sortVirtualDisks(ArrayList<VirtualDisk*>* list) override;
     int parseConfig(uint8_t* blob, uint32_t length, RmCfg** out) override;
     int getVdDrives(PdList* drives, uint8_t targetId) override;
+    // Removing configuration: the operating system is told first, then the firmware.
+    int deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force) override;
+    int clearConfiguration(uint8_t force) override;
 
     // A new drive element for every drive-list entry (SCSI type 0 or 1 only with DISKSONLY);
     // the caller owns list and elements.
@@ -69,5 +72,9 @@ private:
     PdList* driveCache_;
     uint8_t* enclosureList_;
 };
+
+// The logical-drive list entry of TARGETID (found by its id, not by its place in the list); null
+// when the list has none.
+const uint8_t* ldListEntry(const uint8_t* list, uint8_t targetId);
 
 #endif

@@ -1,6 +1,7 @@
 #include "LdReportSupport.h"
 
 #include "PhysicalDevice.h"
+#include "RaidManager.h"
 #include "VirtualDisk.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
@@ -13,6 +14,21 @@ ArrayList<unsigned short>* codeList(std::initializer_list<unsigned short> codes)
         for (unsigned short code : codes)
             list->add(code);
     return list;
+}
+
+RaidManager* refreshedManager(CpController* context, uint8_t adapter, int* status) {
+    RaidManager* manager = RaidManager::getInstance(context->getController());
+    if (!manager) {
+        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
+        *status = -1;
+        return nullptr;
+    }
+    *status = manager->refresh();
+    if (*status != 0) {
+        CtMessage::print(MSG_RM_INIT_FAILED, adapter);
+        return nullptr;
+    }
+    return manager;
 }
 
 const char* vdPrefix(VirtualDisk* vd) { return vd->isSscd() ? "VeltaMore " : ""; }

@@ -13,6 +13,7 @@
 #include <initializer_list>
 
 class PhysicalDevice;
+class RaidManager;
 class VirtualDisk;
 
 namespace ldreport {
@@ -53,6 +54,10 @@ inline uint8_t adapterNumber(CpController* context) {
     ControllerId* id = controller ? controller->getControllerId() : nullptr;
     return id ? id->getNumber() : 0;
 }
+
+// The controller's RAID manager with its snapshot read afresh; null after the message that says
+// why, with STATUS the result the command ends with.
+RaidManager* refreshedManager(CpController* context, uint8_t adapter, int* status);
 
 // "VeltaMore " for an SSD caching volume, else the empty prefix.
 const char* vdPrefix(VirtualDisk* vd);

@@ -58,7 +58,7 @@ enum : size_t {
     TargetId = 0x00, Sequence = 0x02, Name = 0x04, NameWidth = 16, DefaultCache = 0x14, Access = 0x15,
     DiskCache = 0x16, CurrentCache = 0x17, PowerSaving = 0x1A, CurrentPowerSaving = 0x1B, PrimaryLevel = 0x20, Qualifier = 0x21, SecondaryLevel = 0x22,
     StripSize = 0x23, DrivesPerSpan = 0x24, SpanDepth = 0x25, State = 0x26, Consistent = 0x28,
-    Encryption = 0x2A, PreservedCache = 0x2B, BadBlocks = 0x2C, Sscd = 0x2F, PowerCapabilities = 0x30,
+    Encryption = 0x2A, PreservedCache = 0x2B, BadBlocks = 0x2C, SnapshotEnabled = 0x2D, Sscd = 0x2F, PowerCapabilities = 0x30,
     PiType = 0x31, SscdOffline = 0x32, CurrentAccess = 0x33, Spans = 0x40, SpanSize = 24,
     SpanStart = 0x00, SpanBlocks = 0x08, SpanArray = 0x10,
     InfoBlocks = 0x100, Progress = 0x108,
@@ -264,6 +264,7 @@ void putLdEntry(Record& r, size_t at, const Controller& c, const LogicalDrive& l
     r.put8(at + ld::CurrentPowerSaving, l.currentPowerSavingPolicy);
     r.put8(at + ld::PreservedCache, l.preservedCache ? 1 : 0);
     r.put8(at + ld::BadBlocks, l.badBlocks ? 1 : 0);
+    r.put8(at + ld::SnapshotEnabled, l.snapshot ? 1 : 0);
     r.put8(at + ld::Sscd, l.sscd ? 1 : 0);
     r.put8(at + ld::PowerCapabilities, l.powerCapabilities);
     r.put8(at + ld::PiType, l.piType);
