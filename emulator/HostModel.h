@@ -38,13 +38,13 @@ template <class Io> void describe(Io& io, ImageComponent& r) {
 }
 
 struct ControllerIdentity {
-    uint32_t vendorId = 0x1000;
+    uint32_t vendorId = 0x1F2E;  // the maker's invented PCI vendor id
     uint32_t deviceId = 0x0079;
-    uint32_t subVendorId = 0x1000;
-    uint32_t subDeviceId = 0x9261;
+    uint32_t subVendorId = 0x1F2E;
+    uint32_t subDeviceId = 0x4E08;
     uint32_t controllerId = 0;
     std::string chipRevision = "B4";
-    std::string productName = "NorvRAID SAS 9261-8i";
+    std::string productName = "NorvRAID SAS N208-8i";
     std::string serialNumber = "SV00000001";
     std::string packageVersion = "12.15.0-0239";
     uint32_t oemId = 0;
@@ -283,7 +283,7 @@ struct Enclosure {
     uint32_t deviceId = 32;
     uint32_t slots = 12;
     std::string vendor = "NORVBP";
-    std::string product = "SAS2X28";
+    std::string product = "NBX12-G2";
     std::string revision = "0717";
     uint32_t connector = 0;       // 0xFF: hangs on no connector of the controller
     uint32_t type = 2;            // 1 SAFTE, 2 SES, 3 SGPIO

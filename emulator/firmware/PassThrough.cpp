@@ -86,11 +86,9 @@ std::vector<uint8_t> textPayload(const std::string& text) { return std::vector<u
 
 uint8_t driveInquiry(ScsiRequest& rq, const Drive& d) {
     size_t allocation = be16(rq.cdb + 3);
-    bool sata = d.interface == "SATA";
     uint8_t type = static_cast<uint8_t>(d.scsiType);
     if ((rq.cdb[1] & 1) == 0)
-        return answerBytes(rq, standardInquiry(type, sata ? "ATA" : d.vendor, d.model, d.firmware, d.serial),
-                           allocation);
+        return answerBytes(rq, standardInquiryData(d), allocation);
     switch (rq.cdb[2]) {
     case 0x00: return answerBytes(rq, vpdPage(type, 0x00, {0x00, 0x80, 0x83}), allocation);
     case 0x80: return answerBytes(rq, vpdPage(type, 0x80, textPayload(d.serial)), allocation);
@@ -102,8 +100,7 @@ uint8_t driveInquiry(ScsiRequest& rq, const Drive& d) {
 uint8_t enclosureInquiry(ScsiRequest& rq, const Enclosure& e) {
     size_t allocation = be16(rq.cdb + 3);
     if ((rq.cdb[1] & 1) == 0)
-        return answerBytes(rq, standardInquiry(kTypeEnclosure, e.vendor, e.product, e.revision, e.serial),
-                           allocation);
+        return answerBytes(rq, standardInquiryData(e), allocation);
     bool vyl = isVylEnclosure(e);
     switch (rq.cdb[2]) {
     case 0x00:
@@ -270,6 +267,17 @@ uint8_t receiveDiagnostic(FirmwareContext& ctx, ScsiRequest& rq, const Enclosure
 }
 
 } // namespace
+
+std::vector<uint8_t> standardInquiryData(const Drive& d) {
+    // A SATA drive behind the controller identifies itself as the SCSI-ATA translation does.
+    bool sata = d.interface == "SATA";
+    return standardInquiry(static_cast<uint8_t>(d.scsiType), sata ? "ATA" : d.vendor, d.model, d.firmware,
+                           d.serial);
+}
+
+std::vector<uint8_t> standardInquiryData(const Enclosure& e) {
+    return standardInquiry(kTypeEnclosure, e.vendor, e.product, e.revision, e.serial);
+}
 
 std::vector<uint8_t> driveIdentificationPage(const Drive& d) {
     std::vector<uint8_t> b(4, 0);
