@@ -197,7 +197,7 @@ TEST(EncInfo, EveryEnclosureFromTheState) {
         SCOPED_TRACE(c.name);
         EmuHost h(std::string("encinfo-") + c.name);
         for (const std::string& step : c.setup)
-            h.emu(words(step));
+            emuOk(h, step);
         emu::Host state = stateOf(h);
         h.emu(words("journal clear"));
         Result r = h.cli(words("-EncInfo -aALL"));
@@ -212,7 +212,7 @@ TEST(EncStatus, EveryEnclosureOnAConnector) {
         SCOPED_TRACE(c.name);
         EmuHost h(std::string("encstatus-") + c.name);
         for (const std::string& step : c.setup)
-            h.emu(words(step));
+            emuOk(h, step);
         emu::Host state = stateOf(h);
         Result r = h.cli(words("-EncStatus -a0"));
         EXPECT_EQ(0, r.exitCode) << r.out;
@@ -223,8 +223,8 @@ TEST(EncStatus, EveryEnclosureOnAConnector) {
 // Each controller with -aALL: its own count line and blocks.
 TEST(EncInfo, EveryControllerWithAll) {
     EmuHost h("encinfo-two");
-    h.emu(words("create --controllers 2 --enclosures 1,2 --drives 6,9"));
-    h.emu(words("set controllers.1.enclosures.1.fans [1,1,2]"));
+    emuOk(h, "create --controllers 2 --enclosures 1,2 --drives 6,9");
+    emuOk(h, "set controllers.1.enclosures.1.fans [1,1,2]");
     emu::Host state = stateOf(h);
     Result r = h.cli(words("-EncInfo -aALL"));
     EXPECT_EQ(0, r.exitCode) << r.out;
@@ -249,10 +249,10 @@ TEST(EncInfo, UnavailableConnectorAndPartner) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EmuHost h(std::string("encinfo-") + row.name);
-        h.emu(words("create"));
+        emuOk(h, "create");
         emu::Host before = stateOf(h);
         uint32_t ops = before.controllers[0].capabilities.controllerOps & ~(1u << row.clearedBit);
-        h.emu({"set", "controllers.0.capabilities.controllerOps", std::to_string(ops)});
+        emuOk(h, {"set", "controllers.0.capabilities.controllerOps", std::to_string(ops)});
         emu::Host state = stateOf(h);
         Result r = h.cli(words("-EncInfo -a0"));
         EXPECT_EQ(0, r.exitCode) << r.out;
@@ -264,12 +264,12 @@ TEST(EncInfo, UnavailableConnectorAndPartner) {
 // every element shows as unsupported.
 TEST(EncStatus, MoreElementsThanTheRecordHolds) {
     EmuHost h("encstatus-crowded");
-    h.emu(words("create"));
+    emuOk(h, "create");
     std::string fans = "[1";
     for (int i = 1; i < 120; ++i)
         fans += ",1";
     fans += "]";
-    h.emu({"set", "controllers.0.enclosures.0.fans", fans});
+    emuOk(h, {"set", "controllers.0.enclosures.0.fans", fans});
     emu::Host state = stateOf(h);
     Result r = h.cli(words("-EncStatus -a0"));
     EXPECT_EQ(0, r.exitCode) << r.out;
@@ -291,8 +291,8 @@ TEST(EncStatus, EnclosureWithoutStatusPagesFails) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);
         EmuHost h("encstatus-sgpio");
-        h.emu(words("create"));
-        h.emu(words("set controllers.0.enclosures.0.type 3"));
+        emuOk(h, "create");
+        emuOk(h, "set controllers.0.enclosures.0.type 3");
         Result r = h.cli(words(row.command));
         EXPECT_NE(0, r.exitCode) << r.out;
         EXPECT_TRUE(has(r.out, row.lines)) << r.out;

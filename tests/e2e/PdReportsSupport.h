@@ -21,6 +21,13 @@ using clitest::EmuHost;
 using clitest::Result;
 using clitest::words;
 
+// One norvemu step of a test's setup; a step that norvemu refuses fails the test.
+inline void emuOk(const EmuHost& h, const std::vector<std::string>& args) {
+    Result r = h.emu(args);
+    EXPECT_EQ(0, r.exitCode) << r.err;
+}
+inline void emuOk(const EmuHost& h, const std::string& line) { emuOk(h, words(line)); }
+
 inline emu::Host stateOf(const EmuHost& h) {
     emu::Host host;
     std::string error;

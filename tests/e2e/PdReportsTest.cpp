@@ -23,12 +23,12 @@ std::string stateKnob(size_t count) {
 
 TEST(PdList, ReportsEveryDriveOfTheControllerFromItsState) {
     EmuHost h("pdlist-states");
-    h.emu(words("create --drives 11 --drive-states " + stateKnob(kListedStates)));
-    h.emu(words("set controllers.0.drives.9.powerState 255"));
-    h.emu(words("set controllers.0.drives.10.powerState 3"));
-    h.emu(words("set controllers.0.drives.6.mediaErrors 7"));
-    h.emu(words("set controllers.0.drives.7.predictiveFailures 2"));
-    h.emu(words("set controllers.0.drives.5.foreign true"));
+    emuOk(h, "create --drives 11 --drive-states " + stateKnob(kListedStates));
+    emuOk(h, "set controllers.0.drives.9.powerState 255");
+    emuOk(h, "set controllers.0.drives.10.powerState 3");
+    emuOk(h, "set controllers.0.drives.6.mediaErrors 7");
+    emuOk(h, "set controllers.0.drives.7.predictiveFailures 2");
+    emuOk(h, "set controllers.0.drives.5.foreign true");
     emu::Host state = stateOf(h);
     const emu::Controller& c = state.controllers[0];
 
@@ -48,7 +48,7 @@ TEST(PdList, ReportsEveryDriveOfTheControllerFromItsState) {
 TEST(PdInfo, EveryFirmwareState) {
     const size_t states = sizeof kStateNames / sizeof kStateNames[0];
     EmuHost h("pdinfo-states");
-    h.emu(words("create --drives " + std::to_string(states) + " --drive-states " + stateKnob(states)));
+    emuOk(h, "create --drives " + std::to_string(states) + " --drive-states " + stateKnob(states));
     emu::Host state = stateOf(h);
     const emu::Controller& c = state.controllers[0];
     std::string drives;
@@ -67,14 +67,14 @@ TEST(PdInfo, EveryFirmwareState) {
 // Drives by enclosure, then slot; a drive behind no enclosure comes last.
 TEST(PdList, SortsByEnclosureThenSlotWithDirectlyAttachedDrivesLast) {
     EmuHost h("pdlist-order");
-    h.emu(words("create --enclosures 2 --drives 8"));
+    emuOk(h, "create --enclosures 2 --drives 8");
     // Out of order in the firmware's list: slots reversed, one drive moved to the first
     // enclosure, one attached without enclosure.
-    h.emu(words("set controllers.0.drives.0.slot 7"));
-    h.emu(words("set controllers.0.drives.5.enclosureId 32"));
-    h.emu(words("set controllers.0.drives.5.slot 9"));
-    h.emu(words("set controllers.0.drives.2.enclosureId 65535"));
-    h.emu(words("set controllers.0.drives.2.slot 4"));
+    emuOk(h, "set controllers.0.drives.0.slot 7");
+    emuOk(h, "set controllers.0.drives.5.enclosureId 32");
+    emuOk(h, "set controllers.0.drives.5.slot 9");
+    emuOk(h, "set controllers.0.drives.2.enclosureId 65535");
+    emuOk(h, "set controllers.0.drives.2.slot 4");
     emu::Host state = stateOf(h);
     const emu::Controller& c = state.controllers[0];
     std::vector<std::pair<uint32_t, uint32_t>> expected;
@@ -98,7 +98,7 @@ TEST(PdList, SortsByEnclosureThenSlotWithDirectlyAttachedDrivesLast) {
 
 TEST(PdList, ControllerWithoutDrivesPrintsOnlyItsHeading) {
     EmuHost h("pdlist-empty");
-    h.emu(words("create --drives 0"));
+    emuOk(h, "create --drives 0");
     Result r = h.cli(words("-PDList -a0"));
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ(kBlankedLine + "Adapter #0\n\n" + exitLine(0), r.out);
@@ -107,7 +107,7 @@ TEST(PdList, ControllerWithoutDrivesPrintsOnlyItsHeading) {
 // Each drive record is read once; the list's enclosure once more for the drives' positions.
 TEST(PdList, ReadsEachDriveRecordOnce) {
     EmuHost h("pdlist-journal");
-    h.emu(words("create"));
+    emuOk(h, "create");
     emu::Host state = stateOf(h);
     h.emu(words("journal clear"));
     Result r = h.cli(words("-PDList -a0"));
@@ -118,7 +118,7 @@ TEST(PdList, ReadsEachDriveRecordOnce) {
 
 TEST(PdList, EveryControllerWithAll) {
     EmuHost h("pdlist-two");
-    h.emu(words("create --controllers 2 --drives 3,2"));
+    emuOk(h, "create --controllers 2 --drives 3,2");
     emu::Host state = stateOf(h);
     Result r = h.cli(words("-PDList -aALL"));
     EXPECT_EQ(0, r.exitCode);
@@ -164,7 +164,7 @@ TEST(PdInfo, NamedDrivesInCommandLineOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EmuHost h(std::string("pdinfo-") + c.name);
-        h.emu(words(c.create));
+        emuOk(h, c.create);
         emu::Host state = stateOf(h);
         Result r = h.cli({"-PDInfo", std::string("-PhysDrv") + c.drives, "-a0"});
         EXPECT_EQ(c.exitCode, r.exitCode) << r.out;
@@ -181,7 +181,7 @@ TEST(PdInfo, NamedDrivesInCommandLineOrder) {
 // The missing drive's line stands between the reports of its neighbours.
 TEST(PdInfo, NotFoundLineInItsPlace) {
     EmuHost h("pdinfo-order");
-    h.emu(words("create"));
+    emuOk(h, "create");
     Result r = h.cli(words("-PDInfo -PhysDrv[32:1,32:40,32:5] -a0"));
     size_t first = r.out.find("Slot Number: 1\n");
     size_t missing = r.out.find("Slot - 40 is not found.\n");
@@ -208,7 +208,7 @@ TEST(PdInfo, UnresolvablePlaceholderFails) {
         SCOPED_TRACE(c.name);
         EmuHost h(std::string("pdinfo-unresolved-") + c.name);
         for (const std::string& step : c.setup)
-            h.emu(words(step));
+            emuOk(h, step);
         // The controllers as they were: the run only adds the device node it opens.
         std::string before = h.emu(words("get controllers")).out;
         Result r = h.cli(words("-PDInfo -PhysDrv[?:1,32:2] -a0"));
@@ -221,7 +221,7 @@ TEST(PdInfo, UnresolvablePlaceholderFails) {
 // An element without its colon: the line is refused before any drive is looked up.
 TEST(PdInfo, UnreadableDriveListIsRefused) {
     EmuHost h("pdinfo-parse");
-    h.emu(words("create"));
+    emuOk(h, "create");
     h.emu(words("journal clear"));
     Result r = h.cli(words("-PDInfo -PhysDrv[32:1,5] -a0"));
     EXPECT_EQ(1, r.exitCode);
@@ -258,7 +258,7 @@ TEST(ObjNumber, CountsAreTheExitCode) {
         SCOPED_TRACE(c.name);
         EmuHost h(std::string("objnumber-") + c.name);
         for (const std::string& step : c.setup)
-            h.emu(words(step));
+            emuOk(h, step);
         emu::Host state = stateOf(h);
         Result r = h.cli(words(c.command));
         EXPECT_EQ(c.exitCode, r.exitCode) << r.out;
