@@ -224,7 +224,31 @@ int RmDataTgo::getAllDrives(PdList** out, bool disksOnly) {
     return 0;
 }
 
-int RmDataTgo::getPhysicalDrives(PdList** out) { return getAllDrives(out, true); }
+int RmDataTgo::getPhysicalDrives(PdList** out) {
+    // The drive elements the cache already holds, in the firmware list's order: every disk or
+    // tape whatever its state, each record read at most once per run. The list is the caller's;
+    // its elements stay the cache's.
+    uint8_t* list = nullptr;
+    int status = tgoData_ ? tgoData_->getPdList(&list) : -1;
+    if (status != 0)
+        return status;
+    uint32_t n = u32At(list, pdlist::Count);
+    PdList* drives = new PdList(4);
+    if (!drives)
+        return -1;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t* e = list + pdlist::Entries + i * pdlist::EntrySize;
+        if (!isDiskOrTape(e[pdlist::ScsiType]))
+            continue;
+        PhysicalDevice* drive = findPhysicalDeviceById(u16At(e, pdlist::DeviceId));
+        if (!drive || !drives->add(drive)) {
+            delete drives;
+            return -1;
+        }
+    }
+    *out = drives;
+    return 0;
+}
 
 PhysicalDevice* RmDataTgo::findPhysicalDevice(EnclSlotId* address) {
     if (!address)

@@ -12,8 +12,8 @@ namespace {
 using namespace pdreports;
 
 // Every drive kind of the emulated rotation (SAS and SATA, hard disk and solid state), every
-// firmware state a listed drive has, and drives spun down and in transition.
-const size_t kListedStates = 9; // the shielded states follow
+// firmware state, the shielded ones included, and drives spun down and in transition.
+const size_t kStates = sizeof kStateNames / sizeof kStateNames[0];
 std::string stateKnob(size_t count) {
     std::string states;
     for (size_t i = 0; i < count; ++i)
@@ -23,9 +23,9 @@ std::string stateKnob(size_t count) {
 
 TEST(PdList, ReportsEveryDriveOfTheControllerFromItsState) {
     EmuHost h("pdlist-states");
-    emuOk(h, "create --drives 11 --drive-states " + stateKnob(kListedStates));
-    emuOk(h, "set controllers.0.drives.9.powerState 255");
-    emuOk(h, "set controllers.0.drives.10.powerState 3");
+    emuOk(h, "create --drives 14 --drive-states " + stateKnob(kStates));
+    emuOk(h, "set controllers.0.drives.12.powerState 255");
+    emuOk(h, "set controllers.0.drives.13.powerState 3");
     emuOk(h, "set controllers.0.drives.6.mediaErrors 7");
     emuOk(h, "set controllers.0.drives.7.predictiveFailures 2");
     emuOk(h, "set controllers.0.drives.5.foreign true");
@@ -44,9 +44,9 @@ TEST(PdList, ReportsEveryDriveOfTheControllerFromItsState) {
     EXPECT_EQ(exitLine(0), r.out.substr(r.out.size() - exitLine(0).size()));
 }
 
-// The shielded states too, each drive named on the command line.
+// Each drive named on the command line.
 TEST(PdInfo, EveryFirmwareState) {
-    const size_t states = sizeof kStateNames / sizeof kStateNames[0];
+    const size_t states = kStates;
     EmuHost h("pdinfo-states");
     emuOk(h, "create --drives " + std::to_string(states) + " --drive-states " + stateKnob(states));
     emu::Host state = stateOf(h);
