@@ -199,7 +199,7 @@ PhysicalDevice* RmDataTgo::cacheDrive(PhysicalDevice* drive) {
     return drive;
 }
 
-int RmDataTgo::getAllDrives(PdList** out, bool disksOnly) {
+int RmDataTgo::getAllDrives(PdList** out, bool disksOnly, bool cached) {
     uint8_t* list = nullptr;
     int status = tgoData_ ? tgoData_->getPdList(&list) : -1;
     if (status != 0)
@@ -212,11 +212,17 @@ int RmDataTgo::getAllDrives(PdList** out, bool disksOnly) {
         const uint8_t* e = list + pdlist::Entries + i * pdlist::EntrySize;
         if (disksOnly && !isDiskOrTape(e[pdlist::ScsiType]))
             continue;
-        PhysicalDevice* drive = makePhysicalDevice(e[pdlist::EnclosureIndex], e[pdlist::Slot],
-                                                   u16At(e, pdlist::DeviceId), u16At(e, pdlist::EnclosureDeviceId));
+        PhysicalDevice* drive =
+            cached ? findPhysicalDeviceById(u16At(e, pdlist::DeviceId))
+                   : makePhysicalDevice(e[pdlist::EnclosureIndex], e[pdlist::Slot], u16At(e, pdlist::DeviceId),
+                                        u16At(e, pdlist::EnclosureDeviceId));
         if (!drive || !drives->add(drive)) {
-            delete drive;
-            deleteAll(drives);
+            if (cached) {
+                delete drives;
+            } else {
+                delete drive;
+                deleteAll(drives);
+            }
             return -1;
         }
     }
@@ -228,26 +234,7 @@ int RmDataTgo::getPhysicalDrives(PdList** out) {
     // The drive elements the cache already holds, in the firmware list's order: every disk or
     // tape whatever its state, each record read at most once per run. The list is the caller's;
     // its elements stay the cache's.
-    uint8_t* list = nullptr;
-    int status = tgoData_ ? tgoData_->getPdList(&list) : -1;
-    if (status != 0)
-        return status;
-    uint32_t n = u32At(list, pdlist::Count);
-    PdList* drives = new PdList(4);
-    if (!drives)
-        return -1;
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint8_t* e = list + pdlist::Entries + i * pdlist::EntrySize;
-        if (!isDiskOrTape(e[pdlist::ScsiType]))
-            continue;
-        PhysicalDevice* drive = findPhysicalDeviceById(u16At(e, pdlist::DeviceId));
-        if (!drive || !drives->add(drive)) {
-            delete drives;
-            return -1;
-        }
-    }
-    *out = drives;
-    return 0;
+    return getAllDrives(out, true, true);
 }
 
 PhysicalDevice* RmDataTgo::findPhysicalDevice(EnclSlotId* address) {
