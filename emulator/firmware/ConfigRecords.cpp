@@ -186,7 +186,7 @@ uint8_t readPdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
     r.put8(pd::ConfigUse, (usedByConfig(c, d->deviceId) ? pd::kUsedByConfig : 0) | (d->foreign ? pd::kForeign : 0));
     uint32_t type = d->interface == "SATA" ? 3 : 2;
     r.put8(pd::PdType, type << 4);
-    r.put8(pd::PathCount, 1);
+    r.put8(pd::PathCount, d->paths);
     int enclosure = enclosureIndex(c, d->enclosureId);
     r.put8(pd::Connector0, enclosure < 0 ? 0xFF : c.enclosures[enclosure].connector);
     r.put64(pd::SasAddress0, d->sasAddress);

@@ -135,6 +135,36 @@ TEST(PdList, EveryControllerWithAll) {
         expectDriveReport(last[i], state.controllers[1], state.controllers[1].drives[i]);
 }
 
+// A drive record may claim more paths than it has room for: the report shows the four whose
+// SAS addresses and passive flags the record holds, never the fields that follow them.
+TEST(PdInfo, PathsBoundedByTheRecord) {
+    struct Row {
+        uint32_t paths;
+        size_t shown;
+    } rows[] = {{0, 0}, {1, 1}, {2, 2}, {4, 4}, {5, 4}, {9, 4}, {255, 4}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.paths);
+        EmuHost h("pdinfo-paths");
+        emuOk(h, "create");
+        emuOk(h, "set controllers.0.drives.1.paths " + std::to_string(row.paths));
+        emu::Host state = stateOf(h);
+        const emu::Drive& d = state.controllers[0].drives[1];
+        Result r = h.cli(words("-PDInfo -PhysDrv[32:1] -a0"));
+        EXPECT_EQ(0, r.exitCode) << r.out;
+        std::string expected;
+        for (size_t i = 0; i < row.shown; ++i)
+            expected += "SAS Address(" + std::to_string(i) + "): 0x" + (i == 0 ? format("%llx", d.sasAddress) : "0") +
+                        "\n";
+        expected += "Connected Port Number: ";
+        EXPECT_TRUE(has(r.out, "Successful diagnostics completion on :  N/A\n" + expected)) << r.out;
+        std::string ports;
+        for (size_t i = 0; i < row.shown; ++i)
+            ports += "Port-" + std::to_string(i) + " :\nPort status: Active\nPort's Linkspeed: " +
+                     (i == 1 ? std::string("Unknown") : std::string("6.0Gb/s")) + " \n";
+        EXPECT_TRUE(has(r.out, "PI: No PI\n" + ports + "Drive has flagged")) << r.out;
+    }
+}
+
 // The drives named, in command-line order; a drive that is not there is reported and makes the
 // command fail, after the others were reported.
 TEST(PdInfo, NamedDrivesInCommandLineOrder) {
