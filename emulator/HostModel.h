@@ -381,7 +381,7 @@ template <class Io> void describe(Io& io, Drive& r) {
 
 struct Battery {
     bool present = true;
-    std::string type = "iBBU";
+    std::string type = "NBU2";
     uint32_t voltageMv = 4012;
     uint32_t currentMa = 0;
     uint32_t temperature = 29;
@@ -823,7 +823,7 @@ template <class Io> void describe(Io& io, Faults& r) {
 // What the host's own /proc files tell the reports.
 struct HostFacts {
     std::string hostName = "norvhost";
-    std::string cpuModel = "Intel(R) Xeon(R) CPU E5-2620 v4 @ 2.10GHz";
+    std::string cpuModel = "Norv Virtual CPU N26 @ 2.10GHz";
     uint32_t cpuCount = 2;
     uint32_t memTotalKb = 8167848;
 };
