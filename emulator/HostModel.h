@@ -350,6 +350,7 @@ struct Drive {
     uint32_t security = 0;     // bit 0 FDE capable, 1 enabled, 2 secured, 3 locked, 4 foreign key, 5 EKM
     uint32_t scsiType = 0;     // 0 disk, 1 tape
     uint32_t paths = 1;        // paths the drive record claims (its first one carries the SAS address)
+    std::string fru;           // FRU number a "VYL-QTRN" drive answers in its INQUIRY data
 };
 // The blocks a drive offers: the raw size less the reserved area, coerced down to whole MiB.
 inline uint64_t nonCoercedBlocks(const Drive& d) { return d.rawBlocks > 0x10000 ? d.rawBlocks - 0x10000 : 0; }
@@ -377,6 +378,7 @@ template <class Io> void describe(Io& io, Drive& r) {
     io.field("security", r.security);
     io.field("scsiType", r.scsiType);
     io.field("paths", r.paths);
+    io.field("fru", r.fru);
 }
 
 struct Battery {

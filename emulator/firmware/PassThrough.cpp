@@ -17,7 +17,7 @@ const uint8_t kTypeEnclosure = 0x0D;
 // Standard INQUIRY data (96 bytes).
 namespace inq {
 enum : size_t { Size = 96, DeviceType = 0, Version = 2, Format = 3, AdditionalLength = 4, Vendor = 8,
-                Product = 16, Revision = 32, Serial = 36 };
+                Product = 16, Revision = 32, Serial = 36, FruNumber = 0x72, FruNumberWidth = 12 };
 }
 
 // ATA IDENTIFY DEVICE data (512 bytes): strings as 16-bit words, first character in the high byte.
@@ -87,8 +87,16 @@ std::vector<uint8_t> textPayload(const std::string& text) { return std::vector<u
 uint8_t driveInquiry(ScsiRequest& rq, const Drive& d) {
     size_t allocation = be16(rq.cdb + 3);
     uint8_t type = static_cast<uint8_t>(d.scsiType);
-    if ((rq.cdb[1] & 1) == 0)
-        return answerBytes(rq, standardInquiryData(d), allocation);
+    if ((rq.cdb[1] & 1) == 0) {
+        std::vector<uint8_t> data = standardInquiryData(d);
+        // The maker's own drives carry their FRU number in the vendor-specific bytes.
+        if (d.vendor == "VYL-QTRN") {
+            data.resize(inq::FruNumber + inq::FruNumberWidth, 0);
+            data[inq::AdditionalLength] = static_cast<uint8_t>(data.size() - 5);
+            putPadded(data, inq::FruNumber, inq::FruNumberWidth, d.fru);
+        }
+        return answerBytes(rq, data, allocation);
+    }
     switch (rq.cdb[2]) {
     case 0x00: return answerBytes(rq, vpdPage(type, 0x00, {0x00, 0x80, 0x83}), allocation);
     case 0x80: return answerBytes(rq, vpdPage(type, 0x80, textPayload(d.serial)), allocation);

@@ -165,6 +165,43 @@ TEST(PdInfo, PathsBoundedByTheRecord) {
     }
 }
 
+// The maker's drives show their FRU number after the inquiry data: a SAS drive from its INQUIRY
+// data, a SATA drive from its model text.
+TEST(PdInfo, MakersDrivesShowTheirFru) {
+    const std::string sataModel = "QUILLON QH1000A     FRU0042K        Vyl ";
+    struct Row {
+        const char* name;
+        int drive;
+        std::vector<std::vector<std::string>> setup;
+        bool fru;
+    } rows[] = {
+        {"sas", 0, {{"set", "controllers.0.drives.0.vendor", "VYL-QTRN"},
+                    {"set", "controllers.0.drives.0.fru", "FRU-00A4431"}}, true},
+        {"sas-other-vendor", 0, {{"set", "controllers.0.drives.0.vendor", "VYL-QTRX"},
+                                 {"set", "controllers.0.drives.0.fru", "FRU-00A4431"}}, false},
+        {"sata", 2, {{"set", "controllers.0.drives.2.model", sataModel}}, true},
+        {"sata-other-model", 2, {{"set", "controllers.0.drives.2.model", "QUILLON QH1000A     FRU0042K        Vyx "}},
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EmuHost h(std::string("pdinfo-fru-") + row.name);
+        emuOk(h, "create");
+        for (const std::vector<std::string>& step : row.setup)
+            emuOk(h, step);
+        emu::Host state = stateOf(h);
+        const emu::Drive& d = state.controllers[0].drives[row.drive];
+        Result r = h.cli({"-PDInfo", "-PhysDrv[32:" + std::to_string(d.slot) + "]", "-a0"});
+        EXPECT_EQ(0, r.exitCode) << r.out;
+        std::vector<std::string> reports = driveReports(r.out);
+        ASSERT_EQ(1u, reports.size()) << r.out;
+        expectDriveReport(reports[0], state.controllers[0], d);
+        std::string fru = d.interface == "SATA" ? padded(d.model.substr(20, 8), 12) : padded(d.fru, 12);
+        EXPECT_EQ(row.fru, has(reports[0], "\nVyl FRU/CRU: " + fru + "\n")) << reports[0];
+        EXPECT_EQ(row.fru, has(reports[0], "Vyl FRU/CRU")) << reports[0];
+    }
+}
+
 // The drives named, in command-line order; a drive that is not there is reported and makes the
 // command fail, after the others were reported.
 TEST(PdInfo, NamedDrivesInCommandLineOrder) {
