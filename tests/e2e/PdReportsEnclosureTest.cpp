@@ -204,6 +204,11 @@ TEST(EncInfo, EveryEnclosureFromTheState) {
         EXPECT_EQ(0, r.exitCode) << r.out;
         EXPECT_EQ(kBlankedLine + infoReport(state.controllers[0], 0) + exitLine(0), r.out);
         EXPECT_EQ("1\n", h.emu(words("journal count --opcode 0x09010000")).out);
+        // Each drive and enclosure record once: the enclosure's inquiry data comes from the record
+        // its partner query read.
+        const emu::Controller& ctrl = state.controllers[0];
+        EXPECT_EQ(std::to_string(ctrl.drives.size() + ctrl.enclosures.size()) + "\n",
+                  h.emu(words("journal count --opcode 0x02020000")).out);
     }
 }
 
