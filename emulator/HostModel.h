@@ -38,13 +38,13 @@ template <class Io> void describe(Io& io, ImageComponent& r) {
 }
 
 struct ControllerIdentity {
-    uint32_t vendorId = 0x1000;
+    uint32_t vendorId = 0x1F2E;  // the maker's invented PCI vendor id
     uint32_t deviceId = 0x0079;
-    uint32_t subVendorId = 0x1000;
-    uint32_t subDeviceId = 0x9261;
+    uint32_t subVendorId = 0x1F2E;
+    uint32_t subDeviceId = 0x4E08;
     uint32_t controllerId = 0;
     std::string chipRevision = "B4";
-    std::string productName = "NorvRAID SAS 9261-8i";
+    std::string productName = "NorvRAID SAS N208-8i";
     std::string serialNumber = "SV00000001";
     std::string packageVersion = "12.15.0-0239";
     uint32_t oemId = 0;
@@ -283,7 +283,7 @@ struct Enclosure {
     uint32_t deviceId = 32;
     uint32_t slots = 12;
     std::string vendor = "NORVBP";
-    std::string product = "SAS2X28";
+    std::string product = "NBX12-G2";
     std::string revision = "0717";
     uint32_t connector = 0;       // 0xFF: hangs on no connector of the controller
     uint32_t type = 2;            // 1 SAFTE, 2 SES, 3 SGPIO
@@ -349,6 +349,8 @@ struct Drive {
     bool foreign = false;      // carries another controller's configuration
     uint32_t security = 0;     // bit 0 FDE capable, 1 enabled, 2 secured, 3 locked, 4 foreign key, 5 EKM
     uint32_t scsiType = 0;     // 0 disk, 1 tape
+    uint32_t paths = 1;        // paths the drive record claims (its first one carries the SAS address)
+    std::string fru;           // FRU number a "VYL-QTRN" drive answers in its INQUIRY data
 };
 // The blocks a drive offers: the raw size less the reserved area, coerced down to whole MiB.
 inline uint64_t nonCoercedBlocks(const Drive& d) { return d.rawBlocks > 0x10000 ? d.rawBlocks - 0x10000 : 0; }
@@ -375,11 +377,13 @@ template <class Io> void describe(Io& io, Drive& r) {
     io.field("foreign", r.foreign);
     io.field("security", r.security);
     io.field("scsiType", r.scsiType);
+    io.field("paths", r.paths);
+    io.field("fru", r.fru);
 }
 
 struct Battery {
     bool present = true;
-    std::string type = "iBBU";
+    std::string type = "NBU2";
     uint32_t voltageMv = 4012;
     uint32_t currentMa = 0;
     uint32_t temperature = 29;
@@ -823,7 +827,7 @@ template <class Io> void describe(Io& io, Faults& r) {
 // What the host's own /proc files tell the reports.
 struct HostFacts {
     std::string hostName = "norvhost";
-    std::string cpuModel = "Intel(R) Xeon(R) CPU E5-2620 v4 @ 2.10GHz";
+    std::string cpuModel = "Norv Virtual CPU N26 @ 2.10GHz";
     uint32_t cpuCount = 2;
     uint32_t memTotalKb = 8167848;
 };

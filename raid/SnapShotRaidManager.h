@@ -99,6 +99,7 @@ private:
     RmCfg* config_;
     PdList* unconfiguredDrives_;
     PdList* jbodDrives_;
+    PdList* physicalDrives_; // every listed disk and tape, whatever its state
     int32_t foreignConfigCount_;
 };
 
