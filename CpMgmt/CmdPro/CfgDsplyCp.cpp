@@ -2,6 +2,7 @@
 // logical drives and drives (the second command: only the SSD caching part).
 #include "LdReportSupport.h"
 
+#include "Adapter.h"
 #include "Array.h"
 #include "DiskGroup.h"
 #include "ParsedObjectsLdCfg.h"
@@ -9,7 +10,6 @@
 #include "RaidManager.h"
 #include "Span.h"
 #include "VirtualDisk.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
@@ -21,11 +21,10 @@ using namespace ldreport;
 
 class CfgDsplyCp : public CommandProcessor {
 public:
-    CfgDsplyCp() { memset(controllerInfo_, 0, sizeof controllerInfo_); }
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<CfgDsplyCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return codeList({TOKEN_ADPCFGDISP, TOKEN_VELTAMOREDSPLY}); }
-    int printControllerSummary(uint8_t adapter, CpController* context);
+    int printControllerSummary(uint8_t adapter, RaidManager* manager);
 
 private:
     struct Counters {
@@ -35,14 +34,11 @@ private:
     int walk(ArrayList<DiskGroup*>* groups, bool sscdOnly);
     int showGroup(DiskGroup* group, bool sscdOnly, Counters& counters);
     static int printDriveBlock(Array* array);
-
-    uint8_t controllerInfo_[2048];
 };
 
 namespace {
 CpRegistration<CfgDsplyCp> gCfgDsplyCpRegistration;
 
-enum : uint32_t { OpControllerInfo = 0x01010000 };
 namespace ci {
 enum : uint32_t { ProductName = 1344, SerialNumber = 1424, Hardware = 1456, MemoryMb = 1488, NameWidth = 80,
                   SerialWidth = 32 };
@@ -66,30 +62,25 @@ string fixedText(const uint8_t* record, uint32_t offset, uint32_t width) {
 }
 } // namespace
 
-int CfgDsplyCp::printControllerSummary(uint8_t adapter, CpController* context) {
-    memset(controllerInfo_, 0, sizeof controllerInfo_);
-    Controller* controller = context ? context->getController() : nullptr;
-    if (!controller)
-        return -1;
-    DcmdTgoDpParams params(OpControllerInfo, 0, 0, 0, controllerInfo_, sizeof controllerInfo_);
-    if (controller->sendCommand(&params) != 0)
+int CfgDsplyCp::printControllerSummary(uint8_t adapter, RaidManager* manager) {
+    Adapter* element = nullptr;
+    const uint8_t* info = nullptr;
+    if (manager->getAdapter(&element) != 0 || !element || element->getControllerInfoRecord(&info) != 0 || !info)
         return -1;
     CtMessage::print(MSG_RULE);
-    CtMessage::print(MSG_CONTROLLER_SUMMARY, adapter, fixedText(controllerInfo_, ci::ProductName, ci::NameWidth).c_str(),
-                     u16At(controllerInfo_, ci::MemoryMb), (controllerInfo_[ci::Hardware] & 1) ? "Present" : "Absent",
-                     fixedText(controllerInfo_, ci::SerialNumber, ci::SerialWidth).c_str());
+    CtMessage::print(MSG_CONTROLLER_SUMMARY, adapter, fixedText(info, ci::ProductName, ci::NameWidth).c_str(),
+                     u16At(info, ci::MemoryMb), (info[ci::Hardware] & 1) ? "Present" : "Absent",
+                     fixedText(info, ci::SerialNumber, ci::SerialWidth).c_str());
     CtMessage::print(MSG_RULE);
     return 0;
 }
 
+// The command context has just refreshed this controller's model for the command, and the
+// adapter keeps the controller information it read then: the report reads nothing twice.
 int CfgDsplyCp::process(CpController* context, ParsedObject* command) {
     uint8_t adapter = command ? command->getAdapter() : adapterNumber(context);
     if (!dynamic_cast<CfgDsplyParsedObject*>(command)) {
         CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "CfgDsplyParsedObject *");
-        return -1;
-    }
-    if (printControllerSummary(adapter, context) != 0) {
-        CtMessage::print(MSG_OPERATION_FAILED, adapterNumber(context), "get/print controller properties");
         return -1;
     }
     RaidManager* manager = RaidManager::getInstance(context->getController());
@@ -97,8 +88,8 @@ int CfgDsplyCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_RM_INSTANCE_FAILED, adapterNumber(context));
         return -1;
     }
-    if (manager->refresh() != 0) {
-        CtMessage::print(MSG_RM_INIT_FAILED, adapterNumber(context));
+    if (printControllerSummary(adapter, manager) != 0) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapterNumber(context), "get/print controller properties");
         return -1;
     }
     ArrayList<DiskGroup*>* groups = nullptr;

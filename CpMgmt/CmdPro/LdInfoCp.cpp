@@ -87,8 +87,9 @@ int LdInfoCp::process(CpController* context, ParsedObject* command) {
         int status = printSpares(vd);
         if (status != 0)
             return status;
-        result = 0;
     }
+    // A listed logical drive that does not exist fails the command even when others listed after
+    // it were shown: a script must not read success from a report that skipped a drive.
     return result;
 }
 

@@ -34,13 +34,10 @@ int LdPdInfoCp::process(CpController* context, ParsedObject*) {
         CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
         return -1;
     }
-    int status = manager->refresh();
-    if (status != 0) {
-        CtMessage::print(MSG_RM_INIT_FAILED, adapter);
-        return status;
-    }
+    // The command context has just refreshed this controller's model for the command; a second
+    // reload would read every record again.
     ArrayList<VirtualDisk*>* vds = nullptr;
-    status = manager->getVirtualDisks(&vds);
+    int status = manager->getVirtualDisks(&vds);
     if (status != 0 || !vds) {
         CtMessage::print(MSG_FAILED_TO_GET, "Disk Group list");
         return status != 0 ? status : -1;

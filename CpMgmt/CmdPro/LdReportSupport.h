@@ -21,7 +21,6 @@ const unsigned int MSG_DYNAMIC_CAST_FAILED = 0x11;
 const unsigned int MSG_ADAPTER_HEADING = 0x12;
 const unsigned int MSG_NUMBER = 0x3;
 const unsigned int MSG_RM_INSTANCE_FAILED = 0x30021;
-const unsigned int MSG_RM_INIT_FAILED = 0x30022;
 const unsigned int MSG_DISK_GROUP_LIST_FAILED = 0x30024;
 const unsigned int MSG_VD_COUNT_FAILED = 0x32001;
 const unsigned int MSG_VD_COUNT = 0x32002;
