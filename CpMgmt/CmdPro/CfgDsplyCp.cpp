@@ -16,6 +16,8 @@
 #include "frontend/TokenCodes.h"
 
 #include <string.h>
+#include <utility>
+#include <vector>
 
 using namespace ldreport;
 
@@ -34,6 +36,10 @@ private:
     int walk(ArrayList<DiskGroup*>* groups, bool sscdOnly);
     int showGroup(DiskGroup* group, bool sscdOnly, Counters& counters);
     static int printDriveBlock(Array* array);
+    string textOf(VirtualDisk* vd);
+
+    // A spanned logical drive is shown under each of its spans; its text is built once.
+    std::vector<std::pair<VirtualDisk*, string>> texts_;
 };
 
 namespace {
@@ -142,7 +148,7 @@ int CfgDsplyCp::showGroup(DiskGroup* group, bool sscdOnly, Counters& counters) {
         if (cache && !sscdOnly) {
             CtMessage::print(MSG_VD_SECTION, "VeltaMore ");
             CtMessage::print(MSG_VD_HEADING, "VeltaMore ", 0, vdTargetId(cache));
-            CtMessage::print(MSG_TEXT, cache->print().c_str());
+            CtMessage::print(MSG_TEXT, textOf(cache).c_str());
             CtMessage::print(MSG_TEXT, " \n");
         } else {
             if (j == 0)
@@ -165,7 +171,7 @@ int CfgDsplyCp::showGroup(DiskGroup* group, bool sscdOnly, Counters& counters) {
                     return status;
                 }
                 CtMessage::print(MSG_VD_HEADING, "", sscdOnly ? counters.ld : vdTargetId(vd), vdTargetId(vd));
-                CtMessage::print(MSG_TEXT, vd->print().c_str());
+                CtMessage::print(MSG_TEXT, textOf(vd).c_str());
                 if (sscdOnly)
                     ++counters.ld;
             }
@@ -191,4 +197,12 @@ int CfgDsplyCp::printDriveBlock(Array* array) {
             printDrive(drives->get(k));
     }
     return 0;
+}
+
+string CfgDsplyCp::textOf(VirtualDisk* vd) {
+    for (const std::pair<VirtualDisk*, string>& known : texts_)
+        if (known.first == vd)
+            return known.second;
+    texts_.push_back(std::make_pair(vd, vd->print()));
+    return texts_.back().second;
 }
