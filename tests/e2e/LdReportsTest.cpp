@@ -589,22 +589,34 @@ TEST(CfgDsplyE2E, DiskGroupsWithTheirSpansLogicalDrivesAndDrives) {
     EXPECT_EQ(std::string::npos, r.out.find("Number of Spans: 2", r.out.find("Number of Spans: 2") + 1));
 }
 
+// Two SSD caching volumes: the caching display numbers their logical drives 0 and 1 and counts
+// their groups; the whole display shows each as number 0.
 TEST(CfgDsplyE2E, SsdCachingDisplayShowsOnlyTheCachingVolumes) {
     EmuHost h("cfgveltamore");
-    h.emu(words("create --drives 12 --lds 0:1,1:2,10:2 --sscd 0:1:1"));
+    h.emu(words("create --drives 12 --lds 0:1,1:2,10:2 --sscd 0:1:1,0:1"));
     State s(h);
-    int target = s.lds()[3]["targetId"];
-    Result r = report(h, "-CfgVeltaMoreDsply -a0");
-    std::vector<std::string> lines = {summaryOf(s, 0, true) + "SPANNED DISK GROUP: 0\nVELTAMORE DISK GROUP: 0\n",
-                                      "SPAN: 0\n",
-                                      fmt("Virtual Drive Information:\nVirtual Drive: 0 (Target Id: %lld)\n", target) +
-                                          "Virtual Drive Type    : VeltaMore \n"};
-    addDriveBlock(lines, s, s.ld(target)["spans"][0]["array"]);
+    std::vector<std::string> lines = {summaryOf(s, 0, true) + "SPANNED DISK GROUP: 0\n"};
+    std::vector<std::string> whole;
+    for (int n = 0; n < 2; ++n) {
+        int target = s.lds()[3 + n]["targetId"];
+        lines.push_back(fmt("VELTAMORE DISK GROUP: %lld\n", n));
+        lines.push_back("SPAN: 0\n");
+        lines.push_back(fmt("Virtual Drive Information:\nVirtual Drive: %lld (Target Id: %lld)\n", n, target) +
+                        "Virtual Drive Type    : VeltaMore \nName          : " +
+                        s.ld(target)["name"].get<std::string>() + "\n");
+        addDriveBlock(lines, s, s.ld(target)["spans"][0]["array"]);
+        whole.push_back(fmt("VELTAMORE DISK GROUP: %lld\nVeltaMore Virtual Drive Information:\n", n) +
+                        fmt("VeltaMore Virtual Drive: 0 (Target Id: %lld)\n", target));
+    }
     lines.push_back("\nExit Code: 0x00\n");
+    Result r = report(h, "-CfgVeltaMoreDsply -a0");
     EXPECT_EQ("", missingInOrder(r.out, lines)) << r.out;
     EXPECT_FALSE(has(r.out, "Number of DISK GROUPS")) << r.out;
     EXPECT_FALSE(has(r.out, "\nDISK GROUP: ")) << r.out;
     EXPECT_FALSE(has(r.out, "Name                :")) << r.out;
+
+    Result all = report(h, "-CfgDsply -a0");
+    EXPECT_EQ("", missingInOrder(all.out, whole)) << all.out;
 }
 
 // ---------------------------------------------------------------------------------------------
