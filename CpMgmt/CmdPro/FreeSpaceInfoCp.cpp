@@ -46,7 +46,7 @@ int FreeSpaceInfoCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     int status = 0;
-    RaidManager* manager = refreshedManager(context, adapter, &status);
+    RaidManager* manager = preparedManager(context, adapter, &status);
     if (!manager)
         return status;
     ArrayList<DiskGroup*>* groups = nullptr;

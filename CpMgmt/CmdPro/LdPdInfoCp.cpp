@@ -30,7 +30,7 @@ const char* const kLdPdInformation = "to get LD/PD information";
 int LdPdInfoCp::process(CpController* context, ParsedObject*) {
     uint8_t adapter = adapterNumber(context);
     int status = 0;
-    RaidManager* manager = refreshedManager(context, adapter, &status);
+    RaidManager* manager = preparedManager(context, adapter, &status);
     if (!manager)
         return status;
     ArrayList<VirtualDisk*>* vds = nullptr;

@@ -16,17 +16,14 @@ ArrayList<unsigned short>* codeList(std::initializer_list<unsigned short> codes)
     return list;
 }
 
-RaidManager* refreshedManager(CpController* context, uint8_t adapter, int* status) {
+// The command context has just refreshed this controller's model for the command; a second
+// reload would read every record again.
+RaidManager* preparedManager(CpController* context, uint8_t adapter, int* status) {
     RaidManager* manager = RaidManager::getInstance(context->getController());
+    *status = 0;
     if (!manager) {
         CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
         *status = -1;
-        return nullptr;
-    }
-    *status = manager->refresh();
-    if (*status != 0) {
-        CtMessage::print(MSG_RM_INIT_FAILED, adapter);
-        return nullptr;
     }
     return manager;
 }

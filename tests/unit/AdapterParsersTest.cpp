@@ -2,9 +2,8 @@
 // scanned and checked by the grammar, then parsed by the parser the factory registered for the
 // command word.
 
-#include "frontend/CmdLineScan.h"
 #include "frontend/ParsedObjectsAdapter.h"
-#include "frontend/ParserFactory.h"
+#include "support/ParseLine.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +23,7 @@ struct Parsed {
 };
 
 void parseLine(const std::string& line, Parsed& out) {
-    TokenList* tokens = tokenizeCommandLine((line + " ").c_str());
-    ASSERT_NE(nullptr, tokens) << line;
-    std::unique_ptr<Parser> parser(ParserFactory::getInstance()->create(tokens->get(0)->getId()));
-    ASSERT_NE(nullptr, parser) << line;
-    out.list = parser->parse(tokens);
-    deleteTokenList(tokens);
+    clitest::parseCommandLine(line, out.list);
     out.ok = out.list != nullptr;
     for (unsigned i = 0; out.list && i < out.list->getCount(); ++i) {
         const ParsedObject* p = out.list->get(static_cast<unsigned char>(i));
