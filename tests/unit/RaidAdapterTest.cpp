@@ -320,13 +320,25 @@ TEST(RaidAdapter, FailedReadsKeepNothingAndTheNextUseTriesAgain) {
     EXPECT_EQ(1, c.firmware.sent[0x07010000]);
 }
 
-TEST(RaidManagerRegistry, OneManagerPerControllerAndAtMostThirtyTwo) {
+// One controller more than the per-controller registries hold.
+struct ThirtyThreeControllers {
+    ThirtyThreeControllers() {
+        for (int i = 0; i < 33; ++i) {
+            ids.emplace_back(new LinuxCtrlId(kDriverSas, 1, i));
+            controllers.push_back(new KelSasHwrController(ids.back().get()));
+        }
+    }
+    ~ThirtyThreeControllers() {
+        for (Controller* c : controllers)
+            c->release();
+    }
     std::vector<std::unique_ptr<LinuxCtrlId> > ids;
     std::vector<Controller*> controllers;
-    for (int i = 0; i < 33; ++i) {
-        ids.emplace_back(new LinuxCtrlId(kDriverSas, 1, i));
-        controllers.push_back(new KelSasHwrController(ids.back().get()));
-    }
+};
+
+TEST(RaidManagerRegistry, OneManagerPerControllerAndAtMostThirtyTwo) {
+    ThirtyThreeControllers all;
+    std::vector<Controller*>& controllers = all.controllers;
     RaidManager* first = RaidManager::getInstance(controllers[0]);
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(first, RaidManager::getInstance(controllers[0]));
@@ -338,8 +350,53 @@ TEST(RaidManagerRegistry, OneManagerPerControllerAndAtMostThirtyTwo) {
     RaidManager::releaseAll();
     EXPECT_NE(nullptr, RaidManager::getInstance(controllers[32]));
     RaidManager::releaseAll();
+}
+
+// The list caches are kept per controller like the RAID managers: 32 of them, not fewer.
+TEST(TgoDataRegistry, OneCachePerControllerAndAtMostThirtyTwo) {
+    ThirtyThreeControllers all;
+    std::vector<Controller*>& controllers = all.controllers;
+    TgoData* first = TgoData::getInstance(controllers[0]);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, TgoData::getInstance(controllers[0]));
+    for (int i = 1; i < 32; ++i)
+        EXPECT_NE(nullptr, TgoData::getInstance(controllers[i])) << i;
+    EXPECT_EQ(nullptr, TgoData::getInstance(controllers[32]));
+    // A released entry is free again.
+    EXPECT_EQ(0, TgoData::release(controllers[5]));
+    EXPECT_NE(nullptr, TgoData::getInstance(controllers[32]));
     for (Controller* c : controllers)
-        c->release();
+        TgoData::release(c);
+}
+
+// The boot device reads "none" in both spellings the firmware uses; otherwise the kind byte says
+// whether it is a logical drive or a drive.
+TEST(RaidAdapter, BootDeviceNoneInBothSpellings) {
+    struct {
+        const char* device;
+        const char* kind;
+        int vd;    // target id, or -1 for none
+        int drive; // device id, or -1 for none
+    } cases[] = {
+        {"255", "0", -1, -1},   {"65535", "0", -1, -1}, {"255", "1", -1, -1},
+        {"65535", "1", -1, -1}, {"3", "0", 3, -1},       {"7", "1", -1, 7},
+    };
+    EmuHost h("raid-boot-none");
+    h.emu(words("create --controllers 1 --hosts 0"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + " kind " + c.kind);
+        h.emu(words(std::string("set controllers.0.bios.bootDevice ") + c.device));
+        h.emu(words(std::string("set controllers.0.bios.bootKind ") + c.kind));
+        EmulatedController controller(h);
+        AdapterDataTgo data(controller.get(), nullptr);
+        VdIdTgo* boot = nullptr;
+        ASSERT_EQ(0, data.getBootVdId(&boot));
+        EXPECT_EQ(c.vd, boot ? boot->getFirmwareTargetId() : -1);
+        delete boot;
+        uint16_t drive = 0xABCD;
+        ASSERT_EQ(0, data.getBootPdDeviceId(&drive));
+        EXPECT_EQ(c.drive, drive == 0xABCD ? -1 : drive);
+    }
 }
 
 TEST(RaidElements, VirtualDiskIdentifiersCompareByTargetOnly) {
