@@ -318,6 +318,10 @@ TEST(RaidAdapter, FailedReadsKeepNothingAndTheNextUseTriesAgain) {
     EXPECT_EQ(0, a.getPhyCount(&phys));
     EXPECT_EQ(0, phys);
     EXPECT_EQ(1, c.firmware.sent[0x07010000]);
+    // A failed enclosure-list read hands nothing out.
+    uint8_t* enclosures = nullptr;
+    EXPECT_EQ(0x01, TgoData::getInstance(c.controller)->getEnclosureList(&enclosures));
+    EXPECT_EQ(nullptr, enclosures);
 }
 
 // One controller more than the per-controller registries hold.
