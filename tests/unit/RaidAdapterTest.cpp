@@ -218,6 +218,7 @@ public:
         if (!p)
             return -1;
         ++sent[p->getOpcode()];
+        lengths[p->getOpcode()].push_back(p->getRequestedLength());
         std::map<uint32_t, std::vector<uint8_t> >::const_iterator it = answers.find(p->getOpcode());
         if (it == answers.end())
             return 0x01;
@@ -229,6 +230,7 @@ public:
     bool supports(int kind) override { return kind == kKindDcmd; }
     std::map<uint32_t, std::vector<uint8_t> > answers;
     std::map<uint32_t, int> sent;
+    std::map<uint32_t, std::vector<uint32_t> > lengths;
 };
 
 struct HandFedController {
@@ -322,6 +324,57 @@ TEST(RaidAdapter, FailedReadsKeepNothingAndTheNextUseTriesAgain) {
     uint8_t* enclosures = nullptr;
     EXPECT_EQ(0x01, TgoData::getInstance(c.controller)->getEnclosureList(&enclosures));
     EXPECT_EQ(nullptr, enclosures);
+}
+
+// Configuration pages are sized from what the firmware said of them; a page longer than its
+// one-byte length field can ask for is refused, and a failed read hands nothing out.
+TEST(RaidAdapter, ConfigurationPagesSizedFromTheirHeaders) {
+    const uint32_t page = 0x07040000;
+    struct {
+        uint8_t entries;
+        int result;
+        uint32_t length;
+        std::vector<uint32_t> requests;
+    } variable[] = {{1, 0, 48, {79}}, {3, 0, 88, {79, 119}}, {12, -1, 0, {79}}};
+    for (const auto& v : variable) {
+        SCOPED_TRACE(int(v.entries));
+        HandFedController c;
+        std::vector<uint8_t>& answer = c.record(page, 400);
+        for (size_t i = 0; i < answer.size(); ++i)
+            answer[i] = static_cast<uint8_t>(i);
+        answer[0x37] = v.entries;
+        AdapterDataTgo a(c.controller, nullptr);
+        void* out = nullptr;
+        uint32_t length = 0;
+        EXPECT_EQ(v.result, a.readConfigPageVariable(9, 0, 8, 0, 0, &out, &length));
+        EXPECT_EQ(v.requests, c.firmware.lengths[page]);
+        EXPECT_EQ(v.length, length);
+        if (v.result == 0) {
+            ASSERT_NE(nullptr, out);
+            EXPECT_EQ(0x1F, static_cast<uint8_t*>(out)[0]);
+            EXPECT_EQ(v.entries, static_cast<uint8_t*>(out)[0x37 - 0x1F]);
+        } else {
+            EXPECT_EQ(nullptr, out);
+        }
+        delete[] static_cast<uint8_t*>(out);
+    }
+
+    HandFedController c;
+    std::vector<uint8_t>& answer = c.record(page, 400);
+    answer[0x1F + 1] = 10; // the page's length in the header
+    answer[0x1F] = 0x42;
+    AdapterDataTgo a(c.controller, nullptr);
+    void* out = nullptr;
+    ASSERT_EQ(0, a.readConfigPage(0x0F, 0x13, 0, 0, 0, &out, 1));
+    EXPECT_EQ(std::vector<uint32_t>({35, 41}), c.firmware.lengths[page]);
+    EXPECT_EQ(0x42, static_cast<uint8_t*>(out)[0]);
+    delete[] static_cast<uint8_t*>(out);
+    c.firmware.answers.clear();
+    out = nullptr;
+    uint32_t length = 0;
+    EXPECT_EQ(-1, a.readConfigPage(0x0F, 0x13, 0, 0, 0, &out, 1));
+    EXPECT_EQ(0x01, a.readConfigPageVariable(9, 0, 8, 0, 0, &out, &length));
+    EXPECT_EQ(nullptr, out);
 }
 
 // One controller more than the per-controller registries hold.
