@@ -62,6 +62,9 @@ const Knob kKnobs[] = {
     {1, "capabilities.hostLinkSpeed", "5", "Link Speed \t     : 5 \n", true},
     {1, "limits.frontEndPorts", "2", "Number of Frontend Port: 2 \nPort  :  Address\n0        ", true},
     {1, "limits.backEndPorts", "12", "Number of Backend Port: 12 \n", true},
+    // The port tables hold 8 and 16: a larger count lists only the ports the table holds.
+    {0, "limits.frontEndPorts", "10", "Number of Frontend Port: 10 \n", true},
+    {0, "limits.backEndPorts", "20", "Number of Backend Port: 20 \n", true},
     // Hardware
     {1, "identity.sasAddress", "5764796419990941696", "SAS Address      : 5000abcd0000f000\n", true},
     {0, "capabilities.hardwarePresent", "182", "On board Expander: Present\n", true},
@@ -153,6 +156,19 @@ TEST(AdpAllInfoE2E, EveryKnobShowsInItsControllersReport) {
     char port11[64];
     snprintf(port11, sizeof port11, "11        %.16llx \n", static_cast<unsigned long long>(sas + 11));
     EXPECT_NE(std::string::npos, reports[1].find(port11)) << port11;
+    // Ports past the tables' 8 front-end and 16 back-end entries are not listed.
+    sas = std::strtoull(h.emu(words("get controllers.0.identity.sasAddress")).out.c_str(), nullptr, 10);
+    const struct {
+        unsigned port;
+        uint64_t address;
+        bool listed;
+    } ports[] = {{7, sas + 0x80 + 7, true}, {8, sas + 0x80 + 8, false}, {15, sas + 15, true}, {16, sas + 16, false}};
+    for (const auto& p : ports) {
+        char line[64];
+        snprintf(line, sizeof line, "\n%u        %.16llx \n", p.port, static_cast<unsigned long long>(p.address));
+        EXPECT_EQ(p.listed, reports[0].find(line) != std::string::npos) << line;
+    }
+    EXPECT_EQ(std::string::npos, reports[0].find("\n16        ")) << "no back-end port 16";
     EXPECT_NE(std::string::npos, reports[1].find("  Disks           : 4 \n"));
     EXPECT_NE(std::string::npos, reports[0].find("  Disks           : 10 \n"));
     for (const std::string& report : reports) {
