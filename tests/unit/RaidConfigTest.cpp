@@ -434,6 +434,28 @@ TEST_F(RaidConfig, ShortConfigurationReadAndUnknownDrive) {
     EXPECT_EQ(12, controller_->sendCommand(&drive));
 }
 
+// The progress command fills the caller's whole 36-byte progress record.
+TEST_F(RaidConfig, ProgressOfARunningOperationIsReadWhole) {
+    emu::Controller& c = newController(4);
+    std::string error;
+    ASSERT_TRUE(emu::addLogicalDrive(c, 1, 2, 1, 100, error)) << error;
+    emu::Operation check;
+    check.kind = "ld-check";
+    check.target = c.config.logicalDrives[0].targetId;
+    check.progress = 0x8000;
+    c.operations.push_back(check);
+    RaidManager* m = open();
+    ASSERT_EQ(0, m->refresh());
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    ASSERT_EQ(0, m->getVirtualDisks(&vds));
+    uint8_t progress[36];
+    memset(progress, 0xEE, sizeof progress);
+    ASSERT_EQ(0, vds->get(0)->getProgress(progress));
+    EXPECT_EQ(1u, u32At(progress, 0)) << "the check's bit";
+    EXPECT_EQ(0x8000, u16At(progress, 4));
+    EXPECT_EQ(0, u16At(progress, 32)) << "the last operation's pair is written too";
+}
+
 // A blob written field by field, as the firmware lays it out.
 struct Blob {
     std::vector<uint8_t> b;
