@@ -757,7 +757,7 @@ struct DriverInfo {
     bool loaded = true;
     uint32_t sasMajor = 251;
     uint32_t swrMajor = 250;
-    std::string version = "06.811.02.00-rc1";
+    std::string version = "04.120.05.00-rc1";
     // Value of the driver's support_device_change attribute; negative: no such attribute.
     int32_t supportDeviceChange = -1;
 };
@@ -822,7 +822,7 @@ template <class Io> void describe(Io& io, Faults& r) {
 // What the host's own /proc files tell the reports.
 struct HostFacts {
     std::string hostName = "norvhost";
-    std::string cpuModel = "Intel(R) Xeon(R) CPU E5-2620 v4 @ 2.10GHz";
+    std::string cpuModel = "NorvTek(R) Core NC-2208 CPU @ 2.10GHz";
     uint32_t cpuCount = 2;
     uint32_t memTotalKb = 8167848;
 };
