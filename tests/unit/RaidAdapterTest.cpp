@@ -91,6 +91,36 @@ TEST(RaidAdapter, RecordsAreReadOnceAndWrittenOnceWhenChanged) {
     EXPECT_EQ("1\n", count(h, "0x01020200"));
 }
 
+// The performance mode is written through the properties record but read back from the copy in
+// the controller information: what the firmware last reported, not the unsaved change.
+TEST(RaidAdapter, PerfModeIsReadFromTheControllerInformationCopy) {
+    EmuHost h("raid-perfmode");
+    h.emu(words("create --controllers 1 --hosts 0"));
+    h.emu(words("set controllers.0.properties.perfMode 1"));
+    h.emu({"set", "controllers.0.properties.perfTuning", "[5,6,7,8]"});
+    {
+        EmulatedController c(h);
+        AdapterDataTgo a(c.get(), nullptr);
+        uint8_t mode = 9, lines = 0, latency = 0;
+        ASSERT_EQ(0, a.getPerfMode(&mode));
+        EXPECT_EQ(1, mode);
+        ASSERT_EQ(0, a.getPerfModeTuning(1, &lines, &latency));
+        EXPECT_EQ(7, lines);
+        EXPECT_EQ(8, latency);
+        EXPECT_EQ(-1, a.getPerfModeTuning(2, &lines, &latency)) << "the bytes after the two pairs are no pair";
+        ASSERT_EQ(0, a.setPerfMode(0));
+        ASSERT_EQ(0, a.saveProperties());
+        ASSERT_EQ(0, a.getPerfMode(&mode));
+        EXPECT_EQ(1, mode) << "the copy read before the change";
+    }
+    EXPECT_EQ("0\n", h.emu(words("get controllers.0.properties.perfMode")).out);
+    EmulatedController c(h);
+    AdapterDataTgo a(c.get(), nullptr);
+    uint8_t mode = 9;
+    ASSERT_EQ(0, a.getPerfMode(&mode));
+    EXPECT_EQ(0, mode);
+}
+
 TEST(RaidAdapter, BootDeviceClearedEitherWayShowsNone) {
     EmuHost h("raid-boot");
     h.emu(words("create --controllers 1 --hosts 0"));
@@ -288,7 +318,8 @@ TEST(RaidAdapter, OversizedCountsFromFirmwareAreBoundedByTheirRecords) {
     EXPECT_EQ(0, a.getMuxConnectorCount(&value));
     EXPECT_EQ(4, value);
     c.record(0x01020100, 64);
-    EXPECT_EQ(-1, a.setPerfModeTuning(8, 1, 1));
+    for (uint8_t mode : {2, 7, 8})
+        EXPECT_EQ(-1, a.setPerfModeTuning(mode, 1, 1)) << int(mode);
     EXPECT_EQ(0, a.setPerfModeTuning(1, 8, 4));
 
     TgoData* lists = TgoData::getInstance(c.controller);
