@@ -40,6 +40,31 @@ TEST(ControllerPreparation, ForwardCompatibilityLevelStopsEveryCommandOnItsContr
     EXPECT_EQ(std::string::npos, r.out.find("Please Update")) << r.out;
 }
 
+// The controller's OEM id chooses the wording of the firmware-status description at exit.
+TEST(ControllerPreparation, OemIdChoosesTheWordingOfTheFirmwareStatus) {
+    const std::string text = "The requested operation could not be completed as device is busy or unexpected error occurred.";
+    const struct {
+        const char* oemId;
+        std::string description;
+    } cases[] = {
+        {"0", "\n " + text + "  \n"},
+        {"8", "\n " + text + "  \n"},
+        {"2", "\n  " + text + "   \n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.oemId);
+        EmuHost h(std::string("prepare-wording-") + c.oemId);
+        h.emu(words(std::string("create --controllers 1 --oem-id ") + c.oemId));
+        // The default settings are read by the adapter report only, after the preparation.
+        h.emu(words("fault status --opcode 0x010E0201 --status 0x2d"));
+        clitest::Result r = h.cli(words("-AdpAllInfo -a0"));
+        EXPECT_EQ(0x2d, r.exitCode);
+        const std::string tail = "\nFW error description: " + c.description + exitLine(0x2d);
+        ASSERT_GE(r.out.size(), tail.size()) << r.out;
+        EXPECT_EQ(tail, r.out.substr(r.out.size() - tail.size())) << r.out;
+    }
+}
+
 // A command that sends nothing of its own shows what the preparation costs: the drive list, the
 // JBOD query and the configuration in two steps each, every drive record once, the controller
 // information and the OEM switches once (the controller information a second time only because
