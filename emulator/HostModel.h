@@ -38,22 +38,23 @@ template <class Io> void describe(Io& io, ImageComponent& r) {
 }
 
 struct ControllerIdentity {
-    uint32_t vendorId = 0x1F2E;  // the maker's invented PCI vendor id
+    // The maker's own PCI vendor id, as the tool knows it; the model numbers are invented.
+    uint32_t vendorId = 0x1F2E;
     uint32_t deviceId = 0x0079;
     uint32_t subVendorId = 0x1F2E;
-    uint32_t subDeviceId = 0x4E08;
+    uint32_t subDeviceId = 0x7108;
     uint32_t controllerId = 0;
     std::string chipRevision = "B4";
-    std::string productName = "NorvRAID SAS N208-8i";
+    std::string productName = "NorvRAID SAS N7108-8i";
     std::string serialNumber = "SV00000001";
-    std::string packageVersion = "12.15.0-0239";
+    std::string packageVersion = "7.4.0-0112";
     uint32_t oemId = 0;
     uint32_t oemClusterDisable = 0;
     uint32_t oemSasDisable = 0;
     uint32_t oemSscAssociationList = 0;
     std::vector<ImageComponent> images = {
-        {"APP", "2.130.403-4660"}, {"BIOS", "3.30.02.2_4.16.08.00_0x06060A05"},
-        {"BTBL", "2.02.00.00-0000"}, {"NVDATA", "2.09.03-0051"}};
+        {"APP", "7.410.12-0305"}, {"BIOS", "5.12.01.0_6.03.00.00_0x0501000A"},
+        {"BTBL", "4.01.00.00-0000"}, {"NVDATA", "4.02.01-0009"}};
     std::vector<ImageComponent> pendingImages;
     uint64_t sasAddress = 0x5000ABCD00001200ULL;
 };
@@ -283,7 +284,7 @@ struct Enclosure {
     uint32_t deviceId = 32;
     uint32_t slots = 12;
     std::string vendor = "NORVBP";
-    std::string product = "NBX12-G2";
+    std::string product = "NVX28EXP";
     std::string revision = "0717";
     uint32_t connector = 0;       // 0xFF: hangs on no connector of the controller
     uint32_t type = 2;            // 1 SAFTE, 2 SES, 3 SGPIO
@@ -762,7 +763,7 @@ struct DriverInfo {
     bool loaded = true;
     uint32_t sasMajor = 251;
     uint32_t swrMajor = 250;
-    std::string version = "06.811.02.00-rc1";
+    std::string version = "04.120.05.00-rc1";
     // Value of the driver's support_device_change attribute; negative: no such attribute.
     int32_t supportDeviceChange = -1;
 };
@@ -827,7 +828,7 @@ template <class Io> void describe(Io& io, Faults& r) {
 // What the host's own /proc files tell the reports.
 struct HostFacts {
     std::string hostName = "norvhost";
-    std::string cpuModel = "Norv Virtual CPU N26 @ 2.10GHz";
+    std::string cpuModel = "NorvTek(R) Core NC-2208 CPU @ 2.10GHz";
     uint32_t cpuCount = 2;
     uint32_t memTotalKb = 8167848;
 };

@@ -172,7 +172,7 @@ std::string procDevices(const Host& h) {
 std::string procCpuinfo(const HostFacts& f) {
     std::string s;
     for (unsigned i = 0; i < f.cpuCount; ++i)
-        s += format("processor\t: %u\nvendor_id\t: NorvVirtual\ncpu family\t: 6\nmodel\t\t: 79\n"
+        s += format("processor\t: %u\nvendor_id\t: NorvTekCores\ncpu family\t: 6\nmodel\t\t: 79\n"
                     "model name\t: %s\nstepping\t: 1\ncpu MHz\t\t: 2100.000\ncache size\t: 20480 KB\n\n",
                     i, f.cpuModel.c_str());
     return s;

@@ -10,19 +10,13 @@
 
 namespace {
 
-const std::string kBlankedLine = "\r                                     \n";
+using clitest::exitLine;
+using clitest::kBlankedLine;
 
 std::string errorLine(const std::string& word)
 {
     return "\rInvalid input at or near token " + word
         + "                                           \n";
-}
-
-std::string exitLine(int code)
-{
-    char text[32];
-    snprintf(text, sizeof text, "\nExit Code: 0x%.2x\n", code);
-    return text;
 }
 
 struct RunCase {

@@ -92,6 +92,41 @@ TEST(AdapterParsers, VersionComponent) {
     }
 }
 
+// V makes one object per selected adapter; a help command always one, for adapter 0, and the
+// word after it is the topic whatever it looks like ("default" when there is none).
+TEST(AdapterParsers, VersionAndHelpTopicsAndAdapters) {
+    struct Row {
+        const char* line;
+        uint16_t code;
+        std::vector<int> adapters;
+        const char* topic;
+    } rows[] = {
+        {"-v", 1, {0}, ""},
+        {"-v -a0,1", 1, {0, 1}, ""},
+        {"-v -a1,1", 1, {1}, ""},
+        {"-v -aALL", 1, {0}, ""},
+        {"-help", 2, {0}, "default"},
+        {"-h", 3, {0}, "default"},
+        {"?", 4, {0}, "default"},
+        {"-h AdpAllInfo", 3, {0}, "AdpAllInfo"},
+        {"-h -pdList -a1", 3, {0}, "-pdList"},
+        {"-h -a0", 3, {0}, "-a0"},
+        {"? -aALL", 4, {0}, "-aALL"},
+    };
+    for (const Row& r : rows) {
+        Parsed p;
+        parseLine(r.line, p);
+        ASSERT_TRUE(p.ok) << r.line;
+        EXPECT_EQ(r.adapters, p.adapters) << r.line;
+        for (const ParsedObject* o : p.objects) {
+            EXPECT_EQ(r.code, o->getCommandId()) << r.line;
+            const AppVersionParsedObject* v = dynamic_cast<const AppVersionParsedObject*>(o);
+            ASSERT_NE(nullptr, v) << r.line;
+            EXPECT_STREQ(r.topic, v->getTopic().c_str()) << r.line;
+        }
+    }
+}
+
 TEST(AdapterParsers, ShowSummaryFileOption) {
     // The -f file name is shared by the whole program, so the line without -f comes first.
     struct Row {
