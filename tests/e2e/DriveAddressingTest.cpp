@@ -1,5 +1,5 @@
-// Drive ids are 16-bit: a drive whose id does not fit the one-byte target of a SCSI pass-through
-// is never reached through the drive that shares its low byte.
+// Drive and enclosure ids are 16-bit: a device whose id does not fit the one-byte target of a
+// SCSI pass-through is never reached through the device that shares its low byte.
 #include "support/CliRun.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +34,19 @@ TEST(DriveAddressing, PassThroughNeverReachesTheDriveWithTheSameLowByte) {
     const std::string journal = h.emu(words("journal show")).out;
     EXPECT_EQ(std::string::npos, journal.find("scsi 4 target " + neighbour + " "))
         << journal;
+}
+
+TEST(DriveAddressing, EnclosureStatusNeverReachesTheDriveWithTheSameLowByte) {
+    EmuHost h("encl-addressing");
+    h.emu(words("create --controllers 1"));
+    const std::string neighbour = value(h, "drives.0.deviceId");
+    const int id = 256 + std::stoi(neighbour);
+    h.emu(words("set controllers.0.enclosures.0.deviceId " + std::to_string(id)));
+    h.emu(words("journal clear"));
+    clitest::Result r = h.cli(words("-EncStatus -a0"));
+    EXPECT_NE(0, r.exitCode) << r.out;
+    const std::string journal = h.emu(words("journal show")).out;
+    EXPECT_EQ(std::string::npos, journal.find("scsi 4 target " + neighbour + " ")) << journal;
 }
 
 } // namespace
