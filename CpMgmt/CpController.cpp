@@ -59,8 +59,9 @@ int CpController::process() {
     if (!processor_) {
         processor_ = CpFactory::getInstance()->createProcessor(this, command_);
         if (!processor_) {
+            // A command the tool cannot carry out has failed, whatever the preparation said.
             CtMessage::print(kMsgText, "Un-supported command\n");
-            return controller_ && !skipsPreparation(code) ? result : -1;
+            return -1;
         }
     }
     return processor_->process(this, command_);
