@@ -450,6 +450,8 @@ struct LogicalDrive {
     uint32_t piType = 0;
     // The allowed-operations word: check, reconstruction, make secure, secure erase and its abort.
     uint32_t allowedOps = 0x00600054;
+    // The world-wide name its device-identification page carries; 0 for one derived from the target.
+    uint64_t identifier = 0;
 };
 template <class Io> void describe(Io& io, LogicalDrive& r) {
     io.field("targetId", r.targetId);
@@ -474,6 +476,7 @@ template <class Io> void describe(Io& io, LogicalDrive& r) {
     io.field("powerCapabilities", r.powerCapabilities);
     io.field("piType", r.piType);
     io.field("allowedOps", r.allowedOps);
+    io.field("identifier", r.identifier);
 }
 
 struct Spare {
