@@ -100,8 +100,9 @@ struct ControllerLimits {
     uint32_t maxSscSizeGb = 512;
     uint32_t currentSscSizeGb = 0;
     uint32_t eccBucketCount = 0;
-    // Minimum (bits 0-3) and maximum (bits 4-15) drives per RAID level slot.
-    std::vector<uint32_t> driveCounts = {0x201, 0x202, 0x203, 0, 0x203, 0x104, 0x106, 0x106, 0x203, 0x104};
+    // Minimum (bits 0-3) and maximum (bits 4-15) drives per RAID level slot; the spanned levels
+    // count the drives of all spans together (256: eight spans of 32).
+    std::vector<uint32_t> driveCounts = {0x201, 0x202, 0x203, 0, 0x203, 0x1004, 0x1006, 0x1006, 0x203, 0x1004};
 };
 template <class Io> void describe(Io& io, ControllerLimits& r) {
     io.field("maxArmsPerLd", r.maxArmsPerLd);
