@@ -383,7 +383,7 @@ int UnCfgdVdOnFreeSpOnPd::validate(uint8_t* valid) {
 UnCfgdVdOnFreshPd::UnCfgdVdOnFreshPd(Controller* controller, uint8_t stripExponent, uint8_t ioPolicy,
                                      uint8_t writePolicy, uint8_t readPolicy, uint8_t cachedBadBbu)
     : UnConfiguredVd(controller, stripExponent, ioPolicy, writePolicy, readPolicy, cachedBadBbu),
-      drivesPerSpan_(0), spans_(nullptr), candidates_(nullptr) {}
+      drivesPerSpan_(0), spans_(nullptr), candidates_(nullptr), neededLevel_(kNewVdRaidUnset), neededDrives_(0) {}
 
 UnCfgdVdOnFreshPd::~UnCfgdVdOnFreshPd() { delete candidates_; }
 
@@ -443,10 +443,15 @@ uint8_t UnCfgdVdOnFreshPd::hasEnoughCompatibleCandidates(PhysicalDevice* drive) 
             taken = smaller(perClass[kSasHdd], perClass[kSataHdd]);
         compatible = compatible > taken ? compatible - taken : 0;
     }
-    uint8_t minSpans = 0, minDrives = 0;
-    if (adapter->getMinSpans(&minSpans, raidLevel_) != 0 || adapter->getMinDrivesPerSpan(&minDrives, raidLevel_) != 0)
-        return 0;
-    return compatible >= static_cast<uint32_t>(minSpans) * minDrives ? 1 : 0;
+    if (neededLevel_ != raidLevel_ || raidLevel_ == kNewVdRaidUnset) {
+        uint8_t minSpans = 0, minDrives = 0;
+        if (adapter->getMinSpans(&minSpans, raidLevel_) != 0 ||
+            adapter->getMinDrivesPerSpan(&minDrives, raidLevel_) != 0)
+            return 0;
+        neededLevel_ = raidLevel_;
+        neededDrives_ = static_cast<uint16_t>(minSpans * minDrives);
+    }
+    return compatible >= neededDrives_ ? 1 : 0;
 }
 
 uint8_t UnCfgdVdOnFreshPd::isDriveEligible(PhysicalDevice* drive) {

@@ -193,6 +193,10 @@ private:
     uint8_t drivesPerSpan_;
     ArrayList<ArrayList<PhysicalDevice*>*>* spans_;
     ArrayList<PhysicalDevice*>* candidates_;
+    // The drives a level needs at least, asked once per level: the eligibility of every drive
+    // depends on it, and the adapter asks the firmware anew on each question.
+    uint8_t neededLevel_;
+    uint16_t neededDrives_;
 };
 
 // Both null on any failure: a default the adapter cannot report, or a controller that reports

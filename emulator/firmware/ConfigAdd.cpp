@@ -260,9 +260,11 @@ uint8_t readLd(Controller& c, const uint8_t* rec, Addition& add) {
                 onArray += os.array == span.array ? 1 : 0;
         if (onArray >= c.limits.maxLdsPerArray)
             return FwTooManyLds;
+        // The drives of an array the configuration has are together already.
         for (uint32_t id : a->drives)
             if (const Drive* d = findDrive(c, id))
-                members.push_back(d);
+                if (add.newMembers.count(id))
+                    members.push_back(d);
         l.spans.push_back(span);
     }
     if (!mixAllowed(c, members))
