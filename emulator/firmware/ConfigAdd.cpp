@@ -66,21 +66,11 @@ ConfigArray* findArray(Controller& c, uint32_t ref) {
     return nullptr;
 }
 
-bool inConfiguration(const Controller& c, uint32_t deviceId) {
-    for (const ConfigArray& a : c.config.arrays)
-        if (std::find(a.drives.begin(), a.drives.end(), deviceId) != a.drives.end())
-            return true;
-    for (const Spare& s : c.config.spares)
-        if (s.deviceId == deviceId)
-            return true;
-    return false;
-}
-
 // A drive the firmware may make a member of a new array or a hot spare.
 uint8_t checkFreeDrive(const Controller& c, const Drive* d) {
     if (!d || d->scsiType != 0)
         return FwDeviceNotFound;
-    if (inConfiguration(c, d->deviceId))
+    if (driveInConfiguration(c, d->deviceId))
         return FwResourceInUse;
     if (d->state != "unconfigured-good" || d->foreign || (d->security & kLocked))
         return FwDeviceStateUnsuitable;
