@@ -264,4 +264,28 @@ TEST(NewVdAdd, InFreeSpaceTheNewDriveFollowsTheOnesThere) {
     }
 }
 
+TEST(NewVdAdd, TheOperatingSystemLearnsOfTheNewDriveUnlessTheDriverDoesItself) {
+    struct Row {
+        const char* what;
+        const char* setup; // a norvemu command run after create
+        int status;
+        const char* scan;
+    } rows[] = {
+        {"the host is rescanned", "journal clear", 0, "- - -"},
+        {"the driver handles device changes", "set driver.supportDeviceChange 1", 0, ""},
+        // The logical-drive list that the exposure reads fails: the drive is made all the same.
+        {"the exposure fails", "fault status --opcode 0x03010000 --status 0x2d --count 1", -2, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EmuHost h("newvd-expose");
+        h.emu(words("create --drives 6"));
+        h.emu(words(r.setup));
+        Outcome o = run(h, "fresh 5 1 3 0");
+        EXPECT_EQ(r.status, o.status);
+        EXPECT_EQ(r.scan, scanAttribute(h));
+        EXPECT_EQ("made", get(h, "controllers.0.config.logicalDrives.0.name"));
+    }
+}
+
 } // namespace
