@@ -169,6 +169,8 @@ TEST(EmulatedConfigAdd, WhatAFirmwareRefusesChangesNothing) {
         {"an array larger than its drives", none, {{1, disk + 2048, {13, 14}}}, {1, 1, 2, {{1, 0, disk}}}, 0x0D},
         {"hard disk and SSD together", none, {{1, ssd, {13, 11}}}, {1, 1, 2, {{1, 0, ssd}}}, 0x26},
         {"an existing array with other drives", none, {{0, disk, {13, 14}}}, {1, 1, 2, {{0, 0, disk}}}, 0x03},
+        {"another level in an array's free space", none, {{0, disk, {8, 9}}},
+         {1, 0, 2, {{0, kHalf, 4096}}}, 0x1E},
         {"free space already taken", none, {{0, disk, {8, 9}}}, {1, 1, 2, {{0, kHalf - 2048, 4096}}}, 0x0B},
         {"a span on no array", none, {{1, disk, {13, 14}}}, {1, 1, 2, {{5, 0, disk}}}, 0x03},
         {"a new array no logical drive uses", none, {{1, disk, {13, 14}}, {2, disk, {15}}},

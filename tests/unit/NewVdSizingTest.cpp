@@ -320,9 +320,16 @@ TEST_F(NewVd, OnFreeSpaceTheLevelAndLayoutFollowTheDiskGroup) {
         vd->setSize(r.request);
         ASSERT_EQ(0, vd->getFittedSize(&fitted));
         EXPECT_EQ(r.fitted, fitted);
+        uint8_t valid = 0;
+        vd->setSize(fitted);
+        EXPECT_EQ(0, vd->validate(&valid));
+        EXPECT_EQ(1, valid);
         vd->setSize(0);
-        uint8_t valid = 1;
         EXPECT_NE(0, vd->validate(&valid)) << "a size of 0 is no size";
+        EXPECT_EQ(0, valid);
+        vd->setRaidLevel(r.level == 0 ? 5 : 0);
+        vd->setSize(fitted);
+        EXPECT_NE(0, vd->validate(&valid)) << "the disk group's level only";
         EXPECT_EQ(0, valid);
         deleteSegments(segments);
         RaidManager::releaseAll();
