@@ -201,7 +201,10 @@ TEST(NewVdAdd, OnFreshDrivesEveryLevelIsCreatedAsAsked) {
         EXPECT_EQ(0, o.status);
         EXPECT_EQ(2, o.target);
         EXPECT_EQ("- - -", scanAttribute(h)) << "the controller's SCSI host is rescanned";
-        EXPECT_EQ("1\n", h.emu(words("journal count --opcode 0x04020000")).out);
+        // One add, one reserved-target list, one logical-drive list for the exposure.
+        for (const char* opcode : {"0x04020000", "0x03010100", "0x03010000"})
+            EXPECT_EQ("1\n", h.emu(words(std::string("journal count --opcode ") + opcode)).out) << opcode;
+        EXPECT_NE(std::string::npos, h.emu(words("show")).out.find("\"name\": \"made\""));
         const std::string ld = "controllers.0.config.logicalDrives.2.";
         EXPECT_EQ("2", get(h, ld + "targetId"));
         EXPECT_EQ(std::to_string(r.adminLevel), get(h, ld + "raidLevel"));
