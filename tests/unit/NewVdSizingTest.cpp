@@ -733,3 +733,21 @@ TEST_F(CacheAdd, ARequestedSizeOfALevelWithoutSpansIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NewVd, NoNewLogicalDriveOnceTheControllerHoldsItsLimit) {
+    struct { const char* maxLds; int status; uint8_t allowed; } rows[] = {{"3", 0, 1}, {"2", 26, 0}, {"1", 26, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.maxLds);
+        open("--drives 8 --lds 0:1,0:1", {std::string("controllers.0.limits.maxLds ") + r.maxLds});
+        uint8_t allowed = 9, notPiEligible = 9;
+        EXPECT_EQ(r.status, manager_->canCreateVdOnDrives(&allowed, &notPiEligible));
+        EXPECT_EQ(r.allowed, allowed);
+        RaidManager::releaseAll();
+        controller_->release();
+        controller_ = nullptr;
+    }
+}
+
+} // namespace
