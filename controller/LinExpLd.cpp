@@ -107,8 +107,10 @@ int rescanHost(Controller* controller) {
     return cli_write_attribute(scan, "- - -", 5) == 5 ? 0 : -1;
 }
 
-// The sysfs side of removing one drive: its identity is read, the SCSI bus's devices are looked
-// at; the kernel drops the disk when the firmware deletes the drive.
+// The sysfs side of removing one drive: its identity is read and the SCSI bus's devices are
+// looked through for the disk the driver made of it (channel 2, the target id, LUN 0 on the
+// controller's host), which is deleted so that no disk stays bound to a target the firmware is
+// about to drop. A drive without a disk leaves nothing to do.
 int lookThroughSysfs(Controller* controller, uint8_t target) {
     uint8_t maxLds = 0;
     if (readMaxLds(controller, &maxLds) == 0 && target < maxLds) {
@@ -120,7 +122,23 @@ int lookThroughSysfs(Controller* controller, uint8_t target) {
         return -1;
     strncat(busDir, "/devices", sizeof busDir - strlen(busDir) - 1);
     DirectoryNames devices;
-    return devices.read(busDir, false) ? 0 : -1;
+    if (!devices.read(busDir, false))
+        return -1;
+    const LinuxCtrlId* id = dynamic_cast<const LinuxCtrlId*>(controller->getControllerId());
+    if (!id)
+        return 0;
+    char disk[32];
+    snprintf(disk, sizeof disk, "%u:2:%u:0", id->getHostNumber(), target);
+    for (int i = 0; i < devices.getCount(); ++i) {
+        if (strcmp(devices.get(i), disk) != 0)
+            continue;
+        char attribute[PATH_MAX];
+        if (snprintf(attribute, sizeof attribute, "%s/%s/delete", busDir, disk) >= static_cast<int>(sizeof attribute) ||
+            cli_is_path_file(attribute) != 0)
+            return -1;
+        return cli_write_attribute(attribute, "1", 1) == 1 ? 0 : -1;
+    }
+    return 0;
 }
 
 // The /proc way's map from a drive's identification page to the /dev/sd disk that answers it.

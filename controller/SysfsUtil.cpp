@@ -128,8 +128,8 @@ int resolveLink(const char* path, char* out, size_t length) {
     return 0;
 }
 
-int checkLinkTarget(const char* directory, char* out, const char* linkName) {
-    if (!directory || !out || !linkName)
+int checkLinkTarget(const char* directory, char* out, size_t length, const char* linkName) {
+    if (!directory || !out || length == 0 || !linkName)
         return -1;
     if (isDirectory(directory) != 0 && isSymlink(directory) != 0)
         return -1;
@@ -141,13 +141,15 @@ int checkLinkTarget(const char* directory, char* out, const char* linkName) {
     char name[256];
     if (getNameFromPath(resolved, name, sizeof name) != 0)
         return 1;
+    // A device path cut to fit OUT would name another device: one that does not fit is refused.
     char device[PATH_MAX];
-    snprintf(device, sizeof device, "/dev/%s", name);
+    if (snprintf(device, sizeof device, "/dev/%s", name) >= static_cast<int>(length))
+        return 1;
     int fd = osSeam().openFd(device, O_RDONLY);
     if (fd < 0)
         return 1;
     osSeam().closeFd(fd);
-    strcpy(out, device);
+    snprintf(out, length, "%s", device);
     return 0;
 }
 

@@ -29,8 +29,9 @@ int getNameFromPath(const char* path, char* out, size_t length);
 // readable link.
 int resolveLink(const char* path, char* out, size_t length);
 // The device path named by the link DIRECTORY/LINKNAME (a sysfs "block" link): 0 with the
-// /dev path in OUT when that device opens; -1 when DIRECTORY is unusable; 1 otherwise.
-int checkLinkTarget(const char* directory, char* out, const char* linkName);
+// /dev path in OUT (of LENGTH bytes) when that device opens and its path fits; -1 when DIRECTORY
+// is unusable; 1 otherwise.
+int checkLinkTarget(const char* directory, char* out, size_t length, const char* linkName);
 
 // One read of at most SIZE bytes; the count read, or -1 (with a message).
 int cli_read_attribute(const char* path, char* buffer, size_t size);

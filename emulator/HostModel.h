@@ -38,22 +38,23 @@ template <class Io> void describe(Io& io, ImageComponent& r) {
 }
 
 struct ControllerIdentity {
-    uint32_t vendorId = 0x1000;
+    // The maker's own PCI vendor id, as the tool knows it; the model numbers are invented.
+    uint32_t vendorId = 0x1F2E;
     uint32_t deviceId = 0x0079;
-    uint32_t subVendorId = 0x1000;
-    uint32_t subDeviceId = 0x9261;
+    uint32_t subVendorId = 0x1F2E;
+    uint32_t subDeviceId = 0x7108;
     uint32_t controllerId = 0;
     std::string chipRevision = "B4";
-    std::string productName = "NorvRAID SAS 9261-8i";
+    std::string productName = "NorvRAID SAS N7108-8i";
     std::string serialNumber = "SV00000001";
-    std::string packageVersion = "12.15.0-0239";
+    std::string packageVersion = "7.4.0-0112";
     uint32_t oemId = 0;
     uint32_t oemClusterDisable = 0;
     uint32_t oemSasDisable = 0;
     uint32_t oemSscAssociationList = 0;
     std::vector<ImageComponent> images = {
-        {"APP", "2.130.403-4660"}, {"BIOS", "3.30.02.2_4.16.08.00_0x06060A05"},
-        {"BTBL", "2.02.00.00-0000"}, {"NVDATA", "2.09.03-0051"}};
+        {"APP", "7.410.12-0305"}, {"BIOS", "5.12.01.0_6.03.00.00_0x0501000A"},
+        {"BTBL", "4.01.00.00-0000"}, {"NVDATA", "4.02.01-0009"}};
     std::vector<ImageComponent> pendingImages;
     uint64_t sasAddress = 0x5000ABCD00001200ULL;
 };
@@ -284,7 +285,7 @@ struct Enclosure {
     uint32_t deviceId = 32;
     uint32_t slots = 12;
     std::string vendor = "NORVBP";
-    std::string product = "SAS2X28";
+    std::string product = "NVX28EXP";
     std::string revision = "0717";
     uint32_t connector = 0;       // 0xFF: hangs on no connector of the controller
     uint32_t type = 2;            // 1 SAFTE, 2 SES, 3 SGPIO
@@ -350,6 +351,8 @@ struct Drive {
     bool foreign = false;      // carries another controller's configuration
     uint32_t security = 0;     // bit 0 FDE capable, 1 enabled, 2 secured, 3 locked, 4 foreign key, 5 EKM
     uint32_t scsiType = 0;     // 0 disk, 1 tape
+    uint32_t paths = 1;        // paths the drive record claims (its first one carries the SAS address)
+    std::string fru;           // FRU number a "VYL-QTRN" drive answers in its INQUIRY data
 };
 // The blocks a drive offers: the raw size less the reserved area, coerced down to whole MiB.
 inline uint64_t nonCoercedBlocks(const Drive& d) { return d.rawBlocks > 0x10000 ? d.rawBlocks - 0x10000 : 0; }
@@ -376,11 +379,13 @@ template <class Io> void describe(Io& io, Drive& r) {
     io.field("foreign", r.foreign);
     io.field("security", r.security);
     io.field("scsiType", r.scsiType);
+    io.field("paths", r.paths);
+    io.field("fru", r.fru);
 }
 
 struct Battery {
     bool present = true;
-    std::string type = "iBBU";
+    std::string type = "NBU2";
     uint32_t voltageMv = 4012;
     uint32_t currentMa = 0;
     uint32_t temperature = 29;
@@ -445,6 +450,7 @@ struct LogicalDrive {
     std::vector<uint32_t> cachedTargets;
     bool preservedCache = false;
     bool badBlocks = false;
+    bool snapshot = false; // a snapshot is enabled on it
     uint32_t powerSavingPolicy = 0;
     uint32_t currentPowerSavingPolicy = 0;
     uint32_t powerCapabilities = 0; // bit 0 spin-up in a minute, 1 T10 power conditions, 2 max with cache
@@ -472,6 +478,7 @@ template <class Io> void describe(Io& io, LogicalDrive& r) {
     io.field("cachedTargets", r.cachedTargets);
     io.field("preservedCache", r.preservedCache);
     io.field("badBlocks", r.badBlocks);
+    io.field("snapshot", r.snapshot);
     io.field("powerSavingPolicy", r.powerSavingPolicy);
     io.field("currentPowerSavingPolicy", r.currentPowerSavingPolicy);
     io.field("powerCapabilities", r.powerCapabilities);
@@ -760,7 +767,7 @@ struct DriverInfo {
     bool loaded = true;
     uint32_t sasMajor = 251;
     uint32_t swrMajor = 250;
-    std::string version = "06.811.02.00-rc1";
+    std::string version = "04.120.05.00-rc1";
     // Value of the driver's support_device_change attribute; negative: no such attribute.
     int32_t supportDeviceChange = -1;
 };
@@ -825,7 +832,7 @@ template <class Io> void describe(Io& io, Faults& r) {
 // What the host's own /proc files tell the reports.
 struct HostFacts {
     std::string hostName = "norvhost";
-    std::string cpuModel = "Intel(R) Xeon(R) CPU E5-2620 v4 @ 2.10GHz";
+    std::string cpuModel = "NorvTek(R) Core NC-2208 CPU @ 2.10GHz";
     uint32_t cpuCount = 2;
     uint32_t memTotalKb = 8167848;
 };

@@ -132,15 +132,21 @@ bool kernelHasSysfs(const std::string& release) {
 }
 
 // Everything the generated tree depends on, in one text: a changed text means a new tree.
+// The driver makes a SCSI disk of every logical drive but SSD caching volumes and offline ones.
+bool exposedAsDisk(const LogicalDrive& l) { return !l.sscd && l.state != "offline"; }
+
 std::string treeStamp(const Host& h) {
     std::string s = h.kernelRelease + "|" + h.driver.version + "|" + std::to_string(h.driver.loaded) +
                     "|" + std::to_string(h.driver.sasMajor) + "|" + std::to_string(h.driver.swrMajor) +
                     "|" + std::to_string(h.driver.supportDeviceChange) + "|" + h.facts.hostName + "|" +
                     h.facts.cpuModel + "|" + std::to_string(h.facts.cpuCount) + "|" +
                     std::to_string(h.facts.memTotalKb) + "|" + std::to_string(h.closedLibraryInstalled);
-    for (const Controller& c : h.controllers)
+    for (const Controller& c : h.controllers) {
         s += format("|c%u:%s:%x:%x:%x:%x", c.hostNumber, c.driver.c_str(), c.pci.domain, c.pci.bus,
                     c.pci.device, c.pci.function);
+        for (const LogicalDrive& l : c.config.logicalDrives)
+            s += exposedAsDisk(l) ? format(":l%u", l.targetId) : "";
+    }
     for (const DeviceNode& n : h.deviceNodes)
         s += "|n" + n.path;
     return s + "\n";
@@ -166,7 +172,7 @@ std::string procDevices(const Host& h) {
 std::string procCpuinfo(const HostFacts& f) {
     std::string s;
     for (unsigned i = 0; i < f.cpuCount; ++i)
-        s += format("processor\t: %u\nvendor_id\t: GenuineIntel\ncpu family\t: 6\nmodel\t\t: 79\n"
+        s += format("processor\t: %u\nvendor_id\t: NorvTekCores\ncpu family\t: 6\nmodel\t\t: 79\n"
                     "model name\t: %s\nstepping\t: 1\ncpu MHz\t\t: 2100.000\ncache size\t: 20480 KB\n\n",
                     i, f.cpuModel.c_str());
     return s;
@@ -274,6 +280,15 @@ bool Sandbox::build(const Host& h, std::string& error) {
             ok = ok && writeText(hostDir + "/proc_name", std::string(procName(c)) + "\n");
             ok = ok && writeText(hostDir + "/scan", "");
             ok = ok && makeLink(format("../../../host%u", c.hostNumber), hostDir + "/device");
+            // Its logical drives' disks on channel 2, each with the attribute that deletes it.
+            for (const LogicalDrive& l : c.config.logicalDrives) {
+                if (!exposedAsDisk(l))
+                    continue;
+                std::string disk = format("%u:2:%u:0", c.hostNumber, l.targetId);
+                std::string diskDir = dev + format("/target%u:2:%u/", c.hostNumber, l.targetId) + disk;
+                ok = ok && writeText(sys + "/" + diskDir + "/delete", "");
+                ok = ok && makeLink("../../../" + diskDir, sys + "/bus/scsi/devices/" + disk);
+            }
             ok = ok && makeLink(format("../../%s/scsi_host/host%u", dev.c_str(), c.hostNumber),
                                 sys + format("/class/scsi_host/host%u", c.hostNumber));
         }

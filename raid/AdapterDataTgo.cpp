@@ -103,7 +103,7 @@ AdapterDataTgo::AdapterDataTgo(Controller* controller, RaidElementId* id)
     : AdapterData(controller, id), properties_(nullptr), eventLogInfo_(nullptr), biosData_(nullptr),
       controllerInfo_(nullptr), defaultSettings_(nullptr), patrolReadProperties_(nullptr),
       allowedOperations_(0), muxModes_(nullptr), connectors_(nullptr), ccSchedule_(nullptr),
-      phyInfo_(nullptr), propertiesDirty_(false), muxDirty_(false), biosDirty_(false) {
+      phyInfo_(nullptr), oemSwitches_(nullptr), propertiesDirty_(false), muxDirty_(false), biosDirty_(false) {
 }
 
 AdapterDataTgo::~AdapterDataTgo() {
@@ -117,6 +117,7 @@ AdapterDataTgo::~AdapterDataTgo() {
     delete[] connectors_;
     delete[] ccSchedule_;
     delete[] phyInfo_;
+    delete[] oemSwitches_;
 }
 
 const AdapterDataTgo::CachedRecord AdapterDataTgo::kProperties = {
@@ -134,6 +135,8 @@ const AdapterDataTgo::CachedRecord AdapterDataTgo::kConnectors = {
     OpConnectors, 0, connectors::Size, &AdapterDataTgo::connectors_, nullptr};
 const AdapterDataTgo::CachedRecord AdapterDataTgo::kPhyInfo = {
     OpPhyInfo, 0, phys::Size, &AdapterDataTgo::phyInfo_, nullptr};
+const AdapterDataTgo::CachedRecord AdapterDataTgo::kOemSwitches = {
+    OpOemSwitches, 0, kOemSwitchesSize, &AdapterDataTgo::oemSwitches_, nullptr};
 
 int AdapterDataTgo::load(const CachedRecord& record) {
     if (this->*record.cache)
@@ -647,11 +650,24 @@ int AdapterDataTgo::checkFirmwareBackwardCompatibility(uint8_t* mismatch, uint16
 int AdapterDataTgo::getOemId(int32_t* out) {
     if (hasNoDriverTransport())
         return -1;
-    uint8_t reply[kOemSwitchesSize];
-    memset(reply, 0, sizeof reply);
-    int status = send(getController(), OpOemSwitches, 0, reply, sizeof reply);
+    int status = load(kOemSwitches);
     if (status == 0)
-        *out = reply[0];
+        *out = oemSwitches_[0];
+    return status;
+}
+
+// Every logical drive's property text consults these records: one read per run serves them all.
+int AdapterDataTgo::getOemSwitches(const uint8_t** out) {
+    int status = load(kOemSwitches);
+    if (status == 0)
+        *out = oemSwitches_;
+    return status;
+}
+
+int AdapterDataTgo::getControllerInfoRecord(const uint8_t** out) {
+    int status = loadControllerInfo();
+    if (status == 0)
+        *out = controllerInfo_;
     return status;
 }
 

@@ -44,7 +44,7 @@ private:
         bool AdapterDataTgo::*dirty;
     };
     static const CachedRecord kProperties, kControllerInfo, kBiosData, kDefaultSettings, kMuxModes,
-        kConnectors, kPhyInfo;
+        kConnectors, kPhyInfo, kOemSwitches;
     int load(const CachedRecord& record);
     int save(const CachedRecord& record);
 
@@ -74,6 +74,7 @@ private:
     uint8_t* connectors_;
     uint8_t* ccSchedule_;
     uint8_t* phyInfo_;
+    uint8_t* oemSwitches_;
     bool propertiesDirty_;
     bool muxDirty_;
     bool biosDirty_;

@@ -34,8 +34,9 @@ enum : uint32_t {
     Flags0 = 0x20, Flags1 = 0x21, Flags2 = 0x22, AutoSnapshotSpace = 0x24, ViewSpace = 0x25,
     SpinDownTime = 0x26, PowerSavingPolicy = 0x28, PowerSavingHours = 0x29, PowerSavingFrom = 0x2A,
     EnclosureSpinupCount = 0x2C, EnclosureSpinupDelay = 0x2D, PerfMode = 0x2F, PerfTuning = 0x30,
-    // Tuning pairs fit the record for these modes only.
-    MaxPerfTuningMode = 7,
+    // The record holds the tuning pairs of performance modes 0 and 1; a higher mode's pair would
+    // land on the bytes after them.
+    MaxPerfTuningMode = 1,
 };
 }
 

@@ -51,11 +51,13 @@ string printableField(const uint8_t* field, size_t width) {
 
 int PdDataTgo::scsiQuery(uint16_t deviceId, const uint8_t* cdb, uint8_t cdbLength, void* buffer,
                          uint32_t length) {
-    if (!getController())
+    // The pass-through frame names its target in one byte: a device id past it would reach the
+    // drive whose id has the same low byte.
+    if (!getController() || deviceId > 0xFF)
         return -1;
     uint8_t sense[kSenseLength];
     memset(sense, 0, sizeof sense);
-    DcdbTgoDpParams params(kPhysicalDriveFrame, static_cast<uint8_t>(deviceId & 0xFF), 0, cdbLength, cdb,
+    DcdbTgoDpParams params(kPhysicalDriveFrame, static_cast<uint8_t>(deviceId), 0, cdbLength, cdb,
                            length, buffer, kFromDevice, kSenseLength, sense);
     return getController()->sendCommand(&params);
 }

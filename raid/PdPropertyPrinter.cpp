@@ -26,6 +26,9 @@ enum : uint32_t {
     kRecBridgeRevision = 0x18C,
 };
 const uint8_t kScsiTape = 1;
+// The record holds the SAS addresses of four paths (the raw size follows them), and the passive
+// flags of four; a larger path count names paths the record says nothing about.
+const uint8_t kRecordedPaths = (pdrec::RawSize - pdrec::SasAddresses) / 8;
 const uint8_t kInterfaceSas = 2, kInterfaceSata = 3;
 
 struct NameRow {
@@ -279,8 +282,8 @@ string PdDataTgo::printStateAndSize() {
         appendf(out, "%s %d%s%d%s%d%s %d%s%d%s%d\n", "Successful diagnostics completion on (MM-DD-YYYY): ",
                 diag[4], "-", diag[3], "-", u16At(diag, 5), " ", diag[2], ":", diag[1], ":", diag[0]);
     uint8_t paths = record_[pdrec::PathCount];
-    if (paths > pdrec::MaxPaths)
-        paths = pdrec::MaxPaths;
+    if (paths > kRecordedPaths)
+        paths = kRecordedPaths;
     for (uint8_t i = 0; i < paths; ++i) {
         uint64_t address = static_cast<uint64_t>(u32At(record_, pdrec::SasAddresses + 8 * i)) |
                            (static_cast<uint64_t>(u32At(record_, pdrec::SasAddresses + 8 * i + 4)) << 32);
@@ -380,13 +383,13 @@ string PdDataTgo::printSecurityAndLink() {
             appendf(out, "Drive's NCQ setting : %s\n", "N/A");
     }
     uint8_t paths = record_[pdrec::PathCount];
-    if (paths > pdrec::MaxPaths)
-        paths = pdrec::MaxPaths;
+    if (paths > kRecordedPaths)
+        paths = kRecordedPaths;
     uint8_t passive = record_[pdrec::PathFlags] & 0x0F;
     for (uint8_t i = 0; i < paths; ++i) {
         appendf(out, "Port-%d :\n", i);
         uint8_t speed;
-        if (i < 4 && ((passive >> i) & 1)) {
+        if ((passive >> i) & 1) {
             appendf(out, "Port status: %s\n", "Passive");
             speed = record_[kRecPassiveSpeed];
         } else {

@@ -105,6 +105,10 @@ public:
     // Parses a configuration blob of LENGTH bytes; counts and record sizes are checked against it.
     virtual int parseConfig(uint8_t* blob, uint32_t length, RmCfg** out) = 0;
     virtual int getVdDrives(PdList* drives, uint8_t targetId) = 0;
+    // 0, the firmware status, or -2 when the firmware changed but the operating system was not
+    // told; -1 when the logical drive is not in the firmware's list.
+    virtual int deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force) = 0;
+    virtual int clearConfiguration(uint8_t force) = 0;
 
 private:
     RmData(const RmData&);

@@ -130,7 +130,8 @@ int compareTargetIds(const void* left, const void* right) {
     return ta < tb ? -1 : 1;
 }
 
-// The logical-drive list entry of TARGETID (found by its id, not by its place in the list).
+} // namespace
+
 const uint8_t* ldListEntry(const uint8_t* list, uint8_t targetId) {
     uint32_t n = u32At(list, ldlist::Count);
     for (uint32_t i = 0; i < n && i < ldlist::MaxEntries; ++i) {
@@ -140,8 +141,6 @@ const uint8_t* ldListEntry(const uint8_t* list, uint8_t targetId) {
     }
     return nullptr;
 }
-
-} // namespace
 
 RmDataTgo::RmDataTgo(Controller* controller)
     : RmData(controller), tgoData_(TgoData::getInstance(controller)), driveCache_(nullptr),
@@ -199,7 +198,7 @@ PhysicalDevice* RmDataTgo::cacheDrive(PhysicalDevice* drive) {
     return drive;
 }
 
-int RmDataTgo::getAllDrives(PdList** out, bool disksOnly) {
+int RmDataTgo::getAllDrives(PdList** out, bool disksOnly, bool cached) {
     uint8_t* list = nullptr;
     int status = tgoData_ ? tgoData_->getPdList(&list) : -1;
     if (status != 0)
@@ -212,11 +211,17 @@ int RmDataTgo::getAllDrives(PdList** out, bool disksOnly) {
         const uint8_t* e = list + pdlist::Entries + i * pdlist::EntrySize;
         if (disksOnly && !isDiskOrTape(e[pdlist::ScsiType]))
             continue;
-        PhysicalDevice* drive = makePhysicalDevice(e[pdlist::EnclosureIndex], e[pdlist::Slot],
-                                                   u16At(e, pdlist::DeviceId), u16At(e, pdlist::EnclosureDeviceId));
+        PhysicalDevice* drive =
+            cached ? findPhysicalDeviceById(u16At(e, pdlist::DeviceId))
+                   : makePhysicalDevice(e[pdlist::EnclosureIndex], e[pdlist::Slot], u16At(e, pdlist::DeviceId),
+                                        u16At(e, pdlist::EnclosureDeviceId));
         if (!drive || !drives->add(drive)) {
-            delete drive;
-            deleteAll(drives);
+            if (cached) {
+                delete drives;
+            } else {
+                delete drive;
+                deleteAll(drives);
+            }
             return -1;
         }
     }
@@ -224,7 +229,12 @@ int RmDataTgo::getAllDrives(PdList** out, bool disksOnly) {
     return 0;
 }
 
-int RmDataTgo::getPhysicalDrives(PdList** out) { return getAllDrives(out, true); }
+int RmDataTgo::getPhysicalDrives(PdList** out) {
+    // The drive elements the cache already holds, in the firmware list's order: every disk or
+    // tape whatever its state, each record read at most once per run. The list is the caller's;
+    // its elements stay the cache's.
+    return getAllDrives(out, true, true);
+}
 
 PhysicalDevice* RmDataTgo::findPhysicalDevice(EnclSlotId* address) {
     if (!address)

@@ -49,10 +49,13 @@ public:
     int sortVirtualDisks(ArrayList<VirtualDisk*>* list) override;
     int parseConfig(uint8_t* blob, uint32_t length, RmCfg** out) override;
     int getVdDrives(PdList* drives, uint8_t targetId) override;
+    // Removing configuration: the operating system is told first, then the firmware.
+    int deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force) override;
+    int clearConfiguration(uint8_t force) override;
 
-    // A new drive element for every drive-list entry (SCSI type 0 or 1 only with DISKSONLY);
-    // the caller owns list and elements.
-    int getAllDrives(PdList** out, bool disksOnly = false);
+    // Every entry of the firmware drive list (disks and tapes only with DISKSONLY): new elements
+    // the caller owns, or with CACHED the cache's own elements in a list the caller owns.
+    int getAllDrives(PdList** out, bool disksOnly = false, bool cached = false);
     // The parser with the foreign marking: drive entries give their drives a configuration
     // state, and those listed with sequence number 0 are marked outdated.
     int parseBlob(uint8_t* blob, uint32_t length, uint8_t foreign, RmCfg** out);
@@ -84,5 +87,9 @@ private:
     PdList* driveCache_;
     uint8_t* enclosureList_;
 };
+
+// The logical-drive list entry of TARGETID (found by its id, not by its place in the list); null
+// when the list has none.
+const uint8_t* ldListEntry(const uint8_t* list, uint8_t targetId);
 
 #endif

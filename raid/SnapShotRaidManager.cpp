@@ -55,7 +55,8 @@ bool sparesHoldDrive(ArrayList<Spare*>* spares, PhysicalDevice* drive) {
 
 SnapShotRaidManager::SnapShotRaidManager(Controller* controller, RmData* data)
     : RaidManager(controller, data), driveMixPolicy_(nullptr), adapter_(nullptr), knownDrives_(nullptr),
-      config_(nullptr), unconfiguredDrives_(nullptr), jbodDrives_(nullptr), foreignConfigCount_(-1) {}
+      config_(nullptr), unconfiguredDrives_(nullptr), jbodDrives_(nullptr), physicalDrives_(nullptr),
+      foreignConfigCount_(-1) {}
 
 SnapShotRaidManager::~SnapShotRaidManager() { dropSnapshot(); }
 
@@ -63,6 +64,8 @@ void SnapShotRaidManager::dropSnapshot() {
     delete knownDrives_;
     delete unconfiguredDrives_;
     delete jbodDrives_;
+    delete physicalDrives_;
+    physicalDrives_ = nullptr;
     // The configuration goes before the drive cache is dropped: its arrays unlink from spares.
     delete config_;
     delete adapter_;
@@ -161,9 +164,15 @@ int SnapShotRaidManager::getSpares(ArrayList<Spare*>** out) {
 }
 
 int SnapShotRaidManager::getPhysicalDrives(PdList** out) {
-    if (!config_)
-        return getData()->getPhysicalDrives(out);
-    *out = knownDrives_;
+    // Not the known drives: those leave out the shielded ones, which are physical drives too.
+    if (!physicalDrives_) {
+        int status = getData()->getPhysicalDrives(&physicalDrives_);
+        if (status != 0) {
+            physicalDrives_ = nullptr;
+            return status;
+        }
+    }
+    *out = physicalDrives_;
     return 0;
 }
 

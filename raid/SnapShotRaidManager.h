@@ -4,8 +4,8 @@
 // The RAID manager over a snapshot of the firmware's state, rebuilt by refresh: the adapter, the
 // configuration with its elements, the unconfigured and JBOD drives and one merged list of every
 // drive it knows. Lookups answer from the snapshot first and fall back to the firmware data.
-// The configuration-changing operations (delete, clear, save, restore, foreign configurations,
-// creation) come with the configuration commands and answer failure until then.
+// Deletion and clear pass straight to the firmware data; the other configuration-changing
+// operations (save, restore, foreign configurations, creation) answer failure until they come.
 
 #include "RaidManager.h"
 
@@ -24,7 +24,10 @@ public:
     int getAdapter(Adapter** out) override;
     int getDiskGroups(ArrayList<DiskGroup*>** out) override;
     int findVirtualDisk(VdId* id, VirtualDisk** out) override;
-    int deleteVirtualDisk(VdId*, uint8_t, uint8_t) override { return -1; }
+    // The snapshot keeps the deleted drive until the next refresh.
+    int deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t flag) override {
+        return getData()->deleteVirtualDisk(id, keepExposed, flag);
+    }
     int getVdCount(uint8_t* out) override { return getData()->getVdCount(out); }
     int getVirtualDisks(ArrayList<VirtualDisk*>** out) override;
     int getArrays(ArrayList<Array*>** out) override;
@@ -41,7 +44,7 @@ public:
     int getEnclosureCount(int* out) override { return getData()->getEnclosureCount(out); }
     int getEnclosureDeviceId(int index, uint16_t* out) override { return getData()->getEnclosureDeviceId(index, out); }
     int getEnclosureField(uint16_t id, uint8_t* out) override { return getData()->getEnclosureField(id, out); }
-    int clearConfiguration(uint8_t) override { return -1; }
+    int clearConfiguration(uint8_t force) override { return getData()->clearConfiguration(force); }
     int saveConfiguration(const string&) override { return -1; }
     int restoreConfiguration(const string&) override { return -1; }
     int addVdFromRequest(void*) override { return -1; }
@@ -96,6 +99,7 @@ private:
     RmCfg* config_;
     PdList* unconfiguredDrives_;
     PdList* jbodDrives_;
+    PdList* physicalDrives_; // every listed disk and tape, whatever its state
     int32_t foreignConfigCount_;
 };
 

@@ -53,7 +53,7 @@ private:
     string entryName() const;
     string sscdText(const uint8_t* associations, uint32_t associated);
     string plainText(Adapter* adapter, const uint8_t* associations, uint32_t associated);
-    string cachedText(const uint8_t* associations, uint32_t associated);
+    string cachedText(Adapter* adapter, const uint8_t* associations, uint32_t associated);
 
     template <class T> int property(uint32_t offset, T* out);
     int parameter(uint32_t offset, uint8_t* out);

@@ -7,20 +7,15 @@
 #include "RaidManager.h"
 #include "VdDataTgo.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "core/SizeFormat.h"
 
-#include <new>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
 namespace {
 
-enum : uint32_t { OpControllerInfo = 0x01010000, OpOemSwitches = 0x010E8481 };
-const uint32_t kControllerInfoSize = 2048;
-const uint32_t kOemSwitchesSize = 24;
 // Byte 11 of the OEM switches: the association list must be readable for the text to be shown.
 const uint32_t kAssociationListRequired = 11;
 // Controller information: bit 1 of this byte marks an SSD cache that caches writes too.
@@ -172,21 +167,19 @@ string progressLines(const uint8_t* record) {
 
 } // namespace vdtext
 
-// The preparation reads everything the text needs; any failure there gives the empty text.
+// The preparation reads everything the text needs; any failure there gives the empty text. The
+// OEM switches and the controller information come from the adapter, which reads each once per
+// run however many logical drives are shown.
 string VdDataTgo::print() {
     string empty("");
     if (loadInfoRecord() != 0 || attachProperties() != 0 || attachParameters() != 0)
         return empty;
-    Controller* controller = getController();
-    if (!controller)
+    RaidManager* manager = getController() ? RaidManager::getInstance(getController()) : nullptr;
+    Adapter* adapter = nullptr;
+    if (!manager || manager->getAdapter(&adapter) != 0 || !adapter)
         return empty;
-    uint8_t oem[kOemSwitchesSize];
-    memset(oem, 0, sizeof oem);
-    DcmdTgoDpPrvParams oemQuery(OpOemSwitches, 0, 0, 0, oem, sizeof oem);
-    if (controller->sendCommand(&oemQuery) != 0)
-        return empty;
-    RaidManager* manager = RaidManager::getInstance(controller);
-    if (!manager)
+    const uint8_t* oem = nullptr;
+    if (adapter->getOemSwitches(&oem) != 0 || !oem)
         return empty;
     uint8_t* associations = nullptr;
     void* list = nullptr;
@@ -195,8 +188,6 @@ string VdDataTgo::print() {
     else if (oem[kAssociationListRequired] != 0)
         return empty;
     uint32_t associated = associations ? u32At(associations, kAssociationCount) : 0;
-    Adapter* adapter = nullptr;
-    manager->getAdapter(&adapter);
 
     string text = parameters_[ldrec::Sscd - ldrec::Parameters] == 1
                       ? sscdText(associations, associated)
@@ -256,8 +247,12 @@ string VdDataTgo::plainText(Adapter* adapter, const uint8_t* associations, uint3
     appendf(text, "Secondary-%d, RAID Level Qualifier-%d\n", p[ldrec::SecondaryRaidLevel], p[ldrec::RaidQualifier]);
 
     bool sizeOnly = (infoRecord_[ldrec::SizeOnly] & 1) != 0;
+    // A level without redundancy words here (one this tool cannot create) still shows its state,
+    // policies and operations: only its redundancy line is left out, and its size is the
+    // record's own figure.
+    bool redundancyKnown = level == 0 || level == 1 || level == 5 || level == 6;
     uint64_t size = 0, redundancy = 0;
-    if (sizeOnly)
+    if (sizeOnly || !redundancyKnown)
         getSizeFromInfo(&size);
     else if (getDataAndRedundancySize(&size, &redundancy) != 0)
         return string("");
@@ -274,7 +269,7 @@ string VdDataTgo::plainText(Adapter* adapter, const uint8_t* associations, uint3
         case 1: appendf(text, "Mirror Data         : %s\n", vdtext::sizeText(redundancy, sectorSize).c_str()); break;
         case 5:
         case 6: appendf(text, "Parity Size         : %s\n", vdtext::sizeText(redundancy, sectorSize).c_str()); break;
-        default: return string("");
+        default: break;
         }
     }
     appendf(text, "State               : %s\n", vdtext::stateWord(p[ldrec::State]));
@@ -310,24 +305,19 @@ string VdDataTgo::plainText(Adapter* adapter, const uint8_t* associations, uint3
         appendf(text, "Bad Blocks Exist: %s\n", yesNo(p[ldrec::BadBlocks] != 0));
     if (adapterHas(adapter, &Adapter::isPiSupported))
         appendf(text, "PI type: %s\n", vdtext::piTypeWord(p[ldrec::PiType]));
-    appendf(text, "Is VD Cached: %s\n", cachedText(associations, associated).c_str());
+    appendf(text, "Is VD Cached: %s\n", cachedText(adapter, associations, associated).c_str());
     return text;
 }
 
-string VdDataTgo::cachedText(const uint8_t* associations, uint32_t associated) {
+string VdDataTgo::cachedText(Adapter* adapter, const uint8_t* associations, uint32_t associated) {
     for (uint32_t i = 0; i < associated; ++i) {
         if (associations[kAssociationTargets + i] != ldTargetId())
             continue;
         string cached("Yes\n");
-        uint8_t* info = new (std::nothrow) uint8_t[kControllerInfoSize];
-        if (!info)
-            return cached;
-        memset(info, 0, kControllerInfoSize);
-        DcmdTgoDpParams params(OpControllerInfo, 0, 0, 0, info, kControllerInfoSize);
-        if (getController()->sendCommand(&params) == 0)
+        const uint8_t* info = nullptr;
+        if (adapter->getControllerInfoRecord(&info) == 0 && info)
             cached += (info[kSscWriteCacheByte] & 0x02) ? "Velta More Type : Read and Write"
                                                         : "Velta More Type : Read Only";
-        delete[] info;
         return cached;
     }
     return string("No");

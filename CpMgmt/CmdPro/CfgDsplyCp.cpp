@@ -2,6 +2,7 @@
 // logical drives and drives (the second command: only the SSD caching part).
 #include "LdReportSupport.h"
 
+#include "Adapter.h"
 #include "Array.h"
 #include "DiskGroup.h"
 #include "ParsedObjectsLdCfg.h"
@@ -9,23 +10,23 @@
 #include "RaidManager.h"
 #include "Span.h"
 #include "VirtualDisk.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
 #include "frontend/TokenCodes.h"
 
 #include <string.h>
+#include <utility>
+#include <vector>
 
 using namespace ldreport;
 
 class CfgDsplyCp : public CommandProcessor {
 public:
-    CfgDsplyCp() { memset(controllerInfo_, 0, sizeof controllerInfo_); }
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<CfgDsplyCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return codeList({TOKEN_ADPCFGDISP, TOKEN_VELTAMOREDSPLY}); }
-    int printControllerSummary(uint8_t adapter, CpController* context);
+    int printControllerSummary(uint8_t adapter, RaidManager* manager);
 
 private:
     struct Counters {
@@ -35,14 +36,15 @@ private:
     int walk(ArrayList<DiskGroup*>* groups, bool sscdOnly);
     int showGroup(DiskGroup* group, bool sscdOnly, Counters& counters);
     static int printDriveBlock(Array* array);
+    string textOf(VirtualDisk* vd);
 
-    uint8_t controllerInfo_[2048];
+    // A spanned logical drive is shown under each of its spans; its text is built once.
+    std::vector<std::pair<VirtualDisk*, string>> texts_;
 };
 
 namespace {
 CpRegistration<CfgDsplyCp> gCfgDsplyCpRegistration;
 
-enum : uint32_t { OpControllerInfo = 0x01010000 };
 namespace ci {
 enum : uint32_t { ProductName = 1344, SerialNumber = 1424, Hardware = 1456, MemoryMb = 1488, NameWidth = 80,
                   SerialWidth = 32 };
@@ -66,30 +68,25 @@ string fixedText(const uint8_t* record, uint32_t offset, uint32_t width) {
 }
 } // namespace
 
-int CfgDsplyCp::printControllerSummary(uint8_t adapter, CpController* context) {
-    memset(controllerInfo_, 0, sizeof controllerInfo_);
-    Controller* controller = context ? context->getController() : nullptr;
-    if (!controller)
-        return -1;
-    DcmdTgoDpParams params(OpControllerInfo, 0, 0, 0, controllerInfo_, sizeof controllerInfo_);
-    if (controller->sendCommand(&params) != 0)
+int CfgDsplyCp::printControllerSummary(uint8_t adapter, RaidManager* manager) {
+    Adapter* element = nullptr;
+    const uint8_t* info = nullptr;
+    if (manager->getAdapter(&element) != 0 || !element || element->getControllerInfoRecord(&info) != 0 || !info)
         return -1;
     CtMessage::print(MSG_RULE);
-    CtMessage::print(MSG_CONTROLLER_SUMMARY, adapter, fixedText(controllerInfo_, ci::ProductName, ci::NameWidth).c_str(),
-                     u16At(controllerInfo_, ci::MemoryMb), (controllerInfo_[ci::Hardware] & 1) ? "Present" : "Absent",
-                     fixedText(controllerInfo_, ci::SerialNumber, ci::SerialWidth).c_str());
+    CtMessage::print(MSG_CONTROLLER_SUMMARY, adapter, fixedText(info, ci::ProductName, ci::NameWidth).c_str(),
+                     u16At(info, ci::MemoryMb), (info[ci::Hardware] & 1) ? "Present" : "Absent",
+                     fixedText(info, ci::SerialNumber, ci::SerialWidth).c_str());
     CtMessage::print(MSG_RULE);
     return 0;
 }
 
+// The command context has just refreshed this controller's model for the command, and the
+// adapter keeps the controller information it read then: the report reads nothing twice.
 int CfgDsplyCp::process(CpController* context, ParsedObject* command) {
     uint8_t adapter = command ? command->getAdapter() : adapterNumber(context);
     if (!dynamic_cast<CfgDsplyParsedObject*>(command)) {
         CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "CfgDsplyParsedObject *");
-        return -1;
-    }
-    if (printControllerSummary(adapter, context) != 0) {
-        CtMessage::print(MSG_OPERATION_FAILED, adapterNumber(context), "get/print controller properties");
         return -1;
     }
     RaidManager* manager = RaidManager::getInstance(context->getController());
@@ -97,8 +94,8 @@ int CfgDsplyCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_RM_INSTANCE_FAILED, adapterNumber(context));
         return -1;
     }
-    if (manager->refresh() != 0) {
-        CtMessage::print(MSG_RM_INIT_FAILED, adapterNumber(context));
+    if (printControllerSummary(adapter, manager) != 0) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapterNumber(context), "get/print controller properties");
         return -1;
     }
     ArrayList<DiskGroup*>* groups = nullptr;
@@ -151,7 +148,7 @@ int CfgDsplyCp::showGroup(DiskGroup* group, bool sscdOnly, Counters& counters) {
         if (cache && !sscdOnly) {
             CtMessage::print(MSG_VD_SECTION, "VeltaMore ");
             CtMessage::print(MSG_VD_HEADING, "VeltaMore ", 0, vdTargetId(cache));
-            CtMessage::print(MSG_TEXT, cache->print().c_str());
+            CtMessage::print(MSG_TEXT, textOf(cache).c_str());
             CtMessage::print(MSG_TEXT, " \n");
         } else {
             if (j == 0)
@@ -174,7 +171,7 @@ int CfgDsplyCp::showGroup(DiskGroup* group, bool sscdOnly, Counters& counters) {
                     return status;
                 }
                 CtMessage::print(MSG_VD_HEADING, "", sscdOnly ? counters.ld : vdTargetId(vd), vdTargetId(vd));
-                CtMessage::print(MSG_TEXT, vd->print().c_str());
+                CtMessage::print(MSG_TEXT, textOf(vd).c_str());
                 if (sscdOnly)
                     ++counters.ld;
             }
@@ -200,4 +197,12 @@ int CfgDsplyCp::printDriveBlock(Array* array) {
             printDrive(drives->get(k));
     }
     return 0;
+}
+
+string CfgDsplyCp::textOf(VirtualDisk* vd) {
+    for (const std::pair<VirtualDisk*, string>& known : texts_)
+        if (known.first == vd)
+            return known.second;
+    texts_.push_back(std::make_pair(vd, vd->print()));
+    return texts_.back().second;
 }

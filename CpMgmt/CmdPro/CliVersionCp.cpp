@@ -139,8 +139,9 @@ private:
             CtMessage::print(MSG_NUMBER, enclosure);
             CtMessage::print(MSG_NUMBER, slot);
             CtMessage::print(MSG_TEXT, "\t\t");
-            // Product identification and revision, up to the first zero within the 96 bytes.
-            CtMessage::print(MSG_TEXT, infoText(static_cast<const uint8_t*>(inquiry), 16, 96 - 16).c_str());
+            // Product identification and revision (bytes 16-35), up to the first zero: the
+            // vendor-specific bytes after them (often the serial number) are no part of the version.
+            CtMessage::print(MSG_TEXT, infoText(static_cast<const uint8_t*>(inquiry), 16, 20).c_str());
             CtMessage::print(MSG_NEWLINE);
         }
         return 0;

@@ -25,7 +25,7 @@
 namespace {
 
 const uint32_t OpEnclosureList = 0x09010000, OpDriveRecord = 0x02020000;
-const uint32_t kListSize = 4616, kListEntries = 8, kListEntrySize = 144, kListMax = 32, kRecordSize = 512;
+const uint32_t kListSize = 4616, kListEntries = 8, kListEntrySize = 144, kListMax = 32;
 enum : uint32_t { EnDeviceId = 0, EnSlots = 3, EnSupplies = 4, EnFans = 5, EnSensors = 6, EnAlarms = 7, EnSims = 8,
                   EnStatus = 9, EnType = 10, EnPosition = 12, EnConnector = 13, EnDrives = 15 };
 const unsigned int MSG_NUMBER = 0x3, MSG_ADAPTER_TEXT = 0x18, MSG_NO_ADAPTER = 0x30023, MSG_NO_LIST = 0x36008,
@@ -70,7 +70,7 @@ public:
             CtMessage::print(MSG_NO_ADAPTER, adapter);
             return -1;
         }
-        std::vector<uint8_t> list(kListSize, 0), record(kRecordSize, 0);
+        std::vector<uint8_t> list(kListSize, 0);
         if (SendEnclDcmd(OpEnclosureList, 0, list.data(), kListSize, context) != 0) {
             CtMessage::print(MSG_NO_LIST);
             return -1;
@@ -88,7 +88,7 @@ public:
             if (!element)
                 continue;
             if (info) {
-                int status = printInformation(context, ctrl, connectorInfo, element, entry, i, record.data());
+                int status = printInformation(context, ctrl, connectorInfo, element, entry, i);
                 if (status != 0)
                     return status;
             }
@@ -118,7 +118,7 @@ public:
 
 private:
     int printInformation(CpController* context, Adapter* ctrl, uint8_t connectorInfo, PhysicalDevice* element,
-                         const uint8_t* entry, uint32_t i, uint8_t* record) {
+                         const uint8_t* entry, uint32_t i) {
         uint8_t adapter = adapterNumberOf(context);
         uint16_t partner = 0;
         int partnerStatus = element->getEnclosurePartnerDeviceId(&partner);
@@ -158,13 +158,15 @@ private:
             CtMessage::print(MSG_PARTNER, partner);
         else
             CtMessage::print(MSG_NO_PARTNER, "Unavailable");
-        memset(record, 0, kRecordSize);
-        int status = SendEnclDcmd(OpDriveRecord, u16At(entry, EnDeviceId), record, kRecordSize, context);
-        if (status != 0) {
+        // The element's drive record, which the model has already read for the partner query,
+        // carries the enclosure's inquiry data: reading it again would ask the firmware twice.
+        void* data = nullptr;
+        int status = element->getInquiryData(&data);
+        if (status != 0 || !data) {
             CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Failed to get Inquiry data of the Enclosure\n");
-            return status;
+            return status != 0 ? status : -1;
         }
-        const uint8_t* inquiry = record + 4;
+        const uint8_t* inquiry = static_cast<const uint8_t*>(data);
         CtMessage::print(MSG_TEXT, "    Inquiry data                  :\n");
         printField("        Vendor Identification     : ", inquiry + 8, 8, "\n");
         printField("        Product Identification    : ", inquiry + 16, 16, "\n");

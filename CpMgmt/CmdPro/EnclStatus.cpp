@@ -168,6 +168,10 @@ int SESReceiveDiagnostic(CpController* context, uint16_t deviceId, uint8_t page,
         CtMessage::print(MSG_NO_TRANSPORT, controller ? controller->getControllerId()->getNumber() : 0);
         return -1;
     }
+    // The pass-through frame names its target in one byte: a device id past it would reach the
+    // device whose id has the same low byte.
+    if (deviceId > 0xFF)
+        return -1;
     const uint8_t cdb[6] = {0x1C, static_cast<uint8_t>(page ? 1 : 0), page, static_cast<uint8_t>(allocation >> 8),
                             static_cast<uint8_t>(allocation), 0};
     uint8_t* data = new (std::nothrow) uint8_t[allocation];
@@ -176,7 +180,7 @@ int SESReceiveDiagnostic(CpController* context, uint16_t deviceId, uint8_t page,
     memset(data, 0, allocation);
     uint8_t sense[32];
     memset(sense, 0, sizeof sense);
-    DcdbTgoDpParams params(4, static_cast<uint8_t>(deviceId & 0xFF), 0, sizeof cdb, cdb, allocation, data, 2,
+    DcdbTgoDpParams params(4, static_cast<uint8_t>(deviceId), 0, sizeof cdb, cdb, allocation, data, 2,
                            sizeof sense, sense);
     int status = controller->sendCommand(&params);
     if (status == 0)

@@ -55,7 +55,9 @@ int LdInfoCp::process(CpController* context, ParsedObject* command) {
     CtMessage::print(MSG_VD_INFO_HEADING, adapter);
     if (vdCount == 0) {
         CtMessage::print(MSG_NO_VD, adapter);
-        return 0;
+        // Logical drives named on the command line are not there: that is a failure, where
+        // -LALL on an empty controller has simply nothing to show.
+        return all ? 0 : -1;
     }
     ArrayList<VirtualDisk*>* vds = nullptr;
     if (manager->getVirtualDisks(&vds) != 0 || !vds)
@@ -87,8 +89,9 @@ int LdInfoCp::process(CpController* context, ParsedObject* command) {
         int status = printSpares(vd);
         if (status != 0)
             return status;
-        result = 0;
     }
+    // A listed logical drive that does not exist fails the command even when others listed after
+    // it were shown: a script must not read success from a report that skipped a drive.
     return result;
 }
 

@@ -29,16 +29,10 @@ const char* const kLdPdInformation = "to get LD/PD information";
 
 int LdPdInfoCp::process(CpController* context, ParsedObject*) {
     uint8_t adapter = adapterNumber(context);
-    RaidManager* manager = RaidManager::getInstance(context->getController());
-    if (!manager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
-        return -1;
-    }
-    int status = manager->refresh();
-    if (status != 0) {
-        CtMessage::print(MSG_RM_INIT_FAILED, adapter);
+    int status = 0;
+    RaidManager* manager = preparedManager(context, adapter, &status);
+    if (!manager)
         return status;
-    }
     ArrayList<VirtualDisk*>* vds = nullptr;
     status = manager->getVirtualDisks(&vds);
     if (status != 0 || !vds) {

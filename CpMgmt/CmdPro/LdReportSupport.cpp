@@ -1,6 +1,7 @@
 #include "LdReportSupport.h"
 
 #include "PhysicalDevice.h"
+#include "RaidManager.h"
 #include "VirtualDisk.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
@@ -13,6 +14,18 @@ ArrayList<unsigned short>* codeList(std::initializer_list<unsigned short> codes)
         for (unsigned short code : codes)
             list->add(code);
     return list;
+}
+
+// The command context has just refreshed this controller's model for the command; a second
+// reload would read every record again.
+RaidManager* preparedManager(CpController* context, uint8_t adapter, int* status) {
+    RaidManager* manager = RaidManager::getInstance(context->getController());
+    *status = 0;
+    if (!manager) {
+        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
+        *status = -1;
+    }
+    return manager;
 }
 
 const char* vdPrefix(VirtualDisk* vd) { return vd->isSscd() ? "VeltaMore " : ""; }

@@ -13,6 +13,7 @@
 #include <initializer_list>
 
 class PhysicalDevice;
+class RaidManager;
 class VirtualDisk;
 
 namespace ldreport {
@@ -21,7 +22,6 @@ const unsigned int MSG_DYNAMIC_CAST_FAILED = 0x11;
 const unsigned int MSG_ADAPTER_HEADING = 0x12;
 const unsigned int MSG_NUMBER = 0x3;
 const unsigned int MSG_RM_INSTANCE_FAILED = 0x30021;
-const unsigned int MSG_RM_INIT_FAILED = 0x30022;
 const unsigned int MSG_DISK_GROUP_LIST_FAILED = 0x30024;
 const unsigned int MSG_VD_COUNT_FAILED = 0x32001;
 const unsigned int MSG_VD_COUNT = 0x32002;
@@ -53,6 +53,10 @@ inline uint8_t adapterNumber(CpController* context) {
     ControllerId* id = controller ? controller->getControllerId() : nullptr;
     return id ? id->getNumber() : 0;
 }
+
+// The controller's RAID manager as the command context prepared it; null after the message that
+// says why, with STATUS the result the command ends with.
+RaidManager* preparedManager(CpController* context, uint8_t adapter, int* status);
 
 // "VeltaMore " for an SSD caching volume, else the empty prefix.
 const char* vdPrefix(VirtualDisk* vd);

@@ -11,7 +11,6 @@
 namespace {
 
 const unsigned int MSG_ADAPTER_HEADING = 0x12;
-const unsigned int MSG_RM_INIT_FAILED = 0x30022;
 const unsigned int MSG_OPERATION_FAILED = 0x36017;
 
 // Enclosures ascending (drives without one, 0xFFFF, last), then slots; drives whose ids cannot
@@ -37,10 +36,8 @@ public:
         RaidManager* manager = raidManagerOf(context, adapter);
         if (!manager)
             return -1;
-        if (manager->refresh() != 0) {
-            CtMessage::print(MSG_RM_INIT_FAILED, adapter);
-            return -1;
-        }
+        // The command context refreshed the manager just before handing over; refreshing again
+        // would read every drive record a second time for the same answer.
         PdList* drives = nullptr;
         int status = manager->getPhysicalDrives(&drives);
         if (status != 0) {

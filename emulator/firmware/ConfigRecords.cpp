@@ -34,14 +34,13 @@ const uint32_t kScsiEnclosure = 0x0D;
 namespace pd {
 enum : size_t {
     Size = 512,
-    DeviceId = 0x000, Sequence = 0x002, InquiryVendor = 0x00C, InquiryProduct = 0x014, InquiryRevision = 0x024,
-    InquiryDeviceType = 0x004, ScsiType = 0x0A5, Ports = 0x0A6, DeviceSpeed = 0x0A7, MediaErrors = 0x0A8,
+    DeviceId = 0x000, Sequence = 0x002, Inquiry = 0x004, ScsiType = 0x0A5, Ports = 0x0A6, DeviceSpeed = 0x0A7, MediaErrors = 0x0A8,
     OtherErrors = 0x0AC, PredictiveFailures = 0x0B0, State = 0x0B8, LinkSpeed = 0x0BB, ConfigUse = 0x0BC,
     PdType = 0x0BD, PathCount = 0x0C0, Connector0 = 0x0C2, SasAddress0 = 0x0C8, RawSize = 0x0E8,
     NonCoercedSize = 0x0F0, CoercedSize = 0x0F8, EnclosureId = 0x100, EnclosureIndex = 0x102, Slot = 0x103,
     PowerState = 0x166, EnclosurePosition = 0x167, CopyBackPartner = 0x16C, Security = 0x170, MediaType = 0x172,
     Interface = 0x191, Temperature = 0x192, SectorSize = 0x194,
-    InquirySerial = 0x028, Identification = 0x064, IdentificationWidth = 64, EnclosurePartner = 0x16E,
+    Identification = 0x064, IdentificationWidth = 64, EnclosurePartner = 0x16E,
 };
 const uint32_t kUsedByConfig = 0x02, kForeign = 0x10;
 }
@@ -60,7 +59,7 @@ enum : size_t {
     TargetId = 0x00, Sequence = 0x02, Name = 0x04, NameWidth = 16, DefaultCache = 0x14, Access = 0x15,
     DiskCache = 0x16, CurrentCache = 0x17, PowerSaving = 0x1A, CurrentPowerSaving = 0x1B, PrimaryLevel = 0x20, Qualifier = 0x21, SecondaryLevel = 0x22,
     StripSize = 0x23, DrivesPerSpan = 0x24, SpanDepth = 0x25, State = 0x26, Consistent = 0x28,
-    Encryption = 0x2A, PreservedCache = 0x2B, BadBlocks = 0x2C, Sscd = 0x2F, PowerCapabilities = 0x30,
+    Encryption = 0x2A, PreservedCache = 0x2B, BadBlocks = 0x2C, SnapshotEnabled = 0x2D, Sscd = 0x2F, PowerCapabilities = 0x30,
     PiType = 0x31, SscdOffline = 0x32, CurrentAccess = 0x33, Spans = 0x40, SpanSize = 24,
     SpanStart = 0x00, SpanBlocks = 0x08, SpanArray = 0x10,
     InfoBlocks = 0x100, Progress = 0x108, Identification = 0x130, IdentificationWidth = 64,
@@ -158,10 +157,8 @@ uint8_t readPdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
         return FwDeviceNotFound;
     if (!d) {
         const Enclosure& e = c.enclosures[index];
-        r.put8(pd::InquiryDeviceType, kScsiEnclosure);
-        r.putText(pd::InquiryVendor, 8, e.vendor);
-        r.putText(pd::InquiryProduct, 16, e.product);
-        r.putText(pd::InquiryRevision, 4, e.revision);
+        std::vector<uint8_t> inquiry = standardInquiryData(e);
+        r.putBytes(pd::Inquiry, inquiry.data(), inquiry.size());
         r.put8(pd::ScsiType, kScsiEnclosure);
         r.put8(pd::PathCount, 1);
         r.put8(pd::Connector0, e.connector);
@@ -171,15 +168,11 @@ uint8_t readPdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
         r.put8(pd::EnclosurePosition, e.position);
         r.put16(pd::CopyBackPartner, 0xFFFF);
         r.put16(pd::EnclosurePartner, e.partner);
-        r.putText(pd::InquirySerial, 8, e.serial);
         return answer(rq, r);
     }
     r.put16(pd::Sequence, d->sequence);
-    r.put8(pd::InquiryDeviceType, d->scsiType);
-    r.putText(pd::InquiryVendor, 8, d->vendor);
-    r.putText(pd::InquiryProduct, 16, d->model);
-    r.putText(pd::InquiryRevision, 4, d->firmware);
-    r.putText(pd::InquirySerial, 8, d->serial);
+    std::vector<uint8_t> inquiry = standardInquiryData(*d);
+    r.putBytes(pd::Inquiry, inquiry.data(), inquiry.size());
     std::vector<uint8_t> identification = driveIdentificationPage(*d);
     r.putBytes(pd::Identification, identification.data(),
                identification.size() < pd::IdentificationWidth ? identification.size() : pd::IdentificationWidth);
@@ -195,7 +188,7 @@ uint8_t readPdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
     r.put8(pd::ConfigUse, (usedByConfig(c, d->deviceId) ? pd::kUsedByConfig : 0) | (d->foreign ? pd::kForeign : 0));
     uint32_t type = d->interface == "SATA" ? 3 : 2;
     r.put8(pd::PdType, type << 4);
-    r.put8(pd::PathCount, 1);
+    r.put8(pd::PathCount, d->paths);
     int enclosure = enclosureIndex(c, d->enclosureId);
     r.put8(pd::Connector0, enclosure < 0 ? 0xFF : c.enclosures[enclosure].connector);
     r.put64(pd::SasAddress0, d->sasAddress);
@@ -266,6 +259,7 @@ void putLdEntry(Record& r, size_t at, const Controller& c, const LogicalDrive& l
     r.put8(at + ld::CurrentPowerSaving, l.currentPowerSavingPolicy);
     r.put8(at + ld::PreservedCache, l.preservedCache ? 1 : 0);
     r.put8(at + ld::BadBlocks, l.badBlocks ? 1 : 0);
+    r.put8(at + ld::SnapshotEnabled, l.snapshot ? 1 : 0);
     r.put8(at + ld::Sscd, l.sscd ? 1 : 0);
     r.put8(at + ld::PowerCapabilities, l.powerCapabilities);
     r.put8(at + ld::PiType, l.piType);

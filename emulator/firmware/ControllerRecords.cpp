@@ -101,14 +101,14 @@ Record controllerInfoRecord(const Controller& c, const std::string& driverVersio
                id.chipRevision.size() < 2 ? id.chipRevision.size() : 2);
     r.put8(ci::HostInterface, cap.hostInterface);
     r.put8(ci::HostLinkSpeed, cap.hostLinkSpeed);
-    uint32_t frontEnd = lim.frontEndPorts < 8 ? lim.frontEndPorts : 8;
-    r.put8(ci::FrontEndPortCount, frontEnd);
-    for (uint32_t i = 0; i < frontEnd; ++i)
+    // The counts are reported as the state has them (a firmware may claim more ports than its
+    // tables hold); the tables themselves hold 8 front-end and 16 back-end addresses.
+    r.put8(ci::FrontEndPortCount, lim.frontEndPorts);
+    for (uint32_t i = 0; i < lim.frontEndPorts && i < 8; ++i)
         r.put64(ci::FrontEndPorts + 8 * i, id.sasAddress + 0x80 + i);
     r.put8(ci::DeviceInterface, cap.deviceInterface);
-    uint32_t backEnd = lim.backEndPorts < 16 ? lim.backEndPorts : 16;
-    r.put8(ci::BackEndPortCount, backEnd);
-    for (uint32_t i = 0; i < backEnd; ++i)
+    r.put8(ci::BackEndPortCount, lim.backEndPorts);
+    for (uint32_t i = 0; i < lim.backEndPorts && i < 16; ++i)
         r.put64(i < 8 ? ci::BackEndPorts0 + 8 * i : ci::BackEndPorts8 + 8 * (i - 8), id.sasAddress + i);
     putImages(r, ci::ImageCount, ci::Images, id.images);
     putImages(r, ci::PendingImageCount, ci::PendingImages, id.pendingImages);

@@ -90,6 +90,12 @@ const uint8_t FwScsiError = 0x2D;
 // returns the firmware status byte.
 uint8_t runScsi(FirmwareContext& ctx, ScsiRequest& rq);
 
+// The 96 bytes of standard INQUIRY data of a drive or an enclosure, blank-padded as SCSI
+// identification fields are: the same bytes its INQUIRY answers and its drive information record
+// carries.
+std::vector<uint8_t> standardInquiryData(const Drive& d);
+std::vector<uint8_t> standardInquiryData(const Enclosure& e);
+
 // The device identification page (0x83) of a drive: the same bytes its INQUIRY answers and its
 // drive information record carries.
 std::vector<uint8_t> driveIdentificationPage(const Drive& d);

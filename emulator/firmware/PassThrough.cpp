@@ -17,7 +17,7 @@ const uint8_t kTypeEnclosure = 0x0D;
 // Standard INQUIRY data (96 bytes).
 namespace inq {
 enum : size_t { Size = 96, DeviceType = 0, Version = 2, Format = 3, AdditionalLength = 4, Vendor = 8,
-                Product = 16, Revision = 32, Serial = 36 };
+                Product = 16, Revision = 32, Serial = 36, FruNumber = 0x72, FruNumberWidth = 12 };
 }
 
 // ATA IDENTIFY DEVICE data (512 bytes): strings as 16-bit words, first character in the high byte.
@@ -86,11 +86,17 @@ std::vector<uint8_t> textPayload(const std::string& text) { return std::vector<u
 
 uint8_t driveInquiry(ScsiRequest& rq, const Drive& d) {
     size_t allocation = be16(rq.cdb + 3);
-    bool sata = d.interface == "SATA";
     uint8_t type = static_cast<uint8_t>(d.scsiType);
-    if ((rq.cdb[1] & 1) == 0)
-        return answerBytes(rq, standardInquiry(type, sata ? "ATA" : d.vendor, d.model, d.firmware, d.serial),
-                           allocation);
+    if ((rq.cdb[1] & 1) == 0) {
+        std::vector<uint8_t> data = standardInquiryData(d);
+        // The maker's own drives carry their FRU number in the vendor-specific bytes.
+        if (d.vendor == "VYL-QTRN") {
+            data.resize(inq::FruNumber + inq::FruNumberWidth, 0);
+            data[inq::AdditionalLength] = static_cast<uint8_t>(data.size() - 5);
+            putPadded(data, inq::FruNumber, inq::FruNumberWidth, d.fru);
+        }
+        return answerBytes(rq, data, allocation);
+    }
     switch (rq.cdb[2]) {
     case 0x00: return answerBytes(rq, vpdPage(type, 0x00, {0x00, 0x80, 0x83}), allocation);
     case 0x80: return answerBytes(rq, vpdPage(type, 0x80, textPayload(d.serial)), allocation);
@@ -102,8 +108,7 @@ uint8_t driveInquiry(ScsiRequest& rq, const Drive& d) {
 uint8_t enclosureInquiry(ScsiRequest& rq, const Enclosure& e) {
     size_t allocation = be16(rq.cdb + 3);
     if ((rq.cdb[1] & 1) == 0)
-        return answerBytes(rq, standardInquiry(kTypeEnclosure, e.vendor, e.product, e.revision, e.serial),
-                           allocation);
+        return answerBytes(rq, standardInquiryData(e), allocation);
     bool vyl = isVylEnclosure(e);
     switch (rq.cdb[2]) {
     case 0x00:
@@ -270,6 +275,17 @@ uint8_t receiveDiagnostic(FirmwareContext& ctx, ScsiRequest& rq, const Enclosure
 }
 
 } // namespace
+
+std::vector<uint8_t> standardInquiryData(const Drive& d) {
+    // A SATA drive behind the controller identifies itself as the SCSI-ATA translation does.
+    bool sata = d.interface == "SATA";
+    return standardInquiry(static_cast<uint8_t>(d.scsiType), sata ? "ATA" : d.vendor, d.model, d.firmware,
+                           d.serial);
+}
+
+std::vector<uint8_t> standardInquiryData(const Enclosure& e) {
+    return standardInquiry(kTypeEnclosure, e.vendor, e.product, e.revision, e.serial);
+}
 
 std::vector<uint8_t> driveIdentificationPage(const Drive& d) {
     std::vector<uint8_t> b(4, 0);

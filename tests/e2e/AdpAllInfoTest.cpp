@@ -25,13 +25,16 @@ struct Knob {
 
 const Knob kKnobs[] = {
     // Versions and manufacturing data
-    {0, "identity.productName", "\"NorvRAID SAS 9265-8i\"", "Product Name    : NorvRAID SAS 9265-8i\n", true},
+    {0, "identity.productName", "\"NorvRAID SAS N7216-8e\"", "Product Name    : NorvRAID SAS N7216-8e\n", true},
     {1, "identity.serialNumber", "\"SV-B-0000000042\"", "Serial No       : SV-B-0000000042\n", true},
     {1, "identity.packageVersion", "\"23.34.0-0019\"", "FW Package Build: 23.34.0-0019\n", true},
     {0, "manufacturing.month", "11", "Mfg. Date       : 11/30/15\n", true},
     {0, "manufacturing.day", "30", "Mfg. Date       : 11/30/15\n", true},
     {0, "manufacturing.year", "2015", "Mfg. Date       : 11/30/15\n", true},
     {1, "manufacturing.revision", "\"REV-C\"", "Revision No     : REV-C\n", true},
+    {1, "manufacturing.reworkMonth", "9", "Rework Date     : 09/04/16\n", true},
+    {1, "manufacturing.reworkDay", "4", "Rework Date     : 09/04/16\n", true},
+    {1, "manufacturing.reworkYear", "2016", "Rework Date     : 09/04/16\n", true},
     {0, "battery.fru", "\"FRU00042\"", "Battery FRU     : FRU00042\n", true},
     {1, "battery.present", "false", "Battery FRU     : N/A\n", true},
     {1, "battery.present", "false", "BBU              : Absent\n", true},
@@ -39,20 +42,31 @@ const Knob kKnobs[] = {
     {1, "identity.images", "[{\"name\":\"CTLR\",\"version\":\"4.1\"},{\"name\":\"ZZZZ\",\"version\":\"9.9\"}]",
      "Ctrl-R Version     : 4.1\n", true},
     {1, "identity.images", "", "9.9", false},
+    {0, "identity.images", "[{\"name\":\"APP\",\"version\":\"7.5\"},{\"name\":\"BIOS\",\"version\":\"5.13\"},"
+                           "{\"name\":\"BTBL\",\"version\":\"4.2\"}]",
+     "FW Version         : 7.5\nBIOS Version       : 5.13\nBoot Block Version : 4.2\n", true},
     {1, "identity.pendingImages", "[{\"name\":\"APP\",\"version\":\"3.0\"}]",
      "Pending Images in Flash\n                ================\nAPP\n", true},
     {0, "identity.pendingImages", "[]", "Pending Images in Flash\n                ================\nNone\n", true},
     // PCI identity and ports
+    {0, "identity.controllerId", "5", "Controller Id\t: 0005\n", true},
+    {1, "identity.vendorId", "7499", "Vendor Id       : 1d4b\n", true},
+    {1, "identity.deviceId", "21", "Device Id       : 0015\n", true},
+    {0, "identity.subVendorId", "4660", "SubVendorId     : 1234\n", true},
     {0, "capabilities.hostInterface", "6", "Host Interface  : PCIE\n\n", true},
     {1, "capabilities.hostInterface", "4", "Host Interface  : iSCSI\n\n", true},
     {1, "capabilities.deviceInterface", "18", "Device Interface  : SAS-3G\n\n", true},
     {0, "identity.chipRevision", "\"C0\"", "ChipRevision    : C0\n\n", true},
     {1, "identity.chipRevision", "\"\"", "ChipRevision", false},
-    {1, "identity.subDeviceId", "37477", "SubDeviceId     : 9265\n", true},
+    {1, "identity.subDeviceId", "29206", "SubDeviceId     : 7216\n", true},
     {1, "capabilities.hostLinkSpeed", "5", "Link Speed \t     : 5 \n", true},
     {1, "limits.frontEndPorts", "2", "Number of Frontend Port: 2 \nPort  :  Address\n0        ", true},
     {1, "limits.backEndPorts", "12", "Number of Backend Port: 12 \n", true},
+    // The port tables hold 8 and 16: a larger count lists only the ports the table holds.
+    {0, "limits.frontEndPorts", "10", "Number of Frontend Port: 10 \n", true},
+    {0, "limits.backEndPorts", "20", "Number of Backend Port: 20 \n", true},
     // Hardware
+    {1, "identity.sasAddress", "5764796419990941696", "SAS Address      : 5000abcd0000f000\n", true},
     {0, "capabilities.hardwarePresent", "182", "On board Expander: Present\n", true},
     {0, "manufacturing.expanderFirmware", "\"EXP 1.2\"", "On board Expander FW version : EXP 1.2\n", true},
     {1, "capabilities.hardwarePresent", "54", "On board Expander FW version", false},
@@ -82,6 +96,10 @@ const Knob kKnobs[] = {
     {1, "limits.maxSscSizeGb", "100", "Max Configurable VeltaMore Size: 100 GB\n", true},
     {1, "limits.currentSscSizeGb", "200", "Current Size of VeltaMore      : 100 GB\n", true},
     // Supported operations
+    // Devices present (one RAID 1 on each controller)
+    {1, "config.logicalDrives.0.state", "\"degraded\"", "Virtual Drives    : 1 \n  Degraded        : 1 \n", true},
+    {0, "config.logicalDrives.0.state", "\"optimal\"", "Virtual Drives    : 1 \n  Degraded        : 0 \n", true},
+    {1, "drives.1.state", "\"failed\"", "  Failed Disks    : 1 \n", true},
     {1, "capabilities.extendedCaps", "65536", "Support Online FW Update\t: Yes\n", true},
     {1, "capabilities.extendedCaps", "", "Support LDPI Type1", false},
     {0, "capabilities.extendedCaps", "8388739", "Support LDPI Type1                      : Yes\n", true},
@@ -119,7 +137,7 @@ std::string sectionOf(const std::string& out, int adapter) {
 
 TEST(AdpAllInfoE2E, EveryKnobShowsInItsControllersReport) {
     EmuHost h("adpallinfo-e2e");
-    h.emu(words("create --controllers 2 --drives 10,4"));
+    h.emu(words("create --controllers 2 --drives 10,4 --lds 1:2"));
     for (const Knob& k : kKnobs)
         if (*k.value)
             h.emu({"set", "controllers." + std::to_string(k.controller) + "." + k.path, k.value});
@@ -138,6 +156,19 @@ TEST(AdpAllInfoE2E, EveryKnobShowsInItsControllersReport) {
     char port11[64];
     snprintf(port11, sizeof port11, "11        %.16llx \n", static_cast<unsigned long long>(sas + 11));
     EXPECT_NE(std::string::npos, reports[1].find(port11)) << port11;
+    // Ports past the tables' 8 front-end and 16 back-end entries are not listed.
+    sas = std::strtoull(h.emu(words("get controllers.0.identity.sasAddress")).out.c_str(), nullptr, 10);
+    const struct {
+        unsigned port;
+        uint64_t address;
+        bool listed;
+    } ports[] = {{7, sas + 0x80 + 7, true}, {8, sas + 0x80 + 8, false}, {15, sas + 15, true}, {16, sas + 16, false}};
+    for (const auto& p : ports) {
+        char line[64];
+        snprintf(line, sizeof line, "\n%u        %.16llx \n", p.port, static_cast<unsigned long long>(p.address));
+        EXPECT_EQ(p.listed, reports[0].find(line) != std::string::npos) << line;
+    }
+    EXPECT_EQ(std::string::npos, reports[0].find("\n16        ")) << "no back-end port 16";
     EXPECT_NE(std::string::npos, reports[1].find("  Disks           : 4 \n"));
     EXPECT_NE(std::string::npos, reports[0].find("  Disks           : 10 \n"));
     for (const std::string& report : reports) {

@@ -8,17 +8,11 @@
 
 namespace {
 
+using clitest::exitLine;
+using clitest::kBlankedLine;
+
 using clitest::EmuHost;
 using clitest::words;
-
-// The grammar check blanks the line it accepted.
-const std::string kBlankedLine = "\r                                     \n";
-
-std::string exitLine(int code) {
-    char line[32];
-    snprintf(line, sizeof line, "\nExit Code: 0x%.2x\n", code);
-    return line;
-}
 
 TEST(AdpCount, CountsTheControllersThatOpen) {
     struct Case {

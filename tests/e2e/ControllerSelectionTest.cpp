@@ -7,10 +7,12 @@
 
 namespace {
 
+using clitest::exitLine;
+using clitest::kBlankedLine;
+
 using clitest::EmuHost;
 using clitest::words;
 
-const std::string kBlankedLine = "\r                                     \n";
 const std::string kNoContext = "Failed to get CpController object.\n";
 const std::string kExitOne = "\nExit Code: 0x01\n";
 

@@ -10,19 +10,13 @@
 
 namespace {
 
-const std::string kBlankedLine = "\r                                     \n";
+using clitest::exitLine;
+using clitest::kBlankedLine;
 
 std::string errorLine(const std::string& word)
 {
     return "\rInvalid input at or near token " + word
         + "                                           \n";
-}
-
-std::string exitLine(int code)
-{
-    char text[32];
-    snprintf(text, sizeof text, "\nExit Code: 0x%.2x\n", code);
-    return text;
 }
 
 struct RunCase {
@@ -72,13 +66,68 @@ TEST(FrontEndTest, AnArgumentWithBlanksBecomesSeveralWords)
 
 TEST(FrontEndTest, LinesLongerThanTheTokenListAreRefused)
 {
+    const struct {
+        std::vector<std::string> head; // before the 300 numbers
+        std::vector<std::string> tail; // after them
+    } cases[] = {
+        {{"-PDList", "-a"}, {}},
+        {{"-LDInfo", "-L"}, {"-a0"}},
+        {{"-CfgLdDel", "-L"}, {"-a0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.head[0]);
+        const std::string dir = clitest::makeTempDir("frontend");
+        std::vector<std::string> args = c.head;
+        for (int i = 0; i < 300; ++i)
+            args.push_back("7");
+        args.insert(args.end(), c.tail.begin(), c.tail.end());
+        const clitest::Result run = clitest::runProgram(NORVCLI_BIN, args, dir);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, errorLine("7") + exitLine(1));
+    }
+}
+
+// A typed number beyond what its field holds is refused before any controller is asked: -a256
+// is not adapter 0, -L320 and a typed -L64 are not "all logical drives", slot 300 is not slot
+// 44, and no typed enclosure passes for the no-enclosure or the only-enclosure placeholder.
+TEST(FrontEndTest, TypedNumbersBeyondTheirFieldAreRefusedNotCut)
+{
+    const std::string parseFailed = "Failed to parse command. Use -h option for usage.\n";
+    const RunCase cases[] = {
+        {"-AdpAllInfo -a256", kBlankedLine + "Invalid Adapter number.\n" + parseFailed + exitLine(1)},
+        {"-AdpAllInfo -a 0 251", kBlankedLine + "Invalid Adapter number.\n" + parseFailed + exitLine(1)},
+        {"-CfgLdDel -L320 -a0", kBlankedLine + parseFailed + exitLine(1)},
+        {"-CfgLdDel -L64 -a0", kBlankedLine + parseFailed + exitLine(1)},
+        {"-LDInfo -L 0 320 -a0", kBlankedLine + parseFailed + exitLine(1)},
+        {"-PDInfo -PhysDrv[32:300] -a0", kBlankedLine + parseFailed + exitLine(1)},
+        {"-PDInfo -PhysDrv[32:1,32:256] -a0", kBlankedLine + parseFailed + exitLine(1)},
+        {"-PDInfo -PhysDrv[65535:4] -a0", kBlankedLine + parseFailed + exitLine(1)},
+        {"-PDInfo -PhysDrv[52428:4] -a0", kBlankedLine + parseFailed + exitLine(1)},
+        {"-PDInfo -PhysDrv[65536:4] -a0", kBlankedLine + parseFailed + exitLine(1)},
+    };
+    clitest::EmuHost host("frontend-typed");
+    host.emu(clitest::words("create --controllers 1 --lds 0:1,1:2"));
+    const std::string drives = host.emu(clitest::words("get controllers.0.config.logicalDrives")).out;
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.args);
+        host.emu(clitest::words("journal clear"));
+        const clitest::Result run = host.cli(clitest::words(c.args));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(host.emu(clitest::words("journal count")).out, "0\n");
+        EXPECT_EQ(host.emu(clitest::words("get controllers.0.config.logicalDrives")).out, drives);
+    }
+}
+
+// The catalog's screen buffer holds 2047 characters: a longer unknown word is cut there.
+TEST(FrontEndTest, AnUnknownWordLongerThanTheScreenBufferIsCut)
+{
     const std::string dir = clitest::makeTempDir("frontend");
-    std::vector<std::string> args = {"-PDList", "-a"};
-    for (int i = 0; i < 300; ++i)
-        args.push_back("7");
-    const clitest::Result run = clitest::runProgram(NORVCLI_BIN, args, dir);
+    const std::string word = "-" + std::string(2100, 'w');
+    const clitest::Result run = clitest::runProgram(NORVCLI_BIN, {word}, dir);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, errorLine("7") + exitLine(1));
+    EXPECT_EQ(run.out, errorLine(word).substr(0, 2047) + exitLine(1));
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(FrontEndTest, AWordBeyondTheScannerBufferEndsTheProcessWithStatusTwo)

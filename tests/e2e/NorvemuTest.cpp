@@ -38,6 +38,29 @@ TEST(Norvemu, CreateGivesEachControllerItsKnobs) {
         EXPECT_EQ(std::string(r.value) + "\n", h.emu({"get", r.path}).out) << r.path;
 }
 
+// Logical drives are made in order from the free drives (device ids from 8 up), then the spares,
+// then the foreign drives; drive states are set by position.
+TEST(Norvemu, CreateHoldsLogicalDrivesOfEveryLevelSparesForeignDrivesAndDriveStates) {
+    EmuHost h("emu-create-config");
+    h.emu(words("create --controllers 1 --drives 40 --lds 0:2,1:2,5:3,6:4,10:2,50:3,60:4 "
+                "--spares global/revertible,dedicated=4/affinity --foreign 2 --drive-states 38=offline,39=jbod"));
+    struct Row { const char* path; const char* value; } rows[] = {
+        {"config.logicalDrives.0.raidLevel", "0"},  {"config.logicalDrives.1.raidLevel", "1"},
+        {"config.logicalDrives.2.raidLevel", "5"},  {"config.logicalDrives.3.raidLevel", "6"},
+        {"config.logicalDrives.4.raidLevel", "10"}, {"config.logicalDrives.5.raidLevel", "50"},
+        {"config.logicalDrives.6.raidLevel", "60"}, {"config.logicalDrives.6.spans.1.array", "9"},
+        {"config.arrays.0.drives", "[8,9]"},        {"config.arrays.9.drives", "[33,34,35,36]"},
+        {"config.spares.0.deviceId", "37"},         {"config.spares.0.revertible", "true"},
+        {"config.spares.0.dedicated", "false"},     {"config.spares.1.deviceId", "38"},
+        {"config.spares.1.arrays", "[4,5]"},        {"config.spares.1.enclosureAffinity", "true"},
+        {"drives.31.foreign", "true"},              {"drives.32.foreign", "true"},
+        {"drives.33.foreign", "false"},             {"drives.38.state", "offline"},
+        {"drives.39.state", "jbod"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(std::string(r.value) + "\n", h.emu({"get", std::string("controllers.0.") + r.path}).out) << r.path;
+}
+
 TEST(Norvemu, SetChangesOneValueAndRefusesWhatTheStateCannotHold) {
     EmuHost h("emu-set");
     h.emu(words("create"));
@@ -76,6 +99,42 @@ TEST(Norvemu, UnusableStateFileIsNamedNotCrashedOn) {
         EXPECT_EQ("norvemu: emulated host state " + h.stateFile() +
                   " is unusable: controllers[0].pci.bus: expected a number\n", r.err) << args;
     }
+}
+
+// The tool itself stops on a state file it cannot use: it names the file and the reason, exits
+// with 1 and leaves the file as it was, never taking it for the default host.
+TEST(Norvemu, NorvCliNamesAnUnusableStateFileAndLeavesItAlone) {
+    const struct {
+        const char* what;
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", "not valid JSON ("},
+        {"cut short", "{\"controllers\": [{\"hostNumber\": 0", "not valid JSON ("},
+        {"not an object", "[]", "the top level is not an object"},
+        {"wrong type", "{\"controllers\": 5}", "controllers: expected a list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmuHost h("emu-cli-badfile");
+        clitest::writeFile(h.stateFile(), c.text);
+        Result r = h.cli({"-AdpCount"});
+        EXPECT_EQ(1, r.exitCode);
+        EXPECT_EQ(0u, r.err.find("emulated host state " + h.stateFile() + " is unusable: " + c.reason)) << r.err;
+        EXPECT_EQ(std::string::npos, r.out.find("Controller Count")) << r.out;
+        EXPECT_EQ(c.text, clitest::readFile(h.stateFile()));
+    }
+}
+
+// What one run of the tool changes is there for the next run: a status fault armed for one
+// command is used up by the first run and gone in the second.
+TEST(Norvemu, StateChangedByOneRunIsSeenByTheNext) {
+    EmuHost h("emu-cli-survives");
+    h.emu(words("create --controllers 2"));
+    h.emu(words("fault status --opcode 0x01010000 --status 0x2d --count 1 --host 0"));
+    EXPECT_EQ(1, h.cli({"-AdpCount"}).exitCode);
+    EXPECT_EQ("[]\n", h.emu(words("get faults.statuses")).out);
+    EXPECT_EQ(2, h.cli({"-AdpCount"}).exitCode);
 }
 
 TEST(Norvemu, ClockAndFaultsPersistAndClear) {

@@ -16,6 +16,12 @@ extern char** environ;
 
 namespace clitest {
 
+std::string exitLine(int code) {
+    char line[32];
+    snprintf(line, sizeof line, "\nExit Code: 0x%.2x\n", code);
+    return line;
+}
+
 std::string makeTempDir(const std::string& tag) {
     const char* base = getenv("TMPDIR");
     std::string tmpl = std::string(base && *base ? base : "/tmp") + "/norvcli-" + tag + "-XXXXXX";

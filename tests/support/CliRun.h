@@ -45,6 +45,12 @@ private:
     std::string state_;
 };
 
+// What NorvCli prints for the command line its grammar accepted: the line blanked out.
+// Inline, so that it is ready for the namespace-scope case tables of the files that include this.
+inline const std::string kBlankedLine = "\r                                     \n";
+// The last line of every NorvCli run: "\nExit Code: 0xNN\n".
+std::string exitLine(int code);
+
 // Splits a command line at blanks (no quoting), for compact test tables.
 std::vector<std::string> words(const std::string& line);
 

@@ -2,9 +2,8 @@
 // scanned and checked by the grammar, then parsed by the parser the factory registered for the
 // command word.
 
-#include "frontend/CmdLineScan.h"
 #include "frontend/ParsedObjectsAdapter.h"
-#include "frontend/ParserFactory.h"
+#include "support/ParseLine.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +23,7 @@ struct Parsed {
 };
 
 void parseLine(const std::string& line, Parsed& out) {
-    TokenList* tokens = tokenizeCommandLine((line + " ").c_str());
-    ASSERT_NE(nullptr, tokens) << line;
-    std::unique_ptr<Parser> parser(ParserFactory::getInstance()->create(tokens->get(0)->getId()));
-    ASSERT_NE(nullptr, parser) << line;
-    out.list = parser->parse(tokens);
-    deleteTokenList(tokens);
+    clitest::parseCommandLine(line, out.list);
     out.ok = out.list != nullptr;
     for (unsigned i = 0; out.list && i < out.list->getCount(); ++i) {
         const ParsedObject* p = out.list->get(static_cast<unsigned char>(i));
@@ -95,6 +89,41 @@ TEST(AdapterParsers, VersionComponent) {
         ASSERT_EQ(r.objects, p.objects.size()) << r.line;
         for (const ParsedObject* o : p.objects)
             EXPECT_EQ(r.component, dynamic_cast<const CliVersionPo*>(o)->getComponent()) << r.line;
+    }
+}
+
+// V makes one object per selected adapter; a help command always one, for adapter 0, and the
+// word after it is the topic whatever it looks like ("default" when there is none).
+TEST(AdapterParsers, VersionAndHelpTopicsAndAdapters) {
+    struct Row {
+        const char* line;
+        uint16_t code;
+        std::vector<int> adapters;
+        const char* topic;
+    } rows[] = {
+        {"-v", 1, {0}, ""},
+        {"-v -a0,1", 1, {0, 1}, ""},
+        {"-v -a1,1", 1, {1}, ""},
+        {"-v -aALL", 1, {0}, ""},
+        {"-help", 2, {0}, "default"},
+        {"-h", 3, {0}, "default"},
+        {"?", 4, {0}, "default"},
+        {"-h AdpAllInfo", 3, {0}, "AdpAllInfo"},
+        {"-h -pdList -a1", 3, {0}, "-pdList"},
+        {"-h -a0", 3, {0}, "-a0"},
+        {"? -aALL", 4, {0}, "-aALL"},
+    };
+    for (const Row& r : rows) {
+        Parsed p;
+        parseLine(r.line, p);
+        ASSERT_TRUE(p.ok) << r.line;
+        EXPECT_EQ(r.adapters, p.adapters) << r.line;
+        for (const ParsedObject* o : p.objects) {
+            EXPECT_EQ(r.code, o->getCommandId()) << r.line;
+            const AppVersionParsedObject* v = dynamic_cast<const AppVersionParsedObject*>(o);
+            ASSERT_NE(nullptr, v) << r.line;
+            EXPECT_STREQ(r.topic, v->getTopic().c_str()) << r.line;
+        }
     }
 }
 

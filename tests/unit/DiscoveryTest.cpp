@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -54,8 +56,8 @@ TEST(DiscoveryChild, Contexts) {
     fflush(stdout);
 }
 
-std::string contexts(const EmuHost& h, const char* adapter = nullptr) {
-    std::map<std::string, std::string> env;
+std::string contexts(const EmuHost& h, const char* adapter = nullptr,
+                     std::map<std::string, std::string> env = {}) {
     if (adapter)
         env["NORVCLI_ADAPTER"] = adapter;
     clitest::Result r = clitest::runChildTest(h, "DiscoveryChild.Contexts", env);
@@ -112,6 +114,36 @@ TEST(Discovery, NumberingFollowsHostAndPciOrder) {
         if (c.fault)
             h.emu(words(std::string("fault ") + c.fault));
         EXPECT_EQ(c.expected, contexts(h, c.adapter));
+    }
+}
+
+// A sysfs laid out as older kernels do it: the class entry is the host directory itself and its
+// device link climbs three levels. The proc_name is read into a buffer of its own size with room
+// for the terminator: a longer name fills it without matching.
+TEST(Discovery, OlderSysfsLayoutAndProcNamesThatDoNotFit) {
+    const struct {
+        const char* name;
+        std::string procName;
+        const char* expected;
+    } cases[] = {
+        {"driver", "norvraid_sas\n", "adapter 0 host 3 kind 0 pci 05:00.0\n"},
+        {"longer", "norvraid_sas" + std::string(40, 'x') + "\n", ""},
+        {"other driver", "norvraid_sas2\n", ""},
+        {"no line end", "norvraid_sas", "adapter 0 host 3 kind 0 pci 05:00.0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmuHost h("discovery-old-sysfs");
+        h.emu(words("create --controllers 1 --hosts 3 --pci 05:00.0"));
+        const std::string root = h.dir() + "/sysfs";
+        const std::string device = root + "/devices/pci0000:00/0000:00:1c.0/0000:05:00.0/host3";
+        const std::string host = root + "/class/scsi_host/host3";
+        std::filesystem::create_directories(device);
+        std::filesystem::create_directories(host);
+        clitest::writeFile(host + "/proc_name", c.procName);
+        ASSERT_EQ(0, symlink("../../../devices/pci0000:00/0000:00:1c.0/0000:05:00.0/host3",
+                             (host + "/device").c_str()));
+        EXPECT_EQ(c.expected, contexts(h, nullptr, {{"SYSFS_PATH", root + "/"}}));
     }
 }
 

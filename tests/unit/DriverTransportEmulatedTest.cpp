@@ -98,6 +98,35 @@ TEST(DriverTransportEmulated, FirmwareStatusAndDriverFailure) {
     EXPECT_EQ(0x77, info[0]);
 }
 
+// A read that ends with the partial (0x55) or read-done (0x59) status still hands back what the
+// transfer area holds; any other failing status leaves the caller's buffer as it was.
+TEST(DriverTransportEmulated, CopyBackOfAReadFollowsTheFirmwareStatus) {
+    const struct {
+        const char* status;
+        uint8_t value;
+        bool copied;
+    } cases[] = {{"0x55", 0x55, true}, {"0x59", 0x59, true}, {"0x2D", 0x2D, false}, {"0x01", 0x01, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.status);
+        EmulatedController c("--controllers 1");
+        c.host.emu(words(std::string("fault status --opcode 0x01010000 --status ") + k.status));
+        c.open();
+        int fd = openNode(*c.seam, "norvraid_sas_ioctl", "/dev/norvraid_sas_ioctl_node");
+        ASSERT_GE(fd, 0);
+        LinuxCtrlId id(kDriverSas, fd, 0);
+        uint8_t info[2048];
+        memset(info, 0x77, sizeof info);
+        DcmdTgoDpParams params(0x01010000, 0, 0, 0, info, sizeof info);
+        params.setControllerId(&id);
+        EXPECT_EQ(k.value, sendTgoFrame(*c.seam, &params));
+        EXPECT_EQ(0x02010000u | k.value, TesError::takeLastStatus());
+        // The firmware wrote nothing: a copy-back brings the zeroed transfer area.
+        const uint8_t expected = k.copied ? 0x00 : 0x77;
+        EXPECT_EQ(expected, info[0]);
+        EXPECT_EQ(expected, info[2047]);
+    }
+}
+
 TEST(DriverTransportEmulated, SoftwareRaidControllerAnswersOnItsOwnNode) {
     EmulatedController c("--controllers 1 --driver swr --hosts 2");
     c.open();

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
 
 namespace {
@@ -27,18 +29,53 @@ TEST(LinExpLd, DiskNames) {
     EXPECT_FALSE(diskName(-1, name, sizeof name));
 }
 
+// Child: exposes the new logical drives of the controller whose detected id is at position
+// NORVCLI_ID (0 when unset), opened but not numbered, and names its SCSI host.
 TEST(LinExpLdChild, ExposeFirstController) {
     NORVCLI_CHILD_ONLY("LinExpLdChild.ExposeFirstController");
     LinuxControllerMgmt* manager = LinuxControllerMgmt::getInstance();
     ArrayList<ControllerId*>* ids = manager->enumerate();
-    Controller* controller = ids ? manager->open(ids->get(0)) : nullptr;
+    const char* position = getenv("NORVCLI_ID");
+    const unsigned char index = static_cast<unsigned char>(position ? atoi(position) : 0);
+    Controller* controller = ids ? manager->open(ids->get(index)) : nullptr;
     ASSERT_NE(nullptr, controller);
+    const LinuxCtrlId* id = dynamic_cast<const LinuxCtrlId*>(controller->getControllerId());
+    ASSERT_NE(nullptr, id);
+    printf("host %u\n", id->getHostNumber());
     printf("expose: %d\n", LinExpLd::getInstance()->expose(controller, 0, kExposeAdd));
     fflush(stdout);
 }
 
-std::string exposeOn(const EmuHost& h) {
-    return clitest::runChildTest(h, "LinExpLdChild.ExposeFirstController").out;
+std::string exposeOn(const EmuHost& h, const char* position = nullptr,
+                     std::map<std::string, std::string> env = {}) {
+    if (position)
+        env["NORVCLI_ID"] = position;
+    return clitest::runChildTest(h, "LinExpLdChild.ExposeFirstController", env).out;
+}
+
+// The rescan goes to the controller's own SCSI host, whatever its place among the hosts and
+// whether or not it has an adapter number yet; the other hosts are left alone.
+TEST(LinExpLd, NewDrivesAreScannedForOnTheControllersOwnHost) {
+    EmuHost h("expose-host");
+    h.emu(words("create --controllers 3 --hosts 4,0,9 --lds 0:1"));
+    h.emu(words("set driver.supportDeviceChange 0"));
+    const auto scanFile = [&h](unsigned host) {
+        return h.stateFile() + ".sandbox/sys/class/scsi_host/host" + std::to_string(host) + "/scan";
+    };
+    exposeOn(h); // lays the emulated sysfs out
+    for (const char* position : {"0", "1", "2"}) {
+        SCOPED_TRACE(position);
+        for (unsigned host : {0u, 4u, 9u, 10u})
+            clitest::writeFile(scanFile(host), "");
+        const std::string out = exposeOn(h, position);
+        EXPECT_NE(std::string::npos, out.find("expose: 0\n")) << out;
+        const size_t at = out.find("host ");
+        ASSERT_NE(std::string::npos, at) << out;
+        const unsigned host = static_cast<unsigned>(atoi(out.c_str() + at + 5));
+        for (unsigned other : {0u, 4u, 9u, 10u}) {
+            EXPECT_EQ(other == host ? "- - -" : "", clitest::readFile(scanFile(other))) << "host" << other;
+        }
+    }
 }
 
 TEST(LinExpLd, DriverThatHandlesDeviceChangesIsLeftAlone) {
@@ -52,6 +89,17 @@ TEST(LinExpLd, DriverThatHandlesDeviceChangesIsLeftAlone) {
     h.emu(words("set driver.supportDeviceChange 0"));
     exposeOn(h);
     EXPECT_EQ("1\n", h.emu(words("journal count --opcode 0x03010000")).out);
+
+    // The attribute is found under the sysfs root the user names, like every sysfs path: a copy
+    // of the emulated sysfs whose driver says it handles device changes.
+    const std::string root = h.dir() + "/sysfs";
+    std::filesystem::copy(h.stateFile() + ".sandbox/sys", root,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::copy_symlinks);
+    clitest::writeFile(root + "/bus/pci/drivers/norvraid_sas/support_device_change", "1\n");
+    h.emu(words("journal clear"));
+    EXPECT_NE(std::string::npos, exposeOn(h, nullptr, {{"SYSFS_PATH", root}}).find("expose: 0\n"));
+    EXPECT_EQ("0\n", h.emu(words("journal count --opcode 0x03010000")).out);
 }
 
 } // namespace

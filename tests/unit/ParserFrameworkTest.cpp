@@ -114,6 +114,24 @@ TEST(ParserFrameworkTest, SelectsAdaptersAndLogicalDrives)
     }
 }
 
+// The scanner's token list fills before a -L list can; a list of tokens made by hand with more
+// room shows that a full -L list refuses the next number instead of wrapping its byte count.
+TEST(ParserFrameworkTest, AFullLogicalDriveListRefusesTheNextNumber)
+{
+    for (const unsigned int numbers : {252u, 253u}) {
+        SCOPED_TRACE(numbers);
+        TokenList* tokens = new TokenList(255);
+        tokens->add(new Token(TOKEN_LDINFO, new TokenValueStr("LDInfo")));
+        tokens->add(new Token(TOKEN_LOGICAL_DRIVE, new TokenValueStr("L")));
+        for (unsigned int i = 0; i < numbers; ++i)
+            ASSERT_TRUE(tokens->add(new Token(TOKEN_NUMBER, new TokenValueInt(5))));
+        ProbeParser parser(TOKEN_LDINFO);
+        EXPECT_EQ(parser.dispatchTokens(tokens), numbers == 252u ? 0 : -1);
+        EXPECT_EQ(parser.getLogicalDrives().getCount(), 252);
+        deleteTokenList(tokens);
+    }
+}
+
 TEST(ParserFrameworkTest, BuildsOneParsedObjectPerAdapterInListOrder)
 {
     testing::internal::CaptureStdout();

@@ -91,6 +91,36 @@ TEST(RaidAdapter, RecordsAreReadOnceAndWrittenOnceWhenChanged) {
     EXPECT_EQ("1\n", count(h, "0x01020200"));
 }
 
+// The performance mode is written through the properties record but read back from the copy in
+// the controller information: what the firmware last reported, not the unsaved change.
+TEST(RaidAdapter, PerfModeIsReadFromTheControllerInformationCopy) {
+    EmuHost h("raid-perfmode");
+    h.emu(words("create --controllers 1 --hosts 0"));
+    h.emu(words("set controllers.0.properties.perfMode 1"));
+    h.emu({"set", "controllers.0.properties.perfTuning", "[5,6,7,8]"});
+    {
+        EmulatedController c(h);
+        AdapterDataTgo a(c.get(), nullptr);
+        uint8_t mode = 9, lines = 0, latency = 0;
+        ASSERT_EQ(0, a.getPerfMode(&mode));
+        EXPECT_EQ(1, mode);
+        ASSERT_EQ(0, a.getPerfModeTuning(1, &lines, &latency));
+        EXPECT_EQ(7, lines);
+        EXPECT_EQ(8, latency);
+        EXPECT_EQ(-1, a.getPerfModeTuning(2, &lines, &latency)) << "the bytes after the two pairs are no pair";
+        ASSERT_EQ(0, a.setPerfMode(0));
+        ASSERT_EQ(0, a.saveProperties());
+        ASSERT_EQ(0, a.getPerfMode(&mode));
+        EXPECT_EQ(1, mode) << "the copy read before the change";
+    }
+    EXPECT_EQ("0\n", h.emu(words("get controllers.0.properties.perfMode")).out);
+    EmulatedController c(h);
+    AdapterDataTgo a(c.get(), nullptr);
+    uint8_t mode = 9;
+    ASSERT_EQ(0, a.getPerfMode(&mode));
+    EXPECT_EQ(0, mode);
+}
+
 TEST(RaidAdapter, BootDeviceClearedEitherWayShowsNone) {
     EmuHost h("raid-boot");
     h.emu(words("create --controllers 1 --hosts 0"));
@@ -218,6 +248,7 @@ public:
         if (!p)
             return -1;
         ++sent[p->getOpcode()];
+        lengths[p->getOpcode()].push_back(p->getRequestedLength());
         std::map<uint32_t, std::vector<uint8_t> >::const_iterator it = answers.find(p->getOpcode());
         if (it == answers.end())
             return 0x01;
@@ -229,6 +260,7 @@ public:
     bool supports(int kind) override { return kind == kKindDcmd; }
     std::map<uint32_t, std::vector<uint8_t> > answers;
     std::map<uint32_t, int> sent;
+    std::map<uint32_t, std::vector<uint32_t> > lengths;
 };
 
 struct HandFedController {
@@ -286,7 +318,8 @@ TEST(RaidAdapter, OversizedCountsFromFirmwareAreBoundedByTheirRecords) {
     EXPECT_EQ(0, a.getMuxConnectorCount(&value));
     EXPECT_EQ(4, value);
     c.record(0x01020100, 64);
-    EXPECT_EQ(-1, a.setPerfModeTuning(8, 1, 1));
+    for (uint8_t mode : {2, 7, 8})
+        EXPECT_EQ(-1, a.setPerfModeTuning(mode, 1, 1)) << int(mode);
     EXPECT_EQ(0, a.setPerfModeTuning(1, 8, 4));
 
     TgoData* lists = TgoData::getInstance(c.controller);
@@ -318,15 +351,82 @@ TEST(RaidAdapter, FailedReadsKeepNothingAndTheNextUseTriesAgain) {
     EXPECT_EQ(0, a.getPhyCount(&phys));
     EXPECT_EQ(0, phys);
     EXPECT_EQ(1, c.firmware.sent[0x07010000]);
+    // A failed enclosure-list read hands nothing out.
+    uint8_t* enclosures = nullptr;
+    EXPECT_EQ(0x01, TgoData::getInstance(c.controller)->getEnclosureList(&enclosures));
+    EXPECT_EQ(nullptr, enclosures);
 }
 
-TEST(RaidManagerRegistry, OneManagerPerControllerAndAtMostThirtyTwo) {
+// Configuration pages are sized from what the firmware said of them; a page longer than its
+// one-byte length field can ask for is refused, and a failed read hands nothing out.
+TEST(RaidAdapter, ConfigurationPagesSizedFromTheirHeaders) {
+    const uint32_t page = 0x07040000;
+    struct {
+        uint8_t entries;
+        int result;
+        uint32_t length;
+        std::vector<uint32_t> requests;
+    } variable[] = {{1, 0, 48, {79}}, {3, 0, 88, {79, 119}}, {12, -1, 0, {79}}};
+    for (const auto& v : variable) {
+        SCOPED_TRACE(int(v.entries));
+        HandFedController c;
+        std::vector<uint8_t>& answer = c.record(page, 400);
+        for (size_t i = 0; i < answer.size(); ++i)
+            answer[i] = static_cast<uint8_t>(i);
+        answer[0x37] = v.entries;
+        AdapterDataTgo a(c.controller, nullptr);
+        void* out = nullptr;
+        uint32_t length = 0;
+        EXPECT_EQ(v.result, a.readConfigPageVariable(9, 0, 8, 0, 0, &out, &length));
+        EXPECT_EQ(v.requests, c.firmware.lengths[page]);
+        EXPECT_EQ(v.length, length);
+        if (v.result == 0) {
+            ASSERT_NE(nullptr, out);
+            EXPECT_EQ(0x1F, static_cast<uint8_t*>(out)[0]);
+            EXPECT_EQ(v.entries, static_cast<uint8_t*>(out)[0x37 - 0x1F]);
+        } else {
+            EXPECT_EQ(nullptr, out);
+        }
+        delete[] static_cast<uint8_t*>(out);
+    }
+
+    HandFedController c;
+    std::vector<uint8_t>& answer = c.record(page, 400);
+    answer[0x1F + 1] = 10; // the page's length in the header
+    answer[0x1F] = 0x42;
+    AdapterDataTgo a(c.controller, nullptr);
+    void* out = nullptr;
+    ASSERT_EQ(0, a.readConfigPage(0x0F, 0x13, 0, 0, 0, &out, 1));
+    EXPECT_EQ(std::vector<uint32_t>({35, 41}), c.firmware.lengths[page]);
+    EXPECT_EQ(0x42, static_cast<uint8_t*>(out)[0]);
+    delete[] static_cast<uint8_t*>(out);
+    c.firmware.answers.clear();
+    out = nullptr;
+    uint32_t length = 0;
+    EXPECT_EQ(-1, a.readConfigPage(0x0F, 0x13, 0, 0, 0, &out, 1));
+    EXPECT_EQ(0x01, a.readConfigPageVariable(9, 0, 8, 0, 0, &out, &length));
+    EXPECT_EQ(nullptr, out);
+}
+
+// One controller more than the per-controller registries hold.
+struct ThirtyThreeControllers {
+    ThirtyThreeControllers() {
+        for (int i = 0; i < 33; ++i) {
+            ids.emplace_back(new LinuxCtrlId(kDriverSas, 1, i));
+            controllers.push_back(new KelSasHwrController(ids.back().get()));
+        }
+    }
+    ~ThirtyThreeControllers() {
+        for (Controller* c : controllers)
+            c->release();
+    }
     std::vector<std::unique_ptr<LinuxCtrlId> > ids;
     std::vector<Controller*> controllers;
-    for (int i = 0; i < 33; ++i) {
-        ids.emplace_back(new LinuxCtrlId(kDriverSas, 1, i));
-        controllers.push_back(new KelSasHwrController(ids.back().get()));
-    }
+};
+
+TEST(RaidManagerRegistry, OneManagerPerControllerAndAtMostThirtyTwo) {
+    ThirtyThreeControllers all;
+    std::vector<Controller*>& controllers = all.controllers;
     RaidManager* first = RaidManager::getInstance(controllers[0]);
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(first, RaidManager::getInstance(controllers[0]));
@@ -338,8 +438,53 @@ TEST(RaidManagerRegistry, OneManagerPerControllerAndAtMostThirtyTwo) {
     RaidManager::releaseAll();
     EXPECT_NE(nullptr, RaidManager::getInstance(controllers[32]));
     RaidManager::releaseAll();
+}
+
+// The list caches are kept per controller like the RAID managers: 32 of them, not fewer.
+TEST(TgoDataRegistry, OneCachePerControllerAndAtMostThirtyTwo) {
+    ThirtyThreeControllers all;
+    std::vector<Controller*>& controllers = all.controllers;
+    TgoData* first = TgoData::getInstance(controllers[0]);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, TgoData::getInstance(controllers[0]));
+    for (int i = 1; i < 32; ++i)
+        EXPECT_NE(nullptr, TgoData::getInstance(controllers[i])) << i;
+    EXPECT_EQ(nullptr, TgoData::getInstance(controllers[32]));
+    // A released entry is free again.
+    EXPECT_EQ(0, TgoData::release(controllers[5]));
+    EXPECT_NE(nullptr, TgoData::getInstance(controllers[32]));
     for (Controller* c : controllers)
-        c->release();
+        TgoData::release(c);
+}
+
+// The boot device reads "none" in both spellings the firmware uses; otherwise the kind byte says
+// whether it is a logical drive or a drive.
+TEST(RaidAdapter, BootDeviceNoneInBothSpellings) {
+    struct {
+        const char* device;
+        const char* kind;
+        int vd;    // target id, or -1 for none
+        int drive; // device id, or -1 for none
+    } cases[] = {
+        {"255", "0", -1, -1},   {"65535", "0", -1, -1}, {"255", "1", -1, -1},
+        {"65535", "1", -1, -1}, {"3", "0", 3, -1},       {"7", "1", -1, 7},
+    };
+    EmuHost h("raid-boot-none");
+    h.emu(words("create --controllers 1 --hosts 0"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + " kind " + c.kind);
+        h.emu(words(std::string("set controllers.0.bios.bootDevice ") + c.device));
+        h.emu(words(std::string("set controllers.0.bios.bootKind ") + c.kind));
+        EmulatedController controller(h);
+        AdapterDataTgo data(controller.get(), nullptr);
+        VdIdTgo* boot = nullptr;
+        ASSERT_EQ(0, data.getBootVdId(&boot));
+        EXPECT_EQ(c.vd, boot ? boot->getFirmwareTargetId() : -1);
+        delete boot;
+        uint16_t drive = 0xABCD;
+        ASSERT_EQ(0, data.getBootPdDeviceId(&drive));
+        EXPECT_EQ(c.drive, drive == 0xABCD ? -1 : drive);
+    }
 }
 
 TEST(RaidElements, VirtualDiskIdentifiersCompareByTargetOnly) {

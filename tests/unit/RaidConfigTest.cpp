@@ -404,6 +404,58 @@ TEST_F(RaidConfig, ARefreshReadsEachRecordOnceAndAForcedRereadKeepsTheSnapshot) 
     EXPECT_EQ(6, journalCount(0x04010000) - before);
 }
 
+// The firmware's side of the two-step read: a short buffer still learns the true counts and the
+// whole size, and nothing past the length asked for is written. A drive it does not know is
+// status 12.
+TEST_F(RaidConfig, ShortConfigurationReadAndUnknownDrive) {
+    emu::Controller& c = newController(12);
+    std::string error;
+    ASSERT_TRUE(emu::addLogicalDrive(c, 10, 2, 2, 100, error)) << error;
+    ASSERT_TRUE(emu::addSpare(c, false, 0, false, false, error)) << error;
+    ASSERT_TRUE(emu::addSpare(c, false, 0, false, false, error)) << error;
+    open();
+    for (uint32_t asked : {32u, 616u}) {
+        SCOPED_TRACE(asked);
+        std::vector<uint8_t> buffer(asked + 8, 0xEE);
+        DcmdTgoDpParams read(0x04010000, 0, 0, 0, buffer.data(), asked);
+        ASSERT_EQ(0, controller_->sendCommand(&read));
+        EXPECT_EQ(32u + 2 * 288 + 256 + 2 * 40, u32At(buffer.data(), 0));
+        EXPECT_EQ(2, u16At(buffer.data(), 4));
+        EXPECT_EQ(1, u16At(buffer.data(), 8));
+        EXPECT_EQ(2, u16At(buffer.data(), 12));
+        for (uint32_t i = asked; i < buffer.size(); ++i)
+            EXPECT_EQ(0xEE, buffer[i]) << i;
+    }
+    uint8_t record[512];
+    uint16_t unknown = 0x0123;
+    for (const emu::Drive& d : c.drives)
+        ASSERT_NE(unknown, d.deviceId);
+    DcmdTgoDpParams drive(0x02020000, unknown, 0, 0, record, sizeof record);
+    EXPECT_EQ(12, controller_->sendCommand(&drive));
+}
+
+// The progress command fills the caller's whole 36-byte progress record.
+TEST_F(RaidConfig, ProgressOfARunningOperationIsReadWhole) {
+    emu::Controller& c = newController(4);
+    std::string error;
+    ASSERT_TRUE(emu::addLogicalDrive(c, 1, 2, 1, 100, error)) << error;
+    emu::Operation check;
+    check.kind = "ld-check";
+    check.target = c.config.logicalDrives[0].targetId;
+    check.progress = 0x8000;
+    c.operations.push_back(check);
+    RaidManager* m = open();
+    ASSERT_EQ(0, m->refresh());
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    ASSERT_EQ(0, m->getVirtualDisks(&vds));
+    uint8_t progress[36];
+    memset(progress, 0xEE, sizeof progress);
+    ASSERT_EQ(0, vds->get(0)->getProgress(progress));
+    EXPECT_EQ(1u, u32At(progress, 0)) << "the check's bit";
+    EXPECT_EQ(0x8000, u16At(progress, 4));
+    EXPECT_EQ(0, u16At(progress, 32)) << "the last operation's pair is written too";
+}
+
 // A blob written field by field, as the firmware lays it out.
 struct Blob {
     std::vector<uint8_t> b;

@@ -61,4 +61,32 @@ TEST(SysfsUtil, RelativeLinkJoinedOntoItsDirectory) {
     EXPECT_EQ(1, isDirectory(link.c_str()));
 }
 
+TEST(SysfsUtil, LinkTargetNamesTheDeviceOnlyWhenItsPathFits) {
+    std::string base = clitest::makeTempDir("sysfs-block");
+    ASSERT_EQ(0, mkdir((base + "/disk").c_str(), 0755));
+    ASSERT_EQ(0, symlink("/dev/null", (base + "/disk/block").c_str()));
+    ASSERT_EQ(0, symlink("/nonexistent/sdq", (base + "/disk/gone").c_str()));
+    const struct {
+        const char* link;
+        size_t length;
+        int result;
+        const char* out;
+    } cases[] = {
+        {"block", 64, 0, "/dev/null"},
+        {"block", 10, 0, "/dev/null"},
+        {"block", 9, 1, "unchanged"}, // "/dev/null" and its terminator need 10
+        {"gone", 64, 1, "unchanged"},
+        {"missing", 64, 1, "unchanged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.link) + " " + std::to_string(c.length));
+        char out[64];
+        strcpy(out, "unchanged");
+        EXPECT_EQ(c.result, checkLinkTarget((base + "/disk").c_str(), out, c.length, c.link));
+        EXPECT_STREQ(c.out, out);
+    }
+    char out[64];
+    EXPECT_EQ(-1, checkLinkTarget((base + "/nodir").c_str(), out, sizeof out, "block"));
+}
+
 } // namespace

@@ -1,0 +1,343 @@
+// The drive reports end to end: -PDList, -PDInfo and the two count commands against emulated
+// hosts, with every expected line taken from the emulated state.
+#include "PdReportsSupport.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace pdreports;
+
+// Every drive kind of the emulated rotation (SAS and SATA, hard disk and solid state), every
+// firmware state, the shielded ones included, and drives spun down and in transition.
+const size_t kStates = sizeof kStateNames / sizeof kStateNames[0];
+std::string stateKnob(size_t count) {
+    std::string states;
+    for (size_t i = 0; i < count; ++i)
+        states += (i ? "," : "") + std::to_string(i) + "=" + kStateNames[i].state;
+    return states;
+}
+
+TEST(PdList, ReportsEveryDriveOfTheControllerFromItsState) {
+    EmuHost h("pdlist-states");
+    emuOk(h, "create --drives 14 --drive-states " + stateKnob(kStates));
+    emuOk(h, "set controllers.0.drives.12.powerState 255");
+    emuOk(h, "set controllers.0.drives.13.powerState 3");
+    emuOk(h, "set controllers.0.drives.6.mediaErrors 7");
+    emuOk(h, "set controllers.0.drives.7.predictiveFailures 2");
+    emuOk(h, "set controllers.0.drives.5.foreign true");
+    emu::Host state = stateOf(h);
+    const emu::Controller& c = state.controllers[0];
+
+    Result r = h.cli(words("-PDList -aALL"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    EXPECT_EQ(0u, r.out.find(kBlankedLine + "Adapter #0\n\n")) << r.out;
+    std::vector<std::string> reports = driveReports(r.out);
+    ASSERT_EQ(c.drives.size(), reports.size()) << r.out;
+    for (size_t i = 0; i < c.drives.size(); ++i)
+        expectDriveReport(reports[i], c, c.drives[i]);
+    EXPECT_TRUE(has(r.out, "Firmware state: Unconfigured(good), Transition\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "Firmware state: Unconfigured(good), Spun down\n")) << r.out;
+    EXPECT_EQ(exitLine(0), r.out.substr(r.out.size() - exitLine(0).size()));
+}
+
+// Each drive named on the command line.
+TEST(PdInfo, EveryFirmwareState) {
+    const size_t states = kStates;
+    EmuHost h("pdinfo-states");
+    emuOk(h, "create --drives " + std::to_string(states) + " --drive-states " + stateKnob(states));
+    emu::Host state = stateOf(h);
+    const emu::Controller& c = state.controllers[0];
+    std::string drives;
+    for (size_t i = 0; i < states; ++i)
+        drives += (i ? "," : "") + std::to_string(c.drives[i].enclosureId) + ":" + std::to_string(c.drives[i].slot);
+    Result r = h.cli({"-PDInfo", "-PhysDrv[" + drives + "]", "-a0"});
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    std::vector<std::string> reports = driveReports(r.out);
+    ASSERT_EQ(states, reports.size()) << r.out;
+    for (size_t i = 0; i < states; ++i) {
+        EXPECT_TRUE(has(reports[i], std::string("Firmware state: ") + kStateNames[i].name + "\n")) << reports[i];
+        expectDriveReport(reports[i], c, c.drives[i]);
+    }
+}
+
+// Drives by enclosure, then slot; a drive behind no enclosure comes last.
+TEST(PdList, SortsByEnclosureThenSlotWithDirectlyAttachedDrivesLast) {
+    EmuHost h("pdlist-order");
+    emuOk(h, "create --enclosures 2 --drives 8");
+    // Out of order in the firmware's list: slots reversed, one drive moved to the first
+    // enclosure, one attached without enclosure.
+    emuOk(h, "set controllers.0.drives.0.slot 7");
+    emuOk(h, "set controllers.0.drives.5.enclosureId 32");
+    emuOk(h, "set controllers.0.drives.5.slot 9");
+    emuOk(h, "set controllers.0.drives.2.enclosureId 65535");
+    emuOk(h, "set controllers.0.drives.2.slot 4");
+    emu::Host state = stateOf(h);
+    const emu::Controller& c = state.controllers[0];
+    std::vector<std::pair<uint32_t, uint32_t>> expected;
+    for (const emu::Drive& d : c.drives)
+        expected.push_back({d.enclosureId, d.slot});
+    std::sort(expected.begin(), expected.end());
+
+    Result r = h.cli(words("-PDList -a0"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    std::vector<std::string> reports = driveReports(r.out);
+    ASSERT_EQ(expected.size(), reports.size()) << r.out;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        std::string enclosure = expected[i].first == 0xFFFF ? "N/A" : std::to_string(expected[i].first);
+        EXPECT_EQ(0u, reports[i].find("Enclosure Device ID: " + enclosure + "\nSlot Number: " +
+                                      std::to_string(expected[i].second) + "\n"))
+            << i << ": " << reports[i];
+    }
+    const emu::Drive& direct = c.drives[2];
+    expectDriveReport(reports.back(), c, direct);
+}
+
+TEST(PdList, ControllerWithoutDrivesPrintsOnlyItsHeading) {
+    EmuHost h("pdlist-empty");
+    emuOk(h, "create --drives 0");
+    Result r = h.cli(words("-PDList -a0"));
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ(kBlankedLine + "Adapter #0\n\n" + exitLine(0), r.out);
+}
+
+// Each drive record is read once; the list's enclosure once more for the drives' positions.
+TEST(PdList, ReadsEachDriveRecordOnce) {
+    EmuHost h("pdlist-journal");
+    emuOk(h, "create");
+    emu::Host state = stateOf(h);
+    h.emu(words("journal clear"));
+    Result r = h.cli(words("-PDList -a0"));
+    EXPECT_EQ(0, r.exitCode);
+    size_t devices = state.controllers[0].drives.size() + state.controllers[0].enclosures.size();
+    EXPECT_EQ(std::to_string(devices) + "\n", h.emu(words("journal count --opcode 0x02020000")).out);
+}
+
+TEST(PdList, EveryControllerWithAll) {
+    EmuHost h("pdlist-two");
+    emuOk(h, "create --controllers 2 --drives 3,2");
+    emu::Host state = stateOf(h);
+    Result r = h.cli(words("-PDList -aALL"));
+    EXPECT_EQ(0, r.exitCode);
+    size_t second = r.out.find("Adapter #1\n\n");
+    ASSERT_NE(std::string::npos, second) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("Adapter #0\n\n")) << r.out;
+    std::vector<std::string> first = driveReports(r.out.substr(0, second));
+    std::vector<std::string> last = driveReports(r.out.substr(second));
+    ASSERT_EQ(3u, first.size());
+    ASSERT_EQ(2u, last.size());
+    for (size_t i = 0; i < 3; ++i)
+        expectDriveReport(first[i], state.controllers[0], state.controllers[0].drives[i]);
+    for (size_t i = 0; i < 2; ++i)
+        expectDriveReport(last[i], state.controllers[1], state.controllers[1].drives[i]);
+}
+
+// A drive record may claim more paths than it has room for: the report shows the four whose
+// SAS addresses and passive flags the record holds, never the fields that follow them.
+TEST(PdInfo, PathsBoundedByTheRecord) {
+    struct Row {
+        uint32_t paths;
+        size_t shown;
+    } rows[] = {{0, 0}, {1, 1}, {2, 2}, {4, 4}, {5, 4}, {9, 4}, {255, 4}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.paths);
+        EmuHost h("pdinfo-paths");
+        emuOk(h, "create");
+        emuOk(h, "set controllers.0.drives.1.paths " + std::to_string(row.paths));
+        emu::Host state = stateOf(h);
+        const emu::Drive& d = state.controllers[0].drives[1];
+        Result r = h.cli(words("-PDInfo -PhysDrv[32:1] -a0"));
+        EXPECT_EQ(0, r.exitCode) << r.out;
+        std::string expected;
+        for (size_t i = 0; i < row.shown; ++i)
+            expected += "SAS Address(" + std::to_string(i) + "): 0x" + (i == 0 ? format("%llx", d.sasAddress) : "0") +
+                        "\n";
+        expected += "Connected Port Number: ";
+        EXPECT_TRUE(has(r.out, "Successful diagnostics completion on :  N/A\n" + expected)) << r.out;
+        std::string ports;
+        for (size_t i = 0; i < row.shown; ++i)
+            ports += "Port-" + std::to_string(i) + " :\nPort status: Active\nPort's Linkspeed: " +
+                     (i == 1 ? std::string("Unknown") : std::string("6.0Gb/s")) + " \n";
+        EXPECT_TRUE(has(r.out, "PI: No PI\n" + ports + "Drive has flagged")) << r.out;
+    }
+}
+
+// The maker's drives show their FRU number after the inquiry data: a SAS drive from its INQUIRY
+// data, a SATA drive from its model text.
+TEST(PdInfo, MakersDrivesShowTheirFru) {
+    const std::string sataModel = "QUILLON QH1000A     FRU0042K        Vyl ";
+    struct Row {
+        const char* name;
+        int drive;
+        std::vector<std::vector<std::string>> setup;
+        bool fru;
+    } rows[] = {
+        {"sas", 0, {{"set", "controllers.0.drives.0.vendor", "VYL-QTRN"},
+                    {"set", "controllers.0.drives.0.fru", "FRU-00A4431"}}, true},
+        {"sas-other-vendor", 0, {{"set", "controllers.0.drives.0.vendor", "VYL-QTRX"},
+                                 {"set", "controllers.0.drives.0.fru", "FRU-00A4431"}}, false},
+        {"sata", 2, {{"set", "controllers.0.drives.2.model", sataModel}}, true},
+        {"sata-other-model", 2, {{"set", "controllers.0.drives.2.model", "QUILLON QH1000A     FRU0042K        Vyx "}},
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EmuHost h(std::string("pdinfo-fru-") + row.name);
+        emuOk(h, "create");
+        for (const std::vector<std::string>& step : row.setup)
+            emuOk(h, step);
+        emu::Host state = stateOf(h);
+        const emu::Drive& d = state.controllers[0].drives[row.drive];
+        Result r = h.cli({"-PDInfo", "-PhysDrv[32:" + std::to_string(d.slot) + "]", "-a0"});
+        EXPECT_EQ(0, r.exitCode) << r.out;
+        std::vector<std::string> reports = driveReports(r.out);
+        ASSERT_EQ(1u, reports.size()) << r.out;
+        expectDriveReport(reports[0], state.controllers[0], d);
+        std::string fru = d.interface == "SATA" ? padded(d.model.substr(20, 8), 12) : padded(d.fru, 12);
+        EXPECT_EQ(row.fru, has(reports[0], "\nVyl FRU/CRU: " + fru + "\n")) << reports[0];
+        EXPECT_EQ(row.fru, has(reports[0], "Vyl FRU/CRU")) << reports[0];
+    }
+}
+
+// The drives named, in command-line order; a drive that is not there is reported and makes the
+// command fail, after the others were reported.
+TEST(PdInfo, NamedDrivesInCommandLineOrder) {
+    struct Case {
+        const char* name;
+        const char* create;
+        const char* drives;
+        std::vector<int> reported;      // state index of each report, in order
+        std::vector<std::string> lines; // further lines the run prints
+        int exitCode;
+    } cases[] = {
+        {"one", "create", "[32:1]", {1}, {}, 0},
+        {"placeholder", "create", "[?:3]", {3}, {}, 0},
+        {"several", "create", "[32:4,32:2]", {4, 2}, {}, 0},
+        {"duplicate", "create", "[32:4,32:4]", {4, 4}, {}, 0},
+        {"missing-between", "create", "[32:1,32:40,32:5]", {1, 5},
+         {"Adapter 0: Device at Enclosure - 32, Slot - 40 is not found.\n"}, 1},
+        {"no-such-enclosure", "create", "[33:1]", {},
+         {"Adapter 0: Device at Enclosure - 33, Slot - 1 is not found.\n"}, 1},
+        {"no-enclosure-typed", "create", "[:5]", {},
+         {"Adapter 0: Device at Enclosure - N/A, Slot - 5 is not found.\n"}, 1},
+        {"placeholder-without-enclosures", "create --enclosures 0 --drives 4", "[?:3]", {3}, {}, 0},
+        {"direct-without-enclosures", "create --enclosures 0 --drives 4", "[:2]", {2}, {}, 0},
+        {"placeholder-two-enclosures", "create --enclosures 2", "[32:1,?:1]", {1},
+         {"Enclosure ID could not be resolved. \nMultiple enclosures detected.\n"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmuHost h(std::string("pdinfo-") + c.name);
+        emuOk(h, c.create);
+        emu::Host state = stateOf(h);
+        Result r = h.cli({"-PDInfo", std::string("-PhysDrv") + c.drives, "-a0"});
+        EXPECT_EQ(c.exitCode, r.exitCode) << r.out;
+        std::vector<std::string> reports = driveReports(r.out);
+        ASSERT_EQ(c.reported.size(), reports.size()) << r.out;
+        for (size_t i = 0; i < reports.size(); ++i)
+            expectDriveReport(reports[i], state.controllers[0], state.controllers[0].drives[c.reported[i]]);
+        for (const std::string& line : c.lines)
+            EXPECT_TRUE(has(r.out, line)) << r.out;
+        EXPECT_TRUE(has(r.out, exitLine(c.exitCode))) << r.out;
+    }
+}
+
+// The missing drive's line stands between the reports of its neighbours.
+TEST(PdInfo, NotFoundLineInItsPlace) {
+    EmuHost h("pdinfo-order");
+    emuOk(h, "create");
+    Result r = h.cli(words("-PDInfo -PhysDrv[32:1,32:40,32:5] -a0"));
+    size_t first = r.out.find("Slot Number: 1\n");
+    size_t missing = r.out.find("Slot - 40 is not found.\n");
+    size_t last = r.out.find("Slot Number: 5\n");
+    EXPECT_LT(first, missing) << r.out;
+    EXPECT_LT(missing, last) << r.out;
+    EXPECT_NE(std::string::npos, last) << r.out;
+}
+
+// An enclosure placeholder that cannot be resolved fails before any drive is reported.
+TEST(PdInfo, UnresolvablePlaceholderFails) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> setup;
+        std::string message;
+        int exitCode;
+    } cases[] = {
+        {"two-enclosures", {"create --enclosures 2"},
+         "Enclosure ID could not be resolved. \nMultiple enclosures detected.\n", 1},
+        {"direct-drive-beside-enclosure", {"create", "set controllers.0.drives.9.enclosureId 65535"},
+         "Enclosure ID could not be resolved. \nEnclosure with direct connected device detected.\n", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmuHost h(std::string("pdinfo-unresolved-") + c.name);
+        for (const std::string& step : c.setup)
+            emuOk(h, step);
+        // The controllers as they were: the run only adds the device node it opens.
+        std::string before = h.emu(words("get controllers")).out;
+        Result r = h.cli(words("-PDInfo -PhysDrv[?:1,32:2] -a0"));
+        EXPECT_EQ(c.exitCode, r.exitCode) << r.out;
+        EXPECT_EQ(kBlankedLine + c.message + exitLine(c.exitCode), r.out);
+        EXPECT_EQ(before, h.emu(words("get controllers")).out);
+    }
+}
+
+// An element without its colon: the line is refused before any drive is looked up.
+TEST(PdInfo, UnreadableDriveListIsRefused) {
+    EmuHost h("pdinfo-parse");
+    emuOk(h, "create");
+    h.emu(words("journal clear"));
+    Result r = h.cli(words("-PDInfo -PhysDrv[32:1,5] -a0"));
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_TRUE(driveReports(r.out).empty()) << r.out;
+    EXPECT_EQ("0\n", h.emu(words("journal count --opcode 0x02020000")).out);
+}
+
+// The count is printed and is the exit code; with several controllers every one is counted and
+// the last one's count is the exit code.
+TEST(ObjNumber, CountsAreTheExitCode) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> setup;
+        const char* command;
+        std::vector<std::string> lines;
+        int exitCode;
+    } cases[] = {
+        {"pd-default", {"create"}, "-PDGetNum -a0", {" Number of Physical Drives on Adapter 0: 10\n"}, 10},
+        {"pd-none", {"create --drives 0"}, "-PDGetNum -a0", {" Number of Physical Drives on Adapter 0: 0\n"}, 0},
+        {"pd-two", {"create --controllers 2 --drives 12,8"}, "-PDGetNum -aALL",
+         {" Number of Physical Drives on Adapter 0: 12\n Number of Physical Drives on Adapter 1: 8\n"}, 8},
+        {"pd-first-empty", {"create --controllers 2 --drives 0,5"}, "-PDGetNum -aALL",
+         {" Number of Physical Drives on Adapter 0: 0\n Number of Physical Drives on Adapter 1: 5\n"}, 5},
+        {"ld-none", {"create"}, "-LDGetNum -aALL", {" Number of Virtual Drives Configured on Adapter 0: 0\n"}, 0},
+        {"ld-two", {"create --controllers 2 --lds 0:1,1:2,5:3"}, "-LDGetNum -aALL",
+         {" Number of Virtual Drives Configured on Adapter 0: 3\n"
+          " Number of Virtual Drives Configured on Adapter 1: 3\n"}, 3},
+        {"ld-last-empty", {"create --controllers 2 --lds 0:1,1:2,5:3", "set controllers.1.config.logicalDrives []"},
+         "-LDGetNum -aALL",
+         {" Number of Virtual Drives Configured on Adapter 0: 3\n"
+          " Number of Virtual Drives Configured on Adapter 1: 0\n"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmuHost h(std::string("objnumber-") + c.name);
+        for (const std::string& step : c.setup)
+            emuOk(h, step);
+        emu::Host state = stateOf(h);
+        Result r = h.cli(words(c.command));
+        EXPECT_EQ(c.exitCode, r.exitCode) << r.out;
+        for (const std::string& line : c.lines)
+            EXPECT_TRUE(has(r.out, line)) << r.out;
+        EXPECT_TRUE(has(r.out, exitLine(c.exitCode))) << r.out;
+        // The counts come from the state: drives without the enclosures, logical drives configured.
+        const emu::Controller& last = state.controllers.back();
+        int counted = has(c.command, "PD") ? static_cast<int>(last.drives.size())
+                                           : static_cast<int>(last.config.logicalDrives.size());
+        EXPECT_EQ(counted, c.exitCode);
+    }
+}
+
+} // namespace

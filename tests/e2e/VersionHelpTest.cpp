@@ -1,0 +1,189 @@
+// Version and help end to end: the banner in the wording of each controller's OEM id, the usage
+// text, every topic word's page, unknown topics, and all of it without any controller. The
+// expected texts are the reviewed transcriptions in tests/unit/data.
+#include "CmdPro/HelpText.h"
+#include "support/CliRun.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using clitest::exitLine;
+using clitest::kBlankedLine;
+
+using clitest::EmuHost;
+using clitest::words;
+
+const std::string kVersion = HelpText::kAppVersionText;
+const std::string kBanner = "\n      NorvCLI SAS RAID Management Tool  Ver " + kVersion + "\n\n";
+const std::string kOem8Banner = "\n\tOstra(R) RAID Command Line Utilities Version 2\n\t\tVer " + kVersion + "\n\n";
+
+std::string unknownTopic(const std::string& shown) {
+    return "Invalid input at or near token     " + shown + "\nUse -help to know command name\n";
+}
+
+std::string dataFile(const std::string& name) {
+    return clitest::readFile(std::string(NORVCLI_SOURCE_DIR) + "/tests/unit/data/" + name);
+}
+
+struct Page {
+    std::string word;
+    std::string text;
+};
+
+// The pages of one expected file, each after its "==== WORD ====" marker line.
+std::vector<Page> pagesOf(const std::string& file) {
+    std::vector<Page> pages;
+    const std::string text = dataFile(file);
+    size_t at = 0;
+    while ((at = text.find("==== ", at)) != std::string::npos) {
+        size_t wordEnd = text.find(" ====\n", at);
+        size_t next = text.find("\n==== ", wordEnd);
+        size_t end = next == std::string::npos ? text.size() : next + 1;
+        pages.push_back({text.substr(at + 5, wordEnd - at - 5), text.substr(wordEnd + 6, end - wordEnd - 6)});
+        at = end;
+    }
+    return pages;
+}
+
+std::string page(const std::string& file, const std::string& word) {
+    for (const Page& p : pagesOf(file))
+        if (p.word == word)
+            return p.text;
+    ADD_FAILURE() << word << " not in " << file;
+    return std::string();
+}
+
+// The program name replaced; the VERSION page's note names the "NorvCliKL" application whatever
+// the program is called.
+std::string withProgramName(std::string text, const std::string& name) {
+    for (size_t at = 0; (at = text.find("NorvCli", at)) != std::string::npos;) {
+        if (text.compare(at, 9, "NorvCliKL") == 0) {
+            at += 9;
+            continue;
+        }
+        text.replace(at, 7, name);
+        at += name.size();
+    }
+    return text;
+}
+
+// The hosts the cases run on, by name.
+const std::map<std::string, const char*> kHosts = {
+    {"none", "create --controllers 0"},
+    {"unloaded", "create --controllers 2 --driver-unloaded"},
+    {"plain", "create --controllers 1"},
+    {"oem8-oem2", "create --controllers 2 --oem-id 8,2"},
+    {"oem2", "create --controllers 1 --oem-id 2"},
+};
+
+TEST(VersionHelp, BannerUsageAndTopicsInEachControllersWording) {
+    struct Case {
+        const char* host;
+        const char* args;
+        std::string out; // after the blanked command line
+        int exitCode;
+    };
+    const std::string usage = dataFile("usage.txt");
+    const Case cases[] = {
+        // The version command: one banner per selected adapter, in that controller's wording.
+        {"none", "-v", kBanner, 0},
+        {"unloaded", "-v", kBanner, 0},
+        {"none", "-v -a3", kBanner, 0},
+        {"plain", "-v", kBanner, 0},
+        {"oem8-oem2", "-v", kOem8Banner, 0},
+        {"oem8-oem2", "-v -a1", kBanner, 0},
+        {"oem8-oem2", "-v -a1,0", kBanner + kOem8Banner, 0},
+        {"oem8-oem2", "-v -aALL", kOem8Banner, 0},
+        // Help without a topic word, with DEFAULT, or an empty topic: the usage text.
+        {"none", "-h", kBanner + usage, 0},
+        {"none", "-help", kBanner + usage, 0},
+        {"none", "?", kBanner + usage, 0},
+        {"none", "-h default", kBanner + usage, 0},
+        {"unloaded", "-h DEFAULT", kBanner + usage, 0},
+        {"plain", "-h", kBanner + usage, 0},
+        {"oem8-oem2", "-h", kOem8Banner + dataFile("usage-oem8.txt"), 0},
+        {"oem2", "-h", kBanner + dataFile("usage-oem2.txt"), 0},
+        {"oem2", "-h -NoLog", kBanner + dataFile("usage-oem2.txt"), 0},
+        // Help is always for adapter 0, whatever adapter follows the topic.
+        {"oem8-oem2", "-h AdpCount -a1", kOem8Banner + withProgramName(page("help-adapter.txt", "ADPCOUNT"), "Vastrel2"), 0},
+        {"oem2", "-h -CfgForeign", kBanner + page("help-config-oem2.txt", "CFGFOREIGN"), 0},
+        {"oem2", "-h DeleteSecurityKey", kBanner + page("help-security-oem2.txt", "DELETESECURITYKEY"), 0},
+        {"oem2", "-h destroysecuritykey", kBanner + page("help-security-oem2.txt", "DESTROYSECURITYKEY"), 0},
+        {"plain", "-h DeleteSecurityKey", kBanner + unknownTopic("DELETESECURITYKEY"), 1},
+        {"none", "-h DeleteSecurityKey", kBanner + unknownTopic("DELETESECURITYKEY"), 1},
+        {"oem8-oem2", "-h DeleteSecurityKey -a1", kOem8Banner + unknownTopic("DELETESECURITYKEY"), 1},
+        // Unknown topics: the word after the help command is always the topic.
+        {"none", "-h Foo", kBanner + unknownTopic("FOO"), 1},
+        {"plain", "-h Foo", kBanner + unknownTopic("FOO"), 1},
+        {"none", "-h --AdpAllInfo", kBanner + unknownTopic("-ADPALLINFO"), 1},
+        {"none", "-h H", kBanner + unknownTopic("H"), 1},
+        {"none", "-h ?", kBanner + unknownTopic("?"), 1},
+        {"none", "-h KQ", kBanner + unknownTopic("KQ"), 1},
+        {"plain", "-h -aALL", kBanner + unknownTopic("AALL"), 1},
+        {"plain", "-h -a0", kBanner + unknownTopic("A0"), 1},
+    };
+    std::map<std::string, std::unique_ptr<EmuHost> > hosts;
+    for (const auto& h : kHosts) {
+        hosts[h.first].reset(new EmuHost(std::string("versionhelp-") + h.first));
+        hosts[h.first]->emu(words(h.second));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.host) + ": " + c.args);
+        const EmuHost& h = *hosts[c.host];
+        clitest::Result r = h.cli(words(c.args));
+        EXPECT_EQ(c.exitCode, r.exitCode);
+        const std::string echo = std::string(c.args).find(',') != std::string::npos ? "," : "";
+        EXPECT_EQ(echo + kBlankedLine + c.out + exitLine(c.exitCode), r.out);
+        EXPECT_EQ("", r.err);
+    }
+}
+
+// Every topic word prints its page: without a controller in the standard wording, on a controller
+// of OEM id 8 with the other program name, and on one of OEM id 2 in its own wording.
+TEST(VersionHelp, EveryTopicWordPrintsItsPage) {
+    const char* const standardFiles[] = {
+        "help-adapter.txt", "help-adapter-property.txt", "help-drive.txt",
+        "help-config.txt",  "help-security.txt",         "help-version.txt",
+    };
+    const char* const oem2Files[] = {
+        "help-adapter.txt",     "help-adapter-property-oem2.txt", "help-drive.txt",
+        "help-config-oem2.txt", "help-security-oem2.txt",         "help-version.txt",
+    };
+    struct Wording {
+        const char* create;
+        const char* const* files;
+        std::string banner;
+        std::string programName;
+    } wordings[] = {
+        {"create --controllers 0", standardFiles, kBanner, "NorvCli"},
+        {"create --controllers 1 --oem-id 8", standardFiles, kOem8Banner, "Vastrel2"},
+        {"create --controllers 1 --oem-id 2", oem2Files, kBanner, "NorvCli"},
+    };
+    for (const Wording& w : wordings) {
+        EmuHost h("versionhelp-pages");
+        h.emu(words(w.create));
+        size_t pages = 0;
+        for (size_t f = 0; f < 6; ++f) {
+            for (const Page& p : pagesOf(w.files[f])) {
+                SCOPED_TRACE(std::string(w.create) + ": " + p.word);
+                // The topic as a user types it: lower case, after one dash.
+                std::string typed = "-" + p.word;
+                for (char& ch : typed)
+                    ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+                clitest::Result r = h.cli({"-h", typed});
+                EXPECT_EQ(0, r.exitCode);
+                EXPECT_EQ(kBlankedLine + w.banner + withProgramName(p.text, w.programName) + exitLine(0), r.out);
+                ++pages;
+            }
+        }
+        // 114 topic words, and DELETESECURITYKEY under OEM id 2.
+        EXPECT_EQ(w.programName == "NorvCli" && w.files == oem2Files ? 115u : 114u, pages);
+    }
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// The RAID model's deletion and clear against the emulated firmware: the request each sends once,
+// the reference it names the drive by, the operating-system step before it, and what a refusal
+// leaves behind.
+#include "RaidElement.h"
+#include "RaidManager.h"
+#include "controller/LinuxDiscovery.h"
+#include "emulator/HostState.h"
+#include "support/ChildRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using clitest::EmuHost;
+using clitest::words;
+
+const char* const kLdDelete = "0x03090000";
+const char* const kConfigClear = "0x04030000";
+
+int journalCount(const EmuHost& h, const char* opcode) {
+    return std::stoi(h.emu({"journal", "count", "--opcode", opcode}).out);
+}
+
+std::string configText(const EmuHost& h) {
+    return h.emu(words("get controllers.0.config")).out + h.emu(words("get controllers.0.drives")).out;
+}
+
+std::string ldTargets(const EmuHost& h) {
+    emu::Host host;
+    bool existed = false;
+    std::string error;
+    EXPECT_TRUE(emu::loadHost(h.stateFile(), host, existed, error)) << error;
+    std::string ids;
+    for (const emu::LogicalDrive& l : host.controllers.at(0).config.logicalDrives)
+        ids += std::to_string(l.targetId) + " ";
+    return ids;
+}
+
+void makeHost(const EmuHost& h, const std::string& extra = "") {
+    h.emu(words("create --drives 12 --lds 5:3,1:2,0:2" + extra));
+    h.emu(words("set driver.supportDeviceChange 0"));
+}
+
+// The operations go through the process's own seam, so they run in a child against the host:
+// "delete T KEEP FLAG" and "clear FORCE", separated by ';' in CONFIG_REMOVAL_OPS, one result line
+// each.
+TEST(ConfigRemovalChild, Run) {
+    NORVCLI_CHILD_ONLY("ConfigRemovalChild.Run");
+    LinuxControllerMgmt* controllers = LinuxControllerMgmt::getInstance();
+    ArrayList<ControllerId*>* ids = controllers->enumerate();
+    Controller* controller = ids && ids->getCount() > 0 ? controllers->open(ids->get(0)) : nullptr;
+    ASSERT_NE(nullptr, controller);
+    RaidManager* m = RaidManager::getInstance(controller);
+    ASSERT_NE(nullptr, m);
+    std::string ops = getenv("CONFIG_REMOVAL_OPS") ? getenv("CONFIG_REMOVAL_OPS") : "";
+    for (size_t at = 0; at < ops.size();) {
+        size_t end = ops.find(';', at);
+        std::string op = ops.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? ops.size() : end + 1;
+        int target = 0, keep = 0, flag = 0, result = 0;
+        if (sscanf(op.c_str(), "delete %d %d %d", &target, &keep, &flag) == 3) {
+            VdIdTgo id(static_cast<uint16_t>(target), -1);
+            result = m->deleteVirtualDisk(&id, static_cast<uint8_t>(keep), static_cast<uint8_t>(flag));
+        } else if (sscanf(op.c_str(), "clear %d", &flag) == 1) {
+            result = m->clearConfiguration(static_cast<uint8_t>(flag));
+        } else {
+            FAIL() << op;
+        }
+        printf("result: %d\n", result);
+    }
+    fflush(stdout);
+}
+
+// The result lines of OPS run in a child against the host.
+std::string run(const EmuHost& h, const std::string& ops) {
+    clitest::Result r = clitest::runChildTest(h, "ConfigRemovalChild.Run", {{"CONFIG_REMOVAL_OPS", ops}});
+    std::string results;
+    for (size_t at = r.out.find("result: "); at != std::string::npos; at = r.out.find("result: ", at + 1))
+        results += r.out.substr(at + 8, r.out.find('\n', at) - at - 8) + " ";
+    return results;
+}
+
+TEST(ConfigRemoval, DeleteNamesTheDriveByItsListReferenceAndSendsOneRequest) {
+    EmuHost h("rm-delete");
+    makeHost(h);
+    h.emu(words("set controllers.0.config.logicalDrives.1.sequence 7"));
+    h.emu(words("journal clear"));
+    EXPECT_EQ("0 ", run(h, "delete 1 0 0"));
+    EXPECT_EQ(1, journalCount(h, kLdDelete));
+    // Target id 1, sequence number 7, request byte 0.
+    EXPECT_NE(std::string::npos, h.emu(words("journal show")).out.find("opcode 0x03090000 mailbox 010007000000"));
+    EXPECT_EQ("0 2 ", ldTargets(h));
+}
+
+TEST(ConfigRemoval, DeleteOfATargetNotInTheListSendsNothing) {
+    EmuHost h("rm-delete-missing");
+    makeHost(h);
+    const std::string before = configText(h);
+    h.emu(words("journal clear"));
+    EXPECT_EQ("-1 ", run(h, "delete 9 0 0"));
+    EXPECT_EQ(0, journalCount(h, kLdDelete));
+    EXPECT_EQ(before, configText(h));
+}
+
+TEST(ConfigRemoval, FirmwareRefusalsComeBackAndChangeNothing) {
+    struct Case {
+        const char* name;
+        const char* setup; // norvemu command that makes the firmware refuse
+        const char* result;
+    } cases[] = {
+        {"reconstruction", "set controllers.0.operations [{\"kind\":\"ld-recon\",\"target\":1,\"progress\":10}]", "29 "},
+        {"firmware-status", "fault status --opcode 0x03090000 --status 12 --count 1", "12 "},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EmuHost h(std::string("rm-refused-") + k.name);
+        makeHost(h);
+        h.emu(words(k.setup));
+        const std::string before = configText(h);
+        EXPECT_EQ(k.result, run(h, "delete 1 0 0"));
+        EXPECT_EQ(before, configText(h));
+    }
+}
+
+// The operating system lets go of the drive's disk before the firmware deletes it. On a kernel
+// without sysfs the disk must be found for that; none is attached in the emulated host, so the
+// firmware deletes the drive and the model reports the failed step. Kept exposed on purpose,
+// the operating system is not asked at all.
+TEST(ConfigRemoval, OperatingSystemStepFailureIsReportedAfterTheFirmwareDelete) {
+    EmuHost h("rm-delete-os");
+    h.emu(words("create --drives 12 --lds 5:3,1:2 --old-kernel"));
+    EXPECT_EQ("-2 0 ", run(h, "delete 0 0 0;delete 1 1 0"));
+    EXPECT_EQ("", ldTargets(h));
+    EXPECT_EQ(2, journalCount(h, kLdDelete));
+}
+
+TEST(ConfigRemoval, ClearIsRefusedOverCachedDataUntilForced) {
+    EmuHost h("rm-clear");
+    makeHost(h, " --sscd 0:1:0");
+    const std::string before = configText(h);
+    h.emu(words("journal clear"));
+    EXPECT_EQ("102 ", run(h, "clear 0"));
+    EXPECT_EQ(before, configText(h));
+    EXPECT_EQ(1, journalCount(h, "0x03100200"));
+    EXPECT_EQ(1, journalCount(h, kConfigClear));
+
+    h.emu(words("journal clear"));
+    EXPECT_EQ("0 ", run(h, "clear 1"));
+    EXPECT_EQ(1, journalCount(h, kConfigClear));
+    // Forced: whether anything is cached does not matter.
+    EXPECT_EQ(0, journalCount(h, "0x03100200"));
+    EXPECT_NE(std::string::npos, h.emu(words("journal show")).out.find("opcode 0x04030000 mailbox 01"));
+    EXPECT_EQ("{\"arrays\":[],\"logicalDrives\":[],\"spares\":[]}\n", h.emu(words("get controllers.0.config")).out);
+}
+
+} // namespace
