@@ -235,10 +235,13 @@ TEST(NewVdAdd, InFreeSpaceTheNewDriveFollowsTheOnesThere) {
         const char* lds;
         const char* request;
         unsigned drives, dataDrives; // no data drives: a mirror
+        unsigned state;
     } rows[] = {
-        {"5:4:1:50", "free 5 0 0", 4, 3},
-        {"5:4:1:50", "free 5 0 3000001", 4, 3},
-        {"17:3:1:40", "free 1 0 300000", 3, 0},
+        {"5:4:1:50", "free 5 0 0", 4, 3, 3},
+        {"5:4:1:50", "free 5 0 3000001", 4, 3, 3},
+        {"17:3:1:40", "free 1 0 300000", 3, 0, 3},
+        // A degraded array goes into the blob as the firmware holds it, the missing member too.
+        {"5:4:1:50 --pull 0", "free 5 0 0", 4, 3, 2},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.request);
@@ -263,7 +266,8 @@ TEST(NewVdAdd, InFreeSpaceTheNewDriveFollowsTheOnesThere) {
         if (std::string(r.request) == "free 5 0 0") {
             EXPECT_EQ(std::stoull(arrayBlocks), std::stoull(firstBlocks) + blocks) << "the whole rest";
         }
-        EXPECT_NE(std::string::npos, o.seen.find("state 3 size " + std::to_string(o.size)));
+        EXPECT_NE(std::string::npos, o.seen.find("state " + std::to_string(r.state) + " size " + std::to_string(o.size)))
+            << o.seen;
     }
 }
 
