@@ -34,6 +34,7 @@ struct Request {
     std::string kind;
     unsigned level = 0, a = 0, b = 0;
     uint64_t size = 0;
+    std::string flag; // "sscd": an SSD caching device
 };
 
 Request parseRequest(const char* text) {
@@ -42,7 +43,7 @@ Request parseRequest(const char* text) {
     in >> r.kind >> r.level >> r.a;
     if (r.kind == "fresh")
         in >> r.b;
-    in >> r.size;
+    in >> r.size >> r.flag;
     return r;
 }
 
@@ -57,6 +58,9 @@ int addFresh(Controller* controller, RaidManager* manager, const Request& r, UnC
     vd->setRaidLevel(static_cast<uint8_t>(r.level));
     vd->setDrivesPerSpan(static_cast<uint8_t>(r.b));
     vd->setName("made");
+    vd->setSscd(r.flag == "sscd" ? 1 : 0);
+    vd->setPowerSavingPolicy(5);
+    vd->setPiEnabled(8);
     static ArrayList<ArrayList<PhysicalDevice*>*> spans(4);
     unsigned char next = 0;
     for (unsigned s = 0; s < r.a; ++s) {
@@ -292,6 +296,32 @@ TEST(NewVdAdd, TheOperatingSystemLearnsOfTheNewDriveUnlessTheDriverDoesItself) {
         EXPECT_EQ(r.status, o.status);
         EXPECT_EQ(r.scan, scanAttribute(h));
         EXPECT_EQ("made", get(h, "controllers.0.config.logicalDrives.0.name"));
+    }
+}
+
+TEST(NewVdAdd, AnSsdCachingDeviceIsNotShownToTheOperatingSystem) {
+    struct Row {
+        const char* request;
+        const char* sscd;
+        const char* scan;
+        const char* powerSaving;
+        const char* pi;
+    } rows[] = {
+        {"fresh 0 1 2 0", "false", "- - -", "5", "8"},
+        // A caching device carries neither power saving nor protection information.
+        {"fresh 0 1 2 0 sscd", "true", "", "0", "0"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.request);
+        EmuHost h("newvd-sscd");
+        h.emu(words("create --drives 6"));
+        Outcome o = run(h, r.request);
+        EXPECT_EQ(0, o.status);
+        EXPECT_EQ(r.scan, scanAttribute(h));
+        const std::string ld = "controllers.0.config.logicalDrives.0.";
+        EXPECT_EQ(r.sscd, get(h, ld + "sscd"));
+        EXPECT_EQ(r.powerSaving, get(h, ld + "powerSavingPolicy"));
+        EXPECT_EQ(r.pi, get(h, ld + "piType"));
     }
 }
 
