@@ -96,6 +96,10 @@ public:
                                   uint8_t p5) = 0;
     virtual int isNewVdAllowed(uint8_t* out) = 0;
     virtual int isNewVdOnDiskGroupAllowed(DiskGroup* group, uint8_t* out) = 0;
+    // Validate the description, send the configuration that adds it and expose the new drive;
+    // the description's vdId names it afterwards. -2 when only the exposure failed.
+    virtual int addVdOnDrives(UnConfiguredVd* vd) = 0;
+    virtual int addVdOnFreeSpace(UnCfgdVdOnFreeSpOnPd* vd) = 0;
     virtual uint8_t isVdPresent(uint8_t targetId, uint8_t reread) = 0;
     virtual int sortVirtualDisks(ArrayList<VirtualDisk*>* list) = 0;
     // Parses a configuration blob of LENGTH bytes; counts and record sizes are checked against it.

@@ -43,6 +43,8 @@ public:
                           uint8_t p5) override;
     int isNewVdAllowed(uint8_t* out) override { *out = 1; return 0; }
     int isNewVdOnDiskGroupAllowed(DiskGroup*, uint8_t* out) override { *out = 1; return 0; }
+    int addVdOnDrives(UnConfiguredVd* vd) override;
+    int addVdOnFreeSpace(UnCfgdVdOnFreeSpOnPd* vd) override;
     uint8_t isVdPresent(uint8_t targetId, uint8_t reread) override;
     int sortVirtualDisks(ArrayList<VirtualDisk*>* list) override;
     int parseConfig(uint8_t* blob, uint32_t length, RmCfg** out) override;
@@ -54,6 +56,16 @@ public:
     // The parser with the foreign marking: drive entries give their drives a configuration
     // state, and those listed with sequence number 0 are marked outdated.
     int parseBlob(uint8_t* blob, uint32_t length, uint8_t foreign, RmCfg** out);
+
+    // The pieces of a new logical drive's configuration blob. The builders hand the blob out as
+    // soon as it exists (new[]; the caller deletes it on success and on failure); it holds only
+    // the new logical drive and its arrays.
+    int findFreeTargetId(uint8_t* out);
+    uint8_t isTargetIdInConfig(uint8_t targetId, uint8_t reread);
+    uint8_t isTargetIdReserved(uint8_t targetId);
+    int buildCachePolicy(UnConfiguredVd* vd, uint8_t* out);
+    int buildFreeSpaceConfig(UnCfgdVdOnFreeSpOnPd* vd, uint8_t** out);
+    int buildNewDrivesConfig(UnConfiguredVd* vd, uint8_t** out);
 
 private:
     RmDataTgo(const RmDataTgo&);

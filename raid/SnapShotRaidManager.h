@@ -56,8 +56,8 @@ public:
     int getConflictingForeignDrives(PdList*) override { return -1; }
     int canCreateVdOnDrives(uint8_t* out, uint8_t* someDriveNotPiEligible) override;
     int canCreateVdOnDiskGroup(DiskGroup* group, uint8_t* out) override;
-    int addVdOnDrives(UnConfiguredVd*) override { return -1; }
-    int addVdOnFreeSpace(UnCfgdVdOnFreeSpOnPd*) override { return -1; }
+    int addVdOnDrives(UnConfiguredVd* vd) override { return getData()->addVdOnDrives(vd); }
+    int addVdOnFreeSpace(UnCfgdVdOnFreeSpOnPd* vd) override { return getData()->addVdOnFreeSpace(vd); }
     int isDriveAvailable(PhysicalDevice* drive, uint8_t* out) override;
     int isDriveUsableAsSpareForArray(PhysicalDevice* drive, Array* array, uint8_t* out) override;
     int isSpareUsableForArray(Spare* spare, Array* array, uint8_t* out) override;
