@@ -58,6 +58,10 @@ public:
     virtual int validate(uint8_t* valid) = 0;
     virtual ~UnConfiguredVd() {}
 
+    // The names the creating commands know the first two operations by.
+    int getCreatableRaidLevels(ArrayList<unsigned char>** out) { return getSupportedRaidLevels(out); }
+    int getCreatableSize(uint64_t* out) { return getFittedSize(out); }
+
     Controller* getController() const { return controller_; }
 
     int getName(const char** out) const { *out = name_; return 0; }
