@@ -100,8 +100,9 @@ struct ControllerLimits {
     uint32_t maxSscSizeGb = 512;
     uint32_t currentSscSizeGb = 0;
     uint32_t eccBucketCount = 0;
-    // Minimum (bits 0-3) and maximum (bits 4-15) drives per RAID level slot.
-    std::vector<uint32_t> driveCounts = {0x201, 0x202, 0x203, 0, 0x203, 0x104, 0x106, 0x106, 0x203, 0x104};
+    // Minimum (bits 0-3) and maximum (bits 4-15) drives per RAID level slot; the spanned levels
+    // count the drives of all spans together (256: eight spans of 32).
+    std::vector<uint32_t> driveCounts = {0x201, 0x202, 0x203, 0, 0x203, 0x1004, 0x1006, 0x1006, 0x203, 0x1004};
 };
 template <class Io> void describe(Io& io, ControllerLimits& r) {
     io.field("maxArmsPerLd", r.maxArmsPerLd);
@@ -450,6 +451,8 @@ struct LogicalDrive {
     uint32_t piType = 0;
     // The allowed-operations word: check, reconstruction, make secure, secure erase and its abort.
     uint32_t allowedOps = 0x00600054;
+    // The world-wide name its device-identification page carries; 0 for one derived from the target.
+    uint64_t identifier = 0;
 };
 template <class Io> void describe(Io& io, LogicalDrive& r) {
     io.field("targetId", r.targetId);
@@ -474,6 +477,7 @@ template <class Io> void describe(Io& io, LogicalDrive& r) {
     io.field("powerCapabilities", r.powerCapabilities);
     io.field("piType", r.piType);
     io.field("allowedOps", r.allowedOps);
+    io.field("identifier", r.identifier);
 }
 
 struct Spare {

@@ -61,6 +61,9 @@ public:
     // soon as it exists (new[]; the caller deletes it on success and on failure); it holds only
     // the new logical drive and its arrays.
     int findFreeTargetId(uint8_t* out);
+    // The target ids the firmware keeps for itself (new[], the caller deletes it): count at +4,
+    // one byte per target id from +11.
+    int getReservedTargetIds(void** out);
     uint8_t isTargetIdInConfig(uint8_t targetId, uint8_t reread);
     uint8_t isTargetIdReserved(uint8_t targetId);
     int buildCachePolicy(UnConfiguredVd* vd, uint8_t* out);

@@ -5,6 +5,8 @@
 
 #include "emulator/ConfigBuilder.h"
 
+#include <algorithm>
+
 namespace emu {
 
 namespace {
@@ -61,7 +63,7 @@ enum : size_t {
     Encryption = 0x2A, PreservedCache = 0x2B, BadBlocks = 0x2C, Sscd = 0x2F, PowerCapabilities = 0x30,
     PiType = 0x31, SscdOffline = 0x32, CurrentAccess = 0x33, Spans = 0x40, SpanSize = 24,
     SpanStart = 0x00, SpanBlocks = 0x08, SpanArray = 0x10,
-    InfoBlocks = 0x100, Progress = 0x108,
+    InfoBlocks = 0x100, Progress = 0x108, Identification = 0x130, IdentificationWidth = 64,
 };
 }
 
@@ -311,6 +313,8 @@ uint8_t readLdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
     r.put64(ld::InfoBlocks, dataBlocks(*l, drivesPerSpan(c, *l)));
     Record progress = ldProgressRecord(ctx.host, c, l->targetId);
     r.putBytes(ld::Progress, progress.data(), progress.size());
+    std::vector<uint8_t> page = ldIdentificationPage(c, *l);
+    r.putBytes(ld::Identification, page.data(), std::min<size_t>(page.size(), ld::IdentificationWidth));
     return answer(rq, r);
 }
 

@@ -69,6 +69,9 @@ Record ldProgressRecord(const Host& h, const Controller& c, uint32_t targetId);
 // 1 when an SSD caching volume that caches L is offline.
 bool cachedByOfflineSscd(const Controller& c, const LogicalDrive& l);
 
+// The device-identification page (0x83) of a logical drive, as its information record carries it.
+std::vector<uint8_t> ldIdentificationPage(const Controller& c, const LogicalDrive& l);
+
 // A SCSI pass-through frame (frame command 3 or 4) as the firmware reads it.
 struct ScsiRequest {
     uint8_t frameCommand = 0;
