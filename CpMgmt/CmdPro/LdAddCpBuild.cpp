@@ -21,6 +21,7 @@ namespace {
 
 const unsigned int MSG_ADAPTER_UNREACHABLE = 0x30023;
 const unsigned int MSG_CREATED = 0x3507a;
+const unsigned int MSG_DRIVE_NOT_SUITABLE = 0x35052;
 const unsigned int MSG_ENCRYPTION_MISMATCH = 0x35088;
 const unsigned int MSG_SECURED_DRIVE = 0x35089;
 const unsigned int MSG_SPINNING_UP = 0x36069;
@@ -30,6 +31,8 @@ const unsigned int MSG_SPIN_UP_BUSY = 0x36072;
 const unsigned int MSG_SPIN_UP_DONE = 0x36073;
 const unsigned int MSG_SPIN_UP_FAILED = 0x36074;
 
+// The result the span check gives a drive without the attributes the command needs.
+const int kDriveNotSuitable = 38;
 const int kSpinUpInProgress = 85;
 const int kSpinUpOtherSet = 86;
 // The model waits 5 seconds per request: ten minutes of drives that never come up ends the wait.
@@ -188,7 +191,8 @@ int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** i
             // apart from the others) refuses the whole build: a logical drive on fewer drives
             // than named would be another logical drive than the one asked for.
             if (!vd->isDriveEligible(drive) || !vd->canAddDriveToSpan(drive)) {
-                result = 3;
+                CtMessage::print(MSG_DRIVE_NOT_SUITABLE);
+                result = kDriveNotSuitable;
                 break;
             }
             if (secured && encryption != kEncryptionFde && !po->force) {
