@@ -125,7 +125,7 @@ int LdAddCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_RM_INSTANCE_FAILED, adapterNo);
         return -1;
     }
-    raidManager->refresh();
+    // The command context refreshed the model just before this run: no second refresh here.
     Adapter* adapter = nullptr;
     if (raidManager->getAdapter(&adapter) != 0 || !adapter) {
         CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNo);
