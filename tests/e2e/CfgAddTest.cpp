@@ -16,16 +16,10 @@
 namespace {
 
 using clitest::EmuHost;
+using clitest::exitLine;
+using clitest::kBlankedLine;
 using clitest::Result;
 using clitest::words;
-
-const std::string kBlankedLine = "\r                                     \n";
-
-std::string exitLine(int code) {
-    char text[32];
-    snprintf(text, sizeof text, "\nExit Code: 0x%.2x\n", code);
-    return text;
-}
 
 std::string get(const EmuHost& h, const std::string& path) {
     std::string out = h.emu({"get", "controllers.0." + path}).out;
