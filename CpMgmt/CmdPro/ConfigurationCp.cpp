@@ -2,13 +2,10 @@
 
 #include "Adapter.h"
 #include "Array.h"
-#include "CpController.h"
 #include "ParsedObjectBases.h"
 #include "RaidManager.h"
 #include "UnConfiguredVd.h"
 #include "VirtualDisk.h"
-#include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/Logs.h"
@@ -20,16 +17,10 @@ namespace {
 
 const unsigned int MSG_VD_MISSING = 0x32005;
 
-enum : uint32_t { OpControllerInfo = 0x01010000, OpManufacturingDefaults = 0x010E0201 };
-const uint32_t kControllerInfoSize = 2048;
-const uint32_t kManufacturingDefaultsSize = 72;
-
-// Controller information: which power-saving policies logical drives take.
-const uint32_t kPowerSavingCaps = 1509;
-const uint8_t kLdPowerSavingSupported = 0x10;
-const uint8_t kMaxPowerSavingTakenAsIs = 0x20;
-// Manufacturing defaults: restrictions on choosing a policy (0xFF: none).
-const uint32_t kPowerSavingRestrictions = 55;
+// Logged when the manufacturing defaults, which restrict the power-saving policies, are unreadable.
+const uint32_t OpManufacturingDefaults = 0x010E0201;
+// Restrictions on choosing a policy (0xFF: none).
+const uint8_t kNoRestrictions = 0xFF;
 const uint8_t kNoPerLdPolicy = 0x08;
 const uint8_t kNoMaxPolicy = 0x10;
 
@@ -48,7 +39,6 @@ const int32_t kOemKeepsSsdWriteCacheB = 9;
 const uint32_t kSscListCount = 4;
 const uint32_t kSscListIds = 11;
 const uint32_t kSscEntrySize = 12;
-const uint32_t kCacheSizeOffset = 1938;
 
 struct LevelCode {
     uint8_t typed;
@@ -58,14 +48,6 @@ const LevelCode kLevelCodes[] = {
     {0, kNewVdRaid0},   {1, kNewVdRaid1},   {5, kNewVdRaid5},   {6, kNewVdRaid6},
     {10, kNewVdRaid10}, {50, kNewVdRaid50}, {60, kNewVdRaid60},
 };
-
-int readRecord(Controller* controller, uint32_t opcode, uint8_t* buffer, uint32_t length) {
-    memset(buffer, 0, length);
-    if (!controller)
-        return -1;
-    DcmdTgoDpParams params(opcode, 0, 0, 0, buffer, length);
-    return controller->sendCommand(&params);
-}
 
 bool isMaximumPolicy(uint8_t policy) {
     return policy == kPolicyMaximum || policy == kPolicyMaximumWithoutCaching;
@@ -116,27 +98,31 @@ int ConfigurationCp::freeSpaceSegments(ArrayList<ArraySpaceInfo*>* segments) {
     return 0;
 }
 
-int ConfigurationCp::applyPowerSavingPolicy(CpController* context, UnConfiguredVd* vd, uint8_t policy,
-                                            int logLine) {
-    Controller* controller = context ? context->getController() : nullptr;
-    uint8_t defaults[kManufacturingDefaultsSize];
-    int status = readRecord(controller, OpManufacturingDefaults, defaults, sizeof defaults);
+int ConfigurationCp::applyPowerSavingPolicy(UnConfiguredVd* vd, uint8_t policy, int logLine) {
+    Adapter* adapter = nullptr;
+    int status = raidManager ? raidManager->getAdapter(&adapter) : -1;
+    uint8_t restrictions = 0;
+    if (status == 0)
+        status = adapter ? adapter->getDefaultPowerSavingOptions(&restrictions) : -1;
     if (status != 0) {
         CtMessage::print(MSG_TEXT, "\nFailed to read MFC default data from adapter\n");
         AppLog::logMessage("CpMgmt/CmdPro/LdAddCp", logLine, 3, 3, 0x301, OpManufacturingDefaults, status);
         return -1;
     }
-    // An unreadable controller information offers no power saving, which refuses a typed policy.
-    uint8_t info[kControllerInfoSize];
-    readRecord(controller, OpControllerInfo, info, sizeof info);
-    const uint8_t caps = info[kPowerSavingCaps];
-    const uint8_t restrictions = defaults[kPowerSavingRestrictions];
+    // A controller information that cannot be read offers no power saving, which refuses a
+    // typed policy.
+    uint8_t supported = 0;
+    uint8_t maximumTakenAsIs = 0;
+    if (adapter->isLdPowerSavingSupported(&supported) != 0)
+        supported = 0;
+    if (adapter->isMaxPowerSavingWithoutCacheSupported(&maximumTakenAsIs) != 0)
+        maximumTakenAsIs = 0;
     const bool typed = policy <= kPolicyMaximumWithoutCaching || policy == kPolicyNone;
-    if (!(caps & kLdPowerSavingSupported) && typed) {
+    if (!supported && typed) {
         CtMessage::print(MSG_TEXT, "Adapter does not support Power savings on logical drives.\n");
         return -1;
     }
-    if (restrictions != 0xFF && (restrictions & kNoPerLdPolicy) && policy != kPolicyNotGiven) {
+    if (restrictions != kNoRestrictions && (restrictions & kNoPerLdPolicy) && policy != kPolicyNotGiven) {
         CtMessage::print(MSG_TEXT, "Power savings level cannot be selected on per logical drive basis.\n");
         return -1;
     }
@@ -144,7 +130,7 @@ int ConfigurationCp::applyPowerSavingPolicy(CpController* context, UnConfiguredV
         CtMessage::print(MSG_TEXT, "Maximum power saving on logical drives is not allowed\n");
         return -1;
     }
-    if (!(caps & kMaxPowerSavingTakenAsIs)) {
+    if (!maximumTakenAsIs) {
         if (policy == kPolicyMaximumWithoutCaching) {
             CtMessage::print(MSG_TEXT, "Invalid power savings level input.\n");
             return -1;
@@ -153,7 +139,7 @@ int ConfigurationCp::applyPowerSavingPolicy(CpController* context, UnConfiguredV
             policy = kPolicyMaximumWithoutCaching;
     }
     if (policy == kPolicyNotGiven)
-        policy = (caps & kLdPowerSavingSupported) ? kPolicyDefault : kPolicyNone;
+        policy = supported ? kPolicyDefault : kPolicyNone;
     vd->setPowerSavingPolicy(policy);
     return 0;
 }
@@ -176,7 +162,7 @@ int ConfigurationCp::applySsdWriteCacheRule(UnConfiguredVd* vd) {
     return 0;
 }
 
-int ConfigurationCp::associateVdWithCache(CpController* context, uint8_t targetId, uint8_t adapterNumber) {
+int ConfigurationCp::associateVdWithCache(uint8_t targetId, uint8_t adapterNumber) {
     Adapter* adapter = nullptr;
     if (!raidManager || raidManager->getAdapter(&adapter) != 0 || !adapter)
         return -1;
@@ -200,9 +186,9 @@ int ConfigurationCp::associateVdWithCache(CpController* context, uint8_t targetI
             if (vds->get(i) && vds->get(i)->isSscd())
                 cacheVd = vds->get(i);
     }
-    uint8_t info[kControllerInfoSize];
-    readRecord(context ? context->getController() : nullptr, OpControllerInfo, info, sizeof info);
-    if (!cacheVd || u16At(info, kCacheSizeOffset) == 0) {
+    uint16_t cacheSize = 0;
+    adapter->getCurrentSscSize(&cacheSize);
+    if (!cacheVd || cacheSize == 0) {
         CtMessage::print(MSG_TEXT, "Failed to associate the VD as there is no VeltaMore\n");
         return -1;
     }

@@ -36,13 +36,13 @@ protected:
     // The power-saving policy POLICY (as typed; 25 not given) checked against the controller and
     // set on VD: 0, or -1 after the message of the rule that refuses it. LOGLINE tells the
     // application-log entry of a failed read of the manufacturing defaults apart.
-    int applyPowerSavingPolicy(CpController* context, UnConfiguredVd* vd, uint8_t policy, int logLine);
+    int applyPowerSavingPolicy(UnConfiguredVd* vd, uint8_t policy, int logLine);
     // Switches the drives' own write cache off where the controller blocks changing it on
     // solid-state drives and one of the new logical drive's drives is one: 0 or the query's status.
     int applySsdWriteCacheRule(UnConfiguredVd* vd);
     // Adds the logical drive TARGETID to the SSD cache's association list: the write's status
     // byte, -1 when refused (after its message), 1 when the list cannot be read.
-    int associateVdWithCache(CpController* context, uint8_t targetId, uint8_t adapter);
+    int associateVdWithCache(uint8_t targetId, uint8_t adapter);
 
     RaidManager* raidManager; // not owned; set by process before first use
     uint8_t allDrivesSsd;     // every drive of the last span collected is solid-state

@@ -362,7 +362,7 @@ int LdAddCp::finishAndAdd(CpController* context, CfgAddParsedObject* po, NewVd* 
     if (status != 0)
         return 13;
     vd->setSize(fitted);
-    status = applyPowerSavingPolicy(context, vd, po->getPowerPolicy(), logLine);
+    status = applyPowerSavingPolicy(vd, po->getPowerPolicy(), logLine);
     if (status != 0)
         return status;
     vd->setPiEnabled(po->isEnblPI() ? kPiEnabled : 0);
@@ -386,7 +386,7 @@ int LdAddCp::reportCreated(CpController* context, CfgAddParsedObject* po, int st
     const uint8_t targetId = static_cast<uint8_t>(newId->getFirmwareTargetId());
     if (status == 0)
         CtMessage::print(MSG_CREATED, adapterNumberOf(context), targetId);
-    if (po->cache && associateVdWithCache(context, targetId, adapterNumberOf(context)) != 0)
+    if (po->cache && associateVdWithCache(targetId, adapterNumberOf(context)) != 0)
         return kCreatedNotAssociated;
     return status;
 }
