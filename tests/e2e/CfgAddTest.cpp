@@ -319,6 +319,27 @@ TEST(CfgAddTest, RefusalsPrintTheirMessageAndChangeNothing) {
     }
 }
 
+// -Cache adds every new logical drive to the SSD caching volume's list; where the controller does
+// not let associations be set by hand, the logical drive stays but the command does not succeed.
+TEST(CfgAddTest, CacheAssociatesEachNewLogicalDriveWithTheSsdCache) {
+    EmuHost h("cfgadd-cache");
+    h.emu({"create", "--drives", std::to_string(kDrives), "--sscd", "0:1"});
+    h.emu({"set", "controllers.0.limits.currentSscSizeGb", "100"});
+    const Result refused = h.cli(words("-CfgLdAdd -r1[32:5,32:6] -Cache -a0"));
+    EXPECT_EQ(1, refused.exitCode);
+    EXPECT_NE(std::string::npos, refused.out.find("Vd association is not supported \n")) << refused.out;
+    EXPECT_EQ(std::string::npos, refused.out.find("Configured the Adapter!!"));
+    EXPECT_EQ("[]", get(h, "config.logicalDrives.0.cachedTargets"));
+
+    h.emu({"set", "controllers.0.capabilities.manualSscAssociation", "1"});
+    const Result run = h.cli(words("-CfgLdAdd -r1[32:10,32:11] -sz1000 -sz1000 -Cache -a0"));
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    EXPECT_EQ(2u, countOf(run.out, "Successfully assigned VD to Cache  \n"));
+    const std::string first = get(h, "config.logicalDrives.2.targetId");
+    const std::string second = get(h, "config.logicalDrives.3.targetId");
+    EXPECT_EQ("[" + first + "," + second + "]", get(h, "config.logicalDrives.0.cachedTargets"));
+}
+
 // The power-saving policy typed, against what the controller offers (its logical-drive operation
 // bits 12 and 13) and what its manufacturing defaults allow: the stored policy, or the refusal.
 TEST(CfgAddTest, PowerSavingPolicyFollowsTheControllersRules) {
