@@ -29,20 +29,10 @@ template <size_t N> uint32_t lookup(const StateName (&table)[N], const std::stri
     return 0xFFFF;
 }
 
-bool inUse(const Controller& c, uint32_t deviceId) {
-    for (const ConfigArray& a : c.config.arrays)
-        if (std::find(a.drives.begin(), a.drives.end(), deviceId) != a.drives.end())
-            return true;
-    for (const Spare& s : c.config.spares)
-        if (s.deviceId == deviceId)
-            return true;
-    return false;
-}
-
 // The next drive nobody uses: unconfigured good, a disk, not foreign.
 Drive* freeDrive(Controller& c) {
     for (Drive& d : c.drives)
-        if (d.state == "unconfigured-good" && d.scsiType == 0 && !d.foreign && !inUse(c, d.deviceId))
+        if (d.state == "unconfigured-good" && d.scsiType == 0 && !d.foreign && !driveInConfiguration(c, d.deviceId))
             return &d;
     return nullptr;
 }
@@ -65,6 +55,16 @@ bool validLevel(uint32_t level, uint32_t perSpan, uint32_t spans) {
 } // namespace
 
 uint32_t driveStateCode(const std::string& state) { return lookup(kDriveStates, state); }
+
+bool driveInConfiguration(const Controller& c, uint32_t deviceId) {
+    for (const ConfigArray& a : c.config.arrays)
+        if (std::find(a.drives.begin(), a.drives.end(), deviceId) != a.drives.end())
+            return true;
+    for (const Spare& s : c.config.spares)
+        if (s.deviceId == deviceId)
+            return true;
+    return false;
+}
 uint32_t ldStateCode(const std::string& state) { return lookup(kLdStates, state); }
 
 bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint32_t spans,

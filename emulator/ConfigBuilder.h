@@ -15,6 +15,8 @@ namespace emu {
 // Firmware codes of the state names the state file uses; 0xFFFF for an unknown name.
 uint32_t driveStateCode(const std::string& state);
 uint32_t ldStateCode(const std::string& state);
+// Whether a drive is a member of an array or a spare.
+bool driveInConfiguration(const Controller& c, uint32_t deviceId);
 
 // A logical drive of LEVEL (0, 1, 5, 6, 10, 50, 60, 17) on SPANS new arrays of DRIVESPERSPAN free
 // drives each, using PERCENT of each array from its start. Its target id is the lowest free one.

@@ -266,12 +266,15 @@ int RmDataTgo::buildCachePolicy(UnConfiguredVd* vd, uint8_t* out) {
     return 0;
 }
 
-// The properties every new logical-drive record carries: target id (also given to the
-// description as its id), cache policies, disk cache, name, state.
-static int putLdProperties(RmDataTgo* data, UnConfiguredVd* vd, uint8_t* ld) {
-    uint8_t target = 0, cache = 0, diskCache = 0;
+// What every new logical-drive record carries: target id (also given to the description as its
+// id), cache policies, disk cache, name, state, and the layout of SPANS spans of DRIVES drives
+// each. LEVEL gets the description's RAID level.
+static int putLdRecord(RmDataTgo* data, UnConfiguredVd* vd, uint8_t* ld, uint32_t drives, uint32_t spans,
+                       uint8_t* level) {
+    uint8_t target = 0, cache = 0, diskCache = 0, primary = 0, qualifier = 0, secured = 0, strip = 0;
     const char* name = nullptr;
-    if (data->findFreeTargetId(&target) != 0)
+    vd->getRaidLevel(level);
+    if (primaryLevel(*level, drives, &primary, &qualifier) != 0 || data->findFreeTargetId(&target) != 0)
         return -1;
     VdIdTgo* id = new (std::nothrow) VdIdTgo(target, -1);
     if (!id)
@@ -292,7 +295,22 @@ static int putLdProperties(RmDataTgo* data, UnConfiguredVd* vd, uint8_t* ld) {
     memcpy(ld + ldrec::Name, name ? name : "", length < ldrec::NameWidth ? length : ldrec::NameWidth - 1);
     putU8(ld, ldrec::State, kLdOptimal);
     putU8(ld, ldrec::InitState, 0);
+    putU8(ld, ldrec::DrivesPerSpan, static_cast<uint8_t>(drives));
+    putU8(ld, ldrec::RaidLevel, primary);
+    putU8(ld, ldrec::RaidQualifier, qualifier);
+    putU8(ld, ldrec::SpanDepth, static_cast<uint8_t>(spans));
+    vd->isSecured(&secured);
+    putU8(ld, ldrec::Encryption, secured);
+    vd->getStripSize(&strip);
+    putU8(ld, ldrec::StripSize, strip);
     return 0;
+}
+
+// The head of array record REC; its members follow through putMember.
+static void putArrayHead(uint8_t* rec, uint16_t ref, uint32_t drives, uint64_t size) {
+    putU64(rec, arrayrec::Size, size);
+    putU8(rec, arrayrec::DriveCount, static_cast<uint8_t>(drives));
+    putU16(rec, arrayrec::ArrayRef, ref);
 }
 
 int RmDataTgo::buildFreeSpaceConfig(UnCfgdVdOnFreeSpOnPd* vd, uint8_t** out) {
@@ -353,34 +371,21 @@ int RmDataTgo::buildFreeSpaceConfig(UnCfgdVdOnFreeSpOnPd* vd, uint8_t** out) {
         status = array->getSize(&size);
         if (status != 0)
             return status;
-        putU64(rec, arrayrec::Size, size);
-        putU8(rec, arrayrec::DriveCount, static_cast<uint8_t>(count));
-        putU16(rec, arrayrec::ArrayRef, ref);
+        putArrayHead(rec, ref, count, size);
         for (uint32_t j = 0; j < count; ++j)
             if ((status = putMember(rec, j, members->get(static_cast<unsigned char>(j)), true)) != 0)
                 return status;
     }
     uint8_t* ld = blob + cfgrec::Header + n * cfgrec::ArrayEntry;
-    status = putLdProperties(this, vd, ld);
+    uint8_t level = 0, powerSaving = 0, pi = 0;
+    status = putLdRecord(this, vd, ld, d, n, &level);
     if (status != 0)
         return status;
-    uint8_t level = 0, primary = 0, qualifier = 0, secured = 0, powerSaving = 0, pi = 0, strip = 0;
-    vd->getRaidLevel(&level);
-    if (primaryLevel(level, d, &primary, &qualifier) != 0)
-        return -1;
-    putU8(ld, ldrec::DrivesPerSpan, static_cast<uint8_t>(d));
-    putU8(ld, ldrec::RaidLevel, primary);
-    putU8(ld, ldrec::RaidQualifier, qualifier);
-    putU8(ld, ldrec::SpanDepth, static_cast<uint8_t>(n));
     putU8(ld, ldrec::SecondaryRaidLevel, 0);
-    vd->isSecured(&secured);
     vd->getPowerSavingPolicy(&powerSaving);
     vd->isPiEnabled(&pi);
-    vd->getStripSize(&strip);
-    putU8(ld, ldrec::Encryption, secured);
     putU8(ld, ldrec::PowerSavingPolicy, powerSaving);
     putU8(ld, ldrec::PiType, pi);
-    putU8(ld, ldrec::StripSize, strip);
     ArraySpaceInfo* segment = nullptr;
     if (vd->getFreeSegment(&segment) != 0 || !segment)
         return -1;
@@ -459,41 +464,28 @@ int RmDataTgo::buildNewDrivesConfig(UnConfiguredVd* vd, uint8_t** out) {
         ArrayList<PhysicalDevice*>* span = spans->get(static_cast<unsigned char>(i));
         uint8_t* rec = arrayRecord(blob, i);
         uint32_t count = span->getCount();
-        putU16(rec, arrayrec::ArrayRef, refs[i]);
-        putU8(rec, arrayrec::DriveCount, static_cast<uint8_t>(count));
-        putU64(rec, arrayrec::Size, (unequal ? spanSize[i] : smallestAll) & mask);
+        putArrayHead(rec, refs[i], count, (unequal ? spanSize[i] : smallestAll) & mask);
         for (uint32_t j = 0; j < count; ++j)
             if ((status = putMember(rec, j, span->get(static_cast<unsigned char>(j)), false)) != 0)
                 return status;
     }
 
     uint8_t* ld = blob + cfgrec::Header + n * cfgrec::ArrayEntry;
-    status = putLdProperties(this, vd, ld);
+    uint32_t d = spans->get(0)->getCount();
+    uint8_t level = 0, sscd = 0, powerSaving = 0, pi = 0;
+    status = putLdRecord(this, vd, ld, d, n, &level);
     if (status != 0)
         return status;
-    uint32_t d = spans->get(0)->getCount();
-    uint8_t level = 0, primary = 0, qualifier = 0, secured = 0, sscd = 0, powerSaving = 0, pi = 0, strip = 0;
-    vd->getRaidLevel(&level);
-    if (primaryLevel(level, d, &primary, &qualifier) != 0)
-        return -1;
     bool spanned = level == kNewVdRaid10 || level == kNewVdRaid50 || level == kNewVdRaid60;
-    vd->isSecured(&secured);
     vd->isSscd(&sscd);
     vd->getPowerSavingPolicy(&powerSaving);
     vd->isPiEnabled(&pi);
-    vd->getStripSize(&strip);
-    putU8(ld, ldrec::DrivesPerSpan, static_cast<uint8_t>(d));
-    putU8(ld, ldrec::RaidLevel, primary);
-    putU8(ld, ldrec::RaidQualifier, qualifier);
-    putU8(ld, ldrec::SpanDepth, static_cast<uint8_t>(n));
-    putU8(ld, ldrec::Encryption, secured);
     putU8(ld, ldrec::Sscd, sscd);
     if (!sscd) {
         putU8(ld, ldrec::PowerSavingPolicy, powerSaving);
         putU8(ld, ldrec::PiType, pi);
     }
     putU8(ld, ldrec::SecondaryRaidLevel, spanned && unequal ? kSecondaryUnequalSpans : 0);
-    putU8(ld, ldrec::StripSize, strip);
 
     uint64_t size = 0, maximum = 0;
     vd->getSize(&size);

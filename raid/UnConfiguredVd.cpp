@@ -169,6 +169,48 @@ int UnConfiguredVd::getStripMask(uint64_t* out) const {
     return 0;
 }
 
+int UnConfiguredVd::fitSize(uint64_t* out) {
+    if (size_ == 0 || raidLevel_ == kNewVdRaidUnset)
+        return -1;
+    uint64_t maximum = 0;
+    if (getMaxSize(&maximum) == 0 && size_ == maximum) {
+        *out = size_;
+        return 0;
+    }
+    return normaliseSizeOnSpans(size_, out);
+}
+
+int UnConfiguredVd::validateSize(uint8_t* valid, bool alwaysSliced) {
+    *valid = 0;
+    uint64_t maximum = 0, fitted = 0;
+    int status = getMaxSize(&maximum);
+    if (status != 0)
+        return status;
+    if (size_ == 0 || size_ > maximum)
+        return -1;
+    status = fitSize(&fitted);
+    if (status != 0)
+        return status;
+    if (fitted != size_)
+        return -1;
+    RaidManager* manager = nullptr;
+    Adapter* adapter = nullptr;
+    status = reachAdapter(&manager, &adapter);
+    if (status != 0)
+        return status;
+    if (adapter->isSpannedRaidLevel(raidLevel_) == 1 && (alwaysSliced || size_ < maximum)) {
+        uint8_t slicing = 0;
+        status = adapter->isSpannedArraySlicingSupported(&slicing);
+        if (status != 0)
+            return status;
+        // Without slicing a spanned logical drive must take all of its drives.
+        if (slicing == 0)
+            return -1;
+    }
+    *valid = 1;
+    return 0;
+}
+
 #define UNCONFIGURED_VD_ADAPTER_LIST(NAME)                                                                 \
     int UnConfiguredVd::NAME(ArrayList<unsigned char>** out) {                                            \
         RaidManager* manager = nullptr;                                                                    \
@@ -336,46 +378,9 @@ int UnCfgdVdOnFreeSpOnPd::normaliseSizeOnSpans(uint64_t requested, uint64_t* out
     return 0;
 }
 
-int UnCfgdVdOnFreeSpOnPd::getFittedSize(uint64_t* out) {
-    if (size_ == 0 || raidLevel_ == kNewVdRaidUnset)
-        return -1;
-    uint64_t maximum = 0;
-    if (getMaxSize(&maximum) == 0 && size_ == maximum) {
-        *out = size_;
-        return 0;
-    }
-    return normaliseSizeOnSpans(size_, out);
-}
+int UnCfgdVdOnFreeSpOnPd::getFittedSize(uint64_t* out) { return fitSize(out); }
 
-int UnCfgdVdOnFreeSpOnPd::validate(uint8_t* valid) {
-    *valid = 0;
-    uint64_t maximum = 0, fitted = 0;
-    int status = getMaxSize(&maximum);
-    if (status != 0)
-        return status;
-    if (size_ == 0 || size_ > maximum)
-        return -1;
-    status = getFittedSize(&fitted);
-    if (status != 0)
-        return status;
-    if (fitted != size_)
-        return -1;
-    RaidManager* manager = nullptr;
-    Adapter* adapter = nullptr;
-    status = reachAdapter(&manager, &adapter);
-    if (status != 0)
-        return status;
-    uint8_t slicing = 0;
-    if (adapter->isSpannedRaidLevel(raidLevel_) == 1) {
-        status = adapter->isSpannedArraySlicingSupported(&slicing);
-        if (status != 0)
-            return status;
-        if (slicing == 0)
-            return -1;
-    }
-    *valid = 1;
-    return 0;
-}
+int UnCfgdVdOnFreeSpOnPd::validate(uint8_t* valid) { return validateSize(valid, true); }
 
 // ---------------------------------------------------------------------------------------------
 // On fresh drives
@@ -383,7 +388,7 @@ int UnCfgdVdOnFreeSpOnPd::validate(uint8_t* valid) {
 UnCfgdVdOnFreshPd::UnCfgdVdOnFreshPd(Controller* controller, uint8_t stripExponent, uint8_t ioPolicy,
                                      uint8_t writePolicy, uint8_t readPolicy, uint8_t cachedBadBbu)
     : UnConfiguredVd(controller, stripExponent, ioPolicy, writePolicy, readPolicy, cachedBadBbu),
-      drivesPerSpan_(0), spans_(nullptr), candidates_(nullptr) {}
+      drivesPerSpan_(0), spans_(nullptr), candidates_(nullptr), neededLevel_(kNewVdRaidUnset), neededDrives_(0) {}
 
 UnCfgdVdOnFreshPd::~UnCfgdVdOnFreshPd() { delete candidates_; }
 
@@ -443,10 +448,15 @@ uint8_t UnCfgdVdOnFreshPd::hasEnoughCompatibleCandidates(PhysicalDevice* drive) 
             taken = smaller(perClass[kSasHdd], perClass[kSataHdd]);
         compatible = compatible > taken ? compatible - taken : 0;
     }
-    uint8_t minSpans = 0, minDrives = 0;
-    if (adapter->getMinSpans(&minSpans, raidLevel_) != 0 || adapter->getMinDrivesPerSpan(&minDrives, raidLevel_) != 0)
-        return 0;
-    return compatible >= static_cast<uint32_t>(minSpans) * minDrives ? 1 : 0;
+    if (neededLevel_ != raidLevel_ || raidLevel_ == kNewVdRaidUnset) {
+        uint8_t minSpans = 0, minDrives = 0;
+        if (adapter->getMinSpans(&minSpans, raidLevel_) != 0 ||
+            adapter->getMinDrivesPerSpan(&minDrives, raidLevel_) != 0)
+            return 0;
+        neededLevel_ = raidLevel_;
+        neededDrives_ = static_cast<uint16_t>(minSpans * minDrives);
+    }
+    return compatible >= neededDrives_ ? 1 : 0;
 }
 
 uint8_t UnCfgdVdOnFreshPd::isDriveEligible(PhysicalDevice* drive) {
@@ -663,47 +673,9 @@ int UnCfgdVdOnFreshPd::normaliseSizeOnSpans(uint64_t requested, uint64_t* out) {
     return 0;
 }
 
-int UnCfgdVdOnFreshPd::getFittedSize(uint64_t* out) {
-    if (size_ == 0 || raidLevel_ == kNewVdRaidUnset)
-        return -1;
-    uint64_t maximum = 0;
-    if (getMaxSize(&maximum) == 0 && size_ == maximum) {
-        *out = size_;
-        return 0;
-    }
-    return normaliseSizeOnSpans(size_, out);
-}
+int UnCfgdVdOnFreshPd::getFittedSize(uint64_t* out) { return fitSize(out); }
 
-int UnCfgdVdOnFreshPd::validate(uint8_t* valid) {
-    *valid = 0;
-    uint64_t maximum = 0, fitted = 0;
-    int status = getMaxSize(&maximum);
-    if (status != 0)
-        return status;
-    if (size_ > maximum)
-        return -1;
-    status = getFittedSize(&fitted);
-    if (status != 0)
-        return status;
-    if (fitted != size_)
-        return -1;
-    RaidManager* manager = nullptr;
-    Adapter* adapter = nullptr;
-    status = reachAdapter(&manager, &adapter);
-    if (status != 0)
-        return status;
-    if (adapter->isSpannedRaidLevel(raidLevel_) == 1) {
-        uint8_t slicing = 0;
-        status = adapter->isSpannedArraySlicingSupported(&slicing);
-        if (status != 0)
-            return status;
-        // Without slicing a spanned logical drive must take all of its drives.
-        if (slicing == 0 && size_ < maximum)
-            return -1;
-    }
-    *valid = 1;
-    return 0;
-}
+int UnCfgdVdOnFreshPd::validate(uint8_t* valid) { return validateSize(valid, false); }
 
 // ---------------------------------------------------------------------------------------------
 // Creation

@@ -101,9 +101,18 @@ public:
     int getSupportedReadPolicies(ArrayList<unsigned char>** out);
     int getSupportedIoPolicies(ArrayList<unsigned char>** out);
 
+    // The largest size the described drive can have.
+    virtual int getMaxSize(uint64_t* out) = 0;
+
 protected:
     // The controller's manager and its adapter element; -1 or the adapter's failure.
     int reachAdapter(RaidManager** manager, Adapter** adapter);
+    // A request raised to the smallest logical drive and cut to the strip size and drive counts.
+    virtual int normaliseSizeOnSpans(uint64_t requested, uint64_t* out) = 0;
+    // What both kinds do for getFittedSize and validate. A drive in free space slices its arrays
+    // whatever its size; on fresh drives only a size below the largest does.
+    int fitSize(uint64_t* out);
+    int validateSize(uint8_t* valid, bool alwaysSliced);
 
     Controller* controller_;
     uint64_t size_;
@@ -146,12 +155,14 @@ public:
     int setFreeSegment(ArraySpaceInfo* segment);
     int getFreeSegment(ArraySpaceInfo** out) const;
     uint8_t isFreeSegmentValid() const { return 1; }
-    int getMaxSize(uint64_t* out);
+    int getMaxSize(uint64_t* out) override;
+
+protected:
+    int normaliseSizeOnSpans(uint64_t requested, uint64_t* out) override;
 
 private:
     // The disk group's arrays and the drive count of its first; -1 when it has none.
     int layout(ArrayList<Array*>** arrays, uint32_t* drives);
-    int normaliseSizeOnSpans(uint64_t requested, uint64_t* out);
 
     DiskGroup* diskGroup_;
     ArraySpaceInfo* segment_;
@@ -181,11 +192,13 @@ public:
     // Rounded down to an even count for RAID 1 and 10 (set the level first).
     int setDrivesPerSpan(uint8_t drives);
     int getDrivesPerSpan(uint8_t* out) const;
-    int getMaxSize(uint64_t* out);
+    int getMaxSize(uint64_t* out) override;
     int validateSpans(uint8_t* valid);
 
+protected:
+    int normaliseSizeOnSpans(uint64_t requested, uint64_t* out) override;
+
 private:
-    int normaliseSizeOnSpans(uint64_t requested, uint64_t* out);
     uint8_t hasEnoughCompatibleCandidates(PhysicalDevice* drive);
     // The smallest coerced size of one span, or of all when SPAN is null; -1 when empty.
     int smallestCoercedSize(ArrayList<PhysicalDevice*>* span, uint64_t* out);
@@ -193,6 +206,10 @@ private:
     uint8_t drivesPerSpan_;
     ArrayList<ArrayList<PhysicalDevice*>*>* spans_;
     ArrayList<PhysicalDevice*>* candidates_;
+    // The drives a level needs at least, asked once per level: the eligibility of every drive
+    // depends on it, and the adapter asks the firmware anew on each question.
+    uint8_t neededLevel_;
+    uint16_t neededDrives_;
 };
 
 // Both null on any failure: a default the adapter cannot report, or a controller that reports

@@ -66,21 +66,11 @@ ConfigArray* findArray(Controller& c, uint32_t ref) {
     return nullptr;
 }
 
-bool inConfiguration(const Controller& c, uint32_t deviceId) {
-    for (const ConfigArray& a : c.config.arrays)
-        if (std::find(a.drives.begin(), a.drives.end(), deviceId) != a.drives.end())
-            return true;
-    for (const Spare& s : c.config.spares)
-        if (s.deviceId == deviceId)
-            return true;
-    return false;
-}
-
 // A drive the firmware may make a member of a new array or a hot spare.
 uint8_t checkFreeDrive(const Controller& c, const Drive* d) {
     if (!d || d->scsiType != 0)
         return FwDeviceNotFound;
-    if (inConfiguration(c, d->deviceId))
+    if (driveInConfiguration(c, d->deviceId))
         return FwResourceInUse;
     if (d->state != "unconfigured-good" || d->foreign || (d->security & kLocked))
         return FwDeviceStateUnsuitable;
@@ -260,9 +250,11 @@ uint8_t readLd(Controller& c, const uint8_t* rec, Addition& add) {
                 onArray += os.array == span.array ? 1 : 0;
         if (onArray >= c.limits.maxLdsPerArray)
             return FwTooManyLds;
+        // The drives of an array the configuration has are together already.
         for (uint32_t id : a->drives)
             if (const Drive* d = findDrive(c, id))
-                members.push_back(d);
+                if (add.newMembers.count(id))
+                    members.push_back(d);
         l.spans.push_back(span);
     }
     if (!mixAllowed(c, members))

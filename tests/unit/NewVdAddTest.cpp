@@ -1,0 +1,267 @@
+// Adding logical drives through the RAID manager against the emulated firmware: a child run of
+// this binary (whose OS seam is the emulated host's) describes the drive, adds it, refreshes and
+// prints what the model then sees; the parent compares that and the emulated state with what was
+// asked, counts the add command in the journal and reads the host's scan attribute.
+#include "Array.h"
+#include "DiskGroup.h"
+#include "DriveMixPolicy.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "UnConfiguredVd.h"
+#include "VirtualDisk.h"
+#include "controller/Controller.h"
+#include "controller/LinuxDiscovery.h"
+#include "emulator/HostState.h"
+#include "support/ChildRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using clitest::EmuHost;
+using clitest::words;
+
+// The request of the child: "fresh LEVEL SPANS PERSPAN SIZE" (SIZE 0: the largest) or
+// "free LEVEL GROUP SIZE" (in the first free segment of disk group GROUP).
+struct Request {
+    std::string kind;
+    unsigned level = 0, a = 0, b = 0;
+    uint64_t size = 0;
+};
+
+Request parseRequest(const char* text) {
+    Request r;
+    std::istringstream in(text ? text : "");
+    in >> r.kind >> r.level >> r.a;
+    if (r.kind == "fresh")
+        in >> r.b;
+    in >> r.size;
+    return r;
+}
+
+int addFresh(Controller* controller, RaidManager* manager, const Request& r, UnConfiguredVd** made) {
+    UnCfgdVdOnFreshPd* vd = createUnCfgdVdOnFreshPd(controller);
+    if (!vd)
+        return -100;
+    *made = vd;
+    ArrayList<PhysicalDevice*>* candidates = nullptr;
+    if (vd->getCandidateDrives(&candidates) != 0)
+        return -101;
+    vd->setRaidLevel(static_cast<uint8_t>(r.level));
+    vd->setDrivesPerSpan(static_cast<uint8_t>(r.b));
+    vd->setName("made");
+    static ArrayList<ArrayList<PhysicalDevice*>*> spans(4);
+    unsigned char next = 0;
+    for (unsigned s = 0; s < r.a; ++s) {
+        ArrayList<PhysicalDevice*>* span = new ArrayList<PhysicalDevice*>(4);
+        spans.add(span);
+        *vd->getSpans() = &spans;
+        while (span->getCount() < r.b && next < candidates->getCount()) {
+            PhysicalDevice* drive = candidates->get(next++);
+            if (DriveMixPolicy::classOf(drive) == kSasHdd && vd->isDriveEligible(drive) &&
+                vd->canAddDriveToSpan(drive))
+                span->add(drive);
+        }
+    }
+    uint64_t size = r.size;
+    if (size == 0 && vd->getMaxSize(&size) != 0)
+        return -102;
+    vd->setSize(size);
+    if (r.size != 0 && vd->getFittedSize(&size) == 0)
+        vd->setSize(size);
+    return manager->addVdOnDrives(vd);
+}
+
+int addOnFreeSpace(Controller* controller, RaidManager* manager, const Request& r, UnConfiguredVd** made) {
+    ArrayList<DiskGroup*>* groups = nullptr;
+    if (manager->getDiskGroups(&groups) != 0 || !groups->get(static_cast<unsigned char>(r.a)))
+        return -110;
+    UnCfgdVdOnFreeSpOnPd* vd = createUnCfgdVdOnFreeSpOnPd(controller, groups->get(static_cast<unsigned char>(r.a)));
+    if (!vd)
+        return -111;
+    *made = vd;
+    ArrayList<unsigned char>* levels = nullptr;
+    SegmentList* segments = nullptr;
+    if (vd->getSupportedRaidLevels(&levels) != 0 || vd->getFreeSegments(&segments) != 0 || !segments->get(0))
+        return -112;
+    delete levels;
+    vd->setFreeSegment(segments->get(0));
+    vd->setName("spare room");
+    uint64_t size = r.size;
+    if (size == 0 && vd->getMaxSize(&size) != 0)
+        return -113;
+    vd->setSize(size);
+    if (r.size != 0 && vd->getFittedSize(&size) == 0)
+        vd->setSize(size);
+    return manager->addVdOnFreeSpace(vd);
+}
+
+TEST(NewVdAddChild, Add) {
+    NORVCLI_CHILD_ONLY("NewVdAddChild.Add");
+    LinuxControllerMgmt* mgmt = LinuxControllerMgmt::getInstance();
+    ArrayList<ControllerId*>* ids = mgmt->enumerate();
+    Controller* controller = ids ? mgmt->open(ids->get(0)) : nullptr;
+    ASSERT_NE(nullptr, controller);
+    RaidManager* manager = RaidManager::getInstance(controller);
+    ASSERT_NE(nullptr, manager);
+    ASSERT_EQ(0, manager->refresh());
+    Request r = parseRequest(getenv("NEWVD_REQUEST"));
+    UnConfiguredVd* vd = nullptr;
+    int status = r.kind == "fresh" ? addFresh(controller, manager, r, &vd) : addOnFreeSpace(controller, manager, r, &vd);
+    VdIdTgo* id = nullptr;
+    uint64_t size = 0;
+    if (vd) {
+        vd->getVdId(&id);
+        vd->getSize(&size);
+    }
+    printf("add: %d target: %d size: %llu\n", status, id ? int(id->getFirmwareTargetId()) : -1,
+           static_cast<unsigned long long>(size));
+    // What a fresh snapshot shows of the new logical drive.
+    ASSERT_EQ(0, manager->refresh());
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    ASSERT_EQ(0, manager->getVirtualDisks(&vds));
+    for (unsigned char i = 0; id && i < vds->getCount(); ++i) {
+        VirtualDisk* v = vds->get(i);
+        if (v->getTargetId() != id->getFirmwareTargetId())
+            continue;
+        uint8_t level = 0, depth = 0, perSpan = 0, state = 0;
+        uint64_t blocks = 0;
+        v->getRaidLevel(&level);
+        v->getSpanDepth(&depth);
+        v->getDrivesPerSpan(&perSpan);
+        v->getState(&state);
+        v->getSize(&blocks);
+        printf("seen: level %u depth %u per-span %u state %u size %llu\n", level, depth, perSpan, state,
+               static_cast<unsigned long long>(blocks));
+    }
+    fflush(stdout);
+    delete id;
+    delete vd;
+    RaidManager::releaseAll();
+}
+
+struct Outcome {
+    int status = 999, target = -1;
+    uint64_t size = 0;
+    std::string seen;
+};
+
+Outcome run(const EmuHost& h, const std::string& request) {
+    clitest::Result child = clitest::runChildTest(h, "NewVdAddChild.Add", {{"NEWVD_REQUEST", request}});
+    Outcome o;
+    unsigned long long size = 0;
+    size_t at = child.out.find("add: ");
+    if (at != std::string::npos && sscanf(child.out.c_str() + at, "add: %d target: %d size: %llu", &o.status,
+                                          &o.target, &size) == 3)
+        o.size = size;
+    at = child.out.find("seen: ");
+    if (at != std::string::npos)
+        o.seen = child.out.substr(at, child.out.find('\n', at) - at);
+    EXPECT_NE(std::string::npos, child.out.find("[  PASSED  ] 1 test")) << child.out << child.err;
+    return o;
+}
+
+std::string get(const EmuHost& h, const std::string& path) {
+    std::string out = h.emu(words("get " + path)).out;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '"'))
+        out.pop_back();
+    return out[0] == '"' ? out.substr(1) : out;
+}
+
+std::string scanAttribute(const EmuHost& h) {
+    return clitest::readFile(emu::sandboxDirOf(h.stateFile()) + "/sys/class/scsi_host/host0/scan");
+}
+
+TEST(NewVdAdd, OnFreshDrivesEveryLevelIsCreatedAsAsked) {
+    struct Row {
+        const char* request;
+        unsigned adminLevel, primary, spans, perSpan, dataDrives;
+    } rows[] = {
+        {"fresh 0 1 2 0", 0, 0, 1, 2, 2},     {"fresh 1 1 2 0", 1, 1, 1, 2, 1},
+        {"fresh 5 1 3 0", 5, 5, 1, 3, 2},     {"fresh 6 1 4 0", 6, 6, 1, 4, 2},
+        {"fresh 32 2 2 0", 10, 1, 2, 2, 1},   {"fresh 33 2 3 0", 50, 5, 2, 3, 2},
+        {"fresh 34 2 4 0", 60, 6, 2, 4, 2},   {"fresh 5 1 3 3000001", 5, 5, 1, 3, 2},
+        {"fresh 1 1 4 1000000", 17, 1, 1, 4, 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.request);
+        EmuHost h("newvd-add");
+        // Two logical drives already: the new one gets target id 2 and array references after
+        // theirs.
+        h.emu(words("create --drives 40 --enclosures 2 --lds 0:1,0:1"));
+        h.emu(words("journal clear"));
+        Outcome o = run(h, r.request);
+        EXPECT_EQ(0, o.status);
+        EXPECT_EQ(2, o.target);
+        EXPECT_EQ("- - -", scanAttribute(h)) << "the controller's SCSI host is rescanned";
+        EXPECT_EQ("1\n", h.emu(words("journal count --opcode 0x04020000")).out);
+        const std::string ld = "controllers.0.config.logicalDrives.2.";
+        EXPECT_EQ("2", get(h, ld + "targetId"));
+        EXPECT_EQ(std::to_string(r.adminLevel), get(h, ld + "raidLevel"));
+        EXPECT_EQ("made", get(h, ld + "name"));
+        EXPECT_EQ("optimal", get(h, ld + "state"));
+        EXPECT_NE("0", get(h, ld + "identifier")) << "the record carries a device identification";
+        uint64_t blocks = std::stoull(get(h, ld + "spans.0.blocks"));
+        EXPECT_EQ(o.size, r.spans * r.dataDrives * blocks) << "the size asked is the size made";
+        for (unsigned s = 0; s < r.spans; ++s) {
+            std::string ref = get(h, ld + "spans." + std::to_string(s) + ".array");
+            EXPECT_EQ(std::to_string(2 + s), ref);
+            const std::string array = "controllers.0.config.arrays." + std::to_string(2 + s) + ".";
+            EXPECT_EQ(ref, get(h, array + "ref"));
+            std::string members = get(h, array + "drives");
+            EXPECT_EQ(r.perSpan, static_cast<unsigned>(std::count(members.begin(), members.end(), ',') + 1));
+            unsigned firstMember = std::stoul(members.substr(1));
+            EXPECT_EQ("online", get(h, "controllers.0.drives." + std::to_string(firstMember - 8) + ".state"));
+        }
+        char seen[128];
+        snprintf(seen, sizeof seen, "seen: level %u depth %u per-span %u state 3 size %llu", r.primary, r.spans,
+                 r.perSpan, static_cast<unsigned long long>(o.size));
+        EXPECT_EQ(seen, o.seen);
+    }
+}
+
+TEST(NewVdAdd, InFreeSpaceTheNewDriveFollowsTheOnesThere) {
+    struct Row {
+        const char* lds;
+        const char* request;
+        unsigned drives, dataDrives; // no data drives: a mirror
+    } rows[] = {
+        {"5:4:1:50", "free 5 0 0", 4, 3},
+        {"5:4:1:50", "free 5 0 3000001", 4, 3},
+        {"17:3:1:40", "free 1 0 300000", 3, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.request);
+        EmuHost h("newvd-free");
+        h.emu(words(std::string("create --drives 12 --lds ") + r.lds));
+        h.emu(words("journal clear"));
+        std::string firstBlocks = get(h, "controllers.0.config.logicalDrives.0.spans.0.blocks");
+        std::string arrayBlocks = get(h, "controllers.0.config.arrays.0.sizeBlocks");
+        Outcome o = run(h, r.request);
+        EXPECT_EQ(0, o.status);
+        EXPECT_EQ(1, o.target);
+        EXPECT_EQ("1\n", h.emu(words("journal count --opcode 0x04020000")).out);
+        EXPECT_EQ("- - -", scanAttribute(h));
+        const std::string ld = "controllers.0.config.logicalDrives.1.";
+        EXPECT_EQ("spare room", get(h, ld + "name"));
+        EXPECT_EQ("0", get(h, ld + "spans.0.array")) << "the array the first one is on";
+        EXPECT_EQ(firstBlocks, get(h, ld + "spans.0.startBlock")) << "right behind the first";
+        std::string arrays = get(h, "controllers.0.config.arrays");
+        EXPECT_EQ(1, std::count(arrays.begin(), arrays.end(), '{')) << "no new array";
+        uint64_t blocks = std::stoull(get(h, ld + "spans.0.blocks"));
+        EXPECT_EQ(o.size, r.dataDrives ? r.dataDrives * blocks : r.drives * blocks / 2);
+        if (std::string(r.request) == "free 5 0 0") {
+            EXPECT_EQ(std::stoull(arrayBlocks), std::stoull(firstBlocks) + blocks) << "the whole rest";
+        }
+        EXPECT_NE(std::string::npos, o.seen.find("state 3 size " + std::to_string(o.size)));
+    }
+}
+
+} // namespace
