@@ -183,7 +183,8 @@ int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** i
                 // A drive without protection information would leave the logical drive short
                 // of the drives the command named.
                 if (!eligible) {
-                    result = 3;
+                    CtMessage::print(MSG_DRIVE_NOT_SUITABLE);
+                    result = kDriveNotSuitable;
                     break;
                 }
             }

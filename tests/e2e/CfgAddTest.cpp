@@ -232,6 +232,21 @@ TEST(CfgAddTest, HotSparesAreDedicatedToTheNewLogicalDrive) {
         << info.out;
 }
 
+// Drives that form a disk group take the new logical drive in its free space, and the spares
+// serve that disk group's arrays.
+TEST(CfgAddTest, HotSparesFollowALogicalDriveAddedToADiskGroup) {
+    EmuHost h("cfgadd-group-spares");
+    makeHost(h, "1:2:1:30");
+    const Result run = h.cli(words("-CfgLdAdd -r1[32:0,32:1] -sz1000 -Hsp[32:5] -a0"));
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    EXPECT_EQ(2u, countOf(get(h, "config.logicalDrives"), "\"targetId\""));
+    EXPECT_EQ(get(h, "config.logicalDrives.1.spans.0.array"), get(h, "config.logicalDrives.0.spans.0.array"));
+    EXPECT_EQ(get(h, "drives.5.deviceId"), get(h, "config.spares.0.deviceId"));
+    EXPECT_EQ("[" + get(h, "config.arrays.0.ref") + "]", get(h, "config.spares.0.arrays"));
+    EXPECT_NE(std::string::npos,
+              run.out.find("Adapter: 0: Set Physical Drive at EnclId-32 SlotId-5 as Hot Spare Success.\n"));
+}
+
 // A spare that is not found does not end in success: the logical drive and the other spares
 // stay, the command fails.
 TEST(CfgAddTest, AMissingHotSpareFailsTheCommand) {
@@ -303,6 +318,20 @@ TEST(CfgAddTest, RefusalsPrintTheirMessageAndChangeNothing) {
          "\nAdapter 0: Configure Adapter Failed\n", 13},
         {"strip size not a power of two", "", "", "", "-CfgLdAdd -r1[32:0,32:1] -strpsz48 -a0",
          "\nAdapter 0: Configure Adapter Failed\n", 3},
+        {"secure encryption on a controller without it", "", "", "", "-CfgLdAdd -r1[32:0,32:1] -Secure -a0",
+         "Invalid input\n", 1},
+        {"encryption unlike the disk group's", "1:2:1:30", "", "", "-CfgLdAdd -r1[32:0,32:1] -FDE -a0",
+         "Encryption Type does not match with existing VD(s) on the Disk Group \n"
+         "\nAdapter 0: Configure Adapter Failed\n",
+         1},
+        {"protection information on a controller without it", "", "capabilities.extendedCaps", "8388736",
+         "-CfgLdAdd -r1[32:0,32:1] -EnblPI -a0", "Adapter Doesn't support PI\n", 1},
+        {"protection information on drives without it", "", "", "", "-CfgLdAdd -r1[32:0,32:1] -EnblPI -a0",
+         "The specified physical disk does not have the appropriate attributes to complete \nthe requested "
+         "command.\n\nAdapter 0: Configure Adapter Failed\n",
+         38},
+        {"a shielded drive", "", "drives.1.state", "unconfigured-shielded", "-CfgLdAdd -r1[32:0,32:1] -a0",
+         "Cannot create configuration with disks in Shielded state. \n\nAdapter 0: Configure Adapter Failed\n", 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
