@@ -60,12 +60,17 @@ uint8_t adapterNumber(CpController* context) {
     return adapterNumberOf(context);
 }
 
-// The span check's message and result; 0 for code 0.
-int reportSpanCheck(int code) {
+// The span check's message and result; 0 for code 0. A code the table does not know still
+// fails the command with a message.
+int reportSpanCheck(int code, uint8_t adapterNo) {
     if (code == 0)
         return 0;
+    if (code < 0 || code >= kSpanCheckCodes) {
+        CtMessage::print(MSG_CONFIGURE_FAILED, adapterNo);
+        return 3;
+    }
     CtMessage::print(MSG_SPAN_CHECK_BASE + static_cast<unsigned int>(code));
-    return code > 0 && code < kSpanCheckCodes ? kSpanCheckResults[code] : 3;
+    return kSpanCheckResults[code];
 }
 
 // STATUS after the command's failure message; 0 stays 0.
@@ -172,7 +177,7 @@ int LdAddCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     DiskGroup* group = nullptr;
-    status = reportSpanCheck(raidManager->checkSpans(spanDrives, &group));
+    status = reportSpanCheck(raidManager->checkSpans(spanDrives, &group), adapterNo);
     if (status != 0)
         return status;
 
@@ -219,7 +224,7 @@ int LdAddCp::process(CpController* context, ParsedObject* command) {
                 break;
             }
             group = nullptr;
-            status = reportSpanCheck(raidManager->checkSpans(spanDrives, &group));
+            status = reportSpanCheck(raidManager->checkSpans(spanDrives, &group), adapterNo);
             if (status != 0) {
                 delete newId;
                 return status;

@@ -299,8 +299,6 @@ int LdAddCp::createMoreVds(CpController* context, CfgAddParsedObject* po, DiskGr
             drives->get(0)->getSectorSize(&sectorSize);
         result = finishAndAdd(context, po, vd.get(), sectorSize, index, kLogLineCreateMoreVds);
     }
-    if (vd)
-        vd->setFreeSegment(nullptr);
     freeSpaceSegments(freeSegments);
     freeSpaceSegments(segments);
     if (!vd)
