@@ -61,6 +61,28 @@ uint8_t driveEncryption(uint8_t encryption) {
 int addToController(RaidManager* manager, UnCfgdVdOnFreshPd* vd) { return manager->addVdOnDrives(vd); }
 int addToController(RaidManager* manager, UnCfgdVdOnFreeSpOnPd* vd) { return manager->addVdOnFreeSpace(vd); }
 
+struct SegmentsDeleter {
+    void operator()(SegmentList* list) const { ConfigurationCp::freeSpaceSegments(list); }
+};
+typedef std::unique_ptr<SegmentList, SegmentsDeleter> OwnedSegments;
+
+// Without a target, the first free segment; with one, the segment right behind the logical drive
+// AFTERLD when it is free. Null when there is none.
+ArraySpaceInfo* chooseSegment(SegmentList* segments, uint8_t afterLd) {
+    for (unsigned char i = 0; i < segments->getCount(); ++i) {
+        ArraySpaceInfo* segment = segments->get(i);
+        if (afterLd == kNotGiven) {
+            if (!segment->getVirtualDisk())
+                return segment;
+        } else if (segment->getVirtualDisk() && segment->getVirtualDisk()->getTargetId() == afterLd) {
+            ArraySpaceInfo* next =
+                i + 1 < segments->getCount() ? segments->get(static_cast<unsigned char>(i + 1)) : nullptr;
+            return next && !next->getVirtualDisk() ? next : nullptr;
+        }
+    }
+    return nullptr;
+}
+
 void deleteSpanLists(ArrayList<ArrayList<PhysicalDevice*>*>* spans) {
     for (unsigned char i = 0; spans && i < spans->getCount(); ++i)
         delete spans->get(i);
@@ -237,72 +259,52 @@ int LdAddCp::createMoreVds(CpController* context, CfgAddParsedObject* po, DiskGr
     Array* first = arrays->getCount() > 0 ? arrays->get(0) : nullptr;
     if (!first)
         return -1;
-    const uint8_t level = raidLevelCode(po->raidLevel);
-    ArrayList<ArraySpaceInfo*>* segments = nullptr;
-    status = first->getSpaceSegments(&segments);
+    SegmentList* listed = nullptr;
+    status = first->getSpaceSegments(&listed);
     if (status != 0)
         return status;
+    OwnedSegments segments(listed);
     if (!segments)
         return 3;
-    ArraySpaceInfo* chosen = nullptr;
-    for (unsigned char i = 0; i < segments->getCount(); ++i) {
-        ArraySpaceInfo* segment = segments->get(i);
-        if (afterLd == kNotGiven) {
-            if (!segment->getVirtualDisk()) {
-                chosen = segment;
-                break;
-            }
-        } else if (segment->getVirtualDisk() && segment->getVirtualDisk()->getTargetId() == afterLd) {
-            ArraySpaceInfo* next = i + 1 < segments->getCount() ? segments->get(static_cast<unsigned char>(i + 1)) : nullptr;
-            if (next && !next->getVirtualDisk())
-                chosen = next;
-            break;
-        }
-    }
-    std::unique_ptr<UnCfgdVdOnFreeSpOnPd> vd(chosen ? createUnCfgdVdOnFreeSpOnPd(context->getController(), group)
-                                                    : nullptr);
-    ArrayList<ArraySpaceInfo*>* freeSegments = nullptr;
-    ArraySpaceInfo* matching = nullptr;
-    int result = chosen && vd ? 0 : (chosen ? -1 : 3);
-    if (result == 0) {
-        vd->getFreeSegments(&freeSegments);
-        for (unsigned char i = 0; freeSegments && i < freeSegments->getCount() && !matching; ++i)
-            if (freeSegments->get(i)->equals(chosen))
-                matching = freeSegments->get(i);
-        if (!matching)
-            result = 3;
-    }
-    if (result == 0) {
-        ArrayList<unsigned char>* creatable = nullptr;
-        vd->getCreatableRaidLevels(&creatable);
-        if (!creatable || !hasLevel(creatable, level))
-            result = 30;
-        delete creatable;
-    }
-    if (result == 0 && (vd->setFreeSegment(matching) != 0 || !vd->isFreeSegmentValid()))
-        result = 3;
-    if (result == 0) {
-        uint8_t encryption = 0;
-        uint8_t secured = 0;
-        getEncryption(po, &encryption);
-        vd->isSecured(&secured);
-        if (driveEncryption(encryption) != secured) {
-            CtMessage::print(MSG_ENCRYPTION_MISMATCH);
-            result = -1;
-        }
-    }
-    if (result == 0) {
-        vd->setRaidLevel(level);
-        ArrayList<PhysicalDevice*>* drives = nullptr;
-        uint16_t sectorSize = 0;
-        if (first->getDrives(&drives) == 0 && drives && drives->getCount() > 0)
-            drives->get(0)->getSectorSize(&sectorSize);
-        result = finishAndAdd(context, po, vd.get(), sectorSize, index, kLogLineCreateMoreVds);
-    }
-    freeSpaceSegments(freeSegments);
-    freeSpaceSegments(segments);
+    ArraySpaceInfo* chosen = chooseSegment(segments.get(), afterLd);
+    if (!chosen)
+        return 3;
+    std::unique_ptr<UnCfgdVdOnFreeSpOnPd> vd(createUnCfgdVdOnFreeSpOnPd(context->getController(), group));
+    // Without the adapter's defaults there is nothing sound to build on.
     if (!vd)
-        return result;
+        return -1;
+    // The model offers only segments large enough for a logical drive; the one chosen must be one.
+    listed = nullptr;
+    vd->getFreeSegments(&listed);
+    OwnedSegments offered(listed);
+    ArraySpaceInfo* matching = nullptr;
+    for (unsigned char i = 0; offered && i < offered->getCount() && !matching; ++i)
+        if (offered->get(i)->equals(chosen))
+            matching = offered->get(i);
+    if (!matching)
+        return 3;
+    const uint8_t level = raidLevelCode(po->raidLevel);
+    ArrayList<unsigned char>* creatable = nullptr;
+    vd->getCreatableRaidLevels(&creatable);
+    std::unique_ptr<ArrayList<unsigned char>> ownedCreatable(creatable);
+    if (!creatable || !hasLevel(creatable, level))
+        return 30;
+    if (vd->setFreeSegment(matching) != 0 || !vd->isFreeSegmentValid())
+        return 3;
+    uint8_t encryption = 0;
+    uint8_t secured = 0;
+    getEncryption(po, &encryption);
+    vd->isSecured(&secured);
+    if (driveEncryption(encryption) != secured) {
+        CtMessage::print(MSG_ENCRYPTION_MISMATCH);
+        return -1;
+    }
+    vd->setRaidLevel(level);
+    ArrayList<PhysicalDevice*>* drives = nullptr;
+    uint16_t sectorSize = 0;
+    if (first->getDrives(&drives) == 0 && drives && drives->getCount() > 0)
+        drives->get(0)->getSectorSize(&sectorSize);
+    const int result = finishAndAdd(context, po, vd.get(), sectorSize, index, kLogLineCreateMoreVds);
     if (result != 0 && result != kCreatedNotExposed)
         return discardId(vd.get(), result);
     return reportCreated(context, po, result, vd.get(), id);
