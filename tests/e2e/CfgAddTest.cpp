@@ -187,6 +187,17 @@ TEST(CfgAddTest, SeveralSizesMakeOneLogicalDriveEachBehindTheLast) {
     expectReportsShowTheState(h);
 }
 
+// A size of 0 asks for the most the drives give, as no size does; it is never taken as unset.
+TEST(CfgAddTest, ASizeOfZeroTakesTheWholeDrives) {
+    EmuHost h("cfgadd-size0");
+    makeHost(h);
+    const Result run = h.cli(words("-CfgLdAdd -r1[32:0,32:1] -sz0 -a0"));
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    EXPECT_EQ(get(h, "config.arrays.0.sizeBlocks"), get(h, "config.logicalDrives.0.spans.0.blocks"));
+    EXPECT_EQ(std::to_string((std::stoull(get(h, "drives.0.rawBlocks")) - 0x10000) & ~0x7FFull),
+              get(h, "config.arrays.0.sizeBlocks")); // the drives' coerced size
+}
+
 // Drives that already form a disk group take the new logical drives in its free space; -AfterLd
 // puts the first right behind the one named and each further one behind the one before.
 TEST(CfgAddTest, AfterLdPlacesTheNewLogicalDrivesInTheFreeSpaceBehindIt) {
