@@ -175,9 +175,10 @@ static uint8_t listsTarget(const uint8_t* list, uint8_t targetId) {
 // Whether target ids may be reserved by the firmware at all; RESERVED gets the list when so.
 // A list that cannot be read leaves every target id in doubt: -1.
 static int readReservedTargets(RmDataTgo* data, Adapter* adapter, uint8_t** reserved) {
+    // A controller that cannot tell whether it keeps target ids is asked for its list anyway.
     uint8_t snapshots = 0, ssc = 0;
-    adapter->isSnapshotSupported(&snapshots);
-    adapter->isSscSupported(&ssc);
+    if (adapter->isSnapshotSupported(&snapshots) != 0 || adapter->isSscSupported(&ssc) != 0)
+        snapshots = 1;
     *reserved = nullptr;
     if (!snapshots && !ssc)
         return 0;

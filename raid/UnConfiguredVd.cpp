@@ -246,9 +246,9 @@ int UnCfgdVdOnFreeSpOnPd::layout(ArrayList<Array*>** arrays, uint32_t* drives) {
     return 0;
 }
 
-int UnCfgdVdOnFreeSpOnPd::getSupportedRaidLevels(ArrayList<unsigned char>** out) {
+int UnCfgdVdOnFreeSpOnPd::groupLevel(uint8_t* out) {
     ArrayList<Array*>* arrays = nullptr;
-    if (!out || !diskGroup_ || diskGroup_->getArrays(&arrays) != 0 || !arrays || !arrays->get(0) ||
+    if (!diskGroup_ || diskGroup_->getArrays(&arrays) != 0 || !arrays || !arrays->get(0) ||
         arrays->get(0)->isHomogeneous() != 1)
         return -1;
     ArrayList<VirtualDisk*>* vds = nullptr;
@@ -277,6 +277,17 @@ int UnCfgdVdOnFreeSpOnPd::getSupportedRaidLevels(ArrayList<unsigned char>** out)
     default:
         return -1;
     }
+    *out = found;
+    return 0;
+}
+
+int UnCfgdVdOnFreeSpOnPd::getSupportedRaidLevels(ArrayList<unsigned char>** out) {
+    uint8_t found = 0;
+    if (!out)
+        return -1;
+    int status = groupLevel(&found);
+    if (status != 0)
+        return status;
     ArrayList<unsigned char>* list = new ArrayList<unsigned char>(4);
     if (!list || !list->add(found)) {
         delete list;
@@ -380,7 +391,15 @@ int UnCfgdVdOnFreeSpOnPd::normaliseSizeOnSpans(uint64_t requested, uint64_t* out
 
 int UnCfgdVdOnFreeSpOnPd::getFittedSize(uint64_t* out) { return fitSize(out); }
 
-int UnCfgdVdOnFreeSpOnPd::validate(uint8_t* valid) { return validateSize(valid, true); }
+int UnCfgdVdOnFreeSpOnPd::validate(uint8_t* valid) {
+    // The arrays keep the level of the logical drives they hold.
+    uint8_t level = 0;
+    *valid = 0;
+    int status = groupLevel(&level);
+    if (status != 0)
+        return status;
+    return level == raidLevel_ ? validateSize(valid, true) : -1;
+}
 
 // ---------------------------------------------------------------------------------------------
 // On fresh drives

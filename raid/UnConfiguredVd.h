@@ -163,6 +163,8 @@ protected:
 private:
     // The disk group's arrays and the drive count of its first; -1 when it has none.
     int layout(ArrayList<Array*>** arrays, uint32_t* drives);
+    // The level of the logical drives already in the disk group.
+    int groupLevel(uint8_t* out);
 
     DiskGroup* diskGroup_;
     ArraySpaceInfo* segment_;

@@ -244,6 +244,11 @@ uint8_t readLd(Controller& c, const uint8_t* rec, Addition& add) {
             return FwNotEnoughCapacity;
         if (overlapsExisting(c, span.array, span.startBlock, span.blocks))
             return FwResourceInUse;
+        // An array keeps the level of the logical drives it holds.
+        for (const LogicalDrive& other : c.config.logicalDrives)
+            for (const LdSpan& os : other.spans)
+                if (os.array == span.array && other.raidLevel != l.raidLevel)
+                    return FwLevelNotPossible;
         uint32_t onArray = 0;
         for (const LogicalDrive& other : c.config.logicalDrives)
             for (const LdSpan& os : other.spans)

@@ -201,7 +201,10 @@ TEST(NewVdAdd, OnFreshDrivesEveryLevelIsCreatedAsAsked) {
         EXPECT_EQ(0, o.status);
         EXPECT_EQ(2, o.target);
         EXPECT_EQ("- - -", scanAttribute(h)) << "the controller's SCSI host is rescanned";
-        EXPECT_EQ("1\n", h.emu(words("journal count --opcode 0x04020000")).out);
+        // One add, one reserved-target list, one logical-drive list for the exposure.
+        for (const char* opcode : {"0x04020000", "0x03010100", "0x03010000"})
+            EXPECT_EQ("1\n", h.emu(words(std::string("journal count --opcode ") + opcode)).out) << opcode;
+        EXPECT_NE(std::string::npos, h.emu(words("show")).out.find("\"name\": \"made\""));
         const std::string ld = "controllers.0.config.logicalDrives.2.";
         EXPECT_EQ("2", get(h, ld + "targetId"));
         EXPECT_EQ(std::to_string(r.adminLevel), get(h, ld + "raidLevel"));
@@ -261,6 +264,30 @@ TEST(NewVdAdd, InFreeSpaceTheNewDriveFollowsTheOnesThere) {
             EXPECT_EQ(std::stoull(arrayBlocks), std::stoull(firstBlocks) + blocks) << "the whole rest";
         }
         EXPECT_NE(std::string::npos, o.seen.find("state 3 size " + std::to_string(o.size)));
+    }
+}
+
+TEST(NewVdAdd, TheOperatingSystemLearnsOfTheNewDriveUnlessTheDriverDoesItself) {
+    struct Row {
+        const char* what;
+        const char* setup; // a norvemu command run after create
+        int status;
+        const char* scan;
+    } rows[] = {
+        {"the host is rescanned", "journal clear", 0, "- - -"},
+        {"the driver handles device changes", "set driver.supportDeviceChange 1", 0, ""},
+        // The logical-drive list that the exposure reads fails: the drive is made all the same.
+        {"the exposure fails", "fault status --opcode 0x03010000 --status 0x2d --count 1", -2, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EmuHost h("newvd-expose");
+        h.emu(words("create --drives 6"));
+        h.emu(words(r.setup));
+        Outcome o = run(h, "fresh 5 1 3 0");
+        EXPECT_EQ(r.status, o.status);
+        EXPECT_EQ(r.scan, scanAttribute(h));
+        EXPECT_EQ("made", get(h, "controllers.0.config.logicalDrives.0.name"));
     }
 }
 

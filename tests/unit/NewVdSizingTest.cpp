@@ -320,9 +320,16 @@ TEST_F(NewVd, OnFreeSpaceTheLevelAndLayoutFollowTheDiskGroup) {
         vd->setSize(r.request);
         ASSERT_EQ(0, vd->getFittedSize(&fitted));
         EXPECT_EQ(r.fitted, fitted);
+        uint8_t valid = 0;
+        vd->setSize(fitted);
+        EXPECT_EQ(0, vd->validate(&valid));
+        EXPECT_EQ(1, valid);
         vd->setSize(0);
-        uint8_t valid = 1;
         EXPECT_NE(0, vd->validate(&valid)) << "a size of 0 is no size";
+        EXPECT_EQ(0, valid);
+        vd->setRaidLevel(r.level == 0 ? 5 : 0);
+        vd->setSize(fitted);
+        EXPECT_NE(0, vd->validate(&valid)) << "the disk group's level only";
         EXPECT_EQ(0, valid);
         deleteSegments(segments);
         RaidManager::releaseAll();
@@ -516,6 +523,41 @@ TEST_F(NewVd, WithoutAFreeTargetIdNothingIsSent) {
     vd->setSize(maximum);
     EXPECT_EQ(-1, manager_->addVdOnDrives(vd.get()));
     EXPECT_EQ(0, provider_->adds);
+}
+
+} // namespace
+
+namespace {
+
+// Three SAS hard disks and two SAS SSDs; hard disks and SSDs may not share a logical drive.
+TEST_F(NewVd, CandidatesUsableTogetherDecideLevelsAndEligibility) {
+    open("--drives 5", {"controllers.0.drives.2.interface SAS", "controllers.0.drives.4.interface SAS"});
+    std::unique_ptr<UnCfgdVdOnFreshPd> vd(createUnCfgdVdOnFreshPd(controller_));
+    ASSERT_NE(nullptr, vd);
+    ArrayList<PhysicalDevice*>* candidates = nullptr;
+    ASSERT_EQ(0, vd->getCandidateDrives(&candidates));
+    ASSERT_EQ(5, candidates->getCount());
+    ArrayList<unsigned char>* levels = nullptr;
+    ASSERT_EQ(0, vd->getSupportedRaidLevels(&levels));
+    std::vector<unsigned> offered;
+    for (unsigned char i = 0; i < levels->getCount(); ++i)
+        offered.push_back(levels->get(i));
+    delete levels;
+    EXPECT_EQ((std::vector<unsigned>{0, 1, 5, 6}), offered) << "three drives count as usable together";
+
+    PhysicalDevice* disk = candidates->get(0);
+    PhysicalDevice* ssd = candidates->get(3);
+    struct { uint8_t level; PhysicalDevice* drive; uint8_t eligible; } rows[] = {
+        {5, disk, 1}, {5, ssd, 0}, {1, ssd, 1}, {32, disk, 0}, {0, ssd, 1}};
+    for (const auto& r : rows) {
+        vd->setRaidLevel(r.level);
+        EXPECT_EQ(r.eligible, vd->isDriveEligible(r.drive)) << int(r.level) << (r.drive == ssd ? " SSD" : " disk");
+    }
+    vd->setRaidLevel(5);
+    installSpans(vd.get(), 1, 2);
+    EXPECT_EQ(1, vd->canAddDriveToSpan(candidates->get(2)));
+    EXPECT_EQ(0, vd->canAddDriveToSpan(ssd)) << "no SSD in a span of hard disks";
+    EXPECT_EQ(0, vd->isDriveEligible(nullptr));
 }
 
 } // namespace
