@@ -187,6 +187,20 @@ TEST(CfgAddTest, SeveralSizesMakeOneLogicalDriveEachBehindTheLast) {
     expectReportsShowTheState(h);
 }
 
+// Drives that are spun down come up, with one spin-up request, before the logical drive is made.
+TEST(CfgAddTest, SpunDownDrivesAreSpunUpFirst) {
+    EmuHost h("cfgadd-spinup");
+    makeHost(h);
+    h.emu({"set", "controllers.0.drives.1.powerState", "1"});
+    h.emu({"journal", "clear"});
+    const Result run = h.cli(words("-CfgLdAdd -r1[32:0,32:1] -a0"));
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("\nSpin up of 1 drives is successful\n")) << run.out;
+    EXPECT_EQ("0", get(h, "drives.1.powerState"));
+    EXPECT_EQ("1\n", h.emu({"journal", "count", "--opcode", "0x020d0200"}).out);
+    EXPECT_EQ(deviceIdsOfSlots(h, {0, 1}), numbers(get(h, "config.arrays.0.drives")));
+}
+
 // A size of 0 asks for the most the drives give, as no size does; it is never taken as unset.
 TEST(CfgAddTest, ASizeOfZeroTakesTheWholeDrives) {
     EmuHost h("cfgadd-size0");
