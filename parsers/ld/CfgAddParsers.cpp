@@ -39,8 +39,11 @@ CfgAddParser::CfgAddParser(uint16_t code) : CfgAddFamilyParser(code) {
     addHandler(TOKEN_HOTSPARE, makeParserHandlerFunctor(*this, &CfgAddParser::onHotSpare));
 }
 
+// The parser reads -CfgEachDskRaid0 lines as well, but the command is entered under its code only
+// together with the processor that carries it out: a parsed command that nothing carries out
+// would end in success.
 ArrayList<unsigned short>* CfgAddParser::commandIds() {
-    return newCodeList({TOKEN_ADPCFGADD, TOKEN_ADPCFGEACHDSKRAID0});
+    return newCodeList({TOKEN_ADPCFGADD});
 }
 
 // The word takes no value: the bracket list after it holds the spares.

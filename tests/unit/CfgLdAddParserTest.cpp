@@ -5,6 +5,7 @@
 #include "frontend/CmdLineScan.h"
 #include "frontend/ParsedObjectsLdCfg.h"
 #include "frontend/ParserFactory.h"
+#include "parsers/ld/CfgAddParsers.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,10 @@ ParsedObjectList* parseLine(const std::string& line) {
     EXPECT_NE(nullptr, tokens) << line;
     if (!tokens)
         return nullptr;
-    std::unique_ptr<Parser> parser(ParserFactory::getInstance()->create(tokens->get(0)->getId()));
+    // -CfgEachDskRaid0 has no registration until its processor exists; its parser is made here.
+    const uint16_t code = tokens->get(0)->getId();
+    std::unique_ptr<Parser> parser(code == TOKEN_ADPCFGEACHDSKRAID0 ? new CfgAddParser(code)
+                                                                  : ParserFactory::getInstance()->create(code));
     EXPECT_NE(nullptr, parser) << line;
     ParsedObjectList* objects = parser ? parser->parse(tokens) : nullptr;
     deleteTokenList(tokens);
