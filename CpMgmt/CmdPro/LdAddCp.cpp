@@ -56,10 +56,6 @@ bool isShielded(uint16_t state) {
     return state == 0x80 || state == 0x82 || state == 0x90;
 }
 
-uint8_t adapterNumber(CpController* context) {
-    return adapterNumberOf(context);
-}
-
 // The span check's message and result; 0 for code 0. A code the table does not know still
 // fails the command with a message.
 int reportSpanCheck(int code, uint8_t adapterNo) {
@@ -118,7 +114,7 @@ void LdAddCp::deleteSpanDrives() {
 
 int LdAddCp::process(CpController* context, ParsedObject* command) {
     AppLog::logAndPrint("CpMgmt/CmdPro/LdAddCp", 301, 3, 0, apstring(getAppLogDebugString(0x308)));
-    const uint8_t adapterNo = adapterNumber(context);
+    const uint8_t adapterNo = adapterNumberOf(context);
     CfgAddParsedObject* po = dynamic_cast<CfgAddParsedObject*>(command);
     if (!po) {
         CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapterNo, "CfgAddParsedObject *");
@@ -321,7 +317,7 @@ int LdAddCp::collectSpanDrives(CpController* context, CfgAddParsedObject* po) {
 int LdAddCp::setHotSpares(CpController* context, ArrayList<PdIdListObject*>* spares, VdIdTgo* vdId) {
     if (!spares || spares->getCount() == 0)
         return 0;
-    const uint8_t adapterNo = adapterNumber(context);
+    const uint8_t adapterNo = adapterNumberOf(context);
     // Spares serve the arrays of the logical drive just made; without it there is nothing to
     // dedicate them to, and they are not quietly made global instead.
     if (!vdId)
