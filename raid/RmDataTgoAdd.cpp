@@ -7,6 +7,7 @@
 #include "Array.h"
 #include "ConfigRecords.h"
 #include "DiskGroup.h"
+#include "NewVdBlob.h"
 #include "PhysicalDevice.h"
 #include "TgoData.h"
 #include "UnConfiguredVd.h"
@@ -19,105 +20,30 @@
 #include <cstring>
 #include <new>
 
+using namespace newvdblob;
+
 namespace {
 
-enum : uint32_t { OpAddConfig = 0x04020000, OpTargetIdList = 0x03010100 };
-
-// Target-id list: read as a 12-byte head, then whole when it has entries.
-namespace targetlist {
-enum : uint32_t { Unit = 12, Count = 0x04, Entries = 0x0B };
-const uint8_t kReservedQuery = 2;
-}
+const uint8_t kReservedTargetsQuery = 2;
 
 // Cache-policy bits of a logical-drive record.
 enum : uint8_t {
     kWriteBack = 0x01, kReadAhead = 0x04, kAdaptiveReadAhead = 0x08, kBadBbuWriteBack = 0x10, kCachedIo = 0x60,
 };
 
-const uint8_t kLdOptimal = 3;
-const uint16_t kMemberOnline = 0x18;
 const uint8_t kSecondaryUnequalSpans = 3;
 
-void putU64(uint8_t* buf, size_t off, uint64_t v) {
-    putU32(buf, off, static_cast<uint32_t>(v));
-    putU32(buf, off + 4, static_cast<uint32_t>(v >> 32));
-}
-
-uint8_t* arrayRecord(uint8_t* blob, uint32_t index) { return blob + cfgrec::Header + index * cfgrec::ArrayEntry; }
-
-// A zeroed blob for ARRAYS arrays, one logical drive and no spare, with its header filled.
-uint8_t* newBlob(uint32_t arrays) {
-    uint32_t size = cfgrec::Header + arrays * cfgrec::ArrayEntry + cfgrec::LdEntry;
-    uint8_t* blob = new (std::nothrow) uint8_t[size];
-    if (!blob)
-        return nullptr;
-    memset(blob, 0, size);
-    putU32(blob, cfgrec::TotalSize, size);
-    putU16(blob, cfgrec::ArrayCount, static_cast<uint16_t>(arrays));
-    putU16(blob, cfgrec::ArraySize, cfgrec::ArrayEntry);
-    putU16(blob, cfgrec::LdCount, 1);
-    putU16(blob, cfgrec::LdSize, cfgrec::LdEntry);
-    putU16(blob, cfgrec::SpareCount, 0);
-    putU16(blob, cfgrec::SpareSize, cfgrec::SpareEntry);
-    return blob;
-}
-
-// The array records of a configuration blob that reach no further than LENGTH; 0 when none do.
-uint32_t arrayRecordsWithin(const uint8_t* blob, uint32_t length) {
-    if (!blob || length < cfgrec::Header)
-        return 0;
-    uint32_t arrays = u16At(blob, cfgrec::ArrayCount);
-    uint32_t fit = (length - cfgrec::Header) / cfgrec::ArrayEntry;
-    return arrays < fit ? arrays : fit;
-}
-
-// Primary level and qualifier of the record: a mirror of more than two drives is RAID 1E.
-int primaryLevel(uint8_t level, uint32_t drivesPerSpan, uint8_t* primary, uint8_t* qualifier) {
-    switch (level) {
-    case kNewVdRaid0:
-        *primary = 0;
-        break;
-    case kNewVdRaid1:
-    case kNewVdRaid10:
-        *primary = drivesPerSpan > 2 ? ldrec::kRaid1E : 1;
-        break;
-    case kNewVdRaid5:
-    case kNewVdRaid50:
-        *primary = 5;
-        break;
-    case kNewVdRaid6:
-    case kNewVdRaid60:
-        *primary = 6;
-        break;
-    default:
-        return -1;
-    }
-    *qualifier = *primary == 5 || *primary == 6 ? 3 : 0;
-    return 0;
-}
-
-// Member J of array record REC from the drive element.
-int putMember(uint8_t* rec, uint32_t j, PhysicalDevice* drive, bool ownState) {
+// Member J of array record REC from the drive element; OWNSTATE keeps the drive's own state.
+int putDrive(uint8_t* rec, uint32_t j, PhysicalDevice* drive, bool ownState) {
     uint16_t deviceId = 0, sequence = 0, state = kMemberOnline;
     int status = drive ? drive->getDeviceId(&deviceId) : -1;
     if (status == 0)
         status = drive->getSequenceNumber(&sequence);
     if (status == 0 && ownState)
         status = drive->getFirmwareState(&state);
-    if (status != 0)
-        return status;
-    uint8_t* entry = rec + arrayrec::Drives + j * arrayrec::DriveEntrySize;
-    putU16(entry, arrayrec::DriveId, deviceId);
-    putU16(entry, arrayrec::DriveSequence, sequence);
-    putU16(entry, arrayrec::DriveState, state);
-    return 0;
-}
-
-void putSpan(uint8_t* ld, uint32_t index, uint64_t start, uint64_t blocks, uint16_t arrayRef) {
-    uint8_t* span = ld + ldrec::Spans + index * ldrec::SpanEntrySize;
-    putU64(span, spanrec::StartBlock, start);
-    putU64(span, spanrec::BlockCount, blocks);
-    putU16(span, spanrec::ArrayRef, arrayRef);
+    if (status == 0)
+        putMember(rec, j, deviceId, sequence, state);
+    return status;
 }
 
 } // namespace
@@ -134,42 +60,11 @@ static int managerAdapter(Controller* controller, Adapter** out) {
 uint8_t RmDataTgo::isTargetIdInConfig(uint8_t targetId, uint8_t reread) { return isVdPresent(targetId, reread); }
 
 int RmDataTgo::getReservedTargetIds(void** out) {
-    uint8_t head[targetlist::Unit] = {};
-    DcmdTgoDpParams first(OpTargetIdList, targetlist::kReservedQuery, 0, 0, head, sizeof head);
-    int status = getController() ? getController()->sendCommand(&first) : -1;
-    if (status != 0)
-        return status;
-    uint32_t count = u32At(head, targetlist::Count);
-    // One byte per target id after an 11-byte head, in a buffer of whole 12-byte units: a count
-    // beyond what a target id can name is no list.
-    if (count > 255)
-        return -1;
-    uint32_t length = count == 0 ? targetlist::Unit : count * targetlist::Unit;
-    uint8_t* list = new (std::nothrow) uint8_t[length];
-    if (!list)
-        return -1;
-    memset(list, 0, length);
-    if (count == 0) {
-        memcpy(list, head, sizeof head);
-    } else {
-        DcmdTgoDpParams whole(OpTargetIdList, targetlist::kReservedQuery, 0, 0, list, length);
-        status = getController()->sendCommand(&whole);
-        if (status != 0 || u32At(list, targetlist::Count) > length - targetlist::Entries) {
-            delete[] list;
-            return status != 0 ? status : -1;
-        }
-    }
-    *out = list;
-    return 0;
-}
-
-// 1 when TARGETID is in LIST (a target-id list as read above).
-static uint8_t listsTarget(const uint8_t* list, uint8_t targetId) {
-    uint32_t count = u32At(list, targetlist::Count);
-    for (uint32_t i = 0; i < count; ++i)
-        if (list[targetlist::Entries + i] == targetId)
-            return 1;
-    return 0;
+    uint8_t* list = nullptr;
+    int status = readTargetList(getController(), kReservedTargetsQuery, &list);
+    if (status == 0)
+        *out = list;
+    return status;
 }
 
 // Whether target ids may be reserved by the firmware at all; RESERVED gets the list when so.
@@ -307,13 +202,6 @@ static int putLdRecord(RmDataTgo* data, UnConfiguredVd* vd, uint8_t* ld, uint32_
     return 0;
 }
 
-// The head of array record REC; its members follow through putMember.
-static void putArrayHead(uint8_t* rec, uint16_t ref, uint32_t drives, uint64_t size) {
-    putU64(rec, arrayrec::Size, size);
-    putU8(rec, arrayrec::DriveCount, static_cast<uint8_t>(drives));
-    putU16(rec, arrayrec::ArrayRef, ref);
-}
-
 int RmDataTgo::buildFreeSpaceConfig(UnCfgdVdOnFreeSpOnPd* vd, uint8_t** out) {
     DiskGroup* group = nullptr;
     ArrayList<Array*>* arrays = nullptr;
@@ -374,7 +262,7 @@ int RmDataTgo::buildFreeSpaceConfig(UnCfgdVdOnFreeSpOnPd* vd, uint8_t** out) {
             return status;
         putArrayHead(rec, ref, count, size);
         for (uint32_t j = 0; j < count; ++j)
-            if ((status = putMember(rec, j, members->get(static_cast<unsigned char>(j)), true)) != 0)
+            if ((status = putDrive(rec, j, members->get(static_cast<unsigned char>(j)), true)) != 0)
                 return status;
     }
     uint8_t* ld = blob + cfgrec::Header + n * cfgrec::ArrayEntry;
@@ -431,19 +319,8 @@ int RmDataTgo::buildNewDrivesConfig(UnConfiguredVd* vd, uint8_t** out) {
     if (known != u16At(config, cfgrec::ArrayCount))
         return -1;
 
-    // New arrays take the lowest references no array of the configuration uses: the array count
-    // when the references are compact, and never one that is taken when they are not.
     uint16_t refs[ldrec::MaxSpans];
-    uint32_t candidate = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        for (bool taken = true; taken; ++candidate) {
-            taken = false;
-            for (uint32_t a = 0; a < known && !taken; ++a)
-                taken = u16At(arrayRecord(config, a), arrayrec::ArrayRef) == candidate;
-            if (!taken)
-                refs[i] = static_cast<uint16_t>(candidate);
-        }
-    }
+    freeArrayRefs(config, tgoData_->getConfigLength(), n, refs);
 
     uint64_t mask = 0, smallestAll = 0, spanSize[ldrec::MaxSpans] = {};
     vd->getStripMask(&mask);
@@ -467,7 +344,7 @@ int RmDataTgo::buildNewDrivesConfig(UnConfiguredVd* vd, uint8_t** out) {
         uint32_t count = span->getCount();
         putArrayHead(rec, refs[i], count, (unequal ? spanSize[i] : smallestAll) & mask);
         for (uint32_t j = 0; j < count; ++j)
-            if ((status = putMember(rec, j, span->get(static_cast<unsigned char>(j)), false)) != 0)
+            if ((status = putDrive(rec, j, span->get(static_cast<unsigned char>(j)), false)) != 0)
                 return status;
     }
 
@@ -509,7 +386,7 @@ int RmDataTgo::buildNewDrivesConfig(UnConfiguredVd* vd, uint8_t** out) {
 static int addConfiguration(RmDataTgo* data, uint8_t** blob, int built, bool skipExpose) {
     if (built != 0)
         return built;
-    DcmdTgoDpParams params(OpAddConfig, 0, 0, 0, *blob, u32At(*blob, cfgrec::TotalSize));
+    DcmdTgoDpParams params(newvdblob::OpAddConfig, 0, 0, 0, *blob, u32At(*blob, cfgrec::TotalSize));
     Controller* controller = data->getController();
     int status = controller ? controller->sendCommand(&params) : -1;
     if (status != 0 || skipExpose)
