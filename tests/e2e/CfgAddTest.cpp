@@ -329,6 +329,8 @@ TEST(CfgAddTest, RefusalsPrintTheirMessageAndChangeNothing) {
          "command.\n\nAdapter 0: Configure Adapter Failed\n",
          38},
         {"unsupported level", "", "", "", "-CfgLdAdd -r2[32:0,32:1] -a0", "\nAdapter 0: Configure Adapter Failed\n", 30},
+        {"a level the controller lacks", "", "capabilities.raidLevels", "231", "-CfgLdAdd -r6[32:0,32:1,32:2,32:5] -a0",
+         "\nAdapter 0: Configure Adapter Failed\n", 30},
         {"unsupported spanned level", "", "", "", "-CfgSpanAdd -r11 -Array0[32:0,32:1] -Array1[32:5,32:6] -a0",
          "\nAdapter 0: Configure Adapter Failed\n", 30},
         {"spanned level on one array", "", "", "", "-CfgLdAdd -r10[32:0,32:1] -a0",
