@@ -12,7 +12,6 @@
 
 class ArraySpaceInfo;
 class CfgParsedObject;
-class CpController;
 class RaidManager;
 class UnConfiguredVd;
 
