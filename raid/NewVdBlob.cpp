@@ -82,6 +82,23 @@ int primaryLevel(uint8_t level, uint32_t drivesPerSpan, uint8_t* primary, uint8_
     return 0;
 }
 
+void putLdHead(uint8_t* ld, const LdHead& head) {
+    putU8(ld, ldrec::TargetId, head.target);
+    putU16(ld, ldrec::SequenceNumber, 0);
+    putU8(ld, ldrec::AccessPolicy, 0);
+    putU8(ld, ldrec::DefaultCachePolicy, head.defaultCache);
+    putU8(ld, ldrec::CurrentCachePolicy, head.currentCache);
+    putU8(ld, ldrec::DiskCachePolicy, head.diskCache);
+    putU8(ld, ldrec::RaidLevel, head.primary);
+    putU8(ld, ldrec::RaidQualifier, head.qualifier);
+    putU8(ld, ldrec::StripSize, head.strip);
+    putU8(ld, ldrec::DrivesPerSpan, head.drivesPerSpan);
+    putU8(ld, ldrec::SpanDepth, head.spanDepth);
+    putU8(ld, ldrec::State, kLdOptimal);
+    putU8(ld, ldrec::InitState, 0);
+    putU8(ld, ldrec::Encryption, head.encryption);
+}
+
 void putArrayHead(uint8_t* rec, uint16_t ref, uint32_t drives, uint64_t size) {
     putU64(rec, arrayrec::Size, size);
     putU8(rec, arrayrec::DriveCount, static_cast<uint8_t>(drives));

@@ -37,6 +37,14 @@ void freeArrayRefs(const uint8_t* config, uint32_t length, uint32_t n, uint16_t*
 // mirror of more than two drives per span is RAID 1E; -1 for any other level.
 int primaryLevel(uint8_t level, uint32_t drivesPerSpan, uint8_t* primary, uint8_t* qualifier);
 
+// The fields every new logical-drive record carries; it is written in the state optimal and with
+// sequence number and access policy 0.
+struct LdHead {
+    uint8_t target = 0, defaultCache = 0, currentCache = 0, diskCache = 0, primary = 0, qualifier = 0,
+            strip = 0, drivesPerSpan = 0, spanDepth = 0, encryption = 0;
+};
+void putLdHead(uint8_t* ld, const LdHead& head);
+
 void putArrayHead(uint8_t* rec, uint16_t ref, uint32_t drives, uint64_t size);
 void putMember(uint8_t* rec, uint32_t index, uint16_t deviceId, uint16_t sequence, uint16_t state);
 void putSpan(uint8_t* ld, uint32_t index, uint64_t start, uint64_t blocks, uint16_t arrayRef);

@@ -167,38 +167,28 @@ int RmDataTgo::buildCachePolicy(UnConfiguredVd* vd, uint8_t* out) {
 // each. LEVEL gets the description's RAID level.
 static int putLdRecord(RmDataTgo* data, UnConfiguredVd* vd, uint8_t* ld, uint32_t drives, uint32_t spans,
                        uint8_t* level) {
-    uint8_t target = 0, cache = 0, diskCache = 0, primary = 0, qualifier = 0, secured = 0, strip = 0;
+    LdHead head;
     const char* name = nullptr;
     vd->getRaidLevel(level);
-    if (primaryLevel(*level, drives, &primary, &qualifier) != 0 || data->findFreeTargetId(&target) != 0)
+    if (primaryLevel(*level, drives, &head.primary, &head.qualifier) != 0 || data->findFreeTargetId(&head.target) != 0)
         return -1;
-    VdIdTgo* id = new (std::nothrow) VdIdTgo(target, -1);
+    VdIdTgo* id = new (std::nothrow) VdIdTgo(head.target, -1);
     if (!id)
         return -1;
     vd->setVdId(id);
-    putU8(ld, ldrec::TargetId, target);
-    putU8(ld, ldrec::AccessPolicy, 0);
-    putU16(ld, ldrec::SequenceNumber, 0);
-    int status = data->buildCachePolicy(vd, &cache);
+    int status = data->buildCachePolicy(vd, &head.defaultCache);
     if (status != 0)
         return status;
-    putU8(ld, ldrec::DefaultCachePolicy, cache);
-    putU8(ld, ldrec::CurrentCachePolicy, cache);
-    vd->getDiskCachePolicy(&diskCache);
-    putU8(ld, ldrec::DiskCachePolicy, diskCache);
+    head.currentCache = head.defaultCache;
+    vd->getDiskCachePolicy(&head.diskCache);
+    vd->getStripSize(&head.strip);
+    vd->isSecured(&head.encryption);
+    head.drivesPerSpan = static_cast<uint8_t>(drives);
+    head.spanDepth = static_cast<uint8_t>(spans);
+    putLdHead(ld, head);
     vd->getName(&name);
     size_t length = name ? strlen(name) : 0;
     memcpy(ld + ldrec::Name, name ? name : "", length < ldrec::NameWidth ? length : ldrec::NameWidth - 1);
-    putU8(ld, ldrec::State, kLdOptimal);
-    putU8(ld, ldrec::InitState, 0);
-    putU8(ld, ldrec::DrivesPerSpan, static_cast<uint8_t>(drives));
-    putU8(ld, ldrec::RaidLevel, primary);
-    putU8(ld, ldrec::RaidQualifier, qualifier);
-    putU8(ld, ldrec::SpanDepth, static_cast<uint8_t>(spans));
-    vd->isSecured(&secured);
-    putU8(ld, ldrec::Encryption, secured);
-    vd->getStripSize(&strip);
-    putU8(ld, ldrec::StripSize, strip);
     return 0;
 }
 

@@ -415,8 +415,9 @@ int SnapShotRaidManager::vdLimitReached(bool* full) {
         status = getAdapter(&adapter);
     if (status == 0)
         status = adapter->getMaxVds(&max);
+    // A controller holding more than it now allows is full as well.
     if (status == 0)
-        *full = count == max;
+        *full = count >= max;
     return status;
 }
 

@@ -6,9 +6,16 @@
 // refreshes of the RAID model. Every count a cached record carries has been checked against the
 // record's own size: readers may walk a cached record by its count.
 
+#include "core/List.h"
+
 #include <stdint.h>
 
 class Controller;
+class PhysicalDevice;
+class VirtualDisk;
+struct AddMember;
+struct DriveListLdParams;
+struct SpannedLdParams;
 
 // Layouts of the list records.
 namespace pdlist {
@@ -64,12 +71,27 @@ public:
     // Spins up N drives named by their device ids; ANSWERED gets the firmware's count.
     int spinUpDrives(uint32_t n, const uint16_t* deviceIds, uint32_t* answered);
 
+    // Add one logical drive on the listed drives, or one spanning the drive lists with the
+    // policies of VD; nothing is sent when a drive is unknown or no target id is free.
+    int addConfigOnDrives(DriveListLdParams* params);
+    int addSpannedConfig(VirtualDisk* vd, ArrayList<ArrayList<PhysicalDevice*>*>* spans, SpannedLdParams* params);
+    // The device id of the disk at ENCLOSURE and SLOT; 0xFFFFFFFF when the drive list has none.
+    uint32_t findDeviceId(uint16_t enclosure, uint8_t slot);
+    // A target id no logical drive has and the firmware does not keep for itself; -1 when none.
+    int findFreeTargetId(uint8_t* target);
+
 private:
     explicit TgoData(Controller* controller);
     TgoData(const TgoData&);
     TgoData& operator=(const TgoData&);
 
     int readPdList(uint8_t queryType, uint8_t** cache, uint8_t** out);
+    // The index of the cached configuration's array that has the drive as a member; -1 when none.
+    int findArrayOfDrive(uint16_t enclosure, uint8_t slot);
+    int buildConfigOnDrives(DriveListLdParams* params, uint8_t diskCachePolicy, int existingArray,
+                            uint64_t smallest, const AddMember* members, uint8_t** out);
+    int buildSpannedConfig(VirtualDisk* vd, ArrayList<ArrayList<PhysicalDevice*>*>* spans, SpannedLdParams* params,
+                           uint8_t diskCachePolicy, const uint64_t* smallestOfSpan, uint8_t** out);
     int send(uint32_t opcode, uint8_t mailbox0, uint8_t* buffer, uint32_t length);
     bool replaceConfig(uint8_t* record, uint32_t length);
 

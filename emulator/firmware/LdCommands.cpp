@@ -13,7 +13,9 @@ enum : uint32_t {
     OpCacheAssociations = 0x03100200,
 };
 
-const uint8_t kReservedTargetIdsQuery = 2;
+// The target ids kept for snapshots (query 1) and for every reserving feature (query 2): the
+// emulated firmware keeps one list for both.
+const uint8_t kSnapshotTargetIdsQuery = 1, kReservedTargetIdsQuery = 2;
 
 // Progress record (36 bytes): active bits, then one (progress, elapsed seconds) pair per
 // operation in bit order.
@@ -80,7 +82,7 @@ uint8_t readCacheAssociations(FirmwareContext& ctx, DcmdRequest& rq) {
 }
 
 uint8_t readReservedTargetIds(FirmwareContext& ctx, DcmdRequest& rq) {
-    if (rq.mailbox[0] != kReservedTargetIdsQuery)
+    if (rq.mailbox[0] != kReservedTargetIdsQuery && rq.mailbox[0] != kSnapshotTargetIdsQuery)
         return FwInvalidParameter;
     return answerTargetList(rq, ctx.controller.reservedTargetIds);
 }

@@ -2,11 +2,13 @@
 // free space, the refusals of validation, and the configuration blob that the add sends (captured
 // on its way to the emulated firmware and read at the blob's own offsets).
 #include "Adapter.h"
+#include "AddConfigParams.h"
 #include "Array.h"
 #include "DiskGroup.h"
 #include "DriveMixPolicy.h"
 #include "PhysicalDevice.h"
 #include "RaidManager.h"
+#include "TgoData.h"
 #include "UnConfiguredVd.h"
 #include "VirtualDisk.h"
 #include "controller/Controller.h"
@@ -16,6 +18,7 @@
 #include "controller/OsSeam.h"
 #include "controller/TgoDataProvider.h"
 #include "emulator/EmulatedHost.h"
+#include "frontend/EnclSlotId.h"
 #include "support/CliRun.h"
 
 #include <gtest/gtest.h>
@@ -558,6 +561,193 @@ TEST_F(NewVd, CandidatesUsableTogetherDecideLevelsAndEligibility) {
     EXPECT_EQ(1, vd->canAddDriveToSpan(candidates->get(2)));
     EXPECT_EQ(0, vd->canAddDriveToSpan(ssd)) << "no SSD in a span of hard disks";
     EXPECT_EQ(0, vd->isDriveEligible(nullptr));
+}
+
+} // namespace
+
+namespace {
+
+// The firmware list cache's own add: drives by enclosure and slot.
+class CacheAdd : public NewVd {
+protected:
+    ArrayList<EnclSlotId*>* addresses(const std::vector<PhysicalDevice*>& drives) {
+        list_.reset(new ArrayList<EnclSlotId*>(4));
+        for (PhysicalDevice* d : drives) {
+            uint16_t enclosure = 0;
+            uint8_t slot = 0;
+            d->getEnclosureDeviceId(&enclosure);
+            d->getSlotNumber(&slot);
+            ids_.emplace_back(new EnclSlotId(enclosure, slot));
+            list_->add(ids_.back().get());
+        }
+        return list_.get();
+    }
+    void TearDown() override {
+        delete params_.newVdId;
+        NewVd::TearDown();
+    }
+    const uint8_t* ld() const { return provider_->sent.data() + 32 + 288 * u16At(provider_->sent.data(), 4); }
+
+    DriveListLdParams params_;
+    std::unique_ptr<ArrayList<EnclSlotId*>> list_;
+    std::vector<std::unique_ptr<EnclSlotId>> ids_;
+};
+
+TEST_F(CacheAdd, OneLogicalDriveOnListedDrives) {
+    struct Row {
+        uint8_t level;
+        unsigned drives;
+        uint64_t size;
+        uint8_t primary, qualifier;
+        uint64_t blocksPerDrive;
+    } rows[] = {
+        {5, 3, 1000, 5, 3, 384}, // 500 blocks per drive, cut to the strip
+        {1, 4, 1000, 0x11, 0, 384},
+        {6, 4, 1000, 6, 3, 384},
+        {0, 2, 0, 0, 0, kSasHddCoerced}, // no size: the drives whole
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(int(r.level));
+        open("--drives 20 --lds 0:1");
+        std::vector<PhysicalDevice*> drives = sasHdds();
+        drives.resize(r.drives);
+        params_.raidLevel = r.level;
+        params_.size = r.size;
+        params_.drives = addresses(drives);
+        EXPECT_EQ(CapturingProvider::kRefused, TgoData::getInstance(controller_)->addConfigOnDrives(&params_));
+        const std::vector<uint8_t>& b = provider_->sent;
+        ASSERT_EQ(32u + 288 + 256, b.size());
+        EXPECT_EQ(1, u16At(b.data(), 32 + 10)) << "after the array there is";
+        EXPECT_EQ(r.drives, b[32 + 8]);
+        EXPECT_EQ(kSasHddCoerced, u32At(b.data(), 32) | (uint64_t(u32At(b.data(), 36)) << 32));
+        for (unsigned j = 0; j < r.drives; ++j)
+            EXPECT_EQ(0x18, u16At(b.data(), 32 + 32 + 8 * j + 4));
+        EXPECT_EQ(1, ld()[0]);
+        EXPECT_EQ(0x65, ld()[20]);
+        EXPECT_EQ(r.primary, ld()[32]);
+        EXPECT_EQ(r.qualifier, ld()[33]);
+        EXPECT_EQ(r.drives, ld()[36]);
+        EXPECT_EQ(1, ld()[37]);
+        EXPECT_EQ(r.blocksPerDrive, u32At(ld(), 64 + 8) | (uint64_t(u32At(ld(), 64 + 12)) << 32));
+        EXPECT_EQ(1, u16At(ld(), 64 + 16));
+        ASSERT_NE(nullptr, params_.newVdId);
+        EXPECT_EQ(1, params_.newVdId->getFirmwareTargetId());
+        RaidManager::releaseAll();
+        controller_->release();
+        controller_ = nullptr;
+    }
+}
+
+TEST_F(CacheAdd, ADriveOfAnArrayBringsTheArray) {
+    open("--drives 20 --lds 0:1");
+    std::vector<PhysicalDevice*> drives = {manager_->findPhysicalDeviceById(8), sasHdds()[0]};
+    params_.raidLevel = 1;
+    params_.size = 1000;
+    params_.drives = addresses(drives);
+    EXPECT_EQ(CapturingProvider::kRefused, TgoData::getInstance(controller_)->addConfigOnDrives(&params_));
+    const std::vector<uint8_t>& b = provider_->sent;
+    ASSERT_EQ(32u + 288 + 256, b.size());
+    EXPECT_EQ(0, u16At(b.data(), 32 + 10)) << "the reference of the member's array";
+    EXPECT_EQ(0x18, u16At(b.data(), 32 + 32 + 4)) << "each member's own state";
+    EXPECT_EQ(0x00, u16At(b.data(), 32 + 40 + 4));
+}
+
+TEST_F(CacheAdd, NothingIsSentForWhatCannotBeBuilt) {
+    struct Row {
+        const char* what;
+        uint8_t level;
+        bool unknownDrive;
+        const char* set;
+    } rows[] = {
+        {"a drive the drive list lacks", 5, true, "controllers.0.alarmPresent 1"},
+        {"a level without a size rule", 7, false, "controllers.0.alarmPresent 1"},
+        {"no free target id", 5, false, "controllers.0.limits.maxLds 1"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        open("--drives 20 --lds 0:1", {r.set});
+        std::vector<PhysicalDevice*> drives = sasHdds();
+        drives.resize(3);
+        params_.raidLevel = r.level;
+        params_.size = 1000;
+        params_.drives = addresses(drives);
+        if (r.unknownDrive) {
+            ids_.emplace_back(new EnclSlotId(32, 99));
+            list_->add(ids_.back().get());
+        }
+        EXPECT_EQ(-1, TgoData::getInstance(controller_)->addConfigOnDrives(&params_));
+        EXPECT_EQ(0, provider_->adds);
+        RaidManager::releaseAll();
+        controller_->release();
+        controller_ = nullptr;
+    }
+}
+
+TEST_F(CacheAdd, ALogicalDriveSpanningDriveLists) {
+    open("--drives 30 --lds 5:3");
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    ASSERT_EQ(0, manager_->getVirtualDisks(&vds));
+    VirtualDisk* model = vds->get(0);
+    std::unique_ptr<UnCfgdVdOnFreshPd> shape(createUnCfgdVdOnFreshPd(controller_));
+    installSpans(shape.get(), 2, 3);
+    SpannedLdParams params;
+    params.largestSize = 2 * 2 * kSasHddCoerced;
+    struct { uint64_t requested, blocks; } rows[] = {
+        {0, kSasHddCoerced}, {params.largestSize, kSasHddCoerced}, {params.largestSize / 2, kSasHddCoerced / 2}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.requested);
+        params.requestedSize = r.requested;
+        EXPECT_EQ(CapturingProvider::kRefused, TgoData::getInstance(controller_)->addSpannedConfig(model, spans_, &params));
+        const std::vector<uint8_t>& b = provider_->sent;
+        ASSERT_EQ(32u + 2 * 288 + 256, b.size());
+        EXPECT_EQ(1, u16At(b.data(), 32 + 10));
+        EXPECT_EQ(2, u16At(b.data(), 32 + 288 + 10));
+        EXPECT_EQ(5, ld()[32]);
+        EXPECT_EQ(3, ld()[33]);
+        EXPECT_EQ(3, ld()[36]);
+        EXPECT_EQ(2, ld()[37]);
+        for (unsigned s = 0; s < 2; ++s)
+            EXPECT_EQ(r.blocks, u32At(ld(), 64 + 24 * s + 8) | (uint64_t(u32At(ld(), 64 + 24 * s + 12)) << 32));
+        EXPECT_EQ(1, model->getTargetId()) << "the element names the new drive";
+    }
+    // Spans of unlike drive counts.
+    spans_->get(1)->removeAt(2);
+    int before = provider_->adds;
+    EXPECT_EQ(-1, TgoData::getInstance(controller_)->addSpannedConfig(model, spans_, &params));
+    EXPECT_EQ(before, provider_->adds);
+}
+
+TEST_F(CacheAdd, ARequestedSizeOfALevelWithoutSpansIsRefused) {
+    open("--drives 30 --lds 0:2");
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    ASSERT_EQ(0, manager_->getVirtualDisks(&vds));
+    std::unique_ptr<UnCfgdVdOnFreshPd> shape(createUnCfgdVdOnFreshPd(controller_));
+    installSpans(shape.get(), 2, 2);
+    SpannedLdParams params;
+    params.largestSize = 4 * kSasHddCoerced;
+    params.requestedSize = params.largestSize / 2;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(-1, TgoData::getInstance(controller_)->addSpannedConfig(vds->get(0), spans_, &params));
+    EXPECT_EQ("\nRaid level not of span type\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ(0, provider_->adds);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NewVd, NoNewLogicalDriveOnceTheControllerHoldsItsLimit) {
+    struct { const char* maxLds; int status; uint8_t allowed; } rows[] = {{"3", 0, 1}, {"2", 26, 0}, {"1", 26, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.maxLds);
+        open("--drives 8 --lds 0:1,0:1", {std::string("controllers.0.limits.maxLds ") + r.maxLds});
+        uint8_t allowed = 9, notPiEligible = 9;
+        EXPECT_EQ(r.status, manager_->canCreateVdOnDrives(&allowed, &notPiEligible));
+        EXPECT_EQ(r.allowed, allowed);
+        RaidManager::releaseAll();
+        controller_->release();
+        controller_ = nullptr;
+    }
 }
 
 } // namespace
