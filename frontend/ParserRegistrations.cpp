@@ -5,6 +5,7 @@
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
 #include "parsers/pd/PdInfoParsers.h"
+#include "parsers/ld/CfgAddParsers.h"
 #include "parsers/ld/SelectorParsers.h"
 
 static ParserFactoryRegistration<PdInfoParser> pdInfoParserRegistration;
@@ -14,10 +15,12 @@ static ParserFactoryRegistration<PdMakeGoodParser> pdMakeGoodParserRegistration;
 static ParserFactoryRegistration<PdListParser> pdListParserRegistration;
 static ParserFactoryRegistration<PdReplaceMissingParser> pdReplaceMissingParserRegistration;
 static ParserFactoryRegistration<LdBbtEntriesParser> ldBbtEntriesParserRegistration;
+static ParserFactoryRegistration<CfgAddParser> cfgAddParserRegistration;
 static ParserFactoryRegistration<CfgDsplyParser> cfgDsplyParserRegistration;
 static ParserFactoryRegistration<CfgClrParser> cfgClrParserRegistration;
 static ParserFactoryRegistration<LdDelParser> ldDelParserRegistration;
 static ParserFactoryRegistration<FreeSpaceInfoParser> freeSpaceInfoParserRegistration;
+static ParserFactoryRegistration<CfgSpanAddParser> cfgSpanAddParserRegistration;
 static ParserFactoryRegistration<LdPdInfoParser> ldPdInfoParserRegistration;
 static ParserFactoryRegistration<LdInfoParser> ldInfoParserRegistration;
 static ParserFactoryRegistration<CfgSaveRestoreParser> cfgSaveRestoreParserRegistration;

@@ -38,7 +38,6 @@ const RunCase kRuns[] = {
     {"-FullStrSeekTest -a0,1", "," + kBlankedLine + exitLine(1)},
     {"-AdpList", kBlankedLine + exitLine(1)},
     {"-FullStrSeekTest -aALL", kBlankedLine + exitLine(1)},
-    {"-CfgLdAdd -r1 [252:1,252:2] -sz1.5 GB -a0", "yytext_dup is 1.5" + kBlankedLine + exitLine(1)},
     // A number beyond 32 bits is no number: refused by the grammar, never cut.
     {"-PDList -a 4294967296", errorLine("4294967296") + exitLine(1)},
 };

@@ -1,0 +1,51 @@
+#ifndef NORVCLI_CPMGMT_CMDPRO_CONFIGURATIONCP_H
+#define NORVCLI_CPMGMT_CMDPRO_CONFIGURATIONCP_H
+
+// Base of the processors that create logical drives: the controller's RAID manager, whether the
+// drives chosen for the new logical drive are solid-state, and the rules every creation applies
+// alike (strip-size code, RAID-level code, power-saving policy, the drives' write cache on
+// solid-state drives, the association with the SSD cache).
+
+#include "CommandProcessor.h"
+
+#include <stdint.h>
+
+class ArraySpaceInfo;
+class CfgParsedObject;
+class RaidManager;
+class UnConfiguredVd;
+
+class ConfigurationCp : public CommandProcessor {
+public:
+    ConfigurationCp() : raidManager(nullptr), allDrivesSsd(0), anyDriveSsd(0) {}
+    bool isDone() override { return true; }
+
+    // The exponent of the typed strip size in sectors of BLOCKSIZE bytes (0 counts as 512 and is
+    // written back): 0 with CODE 0xFF when no strip size was typed; 3 when the strip size is not
+    // a power-of-two number of sectors, or less than one sector; -1 for a null object.
+    static int getStripSizeCode(const CfgParsedObject* po, uint8_t* code, uint16_t* blockSize);
+    // The encryption kind typed: 0 none, 1 FDE, 2 controller based, 3 secure; -1 for a null object.
+    static int getEncryption(const CfgParsedObject* po, uint8_t* out);
+    // The RAID model's level code of a typed level (0, 1, 5, 6, 10, 50, 60); 0xFF for any other.
+    static uint8_t raidLevelCode(uint8_t typedLevel);
+    // Deletes the segments and the list; null is accepted.
+    static int freeSpaceSegments(ArrayList<ArraySpaceInfo*>* segments);
+
+protected:
+    // The power-saving policy POLICY (as typed; 25 not given) checked against the controller and
+    // set on VD: 0, or -1 after the message of the rule that refuses it. LOGLINE tells the
+    // application-log entry of a failed read of the manufacturing defaults apart.
+    int applyPowerSavingPolicy(UnConfiguredVd* vd, uint8_t policy, int logLine);
+    // Switches the drives' own write cache off where the controller blocks changing it on
+    // solid-state drives and one of the new logical drive's drives is one: 0 or the query's status.
+    int applySsdWriteCacheRule(UnConfiguredVd* vd);
+    // Adds the logical drive TARGETID to the SSD cache's association list: the write's status
+    // byte, -1 when refused (after its message), 1 when the list cannot be read.
+    int associateVdWithCache(uint8_t targetId, uint8_t adapter);
+
+    RaidManager* raidManager; // not owned; set by process before first use
+    uint8_t allDrivesSsd;     // every drive of the last span collected is solid-state
+    uint8_t anyDriveSsd;      // some drive collected is solid-state
+};
+
+#endif

@@ -1,0 +1,245 @@
+#include "CfgParser.h"
+
+#include "OwnedList.h"
+#include "ParserUtil.h"
+#include "core/SizeFormat.h"
+
+namespace {
+
+// One keyword of a word option and the value it stores.
+struct WordValue {
+    uint16_t code;
+    uint8_t value;
+};
+
+const WordValue kWritePolicies[] = {{TOKEN_WT, 1}, {TOKEN_WB, 0}};
+const WordValue kReadPolicies[] = {{TOKEN_RA, 0}, {TOKEN_RAN, 2}};
+const WordValue kIoPolicies[] = {{TOKEN_CIO, 0}, {TOKEN_DIO, 1}};
+const WordValue kBadBbuCaching[] = {{TOKEN_CACHE_BADBBU, 1}, {TOKEN_CACHE_BADBBU_NO, 0}};
+const WordValue kEncryptions[] = {{TOKEN_FDE, 1}, {TOKEN_CTRLBASED, 2}, {TOKEN_SECURE, 3}};
+const WordValue kPowerPolicies[] = {
+    {TOKEN_DEFAULT, 0}, {TOKEN_AUTO, 1}, {TOKEN_MAX, 2}, {TOKEN_DONOTCACHE, 6}, {TOKEN_NONE, 254}};
+const WordValue kSizeUnits[] = {{TOKEN_SZ_MB, SIZE_UNIT_MB}, {TOKEN_SZ_GB, SIZE_UNIT_GB}, {TOKEN_SZ_TB, SIZE_UNIT_TB}};
+
+template <size_t N>
+const WordValue* findWord(const WordValue (&table)[N], uint16_t code) {
+    for (size_t i = 0; i < N; ++i)
+        if (table[i].code == code)
+            return &table[i];
+    return 0;
+}
+
+// Stores the value of the keyword at POSITION in FIELD: 0, or -1 when the token is none of TABLE's.
+template <size_t N>
+int takeWord(TokenList* tokens, unsigned char position, const WordValue (&table)[N], uint8_t* field) {
+    Token* token = ParserUtil::tokenAt(tokens, position);
+    const WordValue* word = token ? findWord(table, token->getId()) : 0;
+    if (word == 0)
+        return -1;
+    *field = word->value;
+    token->setConsumed(1);
+    return 0;
+}
+
+// The option at POSITION must carry CODE and be followed by a number that FIELD holds without
+// reaching NOTGIVEN, its "not given" value (the field's largest).
+template <class T>
+int takeNumericOption(TokenList* tokens, unsigned char position, uint16_t code, T notGiven, T* field) {
+    Token* option = ParserUtil::tokenAt(tokens, position);
+    if (option == 0 || option->getId() != code)
+        return -1;
+    option->setConsumed(1);
+    int32_t value = 0;
+    if (ParserUtil::takeNumber(tokens, position + 1u, 0, static_cast<int32_t>(notGiven) - 1, &value) != 0)
+        return -1;
+    *field = static_cast<T>(value);
+    return 0;
+}
+
+void deleteArrays(CfgArrayList* arrays) {
+    if (arrays == 0)
+        return;
+    for (unsigned int i = 0; i < arrays->getCount(); ++i)
+        deleteOwnedList(arrays->get(static_cast<unsigned char>(i)));
+    delete arrays;
+}
+
+// Appends the drives of the bracket-list text to TARGET; -1 when an element cannot be read or
+// the list is full.
+int appendDrives(const char* text, CfgDriveList* target) {
+    EnclSlotList* drives = ParserUtil::parseEnclSlotList(text);
+    if (drives == 0)
+        return -1;
+    int result = 0;
+    for (unsigned int i = 0; i < drives->getCount() && result == 0; ++i) {
+        EnclSlotId* id = drives->get(static_cast<unsigned char>(i));
+        PdIdListObject* drive = new PdIdListObject(id->getEnclosureId(), id->getSlot(), -1, -1);
+        if (drive == 0 || !target->add(drive)) {
+            delete drive;
+            result = -1;
+        }
+    }
+    ParserUtil::deleteEnclSlotList(drives);
+    return result;
+}
+
+} // namespace
+
+int takeFlagWord(TokenList* tokens, unsigned char position, uint16_t code, uint8_t* flag) {
+    Token* token = ParserUtil::tokenAt(tokens, position);
+    if (token == 0 || token->getId() != code)
+        return -1;
+    *flag = 1;
+    token->setConsumed(1);
+    return 0;
+}
+
+CfgParser::CfgParser(uint16_t code)
+    : Parser(code), raidLevel(CFG_NOT_GIVEN), readPolicy(CFG_NOT_GIVEN), writePolicy(CFG_NOT_GIVEN),
+      ioPolicy(CFG_NOT_GIVEN), cachedBadBbu(CFG_NOT_GIVEN), stripSize(CFG_STRIP_NOT_GIVEN),
+      afterLd(CFG_NOT_GIVEN), encryption(0), powerPolicy(CFG_POWER_POLICY_NOT_GIVEN), sizes(4), arrays(0),
+      hotSpares(4), nextListIsHotSpares(0), cache(0) {
+    addHandler(TOKEN_AFTERLD, makeParserHandlerFunctor(*this, &CfgParser::onAfterLd));
+    for (const WordValue& word : kWritePolicies)
+        addHandler(word.code, makeParserHandlerFunctor(*this, &CfgParser::onWritePolicy));
+    for (const WordValue& word : kReadPolicies)
+        addHandler(word.code, makeParserHandlerFunctor(*this, &CfgParser::onReadPolicy));
+    for (const WordValue& word : kIoPolicies)
+        addHandler(word.code, makeParserHandlerFunctor(*this, &CfgParser::onIoPolicy));
+    for (const WordValue& word : kBadBbuCaching)
+        addHandler(word.code, makeParserHandlerFunctor(*this, &CfgParser::onBadBbuCaching));
+    addHandler(TOKEN_STRPSZ, makeParserHandlerFunctor(*this, &CfgParser::onStripSize));
+    addHandler(TOKEN_RAID, makeParserHandlerFunctor(*this, &CfgParser::onRaidLevel));
+    addHandler(TOKEN_SIZE, makeParserHandlerFunctor(*this, &CfgParser::onSize));
+    for (const WordValue& word : kSizeUnits)
+        addHandler(word.code, makeParserHandlerFunctor(*this, &CfgParser::onSize));
+    addHandler(TOKEN_CHANNEL_TARGET_LIST, makeParserHandlerFunctor(*this, &CfgParser::onDriveList));
+    for (const WordValue& word : kEncryptions)
+        addHandler(word.code, makeParserHandlerFunctor(*this, &CfgParser::onEncryption));
+    for (const WordValue& word : kPowerPolicies)
+        addHandler(word.code, makeParserHandlerFunctor(*this, &CfgParser::onPowerPolicy));
+    addHandler(TOKEN_CACHE, makeParserHandlerFunctor(*this, &CfgParser::onCache));
+}
+
+CfgParser::~CfgParser() {
+    for (unsigned int i = 0; i < sizes.getCount(); ++i)
+        delete sizes.get(static_cast<unsigned char>(i));
+    deleteArrays(arrays);
+    for (unsigned int i = 0; i < hotSpares.getCount(); ++i)
+        delete hotSpares.get(static_cast<unsigned char>(i));
+}
+
+int CfgParser::onAfterLd(TokenList* tokens, unsigned char position) {
+    return takeNumericOption(tokens, position, TOKEN_AFTERLD, CFG_NOT_GIVEN, &afterLd);
+}
+
+int CfgParser::onStripSize(TokenList* tokens, unsigned char position) {
+    return takeNumericOption(tokens, position, TOKEN_STRPSZ, CFG_STRIP_NOT_GIVEN, &stripSize);
+}
+
+int CfgParser::onRaidLevel(TokenList* tokens, unsigned char position) {
+    return takeNumericOption(tokens, position, TOKEN_RAID, CFG_NOT_GIVEN, &raidLevel);
+}
+
+int CfgParser::onWritePolicy(TokenList* tokens, unsigned char position) {
+    return takeWord(tokens, position, kWritePolicies, &writePolicy);
+}
+
+int CfgParser::onReadPolicy(TokenList* tokens, unsigned char position) {
+    return takeWord(tokens, position, kReadPolicies, &readPolicy);
+}
+
+int CfgParser::onIoPolicy(TokenList* tokens, unsigned char position) {
+    return takeWord(tokens, position, kIoPolicies, &ioPolicy);
+}
+
+int CfgParser::onBadBbuCaching(TokenList* tokens, unsigned char position) {
+    return takeWord(tokens, position, kBadBbuCaching, &cachedBadBbu);
+}
+
+int CfgParser::onEncryption(TokenList* tokens, unsigned char position) {
+    return takeWord(tokens, position, kEncryptions, &encryption);
+}
+
+int CfgParser::onPowerPolicy(TokenList* tokens, unsigned char position) {
+    return takeWord(tokens, position, kPowerPolicies, &powerPolicy);
+}
+
+int CfgParser::onCache(TokenList* tokens, unsigned char position) {
+    Token* token = ParserUtil::tokenAt(tokens, position);
+    if (token == 0)
+        return -1;
+    token->setConsumed(1);
+    cache = 1;
+    return 0;
+}
+
+// -sz100, -sz20GB, -sz1.5TB: a plain number or a decimal, in MB unless a unit word follows.
+int CfgParser::onSize(TokenList* tokens, unsigned char position) {
+    Token* option = ParserUtil::tokenAt(tokens, position);
+    if (option == 0 || (option->getId() != TOKEN_SIZE && findWord(kSizeUnits, option->getId()) == 0))
+        return -1;
+    option->setConsumed(1);
+    Token* number = ParserUtil::tokenAt(tokens, position + 1u);
+    if (number == 0)
+        return -1;
+    long long whole = 0;
+    unsigned int thousandths = 0;
+    uint8_t hasFraction = 0;
+    if (number->number() != 0) {
+        whole = number->number()->getValue();
+    } else if (number->getId() == TOKEN_DEC_NUMBER && number->text() != 0) {
+        if (parseDecimalSize(number->text()->getValue().c_str(), &whole, &thousandths) != 0)
+            return -1;
+        hasFraction = 1;
+    } else {
+        return -1;
+    }
+    if (whole < 0)
+        return -1;
+    number->setConsumed(1);
+    Token* unitWord = ParserUtil::tokenAt(tokens, position + 2u);
+    if (unitWord == 0)
+        return -1;
+    unsigned short unit = SIZE_UNIT_MB;
+    const WordValue* unitValue = findWord(kSizeUnits, unitWord->getId());
+    if (unitValue != 0) {
+        unit = unitValue->value;
+        unitWord->setConsumed(1);
+    }
+    unsigned long long blocks = 0;
+    if (sizeToBlocks(unit, static_cast<unsigned long long>(whole), thousandths, hasFraction, &blocks) != 0)
+        return -1;
+    unsigned long long* size = new unsigned long long(blocks);
+    if (size == 0 || !sizes.add(size)) {
+        delete size;
+        return -1;
+    }
+    return 0;
+}
+
+// One bracket list: the hot spares right after -Hsp, else the drives of the next array.
+int CfgParser::onDriveList(TokenList* tokens, unsigned char position) {
+    Token* token = ParserUtil::tokenAt(tokens, position);
+    if (token == 0 || token->getId() != TOKEN_CHANNEL_TARGET_LIST || token->text() == 0)
+        return -1;
+    token->setConsumed(1);
+    const char* text = token->text()->getValue().c_str();
+    if (nextListIsHotSpares) {
+        nextListIsHotSpares = 0;
+        return appendDrives(text, &hotSpares);
+    }
+    if (arrays == 0) {
+        arrays = new CfgArrayList(4);
+        if (arrays == 0)
+            return -1;
+    }
+    CfgDriveList* drives = new CfgDriveList(4);
+    if (drives == 0)
+        return -1;
+    if (appendDrives(text, drives) != 0 || !arrays->add(drives)) {
+        deleteOwnedList(drives);
+        return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,452 @@
+// -CfgLdAdd and -CfgSpanAdd end to end on emulated hosts: each RAID level on fresh drives,
+// several sizes and placement behind a logical drive, dedicated hot spares, and the refusals,
+// which print their message, exit non-zero and leave the emulated state as it was. Expected
+// values come from the emulated state (norvemu get).
+//
+// The default host's drives repeat by slot: SAS HDD, SAS HDD, SATA HDD, SAS SSD, SATA SSD. The
+// drive-mix policy lets the hard disks mix, not hard disks with solid-state drives.
+#include "support/CliRun.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using clitest::EmuHost;
+using clitest::exitLine;
+using clitest::kBlankedLine;
+using clitest::Result;
+using clitest::words;
+
+std::string get(const EmuHost& h, const std::string& path) {
+    std::string out = h.emu({"get", "controllers.0." + path}).out;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+// The numbers of a JSON list of numbers such as [8,9,10].
+std::vector<int> numbers(const std::string& json) {
+    std::vector<int> out;
+    std::string text = json;
+    for (char& c : text)
+        if (c == '[' || c == ']' || c == ',')
+            c = ' ';
+    std::istringstream in(text);
+    int n;
+    while (in >> n)
+        out.push_back(n);
+    return out;
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+std::vector<int> deviceIdsOfSlots(const EmuHost& h, const std::vector<int>& slots) {
+    std::vector<int> ids;
+    for (int slot : slots)
+        ids.push_back(std::stoi(get(h, "drives." + std::to_string(slot) + ".deviceId")));
+    return ids;
+}
+
+const int kDrives = 24;
+
+int slotOfDevice(const EmuHost& h, int deviceId) {
+    for (int i = 0; i < kDrives; ++i)
+        if (std::stoi(get(h, "drives." + std::to_string(i) + ".deviceId")) == deviceId)
+            return std::stoi(get(h, "drives." + std::to_string(i) + ".slot"));
+    return -1;
+}
+
+// A fresh host of 24 drives, optionally with logical drives made by norvemu, run once so that
+// discovery has made its device node before a state is compared.
+void makeHost(const EmuHost& h, const std::string& lds = "") {
+    std::vector<std::string> args = {"create", "--drives", std::to_string(kDrives)};
+    if (!lds.empty()) {
+        args.push_back("--lds");
+        args.push_back(lds);
+    }
+    h.emu(args);
+    h.cli(words("-LDInfo -Lall -a0"));
+}
+
+// What -LDInfo and -CfgDsply must show of the configuration the state holds: every logical drive
+// once with its span depth and drives per span, and every member drive with its slot and place.
+void expectReportsShowTheState(const EmuHost& h) {
+    const Result ldInfo = h.cli(words("-LDInfo -Lall -a0"));
+    const Result display = h.cli(words("-CfgDsply -a0"));
+    EXPECT_EQ(0, ldInfo.exitCode);
+    EXPECT_EQ(0, display.exitCode);
+    const size_t lds = countOf(get(h, "config.logicalDrives"), "\"targetId\"");
+    EXPECT_EQ(lds, countOf(ldInfo.out, "Virtual Drive: "));
+    for (size_t i = 0; i < lds; ++i) {
+        const std::string ld = "config.logicalDrives." + std::to_string(i);
+        const std::string target = get(h, ld + ".targetId");
+        SCOPED_TRACE("target id " + target);
+        EXPECT_EQ(1u, countOf(ldInfo.out, "Virtual Drive: " + target + " (Target Id: " + target + ")\n"));
+        const size_t spans = countOf(get(h, ld + ".spans"), "\"array\"");
+        const std::vector<int> firstArray = numbers(get(h, "config.arrays." + get(h, ld + ".spans.0.array") + ".drives"));
+        EXPECT_NE(std::string::npos, ldInfo.out.find("Span Depth          : " + std::to_string(spans) + "\n"));
+        const std::string perSpan = spans > 1 ? "Number Of Drives per span:" : "Number Of Drives    : ";
+        EXPECT_NE(std::string::npos, ldInfo.out.find(perSpan + std::to_string(firstArray.size()) + "\n"));
+    }
+    const size_t arrays = countOf(get(h, "config.arrays"), "\"ref\"");
+    if (lds == 1) {
+        EXPECT_NE(std::string::npos, display.out.find("Number of DISK GROUPS: 1\n"));
+        EXPECT_NE(std::string::npos, display.out.find("Number of Spans: " + std::to_string(arrays) + "\n"));
+    }
+    for (size_t a = 0; a < arrays && lds == 1; ++a) {
+        const std::vector<int> members = numbers(get(h, "config.arrays." + std::to_string(a) + ".drives"));
+        for (size_t arm = 0; arm < members.size(); ++arm)
+            EXPECT_NE(std::string::npos,
+                      display.out.find("Slot Number: " + std::to_string(slotOfDevice(h, members[arm])) +
+                                       "\nDrive's position: DiskGroup: 0, Span: " + std::to_string(a) +
+                                       ", Arm: " + std::to_string(arm) + "\n"))
+                << "array " << a << " arm " << arm;
+    }
+}
+
+TEST(CfgAddTest, CreatesEachLevelOnFreshDrives) {
+    struct Row {
+        const char* line;
+        int level;
+        std::vector<std::vector<int>> arrays; // slots
+    } rows[] = {
+        {"-CfgLdAdd -r0[32:0] -a0", 0, {{0}}},
+        {"-CfgLdAdd -r1[32:0,32:1] -a0", 1, {{0, 1}}},
+        {"-CfgLdAdd -r5[32:0,32:1,32:2] -a0", 5, {{0, 1, 2}}},
+        {"-CfgLdAdd -r6[32:0,32:1,32:2,32:5] -a0", 6, {{0, 1, 2, 5}}},
+        {"-CfgSpanAdd -r10 -Array0[32:0,32:1] -Array1[32:5,32:6] -a0", 10, {{0, 1}, {5, 6}}},
+        {"-CfgSpanAdd -r50 -Array0[32:0,32:1,32:2] -Array1[32:5,32:6,32:7] -a0", 50, {{0, 1, 2}, {5, 6, 7}}},
+        {"-CfgSpanAdd -r60 -Array0[32:0,32:1,32:2,32:5] -Array1[32:6,32:7,32:10,32:11] -a0", 60,
+         {{0, 1, 2, 5}, {6, 7, 10, 11}}},
+        // The arrays follow the order of their lists, whatever their numbers.
+        {"-CfgSpanAdd -r10 -Array1[32:5,32:6] -Array0[32:0,32:1] -a0", 10, {{5, 6}, {0, 1}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        EmuHost h("cfgadd-level");
+        makeHost(h);
+        const Result run = h.cli(words(r.line));
+        EXPECT_EQ(0, run.exitCode) << run.out;
+        ASSERT_EQ(1u, countOf(get(h, "config.logicalDrives"), "\"targetId\""));
+        EXPECT_NE(std::string::npos,
+                  run.out.find("Adapter 0: Created VD " + get(h, "config.logicalDrives.0.targetId") + "\n"));
+        EXPECT_NE(std::string::npos, run.out.find("\nAdapter 0: Configured the Adapter!!\n"));
+        EXPECT_EQ(std::to_string(r.level), get(h, "config.logicalDrives.0.raidLevel"));
+        ASSERT_EQ(r.arrays.size(), countOf(get(h, "config.logicalDrives.0.spans"), "\"array\""));
+        for (size_t s = 0; s < r.arrays.size(); ++s) {
+            const std::string array = get(h, "config.logicalDrives.0.spans." + std::to_string(s) + ".array");
+            EXPECT_EQ(deviceIdsOfSlots(h, r.arrays[s]), numbers(get(h, "config.arrays." + array + ".drives")));
+        }
+        for (const std::vector<int>& slots : r.arrays)
+            for (int slot : slots)
+                EXPECT_EQ("online", get(h, "drives." + std::to_string(slot) + ".state")) << slot;
+        expectReportsShowTheState(h);
+    }
+}
+
+TEST(CfgAddTest, TypedPoliciesAndStripSizeReachTheNewLogicalDrive) {
+    EmuHost h("cfgadd-policies");
+    makeHost(h);
+    const Result run = h.cli(words("-CfgLdAdd -r5[32:0,32:1,32:2] WT NORA Cached -strpsz128 -a0"));
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    EXPECT_EQ("8", get(h, "config.logicalDrives.0.stripSizeExp")); // 128 KB of 512-byte sectors
+    const Result info = h.cli(words("-LDInfo -L0 -a0"));
+    EXPECT_NE(std::string::npos, info.out.find("Strip Size          : 128 KB\n")) << info.out;
+    EXPECT_NE(std::string::npos, info.out.find("Default Cache Policy: WriteThrough, ReadAheadNone, Cached,")) << info.out;
+}
+
+// Each size typed makes one logical drive, each behind the one before it in the same array.
+TEST(CfgAddTest, SeveralSizesMakeOneLogicalDriveEachBehindTheLast) {
+    EmuHost h("cfgadd-sizes");
+    makeHost(h);
+    h.emu({"journal", "clear"});
+    const Result run = h.cli(words("-CfgLdAdd -r1[32:0,32:1] -sz1000 -sz2000 -sz1.5GB -a0"));
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    EXPECT_EQ("3\n", h.emu({"journal", "count", "--opcode", "0x04020000"}).out); // one add per logical drive
+    const unsigned long long typed[] = {1000ull * 2048, 2000ull * 2048, 3ull << 20};
+    ASSERT_EQ(3u, countOf(get(h, "config.logicalDrives"), "\"targetId\""));
+    EXPECT_EQ(1u, countOf(get(h, "config.arrays"), "\"ref\""));
+    unsigned long long next = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::string span = "config.logicalDrives." + std::to_string(i) + ".spans.0";
+        EXPECT_EQ(std::to_string(next), get(h, span + ".startBlock")) << i;
+        EXPECT_EQ(std::to_string(typed[i]), get(h, span + ".blocks")) << i; // RAID 1: data = each drive's share
+        next += typed[i];
+        EXPECT_NE(std::string::npos, run.out.find("Adapter 0: Created VD " +
+                                                  get(h, "config.logicalDrives." + std::to_string(i) + ".targetId") + "\n"));
+    }
+    expectReportsShowTheState(h);
+}
+
+// Drives that are spun down come up, with one spin-up request, before the logical drive is made.
+TEST(CfgAddTest, SpunDownDrivesAreSpunUpFirst) {
+    EmuHost h("cfgadd-spinup");
+    makeHost(h);
+    h.emu({"set", "controllers.0.drives.1.powerState", "1"});
+    h.emu({"journal", "clear"});
+    const Result run = h.cli(words("-CfgLdAdd -r1[32:0,32:1] -a0"));
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("\nSpin up of 1 drives is successful\n")) << run.out;
+    EXPECT_EQ("0", get(h, "drives.1.powerState"));
+    EXPECT_EQ("1\n", h.emu({"journal", "count", "--opcode", "0x020d0200"}).out);
+    EXPECT_EQ(deviceIdsOfSlots(h, {0, 1}), numbers(get(h, "config.arrays.0.drives")));
+}
+
+// A size of 0 asks for the most the drives give, as no size does; it is never taken as unset.
+TEST(CfgAddTest, ASizeOfZeroTakesTheWholeDrives) {
+    EmuHost h("cfgadd-size0");
+    makeHost(h);
+    const Result run = h.cli(words("-CfgLdAdd -r1[32:0,32:1] -sz0 -a0"));
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    EXPECT_EQ(get(h, "config.arrays.0.sizeBlocks"), get(h, "config.logicalDrives.0.spans.0.blocks"));
+    EXPECT_EQ(std::to_string((std::stoull(get(h, "drives.0.rawBlocks")) - 0x10000) & ~0x7FFull),
+              get(h, "config.arrays.0.sizeBlocks")); // the drives' coerced size
+}
+
+// Drives that already form a disk group take the new logical drives in its free space; -AfterLd
+// puts the first right behind the one named and each further one behind the one before.
+TEST(CfgAddTest, AfterLdPlacesTheNewLogicalDrivesInTheFreeSpaceBehindIt) {
+    EmuHost h("cfgadd-afterld");
+    makeHost(h, "1:2:1:30");
+    const std::string firstEnd = get(h, "config.logicalDrives.0.spans.0.blocks");
+    const Result run = h.cli(words("-CfgLdAdd -r1[32:0,32:1] -sz1000 -sz500 -AfterLd0 -a0"));
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    ASSERT_EQ(3u, countOf(get(h, "config.logicalDrives"), "\"targetId\""));
+    EXPECT_EQ(firstEnd, get(h, "config.logicalDrives.1.spans.0.startBlock"));
+    EXPECT_EQ(std::to_string(std::stoull(firstEnd) + 1000ull * 2048), get(h, "config.logicalDrives.2.spans.0.startBlock"));
+    EXPECT_EQ(std::to_string(500ull * 2048), get(h, "config.logicalDrives.2.spans.0.blocks"));
+
+    // The segment behind logical drive 0 is taken now: the placement is refused.
+    const std::string before = clitest::readFile(h.stateFile());
+    const Result refused = h.cli(words("-CfgLdAdd -r1[32:0,32:1] -sz100 -AfterLd0 -a0"));
+    EXPECT_EQ(3, refused.exitCode);
+    EXPECT_EQ(kBlankedLine + "\nAdapter 0: Configure Adapter Failed\n" + exitLine(3), refused.out);
+    EXPECT_EQ(before, clitest::readFile(h.stateFile()));
+}
+
+TEST(CfgAddTest, HotSparesAreDedicatedToTheNewLogicalDrive) {
+    EmuHost h("cfgadd-spares");
+    makeHost(h);
+    h.emu({"journal", "clear"});
+    const Result run = h.cli(words("-CfgLdAdd -r5[32:0,32:1,32:2] -Hsp[32:5,32:6] -a0"));
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    EXPECT_EQ("1\n", h.emu({"journal", "count", "--opcode", "0x04020000"}).out);
+    EXPECT_EQ("2\n", h.emu({"journal", "count", "--opcode", "0x04040000"}).out); // one request per spare
+    for (int slot : {5, 6})
+        EXPECT_NE(std::string::npos, run.out.find("Adapter: 0: Set Physical Drive at EnclId-32 SlotId-" +
+                                                  std::to_string(slot) + " as Hot Spare Success.\n"));
+    const std::string ref = get(h, "config.arrays.0.ref");
+    EXPECT_EQ(deviceIdsOfSlots(h, {5, 6}), std::vector<int>({std::stoi(get(h, "config.spares.0.deviceId")),
+                                                              std::stoi(get(h, "config.spares.1.deviceId"))}));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ("true", get(h, "config.spares." + std::to_string(i) + ".dedicated"));
+        EXPECT_EQ("[" + ref + "]", get(h, "config.spares." + std::to_string(i) + ".arrays"));
+    }
+    const Result info = h.cli(words("-LDInfo -L0 -a0"));
+    EXPECT_NE(std::string::npos, info.out.find("Number of Dedicated Hot Spares: 2\n    0 : EnclId - 32 SlotId - 5 \n"
+                                               "    1 : EnclId - 32 SlotId - 6 \n"))
+        << info.out;
+}
+
+// Drives that form a disk group take the new logical drive in its free space, and the spares
+// serve that disk group's arrays.
+TEST(CfgAddTest, HotSparesFollowALogicalDriveAddedToADiskGroup) {
+    EmuHost h("cfgadd-group-spares");
+    makeHost(h, "1:2:1:30");
+    const Result run = h.cli(words("-CfgLdAdd -r1[32:0,32:1] -sz1000 -Hsp[32:5] -a0"));
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    EXPECT_EQ(2u, countOf(get(h, "config.logicalDrives"), "\"targetId\""));
+    EXPECT_EQ(get(h, "config.logicalDrives.1.spans.0.array"), get(h, "config.logicalDrives.0.spans.0.array"));
+    EXPECT_EQ(get(h, "drives.5.deviceId"), get(h, "config.spares.0.deviceId"));
+    EXPECT_EQ("[" + get(h, "config.arrays.0.ref") + "]", get(h, "config.spares.0.arrays"));
+    EXPECT_NE(std::string::npos,
+              run.out.find("Adapter: 0: Set Physical Drive at EnclId-32 SlotId-5 as Hot Spare Success.\n"));
+}
+
+// A spare that is not found does not end in success: the logical drive and the other spares
+// stay, the command fails.
+TEST(CfgAddTest, AMissingHotSpareFailsTheCommand) {
+    EmuHost h("cfgadd-missing-spare");
+    makeHost(h);
+    const Result run = h.cli(words("-CfgLdAdd -r1[32:0,32:1] -Hsp[32:5,32:40] -a0"));
+    EXPECT_EQ(12, run.exitCode);
+    EXPECT_NE(std::string::npos,
+              run.out.find("Adapter: 0: Set Physical Drive at EnclId-32 SlotId-5 as Hot Spare Success.\n"
+                           "\n\nAdapter 0: Device at Enclosure - 32, Slot - 40 is not found.\n"
+                           "Adapter: 0: Set Physical Drive at EnclId-32 SlotId-40 as Hot Spare Failed.\n"
+                           "\nAdapter 0: Configure Adapter Failed\n"))
+        << run.out;
+    EXPECT_EQ(std::string::npos, run.out.find("Configured the Adapter!!"));
+    EXPECT_EQ(1u, countOf(get(h, "config.logicalDrives"), "\"targetId\""));
+    EXPECT_EQ(1u, countOf(get(h, "config.spares"), "\"deviceId\""));
+}
+
+// A secured drive is used only with -Force: without it nothing is made, not even a logical
+// drive on the other drives.
+TEST(CfgAddTest, ASecuredDriveNeedsForce) {
+    EmuHost h("cfgadd-secured");
+    makeHost(h);
+    h.emu({"set", "controllers.0.drives.0.security", "7"});
+    const std::string before = clitest::readFile(h.stateFile());
+    const Result refused = h.cli(words("-CfgLdAdd -r1[32:0,32:1] -a0"));
+    EXPECT_EQ(1, refused.exitCode);
+    EXPECT_EQ(kBlankedLine +
+                  "\nAtleast one drive in the disk group selected is secured by FDE.\nAny data on the drives will be "
+                  "permanently lost. use -force option if you are sure to perform this operation\n"
+                  "\nAdapter 0: Configure Adapter Failed\n" + exitLine(1),
+              refused.out);
+    EXPECT_EQ(before, clitest::readFile(h.stateFile()));
+    const Result forced = h.cli(words("-CfgLdAdd -r1[32:0,32:1] -Force -a0"));
+    EXPECT_EQ(0, forced.exitCode) << forced.out;
+    EXPECT_EQ(deviceIdsOfSlots(h, {0, 1}), numbers(get(h, "config.arrays.0.drives")));
+}
+
+TEST(CfgAddTest, RefusalsPrintTheirMessageAndChangeNothing) {
+    struct Row {
+        const char* what;
+        const char* lds;  // logical drives norvemu makes first
+        const char* path; // a state value set first, below controllers.0
+        const char* value;
+        const char* line;
+        std::string message;
+        int exitCode;
+    } rows[] = {
+        {"too few drives", "", "", "", "-CfgLdAdd -r5[32:0,32:1] -a0", "\nAdapter 0: Configure Adapter Failed\n", 3},
+        {"drives in use", "1:2", "", "", "-CfgLdAdd -r0[32:0] -a0", "Drives are not consistent with configured Array.\n", 3},
+        {"drives in use with free ones", "1:2", "", "", "-CfgLdAdd -r1[32:0,32:5] -a0",
+         "Mix of configured and unconfigured drives are not possible.\n", 11},
+        {"hard disk with solid-state drive", "", "", "", "-CfgLdAdd -r1[32:5,32:8] -a0",
+         "The specified physical disk does not have the appropriate attributes to complete \nthe requested "
+         "command.\n\nAdapter 0: Configure Adapter Failed\n",
+         38},
+        {"unsupported level", "", "", "", "-CfgLdAdd -r2[32:0,32:1] -a0", "\nAdapter 0: Configure Adapter Failed\n", 30},
+        {"a level the controller lacks", "", "capabilities.raidLevels", "231", "-CfgLdAdd -r6[32:0,32:1,32:2,32:5] -a0",
+         "\nAdapter 0: Configure Adapter Failed\n", 30},
+        {"unsupported spanned level", "", "", "", "-CfgSpanAdd -r11 -Array0[32:0,32:1] -Array1[32:5,32:6] -a0",
+         "\nAdapter 0: Configure Adapter Failed\n", 30},
+        {"spanned level on one array", "", "", "", "-CfgLdAdd -r10[32:0,32:1] -a0",
+         "\nAt least two arrays must be specified to configure spanned VD.\n", 30},
+        {"too many logical drives", "1:2", "limits.maxLds", "1", "-CfgLdAdd -r1[32:5,32:6] -a0",
+         "Adapter #0: Failed to Perform configuration Operation.\n", 26},
+        {"a drive that is not there", "", "", "", "-CfgLdAdd -r1[32:0,32:40] -a0",
+         "\nDevice at [32 : 40] is not Disk\n\nAdapter 0: Configure Adapter Failed\n", 12},
+        {"arrays of unequal length", "", "", "", "-CfgSpanAdd -r10 -Array0[32:0,32:1] -Array1[32:5,32:6,32:7] -a0",
+         "\nAdapter 0: Configure Adapter Failed\n", 9},
+        {"size above the maximum", "", "", "", "-CfgLdAdd -r1[32:0,32:1] -sz2TB -a0",
+         "\nAdapter 0: Configure Adapter Failed\n", 13},
+        {"strip size not a power of two", "", "", "", "-CfgLdAdd -r1[32:0,32:1] -strpsz48 -a0",
+         "\nAdapter 0: Configure Adapter Failed\n", 3},
+        {"secure encryption on a controller without it", "", "", "", "-CfgLdAdd -r1[32:0,32:1] -Secure -a0",
+         "Invalid input\n", 1},
+        {"encryption unlike the disk group's", "1:2:1:30", "", "", "-CfgLdAdd -r1[32:0,32:1] -FDE -a0",
+         "Encryption Type does not match with existing VD(s) on the Disk Group \n"
+         "\nAdapter 0: Configure Adapter Failed\n",
+         1},
+        {"protection information on a controller without it", "", "capabilities.extendedCaps", "8388736",
+         "-CfgLdAdd -r1[32:0,32:1] -EnblPI -a0", "Adapter Doesn't support PI\n", 1},
+        {"protection information on drives without it", "", "", "", "-CfgLdAdd -r1[32:0,32:1] -EnblPI -a0",
+         "The specified physical disk does not have the appropriate attributes to complete \nthe requested "
+         "command.\n\nAdapter 0: Configure Adapter Failed\n",
+         38},
+        {"a shielded drive", "", "drives.1.state", "unconfigured-shielded", "-CfgLdAdd -r1[32:0,32:1] -a0",
+         "Cannot create configuration with disks in Shielded state. \n\nAdapter 0: Configure Adapter Failed\n", 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EmuHost h("cfgadd-refusal");
+        makeHost(h, r.lds);
+        if (*r.path)
+            h.emu({"set", std::string("controllers.0.") + r.path, r.value});
+        const std::string before = clitest::readFile(h.stateFile());
+        const Result run = h.cli(words(r.line));
+        EXPECT_EQ(r.exitCode, run.exitCode) << run.out;
+        EXPECT_NE(std::string::npos, run.out.find(kBlankedLine + r.message)) << run.out;
+        EXPECT_EQ(std::string::npos, run.out.find("Configured the Adapter!!"));
+        EXPECT_EQ(before, clitest::readFile(h.stateFile()));
+    }
+}
+
+// -Cache adds every new logical drive to the SSD caching volume's list; where the controller does
+// not let associations be set by hand, the logical drive stays but the command does not succeed.
+TEST(CfgAddTest, CacheAssociatesEachNewLogicalDriveWithTheSsdCache) {
+    EmuHost h("cfgadd-cache");
+    h.emu({"create", "--drives", std::to_string(kDrives), "--sscd", "0:1"});
+    h.emu({"set", "controllers.0.limits.currentSscSizeGb", "100"});
+    const Result refused = h.cli(words("-CfgLdAdd -r1[32:5,32:6] -Cache -a0"));
+    EXPECT_EQ(1, refused.exitCode);
+    EXPECT_NE(std::string::npos, refused.out.find("Vd association is not supported \n")) << refused.out;
+    EXPECT_EQ(std::string::npos, refused.out.find("Configured the Adapter!!"));
+    EXPECT_EQ("[]", get(h, "config.logicalDrives.0.cachedTargets"));
+
+    h.emu({"set", "controllers.0.capabilities.manualSscAssociation", "1"});
+    const Result run = h.cli(words("-CfgLdAdd -r1[32:10,32:11] -sz1000 -sz1000 -Cache -a0"));
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    EXPECT_EQ(2u, countOf(run.out, "Successfully assigned VD to Cache  \n"));
+    const std::string first = get(h, "config.logicalDrives.2.targetId");
+    const std::string second = get(h, "config.logicalDrives.3.targetId");
+    EXPECT_EQ("[" + first + "," + second + "]", get(h, "config.logicalDrives.0.cachedTargets"));
+}
+
+// The power-saving policy typed, against what the controller offers (its logical-drive operation
+// bits 12 and 13) and what its manufacturing defaults allow: the stored policy, or the refusal.
+TEST(CfgAddTest, PowerSavingPolicyFollowsTheControllersRules) {
+    struct Row {
+        const char* path; // below controllers.0
+        const char* value;
+        const char* option;
+        const char* stored; // empty: refused with MESSAGE and exit code 1
+        std::string message;
+    } rows[] = {
+        {"", "", "", "0", ""},
+        {"", "", "-Automatic", "1", ""},
+        {"", "", "-MaximumWithoutCaching", "6", ""},
+        {"", "", "-None", "254", ""},
+        {"capabilities.ldOps", "24383", "-Maximum", "6", ""}, // maximum taken as without caching
+        {"capabilities.ldOps", "24383", "-MaximumWithoutCaching", "", "Invalid power savings level input.\n"},
+        {"capabilities.ldOps", "28479", "", "254", ""},
+        {"capabilities.ldOps", "28479", "-Automatic", "", "Adapter does not support Power savings on logical drives.\n"},
+        {"defaults.powerSavingOptions", "8", "-Automatic", "",
+         "Power savings level cannot be selected on per logical drive basis.\n"},
+        {"defaults.powerSavingOptions", "16", "-Maximum", "", "Maximum power saving on logical drives is not allowed\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.path) + "=" + r.value + " " + r.option);
+        EmuHost h("cfgadd-power");
+        makeHost(h);
+        if (*r.path)
+            h.emu({"set", std::string("controllers.0.") + r.path, r.value});
+        const std::string before = clitest::readFile(h.stateFile());
+        const Result run = h.cli(words(std::string("-CfgLdAdd -r1[32:0,32:1] ") + r.option + " -a0"));
+        if (*r.stored) {
+            EXPECT_EQ(0, run.exitCode) << run.out;
+            EXPECT_EQ(r.stored, get(h, "config.logicalDrives.0.powerSavingPolicy"));
+            continue;
+        }
+        EXPECT_EQ(1, run.exitCode);
+        EXPECT_EQ(kBlankedLine + r.message + "\nAdapter 0: Configure Adapter Failed\n" + exitLine(1), run.out);
+        EXPECT_EQ(before, clitest::readFile(h.stateFile()));
+    }
+}
+
+// A line the parser refuses never reaches a controller; a decimal size is echoed by the scanner.
+TEST(CfgAddTest, ASpannedLevelBelowTenFailsTheParse) {
+    EmuHost h("cfgadd-parse");
+    makeHost(h);
+    const std::string before = clitest::readFile(h.stateFile());
+    const Result run = h.cli(words("-CfgSpanAdd -r5 -Array0[32:0] -Array1[32:1] -sz1.5 GB -a0"));
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_EQ("yytext_dup is 1.5" + kBlankedLine + "Failed to parse command. Use -h option for usage.\n" + exitLine(1),
+              run.out);
+    EXPECT_EQ(before, clitest::readFile(h.stateFile()));
+}
+
+} // namespace
