@@ -165,14 +165,6 @@ Result EmuHost::cli(const std::vector<std::string>& args, const std::string& std
     return runProgram(NORVCLI_BIN, args, dir_, e, stdinText);
 }
 
-const std::string kBlankedLine = "\r                                     \n";
-
-std::string exitLine(int code) {
-    char line[32];
-    snprintf(line, sizeof line, "\nExit Code: 0x%.2x\n", code);
-    return line;
-}
-
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> out;
     std::istringstream in(line);

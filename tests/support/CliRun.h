@@ -54,11 +54,6 @@ std::string exitLine(int code);
 // Splits a command line at blanks (no quoting), for compact test tables.
 std::vector<std::string> words(const std::string& line);
 
-// The line the grammar check blanks after accepting a command line.
-extern const std::string kBlankedLine;
-// The last line of every run: "\nExit Code: 0xNN\n".
-std::string exitLine(int code);
-
 } // namespace clitest
 
 #endif
