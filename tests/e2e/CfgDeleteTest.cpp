@@ -14,19 +14,13 @@
 namespace {
 
 using clitest::EmuHost;
+using clitest::exitLine;
+using clitest::kBlankedLine;
 using clitest::words;
 
-// The grammar check blanks the line it accepted.
-const std::string kBlankedLine = "\r                                     \n";
 // Three logical drives (RAID 5 on 3 drives, RAID 1 on 2, RAID 10 on 2 x 2), a global spare and a
 // spare dedicated to the first one's array; the driver leaves device changes to the tool.
 const std::string kThreeLds = "create --drives 12 --lds 5:3,1:2,10:2 --spares global,dedicated=0";
-
-std::string exitLine(int code) {
-    char line[32];
-    snprintf(line, sizeof line, "\nExit Code: 0x%.2x\n", static_cast<unsigned>(code));
-    return line;
-}
 
 void makeHost(const EmuHost& h, const std::string& create) {
     h.emu(words(create));

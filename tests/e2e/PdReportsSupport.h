@@ -35,14 +35,8 @@ inline emu::Host stateOf(const EmuHost& h) {
     return host;
 }
 
-inline std::string exitLine(int code) {
-    char line[32];
-    snprintf(line, sizeof line, "\nExit Code: 0x%.2x\n", code);
-    return line;
-}
-
-// The grammar check blanks the line it accepted.
-const std::string kBlankedLine = "\r                                     \n";
+using clitest::exitLine;
+using clitest::kBlankedLine;
 
 // A SCSI or ATA identification field: the text cut or blank-padded to WIDTH.
 inline std::string padded(const std::string& text, size_t width) {
