@@ -768,8 +768,9 @@ struct DriverInfo {
     uint32_t sasMajor = 251;
     uint32_t swrMajor = 250;
     std::string version = "04.120.05.00-rc1";
-    // Value of the driver's support_device_change attribute; negative: no such attribute.
-    int32_t supportDeviceChange = -1;
+    // Value of the driver's support_device_change attribute; negative: no such attribute (an
+    // older driver). A current driver has it and leaves device changes to the tool.
+    int32_t supportDeviceChange = 0;
 };
 template <class Io> void describe(Io& io, DriverInfo& r) {
     io.field("loaded", r.loaded);

@@ -80,7 +80,7 @@ TEST(LinExpLd, NewDrivesAreScannedForOnTheControllersOwnHost) {
 
 TEST(LinExpLd, DriverThatHandlesDeviceChangesIsLeftAlone) {
     EmuHost h("expose-dc");
-    h.emu(words("create --controllers 1"));
+    h.emu(words("create --controllers 1 --lds 0:1"));
     h.emu(words("set driver.supportDeviceChange 1"));
     h.emu(words("journal clear"));
     EXPECT_NE(std::string::npos, exposeOn(h).find("expose: 0\n"));
@@ -89,6 +89,14 @@ TEST(LinExpLd, DriverThatHandlesDeviceChangesIsLeftAlone) {
     h.emu(words("set driver.supportDeviceChange 0"));
     exposeOn(h);
     EXPECT_EQ("1\n", h.emu(words("journal count --opcode 0x03010000")).out);
+
+    // An older driver without the attribute: the tool says it could not look and rescans.
+    h.emu(words("set driver.supportDeviceChange -1"));
+    const std::string older = exposeOn(h);
+    EXPECT_NE(std::string::npos, older.find("cli_is_path_file: stat on /sys/bus/pci/drivers/norvraid_sas/"
+                                            "support_device_change failed\n")) << older;
+    EXPECT_NE(std::string::npos, older.find("expose: 0\n")) << older;
+    EXPECT_EQ("2\n", h.emu(words("journal count --opcode 0x03010000")).out);
 
     // The attribute is found under the sysfs root the user names, like every sysfs path: a copy
     // of the emulated sysfs whose driver says it handles device changes.
