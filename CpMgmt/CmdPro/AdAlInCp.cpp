@@ -92,13 +92,14 @@ enum : size_t {
     RaidLevels = 0x5DC, RaidLayout = 0x5DD, LdOps = 0x5E4, LdOps2 = 0x5E5, PdOps2 = 0x5ED,
     DriveMix = 0x5F0, EccBucketCount = 0x5F4, StatusBits = 0x5F8, StatusBits2 = 0x5F9,
     Properties = 0x600, PackageBuild = 0x640, BackEndPorts8 = 0x6A0,
-    ExpanderFirmware = 0x794, ExpanderFirmwareEnd = 0x7A2, MaxSscSize = 0x790, CurrentSscSize = 0x792,
+    ExpanderFirmware = 0x794, MaxSscSize = 0x790, CurrentSscSize = 0x792,
     ExtendedCaps = 0x7A4, ExtendedCaps2 = 0x7A6, MaxSpinupPerMinute = 0x7C8, RocTemperature = 0x7C9,
     BoardTemperature = 0x7CA,
 };
 const size_t kImageEntrySize = 72;
 const size_t kImageEntries = 8;
 const size_t kImageNameWidth = 8;
+const size_t kExpanderFirmwareWidth = 12;
 const size_t kImageVersionOffset = 8;
 const size_t kFrontEndPortsMax = 8;
 const size_t kBackEndPortsMax = 16;
@@ -731,8 +732,10 @@ void AdpAllInfoCp::printImages() {
     uint32_t pending = u32At(info_, ci::PendingCount);
     if (pending == 0)
         text("None\n");
+    // A name of the full eight characters has no terminator: it ends with its field, not in the
+    // version text after it.
     for (uint32_t i = 0; i < pending && i < ci::kImageEntries; ++i)
-        text(fixedText(info_, ci::PendingImages + i * ci::kImageEntrySize, ci::kImageEntrySize).c_str());
+        text(fixedText(info_, ci::PendingImages + i * ci::kImageEntrySize, ci::kImageNameWidth).c_str());
     newline();
 }
 
@@ -792,7 +795,7 @@ void AdpAllInfoCp::printHwConfiguration() {
                      presentAbsent(hw & 0x80), presentAbsent(sensors & 0x04), presentAbsent(sensors & 0x08));
     if (hw & 0x80) {
         text("On board Expander FW version : ");
-        text(fixedText(info_, ci::ExpanderFirmware, ci::ExpanderFirmwareEnd - ci::ExpanderFirmware).c_str());
+        text(fixedText(info_, ci::ExpanderFirmware, ci::kExpanderFirmwareWidth).c_str());
         newline();
     }
     if (sensors & 0x04) {
@@ -972,12 +975,18 @@ void AdpAllInfoCp::printDefaultSettings(int defaultsSize) {
         text("All power saving options are disabled");
         newline();
     } else {
+        bool named = false;
         for (unsigned bit = 0; bit < sizeof kPowerSavingBits / sizeof kPowerSavingBits[0]; ++bit) {
             if ((powerSaving >> bit) & 1) {
                 text(kPowerSavingBits[bit]);
                 newline();
+                named = true;
             }
         }
+        // A bit without a name (bit 7) leaves the label alone on its line; the next setting
+        // must not run on after it.
+        if (!named)
+            newline();
     }
     printLines(defaults_, kDefaultsSpinDown);
     if (defaultsSize > kDefaultsSizeWhenZero)

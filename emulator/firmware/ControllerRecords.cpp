@@ -29,7 +29,7 @@ enum : size_t {
     Properties = 0x600, PackageVersion = 0x640, PackageVersionWidth = 96, BackEndPorts8 = 0x6A0,
     DriveCounts = 0x760, DriveCountEntries = 10,
     DdfSize = 0x786, MaxLdsPerArray = 0x788, MaxPartitionsPerArray = 0x789, LockKeyBinding = 0x78A,
-    MaxSscSize = 0x790, CurrentSscSize = 0x792, ExpanderFirmware = 0x794, ExpanderFirmwareWidth = 14,
+    MaxSscSize = 0x790, CurrentSscSize = 0x792, ExpanderFirmware = 0x794, ExpanderFirmwareWidth = 12,
     CurrentCacheMb = 0x7A2, ExtendedCaps = 0x7A4, DriverVersion = 0x7A8, DriverVersionWidth = 32,
     MaxSpinupPerMinute = 0x7C8, RocTemperature = 0x7C9, BoardTemperature = 0x7CA, MaxConfigurablePds = 0x7CC,
 };

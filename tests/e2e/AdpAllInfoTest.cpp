@@ -45,8 +45,10 @@ const Knob kKnobs[] = {
     {0, "identity.images", "[{\"name\":\"APP\",\"version\":\"7.5\"},{\"name\":\"BIOS\",\"version\":\"5.13\"},"
                            "{\"name\":\"BTBL\",\"version\":\"4.2\"}]",
      "FW Version         : 7.5\nBIOS Version       : 5.13\nBoot Block Version : 4.2\n", true},
-    {1, "identity.pendingImages", "[{\"name\":\"APP\",\"version\":\"3.0\"}]",
-     "Pending Images in Flash\n                ================\nAPP\n", true},
+    // Pending names run together; a name of the full eight characters ends with its field.
+    {1, "identity.pendingImages",
+     "[{\"name\":\"APP\",\"version\":\"3.0\"},{\"name\":\"NVDATA01\",\"version\":\"3.1\"}]",
+     "Pending Images in Flash\n                ================\nAPPNVDATA01\n", true},
     {0, "identity.pendingImages", "[]", "Pending Images in Flash\n                ================\nNone\n", true},
     // PCI identity and ports
     {0, "identity.controllerId", "5", "Controller Id\t: 0005\n", true},
@@ -68,7 +70,9 @@ const Knob kKnobs[] = {
     // Hardware
     {1, "identity.sasAddress", "5764796419990941696", "SAS Address      : 5000abcd0000f000\n", true},
     {0, "capabilities.hardwarePresent", "182", "On board Expander: Present\n", true},
-    {0, "manufacturing.expanderFirmware", "\"EXP 1.2\"", "On board Expander FW version : EXP 1.2\n", true},
+    // The version field holds 12 bytes, its terminator included.
+    {0, "manufacturing.expanderFirmware", "\"EXP 12.34.56.78\"", "On board Expander FW version : EXP 12.34.5\n",
+     true},
     {1, "capabilities.hardwarePresent", "54", "On board Expander FW version", false},
     {0, "capabilities.rocTemperature", "55", "ROC temperature : 55  degree Celsius\n", true},
     {1, "capabilities.sensors", "0", "ROC temperature", false},
@@ -116,8 +120,9 @@ const Knob kKnobs[] = {
     {1, "defaults.stripSizeExp", "8", "Strip Size                       : 128kB\n", true},
     {1, "defaults.writePolicy", "0", "Write Policy                     : WT\n", true},
     {1, "defaults.alarmEnabled", "0", "Alarm Disable                    : Yes\n", true},
+    // Bit 7 has no text: the label stands alone on its line.
     {1, "defaults.powerSavingOptions", "128",
-     "Power Saving option              : Default spin down time in minutes: 30 \n", true},
+     "Power Saving option              : \nDefault spin down time in minutes: 30 \n", true},
     {0, "defaults.powerSavingOptions", "5", "Power Saving option              : Don't spin down unconfigured drives\n"
                                             "Don't Auto spin down Configured Drives\n", true},
     {1, "defaults.blockSize", "0", "TTY Log In Flash", false},
