@@ -13,6 +13,8 @@
 #include "core/MessageCatalog.h"
 #include "core/SizeFormat.h"
 #include "frontend/ParsedObjectsAdapter.h"
+#include "raid/Adapter.h"
+#include "raid/RaidManager.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -261,6 +263,28 @@ void sendOwnCommand(Controller* controller, uint32_t opcode, void* buffer, int* 
     }
     *status = controller->sendCommand(params);
     delete params;
+}
+
+// The command context brought the controller's model up to date just before this command, and
+// its adapter keeps the controller information and OEM switches it read then: the report copies
+// those rather than asking the firmware a second time in the same run. Without a model it reads
+// the record itself.
+typedef int (Adapter::*ModelRecord)(const uint8_t** out);
+
+void readModelRecord(Controller* controller, ModelRecord get, uint32_t opcode, uint8_t* buffer, size_t size,
+                     int* status) {
+    RaidManager* manager = RaidManager::getInstance(controller);
+    Adapter* adapter = 0;
+    if (!manager || manager->getAdapter(&adapter) != 0 || !adapter) {
+        sendOwnCommand(controller, opcode, buffer, status);
+        return;
+    }
+    const uint8_t* record = 0;
+    *status = (adapter->*get)(&record);
+    if (*status == 0 && !record)
+        *status = -1;
+    if (*status == 0)
+        memcpy(buffer, record, size);
 }
 
 // ---- Tables of the sections ------------------------------------------------------------------
@@ -563,7 +587,7 @@ bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) 
 
     uint8_t oemSwitches[kOemSwitchesSize];
     memset(oemSwitches, 0, sizeof oemSwitches);
-    sendOwnCommand(controller, OP_OEM_SWITCHES, oemSwitches, &status);
+    readModelRecord(controller, &Adapter::getOemSwitches, OP_OEM_SWITCHES, oemSwitches, sizeof oemSwitches, &status);
     clusterDisable_ = status == 0 ? oemSwitches[OEM_CLUSTER_DISABLE] : 1;
     sasDisable_ = status == 0 ? oemSwitches[OEM_SAS_DISABLE] : 0;
 
@@ -579,7 +603,7 @@ bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) 
         *result = status;
         return false;
     }
-    sendOwnCommand(controller, OP_INFO, info_, &status);
+    readModelRecord(controller, &Adapter::getControllerInfoRecord, OP_INFO, info_, sizeof info_, &status);
     if (status != 0) {
         memset(info_, 0, sizeof info_);
         CtMessage::print(MSG_OPERATION_FAILED, adapter, kOperationName);

@@ -1,9 +1,10 @@
 #ifndef NORVCLI_CPMGMT_CMDPRO_ADALINCP_H
 #define NORVCLI_CPMGMT_CMDPRO_ADALINCP_H
 
-// The full adapter report (-AdpAllInfo): eight controller records read with firmware commands of
-// its own, printed in seventeen sections. It does not go through the RAID model; everything it
-// shows comes from the records it reads itself.
+// The full adapter report (-AdpAllInfo): eight controller records, printed in seventeen sections.
+// Everything it shows comes from those records; the two that the command context's RAID model
+// already read for this command (controller information, OEM switches) are copied from the model,
+// the others are read with firmware commands of its own.
 
 #include "CpMgmt/CommandProcessor.h"
 #include "core/CppStr.h"

@@ -202,6 +202,29 @@ TEST(AdpAllInfoE2E, UnreadableControllerInformationPrintsNoReportAndExitsWithThe
     EXPECT_EQ(std::string::npos, r.out.find("Adapter #0\n\n"));
 }
 
+TEST(AdpAllInfoE2E, EachRecordOfTheReportIsReadOncePerRun) {
+    // The PCI information command prepares the controller as every command does and sends
+    // nothing of its own. The report reads each of its records once, and none that the
+    // preparation has already read.
+    EmuHost h("adpallinfo-e2e-once");
+    h.emu(words("create --controllers 2"));
+    const char* const kOpcodes[] = {"0x010E0301", "0x010B0100", "0x010E8481", "0x010E0201",
+                                    "0x010C0100", "0x01010000", "0x01080101", "0x010E0302"};
+    auto counts = [&h, &kOpcodes]() {
+        std::vector<int> n;
+        for (const char* op : kOpcodes)
+            n.push_back(std::atoi(h.emu(words(std::string("journal count --host 0 --opcode ") + op)).out.c_str()));
+        return n;
+    };
+    EXPECT_EQ(0, h.cli(words("-AdpGetPciInfo -a0")).exitCode);
+    std::vector<int> preparation = counts();
+    h.emu(words("journal clear"));
+    EXPECT_EQ(0, h.cli(words("-AdpAllInfo -a0")).exitCode);
+    std::vector<int> report = counts();
+    for (size_t i = 0; i < report.size(); ++i)
+        EXPECT_EQ(preparation[i] ? preparation[i] : 1, report[i]) << kOpcodes[i];
+}
+
 TEST(AdpGetPciInfoE2E, EachControllerShowsItsLocationInHexadecimal) {
     EmuHost h("pciinfo-e2e");
     h.emu(words("create --controllers 2 --pci 1a:00.0,03:1f.6"));
