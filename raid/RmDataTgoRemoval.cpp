@@ -72,9 +72,9 @@ int RmDataTgo::deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force) {
 int RmDataTgo::clearConfiguration(uint8_t force) {
     int osStatus = 0;
     // Cached logical drives stay with the operating system until the clear is forced: the
-    // firmware refuses it while their data sits in the SSD cache.
-    if ((force || !hasCacheAssociations(getController())) &&
-        LinExpLd::getInstance()->expose(getController(), 0, kExposeRemoveAll) != 0)
+    // firmware refuses it while their data sits in the SSD cache. The list is read either way.
+    bool cached = hasCacheAssociations(getController());
+    if ((force || !cached) && LinExpLd::getInstance()->expose(getController(), 0, kExposeRemoveAll) != 0)
         osStatus = kOsStepFailed;
     int status = send(getController(), OpConfigClear, force ? 1 : 0, 0, nullptr, 0);
     return status != 0 ? status : osStatus;

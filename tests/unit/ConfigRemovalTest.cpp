@@ -152,8 +152,8 @@ TEST(ConfigRemoval, ClearIsRefusedOverCachedDataUntilForced) {
     h.emu(words("journal clear"));
     EXPECT_EQ("0 ", run(h, "clear 1"));
     EXPECT_EQ(1, journalCount(h, kConfigClear));
-    // Forced: whether anything is cached does not matter.
-    EXPECT_EQ(0, journalCount(h, "0x03100200"));
+    // Forced: the list is still read, once, though what it holds does not matter.
+    EXPECT_EQ(1, journalCount(h, "0x03100200"));
     EXPECT_NE(std::string::npos, h.emu(words("journal show")).out.find("opcode 0x04030000 mailbox 01"));
     EXPECT_EQ("{\"arrays\":[],\"logicalDrives\":[],\"spares\":[]}\n", h.emu(words("get controllers.0.config")).out);
 }
