@@ -107,14 +107,27 @@ TEST(ConfigRemoval, DeleteOfATargetNotInTheListSendsNothing) {
     EXPECT_EQ(before, configText(h));
 }
 
+// What the tool wrote to an attribute of the emulated sysfs (host 0), read before anything rebuilds
+// the emulated host's files.
+std::string sysfsWritten(const EmuHost& h, const std::string& attribute) {
+    return clitest::readFile(emu::sandboxDirOf(h.stateFile()) + "/sys/" + attribute);
+}
+
+// A refusal leaves the drives as they were, and the disks the operating system let go of first
+// are scanned for again: the drives behind them still hold their data.
 TEST(ConfigRemoval, FirmwareRefusalsComeBackAndChangeNothing) {
+    const char* const reconstruction =
+        "set controllers.0.operations [{\"kind\":\"ld-recon\",\"target\":1,\"progress\":10}]";
     struct Case {
         const char* name;
         const char* setup; // norvemu command that makes the firmware refuse
+        const char* op;
         const char* result;
     } cases[] = {
-        {"reconstruction", "set controllers.0.operations [{\"kind\":\"ld-recon\",\"target\":1,\"progress\":10}]", "29 "},
-        {"firmware-status", "fault status --opcode 0x03090000 --status 12 --count 1", "12 "},
+        {"reconstruction", reconstruction, "delete 1 0 0", "29 "},
+        {"firmware-status", "fault status --opcode 0x03090000 --status 12 --count 1", "delete 1 0 0", "12 "},
+        {"clear-reconstruction", reconstruction, "clear 0", "29 "},
+        {"clear-firmware-status", "fault status --opcode 0x04030000 --status 12 --count 1", "clear 1", "12 "},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -122,8 +135,22 @@ TEST(ConfigRemoval, FirmwareRefusalsComeBackAndChangeNothing) {
         makeHost(h);
         h.emu(words(k.setup));
         const std::string before = configText(h);
-        EXPECT_EQ(k.result, run(h, "delete 1 0 0"));
+        EXPECT_EQ(k.result, run(h, k.op));
         EXPECT_EQ(before, configText(h));
+        EXPECT_EQ("1", sysfsWritten(h, "bus/scsi/devices/0:2:1:0/delete"));
+        EXPECT_EQ("- - -", sysfsWritten(h, "class/scsi_host/host0/scan"));
+    }
+}
+
+// Done, the removal leaves the disks away: nothing is scanned for.
+TEST(ConfigRemoval, AcceptedRemovalScansForNothing) {
+    for (const char* op : {"delete 1 0 0", "clear 0"}) {
+        SCOPED_TRACE(op);
+        EmuHost h("rm-accepted");
+        makeHost(h);
+        EXPECT_EQ("0 ", run(h, op));
+        EXPECT_EQ("1", sysfsWritten(h, "bus/scsi/devices/0:2:1:0/delete"));
+        EXPECT_EQ("", sysfsWritten(h, "class/scsi_host/host0/scan"));
     }
 }
 
