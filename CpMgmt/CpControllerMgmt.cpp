@@ -265,7 +265,9 @@ int CpControllerMgmt::run(ArrayList<ParsedObject*>* commands) {
             CtMessage::print(kMsgNoCpController);
             delete command;
         }
-        if (!contexts) {
+        // All adapters with none that opened has carried nothing out: that is no success.
+        if (!contexts || contexts->getCount() == 0) {
+            deleteContexts(contexts);
             result = -1;
             break;
         }

@@ -131,10 +131,10 @@ bool kernelHasSysfs(const std::string& release) {
     return major > 2 || (major == 2 && minor >= 5);
 }
 
-// Everything the generated tree depends on, in one text: a changed text means a new tree.
 // The driver makes a SCSI disk of every logical drive but SSD caching volumes and offline ones.
 bool exposedAsDisk(const LogicalDrive& l) { return !l.sscd && l.state != "offline"; }
 
+// Everything the generated tree depends on, in one text: a changed text means a new tree.
 std::string treeStamp(const Host& h) {
     std::string s = h.kernelRelease + "|" + h.driver.version + "|" + std::to_string(h.driver.loaded) +
                     "|" + std::to_string(h.driver.sasMajor) + "|" + std::to_string(h.driver.swrMajor) +

@@ -46,6 +46,17 @@ bool hasCacheAssociations(Controller* controller) {
     return u32At(header, assoc::Count) != 0;
 }
 
+// The firmware's answer to a removal the operating system was told of first. A refused removal
+// leaves the logical drives with their data: the controller's host is scanned again so that
+// their disks come back instead of staying away from a drive that is still there.
+int afterRemoval(Controller* controller, bool released, int status, int osStatus) {
+    if (status == 0)
+        return osStatus;
+    if (released)
+        LinExpLd::getInstance()->expose(controller, 0, kExposeAdd);
+    return status;
+}
+
 } // namespace
 
 int RmDataTgo::deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force) {
@@ -66,16 +77,17 @@ int RmDataTgo::deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force) {
     if (keepExposed == 0 && LinExpLd::getInstance()->expose(getController(), targetId, kExposeRemoveOne) != 0)
         osStatus = kOsStepFailed;
     status = send(getController(), OpLdDelete, reference, force, nullptr, 0);
-    return status != 0 ? status : osStatus;
+    return afterRemoval(getController(), keepExposed == 0, status, osStatus);
 }
 
 int RmDataTgo::clearConfiguration(uint8_t force) {
     int osStatus = 0;
     // Cached logical drives stay with the operating system until the clear is forced: the
-    // firmware refuses it while their data sits in the SSD cache.
-    if ((force || !hasCacheAssociations(getController())) &&
-        LinExpLd::getInstance()->expose(getController(), 0, kExposeRemoveAll) != 0)
+    // firmware refuses it while their data sits in the SSD cache. The list is read either way.
+    bool cached = hasCacheAssociations(getController());
+    bool released = force || !cached;
+    if (released && LinExpLd::getInstance()->expose(getController(), 0, kExposeRemoveAll) != 0)
         osStatus = kOsStepFailed;
     int status = send(getController(), OpConfigClear, force ? 1 : 0, 0, nullptr, 0);
-    return status != 0 ? status : osStatus;
+    return afterRemoval(getController(), released, status, osStatus);
 }

@@ -225,6 +225,52 @@ TEST(CfgLdDel, RefusalsLeaveTheConfigurationAsItWas) {
     }
 }
 
+// On a controller with SSD caching each command deletes its own kind of drive: with -LALL the
+// other kind is passed over without a word; without SSD caching the caching command is refused.
+TEST(CfgLdDel, EachCommandDeletesItsOwnKindOfDrive) {
+    struct Case {
+        const char* name;
+        const char* set; // norvemu set arguments, or null
+        const char* command;
+        bool caching;    // the command deletes the caching volume, else every other drive
+        std::string refusal;
+    } cases[] = {
+        {"plain-all", nullptr, "-CfgLdDel -LALL -a0", false, ""},
+        {"caching-all", nullptr, "-CfgVeltaMoreDel -LALL -a0", true, ""},
+        {"caching-unsupported", "controllers.0.limits.maxSscSizeGb 0", "-CfgVeltaMoreDel -LALL -a0", true,
+         "VeltaMore is not supported \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmuHost h(std::string("cfgdel-kind-") + c.name);
+        // An SSD caching volume that caches nothing, behind the three logical drives.
+        makeHost(h, kThreeLds + " --sscd 0:1");
+        if (c.set)
+            h.emu(words(std::string("set ") + c.set));
+        const emu::Controller before = controllerOf(h);
+        ASSERT_EQ(4u, before.config.logicalDrives.size());
+        ASSERT_TRUE(before.config.logicalDrives[3].sscd);
+        const std::string config = configText(h);
+        clitest::Result r = h.cli(words(c.command));
+        std::string lines;
+        std::vector<uint32_t> left;
+        for (const emu::LogicalDrive& l : before.config.logicalDrives) {
+            if (l.sscd == c.caching && c.refusal.empty())
+                lines += "Adapter 0: Deleted Virtual Drive-" + std::to_string(l.targetId) + "(target id-" +
+                         std::to_string(l.targetId) + ")\n";
+            else
+                left.push_back(l.targetId);
+        }
+        EXPECT_EQ(kBlankedLine + (c.refusal.empty() ? lines : c.refusal) + exitLine(c.refusal.empty() ? 0 : 1),
+                  r.out);
+        EXPECT_EQ(c.refusal.empty() ? 0 : 1, r.exitCode);
+        EXPECT_EQ(left, targetIds(controllerOf(h)));
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(config, configText(h));
+        }
+    }
+}
+
 TEST(CfgLdDel, ForceDeletesADriveTheSsdCacheServes) {
     EmuHost h("cfgdel-force");
     makeHost(h, kThreeLds + " --sscd 0:1:1");

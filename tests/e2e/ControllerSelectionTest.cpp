@@ -1,9 +1,11 @@
-// A command for one adapter when the controllers cannot be found or the adapter is not there.
+// A command for one adapter when the controllers cannot be found or the adapter is not there, and
+// one for all adapters when none of them opens.
 #include "support/CliRun.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -16,25 +18,31 @@ using clitest::words;
 const std::string kNoContext = "Failed to get CpController object.\n";
 const std::string kExitOne = "\nExit Code: 0x01\n";
 
-TEST(ControllerSelection, RefusalsForOneAdapter) {
+TEST(ControllerSelection, RefusalsForTheAdaptersNamed) {
     struct {
         const char* name;
         const char* create;
+        std::vector<const char*> faults; // norvemu fault arguments
         const char* command;
         std::string out;
         const char* commandsSent;
     } cases[] = {
-        {"no-driver", "--controllers 2 --driver-unloaded", "-LDGetNum -a0",
+        {"no-driver", "--controllers 2 --driver-unloaded", {}, "-LDGetNum -a0",
          kBlankedLine + "ERROR:Could not detect controller.\nFailed to get ControllerId List.\n" +
              kNoContext + kExitOne, "0\n"},
-        {"not-present", "--controllers 2", "-LDGetNum -a7",
+        {"not-present", "--controllers 2", {}, "-LDGetNum -a7",
          kBlankedLine + "User specified controller is not present.\n" + kNoContext + kExitOne,
          "2\n"},
+        // Nothing was carried out on any controller: the command has failed.
+        {"none-opens", "--controllers 2", {"info-unreadable --host 0", "info-unreadable --host 1"},
+         "-CfgClr -aALL", kBlankedLine + kExitOne, "2\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EmuHost h(std::string("selection-") + c.name);
         h.emu(words(std::string("create ") + c.create));
+        for (const char* fault : c.faults)
+            h.emu(words(std::string("fault ") + fault));
         clitest::Result r = h.cli(words(c.command));
         EXPECT_EQ(c.out, r.out);
         EXPECT_EQ(1, r.exitCode);

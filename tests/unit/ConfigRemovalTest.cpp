@@ -3,16 +3,19 @@
 // leaves behind.
 #include "RaidElement.h"
 #include "RaidManager.h"
+#include "controller/LinExpLd.h"
 #include "controller/LinuxDiscovery.h"
 #include "emulator/HostState.h"
 #include "support/ChildRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,8 +50,8 @@ void makeHost(const EmuHost& h, const std::string& extra = "") {
 }
 
 // The operations go through the process's own seam, so they run in a child against the host:
-// "delete T KEEP FLAG" and "clear FORCE", separated by ';' in CONFIG_REMOVAL_OPS, one result line
-// each.
+// "delete T KEEP FLAG", "clear FORCE" and "expose T MODE" (the operating-system step alone),
+// separated by ';' in CONFIG_REMOVAL_OPS, one result line each.
 TEST(ConfigRemovalChild, Run) {
     NORVCLI_CHILD_ONLY("ConfigRemovalChild.Run");
     LinuxControllerMgmt* controllers = LinuxControllerMgmt::getInstance();
@@ -66,6 +69,8 @@ TEST(ConfigRemovalChild, Run) {
         if (sscanf(op.c_str(), "delete %d %d %d", &target, &keep, &flag) == 3) {
             VdIdTgo id(static_cast<uint16_t>(target), -1);
             result = m->deleteVirtualDisk(&id, static_cast<uint8_t>(keep), static_cast<uint8_t>(flag));
+        } else if (sscanf(op.c_str(), "expose %d %d", &target, &flag) == 2) {
+            result = LinExpLd::getInstance()->expose(controller, static_cast<uint16_t>(target), flag);
         } else if (sscanf(op.c_str(), "clear %d", &flag) == 1) {
             result = m->clearConfiguration(static_cast<uint8_t>(flag));
         } else {
@@ -107,14 +112,27 @@ TEST(ConfigRemoval, DeleteOfATargetNotInTheListSendsNothing) {
     EXPECT_EQ(before, configText(h));
 }
 
+// What the tool wrote to an attribute of the emulated sysfs (host 0), read before anything rebuilds
+// the emulated host's files.
+std::string sysfsWritten(const EmuHost& h, const std::string& attribute) {
+    return clitest::readFile(emu::sandboxDirOf(h.stateFile()) + "/sys/" + attribute);
+}
+
+// A refusal leaves the drives as they were, and the disks the operating system let go of first
+// are scanned for again: the drives behind them still hold their data.
 TEST(ConfigRemoval, FirmwareRefusalsComeBackAndChangeNothing) {
+    const char* const reconstruction =
+        "set controllers.0.operations [{\"kind\":\"ld-recon\",\"target\":1,\"progress\":10}]";
     struct Case {
         const char* name;
         const char* setup; // norvemu command that makes the firmware refuse
+        const char* op;
         const char* result;
     } cases[] = {
-        {"reconstruction", "set controllers.0.operations [{\"kind\":\"ld-recon\",\"target\":1,\"progress\":10}]", "29 "},
-        {"firmware-status", "fault status --opcode 0x03090000 --status 12 --count 1", "12 "},
+        {"reconstruction", reconstruction, "delete 1 0 0", "29 "},
+        {"firmware-status", "fault status --opcode 0x03090000 --status 12 --count 1", "delete 1 0 0", "12 "},
+        {"clear-reconstruction", reconstruction, "clear 0", "29 "},
+        {"clear-firmware-status", "fault status --opcode 0x04030000 --status 12 --count 1", "clear 1", "12 "},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -122,8 +140,22 @@ TEST(ConfigRemoval, FirmwareRefusalsComeBackAndChangeNothing) {
         makeHost(h);
         h.emu(words(k.setup));
         const std::string before = configText(h);
-        EXPECT_EQ(k.result, run(h, "delete 1 0 0"));
+        EXPECT_EQ(k.result, run(h, k.op));
         EXPECT_EQ(before, configText(h));
+        EXPECT_EQ("1", sysfsWritten(h, "bus/scsi/devices/0:2:1:0/delete"));
+        EXPECT_EQ("- - -", sysfsWritten(h, "class/scsi_host/host0/scan"));
+    }
+}
+
+// Done, the removal leaves the disks away: nothing is scanned for.
+TEST(ConfigRemoval, AcceptedRemovalScansForNothing) {
+    for (const char* op : {"delete 1 0 0", "clear 0"}) {
+        SCOPED_TRACE(op);
+        EmuHost h("rm-accepted");
+        makeHost(h);
+        EXPECT_EQ("0 ", run(h, op));
+        EXPECT_EQ("1", sysfsWritten(h, "bus/scsi/devices/0:2:1:0/delete"));
+        EXPECT_EQ("", sysfsWritten(h, "class/scsi_host/host0/scan"));
     }
 }
 
@@ -139,6 +171,47 @@ TEST(ConfigRemoval, OperatingSystemStepFailureIsReportedAfterTheFirmwareDelete) 
     EXPECT_EQ(2, journalCount(h, kLdDelete));
 }
 
+// The operating system lets go of the disks of the drives removed: one drive, or every drive that
+// has a disk (not an SSD caching volume, not an offline drive); nothing when the driver follows
+// device changes itself or when the drive is offline.
+TEST(ConfigRemoval, DisksLeaveTheOperatingSystemWithTheirDrives) {
+    struct Case {
+        const char* name;
+        const char* create;
+        const char* set; // norvemu set arguments, or null
+        const char* ops;
+        const char* results;
+        std::vector<uint32_t> released; // targets whose disks were deleted
+        int infoReads;                   // controller information reads, the child's open included
+    } cases[] = {
+        {"one", "--lds 5:3,1:2,0:2", nullptr, "expose 1 1", "0 ", {1}, 2},
+        {"offline", "--lds 5:3,1:2,0:2", "controllers.0.config.logicalDrives.1.state \"offline\"", "expose 1 1",
+         "0 ", {}, 1},
+        {"all", "--lds 5:3,1:2,0:2 --sscd 0:1", nullptr, "expose 0 3", "0 ", {0, 1, 2}, 4},
+        {"driver-follows", "--lds 5:3,1:2,0:2", "driver.supportDeviceChange 1", "expose 1 1;expose 0 3", "0 0 ",
+         {}, 1},
+        // Nothing configured: nothing to remove, but nothing to add or remove by target either.
+        {"none", "", nullptr, "expose 0 3;expose 0 1;expose 0 0", "0 -1 -1 ", {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmuHost h(std::string("rm-expose-") + c.name);
+        h.emu(words(std::string("create --drives 12 ") + c.create));
+        h.emu(words("set driver.supportDeviceChange 0"));
+        if (c.set)
+            h.emu(words(std::string("set ") + c.set));
+        h.emu(words("journal clear"));
+        EXPECT_EQ(c.results, run(h, c.ops));
+        for (uint32_t target = 0; target < 4; ++target) {
+            bool released = std::find(c.released.begin(), c.released.end(), target) != c.released.end();
+            EXPECT_EQ(released ? "1" : "",
+                      sysfsWritten(h, "bus/scsi/devices/0:2:" + std::to_string(target) + ":0/delete"))
+                << target;
+        }
+        EXPECT_EQ(c.infoReads, journalCount(h, "0x01010000"));
+    }
+}
+
 TEST(ConfigRemoval, ClearIsRefusedOverCachedDataUntilForced) {
     EmuHost h("rm-clear");
     makeHost(h, " --sscd 0:1:0");
@@ -152,8 +225,8 @@ TEST(ConfigRemoval, ClearIsRefusedOverCachedDataUntilForced) {
     h.emu(words("journal clear"));
     EXPECT_EQ("0 ", run(h, "clear 1"));
     EXPECT_EQ(1, journalCount(h, kConfigClear));
-    // Forced: whether anything is cached does not matter.
-    EXPECT_EQ(0, journalCount(h, "0x03100200"));
+    // Forced: the list is still read, once, though what it holds does not matter.
+    EXPECT_EQ(1, journalCount(h, "0x03100200"));
     EXPECT_NE(std::string::npos, h.emu(words("journal show")).out.find("opcode 0x04030000 mailbox 01"));
     EXPECT_EQ("{\"arrays\":[],\"logicalDrives\":[],\"spares\":[]}\n", h.emu(words("get controllers.0.config")).out);
 }
