@@ -238,6 +238,30 @@ TEST(CfgAddTest, SpinUpIsRepeatedWhileTheControllerIsBusyAndGivesUp) {
     }
 }
 
+// Without the controller's default settings no logical drive is described, on fresh drives or in
+// a disk group's free space: the command fails and nothing is made.
+TEST(CfgAddTest, UnreadableDefaultsFailTheCreation) {
+    struct Row {
+        const char* lds;
+        const char* line;
+    } rows[] = {
+        {"", "-CfgLdAdd -r1[32:0,32:1] -a0"},
+        {"1:2:1:30", "-CfgLdAdd -r1[32:0,32:1] -sz100 -a0"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        EmuHost h("cfgadd-no-defaults");
+        makeHost(h, r.lds);
+        const std::string lds = get(h, "config.logicalDrives");
+        h.emu({"fault", "status", "--opcode", "0x010e0201", "--status", "0x01", "--count", "1"});
+        const Result run = h.cli(words(r.line));
+        EXPECT_EQ(1, run.exitCode) << run.out;
+        EXPECT_EQ(kBlankedLine + "\nAdapter 0: Configure Adapter Failed\n" + exitLine(1), run.out);
+        EXPECT_EQ(lds, get(h, "config.logicalDrives"));
+        EXPECT_EQ("0\n", h.emu({"journal", "count", "--opcode", "0x04020000"}).out);
+    }
+}
+
 // A size of 0 asks for the most the drives give, as no size does; it is never taken as unset.
 TEST(CfgAddTest, ASizeOfZeroTakesTheWholeDrives) {
     EmuHost h("cfgadd-size0");
