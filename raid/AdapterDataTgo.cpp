@@ -748,6 +748,9 @@ int AdapterDataTgo::getSscAssociations(void** out, uint8_t cacheVd) {
         return 0;
     }
     status = send(getController(), OpSscAssociationsGet, cacheVd, list, size);
+    // The list may have grown since its count was read: its readers walk the count it holds.
+    if (status == 0 && u32At(list, 4) > entries)
+        status = -1;
     if (status != 0) {
         delete[] list;
         return status;

@@ -51,6 +51,10 @@ const uint8_t kEncryptionSecure = 3;
 const uint8_t kFirstSpannedLevel = 10;
 const uint8_t kMediaSsd = 1;
 const uint8_t kAfterLdNone = 0xFF;
+// The result of a drive named on the command line that is not there.
+const int kDriveNotFound = 12;
+// The controller or an array of the disk group holds all the logical drives it can.
+const int kLdLimitReached = 26;
 
 bool isShielded(uint16_t state) {
     return state == 0x80 || state == 0x82 || state == 0x90;
@@ -227,8 +231,11 @@ int LdAddCp::process(CpController* context, ParsedObject* command) {
             }
         }
         uint8_t allowed = 0;
-        // A limit of logical drives reached, a rebuilding disk group or no free segment left.
-        status = reportFailure(group ? raidManager->canCreateVdOnDiskGroup(group, &allowed) : 3, adapterNo);
+        // A rebuilding disk group or no free segment left fails with the summary message; the
+        // limit of logical drives reached fails without one.
+        status = group ? raidManager->canCreateVdOnDiskGroup(group, &allowed) : 3;
+        if (status != kLdLimitReached)
+            status = reportFailure(status, adapterNo);
         if (status != 0) {
             running = status;
             break;
@@ -305,7 +312,7 @@ int LdAddCp::collectSpanDrives(CpController* context, CfgAddParsedObject* po) {
         }
         if (drives->getCount() < typed->getCount()) {
             CtMessage::print(MSG_NOT_A_DISK, formatEnclosureId(enclosure), slot);
-            return 12;
+            return kDriveNotFound;
         }
         if (ssdCount > 0)
             anyDriveSsd = 1;
@@ -349,7 +356,6 @@ int LdAddCp::setHotSpares(CpController* context, ArrayList<PdIdListObject*>* spa
     uint16_t vdSectorSize = 0;
     if (raidManager->getVdDrives(&members, static_cast<uint8_t>(vd->getTargetId())) == 0 && members.getCount() > 0)
         members.get(0)->getSectorSize(&vdSectorSize);
-    int result = 0;
     for (unsigned char i = 0; i < spares->getCount(); ++i) {
         uint16_t enclosure = spares->get(i)->getEnclId();
         const uint8_t slot = spares->get(i)->getSlotId();
@@ -363,9 +369,9 @@ int LdAddCp::setHotSpares(CpController* context, ArrayList<PdIdListObject*>* spa
             CtMessage::print(MSG_NEWLINE);
             CtMessage::print(MSG_SPARE_NOT_FOUND, adapterNo, formatEnclosureId(enclosure), slot);
             CtMessage::print(MSG_SPARE_SET, adapterNo, "Set", formatEnclosureId(enclosure), slot, "Failed");
-            // The other spares are still set, but the command does not end in success.
-            result = 12;
-            continue;
+            // The spares set so far stay, the rest are not set, and the command does not end in
+            // success.
+            return kDriveNotFound;
         }
         uint16_t state = 0;
         drive->getFirmwareState(&state);
@@ -379,11 +385,11 @@ int LdAddCp::setHotSpares(CpController* context, ArrayList<PdIdListObject*>* spa
             CtMessage::print(MSG_TEXT, "Block size mismatch: Cannot set a disk with different block size as hotspare.\n");
             return -1;
         }
-        status = drive->makeHotSpare(&vdArrays, 0, 1);
+        status = drive->makeHotSpare(&vdArrays, 1, 0);
         CtMessage::print(MSG_SPARE_SET, adapterNo, "Set", formatEnclosureId(enclosure), slot,
                          status != 0 ? "Failed" : "Success");
         if (status != 0)
             return status;
     }
-    return result;
+    return 0;
 }

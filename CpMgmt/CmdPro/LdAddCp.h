@@ -48,11 +48,10 @@ protected:
 private:
     void deleteSpanDrives();
     // What both builders do once the new object has its level and its drives or segment: strip
-    // size, policies, size, power saving and PI, then the add itself. SECTORSIZE is that of the
-    // drives (0 when unknown), SIZEINDEX the size typed for this logical drive.
-    template <class NewVd>
-    int finishAndAdd(CpController* context, CfgAddParsedObject* po, NewVd* vd, uint16_t sectorSize,
-                     unsigned char sizeIndex, int logLine);
+    // size, policies, the SSD write-cache rule and the size. SECTORSIZE is that of the drives (0
+    // when unknown), SIZEINDEX the size typed for this logical drive.
+    int applyStripPoliciesAndSize(CpController* context, CfgAddParsedObject* po, UnConfiguredVd* vd,
+                                  uint16_t sectorSize, unsigned char sizeIndex);
     // Hands out the new logical drive's id, prints that it was made and associates it with the
     // SSD cache when asked; STATUS is the add's (0, or created but not exposed).
     int reportCreated(CpController* context, CfgAddParsedObject* po, int status, UnConfiguredVd* vd,

@@ -58,9 +58,6 @@ uint8_t driveEncryption(uint8_t encryption) {
     return encryption == kEncryptionSecure ? kEncryptionFde : encryption;
 }
 
-int addToController(RaidManager* manager, UnCfgdVdOnFreshPd* vd) { return manager->addVdOnDrives(vd); }
-int addToController(RaidManager* manager, UnCfgdVdOnFreeSpOnPd* vd) { return manager->addVdOnFreeSpace(vd); }
-
 struct SegmentsDeleter {
     void operator()(SegmentList* list) const { ConfigurationCp::freeSpaceSegments(list); }
 };
@@ -237,7 +234,13 @@ int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** i
             last->get(0)->getSectorSize(&sectorSize);
         if (po->encryption != kNotGiven)
             vd->setSecured(encryption);
-        result = finishAndAdd(context, po, vd.get(), sectorSize, 0, kLogLineCreateVd);
+        result = applyStripPoliciesAndSize(context, po, vd.get(), sectorSize, 0);
+    }
+    if (result == 0)
+        result = applyPowerSavingPolicy(vd.get(), po->getPowerPolicy(), kLogLineCreateVd);
+    if (result == 0) {
+        vd->setPiEnabled(po->isEnblPI() ? kPiEnabled : 0);
+        result = raidManager->addVdOnDrives(vd.get());
     }
     deleteSpanLists(spans);
     *vd->getSpans() = nullptr;
@@ -299,20 +302,26 @@ int LdAddCp::createMoreVds(CpController* context, CfgAddParsedObject* po, DiskGr
         CtMessage::print(MSG_ENCRYPTION_MISMATCH);
         return -1;
     }
+    // In free space the power-saving rules are judged before the strip size and the size.
+    status = applyPowerSavingPolicy(vd.get(), po->getPowerPolicy(), kLogLineCreateMoreVds);
+    if (status != 0)
+        return status;
     vd->setRaidLevel(level);
+    vd->setPiEnabled(po->isEnblPI() ? kPiEnabled : 0);
     ArrayList<PhysicalDevice*>* drives = nullptr;
     uint16_t sectorSize = 0;
     if (first->getDrives(&drives) == 0 && drives && drives->getCount() > 0)
         drives->get(0)->getSectorSize(&sectorSize);
-    const int result = finishAndAdd(context, po, vd.get(), sectorSize, index, kLogLineCreateMoreVds);
+    int result = applyStripPoliciesAndSize(context, po, vd.get(), sectorSize, index);
+    if (result == 0)
+        result = raidManager->addVdOnFreeSpace(vd.get());
     if (result != 0 && result != kCreatedNotExposed)
         return discardId(vd.get(), result);
     return reportCreated(context, po, result, vd.get(), id);
 }
 
-template <class NewVd>
-int LdAddCp::finishAndAdd(CpController* context, CfgAddParsedObject* po, NewVd* vd, uint16_t sectorSize,
-                          unsigned char sizeIndex, int logLine) {
+int LdAddCp::applyStripPoliciesAndSize(CpController* context, CfgAddParsedObject* po, UnConfiguredVd* vd,
+                                       uint16_t sectorSize, unsigned char sizeIndex) {
     uint8_t stripCode = 0xFF;
     uint16_t blockSize = sectorSize;
     int status = getStripSizeCode(po, &stripCode, &blockSize);
@@ -363,11 +372,7 @@ int LdAddCp::finishAndAdd(CpController* context, CfgAddParsedObject* po, NewVd* 
     if (status != 0)
         return 13;
     vd->setSize(fitted);
-    status = applyPowerSavingPolicy(vd, po->getPowerPolicy(), logLine);
-    if (status != 0)
-        return status;
-    vd->setPiEnabled(po->isEnblPI() ? kPiEnabled : 0);
-    return addToController(raidManager, vd);
+    return 0;
 }
 
 int LdAddCp::discardId(UnConfiguredVd* vd, int result) {

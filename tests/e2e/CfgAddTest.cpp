@@ -201,6 +201,67 @@ TEST(CfgAddTest, SpunDownDrivesAreSpunUpFirst) {
     EXPECT_EQ(deviceIdsOfSlots(h, {0, 1}), numbers(get(h, "config.arrays.0.drives")));
 }
 
+// While the controller answers that drives are still coming up, or that it is busy with another
+// set, the request is repeated with its message; a controller that never finishes ends the wait
+// and the command fails with nothing made.
+TEST(CfgAddTest, SpinUpIsRepeatedWhileTheControllerIsBusyAndGivesUp) {
+    struct Row {
+        const char* status; // what the controller answers the first COUNT spin-up requests
+        const char* count;
+        std::string text;   // printed before the outcome
+        int exitCode;
+    } rows[] = {
+        {"0x56", "2",
+         "\nAnother set of PD's is being Spun Up by Controller\n\nAnother set of PD's is being Spun Up by Controller\n"
+         "\nSpin up of 1 drives is successful\n",
+         0},
+        {"0x55", "1", "\nSpun Down PD's are being Spun Up for Configuration\nOut of 1 PD's Spun Down ", 0},
+        {"0x55", "100000", "\n Failed to spin up PD's\n\nAdapter 0: Configure Adapter Failed\n", 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.status) + " x " + r.count);
+        EmuHost h("cfgadd-spinup-busy");
+        makeHost(h);
+        h.emu({"set", "controllers.0.drives.1.powerState", "1"});
+        h.emu({"fault", "status", "--opcode", "0x020d0200", "--status", r.status, "--count", r.count});
+        const Result run = h.cli(words("-CfgLdAdd -r1[32:0,32:1] -a0"));
+        EXPECT_EQ(r.exitCode, run.exitCode) << run.out;
+        EXPECT_NE(std::string::npos, run.out.find(r.text)) << run.out;
+        if (r.exitCode == 0) {
+            EXPECT_EQ("0", get(h, "drives.1.powerState"));
+            EXPECT_EQ(deviceIdsOfSlots(h, {0, 1}), numbers(get(h, "config.arrays.0.drives")));
+        } else {
+            EXPECT_EQ("1", get(h, "drives.1.powerState"));
+            EXPECT_EQ("[]", get(h, "config.logicalDrives"));
+            EXPECT_EQ(std::string::npos, run.out.find("Created VD"));
+        }
+    }
+}
+
+// Without the controller's default settings no logical drive is described, on fresh drives or in
+// a disk group's free space: the command fails and nothing is made.
+TEST(CfgAddTest, UnreadableDefaultsFailTheCreation) {
+    struct Row {
+        const char* lds;
+        const char* line;
+    } rows[] = {
+        {"", "-CfgLdAdd -r1[32:0,32:1] -a0"},
+        {"1:2:1:30", "-CfgLdAdd -r1[32:0,32:1] -sz100 -a0"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        EmuHost h("cfgadd-no-defaults");
+        makeHost(h, r.lds);
+        const std::string lds = get(h, "config.logicalDrives");
+        h.emu({"fault", "status", "--opcode", "0x010e0201", "--status", "0x01", "--count", "1"});
+        const Result run = h.cli(words(r.line));
+        EXPECT_EQ(1, run.exitCode) << run.out;
+        EXPECT_EQ(kBlankedLine + "\nAdapter 0: Configure Adapter Failed\n" + exitLine(1), run.out);
+        EXPECT_EQ(lds, get(h, "config.logicalDrives"));
+        EXPECT_EQ("0\n", h.emu({"journal", "count", "--opcode", "0x04020000"}).out);
+    }
+}
+
 // A size of 0 asks for the most the drives give, as no size does; it is never taken as unset.
 TEST(CfgAddTest, ASizeOfZeroTakesTheWholeDrives) {
     EmuHost h("cfgadd-size0");
@@ -250,11 +311,28 @@ TEST(CfgAddTest, HotSparesAreDedicatedToTheNewLogicalDrive) {
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ("true", get(h, "config.spares." + std::to_string(i) + ".dedicated"));
         EXPECT_EQ("[" + ref + "]", get(h, "config.spares." + std::to_string(i) + ".arrays"));
+        // Revertible where the controller offers it, and not bound to the enclosure.
+        EXPECT_EQ("true", get(h, "config.spares." + std::to_string(i) + ".revertible"));
+        EXPECT_EQ("false", get(h, "config.spares." + std::to_string(i) + ".enclosureAffinity"));
     }
     const Result info = h.cli(words("-LDInfo -L0 -a0"));
     EXPECT_NE(std::string::npos, info.out.find("Number of Dedicated Hot Spares: 2\n    0 : EnclId - 32 SlotId - 5 \n"
                                                "    1 : EnclId - 32 SlotId - 6 \n"))
         << info.out;
+}
+
+// A controller without revertible spares gets a spare that is not revertible, whatever is asked.
+TEST(CfgAddTest, HotSparesAreRevertibleOnlyWhereTheControllerOffersIt) {
+    EmuHost h("cfgadd-spares-nonrevertible");
+    makeHost(h);
+    const unsigned long ops = std::stoul(get(h, "capabilities.controllerOps"));
+    h.emu({"set", "controllers.0.capabilities.controllerOps", std::to_string(ops & ~(1ul << 10))});
+    const Result run = h.cli(words("-CfgLdAdd -r1[32:0,32:1] -Hsp[32:5] -a0"));
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    EXPECT_EQ(get(h, "drives.5.deviceId"), get(h, "config.spares.0.deviceId"));
+    EXPECT_EQ("true", get(h, "config.spares.0.dedicated"));
+    EXPECT_EQ("false", get(h, "config.spares.0.revertible"));
+    EXPECT_EQ("false", get(h, "config.spares.0.enclosureAffinity"));
 }
 
 // Drives that form a disk group take the new logical drive in its free space, and the spares
@@ -272,22 +350,33 @@ TEST(CfgAddTest, HotSparesFollowALogicalDriveAddedToADiskGroup) {
               run.out.find("Adapter: 0: Set Physical Drive at EnclId-32 SlotId-5 as Hot Spare Success.\n"));
 }
 
-// A spare that is not found does not end in success: the logical drive and the other spares
-// stay, the command fails.
+// A spare that is not found does not end in success: the logical drive and the spares set
+// before it stay, the spares after it are not set, and the command fails.
 TEST(CfgAddTest, AMissingHotSpareFailsTheCommand) {
-    EmuHost h("cfgadd-missing-spare");
-    makeHost(h);
-    const Result run = h.cli(words("-CfgLdAdd -r1[32:0,32:1] -Hsp[32:5,32:40] -a0"));
-    EXPECT_EQ(12, run.exitCode);
-    EXPECT_NE(std::string::npos,
-              run.out.find("Adapter: 0: Set Physical Drive at EnclId-32 SlotId-5 as Hot Spare Success.\n"
-                           "\n\nAdapter 0: Device at Enclosure - 32, Slot - 40 is not found.\n"
-                           "Adapter: 0: Set Physical Drive at EnclId-32 SlotId-40 as Hot Spare Failed.\n"
-                           "\nAdapter 0: Configure Adapter Failed\n"))
-        << run.out;
-    EXPECT_EQ(std::string::npos, run.out.find("Configured the Adapter!!"));
-    EXPECT_EQ(1u, countOf(get(h, "config.logicalDrives"), "\"targetId\""));
-    EXPECT_EQ(1u, countOf(get(h, "config.spares"), "\"deviceId\""));
+    const std::string missing = "\n\nAdapter 0: Device at Enclosure - 32, Slot - 40 is not found.\n"
+                                "Adapter: 0: Set Physical Drive at EnclId-32 SlotId-40 as Hot Spare Failed.\n"
+                                "\nAdapter 0: Configure Adapter Failed\n";
+    const std::string setFive = "Adapter: 0: Set Physical Drive at EnclId-32 SlotId-5 as Hot Spare Success.\n";
+    struct Row {
+        const char* line;
+        std::string text;
+        size_t spares;
+    } rows[] = {
+        {"-CfgLdAdd -r1[32:0,32:1] -Hsp[32:5,32:40] -a0", setFive + missing, 1},
+        {"-CfgLdAdd -r1[32:0,32:1] -Hsp[32:40,32:5] -a0", missing, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        EmuHost h("cfgadd-missing-spare");
+        makeHost(h);
+        const Result run = h.cli(words(r.line));
+        EXPECT_EQ(12, run.exitCode);
+        EXPECT_NE(std::string::npos, run.out.find(r.text)) << run.out;
+        EXPECT_EQ(std::string::npos, run.out.find("Configured the Adapter!!"));
+        EXPECT_EQ(1u, countOf(get(h, "config.logicalDrives"), "\"targetId\""));
+        EXPECT_EQ(r.spares, countOf(get(h, "config.spares"), "\"deviceId\""));
+        EXPECT_EQ(std::to_string(r.spares) + "\n", h.emu({"journal", "count", "--opcode", "0x04040000"}).out);
+    }
 }
 
 // A secured drive is used only with -Force: without it nothing is made, not even a logical
@@ -337,6 +426,9 @@ TEST(CfgAddTest, RefusalsPrintTheirMessageAndChangeNothing) {
          "\nAt least two arrays must be specified to configure spanned VD.\n", 30},
         {"too many logical drives", "1:2", "limits.maxLds", "1", "-CfgLdAdd -r1[32:5,32:6] -a0",
          "Adapter #0: Failed to Perform configuration Operation.\n", 26},
+        // In a disk group the limit has no summary message; the firmware's description follows.
+        {"too many logical drives in a disk group", "1:2:1:30", "limits.maxLds", "1",
+         "-CfgLdAdd -r1[32:0,32:1] -sz1000 -a0", "\nFW error description: ", 26},
         {"a drive that is not there", "", "", "", "-CfgLdAdd -r1[32:0,32:40] -a0",
          "\nDevice at [32 : 40] is not Disk\n\nAdapter 0: Configure Adapter Failed\n", 12},
         {"arrays of unequal length", "", "", "", "-CfgSpanAdd -r10 -Array0[32:0,32:1] -Array1[32:5,32:6,32:7] -a0",
@@ -357,6 +449,10 @@ TEST(CfgAddTest, RefusalsPrintTheirMessageAndChangeNothing) {
          "The specified physical disk does not have the appropriate attributes to complete \nthe requested "
          "command.\n\nAdapter 0: Configure Adapter Failed\n",
          38},
+        // In free space the power-saving policy is judged before the strip size.
+        {"power saving and strip size both refused in a disk group", "1:2:1:30", "capabilities.ldOps", "28479",
+         "-CfgLdAdd -r1[32:0,32:1] -strpsz48 -Automatic -a0",
+         "Adapter does not support Power savings on logical drives.\n\nAdapter 0: Configure Adapter Failed\n", 1},
         {"a shielded drive", "", "drives.1.state", "unconfigured-shielded", "-CfgLdAdd -r1[32:0,32:1] -a0",
          "Cannot create configuration with disks in Shielded state. \n\nAdapter 0: Configure Adapter Failed\n", 1},
     };

@@ -249,6 +249,11 @@ public:
             return -1;
         ++sent[p->getOpcode()];
         lengths[p->getOpcode()].push_back(p->getRequestedLength());
+        std::vector<std::vector<uint8_t> >& next = queued[p->getOpcode()];
+        if (!next.empty()) {
+            answers[p->getOpcode()] = next.front();
+            next.erase(next.begin());
+        }
         std::map<uint32_t, std::vector<uint8_t> >::const_iterator it = answers.find(p->getOpcode());
         if (it == answers.end())
             return 0x01;
@@ -259,6 +264,8 @@ public:
     }
     bool supports(int kind) override { return kind == kKindDcmd; }
     std::map<uint32_t, std::vector<uint8_t> > answers;
+    // Answers that replace the opcode's answer one request after the other.
+    std::map<uint32_t, std::vector<std::vector<uint8_t> > > queued;
     std::map<uint32_t, int> sent;
     std::map<uint32_t, std::vector<uint32_t> > lengths;
 };
@@ -330,6 +337,35 @@ TEST(RaidAdapter, OversizedCountsFromFirmwareAreBoundedByTheirRecords) {
     list = nullptr;
     EXPECT_EQ(-1, lists->getEnclosureList(&list));
     EXPECT_EQ(nullptr, list);
+}
+
+// The SSD-cache association list is read as its count, then as the list that count sizes; a
+// list that has grown in between is refused rather than walked past its end.
+TEST(RaidAdapter, AnAssociationListThatGrewBetweenItsReadsIsRefused) {
+    const uint32_t opcode = 0x03100200;
+    struct {
+        uint32_t countFirst;
+        uint32_t countThen;
+        int result;
+    } rows[] = {{2, 2, 0}, {2, 1, 0}, {1, 5, -1}, {0, 3, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.countFirst) + " then " + std::to_string(r.countThen));
+        HandFedController c;
+        std::vector<uint8_t> first(12, 0), then(12 * 8, 0);
+        putU32(first.data(), 4, r.countFirst);
+        putU32(then.data(), 4, r.countThen);
+        for (uint32_t i = 0; i < r.countThen; ++i)
+            then[11 + i] = static_cast<uint8_t>(i + 1);
+        c.firmware.queued[opcode] = {first, then};
+        AdapterDataTgo a(c.controller, nullptr);
+        void* list = nullptr;
+        EXPECT_EQ(r.result, a.getSscAssociations(&list, 0));
+        EXPECT_EQ(r.result == 0, list != nullptr);
+        if (list && r.countFirst > 0) {
+            EXPECT_EQ(r.countThen, u32At(list, 4));
+        }
+        delete[] static_cast<uint8_t*>(list);
+    }
 }
 
 TEST(RaidAdapter, FailedReadsKeepNothingAndTheNextUseTriesAgain) {
