@@ -130,8 +130,11 @@ int TgoData::findFreeTargetId(uint8_t* target) {
 int TgoData::addConfigOnDrives(DriveListLdParams* params) {
     uint32_t n = params && params->drives ? params->drives->getCount() : 0;
     uint64_t ignored = 0;
-    // An array entry holds 32 members; a level without a size rule sends nothing at all.
-    if (n == 0 || n > arrayrec::MaxDrives || NewVdSizing::perDriveFor(params->raidLevel, n, 0, &ignored) != 0)
+    // An array entry holds 32 members; a level without a size rule sends nothing at all, and one
+    // list of drives is one span: no spanned level.
+    uint8_t level = params ? params->raidLevel : static_cast<uint8_t>(kNewVdRaidUnset);
+    bool plain = level == kNewVdRaid0 || level == kNewVdRaid1 || level == kNewVdRaid5 || level == kNewVdRaid6;
+    if (n == 0 || n > arrayrec::MaxDrives || !plain || NewVdSizing::perDriveFor(level, n, 0, &ignored) != 0)
         return -1;
     AddMember members[arrayrec::MaxDrives];
     int existing = -1;

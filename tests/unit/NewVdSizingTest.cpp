@@ -364,6 +364,28 @@ TEST_F(NewVd, AFreeSegmentTooSmallForALogicalDriveIsNotOffered) {
     }
 }
 
+TEST_F(NewVd, DrivesTooLargeToAddUpGiveNoLargestSize) {
+    // Three mirrored spans of drives of 2^63 blocks: their sum does not fit 64 bits.
+    std::vector<std::string> sets;
+    for (int i = 0; i < 12; ++i)
+        sets.push_back("controllers.0.drives." + std::to_string(i) + ".rawBlocks 9223372036854775808");
+    open("--drives 12", sets);
+    struct { unsigned spans; int status; } rows[] = {{2, 0}, {3, -1}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.spans);
+        std::unique_ptr<UnCfgdVdOnFreshPd> vd(createUnCfgdVdOnFreshPd(controller_));
+        ASSERT_NE(nullptr, vd);
+        vd->setRaidLevel(32);
+        vd->setDrivesPerSpan(2);
+        installSpans(vd.get(), r.spans, 2);
+        uint64_t maximum = 0;
+        EXPECT_EQ(r.status, vd->getMaxSize(&maximum));
+        if (r.status == 0) {
+            EXPECT_LT(~0ULL / 2, maximum);
+        }
+    }
+}
+
 TEST_F(NewVd, ACreatorThatCannotReadTheDefaultsMakesNothing) {
     open("--drives 4", {"controllers.0.defaults.writePolicy 7"});
     EXPECT_EQ(nullptr, createUnCfgdVdOnFreshPd(controller_));
@@ -658,16 +680,19 @@ TEST_F(CacheAdd, NothingIsSentForWhatCannotBeBuilt) {
         uint8_t level;
         bool unknownDrive;
         const char* set;
+        unsigned drives = 3;
     } rows[] = {
         {"a drive the drive list lacks", 5, true, "controllers.0.alarmPresent 1"},
         {"a level without a size rule", 7, false, "controllers.0.alarmPresent 1"},
+        {"a spanned level on one list of drives", 33, false, "controllers.0.alarmPresent 1"},
+        {"RAID 5 on one drive", 5, false, "controllers.0.alarmPresent 1", 1},
         {"no free target id", 5, false, "controllers.0.limits.maxLds 1"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         open("--drives 20 --lds 0:1", {r.set});
         std::vector<PhysicalDevice*> drives = sasHdds();
-        drives.resize(3);
+        drives.resize(r.drives);
         params_.raidLevel = r.level;
         params_.size = 1000;
         params_.drives = addresses(drives);
