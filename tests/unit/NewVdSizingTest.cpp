@@ -660,6 +660,30 @@ TEST_F(CacheAdd, OneLogicalDriveOnListedDrives) {
     }
 }
 
+TEST_F(CacheAdd, TargetIdsKeptForSnapshotsAreSkippedWhenTheControllerHasThem) {
+    // Target 0 is the logical drive there is, 1 is kept for snapshots.
+    struct { const char* controllerOps; uint8_t target; } rows[] = {
+        {"1295515583", 2}, // 0x4D37FFBF: snapshots supported
+        {"221773759", 1},  // 0x0D37FFBF: no snapshots, the list is not asked
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.controllerOps);
+        open("--drives 20 --lds 0:1", {"controllers.0.reservedTargetIds [1]",
+                                       std::string("controllers.0.capabilities.controllerOps ") + r.controllerOps});
+        std::vector<PhysicalDevice*> drives = sasHdds();
+        drives.resize(2);
+        params_.raidLevel = 0;
+        params_.size = 0;
+        params_.drives = addresses(drives);
+        EXPECT_EQ(CapturingProvider::kRefused, TgoData::getInstance(controller_)->addConfigOnDrives(&params_));
+        ASSERT_EQ(32u + 288 + 256, provider_->sent.size());
+        EXPECT_EQ(r.target, ld()[0]);
+        RaidManager::releaseAll();
+        controller_->release();
+        controller_ = nullptr;
+    }
+}
+
 TEST_F(CacheAdd, ADriveOfAnArrayBringsTheArray) {
     open("--drives 20 --lds 0:1");
     std::vector<PhysicalDevice*> drives = {manager_->findPhysicalDeviceById(8), sasHdds()[0]};
