@@ -37,7 +37,8 @@ enum : size_t { Size = 288, Blocks = 0x00, DriveCount = 0x08, Ref = 0x0A, Drives
 namespace ldr {
 enum : size_t {
     Size = 256, TargetId = 0x00, Name = 0x04, NameWidth = 16, DefaultCache = 0x14, Access = 0x15,
-    DiskCache = 0x16, CurrentCache = 0x17, PowerSaving = 0x1A, PrimaryLevel = 0x20, StripSize = 0x23,
+    DiskCache = 0x16, CurrentCache = 0x17, PowerSaving = 0x1A, PrimaryLevel = 0x20, SecondaryLevel = 0x22,
+    StripSize = 0x23,
     DrivesPerSpan = 0x24, SpanDepth = 0x25, Encryption = 0x2A, Sscd = 0x2F, PiType = 0x31, Spans = 0x40,
     SpanSize = 24, SpanStart = 0x00, SpanBlocks = 0x08, SpanArray = 0x10, MaxSpans = 8,
 };
@@ -289,6 +290,7 @@ uint8_t readLd(Controller& c, const uint8_t* rec, Addition& add) {
               : l.raidLevel == 0 ? "offline"
               : (l.raidLevel == 6 || l.raidLevel == 60) && missing == 1 ? "partially-degraded"
                                                                         : "degraded";
+    l.secondaryLevel = rec[ldr::SecondaryLevel];
     l.stripSizeExp = rec[ldr::StripSize];
     if (l.stripSizeExp < c.limits.minStripSizeExp || l.stripSizeExp > c.limits.maxStripSizeExp)
         return FwInvalidParameter;
