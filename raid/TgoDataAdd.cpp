@@ -190,8 +190,12 @@ int TgoData::buildConfigOnDrives(DriveListLdParams* params, uint8_t diskCachePol
     else
         freeArrayRefs(config, configLength_, 1, &ref);
     uint8_t target = 0, primary = 0, qualifier = 0, policy = 0, strip = 0;
-    if (primaryLevel(params->raidLevel, n, &primary, &qualifier) != 0 || findFreeTargetId(&target) != 0)
+    if (primaryLevel(params->raidLevel, n, &primary, &qualifier) != 0)
         return -1;
+    // A controller information the firmware would not give is its failure, not a lack of ids.
+    int status = findFreeTargetId(&target);
+    if (status != 0)
+        return status;
     uint8_t* blob = newBlob(1);
     if (!blob)
         return -1;
@@ -270,8 +274,10 @@ int TgoData::buildSpannedConfig(VirtualDisk* vd, ArrayList<ArrayList<PhysicalDev
     if (status != 0)
         return status;
     uint8_t primary = 0, qualifier = 0, target = 0;
-    if (primaryLevel(level, perSpan, &primary, &qualifier) != 0 || findFreeTargetId(&target) != 0)
+    if (primaryLevel(level, perSpan, &primary, &qualifier) != 0)
         return -1;
+    if ((status = findFreeTargetId(&target)) != 0)
+        return status;
     uint64_t smallest = smallestOfSpan[0];
     for (uint32_t i = 1; i < s; ++i)
         smallest = smallestOfSpan[i] < smallest ? smallestOfSpan[i] : smallest;

@@ -89,6 +89,8 @@ public:
     explicit CapturingProvider(OsSeam& seam) : seam_(seam) {}
     int handleDcmd(TgoDpParams* p) override {
         OpcodeTgoDpParams* op = dynamic_cast<OpcodeTgoDpParams*>(p);
+        if (op && op->getOpcode() == refuse)
+            return kRefused;
         if (op && op->getOpcode() == 0x04020000) {
             const uint8_t* data = static_cast<const uint8_t*>(op->getDataBuffer());
             sent.assign(data, data + op->getDataLength());
@@ -102,6 +104,7 @@ public:
     int handleStp(TgoDpParams* p) override { return sendTgoFrame(seam_, p); }
 
     static constexpr int kRefused = 0x2E;
+    uint32_t refuse = 0; // an opcode refused as well
     std::vector<uint8_t> sent;
     int adds = 0;
 
@@ -725,6 +728,32 @@ TEST_F(CacheAdd, NothingIsSentForWhatCannotBeBuilt) {
             list_->add(ids_.back().get());
         }
         EXPECT_EQ(-1, TgoData::getInstance(controller_)->addConfigOnDrives(&params_));
+        EXPECT_EQ(0, provider_->adds);
+        RaidManager::releaseAll();
+        controller_->release();
+        controller_ = nullptr;
+    }
+}
+
+TEST_F(CacheAdd, AControllerInformationTheFirmwareRefusesIsItsFailure) {
+    struct { bool spanned; } rows[] = {{false}, {true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.spanned ? "spanning drive lists" : "listed drives");
+        open("--drives 30 --lds 5:3");
+        std::unique_ptr<UnCfgdVdOnFreshPd> shape(createUnCfgdVdOnFreshPd(controller_));
+        installSpans(shape.get(), 2, 3);
+        ArrayList<VirtualDisk*>* vds = nullptr;
+        ASSERT_EQ(0, manager_->getVirtualDisks(&vds));
+        std::vector<PhysicalDevice*> drives = sasHdds();
+        drives.resize(3);
+        params_.raidLevel = 5;
+        params_.drives = addresses(drives);
+        SpannedLdParams spanned;
+        // The adapter's is read already: the next controller information is the target search's.
+        provider_->refuse = 0x01010000;
+        TgoData* cache = TgoData::getInstance(controller_);
+        EXPECT_EQ(CapturingProvider::kRefused, r.spanned ? cache->addSpannedConfig(vds->get(0), spans_, &spanned)
+                                  : cache->addConfigOnDrives(&params_));
         EXPECT_EQ(0, provider_->adds);
         RaidManager::releaseAll();
         controller_->release();
