@@ -436,6 +436,9 @@ struct LogicalDrive {
     uint32_t sequence = 1;
     std::string name;
     uint32_t raidLevel = 0;
+    // Secondary level a spanned drive's record carries: 3 its spans take their arrays whole and
+    // may differ in size, 0 its spans are alike (room may be left on its arrays).
+    uint32_t secondaryLevel = 3;
     std::vector<LdSpan> spans;
     std::string state = "optimal";
     uint32_t stripSizeExp = 7; // 64 KB
@@ -465,6 +468,7 @@ template <class Io> void describe(Io& io, LogicalDrive& r) {
     io.field("sequence", r.sequence);
     io.field("name", r.name);
     io.field("raidLevel", r.raidLevel);
+    io.field("secondaryLevel", r.secondaryLevel);
     io.field("spans", r.spans);
     io.field("state", r.state);
     io.field("stripSizeExp", r.stripSizeExp);

@@ -130,8 +130,11 @@ int TgoData::findFreeTargetId(uint8_t* target) {
 int TgoData::addConfigOnDrives(DriveListLdParams* params) {
     uint32_t n = params && params->drives ? params->drives->getCount() : 0;
     uint64_t ignored = 0;
-    // An array entry holds 32 members; a level without a size rule sends nothing at all.
-    if (n == 0 || n > arrayrec::MaxDrives || NewVdSizing::perDriveFor(params->raidLevel, n, 0, &ignored) != 0)
+    // An array entry holds 32 members; a level without a size rule sends nothing at all, and one
+    // list of drives is one span: no spanned level.
+    uint8_t level = params ? params->raidLevel : static_cast<uint8_t>(kNewVdRaidUnset);
+    bool plain = level == kNewVdRaid0 || level == kNewVdRaid1 || level == kNewVdRaid5 || level == kNewVdRaid6;
+    if (n == 0 || n > arrayrec::MaxDrives || !plain || NewVdSizing::perDriveFor(level, n, 0, &ignored) != 0)
         return -1;
     AddMember members[arrayrec::MaxDrives];
     int existing = -1;
@@ -187,8 +190,12 @@ int TgoData::buildConfigOnDrives(DriveListLdParams* params, uint8_t diskCachePol
     else
         freeArrayRefs(config, configLength_, 1, &ref);
     uint8_t target = 0, primary = 0, qualifier = 0, policy = 0, strip = 0;
-    if (primaryLevel(params->raidLevel, n, &primary, &qualifier) != 0 || findFreeTargetId(&target) != 0)
+    if (primaryLevel(params->raidLevel, n, &primary, &qualifier) != 0)
         return -1;
+    // A controller information the firmware would not give is its failure, not a lack of ids.
+    int status = findFreeTargetId(&target);
+    if (status != 0)
+        return status;
     uint8_t* blob = newBlob(1);
     if (!blob)
         return -1;
@@ -267,8 +274,10 @@ int TgoData::buildSpannedConfig(VirtualDisk* vd, ArrayList<ArrayList<PhysicalDev
     if (status != 0)
         return status;
     uint8_t primary = 0, qualifier = 0, target = 0;
-    if (primaryLevel(level, perSpan, &primary, &qualifier) != 0 || findFreeTargetId(&target) != 0)
+    if (primaryLevel(level, perSpan, &primary, &qualifier) != 0)
         return -1;
+    if ((status = findFreeTargetId(&target)) != 0)
+        return status;
     uint64_t smallest = smallestOfSpan[0];
     for (uint32_t i = 1; i < s; ++i)
         smallest = smallestOfSpan[i] < smallest ? smallestOfSpan[i] : smallest;

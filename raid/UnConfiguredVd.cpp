@@ -665,6 +665,9 @@ int UnCfgdVdOnFreshPd::getMaxSize(uint64_t* out) {
         status = NewVdSizing::spanData(raidLevel_, span->getCount(), perDrive & mask, &data);
         if (status != 0)
             return status;
+        // Drive sizes no logical drive can reach must not wrap into a small maximum.
+        if (data > ~static_cast<uint64_t>(0) - total)
+            return -1;
         total += data;
     }
     *out = total;

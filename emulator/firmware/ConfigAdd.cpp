@@ -37,7 +37,8 @@ enum : size_t { Size = 288, Blocks = 0x00, DriveCount = 0x08, Ref = 0x0A, Drives
 namespace ldr {
 enum : size_t {
     Size = 256, TargetId = 0x00, Name = 0x04, NameWidth = 16, DefaultCache = 0x14, Access = 0x15,
-    DiskCache = 0x16, CurrentCache = 0x17, PowerSaving = 0x1A, PrimaryLevel = 0x20, StripSize = 0x23,
+    DiskCache = 0x16, CurrentCache = 0x17, PowerSaving = 0x1A, PrimaryLevel = 0x20, SecondaryLevel = 0x22,
+    StripSize = 0x23,
     DrivesPerSpan = 0x24, SpanDepth = 0x25, Encryption = 0x2A, Sscd = 0x2F, PiType = 0x31, Spans = 0x40,
     SpanSize = 24, SpanStart = 0x00, SpanBlocks = 0x08, SpanArray = 0x10, MaxSpans = 8,
 };
@@ -128,13 +129,22 @@ bool mixAllowed(const Controller& c, const std::vector<const Drive*>& drives) {
            !(sasSsd && sataSsd && !s.allowSsdSasSataMix);
 }
 
-// Blocks of an array taken by the spans of the logical drives already on it.
-bool overlapsExisting(const Controller& c, uint32_t ref, uint64_t start, uint64_t blocks) {
-    for (const LogicalDrive& l : c.config.logicalDrives)
+// Blocks of an array taken by the spans of LDS.
+bool overlaps(const std::vector<LogicalDrive>& lds, uint32_t ref, uint64_t start, uint64_t blocks) {
+    for (const LogicalDrive& l : lds)
         for (const LdSpan& s : l.spans)
             if (s.array == ref && start < s.startBlock + s.blocks && s.startBlock < start + blocks)
                 return true;
     return false;
+}
+
+// Logical drives of LDS with a span on array REF.
+uint32_t drivesOnArray(const std::vector<LogicalDrive>& lds, uint32_t ref) {
+    uint32_t count = 0;
+    for (const LogicalDrive& l : lds)
+        for (const LdSpan& s : l.spans)
+            count += s.array == ref ? 1 : 0;
+    return count;
 }
 
 uint64_t nextIdentifier(const Controller& c) {
@@ -242,18 +252,18 @@ uint8_t readLd(Controller& c, const uint8_t* rec, Addition& add) {
             return FwInvalidParameter;
         if (span.blocks == 0 || span.startBlock > a->sizeBlocks || span.blocks > a->sizeBlocks - span.startBlock)
             return FwNotEnoughCapacity;
-        if (overlapsExisting(c, span.array, span.startBlock, span.blocks))
+        // Neither the logical drives there are nor one added before in the same blob may hold them.
+        if (overlaps(c.config.logicalDrives, span.array, span.startBlock, span.blocks) ||
+            overlaps(add.lds, span.array, span.startBlock, span.blocks))
             return FwResourceInUse;
         // An array keeps the level of the logical drives it holds.
-        for (const LogicalDrive& other : c.config.logicalDrives)
-            for (const LdSpan& os : other.spans)
-                if (os.array == span.array && other.raidLevel != l.raidLevel)
-                    return FwLevelNotPossible;
-        uint32_t onArray = 0;
-        for (const LogicalDrive& other : c.config.logicalDrives)
-            for (const LdSpan& os : other.spans)
-                onArray += os.array == span.array ? 1 : 0;
-        if (onArray >= c.limits.maxLdsPerArray)
+        for (const std::vector<LogicalDrive>* lds : {&c.config.logicalDrives, &add.lds})
+            for (const LogicalDrive& other : *lds)
+                for (const LdSpan& os : other.spans)
+                    if (os.array == span.array && other.raidLevel != l.raidLevel)
+                        return FwLevelNotPossible;
+        if (drivesOnArray(c.config.logicalDrives, span.array) + drivesOnArray(add.lds, span.array) >=
+            c.limits.maxLdsPerArray)
             return FwTooManyLds;
         // The drives of an array the configuration has are together already.
         for (uint32_t id : a->drives)
@@ -280,6 +290,7 @@ uint8_t readLd(Controller& c, const uint8_t* rec, Addition& add) {
               : l.raidLevel == 0 ? "offline"
               : (l.raidLevel == 6 || l.raidLevel == 60) && missing == 1 ? "partially-degraded"
                                                                         : "degraded";
+    l.secondaryLevel = rec[ldr::SecondaryLevel];
     l.stripSizeExp = rec[ldr::StripSize];
     if (l.stripSizeExp < c.limits.minStripSizeExp || l.stripSizeExp > c.limits.maxStripSizeExp)
         return FwInvalidParameter;
@@ -333,10 +344,11 @@ uint8_t addConfig(FirmwareContext& ctx, DcmdRequest& rq) {
         return FwInvalidParameter;
     if (lds == 0 && spares == 0)
         return FwInvalidParameter;
-    if (c.config.arrays.size() + arrays > c.limits.maxArrays)
-        return FwResourceInUse;
     Addition add;
     uint8_t status = readArrays(c, p, arrays, add);
+    // Only the new arrays count: free space of an array the configuration has takes no array.
+    if (status == FwOk && c.config.arrays.size() + add.newArrays.size() > c.limits.maxArrays)
+        status = FwResourceInUse;
     const uint8_t* ldRecords = p + blob::Header + arrays * arr::Size;
     for (uint32_t i = 0; status == FwOk && i < lds; ++i)
         status = readLd(c, ldRecords + i * ldr::Size, add);

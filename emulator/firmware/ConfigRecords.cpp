@@ -245,7 +245,7 @@ void putLdEntry(Record& r, size_t at, const Controller& c, const LogicalDrive& l
     r.put8(at + ld::CurrentCache, l.currentCachePolicy);
     r.put8(at + ld::PrimaryLevel, primary);
     r.put8(at + ld::Qualifier, primary == 5 || primary == 6 ? 3 : 0);
-    r.put8(at + ld::SecondaryLevel, spanned ? 3 : 0);
+    r.put8(at + ld::SecondaryLevel, spanned ? l.secondaryLevel : 0);
     r.put8(at + ld::StripSize, l.stripSizeExp);
     r.put8(at + ld::DrivesPerSpan, drivesPerSpan(c, l));
     // The record holds eight spans: a state file with more describes what no firmware can.

@@ -33,13 +33,17 @@ void put(std::vector<uint8_t>& b, size_t off, uint64_t v, size_t width) {
         b[off + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-std::vector<uint8_t> makeBlob(const emu::Controller& c, const std::vector<BlobArray>& arrays, const BlobLd& ld) {
-    size_t size = 32 + arrays.size() * 288 + 256;
+// The arrays and LD, then the logical drives of MORE, in one blob.
+std::vector<uint8_t> makeBlob(const emu::Controller& c, const std::vector<BlobArray>& arrays, const BlobLd& first,
+                              const std::vector<BlobLd>& more = {}) {
+    std::vector<BlobLd> lds(1, first);
+    lds.insert(lds.end(), more.begin(), more.end());
+    size_t size = 32 + arrays.size() * 288 + lds.size() * 256;
     std::vector<uint8_t> b(size, 0);
     put(b, 0, size, 4);
     put(b, 4, arrays.size(), 2);
     put(b, 6, 288, 2);
-    put(b, 8, 1, 2);
+    put(b, 8, lds.size(), 2);
     put(b, 10, 256, 2);
     put(b, 14, 40, 2);
     for (size_t a = 0; a < arrays.size(); ++a) {
@@ -57,21 +61,24 @@ std::vector<uint8_t> makeBlob(const emu::Controller& c, const std::vector<BlobAr
             put(b, at + 32 + 8 * j + 4, 0x18, 2);
         }
     }
-    size_t at = 32 + arrays.size() * 288;
-    put(b, at + 0, ld.target, 1);
-    memcpy(&b[at + 4], "added", 5);
-    put(b, at + 20, 0x65, 1);
-    put(b, at + 23, 0x65, 1);
-    put(b, at + 32, ld.primary, 1);
-    put(b, at + 33, ld.primary == 5 || ld.primary == 6 ? 3 : 0, 1);
-    put(b, at + 35, ld.strip, 1);
-    put(b, at + 36, ld.perSpan, 1);
-    put(b, at + 37, ld.spans.size(), 1);
-    put(b, at + 38, 3, 1);
-    for (size_t s = 0; s < ld.spans.size(); ++s) {
-        put(b, at + 64 + 24 * s, ld.spans[s].start, 8);
-        put(b, at + 64 + 24 * s + 8, ld.spans[s].blocks, 8);
-        put(b, at + 64 + 24 * s + 16, ld.spans[s].ref, 2);
+    for (size_t l = 0; l < lds.size(); ++l) {
+        const BlobLd& ld = lds[l];
+        size_t at = 32 + arrays.size() * 288 + l * 256;
+        put(b, at + 0, ld.target, 1);
+        memcpy(&b[at + 4], "added", 5);
+        put(b, at + 20, 0x65, 1);
+        put(b, at + 23, 0x65, 1);
+        put(b, at + 32, ld.primary, 1);
+        put(b, at + 33, ld.primary == 5 || ld.primary == 6 ? 3 : 0, 1);
+        put(b, at + 35, ld.strip, 1);
+        put(b, at + 36, ld.perSpan, 1);
+        put(b, at + 37, ld.spans.size(), 1);
+        put(b, at + 38, 3, 1);
+        for (size_t s = 0; s < ld.spans.size(); ++s) {
+            put(b, at + 64 + 24 * s, ld.spans[s].start, 8);
+            put(b, at + 64 + 24 * s + 8, ld.spans[s].blocks, 8);
+            put(b, at + 64 + 24 * s + 16, ld.spans[s].ref, 2);
+        }
     }
     return b;
 }
@@ -124,9 +131,21 @@ TEST(EmulatedConfigAdd, ANewLogicalDriveOnFreshDrivesIsApplied) {
     EXPECT_NE(emu::ldIdentificationPage(c, c.config.logicalDrives[0]), page) << "each drive its own name";
 }
 
+TEST(EmulatedConfigAdd, TwoLogicalDrivesSideBySideOnANewArray) {
+    emu::Host h = baseHost();
+    emu::Controller& c = h.controllers[0];
+    std::vector<uint8_t> blob =
+        makeBlob(c, {{1, 1953458176, {13, 14}}}, {1, 1, 2, {{1, 0, 4096}}}, {{2, 1, 2, {{1, 4096, 4096}}}});
+    ASSERT_EQ(emu::FwOk, send(h, blob));
+    ASSERT_EQ(3u, c.config.logicalDrives.size());
+    EXPECT_EQ(4096u, c.config.logicalDrives[2].spans[0].startBlock);
+}
+
 TEST(EmulatedConfigAdd, ALogicalDriveInTheFreeSpaceOfAnArray) {
     emu::Host h = baseHost();
     emu::Controller& c = h.controllers[0];
+    // The controller holds all the arrays it may: free space of one of them takes no new array.
+    c.limits.maxArrays = 1;
     uint64_t arraySize = c.config.arrays[0].sizeBlocks;
     std::vector<uint8_t> blob =
         makeBlob(c, {{0, arraySize, {8, 9}}}, {1, 1, 2, {{0, kHalf, arraySize - kHalf}}});
@@ -143,6 +162,7 @@ TEST(EmulatedConfigAdd, WhatAFirmwareRefusesChangesNothing) {
         std::vector<BlobArray> arrays;
         BlobLd ld;
         uint8_t status;
+        std::vector<BlobLd> more = {}; // further logical drives of the same blob
     };
     const uint64_t disk = 1953458176, ssd = 781357056;
     auto none = [](emu::Controller&) {};
@@ -162,6 +182,8 @@ TEST(EmulatedConfigAdd, WhatAFirmwareRefusesChangesNothing) {
          {1, 1, 2, {{1, 0, disk}}}, 0x0B},
         {"no room for another logical drive", [](emu::Controller& c) { c.limits.maxLds = 1; },
          {{1, disk, {13, 14}}}, {1, 1, 2, {{1, 0, disk}}}, 0x1A},
+        {"no room for another array", [](emu::Controller& c) { c.limits.maxArrays = 1; },
+         {{1, disk, {13, 14}}}, {1, 1, 2, {{1, 0, disk}}}, 0x0B},
         {"a level the controller lacks", [](emu::Controller& c) { c.capabilities.raidLevels = 0x01; },
          {{1, disk, {13, 14}}}, {1, 1, 2, {{1, 0, disk}}}, 0x1E},
         {"too few drives for RAID 5", none, {{1, disk, {13, 14}}}, {1, 5, 2, {{1, 0, disk}}}, 0x03},
@@ -176,6 +198,12 @@ TEST(EmulatedConfigAdd, WhatAFirmwareRefusesChangesNothing) {
         {"a new array no logical drive uses", none, {{1, disk, {13, 14}}, {2, disk, {15}}},
          {1, 1, 2, {{1, 0, disk}}}, 0x03},
         {"no span", none, {{1, disk, {13, 14}}}, {1, 1, 2, {}}, 0x03},
+        {"two new logical drives on the same blocks", none, {{1, disk, {13, 14}}}, {1, 1, 2, {{1, 0, 4096}}},
+         0x0B, {{2, 1, 2, {{1, 2048, 4096}}}}},
+        {"two levels on one new array", none, {{1, disk, {13, 14}}}, {1, 1, 2, {{1, 0, 4096}}}, 0x1E,
+         {{2, 0, 2, {{1, 4096, 4096}}}}},
+        {"more logical drives on an array than it takes", [](emu::Controller& c) { c.limits.maxLdsPerArray = 1; },
+         {{1, disk, {13, 14}}}, {1, 1, 2, {{1, 0, 4096}}}, 0x1A, {{2, 1, 2, {{1, 4096, 4096}}}}},
         {"a strip size out of range", none, {{1, disk, {13, 14}}}, {1, 1, 2, {{1, 0, disk}}, 30}, 0x03},
     };
     for (const Row& r : rows) {
@@ -183,7 +211,7 @@ TEST(EmulatedConfigAdd, WhatAFirmwareRefusesChangesNothing) {
         emu::Host h = baseHost();
         r.prepare(h.controllers[0]);
         emu::Host before = h;
-        std::vector<uint8_t> blob = makeBlob(h.controllers[0], r.arrays, r.ld);
+        std::vector<uint8_t> blob = makeBlob(h.controllers[0], r.arrays, r.ld, r.more);
         EXPECT_EQ(r.status, send(h, blob));
         EXPECT_EQ(emu::hostToJson(before), emu::hostToJson(h)) << "nothing changed";
     }

@@ -135,15 +135,16 @@ TEST(NewVdAddChild, Add) {
         VirtualDisk* v = vds->get(i);
         if (v->getTargetId() != id->getFirmwareTargetId())
             continue;
-        uint8_t level = 0, depth = 0, perSpan = 0, state = 0;
+        uint8_t level = 0, secondary = 0, depth = 0, perSpan = 0, state = 0;
         uint64_t blocks = 0;
         v->getRaidLevel(&level);
+        v->getSecondaryRaidLevel(&secondary);
         v->getSpanDepth(&depth);
         v->getDrivesPerSpan(&perSpan);
         v->getState(&state);
         v->getSize(&blocks);
-        printf("seen: level %u depth %u per-span %u state %u size %llu\n", level, depth, perSpan, state,
-               static_cast<unsigned long long>(blocks));
+        printf("seen: level %u secondary %u depth %u per-span %u state %u size %llu\n", level, secondary, depth,
+               perSpan, state, static_cast<unsigned long long>(blocks));
     }
     fflush(stdout);
     delete id;
@@ -187,11 +188,13 @@ TEST(NewVdAdd, OnFreshDrivesEveryLevelIsCreatedAsAsked) {
     struct Row {
         const char* request;
         unsigned adminLevel, primary, spans, perSpan, dataDrives;
+        const char* thenFree = nullptr; // a second add in the free space the first one left
     } rows[] = {
         {"fresh 0 1 2 0", 0, 0, 1, 2, 2},     {"fresh 1 1 2 0", 1, 1, 1, 2, 1},
         {"fresh 5 1 3 0", 5, 5, 1, 3, 2},     {"fresh 6 1 4 0", 6, 6, 1, 4, 2},
         {"fresh 32 2 2 0", 10, 1, 2, 2, 1},   {"fresh 33 2 3 0", 50, 5, 2, 3, 2},
         {"fresh 34 2 4 0", 60, 6, 2, 4, 2},   {"fresh 5 1 3 3000001", 5, 5, 1, 3, 2},
+        {"fresh 33 2 3 3000001", 50, 5, 2, 3, 2, "free 33 2 0"},
         {"fresh 1 1 4 1000000", 17, 1, 1, 4, 2},
     };
     for (const Row& r : rows) {
@@ -228,9 +231,16 @@ TEST(NewVdAdd, OnFreshDrivesEveryLevelIsCreatedAsAsked) {
             EXPECT_EQ("online", get(h, "controllers.0.drives." + std::to_string(firstMember - 8) + ".state"));
         }
         char seen[128];
-        snprintf(seen, sizeof seen, "seen: level %u depth %u per-span %u state 3 size %llu", r.primary, r.spans,
-                 r.perSpan, static_cast<unsigned long long>(o.size));
+        // Spans alike, as the blob describes them: no secondary level, whatever the size.
+        snprintf(seen, sizeof seen, "seen: level %u secondary 0 depth %u per-span %u state 3 size %llu", r.primary,
+                 r.spans, r.perSpan, static_cast<unsigned long long>(o.size));
         EXPECT_EQ(seen, o.seen);
+        if (r.thenFree) {
+            Outcome behind = run(h, r.thenFree);
+            EXPECT_EQ(0, behind.status) << "the arrays keep the room the first drive left";
+            EXPECT_EQ(3, behind.target);
+            EXPECT_EQ(std::to_string(blocks), get(h, "controllers.0.config.logicalDrives.3.spans.1.startBlock"));
+        }
     }
 }
 

@@ -89,6 +89,8 @@ public:
     explicit CapturingProvider(OsSeam& seam) : seam_(seam) {}
     int handleDcmd(TgoDpParams* p) override {
         OpcodeTgoDpParams* op = dynamic_cast<OpcodeTgoDpParams*>(p);
+        if (op && op->getOpcode() == refuse)
+            return kRefused;
         if (op && op->getOpcode() == 0x04020000) {
             const uint8_t* data = static_cast<const uint8_t*>(op->getDataBuffer());
             sent.assign(data, data + op->getDataLength());
@@ -102,6 +104,7 @@ public:
     int handleStp(TgoDpParams* p) override { return sendTgoFrame(seam_, p); }
 
     static constexpr int kRefused = 0x2E;
+    uint32_t refuse = 0; // an opcode refused as well
     std::vector<uint8_t> sent;
     int adds = 0;
 
@@ -361,6 +364,28 @@ TEST_F(NewVd, AFreeSegmentTooSmallForALogicalDriveIsNotOffered) {
         RaidManager::releaseAll();
         controller_->release();
         controller_ = nullptr;
+    }
+}
+
+TEST_F(NewVd, DrivesTooLargeToAddUpGiveNoLargestSize) {
+    // Three mirrored spans of drives of 2^63 blocks: their sum does not fit 64 bits.
+    std::vector<std::string> sets;
+    for (int i = 0; i < 12; ++i)
+        sets.push_back("controllers.0.drives." + std::to_string(i) + ".rawBlocks 9223372036854775808");
+    open("--drives 12", sets);
+    struct { unsigned spans; int status; } rows[] = {{2, 0}, {3, -1}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.spans);
+        std::unique_ptr<UnCfgdVdOnFreshPd> vd(createUnCfgdVdOnFreshPd(controller_));
+        ASSERT_NE(nullptr, vd);
+        vd->setRaidLevel(32);
+        vd->setDrivesPerSpan(2);
+        installSpans(vd.get(), r.spans, 2);
+        uint64_t maximum = 0;
+        EXPECT_EQ(r.status, vd->getMaxSize(&maximum));
+        if (r.status == 0) {
+            EXPECT_LT(~0ULL / 2, maximum);
+        }
     }
 }
 
@@ -638,6 +663,30 @@ TEST_F(CacheAdd, OneLogicalDriveOnListedDrives) {
     }
 }
 
+TEST_F(CacheAdd, TargetIdsKeptForSnapshotsAreSkippedWhenTheControllerHasThem) {
+    // Target 0 is the logical drive there is, 1 is kept for snapshots.
+    struct { const char* controllerOps; uint8_t target; } rows[] = {
+        {"1295515583", 2}, // 0x4D37FFBF: snapshots supported
+        {"221773759", 1},  // 0x0D37FFBF: no snapshots, the list is not asked
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.controllerOps);
+        open("--drives 20 --lds 0:1", {"controllers.0.reservedTargetIds [1]",
+                                       std::string("controllers.0.capabilities.controllerOps ") + r.controllerOps});
+        std::vector<PhysicalDevice*> drives = sasHdds();
+        drives.resize(2);
+        params_.raidLevel = 0;
+        params_.size = 0;
+        params_.drives = addresses(drives);
+        EXPECT_EQ(CapturingProvider::kRefused, TgoData::getInstance(controller_)->addConfigOnDrives(&params_));
+        ASSERT_EQ(32u + 288 + 256, provider_->sent.size());
+        EXPECT_EQ(r.target, ld()[0]);
+        RaidManager::releaseAll();
+        controller_->release();
+        controller_ = nullptr;
+    }
+}
+
 TEST_F(CacheAdd, ADriveOfAnArrayBringsTheArray) {
     open("--drives 20 --lds 0:1");
     std::vector<PhysicalDevice*> drives = {manager_->findPhysicalDeviceById(8), sasHdds()[0]};
@@ -658,16 +707,19 @@ TEST_F(CacheAdd, NothingIsSentForWhatCannotBeBuilt) {
         uint8_t level;
         bool unknownDrive;
         const char* set;
+        unsigned drives = 3;
     } rows[] = {
         {"a drive the drive list lacks", 5, true, "controllers.0.alarmPresent 1"},
         {"a level without a size rule", 7, false, "controllers.0.alarmPresent 1"},
+        {"a spanned level on one list of drives", 33, false, "controllers.0.alarmPresent 1"},
+        {"RAID 5 on one drive", 5, false, "controllers.0.alarmPresent 1", 1},
         {"no free target id", 5, false, "controllers.0.limits.maxLds 1"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         open("--drives 20 --lds 0:1", {r.set});
         std::vector<PhysicalDevice*> drives = sasHdds();
-        drives.resize(3);
+        drives.resize(r.drives);
         params_.raidLevel = r.level;
         params_.size = 1000;
         params_.drives = addresses(drives);
@@ -676,6 +728,32 @@ TEST_F(CacheAdd, NothingIsSentForWhatCannotBeBuilt) {
             list_->add(ids_.back().get());
         }
         EXPECT_EQ(-1, TgoData::getInstance(controller_)->addConfigOnDrives(&params_));
+        EXPECT_EQ(0, provider_->adds);
+        RaidManager::releaseAll();
+        controller_->release();
+        controller_ = nullptr;
+    }
+}
+
+TEST_F(CacheAdd, AControllerInformationTheFirmwareRefusesIsItsFailure) {
+    struct { bool spanned; } rows[] = {{false}, {true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.spanned ? "spanning drive lists" : "listed drives");
+        open("--drives 30 --lds 5:3");
+        std::unique_ptr<UnCfgdVdOnFreshPd> shape(createUnCfgdVdOnFreshPd(controller_));
+        installSpans(shape.get(), 2, 3);
+        ArrayList<VirtualDisk*>* vds = nullptr;
+        ASSERT_EQ(0, manager_->getVirtualDisks(&vds));
+        std::vector<PhysicalDevice*> drives = sasHdds();
+        drives.resize(3);
+        params_.raidLevel = 5;
+        params_.drives = addresses(drives);
+        SpannedLdParams spanned;
+        // The adapter's is read already: the next controller information is the target search's.
+        provider_->refuse = 0x01010000;
+        TgoData* cache = TgoData::getInstance(controller_);
+        EXPECT_EQ(CapturingProvider::kRefused, r.spanned ? cache->addSpannedConfig(vds->get(0), spans_, &spanned)
+                                  : cache->addConfigOnDrives(&params_));
         EXPECT_EQ(0, provider_->adds);
         RaidManager::releaseAll();
         controller_->release();
