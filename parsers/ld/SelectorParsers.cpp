@@ -66,7 +66,7 @@ ParsedObjectList* LdDelParser::parse(TokenList* tokens) {
     if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
         return 0;
     const ArrayList<unsigned char>* lds = &getLogicalDrives();
-    // Only the first entry decides "all": -L2,64 names drive 2 and a drive 64.
+    // Only the first entry decides "all" (-LALL); a typed 64 never reaches the list.
     uint8_t all = lds->getCount() > 0 && lds->get(0) == LD_ALL ? 1 : 0;
     return buildPerAdapter([&](uint8_t adapter) -> ParsedObject* {
         return new LdDelParsedObject(getCommandCode(), lds, all, force, adapter);

@@ -7,7 +7,7 @@
 
 #include "Parser.h"
 
-// A parser that serves the command codes CODES (in that order) and keeps an optional force flag.
+// The optional force flag of a parser: 0 until its -Force option is handled.
 class ForceFlag {
 protected:
     ForceFlag() : force(0) {}

@@ -56,9 +56,14 @@ PdInfoParser::~PdInfoParser() {
 
 template <class Make> ParsedObjectList* PdInfoParser::handOver(Make make) {
     EnclSlotList* shared = drives;
-    ParsedObjectList* objects = buildPerAdapter([&](uint8_t adapter) { return make(adapter, shared); });
-    handedOver = objects != nullptr && objects->getCount() > 0;
-    return objects;
+    return buildPerAdapter([&](uint8_t adapter) -> ParsedObject* {
+        ParsedObject* object = make(adapter, shared);
+        // From its first holder on the objects free the list, also when a later one cannot be
+        // made and the build deletes those made before it.
+        if (object)
+            handedOver = true;
+        return object;
+    });
 }
 
 void PdInfoParser::addDriveListHandlers() {
