@@ -1,29 +1,46 @@
-// The parser registrations, one per parser class, in registration order. Each command
-// family adds its classes' rows here (or in its own file); the codes come from each class's commandIds().
+// The parser registrations, one per parser class, in registration order: static initialisation
+// enters each class's creator in the parser factory under every code of its commandIds(). A class
+// of a command family added later takes its place in this order.
 
 #include "ParserFactory.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
-#include "parsers/pd/PdInfoParsers.h"
+#include "parsers/adapter/AdapterParsers.h"
+#include "parsers/adapter/AppVersionParser.h"
 #include "parsers/ld/CfgAddParsers.h"
 #include "parsers/ld/SelectorParsers.h"
+#include "parsers/pd/PdInfoParsers.h"
 
+static ParserFactoryRegistration<LdBbtEntriesParser> ldBbtEntriesParserRegistration;
+static ParserFactoryRegistration<AdpAllInfoParser> adpAllInfoParserRegistration;
+static ParserFactoryRegistration<AdpFacDefSetParser> adpFacDefSetParserRegistration;
+static ParserFactoryRegistration<CfgAddParser> cfgAddParserRegistration;
+static ParserFactoryRegistration<CfgDsplyParser> cfgDsplyParserRegistration;
+static ParserFactoryRegistration<CfgClrParser> cfgClrParserRegistration;
 static ParserFactoryRegistration<PdInfoParser> pdInfoParserRegistration;
 static ParserFactoryRegistration<PdOnLnParser> pdOnLnParserRegistration;
 static ParserFactoryRegistration<PdOffLnParser> pdOffLnParserRegistration;
 static ParserFactoryRegistration<PdMakeGoodParser> pdMakeGoodParserRegistration;
 static ParserFactoryRegistration<PdListParser> pdListParserRegistration;
-static ParserFactoryRegistration<PdReplaceMissingParser> pdReplaceMissingParserRegistration;
-static ParserFactoryRegistration<LdBbtEntriesParser> ldBbtEntriesParserRegistration;
-static ParserFactoryRegistration<CfgAddParser> cfgAddParserRegistration;
-static ParserFactoryRegistration<CfgDsplyParser> cfgDsplyParserRegistration;
-static ParserFactoryRegistration<CfgClrParser> cfgClrParserRegistration;
 static ParserFactoryRegistration<LdDelParser> ldDelParserRegistration;
 static ParserFactoryRegistration<FreeSpaceInfoParser> freeSpaceInfoParserRegistration;
 static ParserFactoryRegistration<CfgSpanAddParser> cfgSpanAddParserRegistration;
 static ParserFactoryRegistration<LdPdInfoParser> ldPdInfoParserRegistration;
 static ParserFactoryRegistration<LdInfoParser> ldInfoParserRegistration;
+static ParserFactoryRegistration<ObjNumberParser> objNumberParserRegistration;
+static ParserFactoryRegistration<AppVersionParser> appVersionParserRegistration;
 static ParserFactoryRegistration<CfgSaveRestoreParser> cfgSaveRestoreParserRegistration;
+static ParserFactoryRegistration<PdReplaceMissingParser> pdReplaceMissingParserRegistration;
+static ParserFactoryRegistration<AdpShutDownParser> adpShutDownParserRegistration;
+static ParserFactoryRegistration<AdpRestartParser> adpRestartParserRegistration;
+static ParserFactoryRegistration<AdpCacheFlushParser> adpCacheFlushParserRegistration;
+static ParserFactoryRegistration<AdpCountParser> adpCountParserRegistration;
+static ParserFactoryRegistration<EncInfoParser> encInfoParserRegistration;
 static ParserFactoryRegistration<LdMakeSecureParser> ldMakeSecureParserRegistration;
+static ParserFactoryRegistration<CliVersionParser> cliVersionParserRegistration;
+static ParserFactoryRegistration<AdpGetPciInfoParser> adpGetPciInfoParserRegistration;
+static ParserFactoryRegistration<AdpAllInOneLogParser> adpAllInOneLogParserRegistration;
 static ParserFactoryRegistration<LdBBMClearParser> ldBBMClearParserRegistration;
 static ParserFactoryRegistration<LdExpansionInfoParser> ldExpansionInfoParserRegistration;
+static ParserFactoryRegistration<ShowSummaryParser> showSummaryParserRegistration;
+static ParserFactoryRegistration<AdpDowngradeParser> adpDowngradeParserRegistration;

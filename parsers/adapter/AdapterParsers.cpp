@@ -1,26 +1,10 @@
-// The adapter parsers without options of their own, -adpCount, -ShowSummary and -Version, and
-// their registrations.
+// The adapter parsers without options of their own, -adpCount, -ShowSummary and -Version.
 #include "AdapterParsers.h"
 
 #include "frontend/ParsedObjectsAdapter.h"
-#include "frontend/ParserFactory.h"
 #include "frontend/ParserUtil.h"
 
 namespace {
-
-ParserFactoryRegistration<AdpAllInfoParser> gAdpAllInfoParserRegistration;
-ParserFactoryRegistration<AdpFacDefSetParser> gAdpFacDefSetParserRegistration;
-ParserFactoryRegistration<ObjNumberParser> gObjNumberParserRegistration;
-ParserFactoryRegistration<AdpShutDownParser> gAdpShutDownParserRegistration;
-ParserFactoryRegistration<AdpRestartParser> gAdpRestartParserRegistration;
-ParserFactoryRegistration<AdpCacheFlushParser> gAdpCacheFlushParserRegistration;
-ParserFactoryRegistration<AdpCountParser> gAdpCountParserRegistration;
-ParserFactoryRegistration<EncInfoParser> gEncInfoParserRegistration;
-ParserFactoryRegistration<CliVersionParser> gCliVersionParserRegistration;
-ParserFactoryRegistration<AdpGetPciInfoParser> gAdpGetPciInfoParserRegistration;
-ParserFactoryRegistration<AdpAllInOneLogParser> gAdpAllInOneLogParserRegistration;
-ParserFactoryRegistration<ShowSummaryParser> gShowSummaryParserRegistration;
-ParserFactoryRegistration<AdpDowngradeParser> gAdpDowngradeParserRegistration;
 
 ArrayList<unsigned short>* codeList(uint16_t code) {
     ArrayList<unsigned short>* list = new ArrayList<unsigned short>(1);

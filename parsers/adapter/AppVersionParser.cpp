@@ -1,13 +1,10 @@
 #include "AppVersionParser.h"
 
 #include "frontend/ParsedObjectsAdapter.h"
-#include "frontend/ParserFactory.h"
 #include "frontend/ParserUtil.h"
 #include "frontend/TokenCodes.h"
 
 namespace {
-
-ParserFactoryRegistration<AppVersionParser> gAppVersionParserRegistration;
 
 const uint16_t kCommandWords[] = {TOKEN_APPVERSION, TOKEN_HELP, TOKEN_HELP_SHT, TOKEN_Q_MARK};
 

@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "CmdLineScan.h"
 #include "ParserFactory.h"
 #include "ParserUtil.h"
+#include "frontend/ParsedObjectsAdapter.h"
+#include "parsers/adapter/AdapterParsers.h"
+#include "parsers/adapter/AppVersionParser.h"
+#include "parsers/ld/CfgAddParsers.h"
+#include "parsers/ld/SelectorParsers.h"
+#include "parsers/pd/PdInfoParsers.h"
 
 namespace {
 
@@ -323,6 +331,49 @@ TEST(ParserFactoryTest, LaterRegistrationForACodeReplacesTheEarlier)
     Parser* parser = factory->create(253);
     EXPECT_NE(parser, nullptr);
     delete parser;
+}
+
+// Every command word a parser class serves finds that class, whichever of its words was typed;
+// the words that no class serves find none.
+TEST(ParserFactoryTest, CommandWordsFindTheClassThatServesThem)
+{
+    const struct {
+        unsigned short code;
+        std::type_index parser;
+    } served[] = {
+        {127, typeid(LdBbtEntriesParser)}, {5, typeid(AdpAllInfoParser)},
+        {8, typeid(AdpFacDefSetParser)}, {49, typeid(CfgAddParser)},
+        {51, typeid(CfgDsplyParser)}, {131, typeid(CfgDsplyParser)}, {55, typeid(CfgClrParser)},
+        {37, typeid(PdInfoParser)}, {39, typeid(PdOnLnParser)}, {42, typeid(PdOnLnParser)},
+        {43, typeid(PdOnLnParser)}, {45, typeid(PdOnLnParser)}, {38, typeid(PdOffLnParser)},
+        {66, typeid(PdMakeGoodParser)}, {36, typeid(PdListParser)}, {94, typeid(PdListParser)},
+        {57, typeid(LdDelParser)}, {112, typeid(LdDelParser)}, {56, typeid(FreeSpaceInfoParser)},
+        {50, typeid(CfgSpanAddParser)}, {31, typeid(LdPdInfoParser)}, {27, typeid(LdInfoParser)},
+        {95, typeid(LdInfoParser)}, {26, typeid(ObjNumberParser)}, {35, typeid(ObjNumberParser)},
+        {1, typeid(AppVersionParser)}, {2, typeid(AppVersionParser)}, {3, typeid(AppVersionParser)},
+        {4, typeid(AppVersionParser)}, {52, typeid(CfgSaveRestoreParser)},
+        {53, typeid(CfgSaveRestoreParser)}, {44, typeid(PdReplaceMissingParser)},
+        {67, typeid(AdpShutDownParser)}, {140, typeid(AdpRestartParser)},
+        {9, typeid(AdpCacheFlushParser)}, {6, typeid(AdpCountParser)}, {63, typeid(EncInfoParser)},
+        {113, typeid(EncInfoParser)}, {92, typeid(LdMakeSecureParser)},
+        {126, typeid(CliVersionParser)}, {120, typeid(AdpGetPciInfoParser)},
+        {105, typeid(AdpAllInOneLogParser)}, {99, typeid(LdBBMClearParser)},
+        {106, typeid(LdExpansionInfoParser)}, {10, typeid(ShowSummaryParser)},
+        {139, typeid(AdpDowngradeParser)},
+    };
+    ParserFactory* factory = ParserFactory::getInstance();
+    for (const auto& row : served) {
+        SCOPED_TRACE(row.code);
+        Parser* parser = factory->create(row.code);
+        ASSERT_NE(parser, nullptr);
+        EXPECT_EQ(std::type_index(typeid(*parser)), row.parser);
+        delete parser;
+    }
+    for (unsigned short code : {17, 19, 23, 25, 58, 61, 68, 69, 70, 71, 72, 74, 78, 83, 84, 85, 96,
+                                97, 98, 100, 101, 102, 103, 109, 128, 129, 132, 133, 125}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(factory->create(code), nullptr);
+    }
 }
 
 } // namespace
