@@ -557,6 +557,50 @@ TEST_F(RaidConfig, SizingNeverDividesByZeroNorUnderflows) {
     }
 }
 
+// Only a pending firmware status (third byte 1, low half not 0) hands up a code, its low byte;
+// either way the status is taken.
+TEST_F(RaidConfig, LastFirmwareStatusHandsUpOnlyAPendingCode) {
+    newController(2);
+    RaidManager* m = open();
+    struct Case { uint32_t last; int code; };
+    const Case cases[] = {{0x0201001A, 26}, {0x0201000C, 12}, {0x02010000, 0}, {0x0202001A, 0}, {0, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.last);
+        TesError::setLastStatus(k.last);
+        EXPECT_EQ(k.code, m->getLastFirmwareStatus());
+        EXPECT_EQ(0u, TesError::takeLastStatus());
+    }
+}
+
+// Two drives whose records name each other as their enclosure: the questions about the
+// enclosure end, with no enclosure device found. A drive in a real enclosure still gets the
+// enclosure's connector and position.
+TEST_F(RaidConfig, DrivesNamingEachOtherAsEnclosureEndTheirQuestions) {
+    emu::Controller& c = newController(3);
+    c.drives[0].enclosureId = c.drives[1].deviceId;
+    c.drives[1].enclosureId = c.drives[0].deviceId;
+    const emu::Enclosure enclosure = c.enclosures[0];
+    RaidManager* m = open();
+    ASSERT_EQ(0, m->refresh());
+    struct Case { uint32_t deviceId; int status; uint8_t connector, position; };
+    const Case cases[] = {
+        {c.drives[0].deviceId, -1, 0xEE, 0xEE},
+        {c.drives[1].deviceId, -1, 0xEE, 0xEE},
+        {c.drives[2].deviceId, 0, static_cast<uint8_t>(enclosure.connector), static_cast<uint8_t>(enclosure.position)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.deviceId);
+        PhysicalDevice* drive = m->findPhysicalDeviceById(static_cast<uint16_t>(k.deviceId));
+        ASSERT_NE(nullptr, drive);
+        uint8_t connector = 0xEE, position = 0xEE;
+        EXPECT_EQ(1, drive->isInEnclosure());
+        EXPECT_EQ(k.status, drive->getConnectorIndex(&connector));
+        EXPECT_EQ(k.connector, connector);
+        EXPECT_EQ(k.status, drive->getEnclosurePosition(&position));
+        EXPECT_EQ(k.position, position);
+    }
+}
+
 TEST(DriveMixPolicy, TableFollowsTheThreeFlags) {
     // The flags are stored once per process (a refresh may have done it already): the table must
     // follow whatever was stored, and a later setFlags must change nothing.
