@@ -739,6 +739,51 @@ TEST_F(RaidConfig, SizesArrayTextAndSpareFlagsFromTheRecords) {
     }
 }
 
+// The controller's only enclosure: none, one, or one with a drive outside it; the drive lists
+// by kind.
+TEST_F(RaidConfig, OnlyEnclosureAndDriveListsByKind) {
+    struct Case { const char* what; unsigned enclosures; bool outsider; int status; bool enclosureId; };
+    const Case cases[] = {
+        {"no enclosure", 0, false, 0, false},
+        {"one enclosure", 1, false, 0, true},
+        {"one enclosure, a drive outside it", 1, true, 2, false},
+        {"two enclosures", 2, false, 1, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        emu::Controller& c = newController(6, k.enclosures);
+        if (k.outsider)
+            c.drives[5].enclosureId = 0xFFFF;
+        c.drives[1].state = "jbod";
+        RaidManager* m = open();
+        ASSERT_EQ(0, m->refresh());
+        uint16_t only = 0x1234;
+        EXPECT_EQ(k.status, m->getOnlyEnclosureId(&only));
+        uint16_t expected = k.enclosures == 0 ? 0xFFFF : k.enclosureId ? c.enclosures[0].deviceId : 0x1234;
+        EXPECT_EQ(expected, only);
+
+        PdList* jbod = nullptr;
+        ASSERT_EQ(0, m->getJbodDrives(&jbod));
+        ASSERT_EQ(1, jbod->getCount());
+        uint16_t id = 0;
+        jbod->get(0)->getDeviceId(&id);
+        EXPECT_EQ(c.drives[1].deviceId, id);
+        PdList* sata = nullptr;
+        ASSERT_EQ(0, m->getSortedDrives(&sata, 1));
+        unsigned sataFree = 0;
+        for (const emu::Drive& d : c.drives)
+            sataFree += d.interface == "SATA" && d.state == "unconfigured-good";
+        EXPECT_EQ(sataFree, sata->getCount());
+        for (unsigned i = 0; i < sata->getCount(); ++i) {
+            uint8_t type = 0;
+            sata->get(i)->getPdType(&type);
+            EXPECT_EQ(3, type);
+        }
+        delete sata;
+        RaidManager::releaseAll();
+    }
+}
+
 TEST(DriveMixPolicy, TableFollowsTheThreeFlags) {
     // The flags are stored once per process (a refresh may have done it already): the table must
     // follow whatever was stored, and a later setFlags must change nothing.
