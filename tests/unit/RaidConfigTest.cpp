@@ -784,6 +784,64 @@ TEST_F(RaidConfig, OnlyEnclosureAndDriveListsByKind) {
     }
 }
 
+// Whether a disk group takes one more logical drive, and whether a free drive may serve an array
+// as its spare: a rebuilding member, a redundant array, the smallest present member's size.
+TEST_F(RaidConfig, RoomOnADiskGroupAndDrivesFitForSparing) {
+    emu::Controller& c = newController(12);
+    for (emu::Drive& d : c.drives) {
+        d.interface = "SAS";
+        d.media = "HDD";
+        d.rawBlocks = c.drives[0].rawBlocks;
+    }
+    std::string error;
+    ASSERT_TRUE(emu::addLogicalDrive(c, 5, 3, 1, 50, error)) << error;
+    ASSERT_TRUE(emu::addLogicalDrive(c, 0, 2, 1, 100, error)) << error;
+    ASSERT_TRUE(emu::addLogicalDrive(c, 1, 2, 1, 50, error)) << error;
+    c.drives[6].state = "rebuild"; // a member of the RAID 1
+    uint32_t smaller = 0, larger = 0;
+    for (emu::Drive& d : c.drives)
+        if (d.state == "unconfigured-good") {
+            if (!smaller) {
+                smaller = d.deviceId;
+                d.rawBlocks -= 0x10000;
+            } else if (!larger) {
+                larger = d.deviceId;
+            }
+        }
+    RaidManager* m = open();
+    ASSERT_EQ(0, m->refresh());
+    ArrayList<DiskGroup*>* groups = nullptr;
+    ASSERT_EQ(0, m->getDiskGroups(&groups));
+    ASSERT_EQ(3, groups->getCount());
+    struct Room { const char* what; int group, status; uint8_t out; };
+    const Room rooms[] = {{"free half", 0, 0, 1}, {"full array", 1, 26, 9}, {"rebuilding member", 2, 28, 9}};
+    for (const Room& k : rooms) {
+        SCOPED_TRACE(k.what);
+        uint8_t out = 9;
+        TesError::takeLastStatus();
+        EXPECT_EQ(k.status, m->canCreateVdOnDiskGroup(groups->get(k.group), &out));
+        EXPECT_EQ(k.out, out);
+        TesError::takeLastStatus();
+    }
+
+    ArrayList<Array*>* arrays = nullptr;
+    ASSERT_EQ(0, m->getArrays(&arrays));
+    struct Fit { const char* what; int array; uint32_t drive; uint8_t out; };
+    const Fit fits[] = {
+        {"larger drive, RAID 5", 0, larger, 1},
+        {"smaller drive, RAID 5", 0, smaller, 0},
+        {"larger drive, RAID 0", 1, larger, 0},
+        {"member, RAID 5", 0, c.drives[0].deviceId, 0},
+    };
+    for (const Fit& k : fits) {
+        SCOPED_TRACE(k.what);
+        uint8_t out = 9;
+        EXPECT_EQ(0, m->isDriveUsableAsSpareForArray(m->findPhysicalDeviceById(static_cast<uint16_t>(k.drive)),
+                                                     arrays->get(k.array), &out));
+        EXPECT_EQ(k.out, out);
+    }
+}
+
 TEST(DriveMixPolicy, TableFollowsTheThreeFlags) {
     // The flags are stored once per process (a refresh may have done it already): the table must
     // follow whatever was stored, and a later setFlags must change nothing.
