@@ -74,6 +74,17 @@ protected:
         return host_.controllers[0];
     }
 
+    // One kind of drive throughout, so that only sizes and states decide.
+    emu::Controller& newSasHddController(unsigned drives) {
+        emu::Controller& c = newController(drives);
+        for (emu::Drive& d : c.drives) {
+            d.interface = "SAS";
+            d.media = "HDD";
+            d.rawBlocks = c.drives[0].rawBlocks;
+        }
+        return c;
+    }
+
     RaidManager* open() {
         dir_ = clitest::makeTempDir("raidcfg");
         state_ = dir_ + "/host.json";
@@ -604,13 +615,7 @@ TEST_F(RaidConfig, DrivesNamingEachOtherAsEnclosureEndTheirQuestions) {
 // The configuration rules over a snapshot: which drive may replace a member, and whether the
 // spans a creation names are fresh drives or exactly the arrays of one disk group.
 TEST_F(RaidConfig, ReplacementAndSpanRules) {
-    emu::Controller& c = newController(12);
-    // One kind of drive throughout, so that only sizes and states decide.
-    for (emu::Drive& d : c.drives) {
-        d.interface = "SAS";
-        d.media = "HDD";
-        d.rawBlocks = c.drives[0].rawBlocks;
-    }
+    emu::Controller& c = newSasHddController(12);
     std::string error;
     ASSERT_TRUE(emu::addLogicalDrive(c, 1, 2, 1, 100, error)) << error;
     // Alike spans on half of their arrays: the arrays keep the same free half.
@@ -787,12 +792,7 @@ TEST_F(RaidConfig, OnlyEnclosureAndDriveListsByKind) {
 // Whether a disk group takes one more logical drive, and whether a free drive may serve an array
 // as its spare: a rebuilding member, a redundant array, the smallest present member's size.
 TEST_F(RaidConfig, RoomOnADiskGroupAndDrivesFitForSparing) {
-    emu::Controller& c = newController(12);
-    for (emu::Drive& d : c.drives) {
-        d.interface = "SAS";
-        d.media = "HDD";
-        d.rawBlocks = c.drives[0].rawBlocks;
-    }
+    emu::Controller& c = newSasHddController(12);
     std::string error;
     ASSERT_TRUE(emu::addLogicalDrive(c, 5, 3, 1, 50, error)) << error;
     ASSERT_TRUE(emu::addLogicalDrive(c, 0, 2, 1, 100, error)) << error;
