@@ -27,6 +27,18 @@ template <class T> T readLe(const uint8_t* record, uint32_t offset) {
 // Drive operations whose firmware side is not built yet answer "not served".
 template <class... T> void unused(const T&...) {}
 
+// A drive names its enclosure by device id, and the enclosure's answers are asked of that drive.
+// Records that name each other in a ring would pass the question round for ever; a real chain
+// is a drive, then its enclosure device, so a few hops are plenty.
+const int kMaxEnclosureHops = 4;
+int gEnclosureHops = 0;
+
+struct EnclosureHop {
+    EnclosureHop() { ++gEnclosureHops; }
+    ~EnclosureHop() { --gEnclosureHops; }
+    bool tooFar() const { return gEnclosureHops > kMaxEnclosureHops; }
+};
+
 } // namespace
 
 PdDataTgo::PdDataTgo(Controller* controller, PdIdTgo* id)
@@ -148,7 +160,8 @@ int PdDataTgo::getEnclosurePosition(uint8_t* out) {
         return status;
     if (enclosure == self)
         return field(pdrec::EnclosurePosition, out);
-    PhysicalDevice* enclosureDrive = findDrive(enclosure);
+    EnclosureHop hop;
+    PhysicalDevice* enclosureDrive = hop.tooFar() ? nullptr : findDrive(enclosure);
     return enclosureDrive && enclosureDrive->getEnclosurePosition(out) == 0 ? 0 : -1;
 }
 
@@ -158,7 +171,8 @@ int PdDataTgo::connectorIndex(uint8_t* out) {
     if (status != 0)
         return status;
     if (enclosure != self) {
-        PhysicalDevice* enclosureDrive = findDrive(enclosure);
+        EnclosureHop hop;
+        PhysicalDevice* enclosureDrive = hop.tooFar() ? nullptr : findDrive(enclosure);
         return enclosureDrive && enclosureDrive->getConnectorIndex(out) == 0 ? 0 : -1;
     }
     uint8_t paths = record_[pdrec::PathCount];
@@ -205,9 +219,9 @@ uint8_t PdDataTgo::isInEnclosure() {
     uint8_t connectors = 0;
     if (!adapter || adapter->isConnectorInfoSupported(&connectors) != 0 || connectors != 1)
         return 1;
-    PhysicalDevice* enclosureDrive = findDrive(enclosure);
+    EnclosureHop hop;
+    PhysicalDevice* enclosureDrive = hop.tooFar() ? nullptr : findDrive(enclosure);
     uint8_t index = 0;
-    // An enclosure drive that is itself looked up here answers from its own paths: no recursion.
     if (!enclosureDrive || enclosureDrive->getConnectorIndex(&index) != 0)
         return 1;
     uint8_t count = 0;

@@ -619,7 +619,9 @@ int SnapShotRaidManager::checkSpans(SpanDriveLists* spans, DiskGroup** out) {
 }
 
 int SnapShotRaidManager::getLastFirmwareStatus() {
-    return static_cast<int>(takeLastFirmwareStatus());
+    // Only a pending firmware status has a code to hand up: its low byte.
+    uint32_t status = takeLastFirmwareStatus();
+    return isPendingFirmwareStatus(status) ? static_cast<int>(status & 0xFF) : 0;
 }
 
 int SnapShotRaidManager::loadConfigFromBuffer(uint8_t* blob, uint32_t length) {

@@ -74,6 +74,17 @@ protected:
         return host_.controllers[0];
     }
 
+    // One kind of drive throughout, so that only sizes and states decide.
+    emu::Controller& newSasHddController(unsigned drives) {
+        emu::Controller& c = newController(drives);
+        for (emu::Drive& d : c.drives) {
+            d.interface = "SAS";
+            d.media = "HDD";
+            d.rawBlocks = c.drives[0].rawBlocks;
+        }
+        return c;
+    }
+
     RaidManager* open() {
         dir_ = clitest::makeTempDir("raidcfg");
         state_ = dir_ + "/host.json";
@@ -554,6 +565,280 @@ TEST_F(RaidConfig, SizingNeverDividesByZeroNorUnderflows) {
         ASSERT_EQ(0, rc);
         EXPECT_EQ(k.segments, segments->getCount()) << "no free segment after a footprint past the end";
         deleteSegments(segments);
+    }
+}
+
+// Only a pending firmware status (third byte 1, low half not 0) hands up a code, its low byte;
+// either way the status is taken.
+TEST_F(RaidConfig, LastFirmwareStatusHandsUpOnlyAPendingCode) {
+    newController(2);
+    RaidManager* m = open();
+    struct Case { uint32_t last; int code; };
+    const Case cases[] = {{0x0201001A, 26}, {0x0201000C, 12}, {0x02010000, 0}, {0x0202001A, 0}, {0, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.last);
+        TesError::setLastStatus(k.last);
+        EXPECT_EQ(k.code, m->getLastFirmwareStatus());
+        EXPECT_EQ(0u, TesError::takeLastStatus());
+    }
+}
+
+// Two drives whose records name each other as their enclosure: the questions about the
+// enclosure end, with no enclosure device found. A drive in a real enclosure still gets the
+// enclosure's connector and position.
+TEST_F(RaidConfig, DrivesNamingEachOtherAsEnclosureEndTheirQuestions) {
+    emu::Controller& c = newController(3);
+    c.drives[0].enclosureId = c.drives[1].deviceId;
+    c.drives[1].enclosureId = c.drives[0].deviceId;
+    const emu::Enclosure enclosure = c.enclosures[0];
+    RaidManager* m = open();
+    ASSERT_EQ(0, m->refresh());
+    struct Case { uint32_t deviceId; int status; uint8_t connector, position; };
+    const Case cases[] = {
+        {c.drives[0].deviceId, -1, 0xEE, 0xEE},
+        {c.drives[1].deviceId, -1, 0xEE, 0xEE},
+        {c.drives[2].deviceId, 0, static_cast<uint8_t>(enclosure.connector), static_cast<uint8_t>(enclosure.position)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.deviceId);
+        PhysicalDevice* drive = m->findPhysicalDeviceById(static_cast<uint16_t>(k.deviceId));
+        ASSERT_NE(nullptr, drive);
+        uint8_t connector = 0xEE, position = 0xEE;
+        EXPECT_EQ(1, drive->isInEnclosure());
+        EXPECT_EQ(k.status, drive->getConnectorIndex(&connector));
+        EXPECT_EQ(k.connector, connector);
+        EXPECT_EQ(k.status, drive->getEnclosurePosition(&position));
+        EXPECT_EQ(k.position, position);
+    }
+}
+
+// The configuration rules over a snapshot: which drive may replace a member, and whether the
+// spans a creation names are fresh drives or exactly the arrays of one disk group.
+TEST_F(RaidConfig, ReplacementAndSpanRules) {
+    emu::Controller& c = newSasHddController(12);
+    std::string error;
+    ASSERT_TRUE(emu::addLogicalDrive(c, 1, 2, 1, 100, error)) << error;
+    // Alike spans on half of their arrays: the arrays keep the same free half.
+    ASSERT_TRUE(emu::addLogicalDrive(c, 10, 2, 2, 50, error)) << error;
+    c.config.logicalDrives[1].secondaryLevel = 0;
+    ASSERT_TRUE(emu::addSpare(c, false, 0, false, false, error)) << error;
+    // Free drives: one a block smaller than the members, one as large.
+    std::vector<emu::Drive*> free;
+    for (emu::Drive& d : c.drives)
+        if (d.state == "unconfigured-good")
+            free.push_back(&d);
+    ASSERT_GE(free.size(), 3u);
+    const emu::Drive& member = c.drives[0];
+    free[0]->rawBlocks = member.rawBlocks - 0x800;
+    free[1]->rawBlocks = member.rawBlocks;
+    RaidManager* m = open();
+    ASSERT_EQ(0, m->refresh());
+    auto drive = [&](uint32_t id) { return m->findPhysicalDeviceById(static_cast<uint16_t>(id)); };
+    struct Replace { const char* what; uint32_t candidate; uint8_t out; };
+    const Replace replaces[] = {
+        {"unconfigured good, smaller", free[0]->deviceId, 0},
+        {"unconfigured good, as large", free[1]->deviceId, 1},
+        {"global spare", c.config.spares[0].deviceId, 1},
+        {"member of another array", c.drives[2].deviceId, 0},
+    };
+    for (const Replace& k : replaces) {
+        SCOPED_TRACE(k.what);
+        uint8_t out = 9;
+        EXPECT_EQ(0, m->canReplaceDrive(drive(member.deviceId), drive(k.candidate), &out));
+        EXPECT_EQ(k.out, out);
+    }
+
+    // Spans of the spanned drive's arrays, in any order, are its disk group.
+    ArrayList<Array*>* arrays = nullptr;
+    ASSERT_EQ(0, m->getArrays(&arrays));
+    ASSERT_EQ(3, arrays->getCount());
+    PdList* second = nullptr;
+    PdList* third = nullptr;
+    ASSERT_EQ(0, arrays->get(1)->getDrives(&second));
+    ASSERT_EQ(0, arrays->get(2)->getDrives(&third));
+    PdList fresh(4), mixed(4), wide(4);
+    fresh.add(drive(free[1]->deviceId));
+    fresh.add(drive(free[2]->deviceId));
+    mixed.add(drive(free[1]->deviceId));
+    mixed.add(second->get(0));
+    wide.add(drive(free[0]->deviceId));
+    wide.add(drive(free[1]->deviceId));
+    wide.add(drive(free[2]->deviceId));
+    struct Check { const char* what; std::vector<PdList*> spans; int code; bool group; };
+    const Check checks[] = {
+        {"existing arrays", {third, second}, 0, true},
+        {"new drives", {&fresh}, 0, false},
+        {"spans of 2 and 3 drives", {&fresh, &wide}, 3, false},
+        {"available and configured", {&mixed}, 1, false},
+        {"one array of a group of two", {second}, 10, false},
+    };
+    for (const Check& k : checks) {
+        SCOPED_TRACE(k.what);
+        SpanDriveLists spans(4);
+        for (PdList* span : k.spans)
+            spans.add(span);
+        DiskGroup* group = reinterpret_cast<DiskGroup*>(1);
+        EXPECT_EQ(k.code, m->checkSpans(&spans, &group));
+        if (k.code == 0) {
+            DiskGroup* expected = nullptr;
+            if (k.group)
+                arrays->get(1)->getDiskGroup(&expected);
+            EXPECT_EQ(expected, group);
+        }
+    }
+}
+
+// Sizes of a logical drive from its spans, the array's own text and a spare's two flags, read
+// from a blob laid out field by field.
+TEST_F(RaidConfig, SizesArrayTextAndSpareFlagsFromTheRecords) {
+    newController(2);
+    RaidManager* m = open();
+    ASSERT_EQ(0, m->refresh());
+    SnapShotRaidManager* snapshot = dynamic_cast<SnapShotRaidManager*>(m);
+    struct Case { uint8_t level, reported, perSpan, depth; uint32_t blocks; uint64_t data, redundancy; };
+    const Case cases[] = {
+        {5, 5, 4, 2, 1000, 6000, 2000}, {6, 6, 6, 1, 100, 400, 200}, {1, 1, 2, 1, 1001, 1001, 1001},
+        {17, 1, 3, 1, 1000, 1500, 1500}, {0, 0, 3, 1, 10, 30, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(static_cast<int>(k.level));
+        Blob x(k.depth, 1, 1);
+        for (int a = 0; a < k.depth; ++a) {
+            putU16(x.array(a), 0x0A, a == 0 ? 5 : 0x123);
+            x.array(a)[8] = k.perSpan;
+            for (int d = 0; d < k.perSpan; ++d)
+                putU16(x.array(a), 0x20 + 8 * d, 8 + a * k.perSpan + d);
+            putU16(x.ld(0), 0x40 + 24 * a + 0x10, a == 0 ? 5 : 0x123);
+            putU32(x.ld(0), 0x40 + 24 * a + 8, k.blocks);
+        }
+        x.ld(0)[0x20] = k.level;
+        x.ld(0)[0x24] = k.perSpan;
+        x.ld(0)[0x25] = k.depth;
+        uint8_t* spare = x.b.data() + x.b.size() - 40;
+        putU16(spare, 0, 40);
+        spare[4] = 0x06;
+        ASSERT_EQ(0, snapshot->loadConfigFromBuffer(x.b.data(), x.b.size()));
+        RmCfg* cfg = nullptr;
+        ASSERT_EQ(0, m->getConfig(&cfg));
+        uint64_t data = 0, redundancy = 0;
+        ASSERT_EQ(0, cfg->getVirtualDisks()->get(0)->getDataAndRedundancySize(&data, &redundancy));
+        EXPECT_EQ(k.data, data);
+        EXPECT_EQ(k.redundancy, redundancy);
+        ASSERT_EQ(0, cfg->getVirtualDisks()->get(0)->getSize(&data));
+        EXPECT_EQ(k.data, data);
+        EXPECT_EQ(k.reported, byteOf(&VirtualDisk::getRaidLevel, cfg->getVirtualDisks()->get(0)));
+        char text[120];
+        snprintf(text, sizeof text, "Span Reference: 0x05\nNumber of PDs: %d\nNumber of VDs: 1\n"
+                                    "Number of dedicated Hotspares: 0\n", k.perSpan);
+        EXPECT_STREQ(text, cfg->getArrays()->get(0)->print().c_str());
+        if (k.depth > 1) {
+            EXPECT_EQ(0, strncmp("Span Reference: 0x123\n", cfg->getArrays()->get(1)->print().c_str(), 22));
+        }
+        uint8_t affinity = 9, revertible = 9;
+        ArrayList<Spare*>* spares = cfg->getSpares();
+        ASSERT_EQ(1, spares->getCount());
+        EXPECT_EQ(0, spares->get(0)->hasEnclosureAffinity(&affinity));
+        EXPECT_EQ(0, spares->get(0)->isRevertible(&revertible));
+        EXPECT_EQ(1, affinity);
+        EXPECT_EQ(1, revertible);
+    }
+}
+
+// The controller's only enclosure: none, one, or one with a drive outside it; the drive lists
+// by kind.
+TEST_F(RaidConfig, OnlyEnclosureAndDriveListsByKind) {
+    struct Case { const char* what; unsigned enclosures; bool outsider; int status; bool enclosureId; };
+    const Case cases[] = {
+        {"no enclosure", 0, false, 0, false},
+        {"one enclosure", 1, false, 0, true},
+        {"one enclosure, a drive outside it", 1, true, 2, false},
+        {"two enclosures", 2, false, 1, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        emu::Controller& c = newController(6, k.enclosures);
+        if (k.outsider)
+            c.drives[5].enclosureId = 0xFFFF;
+        c.drives[1].state = "jbod";
+        RaidManager* m = open();
+        ASSERT_EQ(0, m->refresh());
+        uint16_t only = 0x1234;
+        EXPECT_EQ(k.status, m->getOnlyEnclosureId(&only));
+        uint16_t expected = k.enclosures == 0 ? 0xFFFF : k.enclosureId ? c.enclosures[0].deviceId : 0x1234;
+        EXPECT_EQ(expected, only);
+
+        PdList* jbod = nullptr;
+        ASSERT_EQ(0, m->getJbodDrives(&jbod));
+        ASSERT_EQ(1, jbod->getCount());
+        uint16_t id = 0;
+        jbod->get(0)->getDeviceId(&id);
+        EXPECT_EQ(c.drives[1].deviceId, id);
+        PdList* sata = nullptr;
+        ASSERT_EQ(0, m->getSortedDrives(&sata, 1));
+        unsigned sataFree = 0;
+        for (const emu::Drive& d : c.drives)
+            sataFree += d.interface == "SATA" && d.state == "unconfigured-good";
+        EXPECT_EQ(sataFree, sata->getCount());
+        for (unsigned i = 0; i < sata->getCount(); ++i) {
+            uint8_t type = 0;
+            sata->get(i)->getPdType(&type);
+            EXPECT_EQ(3, type);
+        }
+        delete sata;
+        RaidManager::releaseAll();
+    }
+}
+
+// Whether a disk group takes one more logical drive, and whether a free drive may serve an array
+// as its spare: a rebuilding member, a redundant array, the smallest present member's size.
+TEST_F(RaidConfig, RoomOnADiskGroupAndDrivesFitForSparing) {
+    emu::Controller& c = newSasHddController(12);
+    std::string error;
+    ASSERT_TRUE(emu::addLogicalDrive(c, 5, 3, 1, 50, error)) << error;
+    ASSERT_TRUE(emu::addLogicalDrive(c, 0, 2, 1, 100, error)) << error;
+    ASSERT_TRUE(emu::addLogicalDrive(c, 1, 2, 1, 50, error)) << error;
+    c.drives[6].state = "rebuild"; // a member of the RAID 1
+    uint32_t smaller = 0, larger = 0;
+    for (emu::Drive& d : c.drives)
+        if (d.state == "unconfigured-good") {
+            if (!smaller) {
+                smaller = d.deviceId;
+                d.rawBlocks -= 0x10000;
+            } else if (!larger) {
+                larger = d.deviceId;
+            }
+        }
+    RaidManager* m = open();
+    ASSERT_EQ(0, m->refresh());
+    ArrayList<DiskGroup*>* groups = nullptr;
+    ASSERT_EQ(0, m->getDiskGroups(&groups));
+    ASSERT_EQ(3, groups->getCount());
+    struct Room { const char* what; int group, status; uint8_t out; };
+    const Room rooms[] = {{"free half", 0, 0, 1}, {"full array", 1, 26, 9}, {"rebuilding member", 2, 28, 9}};
+    for (const Room& k : rooms) {
+        SCOPED_TRACE(k.what);
+        uint8_t out = 9;
+        TesError::takeLastStatus();
+        EXPECT_EQ(k.status, m->canCreateVdOnDiskGroup(groups->get(k.group), &out));
+        EXPECT_EQ(k.out, out);
+        TesError::takeLastStatus();
+    }
+
+    ArrayList<Array*>* arrays = nullptr;
+    ASSERT_EQ(0, m->getArrays(&arrays));
+    struct Fit { const char* what; int array; uint32_t drive; uint8_t out; };
+    const Fit fits[] = {
+        {"larger drive, RAID 5", 0, larger, 1},
+        {"smaller drive, RAID 5", 0, smaller, 0},
+        {"larger drive, RAID 0", 1, larger, 0},
+        {"member, RAID 5", 0, c.drives[0].deviceId, 0},
+    };
+    for (const Fit& k : fits) {
+        SCOPED_TRACE(k.what);
+        uint8_t out = 9;
+        EXPECT_EQ(0, m->isDriveUsableAsSpareForArray(m->findPhysicalDeviceById(static_cast<uint16_t>(k.drive)),
+                                                     arrays->get(k.array), &out));
+        EXPECT_EQ(k.out, out);
     }
 }
 
