@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -238,6 +239,8 @@ TEST(RaidAdapter, DriveListIsReadInTwoStepsFromAShortFirstBuffer) {
     ASSERT_EQ(0, lists->getEnclosureList(&enclosures));
     EXPECT_EQ(1u, u32At(enclosures, enclist::Count));
     delete[] enclosures;
+    // No RAID manager owns this cache: a later controller at the same address must not find it.
+    EXPECT_EQ(0, TgoData::release(c.get()));
 }
 
 // A firmware fed by hand: each opcode answers the bytes given, or a status.
@@ -442,6 +445,77 @@ TEST(RaidAdapter, ConfigurationPagesSizedFromTheirHeaders) {
     EXPECT_EQ(-1, a.readConfigPage(0x0F, 0x13, 0, 0, 0, &out, 1));
     EXPECT_EQ(0x01, a.readConfigPageVariable(9, 0, 8, 0, 0, &out, &length));
     EXPECT_EQ(nullptr, out);
+}
+
+// The controller's single commands reach the firmware with their own opcode and mailbox, and
+// the firmware takes them.
+TEST(RaidAdapter, SingleCommandsCarryTheirMailboxes) {
+    const struct {
+        const char* name;
+        int (*run)(Adapter*);
+        const char* line; // the command as the firmware's journal shows it
+    } commands[] = {
+        {"factory defaults", [](Adapter* a) { return a->restoreFactoryDefaults(); },
+         "opcode 0x010d0000 mailbox 000000000000000000000000"},
+        {"flush", [](Adapter* a) { return a->flushCache(); },
+         "opcode 0x01101000 mailbox 030000000000000000000000"},
+        {"shutdown", [](Adapter* a) { return a->shutdown(1); },
+         "opcode 0x01050000 mailbox 010000000000000000000000"},
+        {"restart", [](Adapter* a) { return a->restart(1); },
+         "opcode 0x01050000 mailbox 000100000000000000000000"},
+        {"diagnostic", [](Adapter* a) { return a->runDiagnostic(0x0102); },
+         "opcode 0x01120100 mailbox 020100000000000000000000"},
+        {"diagnostic stop", [](Adapter* a) { return a->stopDiagnostic(); },
+         "opcode 0x01120200 mailbox 000000000000000000000000"},
+        {"downgrade", [](Adapter* a) { return a->downgradeController(); },
+         "opcode 0x01190000 mailbox 000000000000000000000000"},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        EmuHost h("raid-single");
+        h.emu(words("create --controllers 1 --hosts 0"));
+        EmulatedController controller(h);
+        Adapter* a = adapterOf(controller.get());
+        h.emu(words("journal clear"));
+        EXPECT_EQ(0, c.run(a));
+        std::string journal = h.emu(words("journal show")).out;
+        EXPECT_NE(std::string::npos, journal.find(std::string(c.line) + " ")) << journal;
+        EXPECT_EQ(1u, static_cast<size_t>(std::count(journal.begin(), journal.end(), '\n'))) << journal;
+    }
+}
+
+// The factory defaults reset the controller properties to what a new board has.
+TEST(RaidAdapter, FactoryDefaultsRestoreTheProperties) {
+    EmuHost fresh("raid-factory-fresh");
+    fresh.emu(words("create --controllers 1 --hosts 0"));
+    EmuHost h("raid-factory");
+    h.emu(words("create --controllers 1 --hosts 0"));
+    h.emu(words("set controllers.0.properties.rebuildRate 77"));
+    {
+        EmulatedController c(h);
+        ASSERT_EQ(0, adapterOf(c.get())->restoreFactoryDefaults());
+    }
+    EXPECT_EQ(fresh.emu(words("get controllers.0.properties.rebuildRate")).out,
+              h.emu(words("get controllers.0.properties.rebuildRate")).out);
+}
+
+// The preserved cache is listed as a map of target ids, and discarded one logical drive at a time.
+TEST(RaidAdapter, PreservedCacheIsListedAndDiscarded) {
+    EmuHost h("raid-pinned");
+    h.emu(words("create --controllers 1 --hosts 0 --lds 0:1,0:1,0:1"));
+    h.emu(words("set controllers.0.config.logicalDrives.0.preservedCache true"));
+    h.emu(words("set controllers.0.config.logicalDrives.2.preservedCache true"));
+    const uint32_t first = std::stoul(h.emu(words("get controllers.0.config.logicalDrives.0.targetId")).out);
+    const uint32_t third = std::stoul(h.emu(words("get controllers.0.config.logicalDrives.2.targetId")).out);
+    EmulatedController c(h);
+    Adapter* a = adapterOf(c.get());
+    uint8_t map[8] = {};
+    ASSERT_EQ(0, a->getPreservedCacheList(map));
+    EXPECT_EQ((uint64_t(1) << first) | (uint64_t(1) << third), u64At(map, 0));
+    EXPECT_EQ(0, a->discardPreservedCache(static_cast<uint8_t>(third)));
+    EXPECT_EQ("false\n", h.emu(words("get controllers.0.config.logicalDrives.2.preservedCache")).out);
+    EXPECT_EQ("true\n", h.emu(words("get controllers.0.config.logicalDrives.0.preservedCache")).out);
+    EXPECT_NE(0, a->discardPreservedCache(static_cast<uint8_t>(third))) << "nothing left to discard";
 }
 
 // One controller more than the per-controller registries hold.
