@@ -447,6 +447,110 @@ TEST(RaidAdapter, ConfigurationPagesSizedFromTheirHeaders) {
     EXPECT_EQ(nullptr, out);
 }
 
+// Each capability and status query answers from its own bit of the controller information: with
+// only that bit of its field set it reports 1, with every other bit of the field set it reports 0
+// (the two layout bits of PRL 11 answer one query).
+template <int (AdapterDataTgo::*Q)(uint8_t*)>
+int flag(AdapterDataTgo& a, uint8_t* out) {
+    return (a.*Q)(out);
+}
+
+// A flag query that answers directly.
+template <uint8_t (AdapterDataTgo::*Q)()>
+int directFlag(AdapterDataTgo& a, uint8_t* out) {
+    *out = (a.*Q)();
+    return 0;
+}
+
+// A flag query whose answer travels in a wider type.
+template <class T, int (AdapterDataTgo::*Q)(T*)>
+int widerFlag(AdapterDataTgo& a, uint8_t* out) {
+    T value = 9;
+    int status = (a.*Q)(&value);
+    *out = static_cast<uint8_t>(value);
+    return status;
+}
+
+// The presence half of a temperature query.
+template <int (AdapterDataTgo::*Q)(uint8_t*, uint8_t*)>
+int sensorPresent(AdapterDataTgo& a, uint8_t* out) {
+    uint8_t celsius = 0;
+    return (a.*Q)(out, &celsius);
+}
+
+TEST(RaidAdapter, EachCapabilityQueryAnswersFromItsOwnBit) {
+    typedef int (*Query)(AdapterDataTgo&, uint8_t*);
+    const struct {
+        const char* field;
+        int bit;
+        const char* name;
+        Query query;
+        uint32_t sameAnswer; // bits of the field that answer the query as well
+    } rows[] = {
+        {"controllerOps", 10, "revertible spares", &widerFlag<uint16_t, &AdapterDataTgo::isRevertibleHotSpareSupported>, 0},
+        {"controllerOps", 18, "more than 8 PHYs", &flag<&AdapterDataTgo::isMoreThan8PhysSupported>, 0},
+        {"controllerOps", 20, "foreign all", &flag<&AdapterDataTgo::isForeignConfigAllSupported>, 0},
+        {"controllerOps", 21, "connector info", &flag<&AdapterDataTgo::isConnectorInfoSupported>, 0},
+        {"controllerOps", 22, "allowed-ops query", &flag<&AdapterDataTgo::isAllowedOpsQuerySupported>, 0},
+        {"controllerOps", 24, "enclosure partner", &flag<&AdapterDataTgo::isEnclosurePartnerSupported>, 0},
+        {"controllerOps", 26, "encryption", &flag<&AdapterDataTgo::isEncryptionSupported>, 0},
+        {"controllerOps", 27, "PHY counters ext", &flag<&AdapterDataTgo::isPhyErrorCountersExtSupported>, 0},
+        {"controllerOps", 28, "OCE without drives", &flag<&AdapterDataTgo::isOceWithoutDrivesSupported>, 0},
+        {"controllerOps", 29, "external keys", &flag<&AdapterDataTgo::isExternalKeyManagementSupported>, 0},
+        {"controllerOps", 30, "snapshots", &flag<&AdapterDataTgo::isSnapshotSupported>, 0},
+        {"controllerOps", 30, "snapshot support", &widerFlag<int32_t, &AdapterDataTgo::getSnapshotSupport>, 0},
+        {"ldOps", 4, "disk cache policy", &flag<&AdapterDataTgo::isDiskCachePolicyChangeSupported>, 0},
+        {"ldOps", 9, "LD bad blocks", &flag<&AdapterDataTgo::isLdBbmSupported>, 0},
+        {"ldOps", 12, "LD power saving", &flag<&AdapterDataTgo::isLdPowerSavingSupported>, 0},
+        {"ldOps", 13, "max power saving", &flag<&AdapterDataTgo::isMaxPowerSavingWithoutCacheSupported>, 0},
+        {"ldOps", 14, "break mirror", &flag<&AdapterDataTgo::isBreakMirrorSupported>, 0},
+        {"ldOps", 15, "SSD-cache redundancy", &flag<&AdapterDataTgo::isSscRedundancySupported>, 0},
+        {"pdOps", 8, "spin down", &flag<&AdapterDataTgo::isPdSpinDownSupported>, 0},
+        {"pdOps", 9, "spin up", &flag<&AdapterDataTgo::isPdSpinUpSupported>, 0},
+        {"pdOps", 11, "drive temperature", &flag<&AdapterDataTgo::isPdTemperatureSupported>, 0},
+        {"pdOps", 14, "NCQ setting", &directFlag<&AdapterDataTgo::isPdNcqSettingSupported>, 0},
+        {"raidLayout", 2, "PRL 11 unspanned", &flag<&AdapterDataTgo::isPrl11Supported>, 0x0C},
+        {"raidLayout", 3, "PRL 11 spanned", &flag<&AdapterDataTgo::isPrl11Supported>, 0x0C},
+        {"raidLayout", 6, "SSD-cache RAID 5", &flag<&AdapterDataTgo::isSscRaid5Supported>, 0},
+        {"raidLayout", 7, "layout bit 7", &flag<&AdapterDataTgo::getRaidCapabilityBit7>, 0},
+        {"driveMix", 3, "HDD SAS/SATA mix", &flag<&AdapterDataTgo::isHddSasSataMixInVdAllowed>, 0},
+        {"driveMix", 5, "SSD SAS/SATA mix", &flag<&AdapterDataTgo::isSsdSasSataMixInVdAllowed>, 0},
+        {"driveMix", 6, "HDD/SSD mix", &flag<&AdapterDataTgo::isHddSsdMixInVdAllowed>, 0},
+        {"hardwarePresent", 1, "alarm", &flag<&AdapterDataTgo::isAlarmPresent>, 0},
+        {"hardwarePresent", 4, "cache memory", &flag<&AdapterDataTgo::isCacheMemoryPresent>, 0},
+        {"sensors", 2, "ROC sensor", &sensorPresent<&AdapterDataTgo::getRocTemperature>, 0},
+        {"sensors", 3, "board sensor", &sensorPresent<&AdapterDataTgo::getControllerTemperature>, 0},
+        {"statusBits", 1, "key assigned", &flag<&AdapterDataTgo::isSecurityKeyAssigned>, 0},
+        {"statusBits", 2, "key failed", &flag<&AdapterDataTgo::isSecurityKeyFailed>, 0},
+        {"statusBits", 6, "reboot required", &flag<&AdapterDataTgo::isRebootRequired>, 0},
+        {"statusBits", 9, "status bit 1", &flag<&AdapterDataTgo::getStatusBit1>, 0},
+        {"statusBits", 10, "safe mode", &directFlag<&AdapterDataTgo::isSafeModeBoot>, 0},
+        {"extendedCaps", 0, "PI", &flag<&AdapterDataTgo::isPiSupported>, 0},
+        {"extendedCaps", 6, "SSD write cache", &flag<&AdapterDataTgo::isSsdWriteCacheChangeBlocked>, 0},
+        {"extendedCaps", 7, "suspend/resume", &flag<&AdapterDataTgo::isBgOpSuspendResumeSupported>, 0},
+        {"extendedCaps", 8, "emergency spares", &flag<&AdapterDataTgo::isEmergencySpareSupported>, 0},
+        {"extendedCaps", 15, "real-time scheduler", &directFlag<&AdapterDataTgo::isRealTimeSchedulerSupported>, 0},
+        {"extendedCaps", 17, "emulated drives", &flag<&AdapterDataTgo::isEmulatedDriveSupported>, 0},
+        {"extendedCaps", 18, "headless", &directFlag<&AdapterDataTgo::isControllerHeadless>, 0},
+        {"manualSscAssociation", 0, "manual association", &flag<&AdapterDataTgo::isManualSscAssociationAllowed>, 0},
+    };
+    EmuHost h("raid-capability-bits");
+    h.emu(words("create --controllers 1 --hosts 0"));
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const uint32_t only = 1u << r.bit;
+        for (uint32_t value : {only, ~(only | r.sameAnswer) & 0xFFFFFFu}) {
+            h.emu(words(std::string("set controllers.0.capabilities.") + r.field + " " + std::to_string(value)));
+            EmulatedController c(h);
+            AdapterDataTgo a(c.get(), nullptr);
+            uint8_t answer = 9;
+            ASSERT_EQ(0, r.query(a, &answer));
+            EXPECT_EQ(value == only ? 1 : 0, answer) << r.field << " = " << value;
+        }
+        h.emu(words(std::string("set controllers.0.capabilities.") + r.field + " 0"));
+    }
+}
+
 // The controller's single commands reach the firmware with their own opcode and mailbox, and
 // the firmware takes them.
 TEST(RaidAdapter, SingleCommandsCarryTheirMailboxes) {
