@@ -551,6 +551,127 @@ TEST(RaidAdapter, EachCapabilityQueryAnswersFromItsOwnBit) {
     }
 }
 
+// Every controller property is read from and written to its own place of the properties record:
+// a getter answers the field as the firmware holds it, and its setter, once saved, changes that
+// field (or that bit of its flag byte) and nothing else of it. A yes/no byte (width 0) is read as
+// 0 or 1.
+template <class T, int (AdapterDataTgo::*G)(T*)>
+int getAs(AdapterDataTgo& a, uint32_t* out) {
+    T value = 0;
+    int status = (a.*G)(&value);
+    *out = static_cast<uint32_t>(value);
+    return status;
+}
+
+template <class T, int (AdapterDataTgo::*S)(const T*)>
+int setByPointer(AdapterDataTgo& a, uint32_t value) {
+    const T typed = static_cast<T>(value);
+    return (a.*S)(&typed);
+}
+
+template <class T, int (AdapterDataTgo::*S)(T)>
+int setByValue(AdapterDataTgo& a, uint32_t value) {
+    return (a.*S)(static_cast<T>(value));
+}
+
+TEST(RaidAdapter, EachPropertyIsReadAndWrittenAtItsOwnPlace) {
+    const struct {
+        const char* field;
+        int bit;   // -1 for a whole field
+        int width; // bytes; 0 for a yes/no byte
+        int (*get)(AdapterDataTgo&, uint32_t*);
+        int (*set)(AdapterDataTgo&, uint32_t);
+    } rows[] = {
+        {"predictiveFailPollInterval", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getPredictiveFailPollInterval>, &setByPointer<uint16_t, &AdapterDataTgo::setPredictiveFailPollInterval>},
+        {"interruptThrottleCount", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getInterruptThrottleCount>, &setByPointer<uint16_t, &AdapterDataTgo::setInterruptThrottleCount>},
+        {"interruptThrottleTimeout", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getInterruptThrottleTimeout>, &setByPointer<uint16_t, &AdapterDataTgo::setInterruptThrottleTimeout>},
+        {"rebuildRate", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getRebuildRate>, &setByPointer<uint8_t, &AdapterDataTgo::setRebuildRate>},
+        {"patrolReadRate", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getPatrolReadRate>, &setByPointer<uint8_t, &AdapterDataTgo::setPatrolReadRate>},
+        {"bgiRate", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getBgiRate>, &setByPointer<uint8_t, &AdapterDataTgo::setBgiRate>},
+        {"checkConsistencyRate", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getCheckConsistencyRate>, &setByPointer<uint8_t, &AdapterDataTgo::setCheckConsistencyRate>},
+        {"reconstructionRate", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getReconstructionRate>, &setByPointer<uint8_t, &AdapterDataTgo::setReconstructionRate>},
+        {"cacheFlushInterval", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getCacheFlushInterval>, &setByPointer<uint8_t, &AdapterDataTgo::setCacheFlushInterval>},
+        {"spinupDriveCount", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getSpinupDriveCount>, &setByPointer<uint8_t, &AdapterDataTgo::setSpinupDriveCount>},
+        {"spinupDelay", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getSpinupDelay>, &setByPointer<uint8_t, &AdapterDataTgo::setSpinupDelay>},
+        {"clusterEnabled", -1, 0, &getAs<uint8_t, &AdapterDataTgo::isClusterEnabled>, &setByValue<uint8_t, &AdapterDataTgo::setClusterEnabled>},
+        {"coercionMode", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getCoercionMode>, &setByPointer<uint8_t, &AdapterDataTgo::setCoercionMode>},
+        {"autoRebuildDisabled", -1, 1, &getAs<uint8_t, &AdapterDataTgo::isAutoRebuildDisabled>, &setByPointer<uint8_t, &AdapterDataTgo::setAutoRebuildDisabled>},
+        {"batteryWarningDisabled", -1, 1, &getAs<uint8_t, &AdapterDataTgo::isBatteryWarningDisabled>, &setByValue<uint8_t, &AdapterDataTgo::setBatteryWarningDisabled>},
+        {"eccBucketSize", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getEccBucketSize>, &setByValue<uint8_t, &AdapterDataTgo::setEccBucketSize>},
+        {"eccBucketLeakRate", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getEccBucketLeakRate>, &setByValue<uint16_t, &AdapterDataTgo::setEccBucketLeakRate>},
+        {"restoreHotSpareOnInsertion", -1, 1, &getAs<uint8_t, &AdapterDataTgo::isRestoreHotSpareOnInsertion>, &setByValue<uint8_t, &AdapterDataTgo::setRestoreHotSpareOnInsertion>},
+        {"exposeEnclosureDevices", -1, 1, &getAs<uint8_t, &AdapterDataTgo::isEnclosureDeviceExposed>, &setByPointer<uint8_t, &AdapterDataTgo::setEnclosureDeviceExposed>},
+        {"maintainPdFailHistory", -1, 1, &getAs<uint8_t, &AdapterDataTgo::isPdFailHistoryMaintained>, &setByPointer<uint8_t, &AdapterDataTgo::setPdFailHistoryMaintained>},
+        {"abortCcOnError", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getAbortCcOnError>, &setByValue<uint8_t, &AdapterDataTgo::setAbortCcOnError>},
+        {"loadBalanceMode", -1, 1, &getAs<int32_t, &AdapterDataTgo::getLoadBalanceMode>, &setByPointer<int32_t, &AdapterDataTgo::setLoadBalanceMode>},
+        {"backplaneAutoDetectDisabled", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getBackplaneAutoDetectDisabled>, &setByPointer<uint8_t, &AdapterDataTgo::setBackplaneAutoDetectDisabled>},
+        {"snapshotSpace", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getSnapshotSpace>, &setByValue<uint8_t, &AdapterDataTgo::setSnapshotSpace>},
+        {"autoSnapshotSpace", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getAutoSnapshotSpace>, &setByValue<uint8_t, &AdapterDataTgo::setAutoSnapshotSpace>},
+        {"viewSpace", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getViewSpace>, &setByValue<uint8_t, &AdapterDataTgo::setViewSpace>},
+        {"spinDownTime", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getSpinDownTime>, &setByValue<uint16_t, &AdapterDataTgo::setSpinDownTime>},
+        {"defaultPowerSavingPolicy", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getDefaultPowerSavingPolicy>, &setByValue<uint8_t, &AdapterDataTgo::setDefaultPowerSavingPolicy>},
+        {"powerSavingDisableHours", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getPowerSavingDisableInterval>, &setByValue<uint8_t, &AdapterDataTgo::setPowerSavingDisableInterval>},
+        {"powerSavingDisableFrom", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getPowerSavingDisableTime>, &setByValue<uint16_t, &AdapterDataTgo::setPowerSavingDisableTime>},
+        {"enclosureSpinupDriveCount", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getEnclosureSpinupDriveCount>, &setByValue<uint8_t, &AdapterDataTgo::setEnclosureSpinupDriveCount>},
+        {"enclosureSpinupDelay", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getEnclosureSpinupDelay>, &setByValue<uint8_t, &AdapterDataTgo::setEnclosureSpinupDelay>},
+        {"flags0", 0, 1, &getAs<int32_t, &AdapterDataTgo::isCopybackDisabled>, &setByPointer<int32_t, &AdapterDataTgo::setCopybackDisabled>},
+        {"flags0", 1, 1, &getAs<int32_t, &AdapterDataTgo::isCopybackOnSmartErrorEnabled>, &setByPointer<int32_t, &AdapterDataTgo::setCopybackOnSmartErrorEnabled>},
+        {"flags0", 2, 1, &getAs<int32_t, &AdapterDataTgo::isPrCorrectUnconfiguredAreas>, &setByPointer<int32_t, &AdapterDataTgo::setPrCorrectUnconfiguredAreas>},
+        {"flags0", 3, 1, &getAs<int32_t, &AdapterDataTgo::isFdeOnlyEncryption>, &setByPointer<int32_t, &AdapterDataTgo::setFdeOnlyEncryption>},
+        {"flags0", 4, 1, &getAs<int32_t, &AdapterDataTgo::isNcqDisabled>, &setByValue<uint32_t, &AdapterDataTgo::setNcqDisabled>},
+        {"flags0", 5, 1, &getAs<int32_t, &AdapterDataTgo::isSsdCopybackOnSmartErrorEnabled>, &setByPointer<int32_t, &AdapterDataTgo::setSsdCopybackOnSmartErrorEnabled>},
+        {"flags0", 6, 1, &getAs<uint8_t, &AdapterDataTgo::isSsdPatrolReadEnabled>, &setByValue<uint8_t, &AdapterDataTgo::setSsdPatrolReadEnabled>},
+        {"flags0", 7, 1, &getAs<int32_t, &AdapterDataTgo::isUnconfiguredSpinDownEnabled>, &setByValue<uint32_t, &AdapterDataTgo::setUnconfiguredSpinDownEnabled>},
+        {"flags1", 0, 1, &getAs<int32_t, &AdapterDataTgo::isAutoEnhancedImportEnabled>, &setByValue<uint32_t, &AdapterDataTgo::setAutoEnhancedImportEnabled>},
+        {"flags1", 2, 1, &getAs<uint8_t, &AdapterDataTgo::isOnlineControllerResetDisabled>, &setByValue<uint8_t, &AdapterDataTgo::setOnlineControllerResetDisabled>},
+        {"flags1", 3, 1, &getAs<uint8_t, &AdapterDataTgo::isBootWithPinnedCacheAllowed>, &setByValue<uint8_t, &AdapterDataTgo::setBootWithPinnedCacheAllowed>},
+        {"flags1", 4, 1, &getAs<int32_t, &AdapterDataTgo::isHotSpareSpinDownDisabled>, &setByValue<uint32_t, &AdapterDataTgo::setHotSpareSpinDownDisabled>},
+        {"flags1", 5, 1, &getAs<int32_t, &AdapterDataTgo::isJbodEnabled>, &setByPointer<int32_t, &AdapterDataTgo::setJbodEnabled>},
+        {"flags1", 6, 1, &getAs<int32_t, &AdapterDataTgo::isCacheBypassDisabled>, &setByPointer<int32_t, &AdapterDataTgo::setCacheBypassDisabled>},
+        {"flags1", 7, 1, &getAs<uint8_t, &AdapterDataTgo::isDiskActivityUsedForLocate>, &setByValue<uint8_t, &AdapterDataTgo::setDiskActivityUsedForLocate>},
+        {"flags2", 0, 1, &getAs<uint8_t, &AdapterDataTgo::isPiEnabled>, &setByPointer<uint8_t, &AdapterDataTgo::setPiEnabled>},
+        {"flags2", 1, 1, &getAs<uint8_t, &AdapterDataTgo::isForeignPiImportPrevented>, &setByPointer<uint8_t, &AdapterDataTgo::setForeignPiImportPrevented>},
+        {"flags2", 2, 1, &getAs<uint8_t, &AdapterDataTgo::isEmergencyGlobalSpareEnabled>, &setByPointer<uint8_t, &AdapterDataTgo::setEmergencyGlobalSpareEnabled>},
+        {"flags2", 3, 1, &getAs<uint8_t, &AdapterDataTgo::isEmergencyUnconfiguredGoodSpareEnabled>, &setByPointer<uint8_t, &AdapterDataTgo::setEmergencyUnconfiguredGoodSpareEnabled>},
+        {"flags2", 4, 1, &getAs<uint8_t, &AdapterDataTgo::isEmergencySpareForSmarterEnabled>, &setByPointer<uint8_t, &AdapterDataTgo::setEmergencySpareForSmarterEnabled>},
+        {"flags2", 5, 1, &getAs<uint8_t, &AdapterDataTgo::isSgpioForcedForQuadOnly>, &setByPointer<uint8_t, &AdapterDataTgo::setSgpioForcedForQuadOnly>},
+    };
+    struct Step {
+        uint32_t held;     // the field as the firmware holds it
+        uint32_t answered; // what the getter reports
+        uint32_t written;  // what the setter is given
+        uint32_t saved;    // the field afterwards
+    };
+    EmuHost h("raid-property-places");
+    h.emu(words("create --controllers 1 --hosts 0"));
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.field + (r.bit < 0 ? std::string() : " bit " + std::to_string(r.bit)));
+        std::vector<Step> steps;
+        if (r.bit >= 0) {
+            const uint32_t only = 1u << r.bit;
+            steps = {{only, 1, 0, 0}, {0xFF ^ only, 0, 1, 0xFF}};
+        } else if (r.width == 2) {
+            steps = {{0x1234, 0x1234, 0xBEEF, 0xBEEF}};
+        } else if (r.width == 1) {
+            steps = {{0x5A, 0x5A, 0xC3, 0xC3}};
+        } else {
+            steps = {{0x5A, 1, 0, 0}};
+        }
+        for (const Step& s : steps) {
+            const std::string key = std::string("controllers.0.properties.") + r.field;
+            h.emu(words("set " + key + " " + std::to_string(s.held)));
+            EmulatedController c(h);
+            AdapterDataTgo a(c.get(), nullptr);
+            uint32_t answer = 0xABCD;
+            ASSERT_EQ(0, r.get(a, &answer));
+            EXPECT_EQ(s.answered, answer);
+            ASSERT_EQ(0, r.set(a, s.written));
+            ASSERT_EQ(0, a.saveProperties());
+            EXPECT_EQ(std::to_string(s.saved) + "\n", h.emu(words("get " + key)).out);
+        }
+    }
+}
+
 // The controller's single commands reach the firmware with their own opcode and mailbox, and
 // the firmware takes them.
 TEST(RaidAdapter, SingleCommandsCarryTheirMailboxes) {
