@@ -672,6 +672,98 @@ TEST(RaidAdapter, EachPropertyIsReadAndWrittenAtItsOwnPlace) {
     }
 }
 
+// The defaults a new logical drive gets, translated from the firmware's codes into the program's;
+// a code outside the firmware's own is refused.
+TEST(RaidAdapter, DefaultSettingsTranslateTheFirmwareCodes) {
+    typedef int (AdapterDataTgo::*Query)(uint8_t*);
+    const struct {
+        const char* field;
+        uint32_t held;
+        Query query;
+        int status;
+        uint8_t answered;
+    } rows[] = {
+        {"writePolicy", 0, &AdapterDataTgo::getDefaultWritePolicy, 0, 1},
+        {"writePolicy", 1, &AdapterDataTgo::getDefaultWritePolicy, 0, 0},
+        {"writePolicy", 2, &AdapterDataTgo::getDefaultWritePolicy, 0, 2},
+        {"writePolicy", 3, &AdapterDataTgo::getDefaultWritePolicy, -1, 0},
+        {"readPolicy", 0, &AdapterDataTgo::getDefaultReadPolicy, 0, 2},
+        {"readPolicy", 1, &AdapterDataTgo::getDefaultReadPolicy, 0, 0},
+        {"readPolicy", 2, &AdapterDataTgo::getDefaultReadPolicy, 0, 1},
+        {"readPolicy", 7, &AdapterDataTgo::getDefaultReadPolicy, -1, 7},
+        {"ioPolicy", 1, &AdapterDataTgo::getDefaultIoPolicy, 0, 0},
+        {"ioPolicy", 0, &AdapterDataTgo::getDefaultIoPolicy, 0, 1},
+        {"ioPolicy", 5, &AdapterDataTgo::getDefaultIoPolicy, 0, 1},
+        {"badBbuWriteCache", 1, &AdapterDataTgo::getDefaultBadBbuWriteCache, 0, 1},
+        {"badBbuWriteCache", 2, &AdapterDataTgo::getDefaultBadBbuWriteCache, -1, 0},
+        {"stripSizeExp", 6, &AdapterDataTgo::getDefaultStripSize, 0, 6},
+        {"uncertifiedDrives", 2, &AdapterDataTgo::getUncertifiedDrivePolicy, 0, 2},
+        {"singleSpanR1EAsR10", 5, &AdapterDataTgo::isSingleSpanR1EAsR10, 0, 1},
+        {"singleSpanR1EAsR10", 0, &AdapterDataTgo::isSingleSpanR1EAsR10, 0, 0},
+        {"powerSavingOptions", 0x41, &AdapterDataTgo::getDefaultPowerSavingOptions, 0, 0x41},
+        {"flags40", 0x10, &AdapterDataTgo::isJoinMirrorAllowed, 0, 0},
+        {"flags40", 0xEF, &AdapterDataTgo::isJoinMirrorAllowed, 0, 1},
+    };
+    EmuHost h("raid-defaults");
+    h.emu(words("create --controllers 1 --hosts 0"));
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.field) + " = " + std::to_string(r.held));
+        h.emu(words(std::string("set controllers.0.defaults.") + r.field + " " + std::to_string(r.held)));
+        EmulatedController c(h);
+        AdapterDataTgo a(c.get(), nullptr);
+        uint8_t answer = 0;
+        EXPECT_EQ(r.status, (a.*r.query)(&answer));
+        EXPECT_EQ(r.answered, answer);
+    }
+}
+
+// The drive counts per span come from the drive-count table: the minimum in the low four bits, the
+// maximum above them; the spanned levels halve the minimum and share the maximum among the spans.
+TEST(RaidAdapter, DriveCountsPerSpanFromTheTable) {
+    const struct {
+        const char* name;
+        const char* oemId;
+        const char* layout; // the RAID layout capabilities: 4 for PRL 11
+        uint8_t level;
+        int minimum; // -1 for a refusal
+        int maximum;
+    } rows[] = {
+        {"RAID 0", "0", "0", 0, 1, 0x20},
+        {"RAID 1", "0", "0", 1, 2, 0x21},
+        {"RAID 1 under PRL 11", "0", "4", 1, 2, 0x80},
+        {"RAID 5", "0", "0", 5, 3, 0x22},
+        {"RAID 6", "0", "0", 6, 3, 0x24},
+        {"RAID 6 of OEM 2", "2", "0", 6, 4, 0x24},
+        {"RAID 10", "0", "0", 32, 2, 0x40 / 8},
+        {"RAID 10 under PRL 11", "0", "4", 32, 2, 0x90 / 8},
+        {"RAID 50", "0", "0", 33, 3, 0x60 / 8},
+        {"RAID 60", "0", "0", 34, 3, 0x70 / 8},
+        {"RAID 60 of OEM 2", "2", "0", 34, 4, 0x70 / 8},
+        {"level 35", "0", "0", 35, 1, 0x80},
+        {"RAID 1E", "0", "0", 17, -1, -1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EmuHost h("raid-drive-counts");
+        h.emu(words(std::string("create --controllers 1 --hosts 0 --oem-id ") + r.oemId));
+        // One entry per level, told apart by their values: 0x760 level 0, 0x762 level 1, 0x764
+        // level 5, 0x768 level 6, 0x76A-0x76E the spanned levels, 0x770 level 35, 0x772 PRL 11.
+        h.emu({"set", "controllers.0.limits.driveCounts",
+               "[513,530,547,0,579,1028,1542,1798,2049,2308]"});
+        h.emu(words("set controllers.0.limits.maxSpansPerLd 8"));
+        h.emu(words(std::string("set controllers.0.capabilities.raidLayout ") + r.layout));
+        EmulatedController c(h);
+        AdapterDataTgo a(c.get(), nullptr);
+        uint8_t minimum = 0, maximum = 0;
+        EXPECT_EQ(r.minimum < 0 ? -1 : 0, a.getMinDrivesPerSpan(&minimum, r.level));
+        EXPECT_EQ(r.maximum < 0 ? -1 : 0, a.getMaxDrivesPerSpan(&maximum, r.level));
+        if (r.minimum >= 0) {
+            EXPECT_EQ(r.minimum, minimum);
+            EXPECT_EQ(r.maximum, maximum);
+        }
+    }
+}
+
 // The controller's single commands reach the firmware with their own opcode and mailbox, and
 // the firmware takes them.
 TEST(RaidAdapter, SingleCommandsCarryTheirMailboxes) {
