@@ -764,6 +764,83 @@ TEST(RaidAdapter, DriveCountsPerSpanFromTheTable) {
     }
 }
 
+// Connectors, their multiplexer modes and the PHYs as the firmware lists them; a mode is changed
+// only where the connector has one, and written back once.
+TEST(RaidAdapter, ConnectorsModesAndPhysFromTheirRecords) {
+    EmuHost h("raid-connectors");
+    h.emu(words("create --controllers 1 --hosts 0"));
+    h.emu({"set", "controllers.0.connectors",
+           "[{\"name\":\"Port A\",\"location\":3,\"muxMode\":1},"
+           "{\"name\":\"Port B\",\"location\":2,\"muxMode\":0},"
+           "{\"name\":\"Port C\",\"location\":2,\"muxMode\":2}]"});
+    std::string phys = "[";
+    for (int i = 0; i < 10; ++i) {
+        phys += std::string(i ? "," : "") + "{\"attached\":" + (i == 9 ? "false" : "true") +
+                ",\"info\":" + std::to_string(0x30 + i) + ",\"errorCounters\":[";
+        for (int k = 0; k < 7; ++k)
+            phys += std::string(k ? "," : "") + std::to_string(1000 * i + k);
+        phys += "]}";
+    }
+    h.emu({"set", "controllers.0.phys", phys + "]"});
+    h.emu(words("journal clear"));
+    {
+        EmulatedController c(h);
+        AdapterDataTgo a(c.get(), nullptr);
+        uint8_t value = 0;
+        ASSERT_EQ(0, a.getConnectorCount(&value));
+        EXPECT_EQ(3, value);
+        ASSERT_EQ(0, a.getConnectorAttribute(0, &value));
+        EXPECT_EQ(h.emu(words("get controllers.0.connectors.0.location")).out, std::to_string(value) + "\n");
+        string* name = nullptr;
+        ASSERT_EQ(0, a.getConnectorName(2, &name));
+        ASSERT_NE(nullptr, name);
+        EXPECT_STREQ("Port C", name->c_str());
+        delete name;
+        name = reinterpret_cast<string*>(&value);
+        EXPECT_EQ(-1, a.getConnectorName(3, &name));
+        EXPECT_EQ(nullptr, name);
+
+        EXPECT_EQ(-1, a.setMuxConnectorMode(2, 0)) << "never loaded";
+        EXPECT_EQ("0\n", count(h, "0x07020100"));
+        ASSERT_EQ(0, a.loadMuxConnectorModes());
+        ASSERT_EQ(0, a.getMuxConnectorMode(&value, 2));
+        EXPECT_EQ(2, value);
+        EXPECT_EQ(-1, a.setMuxConnectorMode(0, 0)) << "no connector is set to no mode";
+        EXPECT_EQ(-1, a.setMuxConnectorMode(2, 1)) << "a connector without a mode keeps none";
+        EXPECT_EQ(-1, a.setMuxConnectorMode(2, 3)) << "past the connectors";
+        EXPECT_EQ(0, a.saveMuxConnectorModes());
+        EXPECT_EQ("0\n", count(h, "0x07020200")) << "refusals changed nothing";
+        ASSERT_EQ(0, a.setMuxConnectorMode(2, 0));
+        ASSERT_EQ(0, a.saveMuxConnectorModes());
+        ASSERT_EQ(0, a.saveMuxConnectorModes());
+        EXPECT_EQ("1\n", count(h, "0x07020200"));
+
+        int32_t phyCount = 0;
+        ASSERT_EQ(0, a.getPhyCount(&phyCount));
+        EXPECT_EQ(10, phyCount);
+        ASSERT_EQ(0, a.isPhyUnattached(9, &value));
+        EXPECT_EQ(1, value);
+        ASSERT_EQ(0, a.isPhyUnattached(0, &value));
+        EXPECT_EQ(0, value);
+        ASSERT_EQ(0, a.getPhyInfoByte(&value, 3));
+        EXPECT_EQ(h.emu(words("get controllers.0.phys.3.info")).out, std::to_string(value) + "\n");
+        // PHY 9 is the second of the second group of eight in the plain form.
+        for (bool extended : {false, true}) {
+            uint8_t counters[28] = {};
+            ASSERT_EQ(0, extended ? a.getPhyErrorCountersExt(9, counters) : a.getPhyErrorCounters(9, counters));
+            std::string read = "[";
+            for (size_t k = 0; k < 7; ++k)
+                read += (k ? "," : "") + std::to_string(u32At(counters, 4 * k));
+            EXPECT_EQ(h.emu(words("get controllers.0.phys.9.errorCounters")).out, read + "]\n");
+        }
+        uint8_t counters[28] = {};
+        EXPECT_EQ(-1, a.getPhyErrorCounters(10, counters));
+        EXPECT_EQ("2\n", count(h, "0x07040000"));
+    }
+    EXPECT_EQ("2\n", h.emu(words("get controllers.0.connectors.0.muxMode")).out);
+    EXPECT_EQ("0\n", h.emu(words("get controllers.0.connectors.1.muxMode")).out);
+}
+
 // The controller's single commands reach the firmware with their own opcode and mailbox, and
 // the firmware takes them.
 TEST(RaidAdapter, SingleCommandsCarryTheirMailboxes) {
