@@ -14,8 +14,10 @@
 #include "frontend/ParsedObject.h"
 #include "raid/Adapter.h"
 #include "raid/AdapterDataTgo.h"
+#include "raid/PhysicalDevice.h"
 #include "raid/RaidManager.h"
 #include "raid/TgoData.h"
+#include "raid/VirtualDisk.h"
 #include "support/CliRun.h"
 #include "support/EmulatedController.h"
 
@@ -839,6 +841,67 @@ TEST(RaidAdapter, ConnectorsModesAndPhysFromTheirRecords) {
     }
     EXPECT_EQ("2\n", h.emu(words("get controllers.0.connectors.0.muxMode")).out);
     EXPECT_EQ("0\n", h.emu(words("get controllers.0.connectors.1.muxMode")).out);
+}
+
+// The boot device set through the adapter is written once with the BIOS data and found again
+// among the RAID manager's elements; a boot drive is no boot logical drive and the other way round.
+TEST(RaidAdapter, BootDeviceSetAndFoundAmongTheElements) {
+    EmuHost h("raid-boot-set");
+    h.emu(words("create --controllers 1 --hosts 0 --lds 1:2"));
+    const std::string target = h.emu(words("get controllers.0.config.logicalDrives.0.targetId")).out;
+    uint16_t bootDrive = 0;
+    {
+        EmulatedController c(h);
+        RaidManager* m = RaidManager::getInstance(c.get());
+        ASSERT_EQ(0, m->refresh());
+        Adapter* a = adapterOf(c.get());
+        PdList* drives = nullptr;
+        ASSERT_EQ(0, m->getPhysicalDrives(&drives));
+        ASSERT_GT(drives->getCount(), 3);
+        ASSERT_EQ(0, drives->get(3)->getDeviceId(&bootDrive));
+        h.emu(words("journal clear"));
+        ASSERT_EQ(0, a->setBootPd(drives->get(3)));
+        ASSERT_EQ(0, a->setBiosStopOnError(0));
+        ASSERT_EQ(0, a->saveBiosData());
+        ASSERT_EQ(0, a->saveBiosData());
+        EXPECT_EQ("1\n", count(h, "0x010C0100"));
+        EXPECT_EQ("1\n", count(h, "0x010C0200"));
+    }
+    EXPECT_EQ(std::to_string(bootDrive) + "\n", h.emu(words("get controllers.0.bios.bootDevice")).out);
+    EXPECT_EQ("1\n", h.emu(words("get controllers.0.bios.bootKind")).out);
+    EXPECT_EQ("1\n", h.emu(words("get controllers.0.bios.errorHandling")).out) << "pause on errors";
+    {
+        EmulatedController c(h);
+        ASSERT_EQ(0, RaidManager::getInstance(c.get())->refresh());
+        Adapter* a = adapterOf(c.get());
+        PhysicalDevice* drive = nullptr;
+        ASSERT_EQ(0, a->getBootPhysicalDevice(&drive));
+        ASSERT_NE(nullptr, drive);
+        uint16_t id = 0;
+        EXPECT_EQ(0, drive->getDeviceId(&id));
+        EXPECT_EQ(bootDrive, id);
+        VirtualDisk* vd = nullptr;
+        EXPECT_EQ(0, a->getBootVirtualDisk(&vd));
+        EXPECT_EQ(nullptr, vd);
+
+        ArrayList<VirtualDisk*>* disks = nullptr;
+        ASSERT_EQ(0, RaidManager::getInstance(c.get())->getVirtualDisks(&disks));
+        ASSERT_EQ(1, disks->getCount());
+        ASSERT_EQ(0, a->setBootVd(disks->get(0)));
+        ASSERT_EQ(0, a->saveBiosData());
+    }
+    EXPECT_EQ(target, h.emu(words("get controllers.0.bios.bootDevice")).out);
+    EXPECT_EQ("0\n", h.emu(words("get controllers.0.bios.bootKind")).out);
+    EmulatedController c(h);
+    ASSERT_EQ(0, RaidManager::getInstance(c.get())->refresh());
+    Adapter* a = adapterOf(c.get());
+    VirtualDisk* vd = nullptr;
+    ASSERT_EQ(0, a->getBootVirtualDisk(&vd));
+    ASSERT_NE(nullptr, vd);
+    EXPECT_EQ(target, std::to_string(dynamic_cast<const VdId*>(vd->getId())->getTargetId()) + "\n");
+    PhysicalDevice* drive = nullptr;
+    EXPECT_EQ(0, a->getBootPhysicalDevice(&drive));
+    EXPECT_EQ(nullptr, drive);
 }
 
 // The controller's single commands reach the firmware with their own opcode and mailbox, and
