@@ -904,6 +904,53 @@ TEST(RaidAdapter, BootDeviceSetAndFoundAmongTheElements) {
     EXPECT_EQ(nullptr, drive);
 }
 
+// Lists are read in two steps: a short first read tells the size the second asks for. A
+// configuration without logical drives and with at most one spare is whole in its first read.
+TEST(RaidAdapter, TwoStepReadsAskForWhatTheFirstAnswerSays) {
+    const uint32_t opConfig = 0x04010000;
+    const struct {
+        uint16_t arrays, lds, spares;
+        std::vector<uint32_t> requests;
+    } rows[] = {
+        {0, 0, 0, {616}},
+        {1, 0, 1, {616}},
+        {0, 0, 3, {616, 576 + 120}},
+        {1, 1, 0, {616, 32 + 288 + 256}},
+        {2, 2, 2, {616, 32 + 2 * 288 + 2 * 256 + 2 * 40}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.arrays) + " arrays, " + std::to_string(r.lds) + " logical drives, " +
+                     std::to_string(r.spares) + " spares");
+        HandFedController c;
+        std::vector<uint8_t>& config = c.record(opConfig, 32 + 288 * r.arrays + 256 * r.lds + 40 * r.spares);
+        putU32(config.data(), 0x00, static_cast<uint32_t>(config.size()));
+        putU16(config.data(), 0x04, r.arrays);
+        putU16(config.data(), 0x06, 288);
+        putU16(config.data(), 0x08, r.lds);
+        putU16(config.data(), 0x0A, 256);
+        putU16(config.data(), 0x0C, r.spares);
+        putU16(config.data(), 0x0E, 40);
+        TgoData* lists = TgoData::getInstance(c.controller);
+        uint8_t* record = nullptr;
+        ASSERT_EQ(0, lists->getConfig(&record, 0));
+        EXPECT_EQ(r.spares, u16At(record, 0x0C));
+        EXPECT_EQ(0, lists->getConfig(&record, 0));
+        EXPECT_EQ(r.requests, c.firmware.lengths[opConfig]) << "cached after the first";
+        EXPECT_EQ(0, lists->getConfig(&record, 1));
+        EXPECT_EQ(2 * r.requests.size(), c.firmware.lengths[opConfig].size()) << "forced: read again";
+    }
+
+    HandFedController c;
+    c.record(0x02010000, 32);
+    TgoData* lists = TgoData::getInstance(c.controller);
+    uint8_t* drives = nullptr;
+    ASSERT_EQ(0, lists->getPdList(&drives));
+    EXPECT_EQ(std::vector<uint32_t>({32, 8}), c.firmware.lengths[0x02010000]) << "an empty list";
+    uint32_t answered = 7;
+    EXPECT_EQ(0, lists->spinUpDrives(0, nullptr, &answered));
+    EXPECT_EQ(0, c.firmware.sent[0x020D0200]) << "no drive to spin up: nothing sent";
+}
+
 // The controller's single commands reach the firmware with their own opcode and mailbox, and
 // the firmware takes them.
 TEST(RaidAdapter, SingleCommandsCarryTheirMailboxes) {
