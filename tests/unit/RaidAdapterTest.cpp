@@ -951,6 +951,104 @@ TEST(RaidAdapter, TwoStepReadsAskForWhatTheFirstAnswerSays) {
     EXPECT_EQ(0, c.firmware.sent[0x020D0200]) << "no drive to spin up: nothing sent";
 }
 
+// The alarm is asked and switched by commands of its own: a controller without one answers
+// "missing", and a switch the firmware applied follows into the cached properties without
+// making them need a write.
+TEST(RaidAdapter, AlarmStateAndSwitches) {
+    EmuHost h("raid-alarm");
+    h.emu(words("create --controllers 1 --hosts 0"));
+    h.emu(words("set controllers.0.properties.alarmEnabled 0"));
+    {
+        EmulatedController c(h);
+        AdapterDataTgo a(c.get(), nullptr);
+        uint8_t state = 9;
+        ASSERT_EQ(0, a.getAlarmState(&state));
+        EXPECT_EQ(0, state);
+        ASSERT_EQ(0, a.loadProperties());
+        h.emu(words("journal clear"));
+        ASSERT_EQ(0, a.setAlarmState(1));
+        EXPECT_EQ("1\n", h.emu(words("get controllers.0.properties.alarmEnabled")).out);
+        EXPECT_EQ(0, a.setAlarmState(2)) << "silenced, still enabled";
+        EXPECT_EQ(-1, a.setAlarmState(3));
+        EXPECT_EQ(0, a.saveProperties());
+        EXPECT_EQ("2\n", h.emu(words("journal count")).out) << "enable and silence; no properties write";
+        ASSERT_EQ(0, a.getAlarmState(&state));
+        EXPECT_EQ(1, state);
+    }
+    h.emu(words("set controllers.0.alarmPresent 0"));
+    EmulatedController c(h);
+    AdapterDataTgo a(c.get(), nullptr);
+    uint8_t state = 9;
+    EXPECT_EQ(0, a.getAlarmState(&state));
+    EXPECT_EQ(3, state) << "missing";
+}
+
+// A controller without the allowed-operations query allows both operations at the cost of the
+// controller information alone; one with it is asked on every call.
+TEST(RaidAdapter, AllowedOperationsAskedOnlyWhereTheControllerHasTheQuery) {
+    EmuHost h("raid-allowed");
+    h.emu(words("create --controllers 1 --hosts 0"));
+    h.emu(words("set controllers.0.allowedOperations 2"));
+    const struct {
+        const char* controllerOps; // 0x5E2 bit 6 is bit 22
+        uint8_t bit0, bit1;
+        const char* queries;
+    } rows[] = {{"0", 1, 1, "0\n"}, {"4194304", 0, 1, "2\n"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.controllerOps);
+        h.emu(words(std::string("set controllers.0.capabilities.controllerOps ") + r.controllerOps));
+        EmulatedController c(h);
+        AdapterDataTgo a(c.get(), nullptr);
+        h.emu(words("journal clear"));
+        uint8_t bit0 = 9, bit1 = 9;
+        ASSERT_EQ(0, a.getCfgAllowedOpBit0(&bit0));
+        ASSERT_EQ(0, a.getCfgAllowedOpBit1(&bit1));
+        EXPECT_EQ(r.bit0, bit0);
+        EXPECT_EQ(r.bit1, bit1);
+        EXPECT_EQ("1\n", count(h, "0x01010000"));
+        EXPECT_EQ(r.queries, count(h, "0x04070000"));
+    }
+}
+
+// Versions are found by the image name's first letters; limits the firmware leaves at 0 stand
+// for their defaults.
+TEST(RaidAdapter, ImageVersionsAndLimitStandIns) {
+    EmuHost h("raid-images");
+    h.emu(words("create --controllers 1 --hosts 0"));
+    h.emu({"set", "controllers.0.identity.images",
+           "[{\"name\":\"BIO\",\"version\":\"1.0\"},{\"name\":\"APPX\",\"version\":\"2.130.5\"},"
+           "{\"name\":\"BIOS\",\"version\":\"5.4\"}]"});
+    h.emu(words("set controllers.0.limits.maxLdsPerArray 0"));
+    h.emu(words("set controllers.0.limits.maxPartitionsPerArray 0"));
+    h.emu(words("set controllers.0.limits.maxConfigurablePds 0"));
+    {
+        EmulatedController c(h);
+        AdapterDataTgo a(c.get(), nullptr);
+        string version;
+        ASSERT_EQ(0, a.getFirmwareVersion(version));
+        EXPECT_STREQ("2.130.5", version.c_str());
+        ASSERT_EQ(0, a.getBiosVersion(version));
+        EXPECT_STREQ("5.4", version.c_str());
+        version = "kept";
+        EXPECT_EQ(-1, a.getBootBlockVersion(version));
+        EXPECT_STREQ("kept", version.c_str());
+        uint8_t perArray = 0, partitions = 9;
+        uint16_t pds = 0;
+        ASSERT_EQ(0, a.getMaxVdsPerArray(&perArray));
+        ASSERT_EQ(0, a.getMaxPartitionsPerArray(&partitions));
+        ASSERT_EQ(0, a.getMaxConfigurablePds(&pds));
+        EXPECT_EQ(16, perArray);
+        EXPECT_EQ(0, partitions) << "the raw value it stands in for";
+        EXPECT_EQ(16, pds);
+    }
+    h.emu({"set", "controllers.0.identity.images", "[]"});
+    EmulatedController c(h);
+    AdapterDataTgo a(c.get(), nullptr);
+    string version("kept");
+    EXPECT_EQ(-1, a.getFirmwareVersion(version));
+    EXPECT_STREQ("kept", version.c_str());
+}
+
 // The controller's single commands reach the firmware with their own opcode and mailbox, and
 // the firmware takes them.
 TEST(RaidAdapter, SingleCommandsCarryTheirMailboxes) {
