@@ -1049,6 +1049,44 @@ TEST(RaidAdapter, ImageVersionsAndLimitStandIns) {
     EXPECT_STREQ("kept", version.c_str());
 }
 
+// The levels a new logical drive may have: the plain ones the controller supports, and their
+// spanned forms only where it can span; strip sizes from the smallest to the largest.
+TEST(RaidAdapter, SupportedLevelsAndStripSizes) {
+    const struct {
+        const char* raidLevels;    // 0x5DC
+        const char* controllerOps; // 0x5E1 bit 0, spanning, is bit 8
+        const char* minStrip;
+        const char* maxStrip;
+        std::vector<unsigned char> levels;
+        std::vector<unsigned char> strips;
+    } rows[] = {
+        {"6", "0", "3", "7", {1, 5}, {3, 4, 5, 6, 7}},
+        {"6", "256", "4", "4", {1, 5, 32, 33}, {4}},
+        {"215", "256", "1", "2", {0, 1, 5, 6, 32, 33, 34}, {1, 2}},
+    };
+    EmuHost h("raid-levels");
+    h.emu(words("create --controllers 1 --hosts 0"));
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string("levels ") + r.raidLevels + ", operations " + r.controllerOps);
+        h.emu(words(std::string("set controllers.0.capabilities.raidLevels ") + r.raidLevels));
+        h.emu(words(std::string("set controllers.0.capabilities.controllerOps ") + r.controllerOps));
+        h.emu(words(std::string("set controllers.0.limits.minStripSizeExp ") + r.minStrip));
+        h.emu(words(std::string("set controllers.0.limits.maxStripSizeExp ") + r.maxStrip));
+        EmulatedController c(h);
+        AdapterDataTgo a(c.get(), nullptr);
+        for (bool levels : {true, false}) {
+            ArrayList<unsigned char>* list = nullptr;
+            ASSERT_EQ(0, levels ? a.getSupportedRaidLevels(&list) : a.getSupportedStripSizes(&list));
+            ASSERT_NE(nullptr, list);
+            std::vector<unsigned char> got;
+            for (unsigned char i = 0; i < list->getCount(); ++i)
+                got.push_back(list->get(i));
+            EXPECT_EQ(levels ? r.levels : r.strips, got);
+            delete list;
+        }
+    }
+}
+
 // The controller's single commands reach the firmware with their own opcode and mailbox, and
 // the firmware takes them.
 TEST(RaidAdapter, SingleCommandsCarryTheirMailboxes) {
