@@ -1,7 +1,8 @@
 // The controller side of the RAID model against the emulated firmware, reached in-process
 // through the OS seam: load-once and save-if-dirty caches counted in the firmware journal, the
-// compatibility checks and OEM wording of the command context, the two-step lists, and bad
-// firmware answers from a hand-fed firmware.
+// compatibility checks and OEM wording of the command context, the two-step lists, each
+// record's fields and bits against the emulated state, and bad firmware answers from a hand-fed
+// firmware.
 #include "CpMgmt/CpController.h"
 #include "controller/Controller.h"
 #include "controller/ControllerId.h"
