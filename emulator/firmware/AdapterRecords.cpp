@@ -1,7 +1,7 @@
 // Controller-level records beyond the controller information: BIOS data, default settings,
-// alarm, multiplexer modes, connectors, PHYs and their configuration pages, and the allowed
-// operations. The drive, logical-drive and enclosure lists are answered with the configuration
-// records.
+// alarm, multiplexer modes, connectors, PHYs and their configuration pages, the allowed
+// operations, the preserved cache and the controller's single commands. The drive,
+// logical-drive and enclosure lists are answered with the configuration records.
 #include "Firmware.h"
 
 #include <algorithm>
@@ -253,6 +253,48 @@ uint8_t readAllowedOperations(FirmwareContext& ctx, DcmdRequest& rq) {
     return answer(rq, r);
 }
 
+// Commands whose effect the emulated state does not keep (cache flush, shutdown and restart,
+// the self-diagnostic, the downgrade): the firmware takes them.
+uint8_t accepted(FirmwareContext&, DcmdRequest&) { return FwOk; }
+
+// The controller properties go back to the values the board left the factory with; the record's
+// sequence number moves on as after any write.
+uint8_t restoreFactoryDefaults(FirmwareContext& ctx, DcmdRequest&) {
+    ControllerProperties& p = ctx.controller.properties;
+    const uint32_t next = (p.sequenceNumber + 1) & 0xFFFF;
+    p = ControllerProperties();
+    p.sequenceNumber = next;
+    ctx.changed = true;
+    return FwOk;
+}
+
+// Preserved cache: a 64-bit map, bit n for the logical drive with target id n.
+namespace pinned { enum : size_t { Size = 8, Map = 0, Target = 0, Discard = 1 }; }
+const uint32_t kMaxMappedTarget = 63;
+
+uint8_t readPreservedCache(FirmwareContext& ctx, DcmdRequest& rq) {
+    uint64_t map = 0;
+    for (const LogicalDrive& l : ctx.controller.config.logicalDrives)
+        if (l.preservedCache && l.targetId <= kMaxMappedTarget)
+            map |= uint64_t(1) << l.targetId;
+    Record r(pinned::Size);
+    r.put64(pinned::Map, map);
+    return answer(rq, r);
+}
+
+uint8_t discardPreservedCache(FirmwareContext& ctx, DcmdRequest& rq) {
+    if (rq.mailbox[pinned::Discard] != 1)
+        return FwInvalidParameter;
+    for (LogicalDrive& l : ctx.controller.config.logicalDrives) {
+        if (l.targetId == rq.mailbox[pinned::Target] && l.preservedCache) {
+            l.preservedCache = false;
+            ctx.changed = true;
+            return FwOk;
+        }
+    }
+    return FwDeviceNotFound;
+}
+
 const DcmdRow kAdapterCommands[] = {
     {0x010C0100, Transfer::ToHost, readBios},
     {0x010C0200, Transfer::FromHost, writeBios},
@@ -267,6 +309,14 @@ const DcmdRow kAdapterCommands[] = {
     {0x07010000, Transfer::ToHost, readPhys},
     {0x07040000, Transfer::Both, configPage},
     {0x04070000, Transfer::ToHost, readAllowedOperations},
+    {0x010D0000, Transfer::None, restoreFactoryDefaults},
+    {0x01101000, Transfer::None, accepted},
+    {0x01050000, Transfer::None, accepted},
+    {0x01120100, Transfer::None, accepted},
+    {0x01120200, Transfer::None, accepted},
+    {0x01190000, Transfer::None, accepted},
+    {0x030D0000, Transfer::ToHost, readPreservedCache},
+    {0x030D0100, Transfer::None, discardPreservedCache},
 };
 DcmdTableRegistration registerAdapterCommands(kAdapterCommands,
                                               sizeof kAdapterCommands / sizeof kAdapterCommands[0]);
