@@ -34,7 +34,8 @@ int CpController::prepareController(uint8_t adapter) {
     status = manager->getAdapter(&adapterElement);
     if (status != 0 || !adapterElement) {
         CtMessage::print(MsgAdapterUnreachable, adapter);
-        return status;
+        // Without an adapter nothing can be asked of the controller, even when the manager said 0.
+        return status != 0 ? status : -1;
     }
 
     int oemId = 0;
