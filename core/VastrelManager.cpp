@@ -6,6 +6,7 @@
 #include "Logs.h"
 #include "ParserFactory.h"
 #include "TesError.h"
+#include "controller/Controller.h"
 
 #if __has_include("CpControllerMgmt.h")
 #include "CpControllerMgmt.h"
@@ -140,8 +141,9 @@ string joinArguments(int argc, const char* const* argv) {
 }
 
 VastrelCleaner::~VastrelCleaner() {
-    // The supported vendor/device list of controller discovery is released here once
-    // controller discovery keeps one.
+    // Nothing looks for controllers after the command has run. The manager is not made here
+    // when the run never needed it: without it the list was never filled.
+    releaseVendorDeviceList();
 }
 
 void setOutputLogCopy(bool on) {

@@ -8,6 +8,8 @@
 #include "PrinterCapture.h"
 #include "TesError.h"
 #include "VastrelManager.h"
+#include "controller/Controller.h"
+#include "controller/LinuxDiscovery.h"
 
 namespace {
 
@@ -76,6 +78,13 @@ TEST(ExitCodeTest, ArgumentsJoinWithATrailingBlankEach) {
     const char* argv[] = {"NorvCli", "a", "b c", "d"};
     EXPECT_STREQ(joinArguments(4, argv).c_str(), "a b c d ");
     EXPECT_STREQ(joinArguments(1, argv).c_str(), "");
+}
+
+TEST(ExitCodeTest, LeavingMainReleasesTheSupportedDeviceList) {
+    LinuxControllerMgmt::getInstance();
+    ASSERT_NE(supportedDeviceList(), nullptr);
+    { VastrelCleaner cleaner; }
+    EXPECT_EQ(supportedDeviceList(), nullptr);
 }
 
 TEST(LastStatusTest, TakeResetsAndPendingNeedsFirmwareAndNonZeroStatus) {
