@@ -254,17 +254,24 @@ bool diskName(int index, char* out, size_t length) {
 }
 
 int proc_add_new_ld(uint32_t host, uint32_t count) {
-    DirectoryNames hosts;
-    if (!hosts.read("/proc/scsi/norvraid_sas/hba_map", true) &&
-        !hosts.read("/proc/scsi/norvsr/hba_map", true)) {
+    // The host is looked for under both drivers: a software-RAID controller's host is listed
+    // under its own driver, even where the SAS driver lists hosts too.
+    bool listed = false;
+    bool known = false;
+    for (const char* dir : {"/proc/scsi/norvraid_sas/hba_map", "/proc/scsi/norvsr/hba_map"}) {
+        DirectoryNames hosts;
+        if (!hosts.read(dir, true))
+            continue;
+        listed = true;
+        for (int i = 0; i < hosts.getCount(); ++i)
+            if (hosts.get(i)[0] >= '0' && hosts.get(i)[0] <= '9' &&
+                static_cast<uint32_t>(atoi(hosts.get(i))) == host)
+                known = true;
+    }
+    if (!listed) {
         printf("proc_add_new_ld: scandir failed\n");
         return -1;
     }
-    bool known = false;
-    for (int i = 0; i < hosts.getCount(); ++i)
-        if (hosts.get(i)[0] >= '0' && hosts.get(i)[0] <= '9' &&
-            static_cast<uint32_t>(atoi(hosts.get(i))) == host)
-            known = true;
     if (!known)
         return -1;
     int written = 0;

@@ -116,6 +116,30 @@ TEST(LinExpLd, NewDrivesAreScannedForOnTheControllersOwnHost) {
     }
 }
 
+// On a kernel without sysfs the new drives are added one line each through /proc/scsi/scsi
+// (which takes each line as a command: the sandbox's copy keeps the last), on the controller's
+// own host, whichever of the two drivers serves it.
+TEST(LinExpLd, OlderKernelAddsTheDrivesOnTheControllersOwnHost) {
+    const struct {
+        const char* driver;
+        const char* position;
+        const char* line;
+    } cases[] = {
+        {"sas,sas", "1", "scsi add-single-device 6 2 2 0\n"},
+        {"sas,swr", "1", "scsi add-single-device 6 2 2 0\n"},
+        {"swr,sas", "0", "scsi add-single-device 0 2 2 0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driver);
+        EmuHost h("expose-proc");
+        h.emu(words(std::string("create --controllers 2 --hosts 0,6 --old-kernel --lds 0:1,0:1,0:1 --driver ") +
+                    c.driver));
+        const std::string out = exposeOn(h, c.position);
+        EXPECT_NE(std::string::npos, out.find("expose: 0\n")) << out;
+        EXPECT_EQ(c.line, clitest::readFile(h.stateFile() + ".sandbox/proc/scsi/scsi"));
+    }
+}
+
 TEST(LinExpLd, DriverThatHandlesDeviceChangesIsLeftAlone) {
     EmuHost h("expose-dc");
     h.emu(words("create --controllers 1 --lds 0:1"));
