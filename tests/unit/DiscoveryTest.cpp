@@ -158,6 +158,8 @@ TEST(Discovery, NodeWithWrongMajorIsMadeAgain) {
         major.pop_back();
     EXPECT_NE(std::string::npos, nodes.find("\"major\":" + major)) << nodes;
     EXPECT_EQ(std::string::npos, nodes.find("\"major\":99")) << nodes;
+    // Made again as a character device (major, 0), readable by its owner only.
+    EXPECT_NE(std::string::npos, nodes.find("\"major\":" + major + ",\"minor\":0,\"mode\":256")) << nodes;
 }
 
 } // namespace
