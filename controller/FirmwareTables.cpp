@@ -330,7 +330,8 @@ const PrivateRow kPrivate[] = {
 };
 
 const PrivateRow kDriver[] = {
-    {0xF0010100, 0xF0010200, kDirFromController, 112, kFixed},
+    {0xF0010100, 0xF0010100, kDirFromController, 112, kFixed},
+    {0xF0010200, 0xF0010200, kDirFromController, 112, kFixed},
     {0xF0010300, 0xF0010300, kDirFromController, 1536, kFixed},
     {0xF0020100, 0xF0020100, kDirFromController, 0, kFixed},
     {0xF0020200, 0xF0020200, kDirNone, 4, kFixed},

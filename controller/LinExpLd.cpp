@@ -168,10 +168,6 @@ int scsiAddress(const char* path, uint32_t* address) {
     return 0;
 }
 
-size_t identifierLength(const uint8_t* page) {
-    size_t n = static_cast<size_t>(page[3]) + 4;
-    return n < kDeviceIdSize ? n : kDeviceIdSize;
-}
 
 int buildDeviceTable(Controller* controller, DeviceTable& table) {
     LdList list;
@@ -205,12 +201,8 @@ int buildDeviceTable(Controller* controller, DeviceTable& table) {
             if (!diskName(index, name, sizeof name) || scsiAddress(name, &address) != 0 ||
                 inquiryDisk(name, 0x83, kInquirySize, reply) != 0)
                 continue;
-            if (reply[1] != 0x83 || (reply[5] & 0x0F) != 3)
-                continue;
-            const uint8_t* id = reply + 4;
             for (int k = 0; k < table.identCount; ++k) {
-                const uint8_t* page = table.idents[k].page;
-                if (page[3] == id[3] && memcmp(page, id, identifierLength(page)) == 0) {
+                if (identifiesDrive(reply, table.idents[k].page)) {
                     table.disks[table.diskCount++] = {table.idents[k].target, index};
                     break;
                 }
@@ -243,6 +235,14 @@ int removeThroughProc(const DeviceTable& table, uint8_t target) {
 
 } // namespace
 
+bool identifiesDrive(const uint8_t* reply, const uint8_t* page) {
+    if (reply[1] != 0x83 || (reply[5] & 0x0F) != 3 || reply[3] != page[3])
+        return false;
+    // The whole page, header included, as far as the drive's record keeps it.
+    size_t length = static_cast<size_t>(page[3]) + 4;
+    return memcmp(reply, page, length < kDeviceIdSize ? length : kDeviceIdSize) == 0;
+}
+
 bool diskName(int index, char* out, size_t length) {
     if (index < 0 || index > 701)
         return false;
@@ -254,17 +254,24 @@ bool diskName(int index, char* out, size_t length) {
 }
 
 int proc_add_new_ld(uint32_t host, uint32_t count) {
-    DirectoryNames hosts;
-    if (!hosts.read("/proc/scsi/norvraid_sas/hba_map", true) &&
-        !hosts.read("/proc/scsi/norvsr/hba_map", true)) {
+    // The host is looked for under both drivers: a software-RAID controller's host is listed
+    // under its own driver, even where the SAS driver lists hosts too.
+    bool listed = false;
+    bool known = false;
+    for (const char* dir : {"/proc/scsi/norvraid_sas/hba_map", "/proc/scsi/norvsr/hba_map"}) {
+        DirectoryNames hosts;
+        if (!hosts.read(dir, true))
+            continue;
+        listed = true;
+        for (int i = 0; i < hosts.getCount(); ++i)
+            if (hosts.get(i)[0] >= '0' && hosts.get(i)[0] <= '9' &&
+                static_cast<uint32_t>(atoi(hosts.get(i))) == host)
+                known = true;
+    }
+    if (!listed) {
         printf("proc_add_new_ld: scandir failed\n");
         return -1;
     }
-    bool known = false;
-    for (int i = 0; i < hosts.getCount(); ++i)
-        if (hosts.get(i)[0] >= '0' && hosts.get(i)[0] <= '9' &&
-            static_cast<uint32_t>(atoi(hosts.get(i))) == host)
-            known = true;
     if (!known)
         return -1;
     int written = 0;

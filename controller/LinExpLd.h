@@ -36,6 +36,9 @@ public:
     int expose(Controller* controller, uint16_t targetId, int mode) override;
 };
 
+// True when REPLY, a disk's INQUIRY answer of page 0x83 (at least 64 bytes), is the
+// identification PAGE (64 bytes) that a logical drive's record carries.
+bool identifiesDrive(const uint8_t* reply, const uint8_t* page);
 // "/dev/sd" and one or two letters for INDEX 0 to 701; false for other indexes.
 bool diskName(int index, char* out, size_t length);
 // Adds the first COUNT targets of SCSI host HOST through /proc/scsi/scsi.

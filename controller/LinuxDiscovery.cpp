@@ -38,6 +38,11 @@ bool rowBefore(const HostRow& a, const HostRow& b) {
     return a.function < b.function;
 }
 
+// The driver's packet names the host in 16 bits: a larger number would reach another host.
+bool fitsHostField(unsigned int host) {
+    return host <= 0xFFFF;
+}
+
 } // namespace
 
 LinuxControllerExplorer* LinuxControllerExplorer::getInstance() {
@@ -167,8 +172,10 @@ int LinuxControllerExplorer::scanProc() {
             if (!file)
                 continue;
             unsigned int busDevFn = 0;
-            if (fscanf(file, "%u", &busDevFn) == 1) {
-                HostRow row = {static_cast<uint16_t>(atoi(entries.get(i))),
+            int host = atoi(entries.get(i));
+            if (host >= 0 && fitsHostField(static_cast<unsigned int>(host)) &&
+                fscanf(file, "%u", &busDevFn) == 1) {
+                HostRow row = {static_cast<uint16_t>(host),
                                static_cast<uint16_t>(busDevFn >> 16),
                                static_cast<uint8_t>(busDevFn >> 8), static_cast<uint8_t>(busDevFn)};
                 record(kind, row);
@@ -221,7 +228,7 @@ int LinuxControllerExplorer::scanSysfs() {
         if (!last)
             continue;
         unsigned int host = 0;
-        if (sscanf(last + 1, "host%u", &host) != 1)
+        if (sscanf(last + 1, "host%u", &host) != 1 || !fitsHostField(host))
             continue;
         *last = '\0';
         char* parent = strrchr(device, '/');

@@ -186,8 +186,10 @@ int cli_write_attribute(const char* path, const char* text, size_t length) {
 void trimTrailing(char* text) {
     if (!text)
         return;
+    // Leading blanks and the first other character stay, whatever that character is.
+    size_t keep = strspn(text, " ") + 1;
     size_t n = strlen(text);
-    while (n > 1 && (text[n - 1] == ' ' || text[n - 1] == '\n' || text[n - 1] == '\r'))
+    while (n > keep && (text[n - 1] == ' ' || text[n - 1] == '\n' || text[n - 1] == '\r'))
         text[--n] = '\0';
 }
 

@@ -37,7 +37,8 @@ int checkLinkTarget(const char* directory, char* out, size_t length, const char*
 int cli_read_attribute(const char* path, char* buffer, size_t size);
 // One write of LENGTH bytes; LENGTH, or -1 (with a message).
 int cli_write_attribute(const char* path, const char* text, size_t length);
-// Removes trailing blanks and line ends; the first character is never removed.
+// Removes trailing blanks and line ends; leading blanks and the first other character are never
+// removed.
 void trimTrailing(char* text);
 
 // The names of a directory's entries, in the order the directory yields them ("." and ".."

@@ -125,24 +125,26 @@ TEST(Discovery, OlderSysfsLayoutAndProcNamesThatDoNotFit) {
         const char* name;
         std::string procName;
         const char* expected;
+        const char* hostName;
     } cases[] = {
-        {"driver", "norvraid_sas\n", "adapter 0 host 3 kind 0 pci 05:00.0\n"},
-        {"longer", "norvraid_sas" + std::string(40, 'x') + "\n", ""},
-        {"other driver", "norvraid_sas2\n", ""},
-        {"no line end", "norvraid_sas", "adapter 0 host 3 kind 0 pci 05:00.0\n"},
+        {"driver", "norvraid_sas\n", "adapter 0 host 3 kind 0 pci 05:00.0\n", "host3"},
+        {"longer", "norvraid_sas" + std::string(40, 'x') + "\n", "", "host3"},
+        {"other driver", "norvraid_sas2\n", "", "host3"},
+        {"no line end", "norvraid_sas", "adapter 0 host 3 kind 0 pci 05:00.0\n", "host3"},
+        // 65539 in the driver's 16-bit host field would be host 3.
+        {"host number beyond 16 bits", "norvraid_sas\n", "", "host65539"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EmuHost h("discovery-old-sysfs");
         h.emu(words("create --controllers 1 --hosts 3 --pci 05:00.0"));
         const std::string root = h.dir() + "/sysfs";
-        const std::string device = root + "/devices/pci0000:00/0000:00:1c.0/0000:05:00.0/host3";
-        const std::string host = root + "/class/scsi_host/host3";
-        std::filesystem::create_directories(device);
+        const std::string device = "devices/pci0000:00/0000:00:1c.0/0000:05:00.0/" + std::string(c.hostName);
+        const std::string host = root + "/class/scsi_host/" + c.hostName;
+        std::filesystem::create_directories(root + "/" + device);
         std::filesystem::create_directories(host);
         clitest::writeFile(host + "/proc_name", c.procName);
-        ASSERT_EQ(0, symlink("../../../devices/pci0000:00/0000:00:1c.0/0000:05:00.0/host3",
-                             (host + "/device").c_str()));
+        ASSERT_EQ(0, symlink(("../../../" + device).c_str(), (host + "/device").c_str()));
         EXPECT_EQ(c.expected, contexts(h, nullptr, {{"SYSFS_PATH", root + "/"}}));
     }
 }
@@ -158,6 +160,8 @@ TEST(Discovery, NodeWithWrongMajorIsMadeAgain) {
         major.pop_back();
     EXPECT_NE(std::string::npos, nodes.find("\"major\":" + major)) << nodes;
     EXPECT_EQ(std::string::npos, nodes.find("\"major\":99")) << nodes;
+    // Made again as a character device (major, 0), readable by its owner only.
+    EXPECT_NE(std::string::npos, nodes.find("\"major\":" + major + ",\"minor\":0,\"mode\":256")) << nodes;
 }
 
 } // namespace

@@ -56,6 +56,14 @@ TEST(FirmwareTables, PrivateAndDriverTables) {
     EXPECT_EQ(1536u, driverDataLength(0xF0010300));
     EXPECT_EQ(kDirNone, driverDirectionFlags(0xF0040500));
     EXPECT_EQ(kUnknownLength, driverDataLength(0xF0040500));
+
+    // 0xF0010100 and 0xF0010200 are two opcodes, not the ends of a range.
+    const uint32_t between[] = {0xF0010101, 0xF0010180, 0xF00101FF};
+    for (uint32_t opcode : between) {
+        SCOPED_TRACE(testing::Message() << std::hex << opcode);
+        EXPECT_EQ(kDirNone, driverDirectionFlags(opcode));
+        EXPECT_EQ(kUnknownLength, driverDataLength(opcode));
+    }
 }
 
 TEST(TgoFrame, AlignedZeroedAndBoundedSetters) {

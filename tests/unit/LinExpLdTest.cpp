@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -27,6 +28,43 @@ TEST(LinExpLd, DiskNames) {
     char name[16];
     EXPECT_FALSE(diskName(702, name, sizeof name));
     EXPECT_FALSE(diskName(-1, name, sizeof name));
+}
+
+// A disk's INQUIRY page 0x83 names a logical drive when it is the page the drive's record
+// carries: compared from the page's first byte, for its own length (at most the 64 kept).
+TEST(LinExpLd, DiskIdentificationPageMatchesTheDrivesPage) {
+    const uint8_t naa[] = {0x00, 0x83, 0x00, 12, 0x01, 0x03, 0x00, 0x08,
+                           0x60, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07};
+    uint8_t page[64] = {};
+    memcpy(page, naa, sizeof naa);
+    uint8_t longPage[64];
+    memset(longPage, 0x5A, sizeof longPage);
+    memcpy(longPage, naa, 8);
+    longPage[3] = 200;
+    struct Case {
+        const char* what;
+        const uint8_t* page;
+        int offset;   // byte of the reply changed, -1 for none
+        uint8_t value;
+        bool match;
+    } cases[] = {
+        {"the same page", page, -1, 0, true},
+        {"another identifier", page, 15, 0x08, false},
+        {"bytes past the page's length", page, 16, 0xEE, true},
+        {"another page code", page, 1, 0x80, false},
+        {"not an NAA designator", page, 5, 0x02, false},
+        {"another length", page, 3, 16, false},
+        {"a page longer than the record keeps", longPage, 64, 0xEE, true},
+        {"a long page differing within 64 bytes", longPage, 63, 0xEE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint8_t reply[96] = {};
+        memcpy(reply, c.page, 64);
+        if (c.offset >= 0)
+            reply[c.offset] = c.value;
+        EXPECT_EQ(c.match, identifiesDrive(reply, c.page));
+    }
 }
 
 // Child: exposes the new logical drives of the controller whose detected id is at position
@@ -75,6 +113,30 @@ TEST(LinExpLd, NewDrivesAreScannedForOnTheControllersOwnHost) {
         for (unsigned other : {0u, 4u, 9u, 10u}) {
             EXPECT_EQ(other == host ? "- - -" : "", clitest::readFile(scanFile(other))) << "host" << other;
         }
+    }
+}
+
+// On a kernel without sysfs the new drives are added one line each through /proc/scsi/scsi
+// (which takes each line as a command: the sandbox's copy keeps the last), on the controller's
+// own host, whichever of the two drivers serves it.
+TEST(LinExpLd, OlderKernelAddsTheDrivesOnTheControllersOwnHost) {
+    const struct {
+        const char* driver;
+        const char* position;
+        const char* line;
+    } cases[] = {
+        {"sas,sas", "1", "scsi add-single-device 6 2 2 0\n"},
+        {"sas,swr", "1", "scsi add-single-device 6 2 2 0\n"},
+        {"swr,sas", "0", "scsi add-single-device 0 2 2 0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driver);
+        EmuHost h("expose-proc");
+        h.emu(words(std::string("create --controllers 2 --hosts 0,6 --old-kernel --lds 0:1,0:1,0:1 --driver ") +
+                    c.driver));
+        const std::string out = exposeOn(h, c.position);
+        EXPECT_NE(std::string::npos, out.find("expose: 0\n")) << out;
+        EXPECT_EQ(c.line, clitest::readFile(h.stateFile() + ".sandbox/proc/scsi/scsi"));
     }
 }
 

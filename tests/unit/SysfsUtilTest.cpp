@@ -15,7 +15,8 @@ namespace {
 TEST(SysfsUtil, TrimTrailing) {
     struct { const char* in; const char* out; } cases[] = {
         {"norvraid_sas\n", "norvraid_sas"}, {"norvsr \r\n", "norvsr"}, {"a b  ", "a b"},
-        {"   ", " "}, {"", ""}, {"norvraid_sas2", "norvraid_sas2"}};
+        {"   ", "   "}, {" \n", " \n"}, {"  x \n", "  x"}, {"\n\n", "\n"}, {"", ""},
+        {"norvraid_sas2", "norvraid_sas2"}};
     for (const auto& c : cases) {
         char text[32];
         strcpy(text, c.in);
