@@ -29,6 +29,9 @@ TEST(PdList, ReportsEveryDriveOfTheControllerFromItsState) {
     emuOk(h, "set controllers.0.drives.6.mediaErrors 7");
     emuOk(h, "set controllers.0.drives.7.predictiveFailures 2");
     emuOk(h, "set controllers.0.drives.5.foreign true");
+    // Diagnostics passed: one-digit fields, and the last second of a year.
+    emuOk(h, "set controllers.0.drives.3.diagnosedAt 1772856309");
+    emuOk(h, "set controllers.0.drives.8.diagnosedAt 1767225598");
     emu::Host state = stateOf(h);
     const emu::Controller& c = state.controllers[0];
 
@@ -41,6 +44,8 @@ TEST(PdList, ReportsEveryDriveOfTheControllerFromItsState) {
         expectDriveReport(reports[i], c, c.drives[i]);
     EXPECT_TRUE(has(r.out, "Firmware state: Unconfigured(good), Transition\n")) << r.out;
     EXPECT_TRUE(has(r.out, "Firmware state: Unconfigured(good), Spun down\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "Successful diagnostics completion on (MM-DD-YYYY):  3-7-2026  4:5:9\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "Successful diagnostics completion on (MM-DD-YYYY):  12-31-2025  23:59:58\n")) << r.out;
     EXPECT_EQ(exitLine(0), r.out.substr(r.out.size() - exitLine(0).size()));
 }
 
