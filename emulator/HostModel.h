@@ -353,6 +353,7 @@ struct Drive {
     uint32_t scsiType = 0;     // 0 disk, 1 tape
     uint32_t paths = 1;        // paths the drive record claims (its first one carries the SAS address)
     std::string fru;           // FRU number a "VYL-QTRN" drive answers in its INQUIRY data
+    uint64_t diagnosedAt = 0;  // end of the last successful diagnostics, seconds since the epoch (UTC); 0 never
 };
 // The blocks a drive offers: the raw size less the reserved area, coerced down to whole MiB.
 inline uint64_t nonCoercedBlocks(const Drive& d) { return d.rawBlocks > 0x10000 ? d.rawBlocks - 0x10000 : 0; }
@@ -381,6 +382,7 @@ template <class Io> void describe(Io& io, Drive& r) {
     io.field("scsiType", r.scsiType);
     io.field("paths", r.paths);
     io.field("fru", r.fru);
+    io.field("diagnosedAt", r.diagnosedAt);
 }
 
 struct Battery {

@@ -275,12 +275,12 @@ string PdDataTgo::printStateAndSize() {
     appendPrintable(out, record_ + pdrec::Inquiry + 32, 4);
     appendf(out, "\n%s%d\n", "Shield Counter: ", record_[kRecShieldCounter]);
     const uint8_t* diag = record_ + kRecDiagnostics;
-    // Diagnostics time: seconds, minutes, hours, day, month, then the year as 16 bits.
-    if (diag[4] == 0)
+    // Diagnostics time: the year as 16 bits, then month (0: never run), day, hour, minute, second.
+    if (diag[2] == 0)
         appendf(out, "%s %s\n", "Successful diagnostics completion on : ", "N/A");
     else
         appendf(out, "%s %d%s%d%s%d%s %d%s%d%s%d\n", "Successful diagnostics completion on (MM-DD-YYYY): ",
-                diag[4], "-", diag[3], "-", u16At(diag, 5), " ", diag[2], ":", diag[1], ":", diag[0]);
+                diag[2], "-", diag[3], "-", u16At(diag, 0), " ", diag[4], ":", diag[5], ":", diag[6]);
     uint8_t paths = record_[pdrec::PathCount];
     if (paths > kRecordedPaths)
         paths = kRecordedPaths;

@@ -25,6 +25,7 @@ namespace {
 const uint32_t OpControllerInfo = 0x01010000, kInfoSize = 2048;
 enum : uint32_t { ImageCount = 180, Images = 184, ImageSize = 72, ImageVersion = 8, ProductName = 1344,
                   SerialNumber = 1424, PackageVersion = 1600, DriverVersion = 1960, MaxImages = 8 };
+const uint32_t kInquirySize = 96, kInquiryModel = 16;
 const unsigned int MSG_NUMBER = 0x3, MSG_RULE = 0xa, MSG_CAST_FAILED = 0x11, MSG_OPERATION_FAILED = 0x36017;
 
 // A text field of the controller information, bounded by the record.
@@ -139,9 +140,10 @@ private:
             CtMessage::print(MSG_NUMBER, enclosure);
             CtMessage::print(MSG_NUMBER, slot);
             CtMessage::print(MSG_TEXT, "\t\t");
-            // Product identification and revision (bytes 16-35), up to the first zero: the
-            // vendor-specific bytes after them (often the serial number) are no part of the version.
-            CtMessage::print(MSG_TEXT, infoText(static_cast<const uint8_t*>(inquiry), 16, 20).c_str());
+            // From the product identification on, up to the first zero but never past the inquiry data.
+            CtMessage::print(MSG_TEXT,
+                             infoText(static_cast<const uint8_t*>(inquiry), kInquiryModel, kInquirySize - kInquiryModel)
+                                 .c_str());
             CtMessage::print(MSG_NEWLINE);
         }
         return 0;

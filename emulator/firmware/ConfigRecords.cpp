@@ -6,6 +6,7 @@
 #include "emulator/ConfigBuilder.h"
 
 #include <algorithm>
+#include <time.h>
 
 namespace emu {
 
@@ -40,6 +41,8 @@ enum : size_t {
     NonCoercedSize = 0x0F0, CoercedSize = 0x0F8, EnclosureId = 0x100, EnclosureIndex = 0x102, Slot = 0x103,
     PowerState = 0x166, EnclosurePosition = 0x167, CopyBackPartner = 0x16C, Security = 0x170, MediaType = 0x172,
     Interface = 0x191, Temperature = 0x192, SectorSize = 0x194,
+    // Last successful diagnostics: year (16 bits), month (0: never), day, hour, minute, second.
+    Diagnostics = 0x19C, DiagYear = 0, DiagMonth = 2, DiagDay = 3, DiagHour = 4, DiagMinute = 5, DiagSecond = 6,
     Identification = 0x064, IdentificationWidth = 64, EnclosurePartner = 0x16E,
 };
 const uint32_t kUsedByConfig = 0x02, kForeign = 0x10;
@@ -205,6 +208,17 @@ uint8_t readPdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
     r.put8(pd::Interface, type);
     r.put8(pd::Temperature, d->temperature);
     r.put16(pd::SectorSize, 512);
+    if (d->diagnosedAt) {
+        time_t at = static_cast<time_t>(d->diagnosedAt);
+        struct tm t;
+        gmtime_r(&at, &t);
+        r.put16(pd::Diagnostics + pd::DiagYear, t.tm_year + 1900);
+        r.put8(pd::Diagnostics + pd::DiagMonth, t.tm_mon + 1);
+        r.put8(pd::Diagnostics + pd::DiagDay, t.tm_mday);
+        r.put8(pd::Diagnostics + pd::DiagHour, t.tm_hour);
+        r.put8(pd::Diagnostics + pd::DiagMinute, t.tm_min);
+        r.put8(pd::Diagnostics + pd::DiagSecond, t.tm_sec);
+    }
     return answer(rq, r);
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,19 @@ inline const emu::Enclosure* enclosureOf(const emu::Controller& c, uint32_t devi
     return nullptr;
 }
 
+// When the drive last passed its diagnostics, as month-day-year and time of day (UTC).
+inline std::string diagnosticsLine(const emu::Drive& d) {
+    if (d.diagnosedAt == 0)
+        return "Successful diagnostics completion on :  N/A\n";
+    time_t at = static_cast<time_t>(d.diagnosedAt);
+    struct tm t;
+    gmtime_r(&at, &t);
+    char line[128];
+    snprintf(line, sizeof line, "Successful diagnostics completion on (MM-DD-YYYY):  %d-%d-%d  %d:%d:%d\n",
+             t.tm_mon + 1, t.tm_mday, t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
+    return line;
+}
+
 // The lines of one drive's report, in the order of its three texts.
 inline std::vector<std::string> driveReportLines(const emu::Controller& c, const emu::Drive& d) {
     bool sata = d.interface == "SATA";
@@ -126,6 +140,7 @@ inline std::vector<std::string> driveReportLines(const emu::Controller& c, const
     lines.push_back(format(" [0x%llx Sectors]\n", d.rawBlocks));
     lines.push_back("Firmware state: " + stateName(d) + "\n");
     lines.push_back("Device Firmware Level: " + padded(d.firmware, 4) + "\n");
+    lines.push_back(diagnosticsLine(d));
     lines.push_back(format("SAS Address(0): 0x%llx\n", d.sasAddress));
     lines.push_back("Inquiry Data: " +
                     (sata ? padded(d.serial, 20) + padded(d.model, 40) + padded(d.firmware, 8)

@@ -3,6 +3,7 @@
 #include "PdReportsSupport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,9 @@ TEST(PdList, ReportsEveryDriveOfTheControllerFromItsState) {
     emuOk(h, "set controllers.0.drives.6.mediaErrors 7");
     emuOk(h, "set controllers.0.drives.7.predictiveFailures 2");
     emuOk(h, "set controllers.0.drives.5.foreign true");
+    // Diagnostics passed: one-digit fields, and the last second of a year.
+    emuOk(h, "set controllers.0.drives.3.diagnosedAt 1772856309");
+    emuOk(h, "set controllers.0.drives.8.diagnosedAt 1767225598");
     emu::Host state = stateOf(h);
     const emu::Controller& c = state.controllers[0];
 
@@ -41,6 +45,8 @@ TEST(PdList, ReportsEveryDriveOfTheControllerFromItsState) {
         expectDriveReport(reports[i], c, c.drives[i]);
     EXPECT_TRUE(has(r.out, "Firmware state: Unconfigured(good), Transition\n")) << r.out;
     EXPECT_TRUE(has(r.out, "Firmware state: Unconfigured(good), Spun down\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "Successful diagnostics completion on (MM-DD-YYYY):  3-7-2026  4:5:9\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "Successful diagnostics completion on (MM-DD-YYYY):  12-31-2025  23:59:58\n")) << r.out;
     EXPECT_EQ(exitLine(0), r.out.substr(r.out.size() - exitLine(0).size()));
 }
 
@@ -337,6 +343,90 @@ TEST(ObjNumber, CountsAreTheExitCode) {
         int counted = has(c.command, "PD") ? static_cast<int>(last.drives.size())
                                            : static_cast<int>(last.config.logicalDrives.size());
         EXPECT_EQ(counted, c.exitCode);
+    }
+}
+
+} // namespace
+
+namespace {
+
+using namespace pdreports;
+
+// The SCSI commands the reports send through the pass-through, as the devices receive them:
+// target (the device id's low byte), command block and data length, in the order sent.
+TEST(PassThrough, CommandsAsTheDevicesReceiveThem) {
+    struct Sent {
+        const char* device; // "enclosure" or the state index of a drive
+        const char* cdb;    // the command block in hexadecimal
+        unsigned length;
+    };
+    struct Row {
+        const char* name;
+        std::vector<std::string> setup;
+        const char* command;
+        std::vector<Sent> sent;
+        enum { Unchecked, FromLogPage, NotAvailable } temperature;
+    } rows[] = {
+        {"enclosure-status", {}, "-EncStatus -a0",
+         {{"enclosure", "1c010103f000", 1008}, {"enclosure", "1c0102040000", 1024}}, Row::Unchecked},
+        {"enclosure-information", {}, "-EncInfo -a0",
+         {{"enclosure", "12000000ff00", 256}, {"enclosure", "1c010103f000", 1008},
+          {"enclosure", "1c0102080000", 2048}}, Row::Unchecked},
+        {"enclosure-fru-pages",
+         {"set controllers.0.enclosures.0.vendor Vyl", "set controllers.0.enclosures.0.product VRN4848"},
+         "-EncInfo -a0",
+         {{"enclosure", "12000000ff00", 256}, {"enclosure", "12010100ff00", 256}, {"enclosure", "1201c300ff00", 256},
+          {"enclosure", "1c010103f000", 1008}, {"enclosure", "1c0102080000", 2048}}, Row::Unchecked},
+        {"sas-drive-inquiry", {}, "-PDInfo -PhysDrv[32:1] -a0", {{"1", "12000000ff00", 256}}, Row::Unchecked},
+        {"sata-drive-identify", {}, "-PDInfo -PhysDrv[32:2] -a0", {{"2", "a1080b000000000000ec0000", 512}}, Row::Unchecked},
+        {"temperature-log-page", {"controller without drive temperatures"}, "-PDInfo -PhysDrv[32:1] -a0",
+         {{"1", "12000000ff00", 256}, {"1", "4d004d000000000020000000", 32}}, Row::FromLogPage},
+        {"spun-down-drive-no-log-page",
+         {"controller without drive temperatures", "set controllers.0.drives.1.powerState 3"},
+         "-PDInfo -PhysDrv[32:1] -a0", {{"1", "12000000ff00", 256}}, Row::NotAvailable},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EmuHost h(std::string("passthrough-") + row.name);
+        emuOk(h, "create");
+        for (const std::string& step : row.setup) {
+            if (step == "controller without drive temperatures") {
+                emu::Host before = stateOf(h);
+                uint32_t ops = before.controllers[0].capabilities.pdOps & ~(1u << 11);
+                emuOk(h, {"set", "controllers.0.capabilities.pdOps", std::to_string(ops)});
+            } else {
+                emuOk(h, step);
+            }
+        }
+        emu::Host state = stateOf(h);
+        const emu::Controller& c = state.controllers[0];
+        std::string expected;
+        for (const Sent& s : row.sent) {
+            uint32_t id = std::string(s.device) == "enclosure" ? c.enclosures[0].deviceId
+                                                               : c.drives[std::stoul(s.device)].deviceId;
+            std::string cdb = std::string(s.cdb) + std::string(32 - strlen(s.cdb), '0');
+            expected += "host 0 scsi 4 target " + std::to_string(id & 0xFF) + " cdb " + cdb + " length " +
+                        std::to_string(s.length) + " status 0x00\n";
+        }
+        h.emu(words("journal clear"));
+        Result r = h.cli(words(row.command));
+        EXPECT_EQ(0, r.exitCode) << r.out;
+        std::string journal = h.emu(words("journal show")).out;
+        std::string scsi;
+        for (size_t at = 0; at < journal.size();) {
+            size_t end = journal.find('\n', at);
+            std::string line = journal.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+            if (has(line, " scsi "))
+                scsi += line;
+            at = end == std::string::npos ? journal.size() : end + 1;
+        }
+        EXPECT_EQ(expected, scsi);
+        if (row.temperature == Row::FromLogPage) {
+            EXPECT_TRUE(has(r.out, format("Drive Temperature :%lluC", c.drives[1].temperature))) << r.out;
+        }
+        if (row.temperature == Row::NotAvailable) {
+            EXPECT_TRUE(has(r.out, "Drive Temperature : N/A\n")) << r.out;
+        }
     }
 }
 

@@ -27,8 +27,10 @@ std::string driverBlock(const emu::Host& h) {
 std::string pdBlock(const emu::Controller& c) {
     std::string t = "Location\tModel\t        Fw Version\n";
     for (const emu::Drive& d : c.drives)
+        // The inquiry data from the product identification to its first zero byte: product,
+        // revision and the serial number in the vendor-specific bytes after them.
         t += std::to_string(d.enclosureId) + " " + std::to_string(d.slot) + " \t\t" + padded(d.model, 16) +
-             padded(d.firmware, 4) + "\n";
+             padded(d.firmware, 4) + padded(d.serial, 8) + "\n";
     return t;
 }
 
