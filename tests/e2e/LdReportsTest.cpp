@@ -345,6 +345,39 @@ TEST(LdInfoE2E, DedicatedHotSparesFollowTheirLogicalDrive) {
     EXPECT_TRUE(has(r.out, "Number of Dedicated Hot Spares: 2\n")) << r.out;
 }
 
+// Spares dedicated to both spans of a spanned logical drive are listed once each; when their
+// drives' records cannot be read the report says so and ends with the firmware's status instead
+// of leaving the spares out.
+TEST(LdInfoE2E, SparesOfASpannedDriveOnceEachAndAnUnreadableSpareEndsTheReport) {
+    struct Case {
+        const char* fault; // norvemu fault arguments, or empty
+        std::vector<std::string> lines;
+        const char* absent;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"", {"Is VD Cached: No\n\n\nNumber of Dedicated Hot Spares: 2\n", "    1 : EnclId - ",
+              "Virtual Drive: 1 (Target Id: 1)\n"}, "    2 : ", 0},
+        {"fault status --opcode 0x02020000 --status 12 --count -1",
+         {"Is VD Cached: No\n\n\nNumber of Dedicated Hot Spares: 2\nFailed to get PD ID\n", "\nExit Code: 0x0c\n"},
+         "Virtual Drive: 1 (Target Id: 1)", 12},
+    };
+    for (const Case& c : cases) {
+        EmuHost h("ldinfo-spanned-spares");
+        h.emu(words("create --drives 12 --lds 10:2,0:1 --spares dedicated=0,dedicated=0"));
+        State s(h);
+        ASSERT_EQ(2u, s.ld(0)["spans"].size());
+        for (const Json& spare : s.controller()["config"]["spares"])
+            ASSERT_EQ(2u, spare["arrays"].size());
+        if (*c.fault)
+            h.emu(words(c.fault));
+        Result r = h.cli(words("-LDInfo -Lall -a0"));
+        EXPECT_EQ(c.exitCode, r.exitCode) << c.fault << "\n" << r.out;
+        EXPECT_EQ("", missingInOrder(r.out, c.lines)) << c.fault << "\n" << r.out;
+        EXPECT_FALSE(has(r.out, c.absent)) << c.fault << "\n" << r.out;
+    }
+}
+
 TEST(LdInfoE2E, DegradedAndOfflineLogicalDrivesShowTheirState) {
     EmuHost h("ldinfo-degraded");
     h.emu(words("create --drives 8 --lds 1:2,0:2,5:3 --pull 0,1"));
