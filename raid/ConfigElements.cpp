@@ -88,17 +88,17 @@ int VirtualDisk::getDedicatedSpares(ArrayList<Spare*>** out) {
         ArrayList<Spare*>* spares = nullptr;
         array->getSpares(&spares);
         for (unsigned char k = 0; spares && k < spares->getCount(); ++k) {
+            // The model holds one drive object per device, so a spare dedicated to several of
+            // these arrays is found again by its drive, without reading the drive's record: a
+            // drive whose record cannot be read is still listed, and its caller learns why.
             PhysicalDevice* drive = nullptr;
-            uint16_t deviceId = 0;
             Spare* spare = spares->get(k);
-            if (!spare || spare->getPhysicalDevice(&drive) != 0 || drive->getDeviceId(&deviceId) != 0)
+            if (!spare || spare->getPhysicalDevice(&drive) != 0 || !drive)
                 continue;
             bool known = false;
             for (unsigned char j = 0; j < dedicatedSpares_->getCount() && !known; ++j) {
                 PhysicalDevice* other = nullptr;
-                uint16_t otherId = 0;
-                known = dedicatedSpares_->get(j)->getPhysicalDevice(&other) == 0 &&
-                        other->getDeviceId(&otherId) == 0 && otherId == deviceId;
+                known = dedicatedSpares_->get(j)->getPhysicalDevice(&other) == 0 && other == drive;
             }
             if (!known)
                 dedicatedSpares_->add(spare);

@@ -21,7 +21,7 @@ const char* piTypeWord(uint8_t type);
 const char* defaultAccessWord(uint8_t policy);
 const char* currentAccessWord(uint8_t policy);
 const char* diskCacheWord(uint8_t policy);
-// Encryption type 0, 1 or 2; any other value has no word and shows as the empty text.
+// Encryption type 0, 1 or 2; a type the firmware has not assigned reads "Unknown".
 const char* encryptionWord(uint8_t type);
 
 // BLOCKS counted in the drives' sectors of SECTORSIZE bytes (0 read as 512), in KB.

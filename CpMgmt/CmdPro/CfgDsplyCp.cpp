@@ -165,12 +165,15 @@ int CfgDsplyCp::showGroup(DiskGroup* group, bool sscdOnly, Counters& counters) {
             for (unsigned char k = 0; k < vds->getCount(); ++k) {
                 VirtualDisk* vd = vds->get(k);
                 ArrayList<Span*>* spans = nullptr;
-                status = vd ? vd->getSpans(&spans) : -1;
+                status = -1;
+                if (vd) {
+                    CtMessage::print(MSG_VD_HEADING, "", sscdOnly ? counters.ld : vdTargetId(vd), vdTargetId(vd));
+                    status = vd->getSpans(&spans);
+                }
                 if (status != 0) {
                     CtMessage::print(MSG_FAILED_TO_GET, "Span list");
                     return status;
                 }
-                CtMessage::print(MSG_VD_HEADING, "", sscdOnly ? counters.ld : vdTargetId(vd), vdTargetId(vd));
                 CtMessage::print(MSG_TEXT, textOf(vd).c_str());
                 if (sscdOnly)
                     ++counters.ld;

@@ -345,6 +345,39 @@ TEST(LdInfoE2E, DedicatedHotSparesFollowTheirLogicalDrive) {
     EXPECT_TRUE(has(r.out, "Number of Dedicated Hot Spares: 2\n")) << r.out;
 }
 
+// Spares dedicated to both spans of a spanned logical drive are listed once each; when their
+// drives' records cannot be read the report says so and ends with the firmware's status instead
+// of leaving the spares out.
+TEST(LdInfoE2E, SparesOfASpannedDriveOnceEachAndAnUnreadableSpareEndsTheReport) {
+    struct Case {
+        const char* fault; // norvemu fault arguments, or empty
+        std::vector<std::string> lines;
+        const char* absent;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"", {"Is VD Cached: No\n\n\nNumber of Dedicated Hot Spares: 2\n", "    1 : EnclId - ",
+              "Virtual Drive: 1 (Target Id: 1)\n"}, "    2 : ", 0},
+        {"fault status --opcode 0x02020000 --status 12 --count -1",
+         {"Is VD Cached: No\n\n\nNumber of Dedicated Hot Spares: 2\nFailed to get PD ID\n", "\nExit Code: 0x0c\n"},
+         "Virtual Drive: 1 (Target Id: 1)", 12},
+    };
+    for (const Case& c : cases) {
+        EmuHost h("ldinfo-spanned-spares");
+        h.emu(words("create --drives 12 --lds 10:2,0:1 --spares dedicated=0,dedicated=0"));
+        State s(h);
+        ASSERT_EQ(2u, s.ld(0)["spans"].size());
+        for (const Json& spare : s.controller()["config"]["spares"])
+            ASSERT_EQ(2u, spare["arrays"].size());
+        if (*c.fault)
+            h.emu(words(c.fault));
+        Result r = h.cli(words("-LDInfo -Lall -a0"));
+        EXPECT_EQ(c.exitCode, r.exitCode) << c.fault << "\n" << r.out;
+        EXPECT_EQ("", missingInOrder(r.out, c.lines)) << c.fault << "\n" << r.out;
+        EXPECT_FALSE(has(r.out, c.absent)) << c.fault << "\n" << r.out;
+    }
+}
+
 TEST(LdInfoE2E, DegradedAndOfflineLogicalDrivesShowTheirState) {
     EmuHost h("ldinfo-degraded");
     h.emu(words("create --drives 8 --lds 1:2,0:2,5:3 --pull 0,1"));
@@ -413,6 +446,41 @@ TEST(LdInfoE2E, SsdCachingVolumeShowsItsOwnTextAndItsAssociations) {
                                            "Caching virtual drive is offline\nDisk Cache Policy   : "))
         << off.out;
     EXPECT_FALSE(has(ldSection(off.out, 1), "Reason for difference")) << off.out;
+}
+
+// The association list cannot be read: where the OEM switches require it the logical drive's text
+// is left out entirely; elsewhere the text goes on as if nothing were associated.
+TEST(LdInfoE2E, UnreadableAssociationListEmptiesTheTextOnlyWhereRequired) {
+    struct Case {
+        int required;
+        std::vector<std::string> cached; // target 0, cached by the volume, in order
+        std::vector<std::string> volume; // the SSD caching volume, target 1
+        std::vector<std::string> absent; // in neither section
+    };
+    const Case cases[] = {
+        {0,
+         {"Virtual Drive: 0 (Target Id: 0)\nName                :", "Is VD Cached: No\n\n\n"},
+         {"VeltaMore Virtual Drive: 1 (Target Id: 1)\nVirtual Drive Type    : VeltaMore \n",
+          "Target Id of the Associated LDs : None\nDefault Cache Policy  : "},
+         {"Velta More Type"}},
+        {1,
+         {"Virtual Drive: 0 (Target Id: 0)\n\n\nVeltaMore Virtual Drive: 1 (Target Id: 1)\n\n\n\nExit Code: 0x00\n"},
+         {},
+         {"Name ", "Virtual Drive Type", "Is VD Cached"}},
+    };
+    for (const Case& c : cases) {
+        EmuHost h("ldinfo-assoc-" + std::to_string(c.required));
+        h.emu(words("create --drives 6 --lds 0:1 --sscd 0:1:0"));
+        h.emu({"set", "controllers.0.identity.oemSscAssociationList", std::to_string(c.required)});
+        h.emu(words("fault status --opcode 0x03100200 --status 3 --count -1"));
+        State s(h);
+        ASSERT_TRUE(s.ld(1)["sscd"].get<bool>());
+        Result r = report(h, "-LDInfo -Lall -a0");
+        EXPECT_EQ("", missingInOrder(r.out, c.cached)) << c.required << "\n" << r.out;
+        EXPECT_EQ("", missingInOrder(r.out, c.volume)) << c.required << "\n" << r.out;
+        for (const std::string& text : c.absent)
+            EXPECT_FALSE(has(r.out, text)) << c.required << ": " << text << "\n" << r.out;
+    }
 }
 
 // Target ids 2 and 0, in that order in the configuration, and no 1.

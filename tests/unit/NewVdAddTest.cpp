@@ -10,8 +10,8 @@
 #include "UnConfiguredVd.h"
 #include "VirtualDisk.h"
 #include "controller/Controller.h"
-#include "controller/LinuxDiscovery.h"
 #include "emulator/HostState.h"
+#include "support/ChildController.h"
 #include "support/ChildRun.h"
 
 #include <gtest/gtest.h>
@@ -109,13 +109,9 @@ int addOnFreeSpace(Controller* controller, RaidManager* manager, const Request& 
 
 TEST(NewVdAddChild, Add) {
     NORVCLI_CHILD_ONLY("NewVdAddChild.Add");
-    LinuxControllerMgmt* mgmt = LinuxControllerMgmt::getInstance();
-    ArrayList<ControllerId*>* ids = mgmt->enumerate();
-    Controller* controller = ids ? mgmt->open(ids->get(0)) : nullptr;
-    ASSERT_NE(nullptr, controller);
-    RaidManager* manager = RaidManager::getInstance(controller);
+    Controller* controller = nullptr;
+    RaidManager* manager = clitest::firstControllerManager(&controller);
     ASSERT_NE(nullptr, manager);
-    ASSERT_EQ(0, manager->refresh());
     Request r = parseRequest(getenv("NEWVD_REQUEST"));
     UnConfiguredVd* vd = nullptr;
     int status = r.kind == "fresh" ? addFresh(controller, manager, r, &vd) : addOnFreeSpace(controller, manager, r, &vd);
