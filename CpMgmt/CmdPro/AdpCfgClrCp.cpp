@@ -15,7 +15,7 @@ class AdpCfgClrCp : public CommandProcessor {
 public:
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<AdpCfgClrCp>(key); }
-    static ArrayList<unsigned short>* commandIds() { return codeList({TOKEN_ADPCFGCLR}); }
+    static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_ADPCFGCLR}); }
 };
 
 namespace {

@@ -25,7 +25,7 @@ class CfgDsplyCp : public CommandProcessor {
 public:
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<CfgDsplyCp>(key); }
-    static ArrayList<unsigned short>* commandIds() { return codeList({TOKEN_ADPCFGDISP, TOKEN_VELTAMOREDSPLY}); }
+    static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_ADPCFGDISP, TOKEN_VELTAMOREDSPLY}); }
     int printControllerSummary(uint8_t adapter, RaidManager* manager);
 
 private:

@@ -17,7 +17,7 @@ class FreeSpaceInfoCp : public CommandProcessor {
 public:
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<FreeSpaceInfoCp>(key); }
-    static ArrayList<unsigned short>* commandIds() { return codeList({TOKEN_ADPFREESPACEINFO}); }
+    static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_ADPFREESPACEINFO}); }
 
 private:
     static void showSpan(Array* array, unsigned char index);

@@ -22,7 +22,7 @@ class LdDelCp : public CommandProcessor {
 public:
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<LdDelCp>(key); }
-    static ArrayList<unsigned short>* commandIds() { return codeList({TOKEN_LDDEL, TOKEN_CFGVELTAMOREDEL}); }
+    static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_LDDEL, TOKEN_CFGVELTAMOREDEL}); }
 };
 
 namespace {

@@ -16,7 +16,7 @@ class LdInfoCp : public CommandProcessor {
 public:
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<LdInfoCp>(key); }
-    static ArrayList<unsigned short>* commandIds() { return codeList({TOKEN_LDINFO}); }
+    static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_LDINFO}); }
 
 private:
     static int printSpares(VirtualDisk* vd);

@@ -16,7 +16,7 @@ class LdPdInfoCp : public CommandProcessor {
 public:
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<LdPdInfoCp>(key); }
-    static ArrayList<unsigned short>* commandIds() { return codeList({TOKEN_LDPDINFO}); }
+    static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_LDPDINFO}); }
 
 private:
     static int printSpans(uint8_t adapter, VirtualDisk* vd);

@@ -8,14 +8,6 @@
 
 namespace ldreport {
 
-ArrayList<unsigned short>* codeList(std::initializer_list<unsigned short> codes) {
-    ArrayList<unsigned short>* list = new ArrayList<unsigned short>(static_cast<unsigned char>(codes.size()));
-    if (list)
-        for (unsigned short code : codes)
-            list->add(code);
-    return list;
-}
-
 // The command context has just refreshed this controller's model for the command; a second
 // reload would read every record again.
 RaidManager* preparedManager(CpController* context, uint8_t adapter, int* status) {

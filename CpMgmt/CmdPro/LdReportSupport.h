@@ -10,7 +10,7 @@
 #include "controller/ControllerId.h"
 #include "core/CppStr.h"
 
-#include <initializer_list>
+#include "core/List.h"
 
 class PhysicalDevice;
 class RaidManager;
@@ -46,7 +46,6 @@ const unsigned int MSG_OPERATION_FAILED = 0x36017;
 const unsigned int MSG_RULE = 0xb;
 
 template <class X> CommandProcessor* createForKey(unsigned short key) { return key == 0 ? new X : nullptr; }
-ArrayList<unsigned short>* codeList(std::initializer_list<unsigned short> codes);
 
 inline uint8_t adapterNumber(CpController* context) {
     Controller* controller = context ? context->getController() : nullptr;

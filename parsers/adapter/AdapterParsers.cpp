@@ -3,15 +3,9 @@
 
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/ParserUtil.h"
+#include "core/List.h"
 
 namespace {
-
-ArrayList<unsigned short>* codeList(uint16_t code) {
-    ArrayList<unsigned short>* list = new ArrayList<unsigned short>(1);
-    if (list)
-        list->add(code);
-    return list;
-}
 
 // The component option of -Version, by its token.
 struct Component {
@@ -39,7 +33,7 @@ ParsedObjectList* AdpCountParser::parse(TokenList* tokens) {
     return objects;
 }
 
-ArrayList<unsigned short>* AdpCountParser::commandIds() { return codeList(TOKEN_ADPCOUNT); }
+ArrayList<unsigned short>* AdpCountParser::commandIds() { return newCodeList({TOKEN_ADPCOUNT}); }
 
 ShowSummaryParser::ShowSummaryParser(uint16_t commandCode) : LdObjectsParser(commandCode), fileGiven(0) {
     syntaxTemplate = new TokenList(0);
@@ -72,7 +66,7 @@ ParsedObjectList* ShowSummaryParser::parse(TokenList* tokens) {
     });
 }
 
-ArrayList<unsigned short>* ShowSummaryParser::commandIds() { return codeList(TOKEN_SHOWSUMMARY); }
+ArrayList<unsigned short>* ShowSummaryParser::commandIds() { return newCodeList({TOKEN_SHOWSUMMARY}); }
 
 CliVersionParser::CliVersionParser(uint16_t commandCode) : Parser(commandCode), component(0) {
     syntaxTemplate = new TokenList(0);
@@ -102,4 +96,4 @@ ParsedObjectList* CliVersionParser::parse(TokenList* tokens) {
     return buildPerAdapter([&](unsigned char adapter) -> ParsedObject* { return new CliVersionPo(code, chosen, adapter); });
 }
 
-ArrayList<unsigned short>* CliVersionParser::commandIds() { return codeList(TOKEN_CLIVERSION); }
+ArrayList<unsigned short>* CliVersionParser::commandIds() { return newCodeList({TOKEN_CLIVERSION}); }

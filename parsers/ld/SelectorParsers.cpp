@@ -3,21 +3,14 @@
 #include "CtMessage.h"
 #include "MessageCatalog.h"
 #include "ParsedObjectsLdCfg.h"
+#include "core/List.h"
 #include "ParserUtil.h"
 
-#include <initializer_list>
 
 namespace {
 
 const unsigned int MSG_DYNAMIC_CAST_FAILED = 0x11;
 
-ArrayList<unsigned short>* codeList(std::initializer_list<unsigned short> codes) {
-    ArrayList<unsigned short>* list = new ArrayList<unsigned short>(static_cast<unsigned char>(codes.size()));
-    if (list)
-        for (unsigned short code : codes)
-            list->add(code);
-    return list;
-}
 
 // Consumes a token whose code is one of the two command words of a class.
 int takeCommandWord(TokenList* tokens, unsigned char position, uint16_t first, uint16_t second) {
@@ -43,7 +36,7 @@ LdInfoParser::LdInfoParser(uint16_t code) : LdObjectsParser(code) {
     addHandler(TOKEN_FORCE, makeParserHandlerFunctor(*this, &LdInfoParser::onForce));
 }
 
-ArrayList<unsigned short>* LdInfoParser::commandIds() { return codeList({TOKEN_LDINFO, TOKEN_DISCARDPRESERVEDCACHE}); }
+ArrayList<unsigned short>* LdInfoParser::commandIds() { return newCodeList({TOKEN_LDINFO, TOKEN_DISCARDPRESERVEDCACHE}); }
 
 ParsedObjectList* LdInfoParser::parse(TokenList* tokens) {
     if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
@@ -60,7 +53,7 @@ LdDelParser::LdDelParser(uint16_t code) : LdObjectsParser(code) {
     addHandler(TOKEN_FORCE, makeParserHandlerFunctor(*this, &LdDelParser::onForce));
 }
 
-ArrayList<unsigned short>* LdDelParser::commandIds() { return codeList({TOKEN_LDDEL, TOKEN_CFGVELTAMOREDEL}); }
+ArrayList<unsigned short>* LdDelParser::commandIds() { return newCodeList({TOKEN_LDDEL, TOKEN_CFGVELTAMOREDEL}); }
 
 ParsedObjectList* LdDelParser::parse(TokenList* tokens) {
     if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
@@ -77,7 +70,7 @@ CfgClrParser::CfgClrParser(uint16_t code) : Parser(code) {
     addHandler(TOKEN_FORCE, makeParserHandlerFunctor(*this, &CfgClrParser::onForce));
 }
 
-ArrayList<unsigned short>* CfgClrParser::commandIds() { return codeList({TOKEN_ADPCFGCLR}); }
+ArrayList<unsigned short>* CfgClrParser::commandIds() { return newCodeList({TOKEN_ADPCFGCLR}); }
 
 ParsedObjectList* CfgClrParser::parse(TokenList* tokens) {
     if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
@@ -92,7 +85,7 @@ CfgDsplyParser::CfgDsplyParser(uint16_t code) : Parser(code) {
     addHandler(TOKEN_VELTAMOREDSPLY, makeParserHandlerFunctor(*this, &CfgDsplyParser::onCommandWord));
 }
 
-ArrayList<unsigned short>* CfgDsplyParser::commandIds() { return codeList({TOKEN_ADPCFGDISP, TOKEN_VELTAMOREDSPLY}); }
+ArrayList<unsigned short>* CfgDsplyParser::commandIds() { return newCodeList({TOKEN_ADPCFGDISP, TOKEN_VELTAMOREDSPLY}); }
 
 int CfgDsplyParser::onCommandWord(TokenList* tokens, unsigned char position) {
     return takeCommandWord(tokens, position, TOKEN_ADPCFGDISP, TOKEN_VELTAMOREDSPLY);
@@ -113,7 +106,7 @@ CfgSaveRestoreParser::CfgSaveRestoreParser(uint16_t code) : Parser(code), fileNa
 }
 
 ArrayList<unsigned short>* CfgSaveRestoreParser::commandIds() {
-    return codeList({TOKEN_ADPCFGSAVE, TOKEN_ADPCFGRESTORE});
+    return newCodeList({TOKEN_ADPCFGSAVE, TOKEN_ADPCFGRESTORE});
 }
 
 int CfgSaveRestoreParser::onCommandWord(TokenList* tokens, unsigned char position) {
@@ -149,7 +142,7 @@ ParsedObjectList* CfgSaveRestoreParser::parse(TokenList* tokens) {
 }
 
 template <class PO, uint16_t CODE>
-ArrayList<unsigned short>* AdapterOnlyParser<PO, CODE>::commandIds() { return codeList({CODE}); }
+ArrayList<unsigned short>* AdapterOnlyParser<PO, CODE>::commandIds() { return newCodeList({CODE}); }
 
 template <class PO, uint16_t CODE>
 ParsedObjectList* AdapterOnlyParser<PO, CODE>::parse(TokenList* tokens) {
@@ -159,7 +152,7 @@ ParsedObjectList* AdapterOnlyParser<PO, CODE>::parse(TokenList* tokens) {
 }
 
 template <class PO, uint16_t CODE>
-ArrayList<unsigned short>* LdSelectionParser<PO, CODE>::commandIds() { return codeList({CODE}); }
+ArrayList<unsigned short>* LdSelectionParser<PO, CODE>::commandIds() { return newCodeList({CODE}); }
 
 template <class PO, uint16_t CODE>
 ParsedObjectList* LdSelectionParser<PO, CODE>::parse(TokenList* tokens) {
