@@ -8,7 +8,6 @@
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
 #include "raid/Adapter.h"
-#include "raid/RaidManager.h"
 
 class AdpAutoRbldCp : public CommandProcessor {
 public:
@@ -28,8 +27,6 @@ CpRegistration<AdpAutoRbldCp> gAdpAutoRbldCpRegistration;
 enum : unsigned int {
     MsgDynamicCastFailed = 0x11,
     MsgInvalidOption = 0x13,
-    MsgNoRaidManager = 0x30021,
-    MsgAdapterUnreachable = 0x30023,
     MsgGetFailed = 0x30007,
     MsgSetFailed = 0x30008,
     MsgAutoRebuild = 0x31400,
@@ -44,16 +41,9 @@ int AdpAutoRbldCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MsgDynamicCastFailed, number, "AdpAutoRbldCp::process(): PoPtr...");
         return -1;
     }
-    RaidManager* manager = RaidManager::getInstance(context->getController());
-    if (!manager) {
-        CtMessage::print(MsgNoRaidManager, number);
+    Adapter* adapter = adapterOf(context, number);
+    if (!adapter)
         return -1;
-    }
-    Adapter* adapter = nullptr;
-    if (manager->getAdapter(&adapter) != 0 || !adapter) {
-        CtMessage::print(MsgAdapterUnreachable, number);
-        return -1;
-    }
     const uint16_t operation = po->getOperation();
     if (operation == TOKEN_DISPLAY) {
         uint8_t disabled = 0;

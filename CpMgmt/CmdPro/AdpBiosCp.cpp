@@ -59,20 +59,37 @@ enum : unsigned int {
     MsgAutoSelectFailed = 0x37139,
 };
 
-// Error modes of byte 3.
+// Error modes of byte 3, as -Dsply words them.
 const char* const kErrorModeShown[] = {"Stop on", "Bypass", "Ignore", "Safe Mode"};
 
-struct ErrorModeRow {
+// One change: the byte it sets and the value it writes, which is also the value that counts as
+// "already so". That matches the firmware's own reading of the bytes: enabling acts on any
+// non-zero disabled byte, but only exactly 1 counts as already disabled (and the same for the
+// automatic boot selection, the other way round).
+struct ChangeRow {
     uint16_t operation;
-    uint8_t mode;
-    const char* name;
+    uint32_t offset;
+    uint8_t value;
+    const char* shown;  // in the "already" and success lines
+    const char* action; // in the failure line
+    unsigned int already, changed, failed;
     bool needsHeadlessModes; // ignore and safe mode exist only where the controller says so
 };
-const ErrorModeRow kErrorModes[] = {
-    {TOKEN_STOPONERROR, 0, "Stop On Error", false},
-    {TOKEN_BYPASSERROR, 1, "Bypass Error", false},
-    {TOKEN_HEADLESSCONTINUEONERROR, 2, "Ignore Error", true},
-    {TOKEN_HEADLESSAFEMODE, 3, "Safe Mode", true},
+const ChangeRow kChanges[] = {
+    {TOKEN_ENABLE, bios::Disabled, 0, "Enabled", "Enable", MsgAlready, MsgChanged, MsgChangeFailed, false},
+    {TOKEN_DISABLE, bios::Disabled, 1, "Disabled", "Disable", MsgAlready, MsgChanged, MsgChangeFailed, false},
+    {TOKEN_STOPONERROR, bios::ErrorHandling, 0, "Stop On Error", "Stop On Error", MsgAlready, MsgModeSet,
+     MsgModeFailed, false},
+    {TOKEN_BYPASSERROR, bios::ErrorHandling, 1, "Bypass Error", "Bypass Error", MsgAlready, MsgModeSet, MsgModeFailed,
+     false},
+    {TOKEN_HEADLESSCONTINUEONERROR, bios::ErrorHandling, 2, "Ignore Error", "Ignore Error", MsgAlready, MsgModeSet,
+     MsgModeFailed, true},
+    {TOKEN_HEADLESSAFEMODE, bios::ErrorHandling, 3, "Safe Mode", "Safe Mode", MsgAlready, MsgModeSet, MsgModeFailed,
+     true},
+    {TOKEN_ENBLAUTOSELECTBOOTLD, bios::AutoSelectBoot, 1, "Enabled", "Enable", MsgAutoSelectAlready,
+     MsgAutoSelectChanged, MsgAutoSelectFailed, false},
+    {TOKEN_DSBLAUTOSELECTBOOTLD, bios::AutoSelectBoot, 0, "Disabled", "Disable", MsgAutoSelectAlready,
+     MsgAutoSelectChanged, MsgAutoSelectFailed, false},
 };
 
 int sendRecord(CpController* context, uint32_t opcode, void* buffer, uint32_t length) {
@@ -99,61 +116,22 @@ void AdpBiosCp::display(uint8_t adapter) {
     CtMessage::print(MsgAutoSelectState, adapter, u8At(record_, bios::AutoSelectBoot) ? "Enabled" : "Disabled");
 }
 
-// Each "already so" test matches the firmware's own reading of the byte: enabling acts on any
-// non-zero disabled byte, but only exactly 1 counts as already disabled (and the same for the
-// automatic boot selection, the other way round).
 int AdpBiosCp::change(uint16_t operation, uint8_t adapter, bool headlessModes, CpController* context) {
-    switch (operation) {
-    case TOKEN_ENABLE:
-    case TOKEN_DISABLE: {
-        const bool enable = operation == TOKEN_ENABLE;
-        const uint8_t disabled = u8At(record_, bios::Disabled);
-        if (enable ? disabled == 0 : disabled == 1) {
-            CtMessage::print(MsgAlready, enable ? "Enabled" : "Disabled", adapter);
-            return 0;
-        }
-        putU8(record_, bios::Disabled, enable ? 0 : 1);
-        if (sendBiosDcmd(OpBiosWrite, context) != 0) {
-            CtMessage::print(MsgChangeFailed, enable ? "Enable" : "Disable", adapter);
-            return -1;
-        }
-        CtMessage::print(MsgChanged, enable ? "Enabled" : "Disabled", adapter);
-        return 0;
-    }
-    case TOKEN_ENBLAUTOSELECTBOOTLD:
-    case TOKEN_DSBLAUTOSELECTBOOTLD: {
-        const bool enable = operation == TOKEN_ENBLAUTOSELECTBOOTLD;
-        const uint8_t selected = u8At(record_, bios::AutoSelectBoot);
-        if (enable ? selected == 1 : selected == 0) {
-            CtMessage::print(MsgAutoSelectAlready, enable ? "Enabled" : "Disabled", adapter);
-            return 0;
-        }
-        putU8(record_, bios::AutoSelectBoot, enable ? 1 : 0);
-        if (sendBiosDcmd(OpBiosWrite, context) != 0) {
-            CtMessage::print(MsgAutoSelectFailed, enable ? "Enable" : "Disable", adapter);
-            return -1;
-        }
-        CtMessage::print(MsgAutoSelectChanged, enable ? "Enabled" : "Disabled", adapter);
-        return 0;
-    }
-    default:
-        break;
-    }
-    for (const ErrorModeRow& row : kErrorModes) {
+    for (const ChangeRow& row : kChanges) {
         if (row.operation != operation)
             continue;
-        if (u8At(record_, bios::ErrorHandling) == row.mode) {
-            CtMessage::print(MsgAlready, row.name, adapter);
+        if (u8At(record_, row.offset) == row.value) {
+            CtMessage::print(row.already, row.shown, adapter);
             return 0;
         }
         if (row.needsHeadlessModes && !headlessModes)
             return -1;
-        putU8(record_, bios::ErrorHandling, row.mode);
+        putU8(record_, row.offset, row.value);
         if (sendBiosDcmd(OpBiosWrite, context) != 0) {
-            CtMessage::print(MsgModeFailed, row.name, adapter);
+            CtMessage::print(row.failed, row.action, adapter);
             return -1;
         }
-        CtMessage::print(MsgModeSet, row.name, adapter);
+        CtMessage::print(row.changed, row.shown, adapter);
         return 0;
     }
     return 0;

@@ -28,8 +28,6 @@ namespace {
 CpRegistration<AdpBootDriveCp> gAdpBootDriveCpRegistration;
 
 enum : unsigned int {
-    MsgNoRaidManager = 0x30021,
-    MsgAdapterUnreachable = 0x30023,
     MsgOperationFailed = 0x36017,
     MsgVdCountFailed = 0x32001,
     MsgVdMissing = 0x32005,
@@ -150,16 +148,10 @@ int AdpBootDriveCp::process(CpController* context, ParsedObject* command) {
     const uint8_t number = adapterNumberOf(context);
     // The command context refreshed this controller's model just before the command; a second
     // refresh would read every list again.
-    RaidManager* manager = RaidManager::getInstance(context->getController());
-    if (!manager) {
-        CtMessage::print(MsgNoRaidManager, number);
+    RaidManager* manager = nullptr;
+    Adapter* adapter = adapterOf(context, number, &manager);
+    if (!adapter)
         return -1;
-    }
-    Adapter* adapter = nullptr;
-    if (manager->getAdapter(&adapter) != 0 || !adapter) {
-        CtMessage::print(MsgAdapterUnreachable, number);
-        return -1;
-    }
     AdpBootDriveParsedObject* po = dynamic_cast<AdpBootDriveParsedObject*>(command);
     if (!po) {
         CtMessage::print(MsgOperationFailed, number, "Adapter Boot drive");

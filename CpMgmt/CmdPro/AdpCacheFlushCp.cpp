@@ -6,7 +6,6 @@
 #include "core/CtMessage.h"
 #include "frontend/TokenCodes.h"
 #include "raid/Adapter.h"
-#include "raid/RaidManager.h"
 
 class AdpCacheFlushCp : public CommandProcessor {
 public:
@@ -24,7 +23,6 @@ namespace {
 CpRegistration<AdpCacheFlushCp> gAdpCacheFlushCpRegistration;
 
 enum : unsigned int {
-    MsgAdapterUnreachable = 0x30023,
     MsgFlushed = 0x31200,
     MsgFlushFailed = 0x31201,
 };
@@ -33,14 +31,9 @@ enum : unsigned int {
 
 int AdpCacheFlushCp::process(CpController* context, ParsedObject*) {
     const uint8_t number = adapterNumberOf(context);
-    RaidManager* manager = raidManagerOf(context, number);
-    if (!manager)
+    Adapter* adapter = adapterOf(context, number);
+    if (!adapter)
         return -1;
-    Adapter* adapter = nullptr;
-    if (manager->getAdapter(&adapter) != 0 || !adapter) {
-        CtMessage::print(MsgAdapterUnreachable, number);
-        return -1;
-    }
     if (adapter->flushCache() != 0) {
         CtMessage::print(MsgFlushFailed, number);
         return -1;

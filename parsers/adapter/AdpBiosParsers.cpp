@@ -44,15 +44,7 @@ int OneOperationParser::onCommandWord(TokenList* tokens, unsigned char position)
 AdpBiosParser::AdpBiosParser(uint16_t commandCode)
     : OneOperationParser(commandCode, kBiosOperations, sizeof kBiosOperations / sizeof kBiosOperations[0]) {}
 
-ParsedObjectList* AdpBiosParser::parse(TokenList* tokens) {
-    if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
-        return nullptr;
-    const uint16_t code = getCommandCode();
-    const uint16_t chosen = getOperation();
-    return buildPerAdapter([&](unsigned char adapter) -> ParsedObject* {
-        return new AdpBiosParsedObject(code, chosen, adapter);
-    });
-}
+ParsedObjectList* AdpBiosParser::parse(TokenList* tokens) { return parseInto<AdpBiosParsedObject>(tokens); }
 
 ArrayList<unsigned short>* AdpBiosParser::commandIds() { return newCodeList({TOKEN_ADPBIOS}); }
 
@@ -60,15 +52,7 @@ AdpAutoRbldParser::AdpAutoRbldParser(uint16_t commandCode)
     : OneOperationParser(commandCode, kAutoRebuildOperations,
                          sizeof kAutoRebuildOperations / sizeof kAutoRebuildOperations[0]) {}
 
-ParsedObjectList* AdpAutoRbldParser::parse(TokenList* tokens) {
-    if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
-        return nullptr;
-    const uint16_t code = getCommandCode();
-    const uint16_t chosen = getOperation();
-    return buildPerAdapter([&](unsigned char adapter) -> ParsedObject* {
-        return new AdpAutoRbldParsedObject(code, chosen, adapter);
-    });
-}
+ParsedObjectList* AdpAutoRbldParser::parse(TokenList* tokens) { return parseInto<AdpAutoRbldParsedObject>(tokens); }
 
 ArrayList<unsigned short>* AdpAutoRbldParser::commandIds() { return newCodeList({TOKEN_ADPAUTORBLD}); }
 

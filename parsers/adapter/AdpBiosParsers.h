@@ -12,10 +12,17 @@
 class OneOperationParser : public Parser {
 public:
     OneOperationParser(uint16_t commandCode, const uint16_t* operations, unsigned char operationCount);
-    uint16_t getOperation() const { return operation; }
 
 protected:
     int onCommandWord(TokenList* tokens, unsigned char position);
+    // Dispatches the tokens, then one PO(command code, operation, adapter) per selected adapter.
+    template <class Po> ParsedObjectList* parseInto(TokenList* tokens) {
+        if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
+            return nullptr;
+        const uint16_t code = getCommandCode();
+        const uint16_t chosen = operation;
+        return buildPerAdapter([&](unsigned char adapter) -> ParsedObject* { return new Po(code, chosen, adapter); });
+    }
 
 private:
     const uint16_t* operations;

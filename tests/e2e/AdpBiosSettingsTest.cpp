@@ -3,6 +3,7 @@
 // the controller holds afterwards. The emulated firmware refuses a BIOS record whose 64 bytes do
 // not sum to 0, so every accepted write also proves its checksum.
 #include "support/CliRun.h"
+#include "support/HostCopies.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -32,25 +33,17 @@ Json controller(const EmuHost& h) { return Json::parse(h.emu(words("show")).out)
 // Byte 10 of the BIOS record, the automatic boot selection, travels in the carried bytes.
 uint32_t autoSelect(const Json& bios) { return bios["carried"].size() > 4 ? bios["carried"][4].get<uint32_t>() : 0; }
 
+// Bytes the commands do not own are set, so that every write must carry them as it found them.
+const clitest::HostCopies& base() {
+    static const clitest::HostCopies copies(
+        "bios-base", {"create --drives 4", "set controllers.0.bios.bootDevice 3",
+                      "set controllers.0.bios.keyAgents 17", "set controllers.0.bios.carried [9,8,7,6,0]"});
+    return copies;
+}
+
 class EmulatedAdapter : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        EmuHost base("bios-base");
-        base.emu(words("create --drives 4"));
-        // Bytes the commands must carry through every write as they found them.
-        base.emu(words("set controllers.0.bios.bootDevice 3"));
-        base.emu(words("set controllers.0.bios.keyAgents 17"));
-        base.emu(words("set controllers.0.bios.carried [9,8,7,6,0]"));
-        baseState_ = new std::string(clitest::readFile(base.stateFile()));
-    }
-    static void TearDownTestSuite() {
-        delete baseState_;
-        baseState_ = nullptr;
-    }
-    void SetUp() override {
-        host_.reset(new EmuHost("bios"));
-        clitest::writeFile(host_->stateFile(), *baseState_);
-    }
+    void SetUp() override { host_ = base().copy("bios"); }
     const EmuHost& h() const { return *host_; }
     // PATH=VALUE settings below controllers.0, separated by blanks.
     void apply(const std::string& settings) const {
@@ -64,11 +57,8 @@ protected:
         return h().cli(words(line));
     }
 
-    static std::string* baseState_;
     std::unique_ptr<EmuHost> host_;
 };
-
-std::string* EmulatedAdapter::baseState_ = nullptr;
 
 struct BiosRow {
     const char* name;

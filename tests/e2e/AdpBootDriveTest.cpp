@@ -2,6 +2,7 @@
 // controller's boot device, shown and cleared; refusals leave the BIOS data as it was. Device
 // ids, target ids and slots are read from the emulated state.
 #include "support/CliRun.h"
+#include "support/HostCopies.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,23 +23,16 @@ Json controller(const EmuHost& h) { return Json::parse(h.emu(words("show")).out)
 
 std::string lines(const Result& r) { return r.out.substr(kBlankedLine.size(), r.out.rfind("\nExit Code") - kBlankedLine.size()); }
 
+// Drive 4 is a JBOD drive; drive 5 hangs on no enclosure.
+const clitest::HostCopies& base() {
+    static const clitest::HostCopies copies(
+        "bootdrive-base", {"create --drives 6 --drive-states 4=jbod", "set controllers.0.drives.5.enclosureId 65535"});
+    return copies;
+}
+
 class AdpBootDrive : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        EmuHost base("bootdrive-base");
-        // Drive 4 is a JBOD drive; drive 5 hangs on no enclosure.
-        base.emu(words("create --drives 6 --drive-states 4=jbod"));
-        base.emu(words("set controllers.0.drives.5.enclosureId 65535"));
-        baseState_ = new std::string(clitest::readFile(base.stateFile()));
-    }
-    static void TearDownTestSuite() {
-        delete baseState_;
-        baseState_ = nullptr;
-    }
-    void SetUp() override {
-        host_.reset(new EmuHost("bootdrive"));
-        clitest::writeFile(host_->stateFile(), *baseState_);
-    }
+    void SetUp() override { host_ = base().copy("bootdrive"); }
     const EmuHost& h() const { return *host_; }
     Result run(const std::string& line) const { return h().cli(words(line)); }
     // A refused command: its line, exit code 1, and the BIOS data untouched.
@@ -50,11 +44,8 @@ protected:
         EXPECT_EQ(bios, controller(h())["bios"]) << line;
     }
 
-    static std::string* baseState_;
     std::unique_ptr<EmuHost> host_;
 };
-
-std::string* AdpBootDrive::baseState_ = nullptr;
 
 TEST_F(AdpBootDrive, LogicalDriveIsSetShownAndUnset) {
     Result r = run("-AdpBootDrive -Get -a0");

@@ -2,6 +2,7 @@
 // emulated controller. The journal shows the flash sequence as the firmware received it; the
 // versions the tool prints and the controller reports afterwards come from the emulated state.
 #include "support/CliRun.h"
+#include "support/HostCopies.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -67,22 +68,14 @@ std::string get(const EmuHost& h, const std::string& path) {
 
 const char* const kHeading = "Adapter 0: NorvRAID SAS N7108-8i\nVendor ID: 0x1F2E, Device ID: 0x0079\n\n";
 
+const clitest::HostCopies& base() {
+    static const clitest::HostCopies copies("fwflash-base", {"create --drives 4"});
+    return copies;
+}
+
 class AdpFwFlash : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        EmuHost base("fwflash-base");
-        base.emu(words("create --drives 4"));
-        baseState_ = new std::string(clitest::readFile(base.stateFile()));
-    }
-    static void TearDownTestSuite() {
-        delete baseState_;
-        baseState_ = nullptr;
-    }
-    // A fresh copy of the host every test starts from.
-    void SetUp() override {
-        host_.reset(new EmuHost("fwflash"));
-        clitest::writeFile(host_->stateFile(), *baseState_);
-    }
+    void SetUp() override { host_ = base().copy("fwflash"); }
     const EmuHost& h() const { return *host_; }
     std::string image(const std::string& options) const {
         std::string file = h().dir() + "/fw.rom";
@@ -97,11 +90,8 @@ protected:
         return h().cli(words("-AdpFwFlash -f fw.rom " + options + " -a0"));
     }
 
-    static std::string* baseState_;
     std::unique_ptr<EmuHost> host_;
 };
-
-std::string* AdpFwFlash::baseState_ = nullptr;
 
 TEST_F(AdpFwFlash, ValidImageIsDownloadedInChunksAndFlashed) {
     image("--component APP:7.500.00-0001 --component BIOS:6.00.01 --package 7.5.0-0001");
