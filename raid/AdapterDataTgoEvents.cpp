@@ -82,7 +82,7 @@ int AdapterDataTgo::setAecMode(uint8_t mode) {
     return sendWords(getController(), OpAecControl, AecMode, mode, 0, nullptr, 0);
 }
 
-int AdapterDataTgo::readAecData(void* buffer, uint8_t index, int32_t* length) {
+int AdapterDataTgo::readAecData(void* buffer, uint32_t index, int32_t* length) {
     // The transport hands the mailbox back as it was sent: the length word it would report is the
     // request's own 0.
     int status = sendWords(getController(), OpAecSegment, index, 0, 0, buffer, kAecSegmentSize);
