@@ -2,6 +2,7 @@
 // collected cache and logical-drive metrics appended to a comma-separated report.
 #include "CmdPro/CpKeys.h"
 #include "CmdPro/DriveReport.h"
+#include "CmdPro/PrfMonCp.h"
 #include "CpController.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "RaidManager.h"
@@ -19,10 +20,6 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
-
-// Appends the report of a results buffer of SIZE bytes to FILE; always 0. Every entry walked lies
-// inside the buffer, whatever counts and offsets the buffer claims.
-int writePerfMonReport(const uint8_t* results, FileHandle* file, uint32_t size);
 
 namespace {
 
