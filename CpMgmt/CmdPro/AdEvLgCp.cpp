@@ -215,14 +215,25 @@ bool putArguments(const uint8_t* record, FileHandle* file) {
     }
 }
 
-// The records a reply of LENGTH bytes holds: never more than it claims, nor than fit, nor than
-// were asked for.
-uint32_t recordsHeld(const uint8_t* reply, uint32_t length, uint32_t asked) {
+// The records a reply of LENGTH bytes holds from START on: never more than it claims, nor than
+// fit, nor than were asked for, and only while their sequence numbers grow from START (a reply
+// that claims more records than it wrote leaves the rest of the buffer as it was).
+uint32_t recordsHeld(const uint8_t* reply, uint32_t length, uint32_t asked, uint32_t start) {
     uint32_t held = u32At(reply, evlist::Count);
     const uint32_t room = (length - evlist::Records) / evrec::Size;
     if (held > room)
         held = room;
-    return held < asked ? held : asked;
+    if (held > asked)
+        held = asked;
+    uint32_t valid = 0;
+    uint64_t previous = static_cast<uint64_t>(start);
+    for (; valid < held; ++valid) {
+        const uint32_t sequence = u32At(reply, evlist::Records + valid * evrec::Size + evrec::Sequence);
+        if (sequence < previous)
+            break;
+        previous = static_cast<uint64_t>(sequence) + 1;
+    }
+    return valid;
 }
 
 FileHandle* openEventFile(const string& name, uint8_t append) {
@@ -393,7 +404,9 @@ int AdpEventLogCp::writeEvents(CpController* context, AdpEventLogPo* command, ui
     const uint32_t maxChunks = count / evlist::ChunkRecords + 2;
     uint32_t held = evlist::ChunkRecords;
     status = 0;
-    for (uint32_t chunks = 0; held == evlist::ChunkRecords && chunks < maxChunks && start - 1 <= newest; ++chunks) {
+    for (uint32_t chunks = 0; held == evlist::ChunkRecords && chunks < maxChunks &&
+                            static_cast<uint64_t>(start) <= static_cast<uint64_t>(newest) + 1;
+         ++chunks) {
         AppLog::logMessage(kSource, 240, 3, 0, 0x302, OpEventsRead, start, 0, 0);
         memset(chunk, 0, kChunkSize);
         status = adapter->getEvents(start, chunk, kChunkSize, kAllEvents);
@@ -401,7 +414,7 @@ int AdpEventLogCp::writeEvents(CpController* context, AdpEventLogPo* command, ui
             AppLog::logMessage(kSource, 245, 3, 0, 0x302, OpEventsRead, start, status, 0);
             break;
         }
-        held = recordsHeld(chunk, kChunkSize, evlist::ChunkRecords);
+        held = recordsHeld(chunk, kChunkSize, evlist::ChunkRecords, start);
         AppLog::logMessage(kSource, 249, 3, 0, 0x302, OpEventsRead, start, 0, held);
         for (uint32_t i = 0; i < held; ++i) {
             const uint8_t* record = chunk + evlist::Records + i * evrec::Size;
@@ -419,8 +432,7 @@ int AdpEventLogCp::writeEvents(CpController* context, AdpEventLogPo* command, ui
         if ((!file && noMatch_ == 0) || held == 0)
             break;
         const uint32_t last = u32At(chunk, evlist::Records + (held - 1) * evrec::Size + evrec::Sequence);
-        // Sequence numbers only grow; a reply that does not move on ends the walk.
-        if (last < start || last == UINT32_MAX)
+        if (last == UINT32_MAX)
             break;
         start = last + 1;
     }
@@ -471,7 +483,7 @@ int AdpEventLogCp::writeLatestEvents(CpController* context, AdpEventLogPo* comma
             DebugLog::logMessage(kSource, 309, 3, 0, 0x302, OpEventsRead, current, status, 0);
             break;
         }
-        if (recordsHeld(reply, kOneRecord, 1) == 0)
+        if (recordsHeld(reply, kOneRecord, 1, current) == 0)
             break;
         const uint8_t* record = reply + evlist::Records;
         if (passesFilter(record, command->getSeverityMask())) {
@@ -551,7 +563,7 @@ int AdpEventLogCp::writeCcInconsistencies(CpController* context, AdpEventLogPo* 
             delete[] chunk;
             return status;
         }
-        uint32_t got = recordsHeld(chunk, length, asked);
+        uint32_t got = recordsHeld(chunk, length, asked, start);
         if (got > count - held)
             got = count - held;
         memcpy(collected + held * evrec::Size, chunk + evlist::Records, got * evrec::Size);
@@ -560,7 +572,7 @@ int AdpEventLogCp::writeCcInconsistencies(CpController* context, AdpEventLogPo* 
         if (got == 0)
             break;
         const uint32_t last = u32At(chunk, evlist::Records + (got - 1) * evrec::Size + evrec::Sequence);
-        if (last < start || last == UINT32_MAX)
+        if (last == UINT32_MAX)
             break;
         start = last + 1;
     }
