@@ -54,6 +54,12 @@ private:
 
 CpRegistration<AdAECCp> gAdAECCpRegistration;
 
+int notStopped() {
+    CtMessage::print(MSG_TEXT, "Advanced Event Capture is not stopped.");
+    CtMessage::print(MSG_NEWLINE);
+    return -1;
+}
+
 // A control action's result: its line on success, -1 without a message otherwise.
 int reportControl(int status, const char* text) {
     if (status != 0)
@@ -130,6 +136,9 @@ int AdAECCp::get(Adapter* adapter, const string& fileName) {
     if (adapter->getAecSettings(settings) != 0)
         return -1;
     const uint32_t segments = u32At(settings, aec::Segments);
+    // A running capture cannot be read: an earlier capture file is not truncated for nothing.
+    if (settings[aec::Started])
+        return notStopped();
     FileIO* io = FileIO::getInstance();
     FileHandle* file = io->open(fileName.c_str(), "wb");
     if (!file) {
@@ -146,9 +155,7 @@ int AdAECCp::get(Adapter* adapter, const string& fileName) {
         memset(segment, 0, kSegmentSize);
         int32_t length = 0;
         if (adapter->readAecData(segment, index, &length) == kStatusCaptureRunning) {
-            CtMessage::print(MSG_TEXT, "Advanced Event Capture is not stopped.");
-            CtMessage::print(MSG_NEWLINE);
-            result = -1;
+            result = notStopped();
             break;
         }
         // A segment the firmware could not read still takes its place in the file.

@@ -1,8 +1,8 @@
 // -AdpEventLog end to end: the landmarks, the event blocks written into the file (one table of
 // argument types), the newest n, the clear, the severity filter, the inconsistencies of logical
 // drives, several controllers in one file, and the walks that must end whatever the firmware says.
-#include "emulator/HostState.h"
 #include "support/CliRun.h"
+#include "support/EmuState.h"
 
 #include <gtest/gtest.h>
 
@@ -17,35 +17,17 @@ using clitest::exitLine;
 using clitest::kBlankedLine;
 using clitest::words;
 
-emu::Host loadState(const EmuHost& h) {
-    emu::Host host;
-    bool existed = false;
-    std::string error;
-    EXPECT_TRUE(emu::loadHost(h.stateFile(), host, existed, error)) << error;
-    return host;
-}
+using clitest::loadState;
+using clitest::saveState;
 
-void saveState(const EmuHost& h, const emu::Host& host) {
-    std::string error;
-    ASSERT_TRUE(emu::saveHost(h.stateFile(), host, error)) << error;
-}
-
-// A host made from the default one (or the one norvemu CREATE makes), changed by CHANGE.
 template <class Change> void makeHost(const EmuHost& h, const std::string& create, Change change) {
-    if (!create.empty())
-        h.emu(words(create));
-    emu::Host host = create.empty() ? emu::defaultHost() : loadState(h);
-    change(host);
-    saveState(h, host);
-    h.emu(words("journal clear"));
+    clitest::makeHostState(h, create, change);
 }
 void makeHost(const EmuHost& h, const std::string& create = "") {
-    makeHost(h, create, [](emu::Host&) {});
+    clitest::makeHostState(h, create, [](emu::Host&) {});
 }
 
-int journalCount(const EmuHost& h, const char* opcode) {
-    return std::stoi(h.emu({"journal", "count", "--opcode", opcode}).out);
-}
+int journalCount(const EmuHost& h, const char* opcode) { return clitest::journalCountOf(h, opcode); }
 
 // The blocks of an event file by sequence number, each from its "\n\nseqNum:" on.
 std::map<uint32_t, std::string> blocksOf(const std::string& text, std::vector<uint32_t>* order = nullptr) {
