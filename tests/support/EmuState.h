@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ctype.h>
 #include <string>
+#include <vector>
 
 namespace clitest {
 
@@ -45,6 +47,9 @@ inline int journalCountOf(const EmuHost& h, const char* opcode) {
 // The journal lines of the firmware commands of OPCODE ("0x..."), in order.
 inline std::vector<std::string> journalLinesOf(const EmuHost& h, const std::string& opcode) {
     std::vector<std::string> lines;
+    std::string wanted = "opcode " + opcode + " ";
+    for (char& ch : wanted)
+        ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
     const std::string all = h.emu(words("journal show")).out;
     size_t at = 0;
     while (at < all.size()) {
@@ -52,7 +57,7 @@ inline std::vector<std::string> journalLinesOf(const EmuHost& h, const std::stri
         if (end == std::string::npos)
             end = all.size();
         const std::string line = all.substr(at, end - at);
-        if (line.find("opcode " + opcode + " ") != std::string::npos)
+        if (line.find(wanted) != std::string::npos)
             lines.push_back(line);
         at = end + 1;
     }
