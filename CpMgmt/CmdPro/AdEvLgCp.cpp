@@ -240,6 +240,33 @@ FileHandle* openEventFile(const string& name, uint8_t append) {
     return FileIO::getInstance()->open(name.c_str(), append == 1 ? "a+" : "w");
 }
 
+// The adapter and its event-log information; the status of the read, or -1 without an adapter.
+int readLogInfo(CpController* context, AdpEventLogPo* command, Adapter** adapter, const uint8_t** info) {
+    *adapter = adapterOf(context, command->getAdapter());
+    if (!*adapter)
+        return -1;
+    void* block = nullptr;
+    int status = (*adapter)->getEventLogInfo(&block);
+    if (status == 0)
+        *info = static_cast<const uint8_t*>(block);
+    return status;
+}
+
+// The file named by -f, opened afresh for the first adapter and for appending after it; no file
+// (and 0) when none was named, -1 when it cannot be opened.
+int openNamedFile(AdpEventLogPo* command, FileHandle** file) {
+    *file = nullptr;
+    const string name = command->getFileName();
+    if (name.length() == 0)
+        return 0;
+    *file = openEventFile(name, command->isAppend());
+    if (!*file) {
+        DebugLog::logMessage(kSource, 300, 3, 3, 0x300, name.c_str());
+        return -1;
+    }
+    return 0;
+}
+
 } // namespace
 
 CommandProcessor* AdpEventLogCp::create(unsigned short key) { return createForAcceptedKey<AdpEventLogCp>(key); }
@@ -329,14 +356,11 @@ int AdpEventLogCp::clearLog(CpController* context, AdpEventLogPo* command) {
 }
 
 int AdpEventLogCp::showLogInfo(CpController* context, AdpEventLogPo* command) {
-    Adapter* adapter = adapterOf(context, command->getAdapter());
-    if (!adapter)
-        return -1;
-    void* block = nullptr;
-    int status = adapter->getEventLogInfo(&block);
+    Adapter* adapter = nullptr;
+    const uint8_t* info = nullptr;
+    int status = readLogInfo(context, command, &adapter, &info);
     if (status != 0)
         return status;
-    const uint8_t* info = static_cast<const uint8_t*>(block);
     CtMessage::print(MSG_ADAPTER, command->getAdapter());
     CtMessage::print(MSG_LOG_INFO, static_cast<unsigned long>(u32At(info, loginfo::Newest)),
                      static_cast<unsigned long>(u32At(info, loginfo::Oldest)),
@@ -348,14 +372,11 @@ int AdpEventLogCp::showLogInfo(CpController* context, AdpEventLogPo* command) {
 }
 
 int AdpEventLogCp::writeEvents(CpController* context, AdpEventLogPo* command, uint8_t subCommand) {
-    Adapter* adapter = adapterOf(context, command->getAdapter());
-    if (!adapter)
-        return -1;
-    void* block = nullptr;
-    int status = adapter->getEventLogInfo(&block);
+    Adapter* adapter = nullptr;
+    const uint8_t* info = nullptr;
+    int status = readLogInfo(context, command, &adapter, &info);
     if (status != 0)
         return status;
-    const uint8_t* info = static_cast<const uint8_t*>(block);
     const uint32_t newest = u32At(info, loginfo::Newest), oldest = u32At(info, loginfo::Oldest);
     uint32_t start = u32At(info, subCommand == SubSinceReboot     ? loginfo::Boot
                                  : subCommand == SubSinceShutdown ? loginfo::Shutdown
@@ -381,14 +402,11 @@ int AdpEventLogCp::writeEvents(CpController* context, AdpEventLogPo* command, ui
 
     FileIO* io = FileIO::getInstance();
     FileHandle* file = nullptr;
-    const string name = command->getFileName();
-    if (name.length() > 0) {
-        file = openEventFile(name, command->isAppend());
-        if (!file) {
-            DebugLog::logMessage(kSource, 219, 3, 3, 0x300, name.c_str());
-            delete[] chunk;
-            return -1;
-        }
+    if (openNamedFile(command, &file) != 0) {
+        delete[] chunk;
+        return -1;
+    }
+    if (file) {
         if (!put(file, MSG_NEWLINE) ||
             !put(file, MSG_EVENT_COUNT, command->getAdapter(), static_cast<unsigned long>(count))) {
             CtMessage::print(MSG_WRITE_FAILED);
@@ -443,28 +461,19 @@ int AdpEventLogCp::writeEvents(CpController* context, AdpEventLogPo* command, ui
 }
 
 int AdpEventLogCp::writeLatestEvents(CpController* context, AdpEventLogPo* command) {
-    Adapter* adapter = adapterOf(context, command->getAdapter());
-    if (!adapter)
-        return -1;
-    void* block = nullptr;
-    int status = adapter->getEventLogInfo(&block);
+    Adapter* adapter = nullptr;
+    const uint8_t* info = nullptr;
+    int status = readLogInfo(context, command, &adapter, &info);
     if (status != 0)
         return status;
-    const uint8_t* info = static_cast<const uint8_t*>(block);
     const uint32_t oldest = u32At(info, loginfo::Oldest);
     uint32_t current = u32At(info, loginfo::Newest);
     const uint16_t wanted = command->getLatestCount();
 
     FileIO* io = FileIO::getInstance();
     FileHandle* file = nullptr;
-    const string name = command->getFileName();
-    if (name.length() > 0) {
-        file = openEventFile(name, command->isAppend());
-        if (!file) {
-            DebugLog::logMessage(kSource, 290, 3, 3, 0x300, name.c_str());
-            return -1;
-        }
-    }
+    if (openNamedFile(command, &file) != 0)
+        return -1;
     uint8_t* reply = new (std::nothrow) uint8_t[kOneRecord];
     if (!reply) {
         CtMessage::print(MSG_NO_MEMORY, "getting events");
@@ -513,15 +522,13 @@ int AdpEventLogCp::writeLatestEvents(CpController* context, AdpEventLogPo* comma
 
 int AdpEventLogCp::writeCcInconsistencies(CpController* context, AdpEventLogPo* command) {
     const uint8_t adapterNumber = command->getAdapter();
-    Adapter* adapter = adapterOf(context, adapterNumber);
-    if (!adapter)
-        return -1;
-    RaidManager* manager = RaidManager::getInstance(context->getController());
-    void* block = nullptr;
-    int status = adapter->getEventLogInfo(&block);
+    Adapter* adapter = nullptr;
+    const uint8_t* info = nullptr;
+    int status = readLogInfo(context, command, &adapter, &info);
     if (status != 0)
         return status;
-    uint32_t start = u32At(static_cast<const uint8_t*>(block), loginfo::Boot);
+    RaidManager* manager = RaidManager::getInstance(context->getController());
+    uint32_t start = u32At(info, loginfo::Boot);
 
     uint8_t vdCount = 0;
     if (!manager || manager->getVdCount(&vdCount) != 0) {
