@@ -69,6 +69,7 @@ TEST(AdpAec, ModeDisableAndMasksSendTheirMailboxWords) {
         const char* mailbox;
     };
     const Row rows[] = {
+        {"-AdpAEC -start -a0", "Advanced Event Capture is started.\n", "020000000000000000000000"},
         {"-AdpAEC -captureMode -full -a0", "Advanced Event Capture mode is set.\n", "030000000100000000000000"},
         {"-AdpAEC -filter 4096 -group 2 -a0", "Advanced Event Capture filter mask is set. \n", "040000000200000000100000"},
         {"-AdpAEC -clear 4096 -group 3 -a0", "Advanced Event Capture mode filter mask is cleared. \n",

@@ -110,3 +110,30 @@ TEST(AdapterEventData, DriveStatisticsNameTheDriveAndTheType) {
 }
 
 } // namespace
+
+namespace {
+
+// The state file cannot hold more than the firmware records carry.
+TEST(EventStateBounds, ListsLongerThanTheirRecordsAreRefused) {
+    struct Row {
+        const char* name;
+        void (*change)(emu::Host&);
+    };
+    const Row rows[] = {
+        {"event arguments", [](emu::Host& h) { h.controllers[0].events[0].args.assign(97, 1); }},
+        {"histogram bins", [](emu::Host& h) { h.controllers[0].drives[0].statistics.histogram.assign(39, 1); }},
+        {"longest commands", [](emu::Host& h) { h.controllers[0].drives[0].statistics.longest.resize(11); }},
+        {"command bytes", [](emu::Host& h) { h.controllers[0].drives[0].statistics.longest[0].cdb.assign(17, 1); }},
+    };
+    for (const Row& row : rows) {
+        emu::Host host = emu::defaultHost();
+        std::string error;
+        emu::Host parsed;
+        ASSERT_TRUE(emu::parseHost(emu::hostToJson(host), parsed, error)) << error;
+        row.change(host);
+        EXPECT_FALSE(emu::parseHost(emu::hostToJson(host), parsed, error)) << row.name;
+        EXPECT_NE(std::string::npos, error.find("controllers.0.")) << error;
+    }
+}
+
+} // namespace
