@@ -479,3 +479,20 @@ INSTANTIATE_TEST_SUITE_P(Logs, EventWalks, ::testing::ValuesIn(kWalks),
                          [](const ::testing::TestParamInfo<WalkRow>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+TEST(EventLog, NoLogicalDriveEventSinceTheBootIsNotAFailure) {
+    EmuHost h("eventlog-noinconsistency");
+    makeHost(h, "create --drives 4 --lds 1:2", [](emu::Host& host) {
+        emu::Controller& c = host.controllers[0];
+        c.eventLog.boot = c.eventLog.newest;
+        for (const emu::Event& e : c.events)
+            ASSERT_TRUE(e.sequence < c.eventLog.boot || (e.locale & 1) == 0);
+    });
+    const clitest::Result r = h.cli(words("-AdpEventLog -GetCCIncon -f cc.txt -L7 -a0"));
+    EXPECT_EQ(kBlankedLine + "Adapter 0: No VD related event logged.\nSuccess in AdpEventLog\n" + exitLine(0), r.out);
+    EXPECT_FALSE(clitest::fileExists(h.dir() + "/cc.txt"));
+}
+
+} // namespace
