@@ -466,6 +466,8 @@ const WalkRow kWalks[] = {
     // A full chunk is followed by one more read, which comes back empty.
     {"exactly_one_chunk", "-AdpEventLog -GetEvents -f ev.txt -a0", 128, 1, 1, 128, 1, 0, 0, 128, 2},
     {"two_chunks", "-AdpEventLog -IncludeDeleted -f ev.txt -a0", 200, 5, 5, 204, 1, 0, 0, 200, 2},
+    // After the log wrapped the clear landmark names an event that is gone: the walk starts at the oldest.
+    {"clear_below_oldest", "-AdpEventLog -GetEvents -f ev.txt -a0", 10, 5, 5, 14, 1, 0, 0, 10, 1},
     // Replies that claim more records than they hold.
     {"oversized_reply_count", "-AdpEventLog -GetEvents -f ev.txt -a0", 10, 1, 1, 10, 1, 5000, 0, 10, -1},
     {"oversized_latest_reply", "-AdpEventLog -GetLatest 3 -f ev.txt -a0", 10, 1, 1, 10, 1, 5000, 0, 3, 3},
@@ -493,6 +495,19 @@ TEST(EventLog, NoLogicalDriveEventSinceTheBootIsNotAFailure) {
     const clitest::Result r = h.cli(words("-AdpEventLog -GetCCIncon -f cc.txt -L7 -a0"));
     EXPECT_EQ(kBlankedLine + "Adapter 0: No VD related event logged.\nSuccess in AdpEventLog\n" + exitLine(0), r.out);
     EXPECT_FALSE(clitest::fileExists(h.dir() + "/cc.txt"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(EventLog, DescriptionFillingItsFieldIsWrittenUpToItsLastCharacter) {
+    EmuHost h("eventlog-description");
+    const std::string full(128, 'x');
+    makeHost(h, "", [&](emu::Host& host) { host.controllers[0].events.back().description = full; });
+    ASSERT_EQ(0, h.cli(words("-AdpEventLog -GetEvents -f ev.txt -a0")).exitCode);
+    const std::string file = clitest::readFile(h.dir() + "/ev.txt");
+    EXPECT_NE(std::string::npos, file.find("Event Description: " + full.substr(0, 127) + "\nEvent Data:")) << file;
 }
 
 } // namespace
