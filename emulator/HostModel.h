@@ -332,6 +332,56 @@ template <class Io> void describe(Io& io, Enclosure& r) {
     io.field("zoningMode", r.zoningMode);
 }
 
+// One of the longest commands a drive ran: time stamps in counts, the firmware time, the CDB bytes.
+struct LongCommand {
+    uint32_t start = 0;
+    uint32_t end = 0;
+    uint32_t time = 0;
+    std::vector<uint32_t> cdb;
+};
+template <class Io> void describe(Io& io, LongCommand& r) {
+    io.field("start", r.start);
+    io.field("end", r.end);
+    io.field("time", r.time);
+    io.field("cdb", r.cdb);
+}
+
+// A drive's performance statistics: running averages, extended counters (0xFFFFFFFF: not
+// available), the 38-bin response-time histogram and up to ten longest commands.
+struct DriveStatistics {
+    uint32_t iops = 120;
+    uint32_t rateKb = 51200;
+    uint32_t responseCounts = 2500;
+    uint32_t queueDepth = 4;
+    uint64_t sectorsRead = 123456789;
+    uint64_t sectorsWritten = 23456789;
+    uint64_t sectorsWrittenFua = 3456;
+    uint32_t readCommands = 456789;
+    uint32_t writeCommands = 98765;
+    uint32_t fuaCommands = 0xFFFFFFFF;
+    uint32_t flushCommands = 321;
+    std::vector<uint32_t> histogram = {5, 17, 40, 22, 9, 4, 3, 2, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0,
+                                       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
+    std::vector<LongCommand> longest = {{1000, 251000, 827193600, {0x28, 0, 0, 0, 0x10, 0, 0, 0, 8, 0}},
+                                        {5000, 105000, 0xFF000010, {0x2A, 0, 0, 1, 0, 0, 0, 0, 0x80, 0}}};
+};
+template <class Io> void describe(Io& io, DriveStatistics& r) {
+    io.field("iops", r.iops);
+    io.field("rateKb", r.rateKb);
+    io.field("responseCounts", r.responseCounts);
+    io.field("queueDepth", r.queueDepth);
+    io.field("sectorsRead", r.sectorsRead);
+    io.field("sectorsWritten", r.sectorsWritten);
+    io.field("sectorsWrittenFua", r.sectorsWrittenFua);
+    io.field("readCommands", r.readCommands);
+    io.field("writeCommands", r.writeCommands);
+    io.field("fuaCommands", r.fuaCommands);
+    io.field("flushCommands", r.flushCommands);
+    io.field("histogram", r.histogram);
+    io.field("longest", r.longest);
+}
+const size_t kHistogramBins = 38, kLongestCommands = 10, kLongCommandCdb = 16;
+
 struct Drive {
     uint32_t deviceId = 0;
     uint32_t sequence = 1;
@@ -357,6 +407,7 @@ struct Drive {
     uint32_t paths = 1;        // paths the drive record claims (its first one carries the SAS address)
     std::string fru;           // FRU number a "VYL-QTRN" drive answers in its INQUIRY data
     uint64_t diagnosedAt = 0;  // end of the last successful diagnostics, seconds since the epoch (UTC); 0 never
+    DriveStatistics statistics;
 };
 // The blocks a drive offers: the raw size less the reserved area, coerced down to whole MiB.
 inline uint64_t nonCoercedBlocks(const Drive& d) { return d.rawBlocks > 0x10000 ? d.rawBlocks - 0x10000 : 0; }
@@ -386,6 +437,7 @@ template <class Io> void describe(Io& io, Drive& r) {
     io.field("paths", r.paths);
     io.field("fru", r.fru);
     io.field("diagnosedAt", r.diagnosedAt);
+    io.field("statistics", r.statistics);
 }
 
 // What the battery pack and its cache-backup module say of their make.
@@ -560,6 +612,8 @@ template <class Io> void describe(Io& io, Configuration& r) {
     io.field("spares", r.spares);
 }
 
+// One event of the controller's log. The class is the firmware's signed byte (0xFE is -2); args
+// are the bytes of the 96-byte argument area from its start, laid out as argType says.
 struct Event {
     uint32_t sequence = 0;
     uint32_t time = 0;
@@ -567,6 +621,8 @@ struct Event {
     uint32_t locale = 0;
     uint32_t eventClass = 0;
     std::string description;
+    uint32_t argType = 0;
+    std::vector<uint32_t> args;
 };
 template <class Io> void describe(Io& io, Event& r) {
     io.field("sequence", r.sequence);
@@ -575,6 +631,112 @@ template <class Io> void describe(Io& io, Event& r) {
     io.field("locale", r.locale);
     io.field("class", r.eventClass);
     io.field("description", r.description);
+    io.field("argType", r.argType);
+    io.field("args", r.args);
+}
+const size_t kEventArgBytes = 96;
+
+// The landmarks of the event log, as sequence numbers; extraClaimed makes the event read claim
+// that many records more than it wrote.
+struct EventLog {
+    uint32_t newest = 0;
+    uint32_t oldest = 0;
+    uint32_t clear = 0;
+    uint32_t shutdown = 0;
+    uint32_t boot = 0;
+    uint32_t extraClaimed = 0;
+};
+template <class Io> void describe(Io& io, EventLog& r) {
+    io.field("newest", r.newest);
+    io.field("oldest", r.oldest);
+    io.field("clear", r.clear);
+    io.field("shutdown", r.shutdown);
+    io.field("boot", r.boot);
+    io.field("extraClaimed", r.extraClaimed);
+}
+
+// The advanced event capture's settings; segments are the 32 KB segments captured.
+struct EventCapture {
+    uint32_t enabled = 0;
+    uint32_t started = 0;
+    uint32_t fullMode = 0;
+    uint32_t eventsToCapture = 0;
+    uint32_t eventsCaptured = 0;
+    uint32_t segments = 0;
+    uint32_t hostFilterMask = 0;
+    uint32_t firmwareFilterMask = 0;
+};
+template <class Io> void describe(Io& io, EventCapture& r) {
+    io.field("enabled", r.enabled);
+    io.field("started", r.started);
+    io.field("fullMode", r.fullMode);
+    io.field("eventsToCapture", r.eventsToCapture);
+    io.field("eventsCaptured", r.eventsCaptured);
+    io.field("segments", r.segments);
+    io.field("hostFilterMask", r.hostFilterMask);
+    io.field("firmwareFilterMask", r.firmwareFilterMask);
+}
+
+// Drive performance monitoring: its configuration; the statistics are the drives' own.
+struct DpmConfig {
+    uint32_t enabled = 1;
+    uint32_t maxAveragingCommands = 32;
+    uint32_t maxLatencyCommands = 10;
+    uint32_t timeStampFrequency = 1000000; // counts per second
+};
+template <class Io> void describe(Io& io, DpmConfig& r) {
+    io.field("enabled", r.enabled);
+    io.field("maxAveragingCommands", r.maxAveragingCommands);
+    io.field("maxLatencyCommands", r.maxLatencyCommands);
+    io.field("timeStampFrequency", r.timeStampFrequency);
+}
+
+
+// The performance monitor: running since startedAt (clock seconds) or stopped, and the metrics it
+// reports. cacheCounts: cache read, cache write, SSC read and SSC write counts by request size
+// (6 each); ldCounts: read and write counts by size (6 each), then by randomness (7 each);
+// sscCounts: windows allocated, new windows, cache lines in use, windows with them, reads,
+// writes, then the read- and write-access histograms (11 each).
+struct PerfMonitor {
+    uint32_t running = 0;
+    uint32_t interval = 0;
+    uint64_t startedAt = 0;
+    uint32_t dirtyCachePct = 12;
+    uint32_t cacheUsedPct = 47;
+    uint32_t readAheadCacheMb = 64;
+    uint32_t readAheadSscMb = 16;
+    uint32_t unusedReadAheadCacheMb = 9;
+    uint32_t unusedReadAheadSscMb = 3;
+    uint32_t flushBlockMs = 5;
+    std::vector<uint32_t> cacheCounts = std::vector<uint32_t>{11, 12, 13, 14, 15, 16, 21, 22, 23, 24, 25, 26,
+                                                              31, 32, 33, 34, 35, 36, 41, 42, 43, 44, 45, 46};
+    uint32_t idleSeconds = 17;
+    uint32_t mbRead = 2048;
+    uint32_t mbWritten = 1024;
+    std::vector<uint32_t> ldCounts = std::vector<uint32_t>{101, 102, 103, 104, 105, 106, 201, 202, 203, 204, 205, 206,
+                                                           301, 302, 303, 304, 305, 306, 307,
+                                                           401, 402, 403, 404, 405, 406, 407};
+    std::vector<uint32_t> sscCounts = std::vector<uint32_t>{8, 2, 5, 3, 700, 300,
+                                                            1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
+                                                            12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+};
+template <class Io> void describe(Io& io, PerfMonitor& r) {
+    io.field("running", r.running);
+    io.field("interval", r.interval);
+    io.field("startedAt", r.startedAt);
+    io.field("dirtyCachePct", r.dirtyCachePct);
+    io.field("cacheUsedPct", r.cacheUsedPct);
+    io.field("readAheadCacheMb", r.readAheadCacheMb);
+    io.field("readAheadSscMb", r.readAheadSscMb);
+    io.field("unusedReadAheadCacheMb", r.unusedReadAheadCacheMb);
+    io.field("unusedReadAheadSscMb", r.unusedReadAheadSscMb);
+    io.field("flushBlockMs", r.flushBlockMs);
+    io.field("cacheCounts", r.cacheCounts);
+    io.field("idleSeconds", r.idleSeconds);
+    io.field("mbRead", r.mbRead);
+    io.field("mbWritten", r.mbWritten);
+    io.field("ldCounts", r.ldCounts);
+    io.field("sscCounts", r.sscCounts);
 }
 
 // A background operation in progress (rebuild, check, initialisation, ...). The logical-drive
@@ -788,6 +950,10 @@ struct Controller {
     Battery battery;
     Configuration config;
     std::vector<Event> events;
+    EventLog eventLog;
+    EventCapture eventCapture;
+    DpmConfig dpm;
+    PerfMonitor perfMonitor;
     std::vector<Operation> operations;
     BiosSettings bios;
     std::vector<Connector> connectors = {{"Port 0 - 3", 2, 1}, {"Port 4 - 7", 2, 1}};
@@ -813,6 +979,10 @@ template <class Io> void describe(Io& io, Controller& r) {
     io.field("battery", r.battery);
     io.field("config", r.config);
     io.field("events", r.events);
+    io.field("eventLog", r.eventLog);
+    io.field("eventCapture", r.eventCapture);
+    io.field("dpm", r.dpm);
+    io.field("perfMonitor", r.perfMonitor);
     io.field("operations", r.operations);
     io.field("bios", r.bios);
     io.field("connectors", r.connectors);

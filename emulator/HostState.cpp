@@ -197,6 +197,8 @@ bool parseHost(const std::string& text, Host& host, std::string& error) {
         error = fieldError;
         return false;
     }
+    if (!eventAndStatisticsFit(parsed, error))
+        return false;
     if (parsed.formatVersion != 1) {
         error = "formatVersion: this emulator reads version 1";
         return false;
@@ -373,6 +375,7 @@ void populateController(Controller& c, unsigned index, unsigned nEnclosures, uns
         drv.temperature = 28 + d % 7;
         c.drives.push_back(drv);
     }
+    addDefaultEventLog(c);
 }
 
 Host defaultHost() {

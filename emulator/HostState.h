@@ -45,6 +45,13 @@ Host defaultHost();
 // INDEX keeps serial numbers and addresses of several controllers apart.
 void populateController(Controller& c, unsigned index, unsigned nEnclosures, unsigned nDrives);
 
+// The event log a new controller starts with: a few events of several classes and argument
+// types, some of them since the last boot.
+void addDefaultEventLog(Controller& c);
+// False (with ERROR naming the field) when an event or drive-statistics list of the state holds
+// more than the firmware record that carries it.
+bool eventAndStatisticsFit(const Host& host, std::string& error);
+
 // Side files of a state file.
 std::string sandboxDirOf(const std::string& stateFile);
 std::string journalFileOf(const std::string& stateFile);

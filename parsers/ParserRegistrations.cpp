@@ -9,8 +9,10 @@
 #include "parsers/adapter/AdpBiosParsers.h"
 #include "parsers/adapter/AdpFlashParser.h"
 #include "parsers/adapter/AppVersionParser.h"
+#include "parsers/adapter/EventParsers.h"
 #include "parsers/ld/CfgAddParsers.h"
 #include "parsers/ld/SelectorParsers.h"
+#include "parsers/pd/DpmStatParser.h"
 #include "parsers/pd/PdInfoParsers.h"
 
 static ParserFactoryRegistration<LdBbtEntriesParser> ldBbtEntriesParserRegistration;
@@ -50,3 +52,7 @@ static ParserFactoryRegistration<LdBBMClearParser> ldBBMClearParserRegistration;
 static ParserFactoryRegistration<LdExpansionInfoParser> ldExpansionInfoParserRegistration;
 static ParserFactoryRegistration<ShowSummaryParser> showSummaryParserRegistration;
 static ParserFactoryRegistration<AdpDowngradeParser> adpDowngradeParserRegistration;
+static ParserFactoryRegistration<AdpEventLogParser> adpEventLogParserRegistration;
+static ParserFactoryRegistration<PerfMonParser> perfMonParserRegistration;
+static ParserFactoryRegistration<DpmStatParser> dpmStatParserRegistration;
+static ParserFactoryRegistration<AdAECParser> adAECParserRegistration;

@@ -49,6 +49,8 @@ private:
     int inquiry(uint8_t page, uint8_t* buffer);
     int readTemperatureLogPage(void* out);
     int readBridgeLogPage(void* out, uint16_t deviceId);
+    // The drive performance statistics of TYPE, LENGTH bytes of them.
+    int readDpmStatistics(uint32_t type, void* out, uint32_t length);
     int getAtaIdentifyStrings(char* out, uint8_t* length);
     // The drive property printer's helpers.
     void getWwn(char* out);

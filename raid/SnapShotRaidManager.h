@@ -81,7 +81,8 @@ public:
     int loadConfigFromBuffer(uint8_t* blob) override;
     int loadConfigFromBuffer(uint8_t* blob, uint32_t length);
     int getVdDrives(PdList* drives, uint8_t targetId) override { return getData()->getVdDrives(drives, targetId); }
-    int getSscdCount(uint8_t*) override { return -1; }
+    // The SSD caching logical drives among the configured ones, each asked for its own record.
+    int getSscdCount(uint8_t* out) override;
     int getSscdCacheMode(uint8_t*) override { return -1; }
     int getCacheAssociations(void**, uint8_t) override { return -1; }
     int setCacheAssociation(uint8_t, uint8_t) override { return -1; }

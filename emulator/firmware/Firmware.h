@@ -69,6 +69,9 @@ Record ldProgressRecord(const Host& h, const Controller& c, uint32_t targetId);
 // 1 when an SSD caching volume that caches L is offline.
 bool cachedByOfflineSscd(const Controller& c, const LogicalDrive& l);
 
+// Byte OFFSET of captured event segment SEGMENT, as the event capture hands it out.
+uint8_t captureSegmentByte(uint32_t segment, uint32_t offset);
+
 // The device-identification page (0x83) of a logical drive, as its information record carries it.
 std::vector<uint8_t> ldIdentificationPage(const Controller& c, const LogicalDrive& l);
 

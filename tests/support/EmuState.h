@@ -1,0 +1,75 @@
+#ifndef NORVCLI_TESTS_EMUSTATE_H
+#define NORVCLI_TESTS_EMUSTATE_H
+
+// An emulated host's state read and written in-process: a test builds the state it needs in one
+// step instead of many norvemu calls, and reads back what a command changed.
+
+#include "emulator/HostState.h"
+#include "support/CliRun.h"
+
+#include <gtest/gtest.h>
+
+#include <ctype.h>
+#include <string>
+#include <vector>
+
+namespace clitest {
+
+inline emu::Host loadState(const EmuHost& h) {
+    emu::Host host;
+    bool existed = false;
+    std::string error;
+    EXPECT_TRUE(emu::loadHost(h.stateFile(), host, existed, error)) << error;
+    return host;
+}
+
+inline void saveState(const EmuHost& h, const emu::Host& host) {
+    std::string error;
+    EXPECT_TRUE(emu::saveHost(h.stateFile(), host, error)) << error;
+}
+
+// The host norvemu CREATE makes (the default host when CREATE is empty), changed by CHANGE, with
+// an empty journal.
+template <class Change> void makeHostState(const EmuHost& h, const std::string& create, Change change) {
+    if (!create.empty())
+        h.emu(words(create));
+    emu::Host host = create.empty() ? emu::defaultHost() : loadState(h);
+    change(host);
+    saveState(h, host);
+    h.emu(words("journal clear"));
+}
+
+// Firmware commands of OPCODE (text, "0x...") in the journal.
+inline int journalCountOf(const EmuHost& h, const char* opcode) {
+    return std::stoi(h.emu({"journal", "count", "--opcode", opcode}).out);
+}
+
+// The journal lines of the firmware commands of OPCODE ("0x..."), in order.
+inline std::vector<std::string> journalLinesOf(const EmuHost& h, const std::string& opcode) {
+    std::vector<std::string> lines;
+    std::string wanted = "opcode " + opcode + " ";
+    for (char& ch : wanted)
+        ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+    const std::string all = h.emu(words("journal show")).out;
+    size_t at = 0;
+    while (at < all.size()) {
+        size_t end = all.find('\n', at);
+        if (end == std::string::npos)
+            end = all.size();
+        const std::string line = all.substr(at, end - at);
+        if (line.find(wanted) != std::string::npos)
+            lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The twelve mailbox bytes of a journal line, as hexadecimal text.
+inline std::string mailboxOf(const std::string& journalLine) {
+    const size_t at = journalLine.find("mailbox ");
+    return at == std::string::npos ? "" : journalLine.substr(at + 8, 24);
+}
+
+} // namespace clitest
+
+#endif
