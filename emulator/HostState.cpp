@@ -201,6 +201,13 @@ bool parseHost(const std::string& text, Host& host, std::string& error) {
         error = "formatVersion: this emulator reads version 1";
         return false;
     }
+    for (size_t i = 0; i < parsed.controllers.size(); ++i) {
+        if (parsed.controllers[i].ccSchedule.excludedTargets.size() > kCcScheduleMaxExcluded) {
+            error = "controllers[" + std::to_string(i) + "].ccSchedule.excludedTargets: the schedule holds " +
+                    std::to_string(kCcScheduleMaxExcluded);
+            return false;
+        }
+    }
     host = parsed;
     return true;
 }

@@ -1,0 +1,53 @@
+#include "FirmwareTime.h"
+
+#include <string.h>
+
+namespace {
+
+time_t convertMillenniumStart(int dst) {
+    struct tm start;
+    memset(&start, 0, sizeof start);
+    start.tm_year = 100;
+    start.tm_mday = 1;
+    start.tm_isdst = dst;
+    return mktime(&start);
+}
+
+} // namespace
+
+time_t getFirmwareTimeBase() { return convertMillenniumStart(0); }
+
+int32_t getDstCorrection() {
+    const time_t standard = convertMillenniumStart(0);
+    const time_t summer = convertMillenniumStart(1);
+    return static_cast<int32_t>(standard > summer ? standard - summer : summer - standard);
+}
+
+bool firmwareTimeToLocal(uint32_t seconds, struct tm* out) {
+    time_t t = getFirmwareTimeBase() + static_cast<time_t>(seconds);
+    struct tm local;
+    if (!localtime_r(&t, &local))
+        return false;
+    if (local.tm_isdst == 1) {
+        t -= getDstCorrection();
+        if (!localtime_r(&t, &local))
+            return false;
+    }
+    *out = local;
+    return true;
+}
+
+bool localToFirmwareTime(const struct tm* local, uint32_t* out) {
+    if (!local)
+        return false;
+    struct tm standard = *local;
+    standard.tm_isdst = 0;
+    const time_t t = mktime(&standard);
+    if (t == static_cast<time_t>(-1))
+        return false;
+    const long long seconds = static_cast<long long>(t) - static_cast<long long>(getFirmwareTimeBase());
+    if (seconds < 0 || seconds > 0xFFFFFFFFLL)
+        return false;
+    *out = static_cast<uint32_t>(seconds);
+    return true;
+}
