@@ -6,6 +6,7 @@
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
 #include "parsers/adapter/AdapterParsers.h"
+#include "parsers/adapter/AdpPrParsers.h"
 #include "parsers/adapter/AppVersionParser.h"
 #include "parsers/ld/CfgAddParsers.h"
 #include "parsers/ld/SelectorParsers.h"
@@ -31,8 +32,10 @@ static ParserFactoryRegistration<ObjNumberParser> objNumberParserRegistration;
 static ParserFactoryRegistration<AppVersionParser> appVersionParserRegistration;
 static ParserFactoryRegistration<CfgSaveRestoreParser> cfgSaveRestoreParserRegistration;
 static ParserFactoryRegistration<PdReplaceMissingParser> pdReplaceMissingParserRegistration;
+static ParserFactoryRegistration<AdpPrParser> adpPrParserRegistration;
 static ParserFactoryRegistration<AdpShutDownParser> adpShutDownParserRegistration;
 static ParserFactoryRegistration<AdpRestartParser> adpRestartParserRegistration;
+static ParserFactoryRegistration<AdpCCSchedParser> adpCCSchedParserRegistration;
 static ParserFactoryRegistration<AdpCacheFlushParser> adpCacheFlushParserRegistration;
 static ParserFactoryRegistration<AdpCountParser> adpCountParserRegistration;
 static ParserFactoryRegistration<EncInfoParser> encInfoParserRegistration;
