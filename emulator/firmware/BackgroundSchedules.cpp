@@ -78,6 +78,16 @@ const Drive* findDrive(const Controller& c, uint32_t deviceId) {
     return nullptr;
 }
 
+// Bytes the firmware does not interpret, kept as written; none are kept while all are zero, so
+// that the state file shows only what someone set.
+void keepCarried(std::vector<uint32_t>& carried, const uint8_t* b, size_t first, size_t end, size_t tailFirst,
+                 size_t tailEnd) {
+    carried.assign(b + first, b + end);
+    carried.insert(carried.end(), b + tailFirst, b + tailEnd);
+    if (std::all_of(carried.begin(), carried.end(), [](uint32_t v) { return v == 0; }))
+        carried.clear();
+}
+
 // The drives a patrol read reads: the online members of the arrays that logical drives use, in
 // device-id order, each once.
 std::vector<uint32_t> patrolReadDrives(const Controller& c) {
@@ -172,8 +182,7 @@ uint8_t writePrProperties(FirmwareContext& ctx, DcmdRequest& rq) {
     pr.ssdEnabled = b[prp::SsdEnabled];
     pr.nextStart = le32(b + prp::NextStart);
     pr.delay = le32(b + prp::Delay);
-    pr.carried.assign(b + prp::CarriedFirst, b + prp::NextStart);
-    pr.carried.insert(pr.carried.end(), b + prp::CarriedTail, b + prp::Size);
+    keepCarried(pr.carried, b, prp::CarriedFirst, prp::NextStart, prp::CarriedTail, prp::Size);
     ctx.changed = true;
     return FwOk;
 }
@@ -261,8 +270,7 @@ uint8_t writeCcSchedule(FirmwareContext& ctx, DcmdRequest& rq) {
         s.excludedTargets.push_back(le16(b + ccs::Excluded + 2 * i));
     s.start = le32(b + ccs::Start);
     s.delay = le32(b + ccs::Delay);
-    s.carried.assign(b + ccs::CarriedHead, b + ccs::ExcludedCount);
-    s.carried.insert(s.carried.end(), b + ccs::CarriedTail, b + ccs::Size);
+    keepCarried(s.carried, b, ccs::CarriedHead, ccs::ExcludedCount, ccs::CarriedTail, ccs::Size);
     ctx.changed = true;
     return FwOk;
 }
