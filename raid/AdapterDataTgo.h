@@ -70,6 +70,7 @@ private:
     int saveCcSchedule();
     int getPatrolReadStatus(uint8_t* status);
     int getCcStatus(uint8_t* status);
+    template <class T> int ccStatusField(uint32_t offset, T* out);
     int sendScheduleCommand(uint32_t opcode, uint8_t mailbox0, uint8_t* buffer, uint32_t length);
 
     uint8_t* properties_;

@@ -91,6 +91,15 @@ int AdapterDataTgo::getCcStatus(uint8_t* status) {
     return sendScheduleCommand(OpCcStatus, 0, status, opst::Size);
 }
 
+// A field of a fresh consistency-check status record; -1 when the record cannot be read.
+template <class T> int AdapterDataTgo::ccStatusField(uint32_t offset, T* out) {
+    uint8_t status[opst::Size];
+    if (getCcStatus(status) != 0)
+        return -1;
+    *out = static_cast<T>(sizeof(T) == 4 ? u32At(status, offset) : u8At(status, offset));
+    return 0;
+}
+
 // Patrol read: commands.
 int AdapterDataTgo::startPatrolRead() { return sendScheduleCommand(OpPrStart, 0, nullptr, 0); }
 int AdapterDataTgo::stopPatrolRead() { return sendScheduleCommand(OpPrStop, 0, nullptr, 0); }
@@ -273,26 +282,6 @@ int AdapterDataTgo::getCcExcludedVds(ArrayList<unsigned short>* list) {
     return 0;
 }
 
-int AdapterDataTgo::getCcState(uint8_t* out) {
-    uint8_t status[opst::Size];
-    if (getCcStatus(status) != 0)
-        return -1;
-    *out = u8At(status, opst::State);
-    return 0;
-}
-
-int AdapterDataTgo::getCcIterations(uint32_t* out) {
-    uint8_t status[opst::Size];
-    if (getCcStatus(status) != 0)
-        return -1;
-    *out = u32At(status, opst::Iterations);
-    return 0;
-}
-
-int AdapterDataTgo::getCcVdsCompleted(uint8_t* out) {
-    uint8_t status[opst::Size];
-    if (getCcStatus(status) != 0)
-        return -1;
-    *out = u8At(status, opst::Done);
-    return 0;
-}
+int AdapterDataTgo::getCcState(uint8_t* out) { return ccStatusField(opst::State, out); }
+int AdapterDataTgo::getCcIterations(uint32_t* out) { return ccStatusField(opst::Iterations, out); }
+int AdapterDataTgo::getCcVdsCompleted(uint8_t* out) { return ccStatusField(opst::Done, out); }

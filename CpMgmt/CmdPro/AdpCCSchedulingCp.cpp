@@ -82,6 +82,25 @@ int adapterOf(CpController* context, uint8_t number, RaidManager** manager, Adap
     return 0;
 }
 
+// What a change works on: the parsed object, after its guard, and the adapter, after the
+// RAID-model steps.
+struct ChangeTarget {
+    uint8_t number = 0;
+    AdpCCSchedParsedObject* po = nullptr;
+    RaidManager* manager = nullptr;
+    Adapter* adapter = nullptr;
+};
+
+int prepareChange(CpController* context, ParsedObject* command, ChangeTarget* target) {
+    target->number = adapterNumber(context);
+    target->po = dynamic_cast<AdpCCSchedParsedObject*>(command);
+    if (!target->po) {
+        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, target->number, kGuardText);
+        return -1;
+    }
+    return adapterOf(context, target->number, &target->manager, &target->adapter);
+}
+
 // The excluded logical-drive numbers as the firmware's 16-bit target ids, in the order given;
 // null after the message that says which is missing.
 ArrayList<unsigned short>* excludedTargetIds(RaidManager* manager, const ArrayList<unsigned char>* numbers, uint8_t number) {
@@ -186,80 +205,60 @@ int AdpCCSchedulingCp::showInfo(CpController* context) {
 }
 
 int AdpCCSchedulingCp::setMode(CpController* context, ParsedObject* command) {
-    const uint8_t number = adapterNumber(context);
-    AdpCCSchedParsedObject* po = dynamic_cast<AdpCCSchedParsedObject*>(command);
-    if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, number, kGuardText);
-        return -1;
-    }
-    const int32_t mode = po->getMode();
-    if (mode < 0 || mode > kHighestMode) {
+    AdpCCSchedParsedObject* given = dynamic_cast<AdpCCSchedParsedObject*>(command);
+    if (given && (given->getMode() < 0 || given->getMode() > kHighestMode)) {
         CtMessage::print(MSG_MODE_INVALID);
         return -1;
     }
-    RaidManager* manager = nullptr;
-    Adapter* adapter = nullptr;
-    int status = adapterOf(context, number, &manager, &adapter);
+    ChangeTarget t;
+    int status = prepareChange(context, command, &t);
     if (status != 0)
         return status;
-    struct tm start = *po->getStartTime();
-    const int32_t hours = po->getDelay();
-    const ArrayList<unsigned char>* numbers = po->getExcludedLdList();
+    const int32_t mode = t.po->getMode();
+    struct tm start = *t.po->getStartTime();
+    const int32_t hours = t.po->getDelay();
+    const ArrayList<unsigned char>* numbers = t.po->getExcludedLdList();
     ArrayList<unsigned short>* targets = nullptr;
     if (mode != 0 && numbers) {
-        targets = excludedTargetIds(manager, numbers, number);
+        targets = excludedTargetIds(t.manager, numbers, t.number);
         if (!targets)
             return -1;
     }
     // The seconds of the largest delay the parser lets through fill all 32 bits; the firmware
     // reads them unsigned.
     const int32_t seconds = hours >= 0 ? static_cast<int32_t>(static_cast<uint32_t>(hours) * 3600u) : -1;
-    status = adapter->setCcSchedule(static_cast<uint8_t>(mode), targets, &start, seconds);
+    status = t.adapter->setCcSchedule(static_cast<uint8_t>(mode), targets, &start, seconds);
     if (status != 0)
-        CtMessage::print(MSG_MODE_FAILED, number);
+        CtMessage::print(MSG_MODE_FAILED, t.number);
     else
-        CtMessage::print(MSG_MODE_SET, number, kModeNames[mode]);
+        CtMessage::print(MSG_MODE_SET, t.number, kModeNames[mode]);
     delete targets;
     return status;
 }
 
 int AdpCCSchedulingCp::setStartTime(CpController* context, ParsedObject* command) {
-    const uint8_t number = adapterNumber(context);
-    AdpCCSchedParsedObject* po = dynamic_cast<AdpCCSchedParsedObject*>(command);
-    if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, number, kGuardText);
-        return -1;
-    }
-    const struct tm* start = po->getStartTime();
-    if (!start || start->tm_year == 0)
-        return -1;
-    RaidManager* manager = nullptr;
-    Adapter* adapter = nullptr;
-    int status = adapterOf(context, number, &manager, &adapter);
+    ChangeTarget t;
+    int status = prepareChange(context, command, &t);
     if (status != 0)
         return status;
-    status = adapter->setCcStartTime(start);
-    CtMessage::print(status == 0 ? MSG_START_SET : MSG_START_FAILED, number);
+    const struct tm* start = t.po->getStartTime();
+    if (!start || start->tm_year == 0)
+        return -1;
+    status = t.adapter->setCcStartTime(start);
+    CtMessage::print(status == 0 ? MSG_START_SET : MSG_START_FAILED, t.number);
     return status;
 }
 
 int AdpCCSchedulingCp::setDelay(CpController* context, ParsedObject* command) {
-    const uint8_t number = adapterNumber(context);
-    AdpCCSchedParsedObject* po = dynamic_cast<AdpCCSchedParsedObject*>(command);
-    if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, number, kGuardText);
-        return -1;
-    }
-    RaidManager* manager = nullptr;
-    Adapter* adapter = nullptr;
-    int status = adapterOf(context, number, &manager, &adapter);
+    ChangeTarget t;
+    int status = prepareChange(context, command, &t);
     if (status != 0)
         return status;
     // The parser keeps the hours below 1193047, so the seconds fit 32 bits.
-    const uint32_t seconds = static_cast<uint32_t>(po->getDelay()) * 3600u;
-    status = adapter->setCcExecutionDelay(seconds);
+    const uint32_t seconds = static_cast<uint32_t>(t.po->getDelay()) * 3600u;
+    status = t.adapter->setCcExecutionDelay(seconds);
     if (status != 0) {
-        CtMessage::print(MSG_DELAY_FAILED, number);
+        CtMessage::print(MSG_DELAY_FAILED, t.number);
         return status;
     }
     char text[32];
@@ -267,6 +266,6 @@ int AdpCCSchedulingCp::setDelay(CpController* context, ParsedObject* command) {
         snprintf(text, sizeof text, "Continuous");
     else
         snprintf(text, sizeof text, "%d hours", static_cast<int>(seconds / 3600));
-    CtMessage::print(MSG_DELAY_SET, number, text);
+    CtMessage::print(MSG_DELAY_SET, t.number, text);
     return 0;
 }
