@@ -265,7 +265,7 @@ public:
         if (it == answers.end())
             return 0x01;
         size_t n = std::min<size_t>(it->second.size(), p->getRequestedLength());
-        if (p->getDataBuffer())
+        if (p->getDataBuffer() && n > 0)
             memcpy(p->getDataBuffer(), it->second.data(), n);
         return 0;
     }
