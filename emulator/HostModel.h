@@ -775,6 +775,9 @@ template <class Io> void describe(Io& io, CcSchedule& r) {
     io.field("progress", r.progress);
 }
 const size_t kCcScheduleMaxExcluded = 74;
+// Bytes of the two records that the firmware keeps without reading them.
+const size_t kPatrolReadCarriedBytes = (0xC4 - 0x03) + (0xD0 - 0xCC);
+const size_t kCcScheduleCarriedBytes = (0x03 - 0x01) + (0xA8 - 0xA0);
 
 struct Controller {
     uint32_t hostNumber = 0;

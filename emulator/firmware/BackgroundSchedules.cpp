@@ -131,7 +131,8 @@ bool advancePatrolRead(const Host& h, Controller& c) {
     if (now <= pr.progressUpdatedAt || now - pr.progressUpdatedAt < perDrive)
         return false;
     const uint64_t stretches = (now - pr.progressUpdatedAt) / perDrive;
-    const uint64_t done = pr.progress + stretches * windowOf(pr, total);
+    // More stretches than drives end the read all the same; counting them all could overflow.
+    const uint64_t done = pr.progress + std::min<uint64_t>(stretches, total) * windowOf(pr, total);
     pr.progressUpdatedAt += stretches * perDrive;
     if (done >= total) {
         pr.state = PrReady;

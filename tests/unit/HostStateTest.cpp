@@ -96,7 +96,7 @@ TEST(HostState, UnusableFilesAreNamedWithTheReason) {
         {"{\"driver\": {\"loaded\": 1}}", "driver.loaded: expected true or false"},
         {"{\"formatVersion\": 2}", "formatVersion"},
         {"", "not valid JSON"},
-        {excluded75.c_str(), "controllers[0].ccSchedule.excludedTargets: the schedule holds 74"},
+        {excluded75.c_str(), "controllers[0].ccSchedule.excludedTargets: the record holds 74"},
     };
     for (const Case& k : cases) {
         writeFile(file, k.text);
