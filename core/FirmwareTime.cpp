@@ -17,9 +17,12 @@ time_t convertMillenniumStart(int dst) {
 
 time_t getFirmwareTimeBase() { return convertMillenniumStart(0); }
 
-int32_t getDstCorrection() {
+int32_t getDstOffset() {
     const time_t standard = convertMillenniumStart(0);
     const time_t summer = convertMillenniumStart(1);
+    // A zone without daylight-saving time may refuse the second conversion.
+    if (standard == static_cast<time_t>(-1) || summer == static_cast<time_t>(-1))
+        return 0;
     return static_cast<int32_t>(standard > summer ? standard - summer : summer - standard);
 }
 
@@ -29,7 +32,7 @@ bool firmwareTimeToLocal(uint32_t seconds, struct tm* out) {
     if (!localtime_r(&t, &local))
         return false;
     if (local.tm_isdst == 1) {
-        t -= getDstCorrection();
+        t -= getDstOffset();
         if (!localtime_r(&t, &local))
             return false;
     }

@@ -1,17 +1,19 @@
 #ifndef NORVCLI_CORE_FIRMWARETIME_H
 #define NORVCLI_CORE_FIRMWARETIME_H
 
-// Firmware times: unsigned 32-bit counts of seconds since 2000-01-01 00:00:00 local time. The
-// firmware knows no daylight saving time, so a time is stored as if standard time were in force
-// and read back with the daylight-saving offset taken off again.
+// Firmware times: unsigned 32-bit counts of seconds since 2000-01-01 00:00:00 local time. Every
+// layer that shows or sets one (schedules in the RAID model, events, battery learn times in the
+// processors) converts it here, so they all agree. The firmware knows no daylight saving time:
+// a time is stored as if standard time were in force and read back with the offset taken off.
 
 #include <stdint.h>
 #include <time.h>
 
 // 2000-01-01 00:00:00 local standard time as a calendar time.
 time_t getFirmwareTimeBase();
-// The daylight-saving offset of the local zone in seconds (0 in a zone without one).
-int32_t getDstCorrection();
+// The daylight-saving offset in seconds: how far 2000-01-01 00:00:00 moves when it is taken as
+// daylight-saving time.
+int32_t getDstOffset();
 // The local calendar time of firmware SECONDS, all fields of OUT filled; false (OUT untouched)
 // when the platform cannot break the time down.
 bool firmwareTimeToLocal(uint32_t seconds, struct tm* out);

@@ -49,10 +49,9 @@ int takeStartTimeOption(TokenList* tokens, unsigned char position, struct tm* ou
         return -1;
     option->setConsumed(1);
     int32_t date = 0, hour = 0;
-    if (!takeAnyNumber(tokens, position + 1u, &date))
-        return -1;
-    const TypedDate parts = splitTypedDate(static_cast<uint32_t>(date));
-    if (parts.year < kFirstStartYear || !isValidTypedDate(static_cast<uint32_t>(date)))
+    TypedDate parts;
+    if (!takeAnyNumber(tokens, position + 1u, &date) || splitTypedDate(date, &parts) != 0 ||
+        parts.year < kFirstStartYear)
         return -1;
     if (!takeAnyNumber(tokens, position + 2u, &hour) || static_cast<uint32_t>(hour) > 23)
         return -1;

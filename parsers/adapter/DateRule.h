@@ -1,22 +1,20 @@
 #ifndef NORVCLI_PARSERS_ADAPTER_DATERULE_H
 #define NORVCLI_PARSERS_ADAPTER_DATERULE_H
 
-// Dates typed as one decimal number yyyymmdd, as the controller clock and the schedule start
-// times take them.
+// Dates are typed as one decimal number written yyyymmdd. The controller clock and the start
+// times of the patrol-read and consistency-check schedules read them through this one rule.
 
 #include <stdint.h>
 
 struct TypedDate {
-    uint32_t year;
-    uint32_t month; // 1..12 when valid
-    uint32_t day;   // 1..31 when valid
+    uint16_t year;
+    uint8_t month; // 1..12
+    uint8_t day;   // 1..31
 };
 
-// The parts of YYYYMMDD, unchecked.
-TypedDate splitTypedDate(uint32_t yyyymmdd);
-
-// True when the month is 1 to 12 and the day lies within it. Every year divisible by 4 has a
-// 29 February, as the controller's own calendar has it.
-bool isValidTypedDate(uint32_t yyyymmdd);
+// 0 with OUT filled when VALUE is a valid yyyymmdd date; -1 otherwise. February has a 29th day
+// in every year divisible by 4 (the firmware's calendar knows no century rule). A year that does
+// not fit four digits is refused rather than cut to the record's 16 bits.
+int splitTypedDate(int32_t value, TypedDate* out);
 
 #endif

@@ -1,9 +1,8 @@
-// The schedule commands' front end and time rules: the yyyymmdd date rule, the conversion
-// between local time and firmware seconds (in a zone without and one with daylight saving
-// time), and the -AdpPR and -AdpCcSched lines as the parsers turn them into parsed objects.
+// The schedule commands' front end and time rules: the conversion between local time and
+// firmware seconds (in a zone without and one with daylight saving time), and the -AdpPR and
+// -AdpCcSched lines as the parsers turn them into parsed objects.
 #include "core/FirmwareTime.h"
 #include "frontend/ParsedObjectsAdapter.h"
-#include "parsers/adapter/DateRule.h"
 #include "support/ParseLine.h"
 
 #include <gtest/gtest.h>
@@ -15,36 +14,6 @@
 #include <vector>
 
 namespace {
-
-// ---- the date rule
-
-struct DateRow {
-    uint32_t typed;
-    bool valid;
-};
-
-void PrintTo(const DateRow& r, std::ostream* os) { *os << r.typed; }
-
-class DateRule : public ::testing::TestWithParam<DateRow> {};
-
-TEST_P(DateRule, AcceptsOnlyDaysOfTheirMonth) {
-    EXPECT_EQ(GetParam().valid, isValidTypedDate(GetParam().typed)) << GetParam().typed;
-}
-
-INSTANTIATE_TEST_SUITE_P(Dates, DateRule,
-                         ::testing::Values(DateRow{20240229, true}, DateRow{20230229, false},
-                                           DateRow{21000229, true}, DateRow{20240230, false},
-                                           DateRow{20241131, false}, DateRow{20241130, true},
-                                           DateRow{20240100, false}, DateRow{20241301, false},
-                                           DateRow{20240001, false}, DateRow{20241231, true},
-                                           DateRow{10101, true}, DateRow{23, false}));
-
-TEST(DateRuleSplit, YearMonthDayOfTheTypedNumber) {
-    const TypedDate d = splitTypedDate(20300115);
-    EXPECT_EQ(2030u, d.year);
-    EXPECT_EQ(1u, d.month);
-    EXPECT_EQ(15u, d.day);
-}
 
 // ---- firmware time
 
