@@ -385,6 +385,19 @@ TEST(AdpPatrolRead, RunsOnTheVirtualClockThroughSuspendAndResume) {
     EXPECT_EQ(0, sent(h, "0x01070500"));
 }
 
+// Only a running read can be suspended and only a suspended one resumed; the firmware's refusal
+// is shown with its status, which is the command's result.
+TEST(AdpPatrolRead, SuspendAndResumeTheFirmwareRefusesEndWithItsStatus) {
+    EmuHost h = hostFrom("pr-suspend-refused", "create");
+    for (const char* operation : {"Suspend", "Resume"}) {
+        Result r = h.cli(words(std::string("-AdpPR -") + operation + " -a0"));
+        EXPECT_TRUE(r.out.find(std::string("Patrol Read ") + operation + " Fail retCode = 0x0003 \n") == kBlankedLine.size())
+            << r.out;
+        EXPECT_EQ(3, r.exitCode);
+        EXPECT_EQ(0, patrolRead(h)["state"]);
+    }
+}
+
 TEST(AdpPatrolRead, AStopTheFirmwareAnswersWith39IsReportedAsStopped) {
     EmuHost h = hostFrom("pr-stop39", "create");
     set(h, "controllers.0.patrolRead.state", "1");
