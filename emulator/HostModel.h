@@ -937,6 +937,64 @@ template <class Io> void describe(Io& io, FlashState& r) {
     io.field("image", r.image);
 }
 
+// Patrol read: the settings the firmware keeps (its properties record) and its run. A run moves
+// on the virtual clock: while active, every secondsPerDrive the next window of maxConcurrent
+// drives (all remaining ones when 0) is done; progressUpdatedAt is the clock second the drives
+// done were last brought up to date. State: 0 stopped, 1 ready, 2 active, 3 suspended, 255
+// aborted.
+struct PatrolRead {
+    uint32_t mode = 0;            // 0 automatic, 1 manual, 2 disabled
+    uint32_t maxConcurrent = 0;
+    uint32_t ssdEnabled = 0;
+    uint32_t nextStart = 821145600; // firmware seconds: 2000-01-01 + 9504 days (2026-01-08)
+    uint32_t delay = 604800;        // seconds between runs (168 hours); 0xFFFFFFFF continuous
+    std::vector<uint32_t> carried;  // bytes 0x03-0xC3 and 0xCC-0xCF as last written
+    uint32_t state = 0;
+    uint32_t iterations = 0;
+    uint32_t progress = 0;          // drives done in the current iteration
+    uint64_t progressUpdatedAt = 0;
+    uint32_t secondsPerDrive = 600;
+};
+template <class Io> void describe(Io& io, PatrolRead& r) {
+    io.field("mode", r.mode);
+    io.field("maxConcurrent", r.maxConcurrent);
+    io.field("ssdEnabled", r.ssdEnabled);
+    io.field("nextStart", r.nextStart);
+    io.field("delay", r.delay);
+    io.field("carried", r.carried);
+    io.field("state", r.state);
+    io.field("iterations", r.iterations);
+    io.field("progress", r.progress);
+    io.field("progressUpdatedAt", r.progressUpdatedAt);
+    io.field("secondsPerDrive", r.secondsPerDrive);
+}
+
+// The schedule of automatic consistency checks and the state of its current run.
+struct CcSchedule {
+    uint32_t mode = 1;              // 0 disabled, 1 sequential, 2 concurrent
+    std::vector<uint32_t> excludedTargets; // as written; the record holds 74
+    uint32_t start = 821145600;     // firmware seconds
+    uint32_t delay = 604800;        // 0xFFFFFFFF continuous
+    std::vector<uint32_t> carried;  // bytes 0x01-0x02 and 0xA0-0xA7 as last written
+    uint32_t state = 0;
+    uint32_t iterations = 0;
+    uint32_t progress = 0;          // logical drives done in the current run
+};
+template <class Io> void describe(Io& io, CcSchedule& r) {
+    io.field("mode", r.mode);
+    io.field("excludedTargets", r.excludedTargets);
+    io.field("start", r.start);
+    io.field("delay", r.delay);
+    io.field("carried", r.carried);
+    io.field("state", r.state);
+    io.field("iterations", r.iterations);
+    io.field("progress", r.progress);
+}
+const size_t kCcScheduleMaxExcluded = 74;
+// Bytes of the two records that the firmware keeps without reading them.
+const size_t kPatrolReadCarriedBytes = (0xC4 - 0x03) + (0xD0 - 0xCC);
+const size_t kCcScheduleCarriedBytes = (0x03 - 0x01) + (0xA8 - 0xA0);
+
 struct Controller {
     uint32_t hostNumber = 0;
     std::string driver = "sas"; // "sas" (norvraid_sas) or "swr" (norvsr)
@@ -965,6 +1023,8 @@ struct Controller {
     std::vector<uint32_t> reservedTargetIds;
     Manufacturing manufacturing;
     FlashState flash;
+    PatrolRead patrolRead;
+    CcSchedule ccSchedule;
 };
 template <class Io> void describe(Io& io, Controller& r) {
     io.field("hostNumber", r.hostNumber);
@@ -993,6 +1053,8 @@ template <class Io> void describe(Io& io, Controller& r) {
     io.field("reservedTargetIds", r.reservedTargetIds);
     io.field("manufacturing", r.manufacturing);
     io.field("flash", r.flash);
+    io.field("patrolRead", r.patrolRead);
+    io.field("ccSchedule", r.ccSchedule);
 }
 
 struct DriverInfo {

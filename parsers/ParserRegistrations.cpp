@@ -8,6 +8,7 @@
 #include "parsers/adapter/AdapterParsers.h"
 #include "parsers/adapter/AdpBiosParsers.h"
 #include "parsers/adapter/AdpFlashParser.h"
+#include "parsers/adapter/AdpPrParsers.h"
 #include "parsers/adapter/AppVersionParser.h"
 #include "parsers/adapter/EventParsers.h"
 #include "parsers/ld/CfgAddParsers.h"
@@ -38,8 +39,10 @@ static ParserFactoryRegistration<AdpBootDriveParser> adpBootDriveParserRegistrat
 static ParserFactoryRegistration<AppVersionParser> appVersionParserRegistration;
 static ParserFactoryRegistration<CfgSaveRestoreParser> cfgSaveRestoreParserRegistration;
 static ParserFactoryRegistration<PdReplaceMissingParser> pdReplaceMissingParserRegistration;
+static ParserFactoryRegistration<AdpPrParser> adpPrParserRegistration;
 static ParserFactoryRegistration<AdpShutDownParser> adpShutDownParserRegistration;
 static ParserFactoryRegistration<AdpRestartParser> adpRestartParserRegistration;
+static ParserFactoryRegistration<AdpCCSchedParser> adpCCSchedParserRegistration;
 static ParserFactoryRegistration<AdpCacheFlushParser> adpCacheFlushParserRegistration;
 static ParserFactoryRegistration<AdpAutoRbldParser> adpAutoRbldParserRegistration;
 static ParserFactoryRegistration<AdpCountParser> adpCountParserRegistration;

@@ -44,7 +44,7 @@ private:
         bool AdapterDataTgo::*dirty;
     };
     static const CachedRecord kProperties, kControllerInfo, kBiosData, kDefaultSettings, kMuxModes,
-        kConnectors, kPhyInfo, kOemSwitches;
+        kConnectors, kPhyInfo, kOemSwitches, kPatrolReadProperties, kCcSchedule;
     int load(const CachedRecord& record);
     int save(const CachedRecord& record);
 
@@ -62,6 +62,16 @@ private:
     int allowedOperationBit(int bit, uint8_t* out);
     int driveCountEntry(uint8_t level, bool maximum, uint8_t* out);
     int phyErrorCounters(uint32_t phy, void* out, bool flat);
+    // Patrol read and consistency-check scheduling: the two settings records are loaded once and
+    // written whole at every change; the status records are read at every call.
+    int loadPatrolReadProperties();
+    int savePatrolReadProperties();
+    int loadCcSchedule();
+    int saveCcSchedule();
+    int getPatrolReadStatus(uint8_t* status);
+    int getCcStatus(uint8_t* status);
+    template <class T> int ccStatusField(uint32_t offset, T* out);
+    int sendScheduleCommand(uint32_t opcode, uint8_t mailbox0, uint8_t* buffer, uint32_t length);
 
     uint8_t* properties_;
     uint8_t* eventLogInfo_;

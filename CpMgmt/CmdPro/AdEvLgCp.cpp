@@ -4,7 +4,7 @@
 #include "CpController.h"
 #include "CmdPro/CpKeys.h"
 #include "CmdPro/DriveReport.h"
-#include "CmdPro/FirmwareTime.h"
+#include "core/FirmwareTime.h"
 #include "RaidManager.h"
 #include "VirtualDisk.h"
 #include "controller/LeBytes.h"

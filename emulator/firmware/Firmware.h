@@ -66,6 +66,9 @@ uint8_t answer(DcmdRequest& rq, const Record& rec);
 Record controllerPropertiesRecord(const Controller& c);
 // The 36-byte progress record of the logical drive with TARGETID, from the running operations.
 Record ldProgressRecord(const Host& h, const Controller& c, uint32_t targetId);
+// The 32-byte progress record of the drive with DEVICEID: its running drive operations and the
+// patrol read, when it reads this drive.
+Record pdProgressRecord(const Host& h, const Controller& c, uint32_t deviceId);
 // 1 when an SSD caching volume that caches L is offline.
 bool cachedByOfflineSscd(const Controller& c, const LogicalDrive& l);
 

@@ -3,7 +3,7 @@
 // response times without a time-stamp frequency, and the performance report's bounded walks.
 
 #include "CpMgmt/CmdPro/DpmStatCp.h"
-#include "CpMgmt/CmdPro/FirmwareTime.h"
+#include "core/FirmwareTime.h"
 #include "CpMgmt/CmdPro/PrfMonCp.h"
 #include "controller/LeBytes.h"
 #include "core/FileIO.h"

@@ -81,6 +81,11 @@ TEST(HostState, SaveCutShortAtAnyStepLeavesTheOldOrTheNewStateWhole) {
 
 TEST(HostState, UnusableFilesAreNamedWithTheReason) {
     std::string dir = makeTempDir("state-bad"), file = dir + "/host.json";
+    // The consistency-check schedule record holds 74 excluded logical drives.
+    std::string excluded75 = "{\"controllers\": [{\"ccSchedule\": {\"excludedTargets\": [0";
+    for (int i = 1; i < 75; ++i)
+        excluded75 += ",0";
+    excluded75 += "]}}]}";
     struct Case { const char* text; const char* reason; } cases[] = {
         {"{\"controllers\": [", "not valid JSON"},
         {"[1, 2]", "the top level is not an object"},
@@ -91,6 +96,7 @@ TEST(HostState, UnusableFilesAreNamedWithTheReason) {
         {"{\"driver\": {\"loaded\": 1}}", "driver.loaded: expected true or false"},
         {"{\"formatVersion\": 2}", "formatVersion"},
         {"", "not valid JSON"},
+        {excluded75.c_str(), "controllers[0].ccSchedule.excludedTargets: the record holds 74"},
     };
     for (const Case& k : cases) {
         writeFile(file, k.text);

@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string.h>
 #include <sys/sysmacros.h>
 #include <vector>
 
@@ -264,7 +265,7 @@ public:
         if (it == answers.end())
             return 0x01;
         size_t n = std::min<size_t>(it->second.size(), p->getRequestedLength());
-        if (p->getDataBuffer())
+        if (p->getDataBuffer() && n > 0)
             memcpy(p->getDataBuffer(), it->second.data(), n);
         return 0;
     }
@@ -1246,6 +1247,130 @@ TEST(RaidElements, VirtualDiskIdentifiersCompareByTargetOnly) {
     EXPECT_EQ(0, a.equals(&c));
     EXPECT_EQ(0, a.equals(nullptr));
     EXPECT_EQ(nullptr, RaidElementFactory::getInstance()->create(kElementPhysicalDrive, nullptr, nullptr));
+}
+
+// The consistency-check schedule holds 74 excluded logical drives (0x04-0x97): a count byte that
+// says more is read as 74, and a longer list is refused before anything is written.
+TEST(RaidAdapterSchedules, ExcludedListsAreBoundedByTheScheduleRecord) {
+    HandFedController c;
+    std::vector<uint8_t>& schedule = c.record(0x01140200, 168);
+    schedule[0x03] = 255;
+    for (uint32_t i = 0; i < 82; ++i)
+        putU16(schedule.data(), 0x04 + 2 * i, static_cast<uint16_t>(i + 1));
+    c.record(0x01140300, 0);
+    AdapterDataTgo a(c.controller, nullptr);
+    ArrayList<unsigned short> ids(4);
+    ASSERT_EQ(0, a.getCcExcludedVds(&ids));
+    ASSERT_EQ(74, ids.getCount());
+    EXPECT_EQ(74, ids.get(73));
+
+    ArrayList<unsigned short> tooMany(4), allowed(4);
+    for (int i = 0; i < 75; ++i)
+        tooMany.add(0);
+    for (int i = 0; i < 74; ++i)
+        allowed.add(static_cast<unsigned short>(i));
+    EXPECT_EQ(-1, a.setCcSchedule(2, &tooMany, nullptr, 3600));
+    EXPECT_EQ(0, c.firmware.sent[0x01140300]);
+    uint8_t mode = 9;
+    ASSERT_EQ(0, a.getCcMode(&mode));
+    EXPECT_EQ(0, mode); // the refused change left the cached schedule alone
+    EXPECT_EQ(0, a.setCcSchedule(2, &allowed, nullptr, 3600));
+    EXPECT_EQ(1, c.firmware.sent[0x01140300]);
+    EXPECT_EQ(1, c.firmware.sent[0x01140200]);
+}
+
+// A start time that cannot become firmware seconds fails and writes nothing, for each of the
+// three setters that take one.
+TEST(RaidAdapterSchedules, StartTimesPastFirmwareTimeWriteNothing) {
+    HandFedController c;
+    putU32(c.record(0x01070200, 208).data(), 0xC4, 1234);
+    putU32(c.record(0x01140200, 168).data(), 0x98, 5678);
+    c.record(0x01070300, 0);
+    c.record(0x01140300, 0);
+    AdapterDataTgo a(c.controller, nullptr);
+    struct tm late;
+    memset(&late, 0, sizeof late);
+    late.tm_year = 2137 - 1900;
+    late.tm_mday = 1;
+    EXPECT_EQ(-1, a.setPatrolReadStartTime(&late));
+    EXPECT_EQ(-1, a.setCcStartTime(&late));
+    EXPECT_EQ(-1, a.setCcSchedule(1, nullptr, &late, -1));
+    EXPECT_EQ(-1, a.setPatrolReadStartTime(nullptr));
+    EXPECT_EQ(0, c.firmware.sent[0x01070300]);
+    EXPECT_EQ(0, c.firmware.sent[0x01140300]);
+    struct tm next, start;
+    ASSERT_EQ(0, a.getPatrolReadNextStartTime(&next));
+    ASSERT_EQ(0, a.getCcStartTime(&start));
+    EXPECT_EQ(100, next.tm_year); // 1234 and 5678 seconds into 2000, as they were
+    EXPECT_EQ(1234 / 60 % 60, next.tm_min);
+    EXPECT_EQ(5678 / 3600, start.tm_hour);
+    late.tm_year = 2040 - 1900;
+    EXPECT_EQ(0, a.setPatrolReadStartTime(&late));
+    EXPECT_EQ(1, c.firmware.sent[0x01070300]);
+}
+
+// Values not given leave their fields as they were; a delay of 0 is stored as continuous and
+// read back as 0; the status records are read at every call.
+TEST(RaidAdapterSchedules, ScheduleFieldsAndStatusRecords) {
+    HandFedController c;
+    std::vector<uint8_t>& schedule = c.record(0x01140200, 168);
+    putU32(schedule.data(), 0x98, 7200);
+    putU32(schedule.data(), 0x9C, 7200);
+    c.record(0x01140300, 0);
+    std::vector<uint8_t>& prStatus = c.record(0x01070100, 16);
+    putU32(prStatus.data(), 0, 5);
+    prStatus[4] = 1;
+    prStatus[5] = 3;
+    AdapterDataTgo a(c.controller, nullptr);
+    struct tm none;
+    memset(&none, 0, sizeof none);
+    ASSERT_EQ(0, a.setCcSchedule(1, nullptr, &none, -1));
+    uint32_t delay = 0;
+    struct tm start;
+    ASSERT_EQ(0, a.getCcExecutionDelay(&delay));
+    EXPECT_EQ(7200u, delay);
+    ASSERT_EQ(0, a.getCcStartTime(&start));
+    EXPECT_EQ(2, start.tm_hour);
+    ASSERT_EQ(0, a.setCcExecutionDelay(0));
+    ASSERT_EQ(0, a.getCcExecutionDelay(&delay));
+    EXPECT_EQ(0u, delay);
+
+    // Ready, not active: no drives are counted as done.
+    EXPECT_EQ(1, a.getPatrolReadState());
+    EXPECT_EQ(5u, a.getPatrolReadIterations());
+    EXPECT_EQ(0, a.getPatrolReadPdsCompleted());
+    prStatus[4] = 2;
+    EXPECT_EQ(3, a.getPatrolReadPdsCompleted());
+    EXPECT_EQ(4, c.firmware.sent[0x01070100]);
+    // Unreadable patrol-read properties and status: the answers of "nothing known".
+    EXPECT_EQ(0, a.getPatrolReadMode());
+    EXPECT_EQ(0, a.getPatrolReadExecutionDelay());
+    EXPECT_EQ(-1, a.setPatrolReadMode(1));
+    c.firmware.answers.erase(0x01070100);
+    EXPECT_EQ(3, a.getPatrolReadState());
+    // A failed schedule read other than "not supported" still counts as supported.
+    c.firmware.answers.erase(0x01140200);
+    EXPECT_EQ(1, a.isCcSchedulingSupported());
+    uint8_t mode = 0;
+    EXPECT_EQ(-1, a.getCcMode(&mode));
+}
+
+// SSD patrol read changes only where the controller properties allow it (byte 0x20 bit 6).
+TEST(RaidAdapterSchedules, SsdPatrolReadNeedsThePropertiesBit) {
+    HandFedController c;
+    std::vector<uint8_t>& props = c.record(0x01020100, 64);
+    c.record(0x01070200, 208)[0x02] = 0;
+    c.record(0x01070300, 0);
+    AdapterDataTgo a(c.controller, nullptr);
+    EXPECT_EQ(-1, a.setPatrolReadOnSsd(1));
+    EXPECT_EQ(0, c.firmware.sent[0x01070300]);
+    props[0x20] = 0x40;
+    AdapterDataTgo allowed(c.controller, nullptr);
+    EXPECT_EQ(0, allowed.setPatrolReadOnSsd(1));
+    EXPECT_EQ(1, c.firmware.sent[0x01070300]);
+    uint8_t on = 0;
+    EXPECT_EQ(0, allowed.isPatrolReadOnSsdEnabled(&on));
+    EXPECT_EQ(1, on);
 }
 
 } // namespace
