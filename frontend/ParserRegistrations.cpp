@@ -6,11 +6,16 @@
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
 #include "parsers/adapter/AdapterParsers.h"
+#include "parsers/adapter/AdpTimeParser.h"
 #include "parsers/adapter/AppVersionParser.h"
+#include "parsers/adapter/PhyPciConnectorParsers.h"
+#include "parsers/adapter/TermLogDiagParsers.h"
 #include "parsers/ld/CfgAddParsers.h"
 #include "parsers/ld/SelectorParsers.h"
+#include "parsers/pd/DriveMappingParsers.h"
 #include "parsers/pd/PdInfoParsers.h"
 
+static ParserFactoryRegistration<PhySetLinkSpeedParser> phySetLinkSpeedParserRegistration;
 static ParserFactoryRegistration<LdBbtEntriesParser> ldBbtEntriesParserRegistration;
 static ParserFactoryRegistration<AdpAllInfoParser> adpAllInfoParserRegistration;
 static ParserFactoryRegistration<AdpFacDefSetParser> adpFacDefSetParserRegistration;
@@ -31,8 +36,15 @@ static ParserFactoryRegistration<ObjNumberParser> objNumberParserRegistration;
 static ParserFactoryRegistration<AppVersionParser> appVersionParserRegistration;
 static ParserFactoryRegistration<CfgSaveRestoreParser> cfgSaveRestoreParserRegistration;
 static ParserFactoryRegistration<PdReplaceMissingParser> pdReplaceMissingParserRegistration;
+static ParserFactoryRegistration<PhyInfoParser> phyInfoParserRegistration;
+static ParserFactoryRegistration<AdpTimeParser> adpTimeParserRegistration;
+static ParserFactoryRegistration<AdpTTYLogParser> adpTTYLogParserRegistration;
 static ParserFactoryRegistration<AdpShutDownParser> adpShutDownParserRegistration;
 static ParserFactoryRegistration<AdpRestartParser> adpRestartParserRegistration;
+static ParserFactoryRegistration<MuxModeParser> muxModeParserRegistration;
+static ParserFactoryRegistration<PhyErrorCtParser> phyErrorCtParserRegistration;
+static ParserFactoryRegistration<PdMappingParser> pdMappingParserRegistration;
+static ParserFactoryRegistration<AdpDiagParser> adpDiagParserRegistration;
 static ParserFactoryRegistration<AdpCacheFlushParser> adpCacheFlushParserRegistration;
 static ParserFactoryRegistration<AdpCountParser> adpCountParserRegistration;
 static ParserFactoryRegistration<EncInfoParser> encInfoParserRegistration;
@@ -43,4 +55,5 @@ static ParserFactoryRegistration<AdpAllInOneLogParser> adpAllInOneLogParserRegis
 static ParserFactoryRegistration<LdBBMClearParser> ldBBMClearParserRegistration;
 static ParserFactoryRegistration<LdExpansionInfoParser> ldExpansionInfoParserRegistration;
 static ParserFactoryRegistration<ShowSummaryParser> showSummaryParserRegistration;
+static ParserFactoryRegistration<PciLinkSpeedParser> pciLinkSpeedParserRegistration;
 static ParserFactoryRegistration<AdpDowngradeParser> adpDowngradeParserRegistration;
