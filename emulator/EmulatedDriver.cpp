@@ -20,13 +20,19 @@ Controller* findController(Host& host, const std::string& driver, uint32_t hostN
     return nullptr;
 }
 
-// The first armed fault for this command, used up by one.
-bool takeStatusFault(Host& host, uint32_t hostNumber, uint32_t opcode, uint8_t& status) {
+// The first armed fault for this command, used up by one. A fault that lets commands pass first
+// counts this one down instead (CHANGED is then set).
+bool takeStatusFault(Host& host, uint32_t hostNumber, uint32_t opcode, uint8_t& status, bool& changed) {
     std::vector<StatusFault>& faults = host.faults.statuses;
     for (size_t i = 0; i < faults.size(); ++i) {
         StatusFault& f = faults[i];
         if (f.opcode != opcode || (f.host >= 0 && static_cast<uint32_t>(f.host) != hostNumber) || f.count == 0)
             continue;
+        if (f.after > 0) {
+            --f.after;
+            changed = true;
+            return false;
+        }
         status = static_cast<uint8_t>(f.status);
         if (f.count > 0 && --f.count == 0)
             faults.erase(faults.begin() + static_cast<long>(i));
@@ -124,12 +130,13 @@ int driverIoctl(Host& host, uint32_t nodeMajor, unsigned long request, void* pac
     call.length = frameLength;
 
     uint8_t status;
-    if (takeStatusFault(host, hostNumber, rq.opcode, status)) {
+    bool faultCounted = false;
+    if (takeStatusFault(host, hostNumber, rq.opcode, status, faultCounted)) {
         call.stateChanged = true;
     } else {
         FirmwareContext ctx{host, *c, false};
         status = runDcmd(ctx, rq);
-        call.stateChanged = call.stateChanged || ctx.changed;
+        call.stateChanged = call.stateChanged || ctx.changed || faultCounted;
     }
     fr[frame::Status] = status;
     call.status = status;
