@@ -7,7 +7,7 @@
 namespace {
 
 const int32_t kLargestByte = 255;
-const int32_t kLargestConnector = MuxModeParser::kAllConnectors - 1;
+const int32_t kLargestConnector = MuxModeParsedObject::kAllConnectors - 1;
 
 // The handler's own token: it must carry CODE (or CODE2); it is marked consumed.
 bool takeOwnToken(TokenList* tokens, unsigned char position, uint16_t code, uint16_t code2 = 0) {
@@ -138,7 +138,7 @@ int MuxModeParser::onConnectorList(TokenList* tokens, unsigned char position) {
 int MuxModeParser::onAllConnectors(TokenList* tokens, unsigned char position) {
     if (!takeOwnToken(tokens, position, TOKEN_MUX_ALL))
         return -1;
-    return connectors.add(kAllConnectors) ? 0 : -1;
+    return connectors.add(MuxModeParsedObject::kAllConnectors) ? 0 : -1;
 }
 
 int MuxModeParser::onMode(TokenList* tokens, unsigned char position) {

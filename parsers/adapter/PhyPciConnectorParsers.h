@@ -61,9 +61,6 @@ public:
     static Parser* create(unsigned short commandCode) { return new MuxModeParser(commandCode); }
     static ArrayList<unsigned short>* commandIds();
 
-    // Stands for every connector in the connector list; no typed connector number reaches it.
-    static const uint8_t kAllConnectors = 255;
-
 private:
     int onCommandWord(TokenList* tokens, unsigned char position);
     int onConnectorList(TokenList* tokens, unsigned char position);

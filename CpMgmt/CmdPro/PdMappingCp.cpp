@@ -1,0 +1,65 @@
+// -DirectPdMapping: whether the controller maps drives directly (a default setting), shown or
+// changed; a change takes effect after a reboot.
+#include "CmdPro/AdapterCpSupport.h"
+#include "CmdPro/CpKeys.h"
+#include "CmdPro/LdReportSupport.h"
+#include "controller/LeBytes.h"
+#include "core/CtMessage.h"
+#include "frontend/ParsedObjectsAdapter.h"
+#include "frontend/TokenCodes.h"
+
+#include <string.h>
+
+class PdMappingCp : public CommandProcessor {
+public:
+    int process(CpController* context, ParsedObject* command) override;
+    static CommandProcessor* create(unsigned short key) { return createForAcceptedKey<PdMappingCp>(key); }
+    static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_DIRECTPDMAPPING}); }
+};
+
+namespace {
+
+CpRegistration<PdMappingCp> gPdMappingCpRegistration;
+
+const unsigned int MSG_GET_FAILED = 0x30007, MSG_SET_FAILED = 0x30008, MSG_SET_DONE = 0x31703, MSG_SHOW = 0x31704,
+                   MSG_NEEDS_REBOOT = 0x31705;
+const uint32_t OpDefaultsRead = 0x010E0201;
+// Default-settings block.
+namespace defaults { enum : size_t { Size = 72, DirectPdMapping = 0x1F }; }
+
+// The whole block goes back to the firmware in one write; not carried out by this build, so a
+// change is refused and nothing is written.
+int writeDefaultSettings(CpController*, const uint8_t*) { return -1; }
+
+} // namespace
+
+int PdMappingCp::process(CpController* context, ParsedObject* command) {
+    const uint8_t adapter = ldreport::adapterNumber(context);
+    PdMappingParsedObject* po = dynamic_cast<PdMappingParsedObject*>(command);
+    if (!po) {
+        CtMessage::print(ldreport::MSG_DYNAMIC_CAST_FAILED, adapter, "PdMappingParsedObject *");
+        return -1;
+    }
+    uint8_t block[defaults::Size];
+    memset(block, 0, sizeof block);
+    if (sendAdapterDcmd(context, OpDefaultsRead, block, 0) != 0) {
+        CtMessage::print(MSG_GET_FAILED, adapter);
+        return -1;
+    }
+    const uint16_t operation = po->getOperation();
+    if (operation == TOKEN_DISPLAY) {
+        CtMessage::print(MSG_SHOW, adapter, u8At(block, defaults::DirectPdMapping) ? "Enabled" : "Disabled");
+        return 0;
+    }
+    if (operation == TOKEN_ENABLE)
+        putU8(block, defaults::DirectPdMapping, 1);
+    else if (operation == TOKEN_DISABLE)
+        putU8(block, defaults::DirectPdMapping, 0);
+    if (writeDefaultSettings(context, block) != 0) {
+        CtMessage::print(MSG_SET_FAILED, adapter);
+        return -1;
+    }
+    CtMessage::print(MSG_SET_DONE, adapter);
+    CtMessage::print(MSG_NEEDS_REBOOT);
+    return 0;
+}
