@@ -571,6 +571,9 @@ TEST(DirectPdMapping, DisplayShowsTheDefaultSetting) {
         EXPECT_EQ(0, r.exitCode);
         EXPECT_EQ(1, journalCount(h, "0x010E0201"));
         EXPECT_EQ(0, journalCount(h, "0x010E0202"));
+        // The adapter report reads the same byte of the same block.
+        const std::string line = std::string("Direct PD Mapping                : ") + (value ? "Yes" : "No") + "\n";
+        EXPECT_NE(std::string::npos, h.cli(words("-AdpAllInfo -a0")).out.find(line)) << line;
     }
     emuOk(h, "fault status --opcode 0x010E0201 --status 0x2d");
     Result r = h.cli(words("-DirectPdMapping -Dsply -a0"));
