@@ -20,8 +20,8 @@ Controller* findController(Host& host, const std::string& driver, uint32_t hostN
     return nullptr;
 }
 
-// The first armed fault for this command, used up by one. A fault that lets commands pass first
-// counts this one down instead (CHANGED is then set).
+// The first armed fault for this command, used up by one. A fault still waiting counts the
+// command down instead, which changes the state (CHANGED) without failing the command.
 bool takeStatusFault(Host& host, uint32_t hostNumber, uint32_t opcode, uint8_t& status, bool& changed) {
     std::vector<StatusFault>& faults = host.faults.statuses;
     for (size_t i = 0; i < faults.size(); ++i) {
@@ -130,13 +130,12 @@ int driverIoctl(Host& host, uint32_t nodeMajor, unsigned long request, void* pac
     call.length = frameLength;
 
     uint8_t status;
-    bool faultCounted = false;
-    if (takeStatusFault(host, hostNumber, rq.opcode, status, faultCounted)) {
+    if (takeStatusFault(host, hostNumber, rq.opcode, status, call.stateChanged)) {
         call.stateChanged = true;
     } else {
         FirmwareContext ctx{host, *c, false};
         status = runDcmd(ctx, rq);
-        call.stateChanged = call.stateChanged || ctx.changed || faultCounted;
+        call.stateChanged = call.stateChanged || ctx.changed;
     }
     fr[frame::Status] = status;
     call.status = status;

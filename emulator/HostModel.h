@@ -867,14 +867,14 @@ template <class Io> void describe(Io& io, DeviceNode& r) {
     io.field("mode", r.mode);
 }
 
-// The next COUNT firmware commands of OPCODE (on HOST, or any host when negative) answer STATUS,
-// once the first AFTER of them have passed; a negative count never runs out.
+// The next COUNT firmware commands of OPCODE (on HOST, or any host when negative) answer STATUS;
+// a negative count never runs out.
 struct StatusFault {
     uint32_t opcode = 0;
     uint32_t status = 1;
     int32_t host = -1;
     int32_t count = 1;
-    uint32_t after = 0;
+    uint32_t after = 0; // commands of the opcode served normally before the fault strikes
 };
 template <class Io> void describe(Io& io, StatusFault& r) {
     io.field("opcode", r.opcode);

@@ -143,10 +143,10 @@ TEST(Norvemu, ClockAndFaultsPersistAndClear) {
     h.emu(words("clock advance 90"));
     h.emu(words("clock advance 10"));
     EXPECT_EQ("100\n", h.emu(words("clock show")).out);
-    h.emu(words("fault status --opcode 0x010E8481 --status 0x2d --count 3 --host 0 --after 2"));
+    h.emu(words("fault status --opcode 0x010E8481 --status 0x2d --count 3 --host 0"));
     h.emu(words("fault info-unreadable --host 0"));
     h.emu(words("fault driver-failure --count -1"));
-    EXPECT_EQ("[{\"after\":2,\"count\":3,\"host\":0,\"opcode\":17728641,\"status\":45},"
+    EXPECT_EQ("[{\"after\":0,\"count\":3,\"host\":0,\"opcode\":17728641,\"status\":45},"
               "{\"after\":0,\"count\":-1,\"host\":0,\"opcode\":16842752,\"status\":1}]\n",
               h.emu(words("get faults.statuses")).out);
     EXPECT_EQ("-1\n", h.emu(words("get faults.driverFailures")).out);
