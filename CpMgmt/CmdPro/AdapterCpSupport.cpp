@@ -4,7 +4,6 @@
 #include "controller/Controller.h"
 #include "controller/DpParams.h"
 #include "controller/LeBytes.h"
-#include "core/CtMessage.h"
 #include "raid/Adapter.h"
 #include "raid/RaidManager.h"
 
@@ -12,8 +11,6 @@
 
 namespace {
 
-const unsigned int MSG_RM_INSTANCE_FAILED = 0x30021;
-const unsigned int MSG_ADAPTER_UNREACHABLE = 0x30023;
 const uint32_t OpControllerInfo = 0x01010000;
 
 } // namespace
@@ -62,20 +59,4 @@ int readControllerInfo(CpController* context, uint8_t* buffer) {
     readModelRecord(controller, &Adapter::getControllerInfoRecord, OpControllerInfo, buffer, kControllerInfoSize,
                     &status);
     return status;
-}
-
-Adapter* preparedAdapter(CpController* context, uint8_t adapter) {
-    RaidManager* manager = context ? RaidManager::getInstance(context->getController()) : nullptr;
-    if (!manager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
-        return nullptr;
-    }
-    // The command context refreshed the model for this command just before the processor runs;
-    // a second refresh would only read every list again.
-    Adapter* element = nullptr;
-    if (manager->getAdapter(&element) != 0 || !element) {
-        CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapter);
-        return nullptr;
-    }
-    return element;
 }

@@ -1,8 +1,8 @@
 #ifndef NORVCLI_CPMGMT_CMDPRO_ADAPTERCPSUPPORT_H
 #define NORVCLI_CPMGMT_CMDPRO_ADAPTERCPSUPPORT_H
 
-// What the controller-level processors share: their own firmware requests, the records the
-// command context's model has already read for this command, and the adapter it prepared.
+// What the controller-level processors share: their own firmware requests and the records the
+// command context's model has already read for this command.
 
 #include <stddef.h>
 #include <stdint.h>
@@ -10,6 +10,10 @@
 class Adapter;
 class Controller;
 class CpController;
+
+// "Adapter #%d: Dynamic cast failed on %s.\n": the command reached a processor without its parsed
+// object.
+const unsigned int MSG_DYNAMIC_CAST_FAILED = 0x11;
 
 // One firmware management command of the processor's own, with MAILBOXWORD0 in mailbox bytes 0-3
 // (little-endian) and the rest zero; a LENGTH of 0 takes the opcode's own. Its status (0 on
@@ -31,9 +35,5 @@ void readModelRecord(Controller* controller, ModelRecord get, uint32_t opcode, u
 // The controller information record (2048 bytes) into BUFFER, as readModelRecord gives it.
 const size_t kControllerInfoSize = 2048;
 int readControllerInfo(CpController* context, uint8_t* buffer);
-
-// The adapter of the controller's RAID model; null after message 0x30021 (no RAID manager) or
-// 0x30023 (no adapter) with ADAPTER.
-Adapter* preparedAdapter(CpController* context, uint8_t adapter);
 
 #endif

@@ -1,7 +1,8 @@
 // -AdpDiag: the controller's self-diagnostic, which the command waits for.
 #include "CmdPro/AdapterCpSupport.h"
 #include "CmdPro/CpKeys.h"
-#include "CmdPro/LdReportSupport.h"
+#include "CmdPro/DriveReport.h"
+#include "CpMgmt/CommandProcessor.h"
 #include "core/CtMessage.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
@@ -27,10 +28,10 @@ const uint32_t kMaxSeconds = 180;
 } // namespace
 
 int AdpDiagCp::process(CpController* context, ParsedObject* command) {
-    const uint8_t adapter = ldreport::adapterNumber(context);
+    const uint8_t adapter = adapterNumberOf(context);
     AdpDiagParsedObject* po = dynamic_cast<AdpDiagParsedObject*>(command);
     if (!po) {
-        CtMessage::print(ldreport::MSG_DYNAMIC_CAST_FAILED, adapter, "AdpDiagParsedObject");
+        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "AdpDiagParsedObject");
         return -1;
     }
     // Compared unsigned: a negative duration is as long as any.
@@ -40,7 +41,7 @@ int AdpDiagCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_NOT_STARTED, adapter);
         return -1;
     }
-    Adapter* element = preparedAdapter(context, adapter);
+    Adapter* element = adapterOf(context, adapter);
     if (!element)
         return -1;
     CtMessage::print(MSG_PERFORMING, adapter, static_cast<long>(seconds));

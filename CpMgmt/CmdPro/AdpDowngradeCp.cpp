@@ -1,7 +1,8 @@
 // -AdpDowngrade: the firmware prepares the controller to run without its memory module.
 #include "CmdPro/AdapterCpSupport.h"
 #include "CmdPro/CpKeys.h"
-#include "CmdPro/LdReportSupport.h"
+#include "CmdPro/DriveReport.h"
+#include "CpMgmt/CommandProcessor.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
 #include "frontend/ParsedObjectsAdapter.h"
@@ -20,12 +21,12 @@ CpRegistration<AdpDowngradeCp> gAdpDowngradeCpRegistration;
 }
 
 int AdpDowngradeCp::process(CpController* context, ParsedObject* command) {
-    const uint8_t adapter = ldreport::adapterNumber(context);
+    const uint8_t adapter = adapterNumberOf(context);
     if (!dynamic_cast<AdpDowngradeParsedObject*>(command)) {
-        CtMessage::print(ldreport::MSG_DYNAMIC_CAST_FAILED, adapter, "DowngradeParsedObject *");
+        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "DowngradeParsedObject *");
         return -1;
     }
-    Adapter* element = preparedAdapter(context, adapter);
+    Adapter* element = adapterOf(context, adapter);
     if (!element)
         return -1;
     int status = element->downgradeController();

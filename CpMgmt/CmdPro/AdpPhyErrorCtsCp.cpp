@@ -1,7 +1,8 @@
 // -PhyErrorCounters: four error counters of every PHY of the controller.
 #include "CmdPro/AdapterCpSupport.h"
 #include "CmdPro/CpKeys.h"
-#include "CmdPro/LdReportSupport.h"
+#include "CmdPro/DriveReport.h"
+#include "CpMgmt/CommandProcessor.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
@@ -21,7 +22,7 @@ namespace {
 
 CpRegistration<AdpPhyErrorCtsCp> gAdpPhyErrorCtsCpRegistration;
 
-const unsigned int MSG_RULE = 0xa, MSG_INVALID_DWORD = 0x36030, MSG_DISPARITY = 0x36031, MSG_SYNC_LOSS = 0x36032,
+const unsigned int MSG_RULE = 0xa, MSG_ADAPTER_HEADING = 0x12, MSG_INVALID_DWORD = 0x36030, MSG_DISPARITY = 0x36031, MSG_SYNC_LOSS = 0x36032,
                    MSG_RESET_PROBLEM = 0x36033, MSG_PHY = 0x36034, MSG_FAILED = 0x36035, MSG_DISABLED = 0x36040;
 
 // PHY error counter record.
@@ -36,8 +37,8 @@ typedef int (Adapter::*CounterQuery)(uint32_t phy, void* out);
 } // namespace
 
 int AdpPhyErrorCtsCp::process(CpController* context, ParsedObject*) {
-    const uint8_t adapter = ldreport::adapterNumber(context);
-    Adapter* element = preparedAdapter(context, adapter);
+    const uint8_t adapter = adapterNumberOf(context);
+    Adapter* element = adapterOf(context, adapter);
     if (!element)
         return -1;
     uint8_t extended = 0;
@@ -50,7 +51,7 @@ int AdpPhyErrorCtsCp::process(CpController* context, ParsedObject*) {
         CtMessage::print(MSG_FAILED, adapter);
         return status;
     }
-    CtMessage::print(ldreport::MSG_ADAPTER_HEADING, adapter);
+    CtMessage::print(MSG_ADAPTER_HEADING, adapter);
     CtMessage::print(MSG_RULE);
     if (phys > kMaxPhys)
         phys = kMaxPhys;

@@ -1,7 +1,8 @@
 // -PhyInfo: one SAS PHY of the controller and the device attached to it, from the PHY block.
 #include "CmdPro/AdapterCpSupport.h"
 #include "CmdPro/CpKeys.h"
-#include "CmdPro/LdReportSupport.h"
+#include "CmdPro/DriveReport.h"
+#include "CpMgmt/CommandProcessor.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
@@ -77,10 +78,10 @@ const char* deviceTypeText(uint8_t deviceBits, uint8_t targetBits) {
 } // namespace
 
 int AdpPhyInfoCp::process(CpController* context, ParsedObject* command) {
-    const uint8_t adapter = ldreport::adapterNumber(context);
+    const uint8_t adapter = adapterNumberOf(context);
     AdpPhyInfoParsedObject* po = dynamic_cast<AdpPhyInfoParsedObject*>(command);
     if (!po) {
-        CtMessage::print(ldreport::MSG_DYNAMIC_CAST_FAILED, adapter, "AdpPhyInfoParsedObject *");
+        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "AdpPhyInfoParsedObject *");
         return -1;
     }
     memset(phyBlock_, 0, sizeof phyBlock_);

@@ -1,7 +1,8 @@
 // -PhySetLinkSpeed: the link speed of one SAS PHY.
 #include "CmdPro/AdapterCpSupport.h"
 #include "CmdPro/CpKeys.h"
-#include "CmdPro/LdReportSupport.h"
+#include "CmdPro/DriveReport.h"
+#include "CpMgmt/CommandProcessor.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
@@ -36,10 +37,10 @@ int sendPhyDcmd(uint32_t opcode, void* buffer, uint8_t mailbox0, uint8_t mailbox
 } // namespace
 
 int AdpPhySetLinkSpeedCp::process(CpController* context, ParsedObject* command) {
-    const uint8_t adapter = ldreport::adapterNumber(context);
+    const uint8_t adapter = adapterNumberOf(context);
     AdpPhySetLinkSpeedParsedObject* po = dynamic_cast<AdpPhySetLinkSpeedParsedObject*>(command);
     if (!po) {
-        CtMessage::print(ldreport::MSG_DYNAMIC_CAST_FAILED, adapter, "AdpPhySetLinkSpeedParsedObject *");
+        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "AdpPhySetLinkSpeedParsedObject *");
         return -1;
     }
     const uint8_t speed = po->getSpeed();

@@ -1,7 +1,8 @@
 // -AdpRestart: the controller restarts, where its information record says it can.
 #include "CmdPro/AdapterCpSupport.h"
 #include "CmdPro/CpKeys.h"
-#include "CmdPro/LdReportSupport.h"
+#include "CmdPro/DriveReport.h"
+#include "CpMgmt/CommandProcessor.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
@@ -38,11 +39,11 @@ int AdpRestartCp::process(CpController* context, ParsedObject* command) {
     AdpRestartParsedObject* po = dynamic_cast<AdpRestartParsedObject*>(command);
     if (!po) {
         // Without a parsed object only the controller knows its number.
-        CtMessage::print(ldreport::MSG_DYNAMIC_CAST_FAILED, ldreport::adapterNumber(context), "AdpRestartParsedObject *");
+        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapterNumberOf(context), "AdpRestartParsedObject *");
         return -1;
     }
     const uint8_t adapter = po->getAdapter();
-    Adapter* element = preparedAdapter(context, adapter);
+    Adapter* element = adapterOf(context, adapter);
     if (!element)
         return -1;
     int status = readControllerInfo(context, info_);

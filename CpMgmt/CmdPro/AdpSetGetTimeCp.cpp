@@ -2,7 +2,8 @@
 // time typed.
 #include "CmdPro/AdapterCpSupport.h"
 #include "CmdPro/CpKeys.h"
-#include "CmdPro/LdReportSupport.h"
+#include "CmdPro/DriveReport.h"
+#include "CpMgmt/CommandProcessor.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
@@ -37,10 +38,10 @@ namespace rec { enum : size_t { Size = 8, Year = 0, Month = 2, Day = 3, Hours = 
 } // namespace
 
 int AdpSetGetTimeCp::process(CpController* context, ParsedObject* command) {
-    const uint8_t adapter = ldreport::adapterNumber(context);
+    const uint8_t adapter = adapterNumberOf(context);
     AdpTimeParsedObject* po = dynamic_cast<AdpTimeParsedObject*>(command);
     if (!po) {
-        CtMessage::print(ldreport::MSG_DYNAMIC_CAST_FAILED, adapter, "AdpTimeParsedObject *");
+        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "AdpTimeParsedObject *");
         return -1;
     }
     uint8_t record[rec::Size];

@@ -1,7 +1,8 @@
 // -AdpShutDown: the controller shuts down.
 #include "CmdPro/AdapterCpSupport.h"
 #include "CmdPro/CpKeys.h"
-#include "CmdPro/LdReportSupport.h"
+#include "CmdPro/DriveReport.h"
+#include "CpMgmt/CommandProcessor.h"
 #include "core/CtMessage.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
@@ -27,11 +28,11 @@ int AdpShutDownCp::process(CpController* context, ParsedObject* command) {
     AdpShutDownParsedObject* po = dynamic_cast<AdpShutDownParsedObject*>(command);
     if (!po) {
         // Without a parsed object only the controller knows its number.
-        CtMessage::print(ldreport::MSG_DYNAMIC_CAST_FAILED, ldreport::adapterNumber(context), "AdpShutDownParsedObject *");
+        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapterNumberOf(context), "AdpShutDownParsedObject *");
         return -1;
     }
     const uint8_t adapter = po->getAdapter();
-    Adapter* element = preparedAdapter(context, adapter);
+    Adapter* element = adapterOf(context, adapter);
     if (!element)
         return -1;
     int status = element->shutdown(kShutdownMode);

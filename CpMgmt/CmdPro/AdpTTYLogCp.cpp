@@ -2,7 +2,8 @@
 // whether the battery keeps its history across a power loss.
 #include "CmdPro/AdapterCpSupport.h"
 #include "CmdPro/CpKeys.h"
-#include "CmdPro/LdReportSupport.h"
+#include "CmdPro/DriveReport.h"
+#include "CpMgmt/CommandProcessor.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
@@ -76,7 +77,7 @@ int AdpTTYLogCp::readTermLogChunk(uint32_t length, uint32_t offset, uint8_t* buf
 }
 
 int AdpTTYLogCp::runSubCommand(CpController* context, uint8_t subCommand) {
-    const uint8_t adapter = ldreport::adapterNumber(context);
+    const uint8_t adapter = adapterNumberOf(context);
     for (const SubCommand& s : kSubCommands) {
         if (s.value != subCommand)
             continue;
@@ -123,10 +124,10 @@ int AdpTTYLogCp::display(CpController* context, uint8_t adapter) {
 }
 
 int AdpTTYLogCp::process(CpController* context, ParsedObject* command) {
-    const uint8_t adapter = ldreport::adapterNumber(context);
+    const uint8_t adapter = adapterNumberOf(context);
     AdpTTYLogPo* po = dynamic_cast<AdpTTYLogPo*>(command);
     if (!po) {
-        CtMessage::print(ldreport::MSG_DYNAMIC_CAST_FAILED, adapter, "AdpTTYLogPo *");
+        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "AdpTTYLogPo *");
         return -1;
     }
     if (po->getSubCommand() != kDisplay)

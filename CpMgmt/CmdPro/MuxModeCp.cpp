@@ -3,7 +3,8 @@
 // take effect after a reboot.
 #include "CmdPro/AdapterCpSupport.h"
 #include "CmdPro/CpKeys.h"
-#include "CmdPro/LdReportSupport.h"
+#include "CmdPro/DriveReport.h"
+#include "CpMgmt/CommandProcessor.h"
 #include "core/CtMessage.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
@@ -55,13 +56,13 @@ const char* MuxModeCp::modeName(uint8_t mode) {
 }
 
 int MuxModeCp::process(CpController* context, ParsedObject* command) {
-    const uint8_t adapter = ldreport::adapterNumber(context);
+    const uint8_t adapter = adapterNumberOf(context);
     MuxModeParsedObject* po = dynamic_cast<MuxModeParsedObject*>(command);
     if (!po) {
-        CtMessage::print(ldreport::MSG_DYNAMIC_CAST_FAILED, adapter, "MuxModeParsedObject");
+        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "MuxModeParsedObject");
         return -1;
     }
-    Adapter* element = preparedAdapter(context, adapter);
+    Adapter* element = adapterOf(context, adapter);
     if (!element)
         return -1;
     uint8_t connectors = 0;

@@ -1,7 +1,8 @@
 // -PciSetLinkSpeed: the controller's PCI link speed, taken by the firmware at the next reboot.
 #include "CmdPro/AdapterCpSupport.h"
 #include "CmdPro/CpKeys.h"
-#include "CmdPro/LdReportSupport.h"
+#include "CmdPro/DriveReport.h"
+#include "CpMgmt/CommandProcessor.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "frontend/ParsedObjectsAdapter.h"
@@ -32,7 +33,7 @@ const int kSpeedNotAccepted = 1;
 int PciLinkSpeedCp::process(CpController* context, ParsedObject* command) {
     PciLinkSpeedParsedObject* po = dynamic_cast<PciLinkSpeedParsedObject*>(command);
     if (!po) {
-        CtMessage::print(ldreport::MSG_DYNAMIC_CAST_FAILED, ldreport::adapterNumber(context), "PciLinkSpeedParsedObject *");
+        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapterNumberOf(context), "PciLinkSpeedParsedObject *");
         return -1;
     }
     uint8_t info[kControllerInfoSize] = {};

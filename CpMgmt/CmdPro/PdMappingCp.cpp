@@ -2,7 +2,8 @@
 // changed; a change takes effect after a reboot.
 #include "CmdPro/AdapterCpSupport.h"
 #include "CmdPro/CpKeys.h"
-#include "CmdPro/LdReportSupport.h"
+#include "CmdPro/DriveReport.h"
+#include "CpMgmt/CommandProcessor.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "frontend/ParsedObjectsAdapter.h"
@@ -34,10 +35,10 @@ int writeDefaultSettings(CpController*, const uint8_t*) { return -1; }
 } // namespace
 
 int PdMappingCp::process(CpController* context, ParsedObject* command) {
-    const uint8_t adapter = ldreport::adapterNumber(context);
+    const uint8_t adapter = adapterNumberOf(context);
     PdMappingParsedObject* po = dynamic_cast<PdMappingParsedObject*>(command);
     if (!po) {
-        CtMessage::print(ldreport::MSG_DYNAMIC_CAST_FAILED, adapter, "PdMappingParsedObject *");
+        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "PdMappingParsedObject *");
         return -1;
     }
     uint8_t block[defaults::Size];

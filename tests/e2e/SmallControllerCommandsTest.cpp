@@ -3,11 +3,13 @@
 // counters and the direct drive mapping. Expected lines are built from the emulated state; a
 // refusal also shows that nothing was sent and the state did not change.
 #include "e2e/PdReportsSupport.h"
+#include "support/HostCopies.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,14 +120,14 @@ TEST(ControllerClock, SetTimeReadsBackWithTheVirtualTimeSince) {
 class RefusedClockLine : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RefusedClockLine, FailsTheParseAndSendsNothing) {
-    EmuHost h("clock-refused");
-    emuOk(h, "create");
-    const std::string before = stateText(h);
-    Result r = h.cli(words(GetParam()));
+    static const clitest::HostCopies hosts("clock-refused", {"create"});
+    std::unique_ptr<EmuHost> h = hosts.copy("clock-refused-row");
+    const std::string before = stateText(*h);
+    Result r = h->cli(words(GetParam()));
     EXPECT_EQ(kBlankedLine + kParseFailed + exitLine(1), r.out);
     EXPECT_EQ(1, r.exitCode);
-    EXPECT_EQ(0, journalCount(h, "0x01080102"));
-    EXPECT_TRUE(before == stateText(h)) << "the controller changed";
+    EXPECT_EQ(0, journalCount(*h, "0x01080102"));
+    EXPECT_TRUE(before == stateText(*h)) << "the controller changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallControllerCommands, RefusedClockLine, ::testing::Values(
@@ -360,40 +362,32 @@ std::string phyLines(const emu::Phy& p, uint32_t number) {
     return text;
 }
 
+// The JSON of the PHY host's PHYs.
+std::string phyHostPhys() {
+    std::string phys = "[";
+    for (size_t i = 0; i < kPhyHostPhys; ++i) {
+        const PhyLook& l = kPhyLooks[i];
+        phys += std::string(i ? "," : "") + "{\"sasAddress\":" + std::to_string(0x500605B000A1C200ull + 0x10 * i) +
+                ",\"identifier\":" + std::to_string(i % 5) + ",\"deviceBits\":" + std::to_string(l.deviceBits) +
+                ",\"targetBits\":" + std::to_string(l.targetBits) + ",\"linkRate\":" + std::to_string(l.linkRate) +
+                ",\"errorCounters\":[" + std::to_string(i) + ",1,2," + std::to_string(100 + i) + "," +
+                std::to_string(200 + i) + "," + std::to_string(300 + i) + "," + std::to_string(400 + i) + "]}";
+    }
+    return phys + "]";
+}
+
 class PhyHost : public ::testing::Test {
 protected:
     // One host with the PHYs of kPhyLooks, made once; each test works on its own copy.
-    static void SetUpTestSuite() {
-        templateHost_ = new EmuHost("phy-template");
-        emuOk(*templateHost_, "create");
-        std::string phys = "[";
-        for (size_t i = 0; i < kPhyHostPhys; ++i) {
-            const PhyLook& l = kPhyLooks[i];
-            phys += std::string(i ? "," : "") + "{\"sasAddress\":" + std::to_string(0x500605B000A1C200ull + 0x10 * i) +
-                    ",\"identifier\":" + std::to_string(i % 5) + ",\"deviceBits\":" + std::to_string(l.deviceBits) +
-                    ",\"targetBits\":" + std::to_string(l.targetBits) + ",\"linkRate\":" + std::to_string(l.linkRate) +
-                    ",\"errorCounters\":[" + std::to_string(i) + ",1,2," + std::to_string(100 + i) + "," +
-                    std::to_string(200 + i) + "," + std::to_string(300 + i) + "," + std::to_string(400 + i) + "]}";
-        }
-        emuOk(*templateHost_, {"set", "controllers.0.phys", phys + "]"});
-    }
-    static void TearDownTestSuite() {
-        delete templateHost_;
-        templateHost_ = nullptr;
-    }
     void SetUp() override {
-        host_ = new EmuHost("phy-host");
-        clitest::writeFile(host_->stateFile(), clitest::readFile(templateHost_->stateFile()));
+        static const clitest::HostCopies hosts("phy-template", {"create", "set controllers.0.phys " + phyHostPhys()});
+        host_ = hosts.copy("phy-host");
     }
-    void TearDown() override { delete host_; }
-
     const EmuHost& host() const { return *host_; }
 
 private:
-    static EmuHost* templateHost_;
-    EmuHost* host_ = nullptr;
+    std::unique_ptr<EmuHost> host_;
 };
-EmuHost* PhyHost::templateHost_ = nullptr;
 
 TEST_F(PhyHost, PhyInfoShowsEachPhyOfTheBlock) {
     const emu::Controller c = stateOf(host()).controllers.at(0);
