@@ -8,6 +8,7 @@
 #include "core/CtMessage.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
+#include "raid/Adapter.h"
 
 #include <string.h>
 
@@ -24,13 +25,8 @@ CpRegistration<PdMappingCp> gPdMappingCpRegistration;
 
 const unsigned int MSG_GET_FAILED = 0x30007, MSG_SET_FAILED = 0x30008, MSG_SET_DONE = 0x31703, MSG_SHOW = 0x31704,
                    MSG_NEEDS_REBOOT = 0x31705;
-const uint32_t OpDefaultsRead = 0x010E0201;
 // Default-settings block.
 namespace defaults { enum : size_t { Size = 72, DirectPdMapping = 0x1F }; }
-
-// The whole block goes back to the firmware in one write; not carried out by this build, so a
-// change is refused and nothing is written.
-int writeDefaultSettings(CpController*, const uint8_t*) { return -1; }
 
 } // namespace
 
@@ -41,12 +37,19 @@ int PdMappingCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "PdMappingParsedObject *");
         return -1;
     }
+    Adapter* element = adapterOf(context, adapter);
+    if (!element)
+        return -1;
+    // The setting is one byte of the default-settings block, which goes back to the firmware
+    // whole.
     uint8_t block[defaults::Size];
     memset(block, 0, sizeof block);
-    if (sendAdapterDcmd(context, OpDefaultsRead, block, 0) != 0) {
+    const uint8_t* record = nullptr;
+    if (element->getDefaultSettingsRecord(&record) != 0 || !record) {
         CtMessage::print(MSG_GET_FAILED, adapter);
         return -1;
     }
+    memcpy(block, record, sizeof block);
     const uint16_t operation = po->getOperation();
     if (operation == TOKEN_DISPLAY) {
         CtMessage::print(MSG_SHOW, adapter, u8At(block, defaults::DirectPdMapping) ? "Enabled" : "Disabled");
@@ -56,7 +59,7 @@ int PdMappingCp::process(CpController* context, ParsedObject* command) {
         putU8(block, defaults::DirectPdMapping, 1);
     else if (operation == TOKEN_DISABLE)
         putU8(block, defaults::DirectPdMapping, 0);
-    if (writeDefaultSettings(context, block) != 0) {
+    if (element->writeDefaultSettings(block) != 0) {
         CtMessage::print(MSG_SET_FAILED, adapter);
         return -1;
     }

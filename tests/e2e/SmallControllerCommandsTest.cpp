@@ -574,4 +574,41 @@ TEST(DirectPdMapping, DisplayShowsTheDefaultSetting) {
     EXPECT_EQ(kBlankedLine + "Failed to get data on Adapter 0\n" + exitLine(1), r.out);
 }
 
+// The setting travels in the whole 72-byte block; a refused write leaves the block as it was.
+TEST(DirectPdMapping, ARefusedWriteChangesNothing) {
+    EmuHost h("pd-mapping-refused");
+    emuOk(h, "create");
+    emuOk(h, "fault status --opcode 0x010E0202 --status 0x2d");
+    const std::string before = stateText(h);
+    Result r = h.cli(words("-DirectPdMapping -Enbl -a0"));
+    EXPECT_EQ(kBlankedLine + "Failed to Set data on Adapter 0\n" + exitLine(1), r.out);
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ(1, journalCount(h, "0x010E0202"));
+    EXPECT_TRUE(before == stateText(h)) << "the controller changed";
+}
+
+// Waits for the emulated default-settings write (0x010E0202), which the controller-properties
+// work brings; enable it once that is in.
+TEST(DirectPdMapping, DISABLED_EnableAndDisableWriteTheBlockBack) {
+    EmuHost h("pd-mapping-set");
+    emuOk(h, "create");
+    const char* const lines[] = {"-DirectPdMapping -Enbl -a0", "-DirectPdMapping -Dsbl -a0"};
+    for (uint32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(lines[i]);
+        const emu::DefaultSettings before = stateOf(h).controllers.at(0).defaults;
+        Result r = h.cli(words(lines[i]));
+        EXPECT_EQ(kBlankedLine + "Adapter 0: Direct Pd Mapping is Set Successfully. \nThis change requires reboot.\n" +
+                      exitLine(0),
+                  r.out);
+        const emu::DefaultSettings after = stateOf(h).controllers.at(0).defaults;
+        EXPECT_EQ(i == 0 ? 1u : 0u, after.directPdMapping);
+        // The rest of the block went back as it was read.
+        EXPECT_EQ(before.stripSizeExp, after.stripSizeExp);
+        EXPECT_EQ(before.spinDownTimeMinutes, after.spinDownTimeMinutes);
+        EXPECT_EQ(before.blockSize, after.blockSize);
+        const std::string shown = std::string("Adapter 0: Direct Pd Mapping is: ") + (i == 0 ? "Enabled" : "Disabled");
+        EXPECT_NE(std::string::npos, h.cli(words("-DirectPdMapping -Dsply -a0")).out.find(shown));
+    }
+}
+
 } // namespace
