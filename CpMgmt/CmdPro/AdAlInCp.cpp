@@ -3,7 +3,7 @@
 // written down once, next to each other.
 #include "AdAlInCp.h"
 
-#include "CmdPro/AdapterCpSupport.h"
+#include "CmdPro/AdapterRequests.h"
 #include "CmdPro/CpKeys.h"
 #include "CpMgmt/CpController.h"
 #include "controller/Controller.h"

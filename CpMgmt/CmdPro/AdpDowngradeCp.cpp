@@ -1,5 +1,5 @@
 // -AdpDowngrade: the firmware prepares the controller to run without its memory module.
-#include "CmdPro/AdapterCpSupport.h"
+#include "CmdPro/AdapterRequests.h"
 #include "CmdPro/CpKeys.h"
 #include "CmdPro/DriveReport.h"
 #include "CpMgmt/CommandProcessor.h"

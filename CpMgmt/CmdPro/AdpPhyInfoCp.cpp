@@ -1,5 +1,5 @@
 // -PhyInfo: one SAS PHY of the controller and the device attached to it, from the PHY block.
-#include "CmdPro/AdapterCpSupport.h"
+#include "CmdPro/AdapterRequests.h"
 #include "CmdPro/CpKeys.h"
 #include "CmdPro/DriveReport.h"
 #include "CpMgmt/CommandProcessor.h"

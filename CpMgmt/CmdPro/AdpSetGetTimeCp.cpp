@@ -1,6 +1,6 @@
 // -AdpGetTime / -AdpSetTime: the controller's clock, shown month first, or set to the date and
 // time typed.
-#include "CmdPro/AdapterCpSupport.h"
+#include "CmdPro/AdapterRequests.h"
 #include "CmdPro/CpKeys.h"
 #include "CmdPro/DriveReport.h"
 #include "CpMgmt/CommandProcessor.h"

@@ -1,6 +1,6 @@
 // -FwTermLog: the firmware's terminal log, read chunk by chunk from the start, cleared, or
 // whether the battery keeps its history across a power loss.
-#include "CmdPro/AdapterCpSupport.h"
+#include "CmdPro/AdapterRequests.h"
 #include "CmdPro/CpKeys.h"
 #include "CmdPro/DriveReport.h"
 #include "CpMgmt/CommandProcessor.h"

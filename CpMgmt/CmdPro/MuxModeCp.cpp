@@ -1,7 +1,7 @@
 // -AdpGetConnectorMode / -AdpSetConnectorMode: the mode (internal, external, automatic) of the
 // controller's switchable connectors. New modes are written together once every one is set, and
 // take effect after a reboot.
-#include "CmdPro/AdapterCpSupport.h"
+#include "CmdPro/AdapterRequests.h"
 #include "CmdPro/CpKeys.h"
 #include "CmdPro/DriveReport.h"
 #include "CpMgmt/CommandProcessor.h"

@@ -1,5 +1,5 @@
 // -PciSetLinkSpeed: the controller's PCI link speed, taken by the firmware at the next reboot.
-#include "CmdPro/AdapterCpSupport.h"
+#include "CmdPro/AdapterRequests.h"
 #include "CmdPro/CpKeys.h"
 #include "CmdPro/DriveReport.h"
 #include "CpMgmt/CommandProcessor.h"

@@ -1,6 +1,6 @@
 // -DirectPdMapping: whether the controller maps drives directly (a default setting), shown or
 // changed; a change takes effect after a reboot.
-#include "CmdPro/AdapterCpSupport.h"
+#include "CmdPro/AdapterRequests.h"
 #include "CmdPro/CpKeys.h"
 #include "CmdPro/DriveReport.h"
 #include "CpMgmt/CommandProcessor.h"
