@@ -9,6 +9,7 @@
 // record's describe(); a new record type gets a struct and a describe() of its own.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,7 @@ template <class Io> void describe(Io& io, ControllerLimits& r) {
 struct ControllerCapabilities {
     uint32_t hostInterface = 0x02;   // PCI Express
     uint32_t hostLinkSpeed = 8;
+    uint32_t maxHostLinkSpeed = 8; // the highest link speed value the controller accepts
     uint32_t deviceInterface = 0x1A; // SAS 3G, SATA 3G, SAS 6G
     uint32_t hardwarePresent = 0x36; // alarm, NVRAM, cache memory, flash (battery added when present)
     uint32_t sensors = 0x0C;
@@ -165,6 +167,7 @@ struct ControllerCapabilities {
 template <class Io> void describe(Io& io, ControllerCapabilities& r) {
     io.field("hostInterface", r.hostInterface);
     io.field("hostLinkSpeed", r.hostLinkSpeed);
+    io.field("maxHostLinkSpeed", r.maxHostLinkSpeed);
     io.field("deviceInterface", r.deviceInterface);
     io.field("hardwarePresent", r.hardwarePresent);
     io.field("sensors", r.sensors);
@@ -786,15 +789,57 @@ template <class Io> void describe(Io& io, Connector& r) {
     io.field("muxMode", r.muxMode);
 }
 
+// A PHY and the device attached to it, as the PHY block reports them.
 struct Phy {
     bool attached = true;
-    uint32_t info = 0;
+    uint64_t sasAddress = 0;  // of the attached device
+    uint32_t identifier = 0;  // the attached device's PHY identifier
+    uint32_t deviceBits = 1;  // bits 0-2 device type (1 end device, 2 edge, 3 fanout expander), 3-7 protocols
+    uint32_t targetBits = 2;  // bit 0 STP target, bit 1 SSP target
+    uint32_t linkRate = 4;    // 0 no limit, 1 1.5 Gb/s, 2 3.0 Gb/s, 4 6.0 Gb/s, 8 12 Gb/s
     std::vector<uint32_t> errorCounters = {0, 0, 0, 0, 0, 0, 0}; // seven 32-bit counters
 };
 template <class Io> void describe(Io& io, Phy& r) {
     io.field("attached", r.attached);
-    io.field("info", r.info);
+    io.field("sasAddress", r.sasAddress);
+    io.field("identifier", r.identifier);
+    io.field("deviceBits", r.deviceBits);
+    io.field("targetBits", r.targetBits);
+    io.field("linkRate", r.linkRate);
     io.field("errorCounters", r.errorCounters);
+}
+
+// The board's eight PHYs, each with an SAS end device (an SSP target) at 6.0 Gb/s.
+inline std::vector<Phy> defaultPhys() {
+    std::vector<Phy> phys(8);
+    for (size_t i = 0; i < phys.size(); ++i) {
+        phys[i].sasAddress = 0x5000C50012A4B100ull + 4 * i;
+        phys[i].identifier = static_cast<uint32_t>(i % 2);
+    }
+    return phys;
+}
+
+// What the firmware's terminal log holds on a board that has run a while: a few kilobytes, so
+// that it is read in several chunks.
+inline std::string defaultTerminalLog() {
+    static const char* const kLines[] = {
+        "Firmware initializing...",
+        "ChipRev: B1  BoardRev: 03  Memory: 1024MB",
+        "EVT#00012-T0: Controller powered up",
+        "EVT#00013-T0: Battery present",
+        "DEV_ADDED: enclosure 252 slot 0..9",
+        "EVT#00027-T1: PD 08(e0xfc/s0) Path 5000c50012a4b100 reset (Type 03)",
+        "Patrol Read: next start in 168 hours",
+    };
+    std::string log;
+    for (unsigned int i = 0; log.size() < 3000; ++i) {
+        char stamp[32];
+        snprintf(stamp, sizeof stamp, "T%u.%03u: ", 100 + i * 7, (i * 379) % 1000);
+        log += stamp;
+        log += kLines[i % (sizeof kLines / sizeof kLines[0])];
+        log += "\n";
+    }
+    return log;
 }
 
 struct DefaultSettings {
@@ -1015,7 +1060,7 @@ struct Controller {
     std::vector<Operation> operations;
     BiosSettings bios;
     std::vector<Connector> connectors = {{"Port 0 - 3", 2, 1}, {"Port 4 - 7", 2, 1}};
-    std::vector<Phy> phys = std::vector<Phy>(8);
+    std::vector<Phy> phys = defaultPhys();
     DefaultSettings defaults;
     uint32_t alarmPresent = 1;
     uint32_t allowedOperations = 3;
@@ -1025,6 +1070,13 @@ struct Controller {
     FlashState flash;
     PatrolRead patrolRead;
     CcSchedule ccSchedule;
+    // Seconds the controller's clock runs ahead of the virtual clock (set with the clock write).
+    int64_t clockOffset = 0;
+    std::string terminalLog = defaultTerminalLog();
+    // A firmware fault for tests: every terminal-log chunk claims this many bytes (0: the truth).
+    uint32_t terminalLogClaimedCount = 0;
+    uint32_t terminalLogBbu = 1; // battery keeps the log history: 0 off, 1 on, 2 off for this boot
+    uint32_t pendingHostLinkSpeed = 0; // taken at the next restart; 0: none pending
 };
 template <class Io> void describe(Io& io, Controller& r) {
     io.field("hostNumber", r.hostNumber);
@@ -1055,6 +1107,11 @@ template <class Io> void describe(Io& io, Controller& r) {
     io.field("flash", r.flash);
     io.field("patrolRead", r.patrolRead);
     io.field("ccSchedule", r.ccSchedule);
+    io.field("clockOffset", r.clockOffset);
+    io.field("terminalLog", r.terminalLog);
+    io.field("terminalLogClaimedCount", r.terminalLogClaimedCount);
+    io.field("terminalLogBbu", r.terminalLogBbu);
+    io.field("pendingHostLinkSpeed", r.pendingHostLinkSpeed);
 }
 
 struct DriverInfo {
@@ -1105,12 +1162,14 @@ struct StatusFault {
     uint32_t status = 1;
     int32_t host = -1;
     int32_t count = 1;
+    uint32_t after = 0; // commands of the opcode served normally before the fault strikes
 };
 template <class Io> void describe(Io& io, StatusFault& r) {
     io.field("opcode", r.opcode);
     io.field("status", r.status);
     io.field("host", r.host);
     io.field("count", r.count);
+    io.field("after", r.after);
 }
 
 struct Faults {

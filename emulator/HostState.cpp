@@ -81,6 +81,12 @@ private:
         else
             out = static_cast<int32_t>(n);
     }
+    void read(const Json& v, const std::string& path, int64_t& out) {
+        if (!v.is_number_integer())
+            fail(path, "expected a whole number");
+        else
+            out = v.get<int64_t>();
+    }
     void read(const Json& v, const std::string& path, bool& out) {
         if (!v.is_boolean())
             fail(path, "expected true or false");
@@ -127,6 +133,7 @@ private:
     static Json toJson(uint32_t v) { return v; }
     static Json toJson(uint64_t v) { return v; }
     static Json toJson(int32_t v) { return v; }
+    static Json toJson(int64_t v) { return v; }
     static Json toJson(bool v) { return v; }
     static Json toJson(const std::string& v) { return v; }
     template <class T> static Json toJson(const std::vector<T>& v) {

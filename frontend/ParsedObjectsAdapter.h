@@ -75,6 +75,9 @@ public:
 
 class MuxModeParsedObject : public ParsedObject {
 public:
+    // The connector-list entry that stands for every connector.
+    static constexpr uint8_t kAllConnectors = 255;
+
     // An entry 255 in connectors stands for all connectors; null gives an empty list.
     MuxModeParsedObject(uint16_t commandId, uint16_t mode, const ArrayList<unsigned char>* connectors,
                         uint8_t adapter);

@@ -9,16 +9,22 @@
 #include "parsers/adapter/AdpBiosParsers.h"
 #include "parsers/adapter/AdpFlashParser.h"
 #include "parsers/adapter/AdpPrParsers.h"
+#include "parsers/adapter/AdpTimeParser.h"
 #include "parsers/adapter/AppVersionParser.h"
 #include "parsers/adapter/EventParsers.h"
+#include "parsers/adapter/PhyPciConnectorParsers.h"
+#include "parsers/adapter/TermLogDiagParsers.h"
 #include "parsers/ld/CfgAddParsers.h"
 #include "parsers/ld/SelectorParsers.h"
 #include "parsers/pd/DpmStatParser.h"
+#include "parsers/pd/DriveMappingParsers.h"
 #include "parsers/pd/PdInfoParsers.h"
 
+static ParserFactoryRegistration<PhySetLinkSpeedParser> phySetLinkSpeedParserRegistration;
 static ParserFactoryRegistration<LdBbtEntriesParser> ldBbtEntriesParserRegistration;
 static ParserFactoryRegistration<AdpAllInfoParser> adpAllInfoParserRegistration;
 static ParserFactoryRegistration<AdpFacDefSetParser> adpFacDefSetParserRegistration;
+static ParserFactoryRegistration<AdpEventLogParser> adpEventLogParserRegistration;
 static ParserFactoryRegistration<CfgAddParser> cfgAddParserRegistration;
 static ParserFactoryRegistration<CfgDsplyParser> cfgDsplyParserRegistration;
 static ParserFactoryRegistration<CfgClrParser> cfgClrParserRegistration;
@@ -37,11 +43,17 @@ static ParserFactoryRegistration<ObjNumberParser> objNumberParserRegistration;
 static ParserFactoryRegistration<AdpBiosParser> adpBiosParserRegistration;
 static ParserFactoryRegistration<AdpBootDriveParser> adpBootDriveParserRegistration;
 static ParserFactoryRegistration<AppVersionParser> appVersionParserRegistration;
+static ParserFactoryRegistration<PhyInfoParser> phyInfoParserRegistration;
+static ParserFactoryRegistration<AdpTimeParser> adpTimeParserRegistration;
 static ParserFactoryRegistration<CfgSaveRestoreParser> cfgSaveRestoreParserRegistration;
 static ParserFactoryRegistration<PdReplaceMissingParser> pdReplaceMissingParserRegistration;
 static ParserFactoryRegistration<AdpPrParser> adpPrParserRegistration;
+static ParserFactoryRegistration<AdpTTYLogParser> adpTTYLogParserRegistration;
 static ParserFactoryRegistration<AdpShutDownParser> adpShutDownParserRegistration;
 static ParserFactoryRegistration<AdpRestartParser> adpRestartParserRegistration;
+static ParserFactoryRegistration<MuxModeParser> muxModeParserRegistration;
+static ParserFactoryRegistration<PhyErrorCtParser> phyErrorCtParserRegistration;
+static ParserFactoryRegistration<PdMappingParser> pdMappingParserRegistration;
 static ParserFactoryRegistration<AdpCCSchedParser> adpCCSchedParserRegistration;
 static ParserFactoryRegistration<AdpCacheFlushParser> adpCacheFlushParserRegistration;
 static ParserFactoryRegistration<AdpAutoRbldParser> adpAutoRbldParserRegistration;
@@ -49,13 +61,14 @@ static ParserFactoryRegistration<AdpCountParser> adpCountParserRegistration;
 static ParserFactoryRegistration<EncInfoParser> encInfoParserRegistration;
 static ParserFactoryRegistration<LdMakeSecureParser> ldMakeSecureParserRegistration;
 static ParserFactoryRegistration<CliVersionParser> cliVersionParserRegistration;
+static ParserFactoryRegistration<AdpDiagParser> adpDiagParserRegistration;
 static ParserFactoryRegistration<AdpGetPciInfoParser> adpGetPciInfoParserRegistration;
 static ParserFactoryRegistration<AdpAllInOneLogParser> adpAllInOneLogParserRegistration;
 static ParserFactoryRegistration<LdBBMClearParser> ldBBMClearParserRegistration;
 static ParserFactoryRegistration<LdExpansionInfoParser> ldExpansionInfoParserRegistration;
 static ParserFactoryRegistration<ShowSummaryParser> showSummaryParserRegistration;
-static ParserFactoryRegistration<AdpDowngradeParser> adpDowngradeParserRegistration;
-static ParserFactoryRegistration<AdpEventLogParser> adpEventLogParserRegistration;
 static ParserFactoryRegistration<PerfMonParser> perfMonParserRegistration;
 static ParserFactoryRegistration<DpmStatParser> dpmStatParserRegistration;
 static ParserFactoryRegistration<AdAECParser> adAECParserRegistration;
+static ParserFactoryRegistration<PciLinkSpeedParser> pciLinkSpeedParserRegistration;
+static ParserFactoryRegistration<AdpDowngradeParser> adpDowngradeParserRegistration;

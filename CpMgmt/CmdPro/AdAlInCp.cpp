@@ -3,6 +3,7 @@
 // written down once, next to each other.
 #include "AdAlInCp.h"
 
+#include "CmdPro/AdapterRequests.h"
 #include "CmdPro/CpKeys.h"
 #include "CpMgmt/CpController.h"
 #include "controller/Controller.h"
@@ -253,38 +254,6 @@ void printStripCode(uint8_t code) {
 // Packed date: day in bits 0-4, month in bits 5-8, years since 2000 from bit 9.
 void printPackedDate(unsigned int id, uint16_t date) {
     CtMessage::print(id, (date >> 5) & 0x0F, date & 0x1F, date >> 9);
-}
-
-void sendOwnCommand(Controller* controller, uint32_t opcode, void* buffer, int* status) {
-    DcmdTgoDpParams* params = new DcmdTgoDpParams(opcode, 0, 0, 0, buffer, 0);
-    if (!params) {
-        *status = -1;
-        return;
-    }
-    *status = controller->sendCommand(params);
-    delete params;
-}
-
-// The command context brought the controller's model up to date just before this command, and
-// its adapter keeps the controller information and OEM switches it read then: the report copies
-// those rather than asking the firmware a second time in the same run. Without a model it reads
-// the record itself.
-typedef int (Adapter::*ModelRecord)(const uint8_t** out);
-
-void readModelRecord(Controller* controller, ModelRecord get, uint32_t opcode, uint8_t* buffer, size_t size,
-                     int* status) {
-    RaidManager* manager = RaidManager::getInstance(controller);
-    Adapter* adapter = 0;
-    if (!manager || manager->getAdapter(&adapter) != 0 || !adapter) {
-        sendOwnCommand(controller, opcode, buffer, status);
-        return;
-    }
-    const uint8_t* record = 0;
-    *status = (adapter->*get)(&record);
-    if (*status == 0 && !record)
-        *status = -1;
-    if (*status == 0)
-        memcpy(buffer, record, size);
 }
 
 // ---- Tables of the sections ------------------------------------------------------------------

@@ -26,7 +26,10 @@ enum : size_t { Size = 72, StripSize = 0x0A, WritePolicy = 0x0C, ReadPolicy = 0x
 
 namespace mux { enum : size_t { Size = 5, Count = 0, Modes = 1, Max = 4 }; }
 namespace conn { enum : size_t { Size = 168, Count = 0, Entries = 8, EntrySize = 20, Name = 4, NameWidth = 16, Max = 8 }; }
-namespace phy { enum : size_t { Size = 264, Count = 0, Entries = 8, EntrySize = 16, Attached = 11, Max = 16 }; }
+namespace phy {
+enum : size_t { Size = 264, Count = 0, Entries = 8, EntrySize = 16, SasAddress = 0, Identifier = 8, Attached = 11,
+                DeviceBits = 12, TargetBits = 13, LinkRate = 14, LinkRateShift = 2, Max = 16 };
+}
 namespace page { enum : size_t { Action = 0, Flag = 1, ExtType = 6, Number = 0x16, Address = 0x18, SecondGroup = 0x1C, Data = 0x1F }; }
 
 const uint8_t FwNoAlarm = 0x22;
@@ -209,12 +212,21 @@ uint8_t readConnectors(FirmwareContext& ctx, DcmdRequest& rq) {
 uint8_t readPhys(FirmwareContext& ctx, DcmdRequest& rq) {
     const std::vector<Phy>& ps = ctx.controller.phys;
     Record r(phy::Size);
+    // The count is the board's, even where the block holds fewer entries.
+    r.put32(phy::Count, static_cast<uint32_t>(ps.size()));
     size_t n = std::min<size_t>(ps.size(), phy::Max);
-    r.put32(phy::Count, n);
     for (size_t i = 0; i < n; ++i) {
         size_t e = phy::Entries + i * phy::EntrySize;
-        r.put8(e, ps[i].info);
-        r.put8(e + phy::Attached, ps[i].attached ? i : 0xFF);
+        if (!ps[i].attached) {
+            r.put8(e + phy::Attached, 0xFF);
+            continue;
+        }
+        r.put64(e + phy::SasAddress, ps[i].sasAddress);
+        r.put8(e + phy::Identifier, ps[i].identifier);
+        r.put8(e + phy::Attached, i);
+        r.put8(e + phy::DeviceBits, ps[i].deviceBits);
+        r.put8(e + phy::TargetBits, ps[i].targetBits);
+        r.put8(e + phy::LinkRate, ps[i].linkRate << phy::LinkRateShift);
     }
     return answer(rq, r);
 }
@@ -253,8 +265,8 @@ uint8_t readAllowedOperations(FirmwareContext& ctx, DcmdRequest& rq) {
     return answer(rq, r);
 }
 
-// Commands whose effect the emulated state does not keep (cache flush, shutdown and restart,
-// the self-diagnostic, the downgrade): the firmware takes them.
+// Commands whose effect the emulated state does not keep (cache flush, the self-diagnostic, the
+// downgrade): the firmware takes them.
 uint8_t accepted(FirmwareContext&, DcmdRequest&) { return FwOk; }
 
 // The controller properties go back to the values the board left the factory with; the record's
@@ -311,7 +323,6 @@ const DcmdRow kAdapterCommands[] = {
     {0x04070000, Transfer::ToHost, readAllowedOperations},
     {0x010D0000, Transfer::None, restoreFactoryDefaults},
     {0x01101000, Transfer::None, accepted},
-    {0x01050000, Transfer::None, accepted},
     {0x01120100, Transfer::None, accepted},
     {0x01120200, Transfer::None, accepted},
     {0x01190000, Transfer::None, accepted},

@@ -12,7 +12,7 @@ enum : size_t {
     Size = 2048,
     VendorId = 0x000, DeviceId = 0x002, SubVendorId = 0x004, SubDeviceId = 0x006,
     ControllerId = 0x008, ChipRevision = 0x00A,
-    HostInterface = 0x020, HostLinkSpeed = 0x022, FrontEndPortCount = 0x027, FrontEndPorts = 0x028,
+    HostInterface = 0x020, MaxHostLinkSpeed = 0x021, HostLinkSpeed = 0x022, FrontEndPortCount = 0x027, FrontEndPorts = 0x028,
     DeviceInterface = 0x068, BackEndPortCount = 0x06F, BackEndPorts0 = 0x070,
     ImageSignature = 0x0B0, ImageCount = 0x0B4, Images = 0x0B8, PendingImageCount = 0x2F8, PendingImages = 0x2FC,
     ImageEntrySize = 72, ImageNameWidth = 8, ImageVersionOffset = 8, ImageVersionWidth = 32, MaxImages = 8,
@@ -100,6 +100,7 @@ Record controllerInfoRecord(const Controller& c, const std::string& driverVersio
     r.putBytes(ci::ChipRevision, reinterpret_cast<const uint8_t*>(id.chipRevision.data()),
                id.chipRevision.size() < 2 ? id.chipRevision.size() : 2);
     r.put8(ci::HostInterface, cap.hostInterface);
+    r.put8(ci::MaxHostLinkSpeed, cap.maxHostLinkSpeed);
     r.put8(ci::HostLinkSpeed, cap.hostLinkSpeed);
     // The counts are reported as the state has them (a firmware may claim more ports than its
     // tables hold); the tables themselves hold 8 front-end and 16 back-end addresses.

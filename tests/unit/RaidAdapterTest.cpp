@@ -780,7 +780,7 @@ TEST(RaidAdapter, ConnectorsModesAndPhysFromTheirRecords) {
     std::string phys = "[";
     for (int i = 0; i < 10; ++i) {
         phys += std::string(i ? "," : "") + "{\"attached\":" + (i == 9 ? "false" : "true") +
-                ",\"info\":" + std::to_string(0x30 + i) + ",\"errorCounters\":[";
+                ",\"sasAddress\":" + std::to_string(0x30 + i) + ",\"errorCounters\":[";
         for (int k = 0; k < 7; ++k)
             phys += std::string(k ? "," : "") + std::to_string(1000 * i + k);
         phys += "]}";
@@ -827,7 +827,7 @@ TEST(RaidAdapter, ConnectorsModesAndPhysFromTheirRecords) {
         ASSERT_EQ(0, a.isPhyUnattached(0, &value));
         EXPECT_EQ(0, value);
         ASSERT_EQ(0, a.getPhyInfoByte(&value, 3));
-        EXPECT_EQ(h.emu(words("get controllers.0.phys.3.info")).out, std::to_string(value) + "\n");
+        EXPECT_EQ(h.emu(words("get controllers.0.phys.3.sasAddress")).out, std::to_string(value) + "\n");
         // PHY 9 is the second of the second group of eight in the plain form.
         for (bool extended : {false, true}) {
             uint8_t counters[28] = {};

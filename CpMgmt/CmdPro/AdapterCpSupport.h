@@ -1,0 +1,21 @@
+#ifndef NORVCLI_CPMGMT_CMDPRO_ADAPTERCPSUPPORT_H
+#define NORVCLI_CPMGMT_CMDPRO_ADAPTERCPSUPPORT_H
+
+// Copies of the records the adapter keeps, for the controller-level processors that read them
+// field by field.
+
+#include <stddef.h>
+#include <stdint.h>
+
+class Adapter;
+
+namespace adaptercp {
+
+// Copies SIZE bytes of a record the adapter keeps (read once per run) into BUFFER: 0, or the
+// status of the read, -1 when the adapter has no record to give; BUFFER is left alone then.
+typedef int (Adapter::*KeptRecord)(const uint8_t** out);
+int copyKeptRecord(Adapter* adapter, KeptRecord get, uint8_t* buffer, size_t size);
+
+} // namespace adaptercp
+
+#endif
