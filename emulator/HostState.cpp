@@ -201,6 +201,13 @@ bool parseHost(const std::string& text, Host& host, std::string& error) {
         error = "formatVersion: this emulator reads version 1";
         return false;
     }
+    for (size_t i = 0; i < parsed.controllers.size(); ++i) {
+        std::string why = batteryRangeError(parsed.controllers[i].battery);
+        if (!why.empty()) {
+            error = "controllers." + std::to_string(i) + ".battery." + why;
+            return false;
+        }
+    }
     host = parsed;
     return true;
 }

@@ -6,6 +6,7 @@
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
 #include "parsers/adapter/AdapterParsers.h"
+#include "parsers/adapter/AdpBbuParser.h"
 #include "parsers/adapter/AppVersionParser.h"
 #include "parsers/ld/CfgAddParsers.h"
 #include "parsers/ld/SelectorParsers.h"
@@ -44,3 +45,4 @@ static ParserFactoryRegistration<LdBBMClearParser> ldBBMClearParserRegistration;
 static ParserFactoryRegistration<LdExpansionInfoParser> ldExpansionInfoParserRegistration;
 static ParserFactoryRegistration<ShowSummaryParser> showSummaryParserRegistration;
 static ParserFactoryRegistration<AdpDowngradeParser> adpDowngradeParserRegistration;
+static ParserFactoryRegistration<AdpBbuParser> adpBbuParserRegistration;
