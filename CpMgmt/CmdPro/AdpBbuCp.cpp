@@ -307,25 +307,31 @@ int AdpBbuCp::showDesignInfo(CpController* context, AdpBbuPo* po) {
     return 0;
 }
 
-int AdpBbuCp::showProperties(CpController* context, AdpBbuPo* po) {
-    const uint8_t* p = 0;
-    const uint8_t* s = 0;
-    const uint8_t* d = 0;
-    int status = readRecord(context, bbu::OpGetProperties, &p);
+int AdpBbuCp::readSettingRecords(CpController* context, const uint8_t** p, const uint8_t** s, const uint8_t** d) {
+    int status = readRecord(context, bbu::OpGetProperties, p);
     if (status != 0) {
         failureReport(context, bbu::OpGetProperties, status, "Get BBU Properties Failed.");
         return -1;
     }
-    status = readRecord(context, bbu::OpStatus, &s);
+    status = readRecord(context, bbu::OpStatus, s);
     if (status != 0) {
         failureReport(context, bbu::OpStatus, status, "Get BBU Status Failed.");
         return -1;
     }
-    status = readRecord(context, bbu::OpDesign, &d);
+    status = readRecord(context, bbu::OpDesign, d);
     if (status != 0) {
         failureReport(context, bbu::OpDesign, status, "Get BBU Design Info Failed.");
         return -1;
     }
+    return 0;
+}
+
+int AdpBbuCp::showProperties(CpController* context, AdpBbuPo* po) {
+    const uint8_t* p = 0;
+    const uint8_t* s = 0;
+    const uint8_t* d = 0;
+    if (readSettingRecords(context, &p, &s, &d) != 0)
+        return -1;
     char nextLearn[64] = "None";
     uint8_t mode = p[bbu::props::AutoLearnMode];
     if (mode == 0)

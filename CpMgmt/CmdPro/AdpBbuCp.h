@@ -78,6 +78,10 @@ private:
     // The status, design and properties records are read once per run (the properties again
     // after a write); the result is the firmware status of that read.
     int readRecord(CpController* context, uint32_t opcode, const uint8_t** bytes);
+    // The properties, status and design records: 0, or -1 after the failure report of the first
+    // that could not be read.
+    int readSettingRecords(CpController* context, const uint8_t** properties, const uint8_t** status,
+                           const uint8_t** design);
     void failureReport(CpController* context, uint32_t opcode, int status, const char* text);
     void logFailure(uint32_t opcode, int status);
     uint8_t adapterNumber(CpController* context) const;

@@ -247,23 +247,10 @@ int AdpBbuCp::setPropertiesFromFile(CpController* context, AdpBbuPo* po) {
     const uint8_t* cached = 0;
     const uint8_t* s = 0;
     const uint8_t* d = 0;
-    int status = readRecord(context, bbu::OpGetProperties, &cached);
-    if (status != 0) {
-        failureReport(context, bbu::OpGetProperties, status, "Get BBU Properties Failed.");
+    if (readSettingRecords(context, &cached, &s, &d) != 0)
         return -1;
-    }
     uint8_t p[bbu::props::Size];
     memcpy(p, cached, sizeof p);
-    status = readRecord(context, bbu::OpStatus, &s);
-    if (status != 0) {
-        failureReport(context, bbu::OpStatus, status, "Get BBU Status Failed.");
-        return -1;
-    }
-    status = readRecord(context, bbu::OpDesign, &d);
-    if (status != 0) {
-        failureReport(context, bbu::OpDesign, status, "Get BBU Design Info Failed.");
-        return -1;
-    }
     const uint8_t adapter = adapterNumber(context);
     FileIO* io = FileIO::getInstance();
     FileHandle* file = io ? io->open(po->getFileName().c_str(), "r") : 0;
@@ -332,7 +319,7 @@ int AdpBbuCp::setPropertiesFromFile(CpController* context, AdpBbuPo* po) {
         CtMessage::print(MSG_ADAPTER_TEXT, adapter, "No Property match found in File. Set BBU Properties Failed.");
         return -1;
     }
-    status = sendDcmd(bbu::OpSetProperties, p, context);
+    int status = sendDcmd(bbu::OpSetProperties, p, context);
     properties_.read = false;
     if (status != 0) {
         logFailure(bbu::OpSetProperties, status);

@@ -43,15 +43,7 @@ const uint8_t ReadCommand = 1;
 // Seconds from 1970-01-01 to 2000-01-01, both UTC.
 const uint64_t kEpoch2000 = 946684800;
 
-// The battery's own commands cannot reach a missing pack.
-const uint8_t FwNoBattery = 0x22;
-
 uint64_t now(const FirmwareContext& ctx) { return ctx.host.clock.bootEpoch + ctx.host.clock.seconds; }
-
-// Fixed-width text that fills its field without a terminator when it is that long.
-void putFixedText(Record& r, size_t off, size_t width, const std::string& text) {
-    r.putBytes(off, reinterpret_cast<const uint8_t*>(text.data()), text.size() < width ? text.size() : width);
-}
 
 // A learn cycle that the virtual clock has run through is over.
 void settleLearn(FirmwareContext& ctx) {
@@ -131,12 +123,12 @@ uint8_t readDesign(FirmwareContext& ctx, DcmdRequest& rq) {
     r.put16(design::SpecificationInfo, b.specificationInfo);
     r.put16(design::Serial, b.serialNumber);
     r.put16(design::PackStatConfig, b.packStatConfig);
-    putFixedText(r, design::Manufacturer, design::ManufacturerWidth, b.manufacturer);
-    putFixedText(r, design::DeviceName, design::DeviceNameWidth, b.deviceName);
-    putFixedText(r, design::Chemistry, design::ChemistryWidth, b.chemistry);
+    r.putFixedText(design::Manufacturer, design::ManufacturerWidth, b.manufacturer);
+    r.putFixedText(design::DeviceName, design::DeviceNameWidth, b.deviceName);
+    r.putFixedText(design::Chemistry, design::ChemistryWidth, b.chemistry);
     r.put8(design::ModeSupport, b.modeSupport);
     r.put8(design::TransparentLearn, b.transparentLearn);
-    putFixedText(r, design::ModuleVersion, design::ModuleVersionWidth, b.moduleVersion);
+    r.putFixedText(design::ModuleVersion, design::ModuleVersionWidth, b.moduleVersion);
     r.put8(design::AppData, b.appData);
     return answer(rq, r);
 }

@@ -51,6 +51,20 @@ const char* wordText(Token* token) {
     return token->text()->getValue().c_str();
 }
 
+// Marks the option at POSITION and the word after it consumed; the word's text, or null when
+// no word follows.
+const char* takeWordAfter(TokenList* tokens, unsigned char position) {
+    Token* option = ParserUtil::tokenAt(tokens, position);
+    if (!option)
+        return 0;
+    option->setConsumed(1);
+    Token* word = ParserUtil::tokenAt(tokens, position + 1u);
+    const char* text = wordText(word);
+    if (text)
+        word->setConsumed(1);
+    return text;
+}
+
 } // namespace
 
 AdpBbuParser::AdpBbuParser(uint16_t commandCode)
@@ -140,15 +154,9 @@ int AdpBbuParser::onScheduleLearnOption(TokenList* tokens, unsigned char positio
 }
 
 int AdpBbuParser::onOffset(TokenList* tokens, unsigned char position) {
-    Token* option = ParserUtil::tokenAt(tokens, position);
-    if (!option)
-        return -1;
-    option->setConsumed(1);
-    Token* word = ParserUtil::tokenAt(tokens, position + 1u);
-    const char* text = wordText(word);
+    const char* text = takeWordAfter(tokens, position);
     if (!text)
         return -1;
-    word->setConsumed(1);
     // A word without hexadecimal digits reads as offset 0; one beyond the mailbox's 16 bits
     // would read another offset's data and show it as the one asked for.
     uint64_t value = parseHex64(text);
@@ -172,15 +180,9 @@ int AdpBbuParser::onNumBytes(TokenList* tokens, unsigned char position) {
 }
 
 int AdpBbuParser::onFileOption(TokenList* tokens, unsigned char position) {
-    Token* option = ParserUtil::tokenAt(tokens, position);
-    if (!option)
-        return -1;
-    option->setConsumed(1);
-    Token* word = ParserUtil::tokenAt(tokens, position + 1u);
-    const char* text = wordText(word);
+    const char* text = takeWordAfter(tokens, position);
     if (!text)
         return -1;
-    word->setConsumed(1);
     fileName = string(text);
     return 0;
 }

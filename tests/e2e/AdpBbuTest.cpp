@@ -2,6 +2,7 @@
 // writes in-process (one state file per case, no norvemu round trips), with the expected lines
 // built from that state.
 #include "emulator/HostState.h"
+#include "support/FirmwareTime.h"
 #include "support/CliRun.h"
 
 #include <gtest/gtest.h>
@@ -472,17 +473,7 @@ TEST(AdpBbuE2E, BatteryActionsSucceedOrFailWithTheirNames) {
     }
 }
 
-// Firmware time of a UTC date; the emulated controller's clock counts UTC.
-uint32_t fw(int year, int month, int day, int hour, int minute, int second) {
-    struct tm t = {};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    return static_cast<uint32_t>(timegm(&t) - 946684800);
-}
+const auto fw = clitest::firmwareTime;
 
 struct ScheduleRow {
     const char* name;

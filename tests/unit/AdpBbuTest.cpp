@@ -3,12 +3,15 @@
 // the property file's values.
 #include "CmdPro/AdpBbuCp.h"
 #include "PrinterCapture.h"
+#include "emulator/HostState.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "parsers/adapter/AdpBbuParser.h"
+#include "support/FirmwareTime.h"
 #include "support/ParseLine.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <stdlib.h>
@@ -209,18 +212,7 @@ private:
     bool had_;
 };
 
-// Firmware time of a UTC calendar date (the firmware counts from 2000-01-01).
-uint32_t fw(int year, int month, int day, int hour, int minute, int second) {
-    struct tm t;
-    memset(&t, 0, sizeof t);
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    return static_cast<uint32_t>(timegm(&t) - 946684800);
-}
+const auto fw = clitest::firmwareTime;
 
 struct LearnRow {
     const char* zone;
@@ -291,6 +283,33 @@ TEST(AdpBbuTime, FirmwareTimeTextsAreAsctimeInTheLocalZone) {
         EXPECT_STREQ("Wed Jul  1 15:00:00 2026\n", text);
         AdpBbuCp::formatFirmwareTime(fw(2026, 1, 7, 15, 0, 0), text, sizeof text);
         EXPECT_STREQ("Wed Jan  7 15:00:00 2026\n", text);
+    }
+}
+
+// The emulated battery's values reach the tool through record fields; the state loader refuses
+// what a field cannot carry instead of letting it arrive cut.
+TEST(AdpBbuEmulatedState, TheLoaderRefusesValuesTheirRecordsCannotHold) {
+    const struct {
+        const char* what;
+        std::function<void(emu::Battery&)> edit;
+        bool accepted;
+    } rows[] = {
+        {"type 255", [](emu::Battery& b) { b.type = 255; }, true},
+        {"type 256", [](emu::Battery& b) { b.type = 256; }, false},
+        {"current -32768", [](emu::Battery& b) { b.currentMa = -32768; }, true},
+        {"current 40000", [](emu::Battery& b) { b.currentMa = 40000; }, false},
+        {"255 learn modes", [](emu::Battery& b) { b.learnModes.resize(255); }, true},
+        {"256 learn modes", [](emu::Battery& b) { b.learnModes.resize(256); }, false},
+        {"22 property bytes", [](emu::Battery& b) { b.propertyBytes.resize(22); }, false},
+        {"eeprom byte 256", [](emu::Battery& b) { b.eeprom = {1, 256}; }, false},
+        {"cycle count 65536", [](emu::Battery& b) { b.cycleCount = 65536; }, false},
+    };
+    for (const auto& row : rows) {
+        emu::Host host = emu::defaultHost();
+        row.edit(host.controllers[0].battery);
+        emu::Host parsed;
+        std::string error;
+        EXPECT_EQ(row.accepted, emu::parseHost(emu::hostToJson(host), parsed, error)) << row.what << ": " << error;
     }
 }
 
