@@ -177,11 +177,13 @@ int AdpBbuCp::process(CpController* context, ParsedObject* command) {
         int status = showStatus(context, po);
         if (status != 0)
             return status;
-        showChargeTime(context, po);
-        if (type != kZevBatteryType)
-            showCapacity(context, po);
-        showDesignInfo(context, po);
-        showProperties(context, po);
+        // Every part is shown even when one fails, but a part that could not be read fails
+        // the report: its first failure is the result.
+        int parts[4] = {showChargeTime(context, po), type != kZevBatteryType ? showCapacity(context, po) : 0,
+                        showDesignInfo(context, po), showProperties(context, po)};
+        for (int part : parts)
+            if (part != 0)
+                return part;
         return 0;
     }
     default:
@@ -216,7 +218,7 @@ int AdpBbuCp::showCapacity(CpController* context, AdpBbuPo* po) {
     }
     Adapter* adapter = reachAdapter(context, po->getAdapter());
     if (!adapter)
-        return 0;
+        return -1;
     int32_t oemId = 0;
     adapter->getOemId(&oemId);
 

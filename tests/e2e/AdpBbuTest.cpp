@@ -269,6 +269,18 @@ TEST(AdpBbuE2E, AFailedStatusReadFailsTheReportWithTheStatus) {
     EXPECT_FALSE(has(r.out, "BBU Capacity Info")) << r.out;
 }
 
+// The full report shows every part, but one that cannot be read fails the report.
+TEST(AdpBbuE2E, AFailedPartFailsTheFullReportAfterTheOthers) {
+    BbuHost h("bbu-full-part");
+    h.save();
+    h.emu("fault status --opcode 0x05020000 --status 4");
+    Result r = h.cli("-AdpBbuCmd -a0");
+    EXPECT_EQ(4, r.exitCode) << r.out;
+    EXPECT_TRUE(has(r.out, "Adapter 0: Get BBU Capacity Info Failed.\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "\nBBU Design Info for Adapter: 0\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "\nBBU Properties for Adapter: 0\n")) << r.out;
+}
+
 TEST(AdpBbuE2E, CapacityTimesAndTheType5Layout) {
     BbuHost h("bbu-capacity");
     emu::Battery& b = h.battery();
