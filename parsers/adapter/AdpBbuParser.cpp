@@ -1,8 +1,8 @@
 #include "AdpBbuParser.h"
 
-#include "CpMgmt/CommandProcessor.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
+#include "core/TextFormat.h"
 #include "frontend/ParserUtil.h"
 #include "frontend/TokenCodes.h"
 
