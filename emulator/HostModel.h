@@ -399,6 +399,42 @@ template <class Io> void describe(Io& io, BatteryLearnMode& r) {
     io.field("flags", r.flags);
 }
 
+// What the battery pack and its cache-backup module say of their make.
+struct BatteryDesign {
+    uint32_t manufactureYear = 2024;
+    uint32_t manufactureMonth = 3;
+    uint32_t manufactureDay = 14;
+    uint32_t designCapacity = 1215;   // mAh (joules for a capacitor module)
+    uint32_t designVoltage = 3700;    // mV
+    uint32_t specificationInfo = 0x21;
+    uint32_t serialNumber = 4711;
+    uint32_t packStatus = 0x0200;
+    std::string manufacturer = "NORVTEK";
+    std::string deviceName = "NBU2-P";
+    std::string chemistry = "LION";
+    uint32_t learnModeSupported = 0;
+    uint32_t transparentLearn = 0;
+    std::string moduleVersion = "2.05.01"; // firmware of the cache-backup module
+    uint32_t appData = 0;
+};
+template <class Io> void describe(Io& io, BatteryDesign& r) {
+    io.field("manufactureYear", r.manufactureYear);
+    io.field("manufactureMonth", r.manufactureMonth);
+    io.field("manufactureDay", r.manufactureDay);
+    io.field("designCapacity", r.designCapacity);
+    io.field("designVoltage", r.designVoltage);
+    io.field("specificationInfo", r.specificationInfo);
+    io.field("serialNumber", r.serialNumber);
+    io.field("packStatus", r.packStatus);
+    io.field("manufacturer", r.manufacturer);
+    io.field("deviceName", r.deviceName);
+    io.field("chemistry", r.chemistry);
+    io.field("learnModeSupported", r.learnModeSupported);
+    io.field("transparentLearn", r.transparentLearn);
+    io.field("moduleVersion", r.moduleVersion);
+    io.field("appData", r.appData);
+}
+
 // The battery backup unit: what its status, capacity, design and properties records, its
 // learn-mode list, its gas gauge's EEPROM and its FRU area hold. Which gas-gauge fields the
 // status record carries depends on the type (1 to 6; 0 is no battery).
@@ -432,22 +468,6 @@ struct Battery {
     uint32_t cycleCount = 17;
     uint32_t remainingCapacityAlarm = 150;
     uint32_t remainingTimeAlarm = 10;
-    // Design record
-    uint32_t manufactureYear = 2025;
-    uint32_t manufactureMonth = 6;
-    uint32_t manufactureDay = 14;
-    uint32_t designCapacity = 1500;
-    uint32_t designVoltageMv = 4100;
-    uint32_t specificationInfo = 33;
-    uint32_t serialNumber = 4321;
-    uint32_t packStatConfig = 0x0D40;
-    std::string manufacturer = "NORVCELL";
-    std::string deviceName = "NBU2";
-    std::string chemistry = "LION";
-    uint32_t modeSupport = 0;
-    uint32_t transparentLearn = 0;
-    std::string moduleVersion;
-    uint32_t appData = 0;
     // Properties record
     uint32_t learnPeriodSeconds = 2419200; // 28 days
     uint32_t nextLearnTime = 820540800;    // firmware time: 2026-01-01 00:00:00
@@ -463,6 +483,7 @@ struct Battery {
     bool sleeping = false;
     bool sealed = false;
     std::string fru = "12345678";
+    BatteryDesign design;
 };
 template <class Io> void describe(Io& io, Battery& r) {
     io.field("present", r.present);
@@ -493,21 +514,6 @@ template <class Io> void describe(Io& io, Battery& r) {
     io.field("cycleCount", r.cycleCount);
     io.field("remainingCapacityAlarm", r.remainingCapacityAlarm);
     io.field("remainingTimeAlarm", r.remainingTimeAlarm);
-    io.field("manufactureYear", r.manufactureYear);
-    io.field("manufactureMonth", r.manufactureMonth);
-    io.field("manufactureDay", r.manufactureDay);
-    io.field("designCapacity", r.designCapacity);
-    io.field("designVoltageMv", r.designVoltageMv);
-    io.field("specificationInfo", r.specificationInfo);
-    io.field("serialNumber", r.serialNumber);
-    io.field("packStatConfig", r.packStatConfig);
-    io.field("manufacturer", r.manufacturer);
-    io.field("deviceName", r.deviceName);
-    io.field("chemistry", r.chemistry);
-    io.field("modeSupport", r.modeSupport);
-    io.field("transparentLearn", r.transparentLearn);
-    io.field("moduleVersion", r.moduleVersion);
-    io.field("appData", r.appData);
     io.field("learnPeriodSeconds", r.learnPeriodSeconds);
     io.field("nextLearnTime", r.nextLearnTime);
     io.field("learnDelayHours", r.learnDelayHours);
@@ -521,6 +527,7 @@ template <class Io> void describe(Io& io, Battery& r) {
     io.field("sleeping", r.sleeping);
     io.field("sealed", r.sealed);
     io.field("fru", r.fru);
+    io.field("design", r.design);
 }
 
 // One array of the configuration: the drives it is made of (0xFFFF for a missing member) and

@@ -1,6 +1,7 @@
-// The battery backup unit's records and commands: status, capacity, design, properties (read
-// and write), the learn-mode list, the gas gauge's EEPROM, learn, manufacturing sleep and seal,
-// and the controller's firmware time that learn schedules count in.
+// The battery backup unit's records: the design record (make, capacities, the cache-backup
+// module's firmware version), status, capacity, properties (read and write), the learn-mode
+// list, the gas gauge's EEPROM; learn, manufacturing sleep and seal; and the controller's
+// firmware time that learn schedules count in.
 #include "Firmware.h"
 
 namespace emu {
@@ -22,9 +23,9 @@ enum : size_t { Size = 48, RelativeCharge = 0, AbsoluteCharge = 2, RemainingCapa
                 RemainingCapacityAlarm = 18, RemainingTimeAlarm = 20 };
 }
 namespace design {
-enum : size_t { Size = 64, Date = 0, Capacity = 4, Voltage = 6, SpecificationInfo = 8, Serial = 10,
-                PackStatConfig = 12, Manufacturer = 14, ManufacturerWidth = 12, DeviceName = 26, DeviceNameWidth = 8,
-                Chemistry = 34, ChemistryWidth = 5, ModeSupport = 47, TransparentLearn = 48, ModuleVersion = 49,
+enum : size_t { Size = 64, Date = 0, Capacity = 4, Voltage = 6, Specification = 8, Serial = 10, PackStatus = 12,
+                Manufacturer = 14, ManufacturerWidth = 12, DeviceName = 26, DeviceNameWidth = 8, Chemistry = 34,
+                ChemistryWidth = 5, LearnModeSupport = 47, TransparentLearn = 48, ModuleVersion = 49,
                 ModuleVersionWidth = 8, AppData = 57 };
 }
 namespace props {
@@ -111,25 +112,27 @@ uint8_t readCapacity(FirmwareContext& ctx, DcmdRequest& rq) {
     return answer(rq, r);
 }
 
+// Without a pack the record reads as zeros: the status report still names the missing battery.
 uint8_t readDesign(FirmwareContext& ctx, DcmdRequest& rq) {
     const Battery& b = ctx.controller.battery;
     Record r(design::Size);
     if (!b.present)
         return answer(rq, r);
-    uint32_t date = (b.manufactureDay & 0x1F) | ((b.manufactureMonth & 0x0F) << 5) | ((b.manufactureYear & 0xFFFF) << 9);
-    r.put32(design::Date, date);
-    r.put16(design::Capacity, b.designCapacity);
-    r.put16(design::Voltage, b.designVoltageMv);
-    r.put16(design::SpecificationInfo, b.specificationInfo);
-    r.put16(design::Serial, b.serialNumber);
-    r.put16(design::PackStatConfig, b.packStatConfig);
-    r.putFixedText(design::Manufacturer, design::ManufacturerWidth, b.manufacturer);
-    r.putFixedText(design::DeviceName, design::DeviceNameWidth, b.deviceName);
-    r.putFixedText(design::Chemistry, design::ChemistryWidth, b.chemistry);
-    r.put8(design::ModeSupport, b.modeSupport);
-    r.put8(design::TransparentLearn, b.transparentLearn);
-    r.putFixedText(design::ModuleVersion, design::ModuleVersionWidth, b.moduleVersion);
-    r.put8(design::AppData, b.appData);
+    const BatteryDesign& d = b.design;
+    r.put32(design::Date, (d.manufactureDay & 0x1F) | ((d.manufactureMonth & 0x0F) << 5) |
+                              ((d.manufactureYear & 0xFFFF) << 9));
+    r.put16(design::Capacity, d.designCapacity);
+    r.put16(design::Voltage, d.designVoltage);
+    r.put16(design::Specification, d.specificationInfo);
+    r.put16(design::Serial, d.serialNumber);
+    r.put16(design::PackStatus, d.packStatus);
+    r.putFixedText(design::Manufacturer, design::ManufacturerWidth, d.manufacturer);
+    r.putFixedText(design::DeviceName, design::DeviceNameWidth, d.deviceName);
+    r.putFixedText(design::Chemistry, design::ChemistryWidth, d.chemistry);
+    r.put8(design::LearnModeSupport, d.learnModeSupported);
+    r.put8(design::TransparentLearn, d.transparentLearn);
+    r.putFixedText(design::ModuleVersion, design::ModuleVersionWidth, d.moduleVersion);
+    r.put8(design::AppData, d.appData);
     return answer(rq, r);
 }
 

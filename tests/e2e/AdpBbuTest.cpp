@@ -80,8 +80,8 @@ private:
 TEST(AdpBbuE2E, FullReportShowsEveryPartWithTheStatesValuesAndNoCapacityForType6) {
     BbuHost h("bbu-full", 2);
     h.battery(1).type = 6;
-    h.battery(1).deviceName = "ZEVC2";
-    h.battery(1).designCapacity = 288;
+    h.battery(1).design.deviceName = "ZEVC2";
+    h.battery(1).design.designCapacity = 288;
     h.battery(0).chargeTimeHours = 7;
     h.battery(0).cycleCount = 23;
     h.save();
@@ -102,9 +102,9 @@ TEST(AdpBbuE2E, FullReportShowsEveryPartWithTheStatesValuesAndNoCapacityForType6
                b.chargePercent, b.absoluteChargePercent, b.remainingCapacityMah, b.fullChargeCapacityMah),
         format("  Cycle Count: %u\n", b.cycleCount),
         format("\nBBU Design Info for Adapter: 0\n\n  Date of Manufacture: %.2u/%.2u, %.4u\n  Design Capacity: %u mAh\n",
-               b.manufactureMonth, b.manufactureDay, b.manufactureYear, b.designCapacity),
-        format("  Serial Number: %u\n  Pack Stat Configuration: 0x%.4x\n  Manufacture Name: %s\n", b.serialNumber,
-               b.packStatConfig, b.manufacturer.c_str()),
+               b.design.manufactureMonth, b.design.manufactureDay, b.design.manufactureYear, b.design.designCapacity),
+        format("  Serial Number: %u\n  Pack Stat Configuration: 0x%.4x\n  Manufacture Name: %s\n", b.design.serialNumber,
+               b.design.packStatus, b.design.manufacturer.c_str()),
         format("  Battery FRU: %s\n", b.fru.c_str()),
         format("\nBBU Properties for Adapter: 0\n\n  Auto Learn Period: %u Days\n", b.learnPeriodSeconds / 86400),
     };
@@ -117,7 +117,7 @@ TEST(AdpBbuE2E, FullReportShowsEveryPartWithTheStatesValuesAndNoCapacityForType6
     }
     EXPECT_TRUE(has(other, "BatteryType: ZEVC2\n")) << other;
     EXPECT_FALSE(has(other, "BBU Capacity Info")) << other;
-    EXPECT_TRUE(has(other, format("Design Capacity: %u J\n", h.battery(1).designCapacity))) << other;
+    EXPECT_TRUE(has(other, format("Design Capacity: %u J\n", h.battery(1).design.designCapacity))) << other;
     EXPECT_TRUE(has(other, "\nBBU Properties for Adapter: 1\n")) << other;
 }
 
@@ -191,7 +191,7 @@ TEST_P(AdpBbuStatusE2E, TypeAndStateLinesAndTheBlocksThatFollow) {
     b.variant = row.variant;
     b.statusFlags = row.flags;
     b.present = row.present;
-    b.deviceName = "ZEVC2";
+    b.design.deviceName = "ZEVC2";
     h.save();
     Result r = h.cli("-AdpBbuCmd -GetBbuStatus -a0");
     EXPECT_EQ(0, r.exitCode) << r.out;
@@ -313,9 +313,9 @@ TEST(AdpBbuE2E, CapacityTimesAndTheType5Layout) {
 TEST(AdpBbuE2E, DesignInfoInBothLayoutsAndWithoutItsFru) {
     BbuHost h("bbu-design");
     emu::Battery& b = h.battery();
-    b.moduleVersion = "MV1.02";
-    b.transparentLearn = 1;
-    b.appData = 9;
+    b.design.moduleVersion = "MV1.02";
+    b.design.transparentLearn = 1;
+    b.design.appData = 9;
     h.save();
     Result r = h.cli("-AdpBbuCmd -GetBbuDesignInfo -a0");
     EXPECT_EQ(0, r.exitCode);
@@ -324,15 +324,15 @@ TEST(AdpBbuE2E, DesignInfoInBothLayoutsAndWithoutItsFru) {
                                   "  Serial Number: %u\n  Pack Stat Configuration: 0x%.4x\n  Manufacture Name: %s\n"
                                   "  Firmware Version   : %s\n  Device Name: %s\n  Device Chemistry: %s\n"
                                   "  Battery FRU: %s\nModule Version = %s\n  Transparent Learn = 1\n  App Data = 9\n",
-                                  b.manufactureMonth, b.manufactureDay, b.manufactureYear, b.designCapacity,
-                                  b.designVoltageMv, b.specificationInfo, b.serialNumber, b.packStatConfig,
-                                  b.manufacturer.c_str(), b.moduleVersion.c_str(), b.deviceName.c_str(),
-                                  b.chemistry.c_str(), b.fru.c_str(), b.moduleVersion.c_str())))
+                                  b.design.manufactureMonth, b.design.manufactureDay, b.design.manufactureYear, b.design.designCapacity,
+                                  b.design.designVoltage, b.design.specificationInfo, b.design.serialNumber, b.design.packStatus,
+                                  b.design.manufacturer.c_str(), b.design.moduleVersion.c_str(), b.design.deviceName.c_str(),
+                                  b.design.chemistry.c_str(), b.fru.c_str(), b.design.moduleVersion.c_str())))
         << r.out;
 
     b.type = 6;
-    b.deviceName = "ZEVC2";
-    b.moduleVersion = "";
+    b.design.deviceName = "ZEVC2";
+    b.design.moduleVersion = "";
     h.save();
     h.emu("fault status --opcode 0x010E0302 --status 2");
     r = h.cli("-AdpBbuCmd -GetBbuDesignInfo -a0");
@@ -341,8 +341,8 @@ TEST(AdpBbuE2E, DesignInfoInBothLayoutsAndWithoutItsFru) {
                                   "Design Capacity: %u J\nDesign Voltage: %u mV\nSerial Number: %u\n"
                                   "Manufacture Name: %s\nFirmware Version   : \nDevice Name: ZEVC2\n"
                                   "Device Chemistry: %s\nBattery FRU: N/A\nZEV FRU: N/A\n  Transparent Learn",
-                                  b.manufactureMonth, b.manufactureDay, b.manufactureYear, b.designCapacity,
-                                  b.designVoltageMv, b.serialNumber, b.manufacturer.c_str(), b.chemistry.c_str())))
+                                  b.design.manufactureMonth, b.design.manufactureDay, b.design.manufactureYear, b.design.designCapacity,
+                                  b.design.designVoltage, b.design.serialNumber, b.design.manufacturer.c_str(), b.design.chemistry.c_str())))
         << r.out;
     EXPECT_FALSE(has(r.out, "Module Version")) << r.out;
 }
@@ -353,7 +353,7 @@ TEST(AdpBbuE2E, PropertiesShowTheNextLearnTimeOnlyForAutomaticLearn) {
     b.nextLearnTime = 828403200; // 2026-04-02 00:00:00
     b.learnDelayHours = 5;
     b.type = 5;
-    b.modeSupport = 1;
+    b.design.learnModeSupported = 1;
     b.bbuMode = 4;
     h.save();
     Result r = h.cli("-AdpBbuCmd -GetBbuProperties -a0");
@@ -364,8 +364,8 @@ TEST(AdpBbuE2E, PropertiesShowTheNextLearnTimeOnlyForAutomaticLearn) {
                                   b.learnPeriodSeconds / 86400)))
         << r.out;
     b.autoLearnMode = 2;
-    b.transparentLearn = 1;
-    b.modeSupport = 0;
+    b.design.transparentLearn = 1;
+    b.design.learnModeSupported = 0;
     h.save();
     r = h.cli("-AdpBbuCmd -GetBbuProperties -a0");
     EXPECT_TRUE(has(r.out, "  Next Learn time: None  Learn Delay Interval:5 Hours\n  Auto-Learn Mode: Warn via Event\n"))
@@ -567,7 +567,7 @@ TEST(AdpBbuE2E, ScheduleLearnDisableAndInfo) {
                                       "Schedule Time: None\nInterval : 4 Weeks\n" + clitest::exitLine(0),
               r.out);
     h.battery().autoLearnMode = 0;
-    h.battery().transparentLearn = 1;
+    h.battery().design.transparentLearn = 1;
     h.battery().type = 6;
     h.battery().nextLearnTime = fw(2026, 3, 5, 1, 2, 3);
     h.save();
@@ -660,8 +660,8 @@ TEST_P(AdpBbuPropertyFileE2E, ValuesAreSetAllOrNothing) {
     BbuHost h("bbu-propfile");
     emu::Battery& b = h.battery();
     b.type = row.type;
-    b.modeSupport = row.modeSupport;
-    b.transparentLearn = row.transparentLearn;
+    b.design.learnModeSupported = row.modeSupport;
+    b.design.transparentLearn = row.transparentLearn;
     b.propertyBytes = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     h.save();
     clitest::writeFile(h.dir() + "/bbu.txt", row.file);
