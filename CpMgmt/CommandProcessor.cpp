@@ -42,30 +42,6 @@ CommandProcessor* CpFactory::createProcessor(CpController*, ParsedObject* comman
     return nullptr;
 }
 
-uint64_t parseHex64(const char* text) {
-    if (!text)
-        return 0;
-    while (*text == ' ')
-        ++text;
-    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text += 2;
-    uint64_t value = 0;
-    for (;; ++text) {
-        char c = *text;
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        else
-            break;
-        value = (value << 4) + digit;
-    }
-    return value;
-}
-
 void cutAtHash(char* text) {
     for (; text && *text; ++text)
         if (*text == '#') {

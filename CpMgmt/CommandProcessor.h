@@ -13,6 +13,7 @@
 
 #include "core/Functor.h"
 #include "core/List.h"
+#include "core/TextFormat.h" // parseHex64, which the parsers share
 
 #include <stdint.h>
 
@@ -72,8 +73,6 @@ public:
 
 // Helpers the processors share.
 
-// Hexadecimal text (blanks and an optional 0x skipped) to a 64-bit value; 0 without digits.
-uint64_t parseHex64(const char* text);
 // Ends a line at its first '#'.
 void cutAtHash(char* text);
 // "N/A" for 0xFFFF, else the decimal value; one static buffer, valid until the next call.

@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 
 #include "CppStr.h"
 
@@ -13,5 +14,8 @@ const size_t kMaxFormatBuffer = 2048;
 // kMaxFormatBuffer). A %s value has no bound (a word typed on the command line, a name read from
 // firmware), so a longer result is cut at the buffer's end instead of running past it.
 string formatBounded(size_t bufferSize, const char* format, va_list values);
+
+// Hexadecimal text (blanks and an optional 0x skipped) to a 64-bit value; 0 without digits.
+uint64_t parseHex64(const char* text);
 
 #endif

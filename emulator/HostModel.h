@@ -443,6 +443,20 @@ template <class Io> void describe(Io& io, Drive& r) {
     io.field("statistics", r.statistics);
 }
 
+// One entry of the battery's learn-mode list.
+struct BatteryLearnMode {
+    uint32_t mode = 1;
+    uint32_t retentionHours = 48; // 12, 24 or 48
+    uint32_t serviceLife = 3;     // 3 balanced, 5 best, other moderate
+    uint32_t flags = 0;           // bit 0: transparent learn
+};
+template <class Io> void describe(Io& io, BatteryLearnMode& r) {
+    io.field("mode", r.mode);
+    io.field("retentionHours", r.retentionHours);
+    io.field("serviceLife", r.serviceLife);
+    io.field("flags", r.flags);
+}
+
 // What the battery pack and its cache-backup module say of their make.
 struct BatteryDesign {
     uint32_t manufactureYear = 2024;
@@ -479,25 +493,97 @@ template <class Io> void describe(Io& io, BatteryDesign& r) {
     io.field("appData", r.appData);
 }
 
+// The battery backup unit: what its status, capacity, design and properties records, its
+// learn-mode list, its gas gauge's EEPROM and its FRU area hold. Which gas-gauge fields the
+// status record carries depends on the type (1 to 6; 0 is no battery).
 struct Battery {
     bool present = true;
-    std::string type = "NBU2";
+    uint32_t type = 1;
+    uint32_t variant = 0;
     uint32_t voltageMv = 4012;
-    uint32_t currentMa = 0;
+    int32_t currentMa = 0;
     uint32_t temperature = 29;
-    uint32_t chargePercent = 100;
-    std::string state = "optimal";
+    uint32_t statusFlags = 0;
+    uint32_t gasGaugeStatus = 0x00A0; // fully charged, initialised
+    uint32_t chargePercent = 100;     // relative state of charge
+    uint32_t absoluteChargePercent = 97;
+    uint32_t chargerSystemState = 1;
+    uint32_t chargerSystemCtrl = 0;
+    uint32_t chargingCurrentMa = 0;
+    uint32_t maxErrorPercent = 2;
+    uint32_t chargerStatus = 1;    // type 2: 0 off, 1 complete, 2 in progress
+    uint32_t healthGood = 1;       // type 2
+    uint32_t packEnergyJ = 288;    // type 6
+    uint32_t capacitance = 91;     // type 6
+    uint32_t reserveSpace = 12;    // type 6
+    uint32_t chargeTimeHours = 6;
+    // Capacity record
+    uint32_t remainingCapacityMah = 1455;
+    uint32_t fullChargeCapacityMah = 1500;
+    uint32_t runTimeToEmpty = 0xFFFF;
+    uint32_t averageTimeToEmpty = 0xFFFF;
+    uint32_t timeToFullCharge = 0xFFFF;
+    uint32_t cycleCount = 17;
+    uint32_t remainingCapacityAlarm = 150;
+    uint32_t remainingTimeAlarm = 10;
+    // Properties record
+    uint32_t learnPeriodSeconds = 2419200; // 28 days
+    uint32_t nextLearnTime = 820540800;    // firmware time: 2026-01-01 00:00:00
+    uint32_t learnDelayHours = 0;
+    uint32_t autoLearnMode = 0;
+    uint32_t bbuMode = 2;
+    std::vector<uint32_t> propertyBytes; // bytes 11 on, as the firmware keeps them
+    std::vector<BatteryLearnMode> learnModes = {{1, 12, 5, 0}, {2, 24, 3, 1}, {3, 48, 4, 0}};
+    std::vector<uint32_t> eeprom = {0x34, 0x12, 0x00, 0x10, 0x78, 0x56};
+    // A learn cycle runs learnSeconds of the virtual clock; learnEndsAt 0: none running.
+    uint32_t learnSeconds = 3600;
+    uint64_t learnEndsAt = 0;
+    bool sleeping = false;
+    bool sealed = false;
     std::string fru = "12345678";
     BatteryDesign design;
 };
 template <class Io> void describe(Io& io, Battery& r) {
     io.field("present", r.present);
     io.field("type", r.type);
+    io.field("variant", r.variant);
     io.field("voltageMv", r.voltageMv);
     io.field("currentMa", r.currentMa);
     io.field("temperature", r.temperature);
+    io.field("statusFlags", r.statusFlags);
+    io.field("gasGaugeStatus", r.gasGaugeStatus);
     io.field("chargePercent", r.chargePercent);
-    io.field("state", r.state);
+    io.field("absoluteChargePercent", r.absoluteChargePercent);
+    io.field("chargerSystemState", r.chargerSystemState);
+    io.field("chargerSystemCtrl", r.chargerSystemCtrl);
+    io.field("chargingCurrentMa", r.chargingCurrentMa);
+    io.field("maxErrorPercent", r.maxErrorPercent);
+    io.field("chargerStatus", r.chargerStatus);
+    io.field("healthGood", r.healthGood);
+    io.field("packEnergyJ", r.packEnergyJ);
+    io.field("capacitance", r.capacitance);
+    io.field("reserveSpace", r.reserveSpace);
+    io.field("chargeTimeHours", r.chargeTimeHours);
+    io.field("remainingCapacityMah", r.remainingCapacityMah);
+    io.field("fullChargeCapacityMah", r.fullChargeCapacityMah);
+    io.field("runTimeToEmpty", r.runTimeToEmpty);
+    io.field("averageTimeToEmpty", r.averageTimeToEmpty);
+    io.field("timeToFullCharge", r.timeToFullCharge);
+    io.field("cycleCount", r.cycleCount);
+    io.field("remainingCapacityAlarm", r.remainingCapacityAlarm);
+    io.field("remainingTimeAlarm", r.remainingTimeAlarm);
+    io.field("learnPeriodSeconds", r.learnPeriodSeconds);
+    io.field("nextLearnTime", r.nextLearnTime);
+    io.field("learnDelayHours", r.learnDelayHours);
+    io.field("autoLearnMode", r.autoLearnMode);
+    io.field("bbuMode", r.bbuMode);
+    io.field("propertyBytes", r.propertyBytes);
+    io.field("learnModes", r.learnModes);
+    io.field("eeprom", r.eeprom);
+    io.field("learnSeconds", r.learnSeconds);
+    io.field("learnEndsAt", r.learnEndsAt);
+    io.field("sleeping", r.sleeping);
+    io.field("sealed", r.sealed);
     io.field("fru", r.fru);
     io.field("design", r.design);
 }

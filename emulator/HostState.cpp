@@ -210,7 +210,8 @@ bool parseHost(const std::string& text, Host& host, std::string& error) {
         error = "formatVersion: this emulator reads version 1";
         return false;
     }
-    // Lists laid out in fixed records: no more items than the record has room for.
+    // Lists laid out in fixed records: no more items than the record has room for; battery
+    // values no wider than their record fields.
     for (size_t i = 0; i < parsed.controllers.size(); ++i) {
         const Controller& c = parsed.controllers[i];
         const struct {
@@ -226,6 +227,11 @@ bool parseHost(const std::string& text, Host& host, std::string& error) {
                 error = "controllers[" + std::to_string(i) + "]." + b.path + ": the record holds " + std::to_string(b.room);
                 return false;
             }
+        }
+        std::string why = batteryRangeError(c.battery);
+        if (!why.empty()) {
+            error = "controllers." + std::to_string(i) + ".battery." + why;
+            return false;
         }
     }
     host = parsed;

@@ -15,6 +15,8 @@ namespace emu {
 // A host as a JSON text, and back. parseHost names the offending field in ERROR.
 std::string hostToJson(const Host& host);
 bool parseHost(const std::string& text, Host& host, std::string& error);
+// Empty when every battery value fits the record field that carries it; else what does not.
+std::string batteryRangeError(const Battery& battery);
 
 // Reads FILE. A missing file gives the default host and EXISTED false; any other failure
 // returns false with an error that names the file.

@@ -6,6 +6,7 @@
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
 #include "parsers/adapter/AdapterParsers.h"
+#include "parsers/adapter/AdpBbuParser.h"
 #include "parsers/adapter/AdpBiosParsers.h"
 #include "parsers/adapter/AdpFlashParser.h"
 #include "parsers/adapter/AdpPrParsers.h"
@@ -25,6 +26,7 @@ static ParserFactoryRegistration<LdBbtEntriesParser> ldBbtEntriesParserRegistrat
 static ParserFactoryRegistration<AdpAllInfoParser> adpAllInfoParserRegistration;
 static ParserFactoryRegistration<AdpFacDefSetParser> adpFacDefSetParserRegistration;
 static ParserFactoryRegistration<AdpEventLogParser> adpEventLogParserRegistration;
+static ParserFactoryRegistration<AdpBbuParser> adpBbuParserRegistration;
 static ParserFactoryRegistration<CfgAddParser> cfgAddParserRegistration;
 static ParserFactoryRegistration<CfgDsplyParser> cfgDsplyParserRegistration;
 static ParserFactoryRegistration<CfgClrParser> cfgClrParserRegistration;

@@ -15,27 +15,19 @@ namespace fru { enum : size_t { Size = 32, Text = 0x00, TextWidth = 8 }; }
 namespace ctime_ { enum : size_t { Size = 8, Year = 0, Month = 2, Day = 3, Hours = 4, Minutes = 5, Seconds = 6 }; }
 namespace vars { enum : size_t { Size = 1024, Count = 0, Strings = 4 }; }
 
-// The battery pack's FRU area cannot be read without a pack.
-const uint8_t FwNoBattery = 0x22;
-
 // Day in bits 0-4, month in bits 5-8, years since 2000 from bit 9.
 uint32_t packedDate(uint32_t year, uint32_t month, uint32_t day) {
     uint32_t years = year >= 2000 ? year - 2000 : 0;
     return (day & 0x1F) | ((month & 0x0F) << 5) | ((years & 0x7F) << 9);
 }
 
-// Fixed-width text that fills its field without a terminator when it is that long.
-void putFixedText(Record& r, size_t off, size_t width, const std::string& text) {
-    r.putBytes(off, reinterpret_cast<const uint8_t*>(text.data()), text.size() < width ? text.size() : width);
-}
-
 uint8_t readManufacturing(FirmwareContext& ctx, DcmdRequest& rq) {
     const Manufacturing& m = ctx.controller.manufacturing;
     Record r(mfg::Size);
     r.put16(mfg::Date, packedDate(m.year, m.month, m.day));
-    putFixedText(r, mfg::Serial, mfg::SerialWidth, ctx.controller.identity.serialNumber);
+    r.putFixedText(mfg::Serial, mfg::SerialWidth, ctx.controller.identity.serialNumber);
     r.put16(mfg::ReworkDate, packedDate(m.reworkYear, m.reworkMonth, m.reworkDay));
-    putFixedText(r, mfg::Revision, mfg::RevisionWidth, m.revision);
+    r.putFixedText(mfg::Revision, mfg::RevisionWidth, m.revision);
     return answer(rq, r);
 }
 
@@ -43,7 +35,7 @@ uint8_t readBatteryFru(FirmwareContext& ctx, DcmdRequest& rq) {
     if (!ctx.controller.battery.present)
         return FwNoBattery;
     Record r(fru::Size);
-    putFixedText(r, fru::Text, fru::TextWidth, ctx.controller.battery.fru);
+    r.putFixedText(fru::Text, fru::TextWidth, ctx.controller.battery.fru);
     return answer(rq, r);
 }
 

@@ -23,6 +23,7 @@ enum : uint8_t {
     FwInvalidCommand = 0x01, // opcode not served
     FwInvalidParameter = 0x03,
     FwDeviceNotFound = 0x0C,
+    FwNoBattery = 0x22, // the battery's own commands cannot reach a missing pack
 };
 
 // Which way the data of a command moves; decided by the opcode, never by the frame's flags,

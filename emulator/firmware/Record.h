@@ -29,6 +29,10 @@ public:
         memcpy(p, text.data(), text.size() < width ? text.size() : width - 1);
     }
     void putBytes(size_t off, const uint8_t* src, size_t len) { memcpy(at(off, len), src, len); }
+    // Fixed-width text that fills its field without a terminator when it is that long.
+    void putFixedText(size_t off, size_t width, const std::string& text) {
+        putBytes(off, reinterpret_cast<const uint8_t*>(text.data()), text.size() < width ? text.size() : width);
+    }
 
     const uint8_t* data() const { return bytes_.data(); }
     size_t size() const { return bytes_.size(); }
