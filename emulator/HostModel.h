@@ -394,6 +394,11 @@ struct Battery {
     uint32_t chargePercent = 100;
     std::string state = "optimal";
     std::string fru = "12345678";
+    // The battery type byte of its status record (1 to 6; a missing battery reports 0) and the
+    // firmware status flags (bit 1, 4, 5, 6 learn cycle, 10 replace pack, 11 low capacity,
+    // 12 learn finished).
+    uint32_t typeCode = 5;
+    uint32_t statusFlags = 0;
 };
 template <class Io> void describe(Io& io, Battery& r) {
     io.field("present", r.present);
@@ -404,6 +409,8 @@ template <class Io> void describe(Io& io, Battery& r) {
     io.field("chargePercent", r.chargePercent);
     io.field("state", r.state);
     io.field("fru", r.fru);
+    io.field("typeCode", r.typeCode);
+    io.field("statusFlags", r.statusFlags);
 }
 
 // One array of the configuration: the drives it is made of (0xFFFF for a missing member) and
@@ -646,6 +653,15 @@ struct DefaultSettings {
     uint32_t blockSize = 72;           // the defaults size byte; 0 stands for 64
     uint32_t enableJbod = 0;
     uint32_t cmeDetectSeconds = 0;     // 0 stands for 60
+    uint32_t quadPortConnectorMap = 0;
+    uint32_t failPdOnSmarter = 0;
+    uint32_t nonRevertibleSpares = 0;
+    uint32_t snapVdSpace = 0;
+    uint32_t autoSnapVdSpace = 0;
+    uint32_t viewSpace = 0;
+    uint32_t flags41 = 0;              // emergency spares, SMARTer (bits 6 and 7)
+    // The block's bytes no setting names (0x3D, 0x42, 0x43, 0x45-0x47), as last written.
+    std::vector<uint32_t> unnamedBytes;
 };
 template <class Io> void describe(Io& io, DefaultSettings& r) {
     io.field("stripSizeExp", r.stripSizeExp);
@@ -698,6 +714,14 @@ template <class Io> void describe(Io& io, DefaultSettings& r) {
     io.field("blockSize", r.blockSize);
     io.field("enableJbod", r.enableJbod);
     io.field("cmeDetectSeconds", r.cmeDetectSeconds);
+    io.field("quadPortConnectorMap", r.quadPortConnectorMap);
+    io.field("failPdOnSmarter", r.failPdOnSmarter);
+    io.field("nonRevertibleSpares", r.nonRevertibleSpares);
+    io.field("snapVdSpace", r.snapVdSpace);
+    io.field("autoSnapVdSpace", r.autoSnapVdSpace);
+    io.field("viewSpace", r.viewSpace);
+    io.field("flags41", r.flags41);
+    io.field("unnamedBytes", r.unnamedBytes);
 }
 
 // What the board's manufacturing area and its variable list hold.

@@ -6,6 +6,8 @@
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
 #include "parsers/adapter/AdapterParsers.h"
+#include "parsers/adapter/AdpPropertyParser.h"
+#include "parsers/adapter/AdpSettingsParsers.h"
 #include "parsers/adapter/AppVersionParser.h"
 #include "parsers/ld/CfgAddParsers.h"
 #include "parsers/ld/SelectorParsers.h"
@@ -44,3 +46,6 @@ static ParserFactoryRegistration<LdBBMClearParser> ldBBMClearParserRegistration;
 static ParserFactoryRegistration<LdExpansionInfoParser> ldExpansionInfoParserRegistration;
 static ParserFactoryRegistration<ShowSummaryParser> showSummaryParserRegistration;
 static ParserFactoryRegistration<AdpDowngradeParser> adpDowngradeParserRegistration;
+static ParserFactoryRegistration<AdpPropertyParser> adpPropertyParserRegistration;
+static ParserFactoryRegistration<AdpVerifyParser> adpVerifyParserRegistration;
+static ParserFactoryRegistration<AdpSettingsParser> adpSettingsParserRegistration;

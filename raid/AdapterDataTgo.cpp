@@ -26,6 +26,7 @@ enum : uint32_t {
     OpBiosWrite = 0x010C0200,
     OpFactoryDefaults = 0x010D0000,
     OpDefaultSettings = 0x010E0201,
+    OpDefaultSettingsWrite = 0x010E0202,
     OpOemSwitches = 0x010E8481,
     OpFlushCache = 0x01101000,
     OpDiagnosticStart = 0x01120100,
@@ -668,6 +669,26 @@ int AdapterDataTgo::getControllerInfoRecord(const uint8_t** out) {
     int status = loadControllerInfo();
     if (status == 0)
         *out = controllerInfo_;
+    return status;
+}
+
+int AdapterDataTgo::getDefaultSettingsRecord(const uint8_t** out) {
+    int status = loadDefaultSettings();
+    if (status == 0)
+        *out = defaultSettings_;
+    return status;
+}
+
+// The block goes back whole: the firmware takes no partial default settings. The cached copy
+// follows only what the firmware accepted.
+int AdapterDataTgo::writeDefaultSettings(const uint8_t* block) {
+    if (!block)
+        return -1;
+    uint8_t copy[defaults::Size];
+    memcpy(copy, block, sizeof copy);
+    int status = send(getController(), OpDefaultSettingsWrite, 0, copy, sizeof copy);
+    if (status == 0 && defaultSettings_)
+        memcpy(defaultSettings_, copy, sizeof copy);
     return status;
 }
 
