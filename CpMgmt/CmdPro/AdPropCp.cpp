@@ -2,12 +2,12 @@
 // fields of the controller-properties record, which the adapter caches: a set changes the cached
 // record and writes it back once at the end, only when every step succeeded. The property table
 // below holds, per id, how to read and show it and how to write it and say so.
+#include "CmdPro/AdapterCpSupport.h"
 #include "CmdPro/CpKeys.h"
 #include "CmdPro/WriteBackCheck.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
 #include "controller/Controller.h"
-#include "controller/ControllerId.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/Logs.h"
@@ -16,7 +16,6 @@
 #include "frontend/TokenCodes.h"
 #include "raid/Adapter.h"
 #include "raid/AdapterRecords.h"
-#include "raid/RaidManager.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -39,8 +38,6 @@ const char* const kLogSource = "CpMgmt/CmdPro/AdPropCp";
 enum : unsigned int {
     MsgDynamicCastFailed = 0x11,
     MsgInvalidOption = 0x13,
-    MsgRmInstanceFailed = 0x30021,
-    MsgAdapterUnreachable = 0x30023,
     MsgGetFailed = 0x31c11,
     MsgSetSuccess = 0x31c12,
     MsgSetFailed = 0x31c13,
@@ -49,7 +46,6 @@ enum : unsigned int {
     MsgBackplane = 0x31c15,
     MsgLoadBalance = 0x36059,
     MsgPiNotSupported = 0x31f0b,
-    MsgPi = 0x31f0a,
     MsgSpinDownNotSupported = 0x36117,
     MsgWriteBackNotPossible = 0x36081,
     MsgWriteBackPossible = 0x36082,
@@ -168,8 +164,8 @@ const char* wordFor(Wording w, uint32_t value) {
 typedef int (*Special)(Job&);
 
 // Checked before the branch, on the get and the set path alike: the controller must support
-// spin-down (ids 307, 310, 311).
-enum class Needs : uint8_t { Nothing, SpinDown };
+// drive spin-down (ids 307, 310, 311) or PI (633).
+enum class Needs : uint8_t { Nothing, SpinDown, Pi };
 
 struct PropertyRow {
     uint16_t id;
@@ -186,6 +182,20 @@ struct PropertyRow {
     Wording setWording;
     Special set;
 };
+
+// Writes the value and, when that succeeded, says so with FORMAT in WORDING.
+int writeAndSay(Job& j, Writer write, const char* format, Wording wording) {
+    int status = write(j.adapter, j.value());
+    if (status != 0)
+        return status;
+    if (wording == Wording::Number)
+        snprintf(j.text, sizeof j.text, format, static_cast<int>(j.value()));
+    else if (wording == Wording::NumberLong)
+        snprintf(j.text, sizeof j.text, format, static_cast<long>(j.value()));
+    else
+        snprintf(j.text, sizeof j.text, format, wordFor(wording, j.value()));
+    return 0;
+}
 
 // ---- Special branches ------------------------------------------------------------------------
 
@@ -387,71 +397,30 @@ int getEmergencySmarter(Job& j) {
     return status;
 }
 
-int getPi(Job& j) {
-    uint8_t supported = 0;
-    int status = j.adapter->isPiSupported(&supported);
-    if (status != 0)
-        return status;
-    if (!supported) {
-        CtMessage::print(MsgPiNotSupported, j.number);
-        j.endNow = true;
-        return -1;
-    }
-    uint8_t enabled = 0;
-    status = j.adapter->isPiEnabled(&enabled);
-    if (status == 0)
-        CtMessage::print(MsgPi, j.number, enabled ? "Enabled" : "Disabled");
-    return status;
-}
-
-int setPi(Job& j) {
-    uint8_t supported = 0;
-    int status = j.adapter->isPiSupported(&supported);
-    if (status != 0)
-        return status;
-    if (!supported) {
-        CtMessage::print(MsgPiNotSupported, j.number);
-        return -1;
-    }
-    uint8_t value = static_cast<uint8_t>(j.value());
-    status = j.adapter->setPiEnabled(&value);
-    if (status == 0)
-        snprintf(j.text, sizeof j.text, "PI to %s", wordFor(Wording::EnableSet, value));
-    return status;
-}
-
 int setSsdPatrolRead(Job& j) {
     if (!j.has(kSsdPatrolRead)) {
         CtMessage::print(MsgOperationNotSupported, j.number);
         return -1;
     }
-    uint8_t value = static_cast<uint8_t>(j.value());
-    int status = j.adapter->setSsdPatrolReadEnabled(value);
-    if (status == 0)
-        snprintf(j.text, sizeof j.text, "Patrol Read on SSD Devices is %s", wordFor(Wording::EnableSet, value));
-    return status;
+    return writeAndSay(j, WRITE_V(uint8_t, setSsdPatrolReadEnabled), "Patrol Read on SSD Devices is %s",
+                       Wording::EnableSet);
 }
 
-int setNcq(Job& j) {
+// NCQ and automatic enhanced import share an id with their display keyword, whose value names
+// no state to set.
+int setFoldedFlag(Job& j, Writer write, const char* format, Wording wording) {
     if (j.value() > 1) {
         CtMessage::print(MsgInvalidOption);
         return -1;
     }
-    int status = j.adapter->setNcqDisabled(j.value());
-    if (status == 0)
-        snprintf(j.text, sizeof j.text, "NCQ to %s", wordFor(Wording::DisabledSet, j.value()));
-    return status;
+    return writeAndSay(j, write, format, wording);
 }
+
+int setNcq(Job& j) { return setFoldedFlag(j, WRITE_V(uint32_t, setNcqDisabled), "NCQ to %s", Wording::DisabledSet); }
 
 int setAutoEnhancedImport(Job& j) {
-    if (j.value() > 1) {
-        CtMessage::print(MsgInvalidOption);
-        return -1;
-    }
-    int status = j.adapter->setAutoEnhancedImportEnabled(j.value());
-    if (status == 0)
-        snprintf(j.text, sizeof j.text, "Auto Enhanced Import to %s", wordFor(Wording::EnableSet, j.value()));
-    return status;
+    return setFoldedFlag(j, WRITE_V(uint32_t, setAutoEnhancedImportEnabled), "Auto Enhanced Import to %s",
+                         Wording::EnableSet);
 }
 
 int needPerfTuning(Job& j) { return j.has(kPerfTuning) ? 0 : j.refuse("Fw Not Support Perf Tuning\n"); }
@@ -634,7 +603,8 @@ const PropertyRow kProperties[] = {
      kNone},
     {TOKEN_PREVENTPIIMPORT, Needs::Nothing, READ(uint8_t, isForeignPiImportPrevented), 0x31f10, Wording::EnabledSet,
      kNone, WRITE_P(uint8_t, setForeignPiImportPrevented), "Prevent PI Import to %s", Wording::EnableSet, kNone},
-    {TOKEN_ENBLPI, Needs::Nothing, kNoRead, 0, N, getPi, kNoWrite, "", N, setPi},
+    {TOKEN_ENBLPI, Needs::Pi, READ(uint8_t, isPiEnabled), 0x31f0a, Wording::EnabledSet, kNone,
+     WRITE_P(uint8_t, setPiEnabled), "PI to %s", Wording::EnableSet, kNone},
     {TOKEN_PERFMODE, Needs::Nothing, kNoRead, 0, N, getPerfMode, kNoWrite, "", N, setPerfMode},
     {TOKEN_PERFMODEVALUES, Needs::Nothing, kNoRead, 0, N, getPerfModeValues, kNoWrite, "", N, kNone},
     {TOKEN_SUPPORTSSDPATROLREAD, Needs::Nothing, READ(uint8_t, isSsdPatrolReadEnabled), 0x36080,
@@ -671,18 +641,34 @@ bool listed(const uint16_t (&ids)[N], uint16_t id) {
     return false;
 }
 
-// The drive spin-down precondition: 0 to go on, else the branch's status (see Job::endNow).
-int checkSpinDown(Job& j, bool isGet) {
-    uint8_t supported = 0;
-    int status = j.adapter->isPdSpinDownSupported(&supported);
-    if (status != 0)
-        return status;
-    if (supported)
-        return 0;
-    CtMessage::print(MsgSpinDownNotSupported, j.number);
-    // A get has nothing to show; it ends there.
-    j.endNow = isGet;
-    return -1;
+// What a precondition asks of the adapter and says when the controller lacks it.
+struct Support {
+    Needs needs;
+    int (Adapter::*query)(uint8_t* out);
+    unsigned int unsupported;
+};
+const Support kSupports[] = {
+    {Needs::SpinDown, &Adapter::isPdSpinDownSupported, MsgSpinDownNotSupported},
+    {Needs::Pi, &Adapter::isPiSupported, MsgPiNotSupported},
+};
+
+// 0 to go on, else the branch's status (see Job::endNow).
+int checkSupport(Job& j, Needs needs, bool isGet) {
+    for (const Support& s : kSupports) {
+        if (s.needs != needs)
+            continue;
+        uint8_t supported = 0;
+        int status = (j.adapter->*s.query)(&supported);
+        if (status != 0)
+            return status;
+        if (supported)
+            return 0;
+        CtMessage::print(s.unsupported, j.number);
+        // A get has nothing to show; it ends there.
+        j.endNow = isGet;
+        return -1;
+    }
+    return 0;
 }
 
 int runGet(Job& j, const PropertyRow* row) {
@@ -690,15 +676,13 @@ int runGet(Job& j, const PropertyRow* row) {
         CtMessage::print(MsgInvalidOption);
         return -1;
     }
-    if (row->needs == Needs::SpinDown) {
-        int status = checkSpinDown(j, true);
-        if (status != 0)
-            return status;
-    }
+    int status = checkSupport(j, row->needs, true);
+    if (status != 0)
+        return status;
     if (row->get)
         return row->get(j);
     uint32_t value = 0;
-    int status = row->read(j.adapter, &value);
+    status = row->read(j.adapter, &value);
     if (status != 0)
         return status;
     if (row->getWording == Wording::Number)
@@ -713,49 +697,26 @@ int runSet(Job& j, const PropertyRow* row) {
         CtMessage::print(MsgInvalidOption);
         return -1;
     }
-    if (row->needs == Needs::SpinDown) {
-        int status = checkSpinDown(j, false);
-        if (status != 0)
-            return status;
-    }
-    if (row->set)
-        return row->set(j);
-    int status = row->write(j.adapter, j.value());
+    int status = checkSupport(j, row->needs, false);
     if (status != 0)
         return status;
-    if (row->setWording == Wording::Number)
-        snprintf(j.text, sizeof j.text, row->setFormat, static_cast<int>(j.value()));
-    else if (row->setWording == Wording::NumberLong)
-        snprintf(j.text, sizeof j.text, row->setFormat, static_cast<long>(j.value()));
-    else
-        snprintf(j.text, sizeof j.text, row->setFormat, wordFor(row->setWording, j.value()));
-    return 0;
+    return row->set ? row->set(j) : writeAndSay(j, row->write, row->setFormat, row->setWording);
 }
 
 } // namespace
 
 int AdpPropertyCp::process(CpController* context, ParsedObject* command) {
-    Controller* controller = context ? context->getController() : nullptr;
-    ControllerId* controllerId = controller ? controller->getControllerId() : nullptr;
-    const uint8_t number = controllerId ? controllerId->getNumber() : 0;
+    const uint8_t number = adaptercp::controllerNumber(context);
     const AdpPropertyPo* po = dynamic_cast<AdpPropertyPo*>(command);
-    if (!po || !controller) {
+    if (!po || !context || !context->getController()) {
         CtMessage::print(MsgDynamicCastFailed, number, "AdpPropertyPo *");
         return -1;
     }
     const bool isGet = po->getCommandId() == TOKEN_GET_ADPPROPERTY;
     const uint16_t id = po->getPropertyId();
-
-    RaidManager* manager = RaidManager::getInstance(controller);
-    if (!manager) {
-        CtMessage::print(MsgRmInstanceFailed, number);
+    Adapter* adapter = adaptercp::preparedAdapter(context, number);
+    if (!adapter)
         return -1;
-    }
-    Adapter* adapter = nullptr;
-    if (manager->getAdapter(&adapter) != 0 || !adapter) {
-        CtMessage::print(MsgAdapterUnreachable, number);
-        return -1;
-    }
 
     Job j;
     j.context = context;
@@ -768,15 +729,11 @@ int AdpPropertyCp::process(CpController* context, ParsedObject* command) {
     // Support is decided from the controller information; a record that could not be read
     // decides nothing, and nothing is changed.
     memset(j.info, 0, sizeof j.info);
-    const uint8_t* record = nullptr;
-    int status = adapter->getControllerInfoRecord(&record);
-    if (status == 0 && !record)
-        status = -1;
+    int status = adaptercp::copyKeptRecord(adapter, &Adapter::getControllerInfoRecord, j.info, sizeof j.info);
     if (status != 0) {
         CtMessage::print(isGet ? MsgGetFailed : MsgSetFailed, number);
         return status;
     }
-    memcpy(j.info, record, sizeof j.info);
     adapter->getOemId(&j.oemId);
 
     if (listed(kPowerSavingIds, id) && !j.has(kLdPowerSaving)) {

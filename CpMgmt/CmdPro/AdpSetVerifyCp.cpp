@@ -1,12 +1,12 @@
 // -AdpSetVerify -f FILE -aN: compares the controller's manufacturing records (feature switches,
 // default settings, PCI identity) with a file of KEY=VALUE lines and names every key whose value
 // differs. Nothing on the controller changes.
+#include "CmdPro/AdapterCpSupport.h"
 #include "CmdPro/CpKeys.h"
 #include "CmdPro/SettingsFile.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
 #include "controller/Controller.h"
-#include "controller/ControllerId.h"
 #include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
@@ -17,9 +17,7 @@
 #include "frontend/TokenCodes.h"
 #include "raid/Adapter.h"
 #include "raid/AdapterRecords.h"
-#include "raid/RaidManager.h"
 
-#include <ctype.h>
 #include <string.h>
 
 using namespace settingsfile;
@@ -57,8 +55,6 @@ const char* const kLogSource = "CpMgmt/CmdPro/AdVrfyCp";
 enum : unsigned int {
     MsgDynamicCastFailed = 0x11,
     MsgAdapterHeading = 0x12,
-    MsgRmInstanceFailed = 0x30021,
-    MsgAdapterUnreachable = 0x30023,
     MsgInvalidKey = 0x31e01,
 };
 
@@ -206,53 +202,31 @@ int lowestBit(uint8_t mask) {
     return shift;
 }
 
-void upperCase(char* text) {
-    for (; *text; ++text)
-        *text = static_cast<char>(toupper(static_cast<unsigned char>(*text)));
-}
-
 } // namespace
 
 int AdpSetVerifyCp::process(CpController* context, ParsedObject* command) {
     AppLog::logMessage(kLogSource, __LINE__, 3, 0, 0x300);
-    Controller* controller = context ? context->getController() : nullptr;
-    ControllerId* controllerId = controller ? controller->getControllerId() : nullptr;
-    const uint8_t number = controllerId ? controllerId->getNumber() : 0;
+    const uint8_t number = adaptercp::controllerNumber(context);
     AdpSetVerifyPo* po = dynamic_cast<AdpSetVerifyPo*>(command);
+    Controller* controller = context ? context->getController() : nullptr;
     if (!po || !controller) {
         CtMessage::print(MsgDynamicCastFailed, number, "AdpSetVerifyPo *");
         return -1;
     }
-    RaidManager* manager = RaidManager::getInstance(controller);
-    if (!manager) {
-        CtMessage::print(MsgRmInstanceFailed, number);
+    Adapter* adapter = adaptercp::preparedAdapter(context, number);
+    if (!adapter)
         return -1;
-    }
-    Adapter* adapter = nullptr;
-    if (manager->getAdapter(&adapter) != 0 || !adapter) {
-        CtMessage::print(MsgAdapterUnreachable, number);
-        return -1;
-    }
 
-    const uint8_t* record = nullptr;
-    int status = adapter->getOemSwitches(&record);
-    if (status == 0 && !record)
-        status = -1;
+    int status = adaptercp::copyKeptRecord(adapter, &Adapter::getOemSwitches, features_, sizeof features_);
     if (status != 0) {
         CtMessage::print(MSG_TEXT, "\nFailed to read MFC feature data from adapter\n");
         return status;
     }
-    memcpy(features_, record, sizeof features_);
-
-    record = nullptr;
-    status = adapter->getDefaultSettingsRecord(&record);
-    if (status == 0 && !record)
-        status = -1;
+    status = adaptercp::copyKeptRecord(adapter, &Adapter::getDefaultSettingsRecord, defaults_, sizeof defaults_);
     if (status != 0) {
         CtMessage::print(MSG_TEXT, "\nFailed to read MFC default data from adapter\n");
         return status;
     }
-    memcpy(defaults_, record, sizeof defaults_);
     const uint32_t size = defaults_[kSizeByte] ? defaults_[kSizeByte] : kSizeWhenZero;
 
     DcmdTgoDpParams params(OpPciIdentity, 0, 0, 0, pci_, sizeof pci_);

@@ -2,12 +2,12 @@
 // of KEY=VALUE lines. The file applies all or nothing: the block goes back to the controller once,
 // and only when every value lay in its range. Only controllers of the OEM that ships this
 // command take it; -Write is not offered.
+#include "CmdPro/AdapterCpSupport.h"
 #include "CmdPro/CpKeys.h"
 #include "CmdPro/SettingsFile.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
 #include "controller/Controller.h"
-#include "controller/ControllerId.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/FileIO.h"
@@ -17,9 +17,7 @@
 #include "frontend/TokenCodes.h"
 #include "raid/Adapter.h"
 #include "raid/AdapterRecords.h"
-#include "raid/RaidManager.h"
 
-#include <ctype.h>
 #include <string.h>
 
 using namespace settingsfile;
@@ -45,8 +43,6 @@ const char* const kLogSource = "CpMgmt/CmdPro/AdpSettingsWexCp";
 
 enum : unsigned int {
     MsgDynamicCastFailed = 0x11,
-    MsgRmInstanceFailed = 0x30021,
-    MsgAdapterUnreachable = 0x30023,
     MsgInvalidKey = 0x31e01,
     MsgProgramFailed = 0x31e02,
 };
@@ -239,33 +235,19 @@ bool applyKey(const Key& k, const char* value, uint8_t* block, const uint8_t* in
     return true;
 }
 
-void upperCase(char* text) {
-    for (; *text; ++text)
-        *text = static_cast<char>(toupper(static_cast<unsigned char>(*text)));
-}
-
 } // namespace
 
 int AdpSettingsWexCp::process(CpController* context, ParsedObject* command) {
     AppLog::logMessage(kLogSource, __LINE__, 3, 0, 0x300);
-    Controller* controller = context ? context->getController() : nullptr;
-    ControllerId* controllerId = controller ? controller->getControllerId() : nullptr;
-    const uint8_t number = controllerId ? controllerId->getNumber() : 0;
+    const uint8_t number = adaptercp::controllerNumber(context);
     AdpSettingsPo* po = dynamic_cast<AdpSettingsPo*>(command);
-    if (!po || !controller) {
+    if (!po || !context || !context->getController()) {
         CtMessage::print(MsgDynamicCastFailed, number, "AdpSettingsPo *");
         return -1;
     }
-    RaidManager* manager = RaidManager::getInstance(controller);
-    if (!manager) {
-        CtMessage::print(MsgRmInstanceFailed, number);
+    Adapter* adapter = adaptercp::preparedAdapter(context, number);
+    if (!adapter)
         return -1;
-    }
-    Adapter* adapter = nullptr;
-    if (manager->getAdapter(&adapter) != 0 || !adapter) {
-        CtMessage::print(MsgAdapterUnreachable, number);
-        return -1;
-    }
     int32_t oemId = 0;
     if (adapter->getOemId(&oemId) != 0 || oemId != kSettingsFileOemId || po->isWrite())
         return -1;
@@ -273,22 +255,16 @@ int AdpSettingsWexCp::process(CpController* context, ParsedObject* command) {
 }
 
 int AdpSettingsWexCp::applySettingsFile(CpController*, AdpSettingsPo* po, Adapter* adapter) {
-    const uint8_t* record = nullptr;
-    int status = adapter->getDefaultSettingsRecord(&record);
-    if (status == 0 && !record)
-        status = -1;
+    int status = adaptercp::copyKeptRecord(adapter, &Adapter::getDefaultSettingsRecord, block_, sizeof block_);
     if (status != 0) {
         CtMessage::print(MSG_TEXT, "\nFailed to get current setting on the adapter\n");
         AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, OpDefaultsRead, status);
         return status;
     }
-    memcpy(block_, record, sizeof block_);
     const uint32_t blockSize = block_[kSizeByte] ? block_[kSizeByte] : kSizeWhenZero;
 
-    const uint8_t* info = nullptr;
-    status = adapter->getControllerInfoRecord(&info);
-    if (status == 0 && !info)
-        status = -1;
+    uint8_t info[info::Size];
+    status = adaptercp::copyKeptRecord(adapter, &Adapter::getControllerInfoRecord, info, sizeof info);
     if (status != 0) {
         AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, OpControllerInfo, status);
         return status;

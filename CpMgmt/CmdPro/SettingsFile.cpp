@@ -31,6 +31,11 @@ void trimText(char* text) {
         memmove(text, text + start, strlen(text + start) + 1);
 }
 
+void upperCase(char* text) {
+    for (; text && *text; ++text)
+        *text = static_cast<char>(toupper(static_cast<unsigned char>(*text)));
+}
+
 int64_t decimalValue(const char* text) { return strtoll(text, nullptr, 10); }
 
 uint64_t hexValue(const char* text) { return strtoull(text, nullptr, 16); }

@@ -16,6 +16,9 @@ void trimTrailingSpace(char* text);
 // Removes trailing and then leading white space in place.
 void trimText(char* text);
 
+// Upper-cases TEXT in place: keys are compared that way.
+void upperCase(char* text);
+
 // The standard decimal conversion of a value (leading blanks, a sign, digits; no digits give 0).
 // Values beyond 64 bits saturate, so that they never read as a small number.
 int64_t decimalValue(const char* text);

@@ -4,6 +4,7 @@
 // Refusal rows check their lines, the exit code, an unchanged state file and no properties write;
 // the write-back rows run the battery and reconstruction checks.
 #include "support/CliRun.h"
+#include "support/EmuState.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,10 @@ using clitest::kBlankedLine;
 using clitest::Result;
 using clitest::words;
 
+using clitest::controllerState;
+using clitest::controllersState;
+using clitest::journalCount;
+
 typedef std::vector<std::string> Knob; // norvemu arguments
 
 // Capability values of the emulated controller, each the default with one bit changed.
@@ -30,23 +35,6 @@ const char* const kNoPi = "8388736";                // extendedCaps without bit 
 const char* const kNoSpinDown = "18951";            // pdOps without bit 8 (CI byte 1517 bit 0)
 
 Knob set(const std::string& path, const std::string& value) { return {"set", "controllers.0." + path, value}; }
-
-std::string trimmed(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
-        s.pop_back();
-    return s;
-}
-
-std::string state(const EmuHost& h, const std::string& path) {
-    return trimmed(h.emu({"get", "controllers.0." + path}).out);
-}
-
-// The controllers' whole state (the host's device nodes and armed faults aside).
-std::string controllers(const EmuHost& h) { return h.emu(words("get controllers")).out; }
-
-int journalCount(const EmuHost& h, const char* opcode) {
-    return std::stoi(h.emu({"journal", "count", "--opcode", opcode}).out);
-}
 
 // TEXT with every "{}" replaced by VALUE.
 std::string fill(std::string text, const std::string& value) {
@@ -174,7 +162,7 @@ TEST_P(AdpSetProp, SetThenGetShowsTheStoredValue) {
     EXPECT_EQ(1, journalCount(h, "0x01020100"));
     EXPECT_LE(journalCount(h, "0x01020200"), 1);
 
-    const std::string stored = state(h, r.statePath);
+    const std::string stored = controllerState(h, r.statePath);
     EXPECT_EQ(r.stateValue, stored);
     Result get = h.cli(words(r.getLine));
     EXPECT_EQ(kBlankedLine + fill(r.getOut, stored) + exitLine(0), get.out) << get.err;
@@ -270,13 +258,13 @@ TEST_P(AdpPropRefusal, SaysWhyAndChangesNothing) {
     const RefusalRow& r = GetParam();
     EmuHost h(std::string("adpprop-no-") + r.name);
     prepare(h, r.knobs);
-    const std::string before = controllers(h);
+    const std::string before = controllersState(h);
 
     Result run = h.cli(words(r.line));
     EXPECT_EQ(kBlankedLine + r.out + exitLine(r.exitCode), run.out) << run.err;
     EXPECT_EQ(r.exitCode, run.exitCode);
     EXPECT_EQ(0, journalCount(h, "0x01020200"));
-    EXPECT_EQ(before, controllers(h));
+    EXPECT_EQ(before, controllersState(h));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AdpPropRefusal, testing::ValuesIn(kRefusals),
@@ -285,22 +273,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdpPropRefusal, testing::ValuesIn(kRefusals),
 TEST(AdpSetPropRead, AnUnreadablePropertiesRecordEndsTheSetWithItsStatus) {
     EmuHost h("adpprop-read-fails");
     h.emu(words("fault status --opcode 0x01020100 --status 3"));
-    const std::string before = controllers(h);
+    const std::string before = controllersState(h);
     Result run = h.cli(words("-AdpSetProp RebuildRate 44 -a0"));
     EXPECT_EQ(0u, run.out.find(kBlankedLine + "\nFW error description: ")) << run.out;
     EXPECT_EQ(3, run.exitCode);
     EXPECT_EQ(0, journalCount(h, "0x01020200"));
-    EXPECT_EQ(before, controllers(h));
+    EXPECT_EQ(before, controllersState(h));
 }
 
 TEST(AdpSetPropWrite, AFailedWriteIsReportedAndLeavesTheControllerAsItWas) {
     EmuHost h("adpprop-write-fails");
     h.emu(words("fault status --opcode 0x01020200 --status 3"));
-    const std::string before = controllers(h);
+    const std::string before = controllersState(h);
     Result run = h.cli(words("-AdpSetProp RebuildRate 44 -a0"));
     EXPECT_EQ(kBlankedLine + kSetFailed + exitLine(1), run.out) << run.err;
     EXPECT_EQ(1, run.exitCode);
-    EXPECT_EQ(before, controllers(h));
+    EXPECT_EQ(before, controllersState(h));
 }
 
 // ---- Whether write-back caching is possible -------------------------------------------------

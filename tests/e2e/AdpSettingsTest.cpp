@@ -2,6 +2,7 @@
 // default settings from a file (all or nothing) and the adapter report shows the result;
 // -AdpSetVerify compares the controller's records with a file and names the differences.
 #include "support/CliRun.h"
+#include "support/EmuState.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,9 @@ using clitest::kBlankedLine;
 using clitest::Result;
 using clitest::words;
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
-        s.pop_back();
-    return s;
-}
-
-std::string state(const EmuHost& h, const std::string& path) {
-    return trimmed(h.emu({"get", "controllers.0." + path}).out);
-}
-
-std::string controllers(const EmuHost& h) { return h.emu(words("get controllers")).out; }
-
-int journalCount(const EmuHost& h, const char* opcode) {
-    return std::stoi(h.emu({"journal", "count", "--opcode", opcode}).out);
-}
+using clitest::controllerState;
+using clitest::controllersState;
+using clitest::journalCount;
 
 // A host of the OEM that takes settings files, with FILE holding TEXT.
 void makeHost(const EmuHost& h, const std::string& text, const char* oemId = "8") {
@@ -60,12 +49,12 @@ TEST(AdpSettings, AFileAppliesPlainBitSecondGroupAndAddressKeys) {
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ(1, journalCount(h, "0x010E0202"));
 
-    EXPECT_EQ("5", state(h, "defaults.stripSizeExp"));
-    EXPECT_EQ("50", state(h, "defaults.backgroundRate"));
-    EXPECT_EQ("64", state(h, "defaults.flags41"));
-    EXPECT_EQ("44", state(h, "defaults.flags40")); // bit 5 and bits 2-3
-    EXPECT_EQ("45", state(h, "defaults.spinDownTimeMinutes"));
-    EXPECT_EQ(std::to_string(0x500A000000000000ULL), state(h, "identity.sasAddress"));
+    EXPECT_EQ("5", controllerState(h, "defaults.stripSizeExp"));
+    EXPECT_EQ("50", controllerState(h, "defaults.backgroundRate"));
+    EXPECT_EQ("64", controllerState(h, "defaults.flags41"));
+    EXPECT_EQ("44", controllerState(h, "defaults.flags40")); // bit 5 and bits 2-3
+    EXPECT_EQ("45", controllerState(h, "defaults.spinDownTimeMinutes"));
+    EXPECT_EQ(std::to_string(0x500A000000000000ULL), controllerState(h, "identity.sasAddress"));
 
     Result all = h.cli(words("-AdpAllInfo -a0"));
     for (const char* line : {"Background Rate                  : 50 \n", "Strip Size                       : 16kB\n",
@@ -84,9 +73,9 @@ TEST(AdpSettings, UnknownKeysAreReportedAndTheRestApplies) {
               r.out)
         << r.err;
     EXPECT_EQ(0, r.exitCode);
-    EXPECT_EQ("9", state(h, "defaults.flushTime"));
-    EXPECT_EQ("0", state(h, "defaults.flags40"));
-    EXPECT_EQ("128", state(h, "defaults.flags41"));
+    EXPECT_EQ("9", controllerState(h, "defaults.flushTime"));
+    EXPECT_EQ("0", controllerState(h, "defaults.flags40"));
+    EXPECT_EQ("128", controllerState(h, "defaults.flags41"));
 }
 
 TEST(AdpSettings, ALongLineIsReadAsTwo) {
@@ -96,8 +85,8 @@ TEST(AdpSettings, ALongLineIsReadAsTwo) {
     makeHost(h, first + "FLUSHTIME=8\n");
     Result r = applySettings(h);
     EXPECT_EQ(0, r.exitCode) << r.out;
-    EXPECT_EQ("3", state(h, "defaults.phyPolarity"));
-    EXPECT_EQ("8", state(h, "defaults.flushTime"));
+    EXPECT_EQ("3", controllerState(h, "defaults.phyPolarity"));
+    EXPECT_EQ("8", controllerState(h, "defaults.flushTime"));
 }
 
 TEST(AdpSettings, SpinDownTimeZeroChangesNothingAndBiosModesFollowTheController) {
@@ -107,9 +96,9 @@ TEST(AdpSettings, SpinDownTimeZeroChangesNothingAndBiosModesFollowTheController)
     makeHost(h, "SPINDOWNTIME=0\nBIOSCONTINUEONERROR=3\nZCRCONFIG=17\n");
     Result r = applySettings(h);
     EXPECT_EQ(0, r.exitCode) << r.out;
-    EXPECT_EQ("30", state(h, "defaults.spinDownTimeMinutes"));
-    EXPECT_EQ("3", state(h, "defaults.biosContinueOnError"));
-    EXPECT_EQ("17", state(h, "defaults.zcrConfig"));
+    EXPECT_EQ("30", controllerState(h, "defaults.spinDownTimeMinutes"));
+    EXPECT_EQ("3", controllerState(h, "defaults.biosContinueOnError"));
+    EXPECT_EQ("17", controllerState(h, "defaults.zcrConfig"));
 }
 
 struct InvalidRow {
@@ -144,7 +133,7 @@ TEST_P(AdpSettingsInvalid, NothingIsWritten) {
     const InvalidRow& r = GetParam();
     EmuHost h(std::string("adpsettings-invalid-") + r.name);
     makeHost(h, r.text);
-    const std::string before = controllers(h);
+    const std::string before = controllersState(h);
     Result run = applySettings(h);
     EXPECT_EQ(kBlankedLine + "\nFailed to Program the Adapter because of invalid value of key: " + r.key + ".\n" +
                   exitLine(3),
@@ -152,7 +141,7 @@ TEST_P(AdpSettingsInvalid, NothingIsWritten) {
         << run.err;
     EXPECT_EQ(3, run.exitCode);
     EXPECT_EQ(0, journalCount(h, "0x010E0202"));
-    EXPECT_EQ(before, controllers(h));
+    EXPECT_EQ(before, controllersState(h));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, AdpSettingsInvalid, testing::ValuesIn(kInvalidRows),
@@ -168,12 +157,12 @@ TEST(AdpSettings, OnlyReadingOnTheSettingsOemIsOffered) {
     for (const Row& r : rows) {
         EmuHost h("adpsettings-refused");
         makeHost(h, "FLUSHTIME=9\n", r.oemId);
-        const std::string before = controllers(h);
+        const std::string before = controllersState(h);
         Result run = h.cli(words(r.line));
         EXPECT_EQ(kBlankedLine + exitLine(1), run.out) << r.line;
         EXPECT_EQ(1, run.exitCode) << r.line;
         EXPECT_EQ(0, journalCount(h, "0x010E0202")) << r.line;
-        EXPECT_EQ(before, controllers(h)) << r.line;
+        EXPECT_EQ(before, controllersState(h)) << r.line;
     }
 }
 
@@ -181,12 +170,12 @@ TEST(AdpSettings, ARefusedWriteIsReported) {
     EmuHost h("adpsettings-write-refused");
     makeHost(h, "FLUSHTIME=9\n");
     h.emu(words("fault status --opcode 0x010E0202 --status 3"));
-    const std::string before = controllers(h);
+    const std::string before = controllersState(h);
     Result run = applySettings(h);
     EXPECT_EQ(0u, run.out.find(kBlankedLine + "\nFailed to Program the Adapter because of invalid value of key: .\n"))
         << run.out;
     EXPECT_EQ(3, run.exitCode);
-    EXPECT_EQ(before, controllers(h));
+    EXPECT_EQ(before, controllersState(h));
 }
 
 // ---- -AdpSetVerify ---------------------------------------------------------------------------
@@ -213,14 +202,14 @@ TEST(AdpSetVerify, AFileOfCommentsHasNoDifferences) {
 
 TEST(AdpSetVerify, MatchingValuesFromTheControllerHaveNoDifferences) {
     EmuHost h("adpverify-match");
-    const std::string text = "VENDORID=" + hex(state(h, "identity.vendorId"), true) + "\n" +
-                             "subvendorid = " + hex(state(h, "identity.subVendorId"), false) + "  # hex without 0x\n" +
-                             "DEVICEID=" + hex(state(h, "identity.deviceId"), false) + "\n" +
-                             "OEM=" + state(h, "identity.oemId") + "\n" +
-                             "CLUSTERDISABLE=" + state(h, "identity.oemClusterDisable") + "\n" +
-                             "STRIPESIZE=" + state(h, "defaults.stripSizeExp") + "\n" +
-                             "writeback = " + state(h, "defaults.writePolicy") + "\n" +
-                             "SPINDOWNTIME=" + state(h, "defaults.spinDownTimeMinutes") + "\n" +
+    const std::string text = "VENDORID=" + hex(controllerState(h, "identity.vendorId"), true) + "\n" +
+                             "subvendorid = " + hex(controllerState(h, "identity.subVendorId"), false) + "  # hex without 0x\n" +
+                             "DEVICEID=" + hex(controllerState(h, "identity.deviceId"), false) + "\n" +
+                             "OEM=" + controllerState(h, "identity.oemId") + "\n" +
+                             "CLUSTERDISABLE=" + controllerState(h, "identity.oemClusterDisable") + "\n" +
+                             "STRIPESIZE=" + controllerState(h, "defaults.stripSizeExp") + "\n" +
+                             "writeback = " + controllerState(h, "defaults.writePolicy") + "\n" +
+                             "SPINDOWNTIME=" + controllerState(h, "defaults.spinDownTimeMinutes") + "\n" +
                              "BREAKMIRRORRAIDSUPPORT=0\nSMARTERENABLED=0\n";
     Result r = verify(h, text);
     EXPECT_EQ(kBlankedLine + kHeading + "None\n" + exitLine(0), r.out) << text;
@@ -230,10 +219,10 @@ TEST(AdpSetVerify, MatchingValuesFromTheControllerHaveNoDifferences) {
 TEST(AdpSetVerify, EachDifferingKeyIsNamed) {
     EmuHost h("adpverify-differ");
     h.emu(words("set controllers.0.defaults.flags40 12"));
-    const std::string vendor = state(h, "identity.vendorId");
+    const std::string vendor = controllerState(h, "identity.vendorId");
     const std::string text = "VENDORID=" + vendor + "\n" +                      // decimal text read as hexadecimal
-                             "DEVICEID=0x1" + hex(state(h, "identity.deviceId"), false) + "\n" + // beyond 16 bits
-                             "FLUSHTIME=" + std::to_string(std::stoul(state(h, "defaults.flushTime")) + 1) + "\n" +
+                             "DEVICEID=0x1" + hex(controllerState(h, "identity.deviceId"), false) + "\n" + // beyond 16 bits
+                             "FLUSHTIME=" + std::to_string(std::stoul(controllerState(h, "defaults.flushTime")) + 1) + "\n" +
                              "BREAKMIRRORRAIDSUPPORT=3\n" +                    // both bits set: the same
                              "TTYLOGINFLASH=1\n" +
                              "FLUSHTIME=256\n";

@@ -6,6 +6,7 @@
 #include "CpMgmt/CpController.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "support/CliRun.h"
+#include "support/EmuState.h"
 #include "support/EmulatedController.h"
 #include "support/ParseLine.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 using clitest::EmuHost;
 using clitest::EmulatedController;
+using clitest::journalCount;
 using clitest::words;
 
 struct ParserRow {
@@ -159,10 +161,6 @@ PropertyRun runProperty(const EmuHost& h, uint16_t command, uint16_t id, int32_t
     testing::internal::CaptureStdout();
     int result = processor->process(&context, po);
     return PropertyRun{result, testing::internal::GetCapturedStdout(), c.get()->getControllerId()->getNumber()};
-}
-
-int journalCount(const EmuHost& h, const char* opcode) {
-    return std::stoi(h.emu({"journal", "count", "--opcode", opcode}).out);
 }
 
 TEST(AdpPropertyCp, UnreadableControllerInformationDecidesNothing) {
