@@ -30,8 +30,11 @@ const RangedProperty kRangedProperties[] = {
     {TOKEN_RECONRATE, 100},
     {TOKEN_SPINUPDRVCNT, kByte}, {TOKEN_SPINUPDELAY, kByte}, {TOKEN_CACHEFLUSH, kByte}, {TOKEN_ECCBUCKETSIZE, kByte},
     {TOKEN_DISKWRITECACHEENABLE, kWord}, {TOKEN_PREDFAILPOLLINT, kWord}, {TOKEN_ECCBUCKETLEAKRATE, kWord},
-    {TOKEN_SPINDOWNTIME, kWord}, {TOKEN_SPINUPENCDRVCNT, kWord}, {TOKEN_SPINUPENCDELAY, kWord},
-    {TOKEN_ENBL_E_GHSP, kWord}, {TOKEN_ENBL_E_UG, kWord}, {TOKEN_ENBL_E_SMARTER, kWord},
+    {TOKEN_SPINDOWNTIME, kWord},
+    // The enclosure spin-up settings are bytes, and the emergency-spare settings single bits, of
+    // the properties record.
+    {TOKEN_SPINUPENCDRVCNT, kByte}, {TOKEN_SPINUPENCDELAY, kByte},
+    {TOKEN_ENBL_E_GHSP, 1}, {TOKEN_ENBL_E_UG, 1}, {TOKEN_ENBL_E_SMARTER, 1},
     {TOKEN_DISABLELDPSINTERVAL, kWord}, {TOKEN_DISABLELDPSTIME, kWord}, {TOKEN_PERFMODEVALUES, kWord},
     {TOKEN_DEFAULTLDPSPOLICY, kWord}, {TOKEN_DISABLELDPS, kWord},
     // The spaces are percentages kept in one byte each.

@@ -81,6 +81,10 @@ const ParserRow kParserRows[] = {
     {"-AdpSetProp -PerfMode 1 -MaxFlushLines 300 -NumIOsToOrder 16 -a0", false, 0, 0, 0, 0, 0, 0},
     {"-AdpSetProp -PerfMode 1 -MaxFlushLines 8 -NumIOsToOrder 256 -a0", false, 0, 0, 0, 0, 0, 0},
     {"-AdpSetProp -PerfMode 1 -MaxFlushLines 8 -MaxPDLatencyMS 256 -a0", false, 0, 0, 0, 0, 0, 0},
+    {"-AdpSetProp SpinUpEncDrvCnt 255 -a0", true, kSet, 602, 255, 255, 255, 255},
+    {"-AdpSetProp SpinUpEncDelay 256 -a0", false, 0, 0, 0, 0, 0, 0},
+    {"-AdpSetProp ENABLEEGHSP 1 -a0", true, kSet, 629, 1, 255, 255, 255},
+    {"-AdpSetProp ENABLEEUG 2 -a0", false, 0, 0, 0, 0, 0, 0},
     {"-AdpSetProp SecureAllPds 1 -a0", false, 0, 0, 0, 0, 0, 0},
     {"-AdpGetProp SecurityKeyPerPd -a0", false, 0, 0, 0, 0, 0, 0},
 };
