@@ -62,6 +62,26 @@ TEST(AdpSettings, AFileAppliesPlainBitSecondGroupAndAddressKeys) {
         EXPECT_NE(std::string::npos, all.out.find(line)) << line << all.out;
 }
 
+TEST(AdpSettings, EveryByteOfTheBlockPersists) {
+    EmuHost h("adpsettings-persist");
+    const std::string text = "QUADPORTCONNECTORMAP=5\nFAILPDONSMARTER=1\nNONREVERTIBLESPARES=1\nSNAPVDSPACE=10\n"
+                             "AUTOSNAPVDSPACE=11\nVIEWSPACE=12\nDETECTCMETIMER=13\nDISABLEHII=1\n";
+    makeHost(h, text);
+    ASSERT_EQ(0, applySettings(h).exitCode);
+    EXPECT_EQ("5", controllerState(h, "defaults.quadPortConnectorMap"));
+    EXPECT_EQ("1", controllerState(h, "defaults.failPdOnSmarter"));
+    EXPECT_EQ("1", controllerState(h, "defaults.nonRevertibleSpares"));
+    EXPECT_EQ("10", controllerState(h, "defaults.snapVdSpace"));
+    EXPECT_EQ("11", controllerState(h, "defaults.autoSnapVdSpace"));
+    EXPECT_EQ("12", controllerState(h, "defaults.viewSpace"));
+    EXPECT_EQ("13", controllerState(h, "defaults.cmeDetectSeconds"));
+    EXPECT_EQ("32", controllerState(h, "defaults.flags41"));
+    // Read back by the compare: every key matches what was written.
+    clitest::writeFile(h.dir() + "/mfg.txt", text);
+    Result r = h.cli(words("-AdpSetVerify -f mfg.txt -a0"));
+    EXPECT_EQ(kBlankedLine + "Adapter #0\n\n\nDifferences Found:\nNone\n" + exitLine(0), r.out);
+}
+
 TEST(AdpSettings, UnknownKeysAreReportedAndTheRestApplies) {
     EmuHost h("adpsettings-unknown");
     h.emu(words("set controllers.0.defaults.blockSize 64"));
@@ -202,7 +222,10 @@ TEST(AdpSetVerify, AFileOfCommentsHasNoDifferences) {
 
 TEST(AdpSetVerify, MatchingValuesFromTheControllerHaveNoDifferences) {
     EmuHost h("adpverify-match");
-    const std::string text = "VENDORID=" + hex(controllerState(h, "identity.vendorId"), true) + "\n" +
+    // Four different ids, so that each key is seen to read its own field.
+    h.emu(words("set controllers.0.identity.subVendorId 4660"));
+    const std::string text = "SUBDEVICEID=" + hex(controllerState(h, "identity.subDeviceId"), true) + "\n" +
+                             "VENDORID=" + hex(controllerState(h, "identity.vendorId"), true) + "\n" +
                              "subvendorid = " + hex(controllerState(h, "identity.subVendorId"), false) + "  # hex without 0x\n" +
                              "DEVICEID=" + hex(controllerState(h, "identity.deviceId"), false) + "\n" +
                              "OEM=" + controllerState(h, "identity.oemId") + "\n" +
