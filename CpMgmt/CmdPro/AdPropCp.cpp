@@ -4,6 +4,7 @@
 // below holds, per id, how to read and show it and how to write it and say so.
 #include "CmdPro/AdapterCpSupport.h"
 #include "CmdPro/CpKeys.h"
+#include "CmdPro/DriveReport.h"
 #include "CmdPro/WriteBackCheck.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
@@ -706,7 +707,7 @@ int runSet(Job& j, const PropertyRow* row) {
 } // namespace
 
 int AdpPropertyCp::process(CpController* context, ParsedObject* command) {
-    const uint8_t number = adaptercp::controllerNumber(context);
+    const uint8_t number = adapterNumberOf(context);
     const AdpPropertyPo* po = dynamic_cast<AdpPropertyPo*>(command);
     if (!po || !context || !context->getController()) {
         CtMessage::print(MsgDynamicCastFailed, number, "AdpPropertyPo *");
@@ -714,7 +715,7 @@ int AdpPropertyCp::process(CpController* context, ParsedObject* command) {
     }
     const bool isGet = po->getCommandId() == TOKEN_GET_ADPPROPERTY;
     const uint16_t id = po->getPropertyId();
-    Adapter* adapter = adaptercp::preparedAdapter(context, number);
+    Adapter* adapter = adapterOf(context, number);
     if (!adapter)
         return -1;
 

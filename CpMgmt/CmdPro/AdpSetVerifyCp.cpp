@@ -3,6 +3,7 @@
 // differs. Nothing on the controller changes.
 #include "CmdPro/AdapterCpSupport.h"
 #include "CmdPro/CpKeys.h"
+#include "CmdPro/DriveReport.h"
 #include "CmdPro/SettingsFile.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
@@ -206,14 +207,14 @@ int lowestBit(uint8_t mask) {
 
 int AdpSetVerifyCp::process(CpController* context, ParsedObject* command) {
     AppLog::logMessage(kLogSource, __LINE__, 3, 0, 0x300);
-    const uint8_t number = adaptercp::controllerNumber(context);
+    const uint8_t number = adapterNumberOf(context);
     AdpSetVerifyPo* po = dynamic_cast<AdpSetVerifyPo*>(command);
     Controller* controller = context ? context->getController() : nullptr;
     if (!po || !controller) {
         CtMessage::print(MsgDynamicCastFailed, number, "AdpSetVerifyPo *");
         return -1;
     }
-    Adapter* adapter = adaptercp::preparedAdapter(context, number);
+    Adapter* adapter = adapterOf(context, number);
     if (!adapter)
         return -1;
 

@@ -4,6 +4,7 @@
 // command take it; -Write is not offered.
 #include "CmdPro/AdapterCpSupport.h"
 #include "CmdPro/CpKeys.h"
+#include "CmdPro/DriveReport.h"
 #include "CmdPro/SettingsFile.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
@@ -239,13 +240,13 @@ bool applyKey(const Key& k, const char* value, uint8_t* block, const uint8_t* in
 
 int AdpSettingsWexCp::process(CpController* context, ParsedObject* command) {
     AppLog::logMessage(kLogSource, __LINE__, 3, 0, 0x300);
-    const uint8_t number = adaptercp::controllerNumber(context);
+    const uint8_t number = adapterNumberOf(context);
     AdpSettingsPo* po = dynamic_cast<AdpSettingsPo*>(command);
     if (!po || !context || !context->getController()) {
         CtMessage::print(MsgDynamicCastFailed, number, "AdpSettingsPo *");
         return -1;
     }
-    Adapter* adapter = adaptercp::preparedAdapter(context, number);
+    Adapter* adapter = adapterOf(context, number);
     if (!adapter)
         return -1;
     int32_t oemId = 0;

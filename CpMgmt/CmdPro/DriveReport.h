@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+class Adapter;
 class CpController;
 class PhysicalDevice;
 class RaidManager;
@@ -14,6 +15,9 @@ class RaidManager;
 uint8_t adapterNumberOf(CpController* context);
 // The context's RAID manager; null after message 0x30021 with ADAPTER.
 RaidManager* raidManagerOf(CpController* context, uint8_t adapter);
+// The context's adapter (and, when MANAGER is given, its RAID manager); null after message
+// 0x30021 or 0x30023 with ADAPTER.
+Adapter* adapterOf(CpController* context, uint8_t adapter, RaidManager** manager = nullptr);
 // The identification, state-and-size and security-and-link texts of DRIVE.
 void printDriveReport(PhysicalDevice* drive);
 // Replaces the placeholder 0xCCCC by the controller's only enclosure (0xFFFF when it has none).

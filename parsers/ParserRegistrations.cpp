@@ -6,6 +6,8 @@
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
 #include "parsers/adapter/AdapterParsers.h"
+#include "parsers/adapter/AdpBiosParsers.h"
+#include "parsers/adapter/AdpFlashParser.h"
 #include "parsers/adapter/AdpPropertyParser.h"
 #include "parsers/adapter/AdpSettingsParsers.h"
 #include "parsers/adapter/AppVersionParser.h"
@@ -28,14 +30,20 @@ static ParserFactoryRegistration<LdDelParser> ldDelParserRegistration;
 static ParserFactoryRegistration<FreeSpaceInfoParser> freeSpaceInfoParserRegistration;
 static ParserFactoryRegistration<CfgSpanAddParser> cfgSpanAddParserRegistration;
 static ParserFactoryRegistration<LdPdInfoParser> ldPdInfoParserRegistration;
+static ParserFactoryRegistration<AdpPropertyParser> adpPropertyParserRegistration;
 static ParserFactoryRegistration<LdInfoParser> ldInfoParserRegistration;
+static ParserFactoryRegistration<AdpFlashParser> adpFlashParserRegistration;
 static ParserFactoryRegistration<ObjNumberParser> objNumberParserRegistration;
+static ParserFactoryRegistration<AdpBiosParser> adpBiosParserRegistration;
+static ParserFactoryRegistration<AdpBootDriveParser> adpBootDriveParserRegistration;
 static ParserFactoryRegistration<AppVersionParser> appVersionParserRegistration;
 static ParserFactoryRegistration<CfgSaveRestoreParser> cfgSaveRestoreParserRegistration;
 static ParserFactoryRegistration<PdReplaceMissingParser> pdReplaceMissingParserRegistration;
+static ParserFactoryRegistration<AdpVerifyParser> adpVerifyParserRegistration;
 static ParserFactoryRegistration<AdpShutDownParser> adpShutDownParserRegistration;
 static ParserFactoryRegistration<AdpRestartParser> adpRestartParserRegistration;
 static ParserFactoryRegistration<AdpCacheFlushParser> adpCacheFlushParserRegistration;
+static ParserFactoryRegistration<AdpAutoRbldParser> adpAutoRbldParserRegistration;
 static ParserFactoryRegistration<AdpCountParser> adpCountParserRegistration;
 static ParserFactoryRegistration<EncInfoParser> encInfoParserRegistration;
 static ParserFactoryRegistration<LdMakeSecureParser> ldMakeSecureParserRegistration;
@@ -44,8 +52,6 @@ static ParserFactoryRegistration<AdpGetPciInfoParser> adpGetPciInfoParserRegistr
 static ParserFactoryRegistration<AdpAllInOneLogParser> adpAllInOneLogParserRegistration;
 static ParserFactoryRegistration<LdBBMClearParser> ldBBMClearParserRegistration;
 static ParserFactoryRegistration<LdExpansionInfoParser> ldExpansionInfoParserRegistration;
+static ParserFactoryRegistration<AdpSettingsParser> adpSettingsParserRegistration;
 static ParserFactoryRegistration<ShowSummaryParser> showSummaryParserRegistration;
 static ParserFactoryRegistration<AdpDowngradeParser> adpDowngradeParserRegistration;
-static ParserFactoryRegistration<AdpPropertyParser> adpPropertyParserRegistration;
-static ParserFactoryRegistration<AdpVerifyParser> adpVerifyParserRegistration;
-static ParserFactoryRegistration<AdpSettingsParser> adpSettingsParserRegistration;
