@@ -8,8 +8,6 @@
 #include "CmdPro/WriteBackCheck.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
-#include "controller/Controller.h"
-#include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
