@@ -980,6 +980,15 @@ struct DefaultSettings {
     uint32_t blockSize = 72;           // the defaults size byte; 0 stands for 64
     uint32_t enableJbod = 0;
     uint32_t cmeDetectSeconds = 0;     // 0 stands for 60
+    uint32_t quadPortConnectorMap = 0;
+    uint32_t failPdOnSmarter = 0;
+    uint32_t nonRevertibleSpares = 0;
+    uint32_t snapVdSpace = 0;
+    uint32_t autoSnapVdSpace = 0;
+    uint32_t viewSpace = 0;
+    uint32_t flags41 = 0;              // emergency spares, SMARTer (bits 6 and 7)
+    // The block's bytes no setting names (0x3D, 0x42, 0x43, 0x45-0x47), as last written.
+    std::vector<uint32_t> unnamedBytes;
 };
 template <class Io> void describe(Io& io, DefaultSettings& r) {
     io.field("stripSizeExp", r.stripSizeExp);
@@ -1032,6 +1041,14 @@ template <class Io> void describe(Io& io, DefaultSettings& r) {
     io.field("blockSize", r.blockSize);
     io.field("enableJbod", r.enableJbod);
     io.field("cmeDetectSeconds", r.cmeDetectSeconds);
+    io.field("quadPortConnectorMap", r.quadPortConnectorMap);
+    io.field("failPdOnSmarter", r.failPdOnSmarter);
+    io.field("nonRevertibleSpares", r.nonRevertibleSpares);
+    io.field("snapVdSpace", r.snapVdSpace);
+    io.field("autoSnapVdSpace", r.autoSnapVdSpace);
+    io.field("viewSpace", r.viewSpace);
+    io.field("flags41", r.flags41);
+    io.field("unnamedBytes", r.unnamedBytes);
 }
 
 // What the board's manufacturing area and its variable list hold.

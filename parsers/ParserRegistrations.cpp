@@ -10,6 +10,8 @@
 #include "parsers/adapter/AdpBiosParsers.h"
 #include "parsers/adapter/AdpFlashParser.h"
 #include "parsers/adapter/AdpPrParsers.h"
+#include "parsers/adapter/AdpPropertyParser.h"
+#include "parsers/adapter/AdpSettingsParsers.h"
 #include "parsers/adapter/AdpTimeParser.h"
 #include "parsers/adapter/AppVersionParser.h"
 #include "parsers/adapter/EventParsers.h"
@@ -39,6 +41,7 @@ static ParserFactoryRegistration<LdDelParser> ldDelParserRegistration;
 static ParserFactoryRegistration<FreeSpaceInfoParser> freeSpaceInfoParserRegistration;
 static ParserFactoryRegistration<CfgSpanAddParser> cfgSpanAddParserRegistration;
 static ParserFactoryRegistration<LdPdInfoParser> ldPdInfoParserRegistration;
+static ParserFactoryRegistration<AdpPropertyParser> adpPropertyParserRegistration;
 static ParserFactoryRegistration<LdInfoParser> ldInfoParserRegistration;
 static ParserFactoryRegistration<AdpFlashParser> adpFlashParserRegistration;
 static ParserFactoryRegistration<ObjNumberParser> objNumberParserRegistration;
@@ -51,6 +54,7 @@ static ParserFactoryRegistration<CfgSaveRestoreParser> cfgSaveRestoreParserRegis
 static ParserFactoryRegistration<PdReplaceMissingParser> pdReplaceMissingParserRegistration;
 static ParserFactoryRegistration<AdpPrParser> adpPrParserRegistration;
 static ParserFactoryRegistration<AdpTTYLogParser> adpTTYLogParserRegistration;
+static ParserFactoryRegistration<AdpVerifyParser> adpVerifyParserRegistration;
 static ParserFactoryRegistration<AdpShutDownParser> adpShutDownParserRegistration;
 static ParserFactoryRegistration<AdpRestartParser> adpRestartParserRegistration;
 static ParserFactoryRegistration<MuxModeParser> muxModeParserRegistration;
@@ -68,6 +72,7 @@ static ParserFactoryRegistration<AdpGetPciInfoParser> adpGetPciInfoParserRegistr
 static ParserFactoryRegistration<AdpAllInOneLogParser> adpAllInOneLogParserRegistration;
 static ParserFactoryRegistration<LdBBMClearParser> ldBBMClearParserRegistration;
 static ParserFactoryRegistration<LdExpansionInfoParser> ldExpansionInfoParserRegistration;
+static ParserFactoryRegistration<AdpSettingsParser> adpSettingsParserRegistration;
 static ParserFactoryRegistration<ShowSummaryParser> showSummaryParserRegistration;
 static ParserFactoryRegistration<PerfMonParser> perfMonParserRegistration;
 static ParserFactoryRegistration<DpmStatParser> dpmStatParserRegistration;

@@ -105,6 +105,10 @@ extern const HelpTopicTable kConfigHelpTopics;
 extern const HelpTopicTable kSecurityHelpTopics;
 extern const HelpTopicTable kVersionHelpTopics;
 
+// Pages of commands that no help topic word names; nothing prints them today.
+extern const HelpPage kAdpSetVerifyRawPage;
+extern const HelpPage kBbuMfgSetPage;
+
 // The usage text, in print order.
 extern const HelpPiece kUsagePieces[];
 extern const size_t kUsagePieceCount;

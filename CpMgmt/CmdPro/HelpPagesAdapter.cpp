@@ -60,6 +60,24 @@ constexpr HelpPiece kAdpSetVerifyPieces[] = {
     line("         \n"),
 };
 
+constexpr HelpPiece kAdpSetVerifyRawPieces[] = {
+    line("Syntax: %s -AdpSetVerifyRaw -f fileName -aN|-a0,1,2|-aALL\n"),
+    kDescription,
+    line("        Command validates the adapter configuration against a given ini file.\n"),
+    kConvention,
+    group(HelpGroup::AdapterOlder),
+    line("         \n"),
+};
+
+constexpr HelpPiece kBbuMfgSetPieces[] = {
+    line("Syntax: %s -BBUMfgSet -f filename -aN|-a0,1,2|-aALL\n"),
+    kDescription,
+    line("        Command resets the battery's manufacturing date and manufacturer name from the named file.\n"),
+    kConvention,
+    line("          -f filename The first line of the file ends in the three-character manufacturer name; its third line holds the date in YYWW form.\n"),
+    group(HelpGroup::AdapterOlder),
+};
+
 constexpr HelpPiece kAdpBiosPieces[] = {
     line("Syntax: %s -AdpBIOS -Enbl |-Dsbl | -SOE | -BE | -HCOE | -HSM |  EnblAutoSelectBootLd | DsblAutoSelectBootLd | -Dsply -aN|-a0,1,2|-aALL \n"),
     kDescription,
@@ -252,5 +270,8 @@ constexpr HelpTopic kTopics[] = {
 } // namespace
 
 const HelpTopicTable kAdapterHelpTopics = topicTable(kTopics);
+
+const HelpPage kAdpSetVerifyRawPage = page(standardHeading("AdpSetVerifyRaw", 15), kAdpSetVerifyRawPieces);
+const HelpPage kBbuMfgSetPage = page(standardHeading("BBUMfgSet", 9), kBbuMfgSetPieces);
 
 } // namespace HelpText

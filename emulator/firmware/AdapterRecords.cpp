@@ -19,7 +19,7 @@ const size_t kCarriedFrom = 0x0A;
 }
 
 namespace defaults {
-enum : size_t { Size = 72, StripSize = 0x0A, WritePolicy = 0x0C, ReadPolicy = 0x0D, BadBbu = 0x0E,
+enum : size_t { Size = 72, SasAddress = 0x00, StripSize = 0x0A, WritePolicy = 0x0C, ReadPolicy = 0x0D, BadBbu = 0x0E,
                 IoPolicy = 0x0F, Uncertified = 0x31, SingleSpanR1E = 0x32, PowerSaving = 0x37,
                 ValidLength = 0x3E, Flags40 = 0x40 };
 }
@@ -116,6 +116,7 @@ const DefaultField kDefaultFields[] = {
     {0x24, 1, &DefaultSettings::disablePuncturing},
     {0x25, 1, &DefaultSettings::zeroBasedEnclosureEnumeration},
     {0x26, 1, &DefaultSettings::prebootCliDisabled},
+    {0x27, 1, &DefaultSettings::quadPortConnectorMap},
     {0x28, 1, &DefaultSettings::ledShowDriveActivity},
     {0x29, 1, &DefaultSettings::backplaneDetect},
     {0x2A, 1, &DefaultSettings::useFdeOnly},
@@ -128,25 +129,70 @@ const DefaultField kDefaultFields[] = {
     {defaults::Uncertified, 1, &DefaultSettings::uncertifiedDrives},
     {defaults::SingleSpanR1E, 1, &DefaultSettings::singleSpanR1EAsR10},
     {0x33, 1, &DefaultSettings::maxLdsPerArrayCode},
+    {0x34, 1, &DefaultSettings::failPdOnSmarter},
+    {0x35, 1, &DefaultSettings::nonRevertibleSpares},
     {0x36, 1, &DefaultSettings::disableOnlineControllerReset},
     {defaults::PowerSaving, 1, &DefaultSettings::powerSavingOptions},
     {0x38, 2, &DefaultSettings::spinDownTimeMinutes},
+    {0x3A, 1, &DefaultSettings::snapVdSpace},
+    {0x3B, 1, &DefaultSettings::autoSnapVdSpace},
+    {0x3C, 1, &DefaultSettings::viewSpace},
     {defaults::ValidLength, 1, &DefaultSettings::blockSize},
     {0x3F, 1, &DefaultSettings::enableJbod},
     {defaults::Flags40, 1, &DefaultSettings::flags40},
+    {0x41, 1, &DefaultSettings::flags41},
     {0x44, 1, &DefaultSettings::cmeDetectSeconds},
 };
+
+// The block's bytes that no setting names; kept as written.
+const size_t kUnnamedDefaultBytes[] = {0x3D, 0x42, 0x43, 0x45, 0x46, 0x47};
 
 uint8_t readDefaults(FirmwareContext& ctx, DcmdRequest& rq) {
     const DefaultSettings& d = ctx.controller.defaults;
     Record r(defaults::Size);
-    r.put64(0, ctx.controller.identity.sasAddress);
+    r.put64(defaults::SasAddress, ctx.controller.identity.sasAddress);
     for (const DefaultField& f : kDefaultFields) {
         if (f.width == 2)
             r.put16(f.offset, d.*f.member);
         else
             r.put8(f.offset, d.*f.member);
     }
+    size_t i = 0;
+    for (size_t off : kUnnamedDefaultBytes)
+        if (i < d.unnamedBytes.size())
+            r.put8(off, d.unnamedBytes[i++]);
+    return answer(rq, r);
+}
+
+// The whole block comes back: every byte of it is kept, the SAS address included.
+uint8_t writeDefaults(FirmwareContext& ctx, DcmdRequest& rq) {
+    if (rq.length < defaults::Size)
+        return FwInvalidParameter;
+    const uint8_t* b = rq.data;
+    DefaultSettings& d = ctx.controller.defaults;
+    uint64_t address = 0;
+    for (size_t i = 0; i < 8; ++i)
+        address |= static_cast<uint64_t>(b[defaults::SasAddress + i]) << (8 * i);
+    ctx.controller.identity.sasAddress = address;
+    for (const DefaultField& f : kDefaultFields)
+        d.*f.member = f.width == 2 ? le16(b + f.offset) : b[f.offset];
+    d.unnamedBytes.clear();
+    for (size_t off : kUnnamedDefaultBytes)
+        d.unnamedBytes.push_back(b[off]);
+    ctx.changed = true;
+    return FwOk;
+}
+
+// PCI identity (8 bytes): subsystem vendor and device, then vendor and device.
+namespace pciid { enum : size_t { Size = 8, SubVendorId = 0, SubDeviceId = 2, VendorId = 4, DeviceId = 6 }; }
+
+uint8_t readPciIdentity(FirmwareContext& ctx, DcmdRequest& rq) {
+    const ControllerIdentity& id = ctx.controller.identity;
+    Record r(pciid::Size);
+    r.put16(pciid::SubVendorId, id.subVendorId);
+    r.put16(pciid::SubDeviceId, id.subDeviceId);
+    r.put16(pciid::VendorId, id.vendorId);
+    r.put16(pciid::DeviceId, id.deviceId);
     return answer(rq, r);
 }
 
@@ -311,6 +357,8 @@ const DcmdRow kAdapterCommands[] = {
     {0x010C0100, Transfer::ToHost, readBios},
     {0x010C0200, Transfer::FromHost, writeBios},
     {0x010E0201, Transfer::ToHost, readDefaults},
+    {0x010E0202, Transfer::FromHost, writeDefaults},
+    {0x010E0100, Transfer::ToHost, readPciIdentity},
     {0x01030100, Transfer::ToHost, readAlarm},
     {0x01030200, Transfer::None, enableAlarm},
     {0x01030300, Transfer::None, disableAlarm},

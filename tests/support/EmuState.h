@@ -70,6 +70,17 @@ inline std::string mailboxOf(const std::string& journalLine) {
     return at == std::string::npos ? "" : journalLine.substr(at + 8, 24);
 }
 
+// One value below controllers.0 as norvemu prints it, without its line end.
+inline std::string controllerState(const EmuHost& h, const std::string& path) {
+    std::string s = h.emu({"get", "controllers.0." + path}).out;
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+        s.pop_back();
+    return s;
+}
+
+// Every controller's whole state (the host's device nodes and armed faults aside).
+inline std::string controllersState(const EmuHost& h) { return h.emu({"get", "controllers"}).out; }
+
 } // namespace clitest
 
 #endif
