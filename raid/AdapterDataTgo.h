@@ -43,7 +43,7 @@ private:
         uint8_t* AdapterDataTgo::*cache;
         bool AdapterDataTgo::*dirty;
     };
-    static const CachedRecord kProperties, kControllerInfo, kBiosData, kDefaultSettings, kMuxModes,
+    static const CachedRecord kProperties, kBiosData, kDefaultSettings, kMuxModes,
         kConnectors, kPhyInfo, kOemSwitches;
     int load(const CachedRecord& record);
     int save(const CachedRecord& record);

@@ -58,7 +58,8 @@ const char* const kUsage =
     "      --driver-unloaded       the driver is not loaded\n"
     "  show                        print the whole state as JSON (the default host when FILE is missing)\n"
     "  get PATH                    print one value; PATH is dotted, e.g. controllers.0.identity.oemId\n"
-    "  set PATH VALUE              change one value (VALUE is JSON, or else a text)\n"
+    "  set PATH VALUE [PATH VALUE...]\n"
+    "                              change values (VALUE is JSON, or else a text), all or none\n"
     "  clock show                  print the virtual clock (seconds since boot)\n"
     "  clock advance N             move the virtual clock N seconds on\n"
     "  fault driver-failure [--count N] [--errno E]\n"
@@ -201,8 +202,8 @@ public:
         }
         if (cmd == "get" && a.size() == 2)
             return get(a[1]);
-        if (cmd == "set" && a.size() == 3)
-            return set(a[1], a[2]);
+        if (cmd == "set" && a.size() >= 3 && a.size() % 2 == 1)
+            return set(std::vector<std::string>(a.begin() + 1, a.end()));
         if (cmd == "clock" && a.size() == 2 && a[1] == "show") {
             printf("%llu\n", static_cast<unsigned long long>(load().clock.seconds));
             return 0;
@@ -398,24 +399,31 @@ private:
         return 0;
     }
 
-    int set(const std::string& path, const std::string& text) {
+    // PATH VALUE pairs, applied in order to one load of the state and saved once: either every
+    // change is made or none is (the state is checked as a whole after the last).
+    int set(const std::vector<std::string>& pairs) {
         emu::StateLock lock(file_);
         Json root = Json::parse(emu::hostToJson(load()));
-        bool ok;
-        Json* v = walk(root, path, ok);
-        if (!ok)
-            throw Failure{"no such field: " + path};
-        Json value;
-        try {
-            value = Json::parse(text);
-        } catch (const Json::parse_error&) {
-            value = text;
+        std::string paths;
+        for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+            const std::string& path = pairs[i];
+            bool ok;
+            Json* v = walk(root, path, ok);
+            if (!ok)
+                throw Failure{"no such field: " + path};
+            Json value;
+            try {
+                value = Json::parse(pairs[i + 1]);
+            } catch (const Json::parse_error&) {
+                value = pairs[i + 1];
+            }
+            *v = value;
+            paths += (paths.empty() ? "" : ", ") + path;
         }
-        *v = value;
         Host h;
         std::string error;
         if (!emu::parseHost(root.dump(), h, error))
-            throw Failure{"cannot set " + path + ": " + error};
+            throw Failure{"cannot set " + paths + ": " + error};
         save(h);
         return 0;
     }
