@@ -1,0 +1,127 @@
+#include "support/HostTemplate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ftw.h>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace clitest {
+
+namespace {
+
+// FNV-1a: names the template file after everything that decides its contents.
+uint64_t fingerprint(const std::string& text) {
+    uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+std::string norvemuStamp() {
+    struct stat st;
+    if (stat(NORVEMU_BIN, &st) != 0)
+        return "";
+    return std::to_string(static_cast<long long>(st.st_mtime)) + "." +
+           std::to_string(static_cast<long long>(st.st_mtim.tv_nsec)) + "." +
+           std::to_string(static_cast<long long>(st.st_size));
+}
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+    return remove(path);
+}
+
+void removeTree(const std::string& dir) {
+    nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+std::vector<std::string> setArguments(const StatePairs& sets) {
+    std::vector<std::string> args = {"set"};
+    for (const auto& kv : sets) {
+        args.push_back(kv.first);
+        args.push_back(kv.second);
+    }
+    return args;
+}
+
+// The template's state file, made when missing.
+std::string templateFile(const std::string& createArgs, const StatePairs& sets) {
+    std::string key = createArgs;
+    for (const auto& kv : sets)
+        key += "\x1f" + kv.first + "\x1e" + kv.second;
+    const std::string dir = std::string(NORVCLI_BUILD_DIR) + "/test-hosts";
+    char name[40];
+    snprintf(name, sizeof name, "%016llx.json",
+             static_cast<unsigned long long>(fingerprint(key + "\x1d" + norvemuStamp())));
+    const std::string file = dir + "/" + name;
+    if (fileExists(file))
+        return file;
+    mkdir(dir.c_str(), 0755);
+    std::string scratch = dir + "/making-XXXXXX";
+    std::vector<char> buf(scratch.begin(), scratch.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) {
+        ADD_FAILURE() << "cannot make a directory in " << dir;
+        return file;
+    }
+    scratch = buf.data();
+    const std::string state = scratch + "/host.json";
+    std::vector<std::string> create = {"--state", state, "create"};
+    for (const std::string& w : words(createArgs))
+        create.push_back(w);
+    Result made = runProgram(NORVEMU_BIN, create, scratch);
+    EXPECT_EQ(0, made.exitCode) << "norvemu create " << createArgs << ": " << made.err;
+    if (made.exitCode == 0 && !sets.empty()) {
+        std::vector<std::string> set = {"--state", state};
+        for (const std::string& a : setArguments(sets))
+            set.push_back(a);
+        Result changed = runProgram(NORVEMU_BIN, set, scratch);
+        EXPECT_EQ(0, changed.exitCode) << changed.err;
+        made.exitCode = changed.exitCode;
+    }
+    if (made.exitCode == 0 && rename(state.c_str(), file.c_str()) != 0)
+        ADD_FAILURE() << "cannot keep the template " << file;
+    removeTree(scratch);
+    return file;
+}
+
+} // namespace
+
+EmuHost copiedHost(const std::string& tag, const std::string& createArgs, const StatePairs& sets) {
+    EmuHost host(tag);
+    writeFile(host.stateFile(), readFile(templateFile(createArgs, sets)));
+    return host;
+}
+
+Result setState(const EmuHost& host, const StatePairs& sets) {
+    Result r = host.emu(setArguments(sets));
+    EXPECT_EQ(0, r.exitCode) << r.err;
+    return r;
+}
+
+std::string journalHistogram(const EmuHost& host) {
+    std::istringstream lines(host.emu({"journal", "show"}).out);
+    std::map<std::pair<unsigned, unsigned long>, unsigned> counts;
+    std::string line;
+    while (std::getline(lines, line)) {
+        unsigned h = 0;
+        unsigned long opcode = 0;
+        if (sscanf(line.c_str(), "host %u opcode %lx", &h, &opcode) == 2)
+            ++counts[std::make_pair(h, opcode)];
+    }
+    std::string out;
+    for (const auto& c : counts) {
+        char item[48];
+        snprintf(item, sizeof item, "%s%u:%08lx=%u", out.empty() ? "" : " ", c.first.first, c.first.second, c.second);
+        out += item;
+    }
+    return out;
+}
+
+} // namespace clitest
