@@ -359,6 +359,78 @@ const unsigned kMaxEnclosures = 8;
 const unsigned kDrivesBeforeEnclosures = kFirstEnclosureId - kFirstDriveId;
 } // namespace
 
+namespace {
+
+Json* walkTo(Json& root, const std::string& path) {
+    Json* at = &root;
+    size_t from = 0;
+    while (true) {
+        size_t dot = path.find('.', from);
+        const std::string part = path.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
+        if (at->is_array()) {
+            char* end = nullptr;
+            unsigned long idx = strtoul(part.c_str(), &end, 10);
+            if (part.empty() || *end || idx >= at->size())
+                return nullptr;
+            at = &(*at)[idx];
+        } else if (at->is_object() && at->contains(part)) {
+            at = &(*at)[part];
+        } else {
+            return nullptr;
+        }
+        if (dot == std::string::npos)
+            return at;
+        from = dot + 1;
+    }
+}
+
+} // namespace
+
+struct FieldReader::Tree {
+    Json root;
+};
+
+FieldReader::FieldReader(const Host& host) : tree_(new Tree{Json::parse(hostToJson(host))}) {}
+
+FieldReader::~FieldReader() { delete tree_; }
+
+bool FieldReader::read(const std::string& path, std::string& out) const {
+    const Json* v = walkTo(tree_->root, path);
+    if (!v)
+        return false;
+    out = v->is_string() ? v->get<std::string>() : v->dump();
+    return true;
+}
+
+bool readField(const Host& host, const std::string& path, std::string& out) {
+    return FieldReader(host).read(path, out);
+}
+
+bool changeFields(Host& host, const std::vector<std::pair<std::string, std::string>>& pairs, std::string& error) {
+    Json root = Json::parse(hostToJson(host));
+    std::string paths;
+    for (const auto& pair : pairs) {
+        Json* v = walkTo(root, pair.first);
+        if (!v) {
+            error = "no such field: " + pair.first;
+            return false;
+        }
+        try {
+            *v = Json::parse(pair.second);
+        } catch (const Json::parse_error&) {
+            *v = pair.second;
+        }
+        paths += (paths.empty() ? "" : ", ") + pair.first;
+    }
+    Host changed;
+    if (!parseHost(root.dump(), changed, error)) {
+        error = "cannot set " + paths + ": " + error;
+        return false;
+    }
+    host = changed;
+    return true;
+}
+
 void populateController(Controller& c, unsigned index, unsigned nEnclosures, unsigned nDrives) {
     char text[64];
     snprintf(text, sizeof text, "SV%08u", 52000001u + index);

@@ -9,12 +9,36 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace emu {
 
 // A host as a JSON text, and back. parseHost names the offending field in ERROR.
 std::string hostToJson(const Host& host);
 bool parseHost(const std::string& text, Host& host, std::string& error);
+
+// Fields of a host by dotted path ("controllers.0.identity.oemId"), as norvemu get and set show
+// and take them. readField gives a text as it is and anything else as JSON; false when there is
+// no such field. changeFields applies PATH VALUE pairs (VALUE is JSON, or else a text) in order
+// and checks the result as a whole: HOST changes only when every pair could be applied and the
+// state can hold the result; otherwise ERROR says why.
+bool readField(const Host& host, const std::string& path, std::string& out);
+
+// Many fields of one host, converted once.
+class FieldReader {
+public:
+    explicit FieldReader(const Host& host);
+    ~FieldReader();
+    bool read(const std::string& path, std::string& out) const;
+
+private:
+    FieldReader(const FieldReader&);
+    FieldReader& operator=(const FieldReader&);
+    struct Tree;
+    Tree* tree_;
+};
+bool changeFields(Host& host, const std::vector<std::pair<std::string, std::string>>& pairs, std::string& error);
 
 // Reads FILE. A missing file gives the default host and EXISTED false; any other failure
 // returns false with an error that names the file.

@@ -367,63 +367,25 @@ private:
                 usageError(error);
     }
 
-    static Json* walk(Json& root, const std::string& path, bool& ok) {
-        Json* at = &root;
-        for (const std::string& part : split(path, '.')) {
-            if (at->is_array()) {
-                char* end = nullptr;
-                unsigned long idx = strtoul(part.c_str(), &end, 10);
-                if (part.empty() || *end || idx >= at->size()) {
-                    ok = false;
-                    return nullptr;
-                }
-                at = &(*at)[idx];
-            } else if (at->is_object() && at->contains(part)) {
-                at = &(*at)[part];
-            } else {
-                ok = false;
-                return nullptr;
-            }
-        }
-        ok = true;
-        return at;
-    }
-
     int get(const std::string& path) {
-        Json root = Json::parse(emu::hostToJson(load()));
-        bool ok;
-        Json* v = walk(root, path, ok);
-        if (!ok)
+        std::string value;
+        if (!emu::readField(load(), path, value))
             throw Failure{"no such field: " + path};
-        printf("%s\n", v->is_string() ? v->get<std::string>().c_str() : v->dump().c_str());
+        printf("%s\n", value.c_str());
         return 0;
     }
 
     // PATH VALUE pairs, applied in order to one load of the state and saved once: either every
     // change is made or none is (the state is checked as a whole after the last).
-    int set(const std::vector<std::string>& pairs) {
+    int set(const std::vector<std::string>& args) {
         emu::StateLock lock(file_);
-        Json root = Json::parse(emu::hostToJson(load()));
-        std::string paths;
-        for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
-            const std::string& path = pairs[i];
-            bool ok;
-            Json* v = walk(root, path, ok);
-            if (!ok)
-                throw Failure{"no such field: " + path};
-            Json value;
-            try {
-                value = Json::parse(pairs[i + 1]);
-            } catch (const Json::parse_error&) {
-                value = pairs[i + 1];
-            }
-            *v = value;
-            paths += (paths.empty() ? "" : ", ") + path;
-        }
-        Host h;
+        Host h = load();
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (size_t i = 0; i + 1 < args.size(); i += 2)
+            pairs.push_back(std::make_pair(args[i], args[i + 1]));
         std::string error;
-        if (!emu::parseHost(root.dump(), h, error))
-            throw Failure{"cannot set " + paths + ": " + error};
+        if (!emu::changeFields(h, pairs, error))
+            throw Failure{error};
         save(h);
         return 0;
     }

@@ -6,6 +6,7 @@
 // The default host's drives repeat by slot: SAS HDD, SAS HDD, SATA HDD, SAS SSD, SATA SSD. The
 // drive-mix policy lets the hard disks mix, not hard disks with solid-state drives.
 #include "support/CliRun.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,7 @@ using clitest::Result;
 using clitest::words;
 
 std::string get(const EmuHost& h, const std::string& path) {
-    std::string out = h.emu({"get", "controllers.0." + path}).out;
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
-        out.pop_back();
-    return out;
+    return clitest::stateValue(h, "controllers.0." + path);
 }
 
 // The numbers of a JSON list of numbers such as [8,9,10].
@@ -113,27 +111,36 @@ void expectReportsShowTheState(const EmuHost& h) {
     }
 }
 
-TEST(CfgAddTest, CreatesEachLevelOnFreshDrives) {
-    struct Row {
-        const char* line;
-        int level;
-        std::vector<std::vector<int>> arrays; // slots
-    } rows[] = {
-        {"-CfgLdAdd -r0[32:0] -a0", 0, {{0}}},
-        {"-CfgLdAdd -r1[32:0,32:1] -a0", 1, {{0, 1}}},
-        {"-CfgLdAdd -r5[32:0,32:1,32:2] -a0", 5, {{0, 1, 2}}},
-        {"-CfgLdAdd -r6[32:0,32:1,32:2,32:5] -a0", 6, {{0, 1, 2, 5}}},
-        {"-CfgSpanAdd -r10 -Array0[32:0,32:1] -Array1[32:5,32:6] -a0", 10, {{0, 1}, {5, 6}}},
-        {"-CfgSpanAdd -r50 -Array0[32:0,32:1,32:2] -Array1[32:5,32:6,32:7] -a0", 50, {{0, 1, 2}, {5, 6, 7}}},
-        {"-CfgSpanAdd -r60 -Array0[32:0,32:1,32:2,32:5] -Array1[32:6,32:7,32:10,32:11] -a0", 60,
-         {{0, 1, 2, 5}, {6, 7, 10, 11}}},
-        // The arrays follow the order of their lists, whatever their numbers.
-        {"-CfgSpanAdd -r10 -Array1[32:5,32:6] -Array0[32:0,32:1] -a0", 10, {{5, 6}, {0, 1}}},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.line);
-        EmuHost h("cfgadd-level");
-        makeHost(h);
+struct LevelRow {
+    const char* name;
+    const char* line;
+    int level;
+    std::vector<std::vector<int>> arrays; // slots
+};
+
+std::ostream& operator<<(std::ostream& out, const LevelRow& row) { return out << row.line; }
+
+const LevelRow kLevelRows[] = {
+    {"Raid0", "-CfgLdAdd -r0[32:0] -a0", 0, {{0}}},
+    {"Raid1", "-CfgLdAdd -r1[32:0,32:1] -a0", 1, {{0, 1}}},
+    {"Raid5", "-CfgLdAdd -r5[32:0,32:1,32:2] -a0", 5, {{0, 1, 2}}},
+    {"Raid6", "-CfgLdAdd -r6[32:0,32:1,32:2,32:5] -a0", 6, {{0, 1, 2, 5}}},
+    {"Raid10", "-CfgSpanAdd -r10 -Array0[32:0,32:1] -Array1[32:5,32:6] -a0", 10, {{0, 1}, {5, 6}}},
+    {"Raid50", "-CfgSpanAdd -r50 -Array0[32:0,32:1,32:2] -Array1[32:5,32:6,32:7] -a0", 50, {{0, 1, 2}, {5, 6, 7}}},
+    {"Raid60", "-CfgSpanAdd -r60 -Array0[32:0,32:1,32:2,32:5] -Array1[32:6,32:7,32:10,32:11] -a0", 60,
+     {{0, 1, 2, 5}, {6, 7, 10, 11}}},
+    // The arrays follow the order of their lists, whatever their numbers.
+    {"Raid10ListOrder", "-CfgSpanAdd -r10 -Array1[32:5,32:6] -Array0[32:0,32:1] -a0", 10, {{5, 6}, {0, 1}}},
+};
+
+class CfgAddLevel : public testing::TestWithParam<LevelRow> {};
+
+TEST_P(CfgAddLevel, CreatesEachLevelOnFreshDrives) {
+    const LevelRow& r = GetParam();
+    {
+        // The fresh host of 24 drives, made once; the first run of the tool makes its device node.
+        EmuHost h = clitest::copiedHost("cfgadd-level", "--drives " + std::to_string(kDrives));
+        h.cli(words("-LDInfo -Lall -a0"));
         const Result run = h.cli(words(r.line));
         EXPECT_EQ(0, run.exitCode) << run.out;
         ASSERT_EQ(1u, countOf(get(h, "config.logicalDrives"), "\"targetId\""));
@@ -152,6 +159,9 @@ TEST(CfgAddTest, CreatesEachLevelOnFreshDrives) {
         expectReportsShowTheState(h);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, CfgAddLevel, testing::ValuesIn(kLevelRows),
+                         [](const testing::TestParamInfo<LevelRow>& info) { return std::string(info.param.name); });
 
 TEST(CfgAddTest, TypedPoliciesAndStripSizeReachTheNewLogicalDrive) {
     EmuHost h("cfgadd-policies");

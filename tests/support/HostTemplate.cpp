@@ -1,11 +1,14 @@
 #include "support/HostTemplate.h"
 
+#include "emulator/HostState.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <ftw.h>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,6 +106,47 @@ Result setState(const EmuHost& host, const StatePairs& sets) {
     Result r = host.emu(setArguments(sets));
     EXPECT_EQ(0, r.exitCode) << r.err;
     return r;
+}
+
+std::string stateValue(const EmuHost& host, const std::string& path) {
+    // The last state read is kept while its file stays as it was: a table reads dozens of values
+    // between two runs of the tool.
+    static std::string cachedFile, cachedStamp;
+    static std::unique_ptr<emu::FieldReader> cached;
+    struct stat st;
+    std::string stamp;
+    if (stat(host.stateFile().c_str(), &st) == 0)
+        stamp = std::to_string(static_cast<long long>(st.st_ino)) + "." +
+                std::to_string(static_cast<long long>(st.st_mtim.tv_sec)) + "." +
+                std::to_string(static_cast<long long>(st.st_mtim.tv_nsec)) + "." +
+                std::to_string(static_cast<long long>(st.st_size));
+    if (!cached || stamp.empty() || cachedFile != host.stateFile() || cachedStamp != stamp) {
+        emu::Host state;
+        bool existed = false;
+        std::string error;
+        cached.reset();
+        if (!emu::loadHost(host.stateFile(), state, existed, error)) {
+            ADD_FAILURE() << error;
+            return "";
+        }
+        cached.reset(new emu::FieldReader(state));
+        cachedFile = host.stateFile();
+        cachedStamp = stamp;
+    }
+    std::string value;
+    if (!cached->read(path, value))
+        ADD_FAILURE() << "no such field: " << path;
+    return value;
+}
+
+void changeState(const EmuHost& host, const StatePairs& sets) {
+    emu::StateLock lock(host.stateFile());
+    emu::Host state;
+    bool existed = false;
+    std::string error;
+    if (!emu::loadHost(host.stateFile(), state, existed, error) || !emu::changeFields(state, sets, error) ||
+        !emu::saveHost(host.stateFile(), state, error))
+        ADD_FAILURE() << error;
 }
 
 std::string journalHistogram(const EmuHost& host) {

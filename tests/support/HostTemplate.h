@@ -27,6 +27,15 @@ EmuHost copiedHost(const std::string& tag, const std::string& createArgs, const 
 // `norvemu set` with every pair of SETS in one call: all are made or none. Returns norvemu's result.
 Result setState(const EmuHost& host, const StatePairs& sets);
 
+// A value of HOST's state as `norvemu get PATH` prints it (without the line end), read in the
+// test's own process: a table that reads many values pays no process start per value. Fails the
+// test (and returns "") when the state has no such field.
+std::string stateValue(const EmuHost& host, const std::string& path);
+
+// `norvemu set` done in the test's own process, with the same checks: all pairs or none, under
+// the state file's lock, saved whole. Fails the test when the state cannot hold the change.
+void changeState(const EmuHost& host, const StatePairs& sets);
+
 // The firmware commands of HOST's journal, counted per host and opcode:
 // "H:OPCODE=N" items (opcode in eight lower-case hex digits), in host then opcode order, blank
 // separated. One norvemu call.
