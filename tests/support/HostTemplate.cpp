@@ -149,6 +149,17 @@ void changeState(const EmuHost& host, const StatePairs& sets) {
         ADD_FAILURE() << error;
 }
 
+void changeState(const EmuHost& host, const std::vector<std::string>& setArgs) {
+    if (setArgs.size() < 3 || setArgs[0] != "set" || setArgs.size() % 2 != 1) {
+        ADD_FAILURE() << "not a norvemu set: " << (setArgs.empty() ? "" : setArgs[0]);
+        return;
+    }
+    StatePairs pairs;
+    for (size_t i = 1; i + 1 < setArgs.size(); i += 2)
+        pairs.push_back(std::make_pair(setArgs[i], setArgs[i + 1]));
+    changeState(host, pairs);
+}
+
 std::string journalHistogram(const EmuHost& host) {
     std::istringstream lines(host.emu({"journal", "show"}).out);
     std::map<std::pair<unsigned, unsigned long>, unsigned> counts;
