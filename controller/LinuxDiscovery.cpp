@@ -62,6 +62,18 @@ LinuxControllerExplorer::~LinuxControllerExplorer() {
             osSeam().closeFd(fd);
 }
 
+void LinuxControllerExplorer::forget() {
+    for (int& fd : descriptors_) {
+        if (fd >= 0)
+            osSeam().closeFd(fd);
+        fd = -1;
+    }
+    hostCount_ = 0;
+    savedCount_ = 0;
+    memset(working_, 0, sizeof working_);
+    memset(saved_, 0, sizeof saved_);
+}
+
 int LinuxControllerExplorer::getDescriptor(int driverKind) const {
     return driverKind == kDriverSwr ? descriptors_[1] : descriptors_[0];
 }
