@@ -23,16 +23,14 @@ probe=$build/i386-probe/probe
 work=$(mktemp -d "${TMPDIR:-/tmp}/norvcli-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-"$emu" --state "$work/default.json" create >/dev/null
-"$emu" --state "$work/large.json" create --controllers 4 --drives 64 --enclosures 2 >/dev/null
+# Each host plain, and with a RAID 5 and a RAID 1 logical drive and a global spare.
 for h in default large; do
-  "$emu" --state "$work/$h.json" create $( [ $h = large ] && echo --controllers 4 --drives 64 --enclosures 2 ) \
-    --lds 5:3,1:2 --spares global >/dev/null 2>&1 || true
-  cp "$work/$h.json" "$work/$h-config.json"
-  "$emu" --state "$work/$h.json" create $( [ $h = large ] && echo --controllers 4 --drives 64 --enclosures 2 ) >/dev/null
+  size=""
+  [ $h = large ] && size="--controllers 4 --drives 64 --enclosures 2"
+  "$emu" --state "$work/$h.json" create $size >/dev/null
+  "$emu" --state "$work/$h-config.json" create $size --lds 5:3,1:2 --spares global >/dev/null
 done
 
-# Nanoseconds of COUNT runs of a command line, each on a fresh copy of STATE when COPY is set.
 now() { date +%s%N; }
 
 run_cli() { # state args...
