@@ -1,5 +1,6 @@
 #include "support/InstalledHost.h"
 
+#include "CpMgmt/CpControllerMgmt.h"
 #include "controller/Controller.h"
 #include "controller/LinuxDiscovery.h"
 #include "emulator/EmulatedHost.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace clitest {
@@ -17,6 +19,7 @@ namespace {
 // What a new process would not have: managers and their caches, the driver nodes opened on the
 // seam installed now, and the last enumeration.
 void forgetProcessState() {
+    CpControllerMgmt::getInstance()->releaseControllers();
     RaidManager::releaseAll();
     LinuxControllerExplorer::getInstance()->forget();
 }
@@ -35,6 +38,23 @@ InstalledHost::InstalledHost(const EmuHost& host) : previous_(&osSeam()) {
 InstalledHost::~InstalledHost() {
     forgetProcessState();
     installOsSeam(*previous_);
+}
+
+ScopedEnvironment::ScopedEnvironment(const std::map<std::string, std::string>& values) {
+    for (const auto& kv : values) {
+        const char* before = getenv(kv.first.c_str());
+        saved_[kv.first] = std::make_pair(before != nullptr, std::string(before ? before : ""));
+        setenv(kv.first.c_str(), kv.second.c_str(), 1);
+    }
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+    for (const auto& kv : saved_) {
+        if (kv.second.first)
+            setenv(kv.first.c_str(), kv.second.second.c_str(), 1);
+        else
+            unsetenv(kv.first.c_str());
+    }
 }
 
 void releaseController(Controller* controller) {
