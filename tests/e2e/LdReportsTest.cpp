@@ -3,6 +3,7 @@
 // ones, SSD caching volumes with their associations, running operations and dedicated spares.
 // Every expected figure is read back from the emulated state.
 #include "support/CliRun.h"
+#include "support/HostTemplate.h"
 
 #include "core/SizeFormat.h"
 
@@ -252,9 +253,12 @@ TEST(LdInfoE2E, EachPropertyShowsInItsLine) {
     EmuHost h("ldinfo-knobs");
     h.emu(words("create --controllers 2 --drives 24 --lds " + std::string("0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,") +
                 "0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1 --sscd 0:1:0"));
+    // Every knob in one norvemu call.
+    clitest::StatePairs knobs;
     for (const Knob& k : kKnobs)
         if (*k.path)
-            h.emu({"set", "controllers." + std::to_string(k.controller) + "." + k.path, k.value});
+            knobs.push_back(std::make_pair("controllers." + std::to_string(k.controller) + "." + k.path, k.value));
+    clitest::setState(h, knobs);
 
     Result r = report(h, "-LDInfo -Lall -aALL");
     size_t second = r.out.find("\nAdapter 1 -- Virtual Drive Information:\n");
