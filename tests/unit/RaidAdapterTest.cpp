@@ -29,6 +29,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <sys/sysmacros.h>
 #include <vector>
@@ -482,15 +483,15 @@ int sensorPresent(AdapterDataTgo& a, uint8_t* out) {
     return (a.*Q)(out, &celsius);
 }
 
-TEST(RaidAdapter, EachCapabilityQueryAnswersFromItsOwnBit) {
-    typedef int (*Query)(AdapterDataTgo&, uint8_t*);
-    const struct {
-        const char* field;
-        int bit;
-        const char* name;
-        Query query;
-        uint32_t sameAnswer; // bits of the field that answer the query as well
-    } rows[] = {
+typedef int (*CapabilityQuery)(AdapterDataTgo&, uint8_t*);
+struct CapabilityRow {
+    const char* field;
+    int bit;
+    const char* name;
+    CapabilityQuery query;
+    uint32_t sameAnswer; // bits of the field that answer the query as well
+};
+const CapabilityRow kCapabilityRows[] = {
         {"controllerOps", 10, "revertible spares", &widerFlag<uint16_t, &AdapterDataTgo::isRevertibleHotSpareSupported>, 0},
         {"controllerOps", 18, "more than 8 PHYs", &flag<&AdapterDataTgo::isMoreThan8PhysSupported>, 0},
         {"controllerOps", 20, "foreign all", &flag<&AdapterDataTgo::isForeignConfigAllSupported>, 0},
@@ -537,10 +538,16 @@ TEST(RaidAdapter, EachCapabilityQueryAnswersFromItsOwnBit) {
         {"extendedCaps", 17, "emulated drives", &flag<&AdapterDataTgo::isEmulatedDriveSupported>, 0},
         {"extendedCaps", 18, "headless", &directFlag<&AdapterDataTgo::isControllerHeadless>, 0},
         {"manualSscAssociation", 0, "manual association", &flag<&AdapterDataTgo::isManualSscAssociationAllowed>, 0},
-    };
-    EmuHost h("raid-capability-bits");
-    h.emu(words("create --controllers 1 --hosts 0"));
-    for (const auto& r : rows) {
+};
+
+// One ctest entry per field of the controller information.
+class CapabilityBits : public testing::TestWithParam<const char*> {};
+
+TEST_P(CapabilityBits, EachCapabilityQueryAnswersFromItsOwnBit) {
+    EmuHost h = clitest::copiedHost("raid-capability-bits", "--controllers 1 --hosts 0");
+    for (const auto& r : kCapabilityRows) {
+        if (std::string(r.field) != GetParam())
+            continue;
         SCOPED_TRACE(r.name);
         const uint32_t only = 1u << r.bit;
         for (uint32_t value : {only, ~(only | r.sameAnswer) & 0xFFFFFFu}) {
@@ -553,6 +560,20 @@ TEST(RaidAdapter, EachCapabilityQueryAnswersFromItsOwnBit) {
         }
         clitest::changeState(h, words(std::string("set controllers.0.capabilities.") + r.field + " 0"));
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, CapabilityBits,
+                         testing::Values("controllerOps", "ldOps", "pdOps", "raidLayout", "driveMix", "hardwarePresent",
+                                         "sensors", "statusBits", "extendedCaps", "manualSscAssociation"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Every row belongs to one of the fields above.
+TEST(RaidAdapter, EveryCapabilityRowHasItsField) {
+    const std::set<std::string> fields = {"controllerOps", "ldOps",   "pdOps",      "raidLayout",   "driveMix",
+                                          "hardwarePresent", "sensors", "statusBits", "extendedCaps",
+                                          "manualSscAssociation"};
+    for (const auto& r : kCapabilityRows)
+        EXPECT_EQ(1u, fields.count(r.field)) << r.name;
 }
 
 // Every controller property is read from and written to its own place of the properties record:
@@ -578,14 +599,14 @@ int setByValue(AdapterDataTgo& a, uint32_t value) {
     return (a.*S)(static_cast<T>(value));
 }
 
-TEST(RaidAdapter, EachPropertyIsReadAndWrittenAtItsOwnPlace) {
-    const struct {
-        const char* field;
-        int bit;   // -1 for a whole field
-        int width; // bytes; 0 for a yes/no byte
-        int (*get)(AdapterDataTgo&, uint32_t*);
-        int (*set)(AdapterDataTgo&, uint32_t);
-    } rows[] = {
+struct PropertyRow {
+    const char* field;
+    int bit;   // -1 for a whole field
+    int width; // bytes; 0 for a yes/no byte
+    int (*get)(AdapterDataTgo&, uint32_t*);
+    int (*set)(AdapterDataTgo&, uint32_t);
+};
+const PropertyRow kPropertyRows[] = {
         {"predictiveFailPollInterval", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getPredictiveFailPollInterval>, &setByPointer<uint16_t, &AdapterDataTgo::setPredictiveFailPollInterval>},
         {"interruptThrottleCount", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getInterruptThrottleCount>, &setByPointer<uint16_t, &AdapterDataTgo::setInterruptThrottleCount>},
         {"interruptThrottleTimeout", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getInterruptThrottleTimeout>, &setByPointer<uint16_t, &AdapterDataTgo::setInterruptThrottleTimeout>},
@@ -639,16 +660,23 @@ TEST(RaidAdapter, EachPropertyIsReadAndWrittenAtItsOwnPlace) {
         {"flags2", 3, 1, &getAs<uint8_t, &AdapterDataTgo::isEmergencyUnconfiguredGoodSpareEnabled>, &setByPointer<uint8_t, &AdapterDataTgo::setEmergencyUnconfiguredGoodSpareEnabled>},
         {"flags2", 4, 1, &getAs<uint8_t, &AdapterDataTgo::isEmergencySpareForSmarterEnabled>, &setByPointer<uint8_t, &AdapterDataTgo::setEmergencySpareForSmarterEnabled>},
         {"flags2", 5, 1, &getAs<uint8_t, &AdapterDataTgo::isSgpioForcedForQuadOnly>, &setByPointer<uint8_t, &AdapterDataTgo::setSgpioForcedForQuadOnly>},
-    };
+};
+
+// One ctest entry for the whole fields and one per flag byte.
+class PropertyPlaces : public testing::TestWithParam<const char*> {};
+
+TEST_P(PropertyPlaces, EachPropertyIsReadAndWrittenAtItsOwnPlace) {
     struct Step {
         uint32_t held;     // the field as the firmware holds it
         uint32_t answered; // what the getter reports
         uint32_t written;  // what the setter is given
         uint32_t saved;    // the field afterwards
     };
-    EmuHost h("raid-property-places");
-    h.emu(words("create --controllers 1 --hosts 0"));
-    for (const auto& r : rows) {
+    const std::string group = GetParam();
+    EmuHost h = clitest::copiedHost("raid-property-places", "--controllers 1 --hosts 0");
+    for (const auto& r : kPropertyRows) {
+        if (r.bit < 0 ? group != "wholeFields" : group != r.field)
+            continue;
         SCOPED_TRACE(r.field + (r.bit < 0 ? std::string() : " bit " + std::to_string(r.bit)));
         std::vector<Step> steps;
         if (r.bit >= 0) {
@@ -671,9 +699,20 @@ TEST(RaidAdapter, EachPropertyIsReadAndWrittenAtItsOwnPlace) {
             EXPECT_EQ(s.answered, answer);
             ASSERT_EQ(0, r.set(a, s.written));
             ASSERT_EQ(0, a.saveProperties());
-            EXPECT_EQ(std::to_string(s.saved) + "\n", h.emu(words("get " + key)).out);
+            EXPECT_EQ(std::to_string(s.saved), clitest::stateValue(h, key));
         }
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, PropertyPlaces, testing::Values("wholeFields", "flags0", "flags1", "flags2"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Every flag row is in one of the flag bytes above.
+TEST(RaidAdapter, EveryPropertyRowHasItsGroup) {
+    for (const auto& r : kPropertyRows)
+        EXPECT_TRUE(r.bit < 0 || std::string(r.field) == "flags0" || std::string(r.field) == "flags1" ||
+                    std::string(r.field) == "flags2")
+            << r.field;
 }
 
 // The defaults a new logical drive gets, translated from the firmware's codes into the program's;
