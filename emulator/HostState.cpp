@@ -293,6 +293,11 @@ StateLock::~StateLock() {
     }
 }
 
+bool syncsToDisk() {
+    const char* off = getenv("NORVEMU_NO_FSYNC");
+    return !(off && *off && strcmp(off, "0") != 0);
+}
+
 bool saveHost(const std::string& file, const Host& host, std::string& error, const SaveInterrupt& interrupt) {
     auto stopAfter = [&](SaveStep step) { return interrupt && !interrupt(step); };
     StateLock lock(file);
@@ -325,7 +330,8 @@ bool saveHost(const std::string& file, const Host& host, std::string& error, con
         close(fd);
         return false;
     }
-    ok = ok && fsync(fd) == 0;
+    const bool sync = syncsToDisk();
+    ok = ok && (!sync || fsync(fd) == 0);
     if (close(fd) != 0)
         ok = false;
     if (!ok) {
@@ -343,7 +349,7 @@ bool saveHost(const std::string& file, const Host& host, std::string& error, con
     if (stopAfter(SaveRenamed))
         return false;
     // The rename itself must reach the disk before the save counts as done.
-    int dfd = open(dirOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dfd = sync ? open(dirOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (dfd >= 0) {
         fsync(dfd);
         close(dfd);

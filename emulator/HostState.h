@@ -51,6 +51,12 @@ typedef std::function<bool(SaveStep)> SaveInterrupt; // false: stop right after 
 bool saveHost(const std::string& file, const Host& host, std::string& error,
               const SaveInterrupt& interrupt = SaveInterrupt());
 
+// Whether a save waits for the disk (fsync of the file and of its directory). NORVEMU_NO_FSYNC
+// set (and not "0") turns it off: the replace stays atomic, so a crashed run still leaves a whole
+// file, but not a crashed machine. The tests set it: a host in a scratch directory need not
+// outlive the machine, and a sync per change costs more than the change.
+bool syncsToDisk();
+
 // Holds the lock of a state file for a read-modify-write (norvemu uses it around its changes).
 class StateLock {
 public:

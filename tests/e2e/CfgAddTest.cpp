@@ -66,12 +66,7 @@ int slotOfDevice(const EmuHost& h, int deviceId) {
 // A fresh host of 24 drives, optionally with logical drives made by norvemu, run once so that
 // discovery has made its device node before a state is compared.
 void makeHost(const EmuHost& h, const std::string& lds = "") {
-    std::vector<std::string> args = {"create", "--drives", std::to_string(kDrives)};
-    if (!lds.empty()) {
-        args.push_back("--lds");
-        args.push_back(lds);
-    }
-    h.emu(args);
+    clitest::fillFromTemplate(h, "--drives " + std::to_string(kDrives) + (lds.empty() ? "" : " --lds " + lds));
     h.cli(words("-LDInfo -Lall -a0"));
 }
 

@@ -96,9 +96,16 @@ std::string templateFile(const std::string& createArgs, const StatePairs& sets) 
 
 } // namespace
 
+void fillFromTemplate(const EmuHost& host, const std::string& createArgs, const StatePairs& sets) {
+    writeFile(host.stateFile(), readFile(templateFile(createArgs, sets)));
+    // As create does: the journal starts empty.
+    if (fileExists(emu::journalFileOf(host.stateFile())))
+        writeFile(emu::journalFileOf(host.stateFile()), "");
+}
+
 EmuHost copiedHost(const std::string& tag, const std::string& createArgs, const StatePairs& sets) {
     EmuHost host(tag);
-    writeFile(host.stateFile(), readFile(templateFile(createArgs, sets)));
+    fillFromTemplate(host, createArgs, sets);
     return host;
 }
 

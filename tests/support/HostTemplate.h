@@ -24,6 +24,9 @@ typedef std::vector<std::pair<std::string, std::string>> StatePairs;
 // `norvemu create CREATE_ARGS` followed by one `norvemu set SETS...` makes. Its journal is empty.
 EmuHost copiedHost(const std::string& tag, const std::string& createArgs, const StatePairs& sets = {});
 
+// The same into HOST, an existing host (its state file is replaced, its journal emptied).
+void fillFromTemplate(const EmuHost& host, const std::string& createArgs, const StatePairs& sets = {});
+
 // `norvemu set` with every pair of SETS in one call: all are made or none. Returns norvemu's result.
 Result setState(const EmuHost& host, const StatePairs& sets);
 
