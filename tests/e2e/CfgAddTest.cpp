@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -404,16 +405,19 @@ TEST(CfgAddTest, ASecuredDriveNeedsForce) {
     EXPECT_EQ(deviceIdsOfSlots(h, {0, 1}), numbers(get(h, "config.arrays.0.drives")));
 }
 
-TEST(CfgAddTest, RefusalsPrintTheirMessageAndChangeNothing) {
-    struct Row {
-        const char* what;
-        const char* lds;  // logical drives norvemu makes first
-        const char* path; // a state value set first, below controllers.0
-        const char* value;
-        const char* line;
-        std::string message;
-        int exitCode;
-    } rows[] = {
+struct RefusalRow {
+    const char* what;
+    const char* lds;  // logical drives norvemu makes first
+    const char* path; // a state value set first, below controllers.0
+    const char* value;
+    const char* line;
+    std::string message;
+    int exitCode;
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusalRow& row) { return out << row.what; }
+
+const RefusalRow kRefusalRows[] = {
         {"too few drives", "", "", "", "-CfgLdAdd -r5[32:0,32:1] -a0", "\nAdapter 0: Configure Adapter Failed\n", 3},
         {"drives in use", "1:2", "", "", "-CfgLdAdd -r0[32:0] -a0", "Drives are not consistent with configured Array.\n", 3},
         {"drives in use with free ones", "1:2", "", "", "-CfgLdAdd -r1[32:0,32:5] -a0",
@@ -460,21 +464,38 @@ TEST(CfgAddTest, RefusalsPrintTheirMessageAndChangeNothing) {
          "Adapter does not support Power savings on logical drives.\n\nAdapter 0: Configure Adapter Failed\n", 1},
         {"a shielded drive", "", "drives.1.state", "unconfigured-shielded", "-CfgLdAdd -r1[32:0,32:1] -a0",
          "Cannot create configuration with disks in Shielded state. \n\nAdapter 0: Configure Adapter Failed\n", 1},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        EmuHost h("cfgadd-refusal");
-        makeHost(h, r.lds);
-        if (*r.path)
-            h.emu({"set", std::string("controllers.0.") + r.path, r.value});
-        const std::string before = clitest::readFile(h.stateFile());
-        const Result run = h.cli(words(r.line));
-        EXPECT_EQ(r.exitCode, run.exitCode) << run.out;
-        EXPECT_NE(std::string::npos, run.out.find(kBlankedLine + r.message)) << run.out;
-        EXPECT_EQ(std::string::npos, run.out.find("Configured the Adapter!!"));
-        EXPECT_EQ(before, clitest::readFile(h.stateFile()));
-    }
+};
+
+class CfgAddRefusal : public testing::TestWithParam<RefusalRow> {};
+
+TEST_P(CfgAddRefusal, RefusalsPrintTheirMessageAndChangeNothing) {
+    const RefusalRow& r = GetParam();
+    EmuHost h("cfgadd-refusal");
+    makeHost(h, r.lds);
+    if (*r.path)
+        clitest::changeState(h, {{std::string("controllers.0.") + r.path, r.value}});
+    const std::string before = clitest::readFile(h.stateFile());
+    const Result run = h.cli(words(r.line));
+    EXPECT_EQ(r.exitCode, run.exitCode) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find(kBlankedLine + r.message)) << run.out;
+    EXPECT_EQ(std::string::npos, run.out.find("Configured the Adapter!!"));
+    EXPECT_EQ(before, clitest::readFile(h.stateFile()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Refusals, CfgAddRefusal, testing::ValuesIn(kRefusalRows),
+                         [](const testing::TestParamInfo<RefusalRow>& info) {
+                             std::string name;
+                             bool upper = true;
+                             for (const char* c = info.param.what; *c; ++c) {
+                                 if (isalnum(static_cast<unsigned char>(*c))) {
+                                     name += upper ? static_cast<char>(toupper(static_cast<unsigned char>(*c))) : *c;
+                                     upper = false;
+                                 } else {
+                                     upper = true;
+                                 }
+                             }
+                             return name;
+                         });
 
 // -Cache adds every new logical drive to the SSD caching volume's list; where the controller does
 // not let associations be set by hand, the logical drive stays but the command does not succeed.

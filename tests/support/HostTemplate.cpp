@@ -156,7 +156,7 @@ void changeState(const EmuHost& host, const StatePairs& sets) {
         ADD_FAILURE() << error;
 }
 
-void changeState(const EmuHost& host, const std::vector<std::string>& setArgs) {
+void changeStateWords(const EmuHost& host, const std::vector<std::string>& setArgs) {
     if (setArgs.size() < 3 || setArgs[0] != "set" || setArgs.size() % 2 != 1) {
         ADD_FAILURE() << "not a norvemu set: " << (setArgs.empty() ? "" : setArgs[0]);
         return;

@@ -39,8 +39,8 @@ std::string stateValue(const EmuHost& host, const std::string& path);
 // the state file's lock, saved whole. Fails the test when the state cannot hold the change.
 void changeState(const EmuHost& host, const StatePairs& sets);
 // The same from norvemu's own arguments ("set", PATH, VALUE...), so that a test's
-// h.emu(words("set ...")) becomes changeState(h, words("set ...")).
-void changeState(const EmuHost& host, const std::vector<std::string>& setArgs);
+// h.emu(words("set ...")) becomes changeStateWords(h, words("set ...")).
+void changeStateWords(const EmuHost& host, const std::vector<std::string>& setArgs);
 
 // The firmware commands of HOST's journal, counted per host and opcode:
 // "H:OPCODE=N" items (opcode in eight lower-case hex digits), in host then opcode order, blank

@@ -102,8 +102,8 @@ TEST(RaidAdapter, RecordsAreReadOnceAndWrittenOnceWhenChanged) {
 TEST(RaidAdapter, PerfModeIsReadFromTheControllerInformationCopy) {
     EmuHost h("raid-perfmode");
     h.emu(words("create --controllers 1 --hosts 0"));
-    clitest::changeState(h, words("set controllers.0.properties.perfMode 1"));
-    clitest::changeState(h, {"set", "controllers.0.properties.perfTuning", "[5,6,7,8]"});
+    clitest::changeStateWords(h, words("set controllers.0.properties.perfMode 1"));
+    clitest::changeStateWords(h, {"set", "controllers.0.properties.perfTuning", "[5,6,7,8]"});
     {
         EmulatedController c(h);
         AdapterDataTgo a(c.get(), nullptr);
@@ -130,7 +130,7 @@ TEST(RaidAdapter, PerfModeIsReadFromTheControllerInformationCopy) {
 TEST(RaidAdapter, BootDeviceClearedEitherWayShowsNone) {
     EmuHost h("raid-boot");
     h.emu(words("create --controllers 1 --hosts 0"));
-    clitest::changeState(h, words("set controllers.0.bios.bootDevice 3"));
+    clitest::changeStateWords(h, words("set controllers.0.bios.bootDevice 3"));
     {
         EmulatedController c(h);
         Adapter* a = adapterOf(c.get());
@@ -176,7 +176,7 @@ TEST(RaidAdapter, ContextPreparesWithTheOemIdAndOneControllerInformationRead) {
         // read once each whatever else the preparation sends.
         EXPECT_EQ("1\n", count(h, "0x01010000"));
     }
-    clitest::changeState(h, words("set controllers.0.identity.oemId 0"));
+    clitest::changeStateWords(h, words("set controllers.0.identity.oemId 0"));
     EmulatedController c(h);
     KelSasHwrCpController context(c.get(), new Command(27));
     context.process();
@@ -186,8 +186,8 @@ TEST(RaidAdapter, ContextPreparesWithTheOemIdAndOneControllerInformationRead) {
 TEST(RaidAdapter, ForwardCompatibilityLevelRefusesEveryCommand) {
     EmuHost h("raid-forward");
     h.emu(words("create --controllers 1 --hosts 0"));
-    clitest::changeState(h, words("set controllers.0.capabilities.forwardLevel 3"));
-    clitest::changeState(h, words("set controllers.0.capabilities.backwardLevel 9"));
+    clitest::changeStateWords(h, words("set controllers.0.capabilities.forwardLevel 3"));
+    clitest::changeStateWords(h, words("set controllers.0.capabilities.backwardLevel 9"));
     registerCpControllerKinds();
     EmulatedController c(h);
     Adapter* a = adapterOf(c.get());
@@ -551,14 +551,14 @@ TEST_P(CapabilityBits, EachCapabilityQueryAnswersFromItsOwnBit) {
         SCOPED_TRACE(r.name);
         const uint32_t only = 1u << r.bit;
         for (uint32_t value : {only, ~(only | r.sameAnswer) & 0xFFFFFFu}) {
-            clitest::changeState(h, words(std::string("set controllers.0.capabilities.") + r.field + " " + std::to_string(value)));
+            clitest::changeStateWords(h, words(std::string("set controllers.0.capabilities.") + r.field + " " + std::to_string(value)));
             EmulatedController c(h);
             AdapterDataTgo a(c.get(), nullptr);
             uint8_t answer = 9;
             ASSERT_EQ(0, r.query(a, &answer));
             EXPECT_EQ(value == only ? 1 : 0, answer) << r.field << " = " << value;
         }
-        clitest::changeState(h, words(std::string("set controllers.0.capabilities.") + r.field + " 0"));
+        clitest::changeStateWords(h, words(std::string("set controllers.0.capabilities.") + r.field + " 0"));
     }
 }
 
@@ -691,7 +691,7 @@ TEST_P(PropertyPlaces, EachPropertyIsReadAndWrittenAtItsOwnPlace) {
         }
         for (const Step& s : steps) {
             const std::string key = std::string("controllers.0.properties.") + r.field;
-            clitest::changeState(h, words("set " + key + " " + std::to_string(s.held)));
+            clitest::changeStateWords(h, words("set " + key + " " + std::to_string(s.held)));
             EmulatedController c(h);
             AdapterDataTgo a(c.get(), nullptr);
             uint32_t answer = 0xABCD;
@@ -751,7 +751,7 @@ TEST(RaidAdapter, DefaultSettingsTranslateTheFirmwareCodes) {
     h.emu(words("create --controllers 1 --hosts 0"));
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(r.field) + " = " + std::to_string(r.held));
-        clitest::changeState(h, words(std::string("set controllers.0.defaults.") + r.field + " " + std::to_string(r.held)));
+        clitest::changeStateWords(h, words(std::string("set controllers.0.defaults.") + r.field + " " + std::to_string(r.held)));
         EmulatedController c(h);
         AdapterDataTgo a(c.get(), nullptr);
         uint8_t answer = 0;
@@ -791,10 +791,10 @@ TEST(RaidAdapter, DriveCountsPerSpanFromTheTable) {
         h.emu(words(std::string("create --controllers 1 --hosts 0 --oem-id ") + r.oemId));
         // One entry per level, told apart by their values: 0x760 level 0, 0x762 level 1, 0x764
         // level 5, 0x768 level 6, 0x76A-0x76E the spanned levels, 0x770 level 35, 0x772 PRL 11.
-        clitest::changeState(h, {"set", "controllers.0.limits.driveCounts",
+        clitest::changeStateWords(h, {"set", "controllers.0.limits.driveCounts",
                "[513,530,547,0,579,1028,1542,1798,2049,2308]"});
-        clitest::changeState(h, words("set controllers.0.limits.maxSpansPerLd 8"));
-        clitest::changeState(h, words(std::string("set controllers.0.capabilities.raidLayout ") + r.layout));
+        clitest::changeStateWords(h, words("set controllers.0.limits.maxSpansPerLd 8"));
+        clitest::changeStateWords(h, words(std::string("set controllers.0.capabilities.raidLayout ") + r.layout));
         EmulatedController c(h);
         AdapterDataTgo a(c.get(), nullptr);
         uint8_t minimum = 0, maximum = 0;
@@ -812,7 +812,7 @@ TEST(RaidAdapter, DriveCountsPerSpanFromTheTable) {
 TEST(RaidAdapter, ConnectorsModesAndPhysFromTheirRecords) {
     EmuHost h("raid-connectors");
     h.emu(words("create --controllers 1 --hosts 0"));
-    clitest::changeState(h, {"set", "controllers.0.connectors",
+    clitest::changeStateWords(h, {"set", "controllers.0.connectors",
            "[{\"name\":\"Port A\",\"location\":3,\"muxMode\":1},"
            "{\"name\":\"Port B\",\"location\":2,\"muxMode\":0},"
            "{\"name\":\"Port C\",\"location\":2,\"muxMode\":2}]"});
@@ -824,7 +824,7 @@ TEST(RaidAdapter, ConnectorsModesAndPhysFromTheirRecords) {
             phys += std::string(k ? "," : "") + std::to_string(1000 * i + k);
         phys += "]}";
     }
-    clitest::changeState(h, {"set", "controllers.0.phys", phys + "]"});
+    clitest::changeStateWords(h, {"set", "controllers.0.phys", phys + "]"});
     h.emu(words("journal clear"));
     {
         EmulatedController c(h);
@@ -998,7 +998,7 @@ TEST(RaidAdapter, TwoStepReadsAskForWhatTheFirstAnswerSays) {
 TEST(RaidAdapter, AlarmStateAndSwitches) {
     EmuHost h("raid-alarm");
     h.emu(words("create --controllers 1 --hosts 0"));
-    clitest::changeState(h, words("set controllers.0.properties.alarmEnabled 0"));
+    clitest::changeStateWords(h, words("set controllers.0.properties.alarmEnabled 0"));
     {
         EmulatedController c(h);
         AdapterDataTgo a(c.get(), nullptr);
@@ -1016,7 +1016,7 @@ TEST(RaidAdapter, AlarmStateAndSwitches) {
         ASSERT_EQ(0, a.getAlarmState(&state));
         EXPECT_EQ(1, state);
     }
-    clitest::changeState(h, words("set controllers.0.alarmPresent 0"));
+    clitest::changeStateWords(h, words("set controllers.0.alarmPresent 0"));
     EmulatedController c(h);
     AdapterDataTgo a(c.get(), nullptr);
     uint8_t state = 9;
@@ -1029,7 +1029,7 @@ TEST(RaidAdapter, AlarmStateAndSwitches) {
 TEST(RaidAdapter, AllowedOperationsAskedOnlyWhereTheControllerHasTheQuery) {
     EmuHost h("raid-allowed");
     h.emu(words("create --controllers 1 --hosts 0"));
-    clitest::changeState(h, words("set controllers.0.allowedOperations 2"));
+    clitest::changeStateWords(h, words("set controllers.0.allowedOperations 2"));
     const struct {
         const char* controllerOps; // 0x5E2 bit 6 is bit 22
         uint8_t bit0, bit1;
@@ -1037,7 +1037,7 @@ TEST(RaidAdapter, AllowedOperationsAskedOnlyWhereTheControllerHasTheQuery) {
     } rows[] = {{"0", 1, 1, "0\n"}, {"4194304", 0, 1, "2\n"}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.controllerOps);
-        clitest::changeState(h, words(std::string("set controllers.0.capabilities.controllerOps ") + r.controllerOps));
+        clitest::changeStateWords(h, words(std::string("set controllers.0.capabilities.controllerOps ") + r.controllerOps));
         EmulatedController c(h);
         AdapterDataTgo a(c.get(), nullptr);
         h.emu(words("journal clear"));
@@ -1056,12 +1056,12 @@ TEST(RaidAdapter, AllowedOperationsAskedOnlyWhereTheControllerHasTheQuery) {
 TEST(RaidAdapter, ImageVersionsAndLimitStandIns) {
     EmuHost h("raid-images");
     h.emu(words("create --controllers 1 --hosts 0"));
-    clitest::changeState(h, {"set", "controllers.0.identity.images",
+    clitest::changeStateWords(h, {"set", "controllers.0.identity.images",
            "[{\"name\":\"BIO\",\"version\":\"1.0\"},{\"name\":\"APPX\",\"version\":\"2.130.5\"},"
            "{\"name\":\"BIOS\",\"version\":\"5.4\"}]"});
-    clitest::changeState(h, words("set controllers.0.limits.maxLdsPerArray 0"));
-    clitest::changeState(h, words("set controllers.0.limits.maxPartitionsPerArray 0"));
-    clitest::changeState(h, words("set controllers.0.limits.maxConfigurablePds 0"));
+    clitest::changeStateWords(h, words("set controllers.0.limits.maxLdsPerArray 0"));
+    clitest::changeStateWords(h, words("set controllers.0.limits.maxPartitionsPerArray 0"));
+    clitest::changeStateWords(h, words("set controllers.0.limits.maxConfigurablePds 0"));
     {
         EmulatedController c(h);
         AdapterDataTgo a(c.get(), nullptr);
@@ -1082,7 +1082,7 @@ TEST(RaidAdapter, ImageVersionsAndLimitStandIns) {
         EXPECT_EQ(0, partitions) << "the raw value it stands in for";
         EXPECT_EQ(16, pds);
     }
-    clitest::changeState(h, {"set", "controllers.0.identity.images", "[]"});
+    clitest::changeStateWords(h, {"set", "controllers.0.identity.images", "[]"});
     EmulatedController c(h);
     AdapterDataTgo a(c.get(), nullptr);
     string version("kept");
@@ -1109,10 +1109,10 @@ TEST(RaidAdapter, SupportedLevelsAndStripSizes) {
     h.emu(words("create --controllers 1 --hosts 0"));
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string("levels ") + r.raidLevels + ", operations " + r.controllerOps);
-        clitest::changeState(h, words(std::string("set controllers.0.capabilities.raidLevels ") + r.raidLevels));
-        clitest::changeState(h, words(std::string("set controllers.0.capabilities.controllerOps ") + r.controllerOps));
-        clitest::changeState(h, words(std::string("set controllers.0.limits.minStripSizeExp ") + r.minStrip));
-        clitest::changeState(h, words(std::string("set controllers.0.limits.maxStripSizeExp ") + r.maxStrip));
+        clitest::changeStateWords(h, words(std::string("set controllers.0.capabilities.raidLevels ") + r.raidLevels));
+        clitest::changeStateWords(h, words(std::string("set controllers.0.capabilities.controllerOps ") + r.controllerOps));
+        clitest::changeStateWords(h, words(std::string("set controllers.0.limits.minStripSizeExp ") + r.minStrip));
+        clitest::changeStateWords(h, words(std::string("set controllers.0.limits.maxStripSizeExp ") + r.maxStrip));
         EmulatedController c(h);
         AdapterDataTgo a(c.get(), nullptr);
         for (bool levels : {true, false}) {
@@ -1171,7 +1171,7 @@ TEST(RaidAdapter, FactoryDefaultsRestoreTheProperties) {
     fresh.emu(words("create --controllers 1 --hosts 0"));
     EmuHost h("raid-factory");
     h.emu(words("create --controllers 1 --hosts 0"));
-    clitest::changeState(h, words("set controllers.0.properties.rebuildRate 77"));
+    clitest::changeStateWords(h, words("set controllers.0.properties.rebuildRate 77"));
     {
         EmulatedController c(h);
         ASSERT_EQ(0, adapterOf(c.get())->restoreFactoryDefaults());
@@ -1184,8 +1184,8 @@ TEST(RaidAdapter, FactoryDefaultsRestoreTheProperties) {
 TEST(RaidAdapter, PreservedCacheIsListedAndDiscarded) {
     EmuHost h("raid-pinned");
     h.emu(words("create --controllers 1 --hosts 0 --lds 0:1,0:1,0:1"));
-    clitest::changeState(h, words("set controllers.0.config.logicalDrives.0.preservedCache true"));
-    clitest::changeState(h, words("set controllers.0.config.logicalDrives.2.preservedCache true"));
+    clitest::changeStateWords(h, words("set controllers.0.config.logicalDrives.0.preservedCache true"));
+    clitest::changeStateWords(h, words("set controllers.0.config.logicalDrives.2.preservedCache true"));
     const uint32_t first = std::stoul(h.emu(words("get controllers.0.config.logicalDrives.0.targetId")).out);
     const uint32_t third = std::stoul(h.emu(words("get controllers.0.config.logicalDrives.2.targetId")).out);
     EmulatedController c(h);
@@ -1264,8 +1264,8 @@ TEST(RaidAdapter, BootDeviceNoneInBothSpellings) {
     h.emu(words("create --controllers 1 --hosts 0"));
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.device) + " kind " + c.kind);
-        clitest::changeState(h, words(std::string("set controllers.0.bios.bootDevice ") + c.device));
-        clitest::changeState(h, words(std::string("set controllers.0.bios.bootKind ") + c.kind));
+        clitest::changeStateWords(h, words(std::string("set controllers.0.bios.bootDevice ") + c.device));
+        clitest::changeStateWords(h, words(std::string("set controllers.0.bios.bootKind ") + c.kind));
         EmulatedController controller(h);
         AdapterDataTgo data(controller.get(), nullptr);
         VdIdTgo* boot = nullptr;
