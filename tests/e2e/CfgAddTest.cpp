@@ -520,44 +520,56 @@ TEST(CfgAddTest, CacheAssociatesEachNewLogicalDriveWithTheSsdCache) {
 
 // The power-saving policy typed, against what the controller offers (its logical-drive operation
 // bits 12 and 13) and what its manufacturing defaults allow: the stored policy, or the refusal.
-TEST(CfgAddTest, PowerSavingPolicyFollowsTheControllersRules) {
-    struct Row {
-        const char* path; // below controllers.0
-        const char* value;
-        const char* option;
-        const char* stored; // empty: refused with MESSAGE and exit code 1
-        std::string message;
-    } rows[] = {
-        {"", "", "", "0", ""},
-        {"", "", "-Automatic", "1", ""},
-        {"", "", "-MaximumWithoutCaching", "6", ""},
-        {"", "", "-None", "254", ""},
-        {"capabilities.ldOps", "24383", "-Maximum", "6", ""}, // maximum taken as without caching
-        {"capabilities.ldOps", "24383", "-MaximumWithoutCaching", "", "Invalid power savings level input.\n"},
-        {"capabilities.ldOps", "28479", "", "254", ""},
-        {"capabilities.ldOps", "28479", "-Automatic", "", "Adapter does not support Power savings on logical drives.\n"},
-        {"defaults.powerSavingOptions", "8", "-Automatic", "",
-         "Power savings level cannot be selected on per logical drive basis.\n"},
-        {"defaults.powerSavingOptions", "16", "-Maximum", "", "Maximum power saving on logical drives is not allowed\n"},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(std::string(r.path) + "=" + r.value + " " + r.option);
-        EmuHost h("cfgadd-power");
-        makeHost(h);
-        if (*r.path)
-            h.emu({"set", std::string("controllers.0.") + r.path, r.value});
-        const std::string before = clitest::readFile(h.stateFile());
-        const Result run = h.cli(words(std::string("-CfgLdAdd -r1[32:0,32:1] ") + r.option + " -a0"));
-        if (*r.stored) {
-            EXPECT_EQ(0, run.exitCode) << run.out;
-            EXPECT_EQ(r.stored, get(h, "config.logicalDrives.0.powerSavingPolicy"));
-            continue;
-        }
-        EXPECT_EQ(1, run.exitCode);
-        EXPECT_EQ(kBlankedLine + r.message + "\nAdapter 0: Configure Adapter Failed\n" + exitLine(1), run.out);
-        EXPECT_EQ(before, clitest::readFile(h.stateFile()));
+struct PowerRow {
+    const char* name;
+    const char* path; // below controllers.0
+    const char* value;
+    const char* option;
+    const char* stored; // empty: refused with MESSAGE and exit code 1
+    std::string message;
+};
+
+std::ostream& operator<<(std::ostream& out, const PowerRow& row) { return out << row.name; }
+
+const PowerRow kPowerRows[] = {
+    {"Default", "", "", "", "0", ""},
+    {"Automatic", "", "", "-Automatic", "1", ""},
+    {"MaximumWithoutCaching", "", "", "-MaximumWithoutCaching", "6", ""},
+    {"None", "", "", "-None", "254", ""},
+    {"MaximumTakenAsWithoutCaching", "capabilities.ldOps", "24383", "-Maximum", "6", ""},
+    {"WithoutCachingNotOffered", "capabilities.ldOps", "24383", "-MaximumWithoutCaching", "",
+     "Invalid power savings level input.\n"},
+    {"NoPowerSavingDefault", "capabilities.ldOps", "28479", "", "254", ""},
+    {"NoPowerSavingRefused", "capabilities.ldOps", "28479", "-Automatic", "",
+     "Adapter does not support Power savings on logical drives.\n"},
+    {"NotPerLogicalDrive", "defaults.powerSavingOptions", "8", "-Automatic", "",
+     "Power savings level cannot be selected on per logical drive basis.\n"},
+    {"MaximumNotAllowed", "defaults.powerSavingOptions", "16", "-Maximum", "",
+     "Maximum power saving on logical drives is not allowed\n"},
+};
+
+class CfgAddPowerSaving : public testing::TestWithParam<PowerRow> {};
+
+TEST_P(CfgAddPowerSaving, PowerSavingPolicyFollowsTheControllersRules) {
+    const PowerRow& r = GetParam();
+    EmuHost h("cfgadd-power");
+    makeHost(h);
+    if (*r.path)
+        clitest::changeState(h, {{std::string("controllers.0.") + r.path, r.value}});
+    const std::string before = clitest::readFile(h.stateFile());
+    const Result run = h.cli(words(std::string("-CfgLdAdd -r1[32:0,32:1] ") + r.option + " -a0"));
+    if (*r.stored) {
+        EXPECT_EQ(0, run.exitCode) << run.out;
+        EXPECT_EQ(r.stored, get(h, "config.logicalDrives.0.powerSavingPolicy"));
+        return;
     }
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_EQ(kBlankedLine + r.message + "\nAdapter 0: Configure Adapter Failed\n" + exitLine(1), run.out);
+    EXPECT_EQ(before, clitest::readFile(h.stateFile()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Policies, CfgAddPowerSaving, testing::ValuesIn(kPowerRows),
+                         [](const testing::TestParamInfo<PowerRow>& info) { return std::string(info.param.name); });
 
 // A line the parser refuses never reaches a controller; a decimal size is echoed by the scanner.
 TEST(CfgAddTest, ASpannedLevelBelowTenFailsTheParse) {
