@@ -99,8 +99,7 @@ std::string templateFile(const std::string& createArgs, const StatePairs& sets) 
 void fillFromTemplate(const EmuHost& host, const std::string& createArgs, const StatePairs& sets) {
     writeFile(host.stateFile(), readFile(templateFile(createArgs, sets)));
     // As create does: the journal starts empty.
-    if (fileExists(emu::journalFileOf(host.stateFile())))
-        writeFile(emu::journalFileOf(host.stateFile()), "");
+    clearJournal(host);
 }
 
 EmuHost copiedHost(const std::string& tag, const std::string& createArgs, const StatePairs& sets) {
@@ -167,8 +166,10 @@ void changeStateWords(const EmuHost& host, const std::vector<std::string>& setAr
     changeState(host, pairs);
 }
 
-std::string journalHistogram(const EmuHost& host) {
-    std::istringstream lines(host.emu({"journal", "show"}).out);
+namespace {
+
+std::map<std::pair<unsigned, unsigned long>, unsigned> journalCounts(const EmuHost& host) {
+    std::istringstream lines(readFile(emu::journalFileOf(host.stateFile())));
     std::map<std::pair<unsigned, unsigned long>, unsigned> counts;
     std::string line;
     while (std::getline(lines, line)) {
@@ -177,6 +178,26 @@ std::string journalHistogram(const EmuHost& host) {
         if (sscanf(line.c_str(), "host %u opcode %lx", &h, &opcode) == 2)
             ++counts[std::make_pair(h, opcode)];
     }
+    return counts;
+}
+
+} // namespace
+
+unsigned journalCount(const EmuHost& host, unsigned long opcode) {
+    unsigned n = 0;
+    for (const auto& c : journalCounts(host))
+        if (c.first.second == opcode)
+            n += c.second;
+    return n;
+}
+
+void clearJournal(const EmuHost& host) {
+    if (fileExists(emu::journalFileOf(host.stateFile())))
+        writeFile(emu::journalFileOf(host.stateFile()), "");
+}
+
+std::string journalHistogram(const EmuHost& host) {
+    const std::map<std::pair<unsigned, unsigned long>, unsigned> counts = journalCounts(host);
     std::string out;
     for (const auto& c : counts) {
         char item[48];

@@ -44,8 +44,12 @@ void changeStateWords(const EmuHost& host, const std::vector<std::string>& setAr
 
 // The firmware commands of HOST's journal, counted per host and opcode:
 // "H:OPCODE=N" items (opcode in eight lower-case hex digits), in host then opcode order, blank
-// separated. One norvemu call.
+// separated. The journal is read in the test's own process, as `norvemu journal show` prints it.
 std::string journalHistogram(const EmuHost& host);
+// As `norvemu journal count --opcode OPCODE` answers it (all hosts), without its process.
+unsigned journalCount(const EmuHost& host, unsigned long opcode);
+// As `norvemu journal clear` does it, without its process.
+void clearJournal(const EmuHost& host);
 
 } // namespace clitest
 
