@@ -612,8 +612,12 @@ int AdapterDataTgo::getMaxConfigurablePds(uint16_t* out) {
 }
 
 int AdapterDataTgo::isRebootRequired(uint8_t* out) {
+    // The flag is asked of the firmware now: the controller's kept copy goes with the cache's,
+    // and every later query sees the new one.
     delete[] controllerInfo_;
     controllerInfo_ = nullptr;
+    if (getController())
+        getController()->forgetControllerInfo();
     return infoGetBit(info::StatusBits, 6, out);
 }
 

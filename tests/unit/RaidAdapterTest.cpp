@@ -99,6 +99,31 @@ TEST(RaidAdapter, RecordsAreReadOnceAndWrittenOnceWhenChanged) {
 
 // The performance mode is written through the properties record but read back from the copy in
 // the controller information: what the firmware last reported, not the unsaved change.
+// The reboot-required flag is asked of the firmware each time, past the copy the controller keeps
+// for everyone else; the queries after it see the new copy without reading again.
+TEST(RaidAdapter, RebootRequiredIsAskedOfTheFirmwareEachTime) {
+    EmuHost h = clitest::copiedHost("raid-reboot", "--controllers 1 --hosts 0",
+                                    {{"controllers.0.capabilities.statusBits", "64"}});
+    EmulatedController c(h);
+    AdapterDataTgo a(c.get(), nullptr);
+    uint8_t required = 9;
+    ASSERT_EQ(0, a.isRebootRequired(&required));
+    EXPECT_EQ(1, required);
+    EXPECT_EQ(1u, clitest::journalCount(h, 0x01010000));
+    ASSERT_EQ(0, a.isRebootRequired(&required));
+    EXPECT_EQ(2u, clitest::journalCount(h, 0x01010000));
+    // Another adapter of the same controller asks again as well.
+    AdapterDataTgo other(c.get(), nullptr);
+    uint8_t seen = 9;
+    ASSERT_EQ(0, other.isRebootRequired(&seen));
+    EXPECT_EQ(1, seen);
+    EXPECT_EQ(3u, clitest::journalCount(h, 0x01010000));
+    // A later query of the same adapter uses the copy just read.
+    uint8_t keyAssigned = 9;
+    ASSERT_EQ(0, a.isSecurityKeyAssigned(&keyAssigned));
+    EXPECT_EQ(3u, clitest::journalCount(h, 0x01010000));
+}
+
 TEST(RaidAdapter, PerfModeIsReadFromTheControllerInformationCopy) {
     EmuHost h("raid-perfmode");
     h.emu(words("create --controllers 1 --hosts 0"));
