@@ -104,9 +104,10 @@ int rescanHost(Controller* controller) {
     return cli_write_attribute(scan, "- - -", 5) == 5 ? 0 : -1;
 }
 
-// The sysfs side of removing one drive: the SCSI bus's devices are looked through for the disk the driver made of it (channel 2, the target id, LUN 0 on the
-// controller's host), which is deleted so that no disk stays bound to a target the firmware is
-// about to drop. A drive without a disk leaves nothing to do.
+// The sysfs side of removing one drive: the SCSI bus's devices are looked through for the disk
+// the driver made of it (channel 2, the target id, LUN 0 on the controller's host), which is
+// deleted so that no disk stays bound to a target the firmware is about to drop. A drive without
+// a disk leaves nothing to do.
 int lookThroughSysfs(Controller* controller, uint8_t target) {
     char busDir[kSysfsPathSize];
     if (getSysfsBusPath(busDir, "scsi") != 0)
