@@ -467,7 +467,8 @@ void populateController(Controller& c, unsigned index, unsigned nEnclosures, uns
         Drive drv;
         const auto& k = kinds[d % nKinds];
         unsigned perEnclosure = nEnclosures ? (nDrives + nEnclosures - 1) / nEnclosures : nDrives;
-        drv.deviceId = d < kDrivesBeforeEnclosures ? kFirstDriveId + d : kFirstEnclosureId + kMaxEnclosures + (d - kDrivesBeforeEnclosures);
+        drv.deviceId = d < kDrivesBeforeEnclosures ? kFirstDriveId + d
+                                                   : kFirstEnclosureId + kMaxEnclosures + (d - kDrivesBeforeEnclosures);
         drv.enclosureId = nEnclosures ? kFirstEnclosureId + d / perEnclosure : 0xFFFF;
         drv.slot = nEnclosures ? d % perEnclosure : d;
         drv.interface = k.iface;
