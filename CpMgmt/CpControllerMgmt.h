@@ -40,13 +40,15 @@ public:
     // RESULT when none ran. A non-zero result skips the rest, except for the count commands,
     // whose results are counts.
     static int runContexts(ArrayList<CpController*>* contexts, uint16_t commandCode, int result);
+    // Releases every controller opened and forgets the detection (a run ends with it; a test that
+    // asks for contexts itself ends with it too).
+    void releaseControllers();
 
 private:
     CpControllerMgmt();
     ControllerMgmt* managerFor(uint16_t commandCode) const;
     uint8_t nextNumber() const;
     void numberAndKeep(Controller* controller);
-    void releaseControllers();
 
     ArrayList<ControllerId*>* detected_;
     ArrayList<Controller*>* opened_;

@@ -10,7 +10,12 @@ if(NOT _probe_build EQUAL 0)
 endif()
 execute_process(COMMAND ${_probe_dir}/probe RESULT_VARIABLE _probe_run OUTPUT_QUIET ERROR_QUIET)
 set(NORVCLI_I386_LAUNCHER "")
-if(NOT _probe_run EQUAL 0)
+# NORVCLI_FORCE_I386_LAUNCHER (e.g. qemu-i386) starts every i386 program through it even where
+# they run natively: how the suite costs on a machine that needs the launcher can be measured here.
+if(NORVCLI_FORCE_I386_LAUNCHER)
+  set(NORVCLI_I386_LAUNCHER ${NORVCLI_FORCE_I386_LAUNCHER})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${NORVCLI_FORCE_I386_LAUNCHER})
+elseif(NOT _probe_run EQUAL 0)
   find_program(QEMU_I386 qemu-i386 REQUIRED)
   set(NORVCLI_I386_LAUNCHER ${QEMU_I386})
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU_I386})

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 ControllerTypeList::ControllerTypeList(uint16_t capacity)
     : capacity_(capacity), count_(0), codes_(new uint16_t[capacity]) {
@@ -29,12 +30,46 @@ uint16_t ControllerTypeList::getAt(uint16_t index) const {
 }
 
 Controller::Controller(ControllerId* id)
-    : types_(32), id_(id), providers_(new ArrayList<DataProvider*>(4)), pciRecord_() {
+    : types_(32), id_(id), providers_(new ArrayList<DataProvider*>(4)), pciRecord_(),
+      controllerInfo_(nullptr) {
     types_.add(0);
 }
 
 Controller::~Controller() {
     delete providers_;
+    delete[] controllerInfo_;
+}
+
+void Controller::keepControllerInfo(uint8_t* record) {
+    if (!record)
+        return;
+    delete[] controllerInfo_;
+    controllerInfo_ = record;
+}
+
+int Controller::getControllerInfo(const uint8_t** out) {
+    if (!out)
+        return -1;
+    if (!controllerInfo_) {
+        uint8_t* record = new (std::nothrow) uint8_t[kControllerInfoSize];
+        if (!record)
+            return -1;
+        memset(record, 0, kControllerInfoSize);
+        DcmdTgoDpParams params(kOpcodeControllerInfo, 0, 0, 0, record, kControllerInfoSize);
+        int status = sendCommand(&params);
+        if (status != 0) {
+            delete[] record;
+            return status;
+        }
+        controllerInfo_ = record;
+    }
+    *out = controllerInfo_;
+    return 0;
+}
+
+void Controller::forgetControllerInfo() {
+    delete[] controllerInfo_;
+    controllerInfo_ = nullptr;
 }
 
 uint16_t Controller::findCommonType(const ControllerTypeList& list) const {

@@ -44,6 +44,10 @@ private:
 const size_t kPciRecordSize = 112;
 enum PciRecordField { kPciBus = 0, kPciDevice = 4, kPciFunction = 5 };
 
+// The controller information record (0x01010000).
+const uint32_t kOpcodeControllerInfo = 0x01010000;
+const size_t kControllerInfoSize = 2048;
+
 class Controller {
 public:
     explicit Controller(ControllerId* id);
@@ -71,6 +75,17 @@ public:
     // 255 without a discovery source. OUT is written only on success.
     uint8_t getPciInfo(uint8_t* out);
 
+    // The controller information record, read once per controller: discovery reads it to learn
+    // the controller's kind and hands it over here, and every later user (the adapter's cache,
+    // the configuration and exposure steps that need one of its limits) is served this copy.
+    // Takes RECORD (kControllerInfoSize bytes from new[]); null keeps nothing.
+    void keepControllerInfo(uint8_t* record);
+    // The kept record, read from the firmware when none is kept; a failed read keeps nothing
+    // and returns the firmware status, so the next call asks again.
+    int getControllerInfo(const uint8_t** out);
+    // A refresh of the whole snapshot reads the record again.
+    void forgetControllerInfo();
+
 protected:
     void addType(uint16_t code) { types_.add(code); }
 
@@ -82,6 +97,7 @@ private:
     ControllerId* id_;
     ArrayList<DataProvider*>* providers_;
     uint8_t pciRecord_[kPciRecordSize];
+    uint8_t* controllerInfo_;
 };
 
 // A controller's detector data: its PCI identity.
@@ -89,8 +105,19 @@ class CddpData {
 public:
     CddpData(uint16_t deviceId, uint16_t subDeviceId, uint16_t vendorId, uint16_t subVendorId)
         : deviceId_(deviceId), subDeviceId_(subDeviceId), vendorId_(vendorId),
-          subVendorId_(subVendorId) {}
-    virtual ~CddpData() {}
+          subVendorId_(subVendorId), record_(nullptr) {}
+    virtual ~CddpData() { delete[] record_; }
+    // The whole record the identity was read from, when the detector read one (owned until
+    // taken), so that the controller made from it need not read it again.
+    void keepRecord(uint8_t* record) {
+        delete[] record_;
+        record_ = record;
+    }
+    uint8_t* takeRecord() {
+        uint8_t* record = record_;
+        record_ = nullptr;
+        return record;
+    }
     uint16_t getDeviceId() const { return deviceId_; }
     uint16_t getSubDeviceId() const { return subDeviceId_; }
     uint16_t getVendorId() const { return vendorId_; }
@@ -101,6 +128,10 @@ private:
     uint16_t subDeviceId_;
     uint16_t vendorId_;
     uint16_t subVendorId_;
+    uint8_t* record_;
+
+    CddpData(const CddpData&);
+    CddpData& operator=(const CddpData&);
 };
 
 typedef CBFunctor1wRet<CddpData*, unsigned short> ControllerDetector;

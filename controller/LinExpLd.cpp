@@ -19,7 +19,6 @@ namespace {
 
 const uint32_t kOpcodeLdList = 0x03010000;
 const uint32_t kOpcodeLdInfo = 0x03020000;
-const uint32_t kOpcodeCtrlInfo = 0x01010000;
 const uint32_t kOpcodeDeviceChange = 0xF0040500;
 
 // Logical-drive list: a count, then 16-byte entries whose first byte is the target id.
@@ -32,7 +31,6 @@ const size_t kLdInfoSize = 384;
 enum : size_t { kLdState = 38, kLdIsSscd = 47, kLdDeviceId = 304 };
 const size_t kDeviceIdSize = 64;
 // Controller information: the largest number of logical drives.
-const size_t kCtrlInfoSize = 2048;
 const size_t kCtrlMaxLds = 1343;
 
 const int kDisksNotFound = 41;
@@ -62,9 +60,8 @@ int readLdRecord(Controller* controller, uint8_t target, uint8_t* record) {
 }
 
 int readMaxLds(Controller* controller, uint8_t* maxLds) {
-    uint8_t info[kCtrlInfoSize] = {};
-    DcmdTgoDpParams params(kOpcodeCtrlInfo, 0, 0, 0, info, sizeof info);
-    int status = controller->sendCommand(&params);
+    const uint8_t* info = nullptr;
+    int status = controller->getControllerInfo(&info);
     if (status == 0)
         *maxLds = info[kCtrlMaxLds];
     return status;
@@ -107,16 +104,11 @@ int rescanHost(Controller* controller) {
     return cli_write_attribute(scan, "- - -", 5) == 5 ? 0 : -1;
 }
 
-// The sysfs side of removing one drive: its identity is read and the SCSI bus's devices are
-// looked through for the disk the driver made of it (channel 2, the target id, LUN 0 on the
-// controller's host), which is deleted so that no disk stays bound to a target the firmware is
-// about to drop. A drive without a disk leaves nothing to do.
+// The sysfs side of removing one drive: the SCSI bus's devices are looked through for the disk
+// the driver made of it (channel 2, the target id, LUN 0 on the controller's host), which is
+// deleted so that no disk stays bound to a target the firmware is about to drop. A drive without
+// a disk leaves nothing to do.
 int lookThroughSysfs(Controller* controller, uint8_t target) {
-    uint8_t maxLds = 0;
-    if (readMaxLds(controller, &maxLds) == 0 && target < maxLds) {
-        uint8_t record[kLdInfoSize];
-        readLdRecord(controller, target, record);
-    }
     char busDir[kSysfsPathSize];
     if (getSysfsBusPath(busDir, "scsi") != 0)
         return -1;
@@ -231,6 +223,22 @@ int removeThroughProc(const DeviceTable& table, uint8_t target) {
         return 0;
     }
     return -1;
+}
+
+// One drive in STATE leaves the operating system; an offline drive (state 0) has no disk.
+int removeOne(Controller* controller, uint8_t target, bool newKernel, uint8_t state) {
+    if (state == 0)
+        return 0;
+    if (newKernel)
+        return lookThroughSysfs(controller, target);
+    DeviceTable* table = new DeviceTable();
+    if (!table)
+        return -1;
+    int result = buildDeviceTable(controller, *table);
+    if (result == 0 || result == kDisksNotFound)
+        result = removeThroughProc(*table, target);
+    delete table;
+    return result;
 }
 
 } // namespace
@@ -368,18 +376,7 @@ int LinExpLd::expose(Controller* controller, uint16_t targetId, int mode) {
     if (mode == kExposeRemoveOne) {
         uint8_t record[kLdInfoSize];
         readLdRecord(controller, target, record);
-        if (record[kLdState] == 0)
-            return 0;
-        if (newKernel)
-            return lookThroughSysfs(controller, target);
-        DeviceTable* table = new DeviceTable();
-        if (!table)
-            return -1;
-        int result = buildDeviceTable(controller, *table);
-        if (result == 0 || result == kDisksNotFound)
-            result = removeThroughProc(*table, target);
-        delete table;
-        return result;
+        return removeOne(controller, target, newKernel != 0, record[kLdState]);
     }
     if (mode == kExposeRemoveAll) {
         if (newKernel) {
@@ -404,4 +401,17 @@ int LinExpLd::expose(Controller* controller, uint16_t targetId, int mode) {
         return result;
     }
     return 0;
+}
+
+int LinExpLd::removeKnown(Controller* controller, uint16_t targetId, uint32_t listCount, uint8_t state) {
+    if (!controller)
+        return -1;
+    if (deviceChangeFlag(controller) != 0)
+        return 0;
+    if (listCount == 0)
+        return -1;
+    int newKernel = kernelAtLeast(2, 5);
+    if (newKernel < 0)
+        return -1;
+    return removeOne(controller, static_cast<uint8_t>(targetId), newKernel != 0, state);
 }

@@ -34,6 +34,9 @@ public:
     // 0 when done or nothing was to be done; else -1, the logical-drive list's firmware status,
     // or 41 when the disks of the drives could not all be found.
     int expose(Controller* controller, uint16_t targetId, int mode) override;
+    // Mode 1 for a drive whose logical-drive list count and state the caller has read already
+    // (the RAID model's snapshot): neither is asked of the firmware again.
+    int removeKnown(Controller* controller, uint16_t targetId, uint32_t listCount, uint8_t state);
 };
 
 // True when REPLY, a disk's INQUIRY answer of page 0x83 (at least 64 bytes), is the

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -24,8 +25,6 @@ const char* const kDriverDeviceEntries[2] = {"norvraid_sas_ioctl", "norvraid_swr
 const char* const kHbaMapDirs[2] = {"/proc/scsi/norvraid_sas/hba_map/", "/proc/scsi/norvsr/hba_map/"};
 
 // Controller information: the PCI identity at its start.
-const size_t kCtrlInfoSize = 2048;
-const uint32_t kOpcodeCtrlInfo = 0x01010000;
 enum CtrlInfoField { kInfoVendorId = 0, kInfoDeviceId = 2, kInfoSubVendorId = 4, kInfoSubDeviceId = 6 };
 
 bool rowBefore(const HostRow& a, const HostRow& b) {
@@ -61,6 +60,18 @@ LinuxControllerExplorer::~LinuxControllerExplorer() {
     for (int& fd : descriptors_)
         if (fd >= 0)
             osSeam().closeFd(fd);
+}
+
+void LinuxControllerExplorer::forget() {
+    for (int& fd : descriptors_) {
+        if (fd >= 0)
+            osSeam().closeFd(fd);
+        fd = -1;
+    }
+    hostCount_ = 0;
+    savedCount_ = 0;
+    memset(working_, 0, sizeof working_);
+    memset(saved_, 0, sizeof saved_);
 }
 
 int LinuxControllerExplorer::getDescriptor(int driverKind) const {
@@ -253,13 +264,22 @@ CddpData* LinuxCddp::getDetectorData(ControllerId* id) {
     LinuxTgoDataProvider* transport = LinuxTgoDataProvider::getInstance();
     if (!transport)
         return nullptr;
-    uint8_t info[kCtrlInfoSize] = {};
-    DcmdTgoDpParams params(kOpcodeCtrlInfo, 0, 0, 0, info, sizeof info);
-    params.setControllerId(id);
-    if (transport->execute(&params) != 0)
+    uint8_t* info = new (std::nothrow) uint8_t[kControllerInfoSize];
+    if (!info)
         return nullptr;
-    return new CddpData(u16At(info, kInfoDeviceId), u16At(info, kInfoSubDeviceId),
-                        u16At(info, kInfoVendorId), u16At(info, kInfoSubVendorId));
+    memset(info, 0, kControllerInfoSize);
+    DcmdTgoDpParams params(kOpcodeControllerInfo, 0, 0, 0, info, kControllerInfoSize);
+    params.setControllerId(id);
+    CddpData* data = nullptr;
+    if (transport->execute(&params) == 0)
+        data = new (std::nothrow) CddpData(u16At(info, kInfoDeviceId), u16At(info, kInfoSubDeviceId),
+                                           u16At(info, kInfoVendorId), u16At(info, kInfoSubVendorId));
+    if (!data) {
+        delete[] info;
+        return nullptr;
+    }
+    data->keepRecord(info);
+    return data;
 }
 
 uint8_t LinuxCddp::getPciLocation(ControllerId* id, uint8_t* pciRecord) {
@@ -295,12 +315,17 @@ Controller* LinuxControllerMgmt::open(ControllerId* id) {
     if (!data)
         return nullptr;
     uint16_t type = detectControllerType(data);
-    delete data;
-    if (type == kNoControllerType)
+    if (type == kNoControllerType) {
+        delete data;
         return nullptr;
+    }
     Controller* controller = ControllerFactory::getInstance()->create(type, id);
-    if (!controller)
+    if (!controller) {
+        delete data;
         return nullptr;
+    }
+    controller->keepControllerInfo(data->takeRecord());
+    delete data;
     controller->addDataProvider(LinuxTgoDataProvider::getInstance());
     return controller;
 }

@@ -28,6 +28,9 @@ public:
     // The sorted rows of the last enumeration and their count.
     int copyHostTable(HostRow* out, int* count) const;
     int getDescriptor(int driverKind) const;
+    // Closes the driver nodes and forgets the last enumeration, as a new process would start.
+    // Only a test that installs another emulated host in the same process needs it.
+    void forget();
 
 private:
     LinuxControllerExplorer();

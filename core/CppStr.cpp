@@ -2,11 +2,21 @@
 
 #include <cassert>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 // The text of a string that could get no buffer of its own; never written through.
 char sharedEmptyText[1] = {0};
+
+// An index outside the text is a programming error in every build type, not only where
+// assertions are compiled in: it would reach memory the string does not own.
+[[noreturn]] void indexOutsideText(int line)
+{
+    fprintf(stderr, "%s:%d: index check failed: 0 <= k && k < myLength\n", __FILE__, line);
+    abort();
+}
 }
 
 apstring::apstring() : myLength(0), myCapacity(0), myBuffer(sharedEmptyText)
@@ -95,13 +105,15 @@ const apstring& apstring::operator=(char c)
 
 char& apstring::operator[](int k)
 {
-    assert(0 <= k && k < myLength);
+    if (!(0 <= k && k < myLength))
+        indexOutsideText(__LINE__);
     return myBuffer[k];
 }
 
 char apstring::operator[](int k) const
 {
-    assert(0 <= k && k < myLength);
+    if (!(0 <= k && k < myLength))
+        indexOutsideText(__LINE__);
     return myBuffer[k];
 }
 

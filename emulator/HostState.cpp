@@ -18,23 +18,43 @@ namespace {
 
 using Json = nlohmann::json;
 
+// Where a value sits in the state ("controllers[0].hostNumber"): a chain of the fields and
+// list places walked, spelled out only when a value is refused. A large host has hundreds of
+// thousands of fields, and building each one's name up front costs more than reading it.
+struct FieldPath {
+    const FieldPath* parent;
+    const char* name; // null for a list place
+    size_t index;
+
+    std::string text() const {
+        std::string head = parent ? parent->text() : std::string();
+        if (!name)
+            return head + "[" + std::to_string(index) + "]";
+        return head.empty() ? std::string(name) : head + "." + name;
+    }
+};
+
 // Reads a record from JSON through its describe() list; stops at the first bad field.
 class Reader {
 public:
-    Reader(const Json& j, const std::string& path, std::string& error) : j_(j), path_(path), error_(error) {}
+    Reader(const Json& j, const FieldPath* path, std::string& error) : j_(j), path_(path), error_(error) {}
 
     template <class T> void field(const char* name, T& value) {
-        if (!error_.empty() || !j_.contains(name))
+        if (!error_.empty())
             return;
-        read(j_.at(name), path_ + (path_.empty() ? "" : ".") + name, value);
+        Json::const_iterator found = j_.find(name);
+        if (found == j_.end())
+            return;
+        const FieldPath path = {path_, name, 0};
+        read(*found, path, value);
     }
 
 private:
-    void fail(const std::string& path, const char* what) {
+    void fail(const FieldPath& path, const char* what) {
         if (error_.empty())
-            error_ = path + ": " + what;
+            error_ = path.text() + ": " + what;
     }
-    bool readUnsigned(const Json& v, const std::string& path, uint64_t max, uint64_t& out) {
+    bool readUnsigned(const Json& v, const FieldPath& path, uint64_t max, uint64_t& out) {
         if (v.is_number_unsigned()) {
             out = v.get<uint64_t>();
         } else if (v.is_number_integer()) {
@@ -60,17 +80,17 @@ private:
         }
         return true;
     }
-    void read(const Json& v, const std::string& path, uint32_t& out) {
+    void read(const Json& v, const FieldPath& path, uint32_t& out) {
         uint64_t n;
         if (readUnsigned(v, path, UINT32_MAX, n))
             out = static_cast<uint32_t>(n);
     }
-    void read(const Json& v, const std::string& path, uint64_t& out) {
+    void read(const Json& v, const FieldPath& path, uint64_t& out) {
         uint64_t n;
         if (readUnsigned(v, path, UINT64_MAX, n))
             out = n;
     }
-    void read(const Json& v, const std::string& path, int32_t& out) {
+    void read(const Json& v, const FieldPath& path, int32_t& out) {
         if (!v.is_number_integer()) {
             fail(path, "expected a whole number");
             return;
@@ -81,46 +101,48 @@ private:
         else
             out = static_cast<int32_t>(n);
     }
-    void read(const Json& v, const std::string& path, int64_t& out) {
+    void read(const Json& v, const FieldPath& path, int64_t& out) {
         if (!v.is_number_integer())
             fail(path, "expected a whole number");
         else
             out = v.get<int64_t>();
     }
-    void read(const Json& v, const std::string& path, bool& out) {
+    void read(const Json& v, const FieldPath& path, bool& out) {
         if (!v.is_boolean())
             fail(path, "expected true or false");
         else
             out = v.get<bool>();
     }
-    void read(const Json& v, const std::string& path, std::string& out) {
+    void read(const Json& v, const FieldPath& path, std::string& out) {
         if (!v.is_string())
             fail(path, "expected a text");
         else
             out = v.get<std::string>();
     }
-    template <class T> void read(const Json& v, const std::string& path, std::vector<T>& out) {
+    template <class T> void read(const Json& v, const FieldPath& path, std::vector<T>& out) {
         if (!v.is_array()) {
             fail(path, "expected a list");
             return;
         }
         std::vector<T> items(v.size());
-        for (size_t i = 0; i < v.size() && error_.empty(); ++i)
-            read(v[i], path + "[" + std::to_string(i) + "]", items[i]);
+        for (size_t i = 0; i < v.size() && error_.empty(); ++i) {
+            const FieldPath place = {&path, nullptr, i};
+            read(v[i], place, items[i]);
+        }
         if (error_.empty())
             out.swap(items);
     }
-    template <class T> void read(const Json& v, const std::string& path, T& record) {
+    template <class T> void read(const Json& v, const FieldPath& path, T& record) {
         if (!v.is_object()) {
             fail(path, "expected an object");
             return;
         }
-        Reader inner(v, path, error_);
+        Reader inner(v, &path, error_);
         describe(inner, record);
     }
 
     const Json& j_;
-    std::string path_;
+    const FieldPath* path_;
     std::string& error_;
 };
 
@@ -198,7 +220,7 @@ bool parseHost(const std::string& text, Host& host, std::string& error) {
     }
     Host parsed;
     std::string fieldError;
-    Reader r(j, "", fieldError);
+    Reader r(j, nullptr, fieldError);
     describe(r, parsed);
     if (!fieldError.empty()) {
         error = fieldError;
@@ -304,6 +326,11 @@ StateLock::~StateLock() {
     }
 }
 
+bool syncsToDisk() {
+    const char* off = getenv("NORVEMU_NO_FSYNC");
+    return !(off && *off && strcmp(off, "0") != 0);
+}
+
 bool saveHost(const std::string& file, const Host& host, std::string& error, const SaveInterrupt& interrupt) {
     auto stopAfter = [&](SaveStep step) { return interrupt && !interrupt(step); };
     StateLock lock(file);
@@ -336,7 +363,8 @@ bool saveHost(const std::string& file, const Host& host, std::string& error, con
         close(fd);
         return false;
     }
-    ok = ok && fsync(fd) == 0;
+    const bool sync = syncsToDisk();
+    ok = ok && (!sync || fsync(fd) == 0);
     if (close(fd) != 0)
         ok = false;
     if (!ok) {
@@ -354,12 +382,91 @@ bool saveHost(const std::string& file, const Host& host, std::string& error, con
     if (stopAfter(SaveRenamed))
         return false;
     // The rename itself must reach the disk before the save counts as done.
-    int dfd = open(dirOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dfd = sync ? open(dirOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (dfd >= 0) {
         fsync(dfd);
         close(dfd);
     }
     stopAfter(SaveDone);
+    return true;
+}
+
+namespace {
+const unsigned kFirstDriveId = 8;
+const unsigned kFirstEnclosureId = 32;
+const unsigned kMaxEnclosures = 8;
+const unsigned kDrivesBeforeEnclosures = kFirstEnclosureId - kFirstDriveId;
+} // namespace
+
+namespace {
+
+Json* walkTo(Json& root, const std::string& path) {
+    Json* at = &root;
+    size_t from = 0;
+    while (true) {
+        size_t dot = path.find('.', from);
+        const std::string part = path.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
+        if (at->is_array()) {
+            char* end = nullptr;
+            unsigned long idx = strtoul(part.c_str(), &end, 10);
+            if (part.empty() || *end || idx >= at->size())
+                return nullptr;
+            at = &(*at)[idx];
+        } else if (at->is_object() && at->contains(part)) {
+            at = &(*at)[part];
+        } else {
+            return nullptr;
+        }
+        if (dot == std::string::npos)
+            return at;
+        from = dot + 1;
+    }
+}
+
+} // namespace
+
+struct FieldReader::Tree {
+    Json root;
+};
+
+FieldReader::FieldReader(const Host& host) : tree_(new Tree{Json::parse(hostToJson(host))}) {}
+
+FieldReader::~FieldReader() { delete tree_; }
+
+bool FieldReader::read(const std::string& path, std::string& out) const {
+    const Json* v = walkTo(tree_->root, path);
+    if (!v)
+        return false;
+    out = v->is_string() ? v->get<std::string>() : v->dump();
+    return true;
+}
+
+bool readField(const Host& host, const std::string& path, std::string& out) {
+    return FieldReader(host).read(path, out);
+}
+
+bool changeFields(Host& host, const std::vector<std::pair<std::string, std::string>>& pairs, std::string& error) {
+    Json root = Json::parse(hostToJson(host));
+    std::string paths;
+    for (const auto& pair : pairs) {
+        Json* v = walkTo(root, pair.first);
+        if (!v) {
+            error = "no such field: " + pair.first;
+            return false;
+        }
+        try {
+            *v = Json::parse(pair.second);
+        } catch (const Json::parse_error&) {
+            *v = pair.second;
+        }
+        paths += (paths.empty() ? "" : ", ") + pair.first;
+    }
+    Host changed;
+    if (!parseHost(root.dump(), changed, error)) {
+        error = "cannot set " + paths + ": " + error;
+        return false;
+    }
+    host = changed;
     return true;
 }
 
@@ -370,9 +477,11 @@ void populateController(Controller& c, unsigned index, unsigned nEnclosures, uns
     c.identity.sasAddress = 0x5000ABCD00001200ULL + (static_cast<uint64_t>(index) << 8);
     c.enclosures.clear();
     c.drives.clear();
+    // Device ids: the first 24 drives 8 to 31, the enclosures (at most 8) 32 to 39, further
+    // drives from 40 on, so that no two devices of a controller share an id at any size.
     for (unsigned e = 0; e < nEnclosures; ++e) {
         Enclosure enc;
-        enc.deviceId = 32 + e;
+        enc.deviceId = kFirstEnclosureId + e;
         enc.connector = e;
         enc.slots = 12;
         c.enclosures.push_back(enc);
@@ -391,8 +500,9 @@ void populateController(Controller& c, unsigned index, unsigned nEnclosures, uns
         Drive drv;
         const auto& k = kinds[d % nKinds];
         unsigned perEnclosure = nEnclosures ? (nDrives + nEnclosures - 1) / nEnclosures : nDrives;
-        drv.deviceId = 8 + d;
-        drv.enclosureId = nEnclosures ? 32 + d / perEnclosure : 0xFFFF;
+        drv.deviceId = d < kDrivesBeforeEnclosures ? kFirstDriveId + d
+                                                   : kFirstEnclosureId + kMaxEnclosures + (d - kDrivesBeforeEnclosures);
+        drv.enclosureId = nEnclosures ? kFirstEnclosureId + d / perEnclosure : 0xFFFF;
         drv.slot = nEnclosures ? d % perEnclosure : d;
         drv.interface = k.iface;
         drv.media = k.media;

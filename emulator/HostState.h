@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace emu {
 
@@ -17,6 +19,28 @@ std::string hostToJson(const Host& host);
 bool parseHost(const std::string& text, Host& host, std::string& error);
 // Empty when every battery value fits the record field that carries it; else what does not.
 std::string batteryRangeError(const Battery& battery);
+
+// Fields of a host by dotted path ("controllers.0.identity.oemId"), as norvemu get and set show
+// and take them. readField gives a text as it is and anything else as JSON; false when there is
+// no such field. changeFields applies PATH VALUE pairs (VALUE is JSON, or else a text) in order
+// and checks the result as a whole: HOST changes only when every pair could be applied and the
+// state can hold the result; otherwise ERROR says why.
+bool readField(const Host& host, const std::string& path, std::string& out);
+
+// Many fields of one host, converted once.
+class FieldReader {
+public:
+    explicit FieldReader(const Host& host);
+    ~FieldReader();
+    bool read(const std::string& path, std::string& out) const;
+
+private:
+    FieldReader(const FieldReader&);
+    FieldReader& operator=(const FieldReader&);
+    struct Tree;
+    Tree* tree_;
+};
+bool changeFields(Host& host, const std::vector<std::pair<std::string, std::string>>& pairs, std::string& error);
 
 // Reads FILE. A missing file gives the default host and EXISTED false; any other failure
 // returns false with an error that names the file.
@@ -28,6 +52,12 @@ typedef std::function<bool(SaveStep)> SaveInterrupt; // false: stop right after 
 
 bool saveHost(const std::string& file, const Host& host, std::string& error,
               const SaveInterrupt& interrupt = SaveInterrupt());
+
+// Whether a save waits for the disk (fsync of the file and of its directory). NORVEMU_NO_FSYNC
+// set (and not "0") turns it off: the replace stays atomic, so a crashed run still leaves a whole
+// file, but not a crashed machine. The tests set it: a host in a scratch directory need not
+// outlive the machine, and a sync per change costs more than the change.
+bool syncsToDisk();
 
 // Holds the lock of a state file for a read-modify-write (norvemu uses it around its changes).
 class StateLock {

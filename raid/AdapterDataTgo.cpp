@@ -14,7 +14,6 @@
 namespace {
 
 enum : uint32_t {
-    OpControllerInfo = 0x01010000,
     OpPropertiesRead = 0x01020100,
     OpPropertiesWrite = 0x01020200,
     OpAlarmRead = 0x01030100,
@@ -124,8 +123,6 @@ AdapterDataTgo::~AdapterDataTgo() {
 const AdapterDataTgo::CachedRecord AdapterDataTgo::kProperties = {
     OpPropertiesRead, OpPropertiesWrite, props::Size, &AdapterDataTgo::properties_,
     &AdapterDataTgo::propertiesDirty_};
-const AdapterDataTgo::CachedRecord AdapterDataTgo::kControllerInfo = {
-    OpControllerInfo, 0, info::Size, &AdapterDataTgo::controllerInfo_, nullptr};
 const AdapterDataTgo::CachedRecord AdapterDataTgo::kBiosData = {
     OpBiosRead, OpBiosWrite, bios::Size, &AdapterDataTgo::biosData_, &AdapterDataTgo::biosDirty_};
 const AdapterDataTgo::CachedRecord AdapterDataTgo::kDefaultSettings = {
@@ -163,7 +160,21 @@ int AdapterDataTgo::save(const CachedRecord& record) {
     return send(getController(), record.writeOpcode, 0, this->*record.cache, record.size);
 }
 
-int AdapterDataTgo::loadControllerInfo() { return load(kControllerInfo); }
+int AdapterDataTgo::loadControllerInfo() {
+    // The controller keeps the one copy discovery read; the cache starts from it.
+    if (controllerInfo_)
+        return 0;
+    const uint8_t* record = nullptr;
+    int status = getController() ? getController()->getControllerInfo(&record) : -1;
+    if (status != 0)
+        return status;
+    uint8_t* copy = newZeroed(info::Size);
+    if (!copy)
+        return -1;
+    memcpy(copy, record, info::Size < kControllerInfoSize ? info::Size : kControllerInfoSize);
+    controllerInfo_ = copy;
+    return 0;
+}
 int AdapterDataTgo::loadDefaultSettings() { return load(kDefaultSettings); }
 int AdapterDataTgo::loadConnectors() { return load(kConnectors); }
 int AdapterDataTgo::loadProperties() { return load(kProperties); }
@@ -602,8 +613,12 @@ int AdapterDataTgo::getMaxConfigurablePds(uint16_t* out) {
 }
 
 int AdapterDataTgo::isRebootRequired(uint8_t* out) {
+    // The flag is asked of the firmware now: the controller's kept copy goes with the cache's,
+    // and every later query sees the new one.
     delete[] controllerInfo_;
     controllerInfo_ = nullptr;
+    if (getController())
+        getController()->forgetControllerInfo();
     return infoGetBit(info::StatusBits, 6, out);
 }
 

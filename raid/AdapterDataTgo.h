@@ -43,8 +43,8 @@ private:
         uint8_t* AdapterDataTgo::*cache;
         bool AdapterDataTgo::*dirty;
     };
-    static const CachedRecord kProperties, kControllerInfo, kBiosData, kDefaultSettings, kMuxModes,
-        kConnectors, kPhyInfo, kOemSwitches, kPatrolReadProperties, kCcSchedule;
+    static const CachedRecord kProperties, kBiosData, kDefaultSettings, kMuxModes, kConnectors, kPhyInfo,
+        kOemSwitches, kPatrolReadProperties, kCcSchedule;
     int load(const CachedRecord& record);
     int save(const CachedRecord& record);
 

@@ -107,7 +107,8 @@ public:
     virtual int getVdDrives(PdList* drives, uint8_t targetId) = 0;
     // 0, the firmware status, or -2 when the firmware changed but the operating system was not
     // told; -1 when the logical drive is not in the firmware's list.
-    virtual int deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force) = 0;
+    // LDSTATE: the drive's state as the snapshot holds it, or -1 when it has none.
+    virtual int deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force, int ldState) = 0;
     virtual int clearConfiguration(uint8_t force) = 0;
 
 private:

@@ -2,12 +2,14 @@
 
 #include "Adapter.h"
 #include "AdapterDataTgo.h"
+#include "AdapterRecords.h"
 #include "Array.h"
 #include "ConfigDataTgo.h"
 #include "ConfigRecords.h"
 #include "DiskGroup.h"
 #include "PdDataTgo.h"
 #include "PhysicalDevice.h"
+#include "RaidIds.h"
 #include "Span.h"
 #include "Spare.h"
 #include "TgoData.h"
@@ -34,7 +36,6 @@ PendingSpinUp& pendingSpinUp() {
     return pending;
 }
 
-enum : uint32_t { OpControllerInfo = 0x01010000, ControllerInfoSize = 2048, SpinUpSupportByte = 1517 };
 
 template <class T> void deleteAll(ArrayList<T*>* list) {
     for (unsigned char i = 0; list && i < list->getCount(); ++i)
@@ -148,7 +149,7 @@ RmDataTgo::RmDataTgo(Controller* controller)
 
 RmDataTgo::~RmDataTgo() {
     TgoData::release(getController());
-    deleteAll(driveCache_);
+    dropDriveCache();
     delete[] enclosureList_;
 }
 
@@ -166,10 +167,11 @@ int RmDataTgo::getAdapter(Adapter** out) {
 int RmDataTgo::resetPdCache() {
     if (tgoData_)
         tgoData_->reset();
-    deleteAll(driveCache_);
-    driveCache_ = nullptr;
+    dropDriveCache();
     if (getAllDrives(&driveCache_) != 0)
         driveCache_ = nullptr;
+    for (unsigned char i = 0; driveCache_ && i < driveCache_->getCount(); ++i)
+        indexDrive(driveCache_->get(i));
     return 0;
 }
 
@@ -195,7 +197,25 @@ PhysicalDevice* RmDataTgo::cacheDrive(PhysicalDevice* drive) {
         delete drive;
         return nullptr;
     }
+    indexDrive(drive);
     return drive;
+}
+
+void RmDataTgo::indexDrive(PhysicalDevice* drive) {
+    const PdIdTgo* id = drive ? dynamic_cast<const PdIdTgo*>(drive->getId()) : nullptr;
+    if (id)
+        driveIndex_.insert(std::make_pair(id->getDeviceId(), drive));
+}
+
+PhysicalDevice* RmDataTgo::cachedDrive(uint16_t deviceId) const {
+    std::map<uint16_t, PhysicalDevice*>::const_iterator found = driveIndex_.find(deviceId);
+    return found == driveIndex_.end() ? nullptr : found->second;
+}
+
+void RmDataTgo::dropDriveCache() {
+    driveIndex_.clear();
+    deleteAll(driveCache_);
+    driveCache_ = nullptr;
 }
 
 int RmDataTgo::getAllDrives(PdList** out, bool disksOnly, bool cached) {
@@ -265,16 +285,8 @@ PhysicalDevice* RmDataTgo::findPhysicalDevice(EnclSlotId* address) {
 }
 
 PhysicalDevice* RmDataTgo::findPhysicalDeviceById(uint16_t deviceId) {
-    for (unsigned char i = 0; driveCache_ && i < driveCache_->getCount(); ++i) {
-        PhysicalDevice* drive = driveCache_->get(i);
-        uint16_t id = 0;
-        if (!drive)
-            continue;
-        if (drive->getDeviceId(&id) != 0)
-            break;
-        if (id == deviceId)
-            return drive;
-    }
+    if (PhysicalDevice* drive = cachedDrive(deviceId))
+        return drive;
     // Also a drive the firmware does not list gets an element: a missing member (0xFFFF) is one.
     return cacheDrive(makePhysicalDevice(255, 255, deviceId, 0xFFFF));
 }
@@ -369,12 +381,12 @@ int RmDataTgo::getVdCount(uint8_t* out) {
 int RmDataTgo::spinUpDrives(SpanDriveLists* spans, uint32_t* sent, uint32_t* found) {
     PendingSpinUp& pending = pendingSpinUp();
     if (pending.count == 0) {
-        uint8_t info[ControllerInfoSize] = {};
-        DcmdTgoDpParams params(OpControllerInfo, 0, 0, 0, info, sizeof info);
-        int status = getController() ? getController()->sendCommand(&params) : -1;
+        const uint8_t* info = nullptr;
+        int status = getController() ? getController()->getControllerInfo(&info) : -1;
         if (status != 0)
             return status;
-        if (!((info[SpinUpSupportByte] >> 1) & 1))
+        // The spin-up capability: bit 9 of the drive operations.
+        if (!((info[info::PdOps + 1] >> 1) & 1))
             return 0;
         for (unsigned char s = 0; spans && s < spans->getCount(); ++s) {
             PdList* span = spans->get(s);
@@ -724,11 +736,10 @@ int RmDataTgo::getVdDrives(PdList* drives, uint8_t targetId) {
                     continue;
                 for (uint32_t d = 0; d < arrayRec[arrayrec::DriveCount]; ++d) {
                     uint16_t id = u16At(arrayRec, arrayrec::Drives + d * arrayrec::DriveEntrySize);
-                    for (unsigned char i = 0; driveCache_ && i < driveCache_->getCount(); ++i) {
-                        uint16_t cached = 0;
-                        if (driveCache_->get(i)->getDeviceId(&cached) == 0 && cached == id)
-                            drives->add(driveCache_->get(i));
-                    }
+                    // Only the members: the cache's other entries (enclosures among them)
+                    // are not read for this.
+                    if (PhysicalDevice* member = cachedDrive(id))
+                        drives->add(member);
                 }
             }
         }

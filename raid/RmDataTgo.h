@@ -6,6 +6,8 @@
 
 #include "RaidManager.h"
 
+#include <map>
+
 class Array;
 class DiskGroup;
 class Spare;
@@ -50,7 +52,7 @@ public:
     int parseConfig(uint8_t* blob, uint32_t length, RmCfg** out) override;
     int getVdDrives(PdList* drives, uint8_t targetId) override;
     // Removing configuration: the operating system is told first, then the firmware.
-    int deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force) override;
+    int deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force, int ldState) override;
     int clearConfiguration(uint8_t force) override;
 
     // Every entry of the firmware drive list (disks and tapes only with DISKSONLY): new elements
@@ -80,11 +82,20 @@ private:
     PhysicalDevice* makePhysicalDevice(uint8_t enclosureIndex, uint8_t slot, uint16_t deviceId,
                                        uint16_t enclosureId);
     PhysicalDevice* cacheDrive(PhysicalDevice* drive);
+    // The cached drive made for DEVICEID, found without reading any drive's record; null when
+    // none is cached.
+    PhysicalDevice* cachedDrive(uint16_t deviceId) const;
+    void indexDrive(PhysicalDevice* drive);
+    void dropDriveCache();
     int countDrives(bool ekm, uint16_t* out);
     int loadEnclosures();
 
     TgoData* tgoData_;
     PdList* driveCache_;
+    // The cache by device id: a large host looks drives up by id for every member, spare and
+    // list entry, and a scan of the whole cache for each grows with the square of the drives.
+    // The first element made for an id answers for it.
+    std::map<uint16_t, PhysicalDevice*> driveIndex_;
     uint8_t* enclosureList_;
 };
 

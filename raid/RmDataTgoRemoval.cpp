@@ -3,6 +3,7 @@
 // the firmware no longer serves; a failure there is reported as -2 once the firmware is done.
 #include "RmDataTgo.h"
 
+#include "ConfigRecords.h"
 #include "RaidElement.h"
 #include "TgoData.h"
 #include "controller/Controller.h"
@@ -59,7 +60,7 @@ int afterRemoval(Controller* controller, bool released, int status, int osStatus
 
 } // namespace
 
-int RmDataTgo::deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force) {
+int RmDataTgo::deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force, int ldState) {
     if (!id)
         return -1;
     uint8_t targetId = static_cast<uint8_t>(id->getFirmwareTargetId());
@@ -74,8 +75,14 @@ int RmDataTgo::deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force) {
     // number, so a drive changed since the list was read is not taken for another.
     uint32_t reference = u32At(entry, 0);
     int osStatus = 0;
-    if (keepExposed == 0 && LinExpLd::getInstance()->expose(getController(), targetId, kExposeRemoveOne) != 0)
-        osStatus = kOsStepFailed;
+    if (keepExposed == 0) {
+        LinExpLd* exposure = LinExpLd::getInstance();
+        int exposed = ldState < 0 ? exposure->expose(getController(), targetId, kExposeRemoveOne)
+                                  : exposure->removeKnown(getController(), targetId, u32At(list, ldlist::Count),
+                                                          static_cast<uint8_t>(ldState));
+        if (exposed != 0)
+            osStatus = kOsStepFailed;
+    }
     status = send(getController(), OpLdDelete, reference, force, nullptr, 0);
     return afterRemoval(getController(), keepExposed == 0, status, osStatus);
 }

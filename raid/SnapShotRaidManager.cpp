@@ -1,5 +1,7 @@
 #include "SnapShotRaidManager.h"
 
+#include "controller/Controller.h"
+
 #include "Adapter.h"
 #include "Array.h"
 #include "DiskGroup.h"
@@ -74,6 +76,10 @@ void SnapShotRaidManager::dropSnapshot() {
 }
 
 int SnapShotRaidManager::refresh() {
+    // A refresh after an adapter was made reloads the controller information too; the first
+    // one starts from the copy discovery read.
+    if (adapter_ && getController())
+        getController()->forgetControllerInfo();
     dropSnapshot();
     getData()->resetPdCache();
     // Only a failure to make the adapter fails the refresh: without it nothing else can be asked.
@@ -207,14 +213,8 @@ PhysicalDevice* SnapShotRaidManager::findPhysicalDevice(EnclSlotId* id) {
 }
 
 PhysicalDevice* SnapShotRaidManager::findPhysicalDeviceById(uint16_t deviceId) {
-    for (unsigned char i = 0; knownDrives_ && i < knownDrives_->getCount(); ++i) {
-        uint16_t id = 0;
-        PhysicalDevice* drive = knownDrives_->get(i);
-        if (!drive || drive->getDeviceId(&id) != 0)
-            break;
-        if (id == deviceId)
-            return drive;
-    }
+    // Every known drive is an element of the data source's drive cache, which keeps them by
+    // device id: it answers without reading a record per drive looked at.
     return getData()->findPhysicalDeviceById(deviceId);
 }
 
@@ -232,6 +232,23 @@ int SnapShotRaidManager::findVirtualDisk(VdId* id, VirtualDisk** out) {
         }
     }
     return getData()->findVirtualDisk(id, out) == 0 ? 0 : -1;
+}
+
+int SnapShotRaidManager::deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t flag) {
+    // The operating system's side needs the drive's state: the snapshot has read its record
+    // already, and the firmware is not asked for it again.
+    int ldState = -1;
+    ArrayList<VirtualDisk*>* vds = config_ ? config_->getVirtualDisks() : nullptr;
+    for (unsigned char i = 0; id && vds && i < vds->getCount(); ++i) {
+        VirtualDisk* vd = vds->get(i);
+        const VdId* vdId = vd ? dynamic_cast<const VdId*>(vd->getId()) : nullptr;
+        uint8_t state = 0;
+        if (vdId && vdId->getFirmwareTargetId() == id->getFirmwareTargetId() && vd->getState(&state) == 0) {
+            ldState = state;
+            break;
+        }
+    }
+    return getData()->deleteVirtualDisk(id, keepExposed, flag, ldState);
 }
 
 int SnapShotRaidManager::getOnlyEnclosureId(uint16_t* out) {

@@ -25,9 +25,7 @@ public:
     int getDiskGroups(ArrayList<DiskGroup*>** out) override;
     int findVirtualDisk(VdId* id, VirtualDisk** out) override;
     // The snapshot keeps the deleted drive until the next refresh.
-    int deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t flag) override {
-        return getData()->deleteVirtualDisk(id, keepExposed, flag);
-    }
+    int deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t flag) override;
     int getVdCount(uint8_t* out) override { return getData()->getVdCount(out); }
     int getVirtualDisks(ArrayList<VirtualDisk*>** out) override;
     int getArrays(ArrayList<Array*>** out) override;

@@ -22,7 +22,7 @@ using namespace newvdblob;
 
 namespace {
 
-enum : uint32_t { OpPdInfo = 0x02020000, OpControllerInfo = 0x01010000, ControllerInfoSize = 2048 };
+enum : uint32_t { OpPdInfo = 0x02020000 };
 
 // The target-id list this cache consults: the ids listed for snapshots.
 const uint8_t kListedTargetsQuery = 1;
@@ -98,8 +98,8 @@ int TgoData::findArrayOfDrive(uint16_t enclosure, uint8_t slot) {
 }
 
 int TgoData::findFreeTargetId(uint8_t* target) {
-    uint8_t info[ControllerInfoSize] = {};
-    int status = send(OpControllerInfo, 0, info, sizeof info);
+    const uint8_t* info = nullptr;
+    int status = controller_ ? controller_->getControllerInfo(&info) : -1;
     if (status != 0)
         return status;
     // A configuration or a list that cannot be read would let a taken target id pass as free;

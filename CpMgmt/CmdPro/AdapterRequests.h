@@ -4,6 +4,8 @@
 // What the controller-level processors share: their own firmware requests and the records the
 // command context's model has already read for this command.
 
+#include "controller/Controller.h"
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -32,8 +34,8 @@ typedef int (Adapter::*ModelRecord)(const uint8_t** out);
 void readModelRecord(Controller* controller, ModelRecord get, uint32_t opcode, uint8_t* buffer, size_t size,
                      int* status);
 
-// The controller information record (2048 bytes) into BUFFER, as readModelRecord gives it.
-const size_t kControllerInfoSize = 2048;
+// The controller information record (kControllerInfoSize bytes) into BUFFER, as readModelRecord
+// gives it.
 int readControllerInfo(CpController* context, uint8_t* buffer);
 
 #endif

@@ -1,5 +1,6 @@
 // -Perfmon: the controller's performance monitor, started with an interval, stopped, and its
 // collected cache and logical-drive metrics appended to a comma-separated report.
+#include "CmdPro/AdapterRequests.h"
 #include "CmdPro/CpKeys.h"
 #include "CmdPro/DriveReport.h"
 #include "CmdPro/PrfMonCp.h"
@@ -24,8 +25,7 @@
 namespace {
 
 const unsigned int MSG_CAST_FAILED = 0x11, MSG_NO_RM = 0x30021, MSG_FAILED_OPERATION = 0x36017;
-enum : uint32_t { OpControllerInfo = 0x01010000, OpPerfMonControl = 0x01170100, OpPerfMonResults = 0x01170200 };
-const uint32_t kControllerInfoSize = 2048;
+enum : uint32_t { OpPerfMonControl = 0x01170100, OpPerfMonResults = 0x01170200 };
 // Controller information: the performance monitor is offered when this bit is set.
 const uint32_t kPerfMonByte = 0x5E5;
 const uint8_t kPerfMonBit = 0x08;
@@ -82,7 +82,8 @@ int PerfMonCp::process(CpController* context, ParsedObject* command) {
     if (!info)
         return -1;
     memset(info, 0, kControllerInfoSize);
-    int status = send(context, OpControllerInfo, 0, info, kControllerInfoSize);
+    // The record the command context has just read serves here too: it is read once per run.
+    int status = readControllerInfo(context, info);
     const bool offered = (info[kPerfMonByte] & kPerfMonBit) != 0;
     delete[] info;
     if (status != 0) {

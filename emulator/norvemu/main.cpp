@@ -59,7 +59,8 @@ const char* const kUsage =
     "      --driver-unloaded       the driver is not loaded\n"
     "  show                        print the whole state as JSON (the default host when FILE is missing)\n"
     "  get PATH                    print one value; PATH is dotted, e.g. controllers.0.identity.oemId\n"
-    "  set PATH VALUE              change one value (VALUE is JSON, or else a text)\n"
+    "  set PATH VALUE [PATH VALUE...]\n"
+    "                              change values (VALUE is JSON, or else a text), all or none\n"
     "  clock show                  print the virtual clock (seconds since boot)\n"
     "  clock advance N             move the virtual clock N seconds on\n"
     "  fault driver-failure [--count N] [--errno E]\n"
@@ -210,8 +211,8 @@ public:
         }
         if (cmd == "get" && a.size() == 2)
             return get(a[1]);
-        if (cmd == "set" && a.size() == 3)
-            return set(a[1], a[2]);
+        if (cmd == "set" && a.size() >= 3 && a.size() % 2 == 1)
+            return set(std::vector<std::string>(a.begin() + 1, a.end()));
         if (cmd == "clock" && a.size() == 2 && a[1] == "show") {
             printf("%llu\n", static_cast<unsigned long long>(load().clock.seconds));
             return 0;
@@ -377,56 +378,25 @@ private:
                 usageError(error);
     }
 
-    static Json* walk(Json& root, const std::string& path, bool& ok) {
-        Json* at = &root;
-        for (const std::string& part : split(path, '.')) {
-            if (at->is_array()) {
-                char* end = nullptr;
-                unsigned long idx = strtoul(part.c_str(), &end, 10);
-                if (part.empty() || *end || idx >= at->size()) {
-                    ok = false;
-                    return nullptr;
-                }
-                at = &(*at)[idx];
-            } else if (at->is_object() && at->contains(part)) {
-                at = &(*at)[part];
-            } else {
-                ok = false;
-                return nullptr;
-            }
-        }
-        ok = true;
-        return at;
-    }
-
     int get(const std::string& path) {
-        Json root = Json::parse(emu::hostToJson(load()));
-        bool ok;
-        Json* v = walk(root, path, ok);
-        if (!ok)
+        std::string value;
+        if (!emu::readField(load(), path, value))
             throw Failure{"no such field: " + path};
-        printf("%s\n", v->is_string() ? v->get<std::string>().c_str() : v->dump().c_str());
+        printf("%s\n", value.c_str());
         return 0;
     }
 
-    int set(const std::string& path, const std::string& text) {
+    // PATH VALUE pairs, applied in order to one load of the state and saved once: either every
+    // change is made or none is (the state is checked as a whole after the last).
+    int set(const std::vector<std::string>& args) {
         emu::StateLock lock(file_);
-        Json root = Json::parse(emu::hostToJson(load()));
-        bool ok;
-        Json* v = walk(root, path, ok);
-        if (!ok)
-            throw Failure{"no such field: " + path};
-        Json value;
-        try {
-            value = Json::parse(text);
-        } catch (const Json::parse_error&) {
-            value = text;
-        }
-        *v = value;
-        Host h;
+        Host h = load();
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (size_t i = 0; i + 1 < args.size(); i += 2)
+            pairs.push_back(std::make_pair(args[i], args[i + 1]));
         std::string error;
-        if (!emu::parseHost(root.dump(), h, error))
-            throw Failure{"cannot set " + path + ": " + error};
+        if (!emu::changeFields(h, pairs, error))
+            throw Failure{error};
         save(h);
         return 0;
     }

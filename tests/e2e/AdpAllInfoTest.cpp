@@ -2,6 +2,7 @@
 // each row sets one knob of the emulated state and names the line it must give in that
 // controller's report (or a line that must be missing).
 #include "support/CliRun.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -143,9 +144,12 @@ std::string sectionOf(const std::string& out, int adapter) {
 TEST(AdpAllInfoE2E, EveryKnobShowsInItsControllersReport) {
     EmuHost h("adpallinfo-e2e");
     h.emu(words("create --controllers 2 --drives 10,4 --lds 1:2"));
+    // Every knob in one norvemu call.
+    clitest::StatePairs knobs;
     for (const Knob& k : kKnobs)
         if (*k.value)
-            h.emu({"set", "controllers." + std::to_string(k.controller) + "." + k.path, k.value});
+            knobs.push_back(std::make_pair("controllers." + std::to_string(k.controller) + "." + k.path, k.value));
+    clitest::setState(h, knobs);
 
     Result r = h.cli(words("-AdpAllInfo -aALL"));
     EXPECT_EQ(0, r.exitCode) << r.out;
@@ -157,12 +161,12 @@ TEST(AdpAllInfoE2E, EveryKnobShowsInItsControllersReport) {
     }
 
     // Values the rows do not set come from the state as norvemu shows it.
-    uint64_t sas = std::strtoull(h.emu(words("get controllers.1.identity.sasAddress")).out.c_str(), nullptr, 10);
+    uint64_t sas = std::strtoull(clitest::stateValue(h, "controllers.1.identity.sasAddress").c_str(), nullptr, 10);
     char port11[64];
     snprintf(port11, sizeof port11, "11        %.16llx \n", static_cast<unsigned long long>(sas + 11));
     EXPECT_NE(std::string::npos, reports[1].find(port11)) << port11;
     // Ports past the tables' 8 front-end and 16 back-end entries are not listed.
-    sas = std::strtoull(h.emu(words("get controllers.0.identity.sasAddress")).out.c_str(), nullptr, 10);
+    sas = std::strtoull(clitest::stateValue(h, "controllers.0.identity.sasAddress").c_str(), nullptr, 10);
     const struct {
         unsigned port;
         uint64_t address;

@@ -6,9 +6,11 @@
 // The default host's drives repeat by slot: SAS HDD, SAS HDD, SATA HDD, SAS SSD, SATA SSD. The
 // drive-mix policy lets the hard disks mix, not hard disks with solid-state drives.
 #include "support/CliRun.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,10 +24,7 @@ using clitest::Result;
 using clitest::words;
 
 std::string get(const EmuHost& h, const std::string& path) {
-    std::string out = h.emu({"get", "controllers.0." + path}).out;
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
-        out.pop_back();
-    return out;
+    return clitest::stateValue(h, "controllers.0." + path);
 }
 
 // The numbers of a JSON list of numbers such as [8,9,10].
@@ -68,12 +67,7 @@ int slotOfDevice(const EmuHost& h, int deviceId) {
 // A fresh host of 24 drives, optionally with logical drives made by norvemu, run once so that
 // discovery has made its device node before a state is compared.
 void makeHost(const EmuHost& h, const std::string& lds = "") {
-    std::vector<std::string> args = {"create", "--drives", std::to_string(kDrives)};
-    if (!lds.empty()) {
-        args.push_back("--lds");
-        args.push_back(lds);
-    }
-    h.emu(args);
+    clitest::fillFromTemplate(h, "--drives " + std::to_string(kDrives) + (lds.empty() ? "" : " --lds " + lds));
     h.cli(words("-LDInfo -Lall -a0"));
 }
 
@@ -113,27 +107,36 @@ void expectReportsShowTheState(const EmuHost& h) {
     }
 }
 
-TEST(CfgAddTest, CreatesEachLevelOnFreshDrives) {
-    struct Row {
-        const char* line;
-        int level;
-        std::vector<std::vector<int>> arrays; // slots
-    } rows[] = {
-        {"-CfgLdAdd -r0[32:0] -a0", 0, {{0}}},
-        {"-CfgLdAdd -r1[32:0,32:1] -a0", 1, {{0, 1}}},
-        {"-CfgLdAdd -r5[32:0,32:1,32:2] -a0", 5, {{0, 1, 2}}},
-        {"-CfgLdAdd -r6[32:0,32:1,32:2,32:5] -a0", 6, {{0, 1, 2, 5}}},
-        {"-CfgSpanAdd -r10 -Array0[32:0,32:1] -Array1[32:5,32:6] -a0", 10, {{0, 1}, {5, 6}}},
-        {"-CfgSpanAdd -r50 -Array0[32:0,32:1,32:2] -Array1[32:5,32:6,32:7] -a0", 50, {{0, 1, 2}, {5, 6, 7}}},
-        {"-CfgSpanAdd -r60 -Array0[32:0,32:1,32:2,32:5] -Array1[32:6,32:7,32:10,32:11] -a0", 60,
-         {{0, 1, 2, 5}, {6, 7, 10, 11}}},
-        // The arrays follow the order of their lists, whatever their numbers.
-        {"-CfgSpanAdd -r10 -Array1[32:5,32:6] -Array0[32:0,32:1] -a0", 10, {{5, 6}, {0, 1}}},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.line);
-        EmuHost h("cfgadd-level");
-        makeHost(h);
+struct LevelRow {
+    const char* name;
+    const char* line;
+    int level;
+    std::vector<std::vector<int>> arrays; // slots
+};
+
+std::ostream& operator<<(std::ostream& out, const LevelRow& row) { return out << row.line; }
+
+const LevelRow kLevelRows[] = {
+    {"Raid0", "-CfgLdAdd -r0[32:0] -a0", 0, {{0}}},
+    {"Raid1", "-CfgLdAdd -r1[32:0,32:1] -a0", 1, {{0, 1}}},
+    {"Raid5", "-CfgLdAdd -r5[32:0,32:1,32:2] -a0", 5, {{0, 1, 2}}},
+    {"Raid6", "-CfgLdAdd -r6[32:0,32:1,32:2,32:5] -a0", 6, {{0, 1, 2, 5}}},
+    {"Raid10", "-CfgSpanAdd -r10 -Array0[32:0,32:1] -Array1[32:5,32:6] -a0", 10, {{0, 1}, {5, 6}}},
+    {"Raid50", "-CfgSpanAdd -r50 -Array0[32:0,32:1,32:2] -Array1[32:5,32:6,32:7] -a0", 50, {{0, 1, 2}, {5, 6, 7}}},
+    {"Raid60", "-CfgSpanAdd -r60 -Array0[32:0,32:1,32:2,32:5] -Array1[32:6,32:7,32:10,32:11] -a0", 60,
+     {{0, 1, 2, 5}, {6, 7, 10, 11}}},
+    // The arrays follow the order of their lists, whatever their numbers.
+    {"Raid10ListOrder", "-CfgSpanAdd -r10 -Array1[32:5,32:6] -Array0[32:0,32:1] -a0", 10, {{5, 6}, {0, 1}}},
+};
+
+class CfgAddLevel : public testing::TestWithParam<LevelRow> {};
+
+TEST_P(CfgAddLevel, CreatesEachLevelOnFreshDrives) {
+    const LevelRow& r = GetParam();
+    {
+        // The fresh host of 24 drives, made once; the first run of the tool makes its device node.
+        EmuHost h = clitest::copiedHost("cfgadd-level", "--drives " + std::to_string(kDrives));
+        h.cli(words("-LDInfo -Lall -a0"));
         const Result run = h.cli(words(r.line));
         EXPECT_EQ(0, run.exitCode) << run.out;
         ASSERT_EQ(1u, countOf(get(h, "config.logicalDrives"), "\"targetId\""));
@@ -152,6 +155,9 @@ TEST(CfgAddTest, CreatesEachLevelOnFreshDrives) {
         expectReportsShowTheState(h);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, CfgAddLevel, testing::ValuesIn(kLevelRows),
+                         [](const testing::TestParamInfo<LevelRow>& info) { return std::string(info.param.name); });
 
 TEST(CfgAddTest, TypedPoliciesAndStripSizeReachTheNewLogicalDrive) {
     EmuHost h("cfgadd-policies");
@@ -399,16 +405,19 @@ TEST(CfgAddTest, ASecuredDriveNeedsForce) {
     EXPECT_EQ(deviceIdsOfSlots(h, {0, 1}), numbers(get(h, "config.arrays.0.drives")));
 }
 
-TEST(CfgAddTest, RefusalsPrintTheirMessageAndChangeNothing) {
-    struct Row {
-        const char* what;
-        const char* lds;  // logical drives norvemu makes first
-        const char* path; // a state value set first, below controllers.0
-        const char* value;
-        const char* line;
-        std::string message;
-        int exitCode;
-    } rows[] = {
+struct RefusalRow {
+    const char* what;
+    const char* lds;  // logical drives norvemu makes first
+    const char* path; // a state value set first, below controllers.0
+    const char* value;
+    const char* line;
+    std::string message;
+    int exitCode;
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusalRow& row) { return out << row.what; }
+
+const RefusalRow kRefusalRows[] = {
         {"too few drives", "", "", "", "-CfgLdAdd -r5[32:0,32:1] -a0", "\nAdapter 0: Configure Adapter Failed\n", 3},
         {"drives in use", "1:2", "", "", "-CfgLdAdd -r0[32:0] -a0", "Drives are not consistent with configured Array.\n", 3},
         {"drives in use with free ones", "1:2", "", "", "-CfgLdAdd -r1[32:0,32:5] -a0",
@@ -455,21 +464,38 @@ TEST(CfgAddTest, RefusalsPrintTheirMessageAndChangeNothing) {
          "Adapter does not support Power savings on logical drives.\n\nAdapter 0: Configure Adapter Failed\n", 1},
         {"a shielded drive", "", "drives.1.state", "unconfigured-shielded", "-CfgLdAdd -r1[32:0,32:1] -a0",
          "Cannot create configuration with disks in Shielded state. \n\nAdapter 0: Configure Adapter Failed\n", 1},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        EmuHost h("cfgadd-refusal");
-        makeHost(h, r.lds);
-        if (*r.path)
-            h.emu({"set", std::string("controllers.0.") + r.path, r.value});
-        const std::string before = clitest::readFile(h.stateFile());
-        const Result run = h.cli(words(r.line));
-        EXPECT_EQ(r.exitCode, run.exitCode) << run.out;
-        EXPECT_NE(std::string::npos, run.out.find(kBlankedLine + r.message)) << run.out;
-        EXPECT_EQ(std::string::npos, run.out.find("Configured the Adapter!!"));
-        EXPECT_EQ(before, clitest::readFile(h.stateFile()));
-    }
+};
+
+class CfgAddRefusal : public testing::TestWithParam<RefusalRow> {};
+
+TEST_P(CfgAddRefusal, RefusalsPrintTheirMessageAndChangeNothing) {
+    const RefusalRow& r = GetParam();
+    EmuHost h("cfgadd-refusal");
+    makeHost(h, r.lds);
+    if (*r.path)
+        clitest::changeState(h, {{std::string("controllers.0.") + r.path, r.value}});
+    const std::string before = clitest::readFile(h.stateFile());
+    const Result run = h.cli(words(r.line));
+    EXPECT_EQ(r.exitCode, run.exitCode) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find(kBlankedLine + r.message)) << run.out;
+    EXPECT_EQ(std::string::npos, run.out.find("Configured the Adapter!!"));
+    EXPECT_EQ(before, clitest::readFile(h.stateFile()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Refusals, CfgAddRefusal, testing::ValuesIn(kRefusalRows),
+                         [](const testing::TestParamInfo<RefusalRow>& info) {
+                             std::string name;
+                             bool upper = true;
+                             for (const char* c = info.param.what; *c; ++c) {
+                                 if (isalnum(static_cast<unsigned char>(*c))) {
+                                     name += upper ? static_cast<char>(toupper(static_cast<unsigned char>(*c))) : *c;
+                                     upper = false;
+                                 } else {
+                                     upper = true;
+                                 }
+                             }
+                             return name;
+                         });
 
 // -Cache adds every new logical drive to the SSD caching volume's list; where the controller does
 // not let associations be set by hand, the logical drive stays but the command does not succeed.
@@ -494,44 +520,56 @@ TEST(CfgAddTest, CacheAssociatesEachNewLogicalDriveWithTheSsdCache) {
 
 // The power-saving policy typed, against what the controller offers (its logical-drive operation
 // bits 12 and 13) and what its manufacturing defaults allow: the stored policy, or the refusal.
-TEST(CfgAddTest, PowerSavingPolicyFollowsTheControllersRules) {
-    struct Row {
-        const char* path; // below controllers.0
-        const char* value;
-        const char* option;
-        const char* stored; // empty: refused with MESSAGE and exit code 1
-        std::string message;
-    } rows[] = {
-        {"", "", "", "0", ""},
-        {"", "", "-Automatic", "1", ""},
-        {"", "", "-MaximumWithoutCaching", "6", ""},
-        {"", "", "-None", "254", ""},
-        {"capabilities.ldOps", "24383", "-Maximum", "6", ""}, // maximum taken as without caching
-        {"capabilities.ldOps", "24383", "-MaximumWithoutCaching", "", "Invalid power savings level input.\n"},
-        {"capabilities.ldOps", "28479", "", "254", ""},
-        {"capabilities.ldOps", "28479", "-Automatic", "", "Adapter does not support Power savings on logical drives.\n"},
-        {"defaults.powerSavingOptions", "8", "-Automatic", "",
-         "Power savings level cannot be selected on per logical drive basis.\n"},
-        {"defaults.powerSavingOptions", "16", "-Maximum", "", "Maximum power saving on logical drives is not allowed\n"},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(std::string(r.path) + "=" + r.value + " " + r.option);
-        EmuHost h("cfgadd-power");
-        makeHost(h);
-        if (*r.path)
-            h.emu({"set", std::string("controllers.0.") + r.path, r.value});
-        const std::string before = clitest::readFile(h.stateFile());
-        const Result run = h.cli(words(std::string("-CfgLdAdd -r1[32:0,32:1] ") + r.option + " -a0"));
-        if (*r.stored) {
-            EXPECT_EQ(0, run.exitCode) << run.out;
-            EXPECT_EQ(r.stored, get(h, "config.logicalDrives.0.powerSavingPolicy"));
-            continue;
-        }
-        EXPECT_EQ(1, run.exitCode);
-        EXPECT_EQ(kBlankedLine + r.message + "\nAdapter 0: Configure Adapter Failed\n" + exitLine(1), run.out);
-        EXPECT_EQ(before, clitest::readFile(h.stateFile()));
+struct PowerRow {
+    const char* name;
+    const char* path; // below controllers.0
+    const char* value;
+    const char* option;
+    const char* stored; // empty: refused with MESSAGE and exit code 1
+    std::string message;
+};
+
+std::ostream& operator<<(std::ostream& out, const PowerRow& row) { return out << row.name; }
+
+const PowerRow kPowerRows[] = {
+    {"Default", "", "", "", "0", ""},
+    {"Automatic", "", "", "-Automatic", "1", ""},
+    {"MaximumWithoutCaching", "", "", "-MaximumWithoutCaching", "6", ""},
+    {"None", "", "", "-None", "254", ""},
+    {"MaximumTakenAsWithoutCaching", "capabilities.ldOps", "24383", "-Maximum", "6", ""},
+    {"WithoutCachingNotOffered", "capabilities.ldOps", "24383", "-MaximumWithoutCaching", "",
+     "Invalid power savings level input.\n"},
+    {"NoPowerSavingDefault", "capabilities.ldOps", "28479", "", "254", ""},
+    {"NoPowerSavingRefused", "capabilities.ldOps", "28479", "-Automatic", "",
+     "Adapter does not support Power savings on logical drives.\n"},
+    {"NotPerLogicalDrive", "defaults.powerSavingOptions", "8", "-Automatic", "",
+     "Power savings level cannot be selected on per logical drive basis.\n"},
+    {"MaximumNotAllowed", "defaults.powerSavingOptions", "16", "-Maximum", "",
+     "Maximum power saving on logical drives is not allowed\n"},
+};
+
+class CfgAddPowerSaving : public testing::TestWithParam<PowerRow> {};
+
+TEST_P(CfgAddPowerSaving, PowerSavingPolicyFollowsTheControllersRules) {
+    const PowerRow& r = GetParam();
+    EmuHost h("cfgadd-power");
+    makeHost(h);
+    if (*r.path)
+        clitest::changeState(h, {{std::string("controllers.0.") + r.path, r.value}});
+    const std::string before = clitest::readFile(h.stateFile());
+    const Result run = h.cli(words(std::string("-CfgLdAdd -r1[32:0,32:1] ") + r.option + " -a0"));
+    if (*r.stored) {
+        EXPECT_EQ(0, run.exitCode) << run.out;
+        EXPECT_EQ(r.stored, get(h, "config.logicalDrives.0.powerSavingPolicy"));
+        return;
     }
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_EQ(kBlankedLine + r.message + "\nAdapter 0: Configure Adapter Failed\n" + exitLine(1), run.out);
+    EXPECT_EQ(before, clitest::readFile(h.stateFile()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Policies, CfgAddPowerSaving, testing::ValuesIn(kPowerRows),
+                         [](const testing::TestParamInfo<PowerRow>& info) { return std::string(info.param.name); });
 
 // A line the parser refuses never reaches a controller; a decimal size is echoed by the scanner.
 TEST(CfgAddTest, ASpannedLevelBelowTenFailsTheParse) {

@@ -67,8 +67,8 @@ TEST(ControllerPreparation, OemIdChoosesTheWordingOfTheFirmwareStatus) {
 
 // A command that sends nothing of its own shows what the preparation costs: the drive list, the
 // JBOD query and the configuration in two steps each, every drive record once, the controller
-// information and the OEM switches once (the controller information a second time only because
-// discovery checks each controller answers before it is opened).
+// information and the OEM switches once (the controller information discovery reads to open the
+// controller is the one the adapter's cache starts from).
 TEST(ControllerPreparation, EachRecordIsReadOncePerCommand) {
     EmuHost h("prepare-journal");
     h.emu(words("create --controllers 1 --drives 12 --lds 5:3,1:2 --spares global"));
@@ -81,7 +81,7 @@ TEST(ControllerPreparation, EachRecordIsReadOncePerCommand) {
         const char* opcode;
         int count;
     } sent[] = {
-        {"0x01010000", 2}, {"0x010E8481", 1}, {"0x02010000", 2},
+        {"0x01010000", 1}, {"0x010E8481", 1}, {"0x02010000", 2},
         {"0x02010100", 2}, {"0x04010000", 2}, {"0x02020000", drives},
     };
     int total = 0;

@@ -3,10 +3,13 @@
 // ones, SSD caching volumes with their associations, running operations and dedicated spares.
 // Every expected figure is read back from the emulated state.
 #include "support/CliRun.h"
+#include "support/HostTemplate.h"
 
 #include "core/SizeFormat.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -252,9 +255,12 @@ TEST(LdInfoE2E, EachPropertyShowsInItsLine) {
     EmuHost h("ldinfo-knobs");
     h.emu(words("create --controllers 2 --drives 24 --lds " + std::string("0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,") +
                 "0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1 --sscd 0:1:0"));
+    // Every knob in one norvemu call.
+    clitest::StatePairs knobs;
     for (const Knob& k : kKnobs)
         if (*k.path)
-            h.emu({"set", "controllers." + std::to_string(k.controller) + "." + k.path, k.value});
+            knobs.push_back(std::make_pair("controllers." + std::to_string(k.controller) + "." + k.path, k.value));
+    clitest::setState(h, knobs);
 
     Result r = report(h, "-LDInfo -Lall -aALL");
     size_t second = r.out.find("\nAdapter 1 -- Virtual Drive Information:\n");
@@ -691,7 +697,7 @@ TEST(CfgDsplyE2E, SsdCachingDisplayShowsOnlyTheCachingVolumes) {
 // Firmware commands per run
 
 std::string count(const EmuHost& h, const char* opcode) {
-    return h.emu(words(std::string("journal count --opcode ") + opcode)).out;
+    return std::to_string(clitest::journalCount(h, strtoul(opcode, nullptr, 16))) + "\n";
 }
 
 // Controllers without any configuration (and without batteries), one row per command line.
@@ -765,7 +771,7 @@ TEST(LdReportsE2E, ControllerRecordsAreReadOncePerRunWhateverTheNumberOfLogicalD
         std::string counts[2][3];
         const EmuHost* hosts[2] = {&one, &many};
         for (int i = 0; i < 2; ++i) {
-            hosts[i]->emu(words("journal clear"));
+            clitest::clearJournal(*hosts[i]);
             Result r = hosts[i]->cli(words(command));
             EXPECT_EQ(0, r.exitCode) << command << r.out;
             const char* ops[3] = {"0x01010000", "0x010E8481", "0x04010000"};
@@ -781,10 +787,10 @@ TEST(LdReportsE2E, ControllerRecordsAreReadOncePerRunWhateverTheNumberOfLogicalD
     }
     // The spanned logical drive shown under both its spans asks for its associations as often as
     // the report that shows it once.
-    many.emu(words("journal clear"));
+    clitest::clearJournal(many);
     many.cli(words("-LdPdInfo -a0"));
     std::string once = count(many, "0x03100200");
-    many.emu(words("journal clear"));
+    clitest::clearJournal(many);
     many.cli(words("-CfgDsply -a0"));
     EXPECT_EQ(once, count(many, "0x03100200"));
 }

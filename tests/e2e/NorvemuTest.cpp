@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,8 +41,9 @@ TEST(Norvemu, CreateGivesEachControllerItsKnobs) {
         EXPECT_EQ(std::string(r.value) + "\n", h.emu({"get", r.path}).out) << r.path;
 }
 
-// Logical drives are made in order from the free drives (device ids from 8 up), then the spares,
-// then the foreign drives; drive states are set by position.
+// Logical drives are made in order from the free drives (device ids 8 to 31, then from 40 on past
+// the enclosures' 32 to 39), then the spares, then the foreign drives; drive states are set by
+// position.
 TEST(Norvemu, CreateHoldsLogicalDrivesOfEveryLevelSparesForeignDrivesAndDriveStates) {
     EmuHost h("emu-create-config");
     h.emu(words("create --controllers 1 --drives 40 --lds 0:2,1:2,5:3,6:4,10:2,50:3,60:4 "
@@ -49,9 +53,10 @@ TEST(Norvemu, CreateHoldsLogicalDrivesOfEveryLevelSparesForeignDrivesAndDriveSta
         {"config.logicalDrives.2.raidLevel", "5"},  {"config.logicalDrives.3.raidLevel", "6"},
         {"config.logicalDrives.4.raidLevel", "10"}, {"config.logicalDrives.5.raidLevel", "50"},
         {"config.logicalDrives.6.raidLevel", "60"}, {"config.logicalDrives.6.spans.1.array", "9"},
-        {"config.arrays.0.drives", "[8,9]"},        {"config.arrays.9.drives", "[33,34,35,36]"},
-        {"config.spares.0.deviceId", "37"},         {"config.spares.0.revertible", "true"},
-        {"config.spares.0.dedicated", "false"},     {"config.spares.1.deviceId", "38"},
+        {"config.arrays.0.drives", "[8,9]"},        {"config.arrays.9.drives", "[41,42,43,44]"},
+        {"config.arrays.8.drives", "[29,30,31,40]"},
+        {"config.spares.0.deviceId", "45"},         {"config.spares.0.revertible", "true"},
+        {"config.spares.0.dedicated", "false"},     {"config.spares.1.deviceId", "46"},
         {"config.spares.1.arrays", "[4,5]"},        {"config.spares.1.enclosureAffinity", "true"},
         {"drives.31.foreign", "true"},              {"drives.32.foreign", "true"},
         {"drives.33.foreign", "false"},             {"drives.38.state", "offline"},
@@ -59,6 +64,46 @@ TEST(Norvemu, CreateHoldsLogicalDrivesOfEveryLevelSparesForeignDrivesAndDriveSta
     };
     for (const Row& r : rows)
         EXPECT_EQ(std::string(r.value) + "\n", h.emu({"get", std::string("controllers.0.") + r.path}).out) << r.path;
+}
+
+// However many drives and enclosures a controller has, no two of its devices share an id; the
+// default host keeps drives 8 to 17 and enclosure 32.
+TEST(Norvemu, EveryDeviceOfALargeControllerHasItsOwnId) {
+    EmuHost h("emu-ids");
+    h.emu(words("create --controllers 1 --drives 240 --enclosures 8"));
+    const std::string shown = h.emu(words("get controllers.0.drives")).out +
+                              h.emu(words("get controllers.0.enclosures")).out;
+    std::set<long> ids;
+    size_t devices = 0;
+    for (size_t at = shown.find("\"deviceId\":"); at != std::string::npos;
+         at = shown.find("\"deviceId\":", at + 1), ++devices)
+        ids.insert(strtol(shown.c_str() + at + 11, nullptr, 10));
+    EXPECT_EQ(248u, devices);
+    EXPECT_EQ(devices, ids.size());
+    EmuHost plain("emu-ids-default");
+    plain.emu(words("create"));
+    EXPECT_EQ("8\n", plain.emu(words("get controllers.0.drives.0.deviceId")).out);
+    EXPECT_EQ("17\n", plain.emu(words("get controllers.0.drives.9.deviceId")).out);
+    EXPECT_EQ("32\n", plain.emu(words("get controllers.0.enclosures.0.deviceId")).out);
+}
+
+// Several PATH VALUE pairs are one change: all are made, or, when the state cannot hold the
+// result, none.
+TEST(Norvemu, SetChangesSeveralValuesAtOnceOrNone) {
+    EmuHost h("emu-set-pairs");
+    h.emu(words("create"));
+    h.emu(words("set controllers.0.identity.productName Renamed kernelRelease 2.6.18 controllers.0.limits.maxLds 9"));
+    EXPECT_EQ("Renamed\n", h.emu(words("get controllers.0.identity.productName")).out);
+    EXPECT_EQ("2.6.18\n", h.emu(words("get kernelRelease")).out);
+    EXPECT_EQ("9\n", h.emu(words("get controllers.0.limits.maxLds")).out);
+    std::string before = clitest::readFile(h.stateFile());
+    for (const char* args : {"set kernelRelease 3.0 controllers.0.hostNumber -4",
+                             "set kernelRelease 3.0 controllers.0.nosuchfield 1"}) {
+        Result bad = norvemu(h, args);
+        EXPECT_EQ(1, bad.exitCode) << args;
+        EXPECT_EQ(before, clitest::readFile(h.stateFile())) << args;
+    }
+    EXPECT_EQ(2, norvemu(h, "set kernelRelease 3.0 controllers.0.hostNumber").exitCode);
 }
 
 TEST(Norvemu, SetChangesOneValueAndRefusesWhatTheStateCannotHold) {

@@ -1,7 +1,9 @@
 // -EncInfo and -EncStatus end to end: the enclosure list, the identification block and the
 // element status each enclosure reports, built from the emulated enclosures' state.
 #include "PdReportsSupport.h"
+#include "support/HostTemplate.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -192,14 +194,41 @@ const Case kHosts[] = {
     {"no-enclosures-no-drives", {"create --enclosures 0 --drives 0"}},
 };
 
-TEST(EncInfo, EveryEnclosureFromTheState) {
-    for (const Case& c : kHosts) {
-        SCOPED_TRACE(c.name);
-        EmuHost h(std::string("encinfo-") + c.name);
-        for (const std::string& step : c.setup)
-            emuOk(h, step);
+std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.name; }
+
+// The case's host, made once per build from its create line and its set lines (one set call).
+EmuHost hostOf(const Case& c, const std::string& tag) {
+    std::string create;
+    clitest::StatePairs sets;
+    for (const std::string& step : c.setup) {
+        std::vector<std::string> w = words(step);
+        if (!w.empty() && w[0] == "create") {
+            for (size_t i = 1; i < w.size(); ++i)
+                create += (create.empty() ? "" : " ") + w[i];
+        } else {
+            EXPECT_EQ(3u, w.size()) << step;
+            if (w.size() == 3 && w[0] == "set")
+                sets.push_back(std::make_pair(w[1], w[2]));
+        }
+    }
+    return clitest::copiedHost(tag + "-" + c.name, create, sets);
+}
+
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
+class EncInfoHosts : public testing::TestWithParam<Case> {};
+class EncStatusHosts : public testing::TestWithParam<Case> {};
+
+TEST_P(EncInfoHosts, EveryEnclosureFromTheState) {
+    {
+        const Case& c = GetParam();
+        EmuHost h = hostOf(c, "encinfo");
         emu::Host state = stateOf(h);
-        h.emu(words("journal clear"));
         Result r = h.cli(words("-EncInfo -aALL"));
         EXPECT_EQ(0, r.exitCode) << r.out;
         EXPECT_EQ(kBlankedLine + infoReport(state.controllers[0], 0) + exitLine(0), r.out);
@@ -212,18 +241,20 @@ TEST(EncInfo, EveryEnclosureFromTheState) {
     }
 }
 
-TEST(EncStatus, EveryEnclosureOnAConnector) {
-    for (const Case& c : kHosts) {
-        SCOPED_TRACE(c.name);
-        EmuHost h(std::string("encstatus-") + c.name);
-        for (const std::string& step : c.setup)
-            emuOk(h, step);
+INSTANTIATE_TEST_SUITE_P(Hosts, EncInfoHosts, testing::ValuesIn(kHosts), caseName);
+
+TEST_P(EncStatusHosts, EveryEnclosureOnAConnector) {
+    {
+        const Case& c = GetParam();
+        EmuHost h = hostOf(c, "encstatus");
         emu::Host state = stateOf(h);
         Result r = h.cli(words("-EncStatus -a0"));
         EXPECT_EQ(0, r.exitCode) << r.out;
         EXPECT_EQ(kBlankedLine + statusReport(state.controllers[0]) + exitLine(0), r.out);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Hosts, EncStatusHosts, testing::ValuesIn(kHosts), caseName);
 
 // Each controller with -aALL: its own count line and blocks.
 TEST(EncInfo, EveryControllerWithAll) {

@@ -29,10 +29,12 @@ inline void emuOk(const EmuHost& h, const std::vector<std::string>& args) {
 }
 inline void emuOk(const EmuHost& h, const std::string& line) { emuOk(h, words(line)); }
 
+// The state as norvemu show gives it, read in the test's own process.
 inline emu::Host stateOf(const EmuHost& h) {
     emu::Host host;
+    bool existed = false;
     std::string error;
-    EXPECT_TRUE(emu::parseHost(h.emu({"show"}).out, host, error)) << error;
+    EXPECT_TRUE(emu::loadHost(h.stateFile(), host, existed, error)) << error;
     return host;
 }
 

@@ -134,17 +134,18 @@ TEST(PerfMon, StoppedMonitorHasNothingToReport) {
               clitest::readFile(h.dir() + "/perf.csv"));
 }
 
-TEST(PerfMon, ControllerWithoutTheMonitorIsRefusedAfterItsInformation) {
+TEST(PerfMon, ControllerWithoutTheMonitorIsRefusedFromItsInformation) {
     EmuHost h("perfmon-unsupported");
     clitest::makeHostState(h, "", [](emu::Host& host) { host.controllers[0].capabilities.ldOps &= ~0x800u; });
     for (const char* line : {"-Perfmon -start -a0", "-Perfmon -getresults -f perf.csv -a0"}) {
         h.emu(words("journal clear"));
         const clitest::Result r = h.cli(words(line));
         EXPECT_EQ(kBlankedLine + "Performance Monitor is not supported\n" + exitLine(1), r.out) << line;
+        // Refused from the controller information read once for the run: the monitor itself is
+        // never asked.
         const std::string journal = h.emu(words("journal show")).out;
-        const size_t last = journal.rfind("opcode ");
-        ASSERT_NE(std::string::npos, last);
-        EXPECT_EQ("opcode 0x01010000", journal.substr(last, 17)) << journal;
+        EXPECT_EQ(1, clitest::journalCountOf(h, "0x01010000")) << journal;
+        EXPECT_EQ(std::string::npos, journal.find("opcode 0x0117")) << journal;
         EXPECT_FALSE(clitest::fileExists(h.dir() + "/perf.csv"));
     }
 }

@@ -3,8 +3,12 @@
 // expected texts are the reviewed transcriptions in tests/unit/data.
 #include "CmdPro/HelpText.h"
 #include "support/CliRun.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <tuple>
 
 #include <map>
 #include <string>
@@ -144,45 +148,64 @@ TEST(VersionHelp, BannerUsageAndTopicsInEachControllersWording) {
 }
 
 // Every topic word prints its page: without a controller in the standard wording, on a controller
-// of OEM id 8 with the other program name, and on one of OEM id 2 in its own wording.
-TEST(VersionHelp, EveryTopicWordPrintsItsPage) {
-    const char* const standardFiles[] = {
-        "help-adapter.txt", "help-adapter-property.txt", "help-drive.txt",
-        "help-config.txt",  "help-security.txt",         "help-version.txt",
-    };
-    const char* const oem2Files[] = {
-        "help-adapter.txt",     "help-adapter-property-oem2.txt", "help-drive.txt",
-        "help-config-oem2.txt", "help-security-oem2.txt",         "help-version.txt",
-    };
-    struct Wording {
-        const char* create;
-        const char* const* files;
-        std::string banner;
-        std::string programName;
-    } wordings[] = {
-        {"create --controllers 0", standardFiles, kBanner, "NorvCli"},
-        {"create --controllers 1 --oem-id 8", standardFiles, kOem8Banner, "Vastrel2"},
-        {"create --controllers 1 --oem-id 2", oem2Files, kBanner, "NorvCli"},
-    };
-    for (const Wording& w : wordings) {
-        EmuHost h("versionhelp-pages");
-        h.emu(words(w.create));
+// of OEM id 8 with the other program name, and on one of OEM id 2 in its own wording. One ctest
+// entry per wording and help file.
+const char* const kStandardFiles[] = {
+    "help-adapter.txt", "help-adapter-property.txt", "help-drive.txt",
+    "help-config.txt",  "help-security.txt",         "help-version.txt",
+};
+const char* const kOem2Files[] = {
+    "help-adapter.txt",     "help-adapter-property-oem2.txt", "help-drive.txt",
+    "help-config-oem2.txt", "help-security-oem2.txt",         "help-version.txt",
+};
+struct Wording {
+    const char* name;
+    const char* create;
+    const char* const* files;
+    const std::string* banner;
+    const char* programName;
+};
+const Wording kWordings[] = {
+    {"NoController", "--controllers 0", kStandardFiles, &kBanner, "NorvCli"},
+    {"Oem8", "--controllers 1 --oem-id 8", kStandardFiles, &kOem8Banner, "Vastrel2"},
+    {"Oem2", "--controllers 1 --oem-id 2", kOem2Files, &kBanner, "NorvCli"},
+};
+
+class TopicPages : public testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(TopicPages, EveryTopicWordPrintsItsPage) {
+    const Wording& w = kWordings[std::get<0>(GetParam())];
+    const char* file = w.files[std::get<1>(GetParam())];
+    EmuHost h = clitest::copiedHost("versionhelp-pages", w.create);
+    for (const Page& p : pagesOf(file)) {
+        SCOPED_TRACE(std::string(w.create) + ": " + p.word);
+        // The topic as a user types it: lower case, after one dash.
+        std::string typed = "-" + p.word;
+        for (char& ch : typed)
+            ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+        clitest::Result r = h.cli({"-h", typed});
+        EXPECT_EQ(0, r.exitCode);
+        EXPECT_EQ(kBlankedLine + *w.banner + withProgramName(p.text, w.programName) + exitLine(0), r.out);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WordingsAndFiles, TopicPages, testing::Combine(testing::Range(0, 3), testing::Range(0, 6)),
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             std::string name = kWordings[std::get<0>(info.param)].name;
+                             std::string file = kWordings[std::get<0>(info.param)].files[std::get<1>(info.param)];
+                             name += "_";
+                             for (char c : file.substr(0, file.size() - 4))
+                                 name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+// 114 topic words in each wording, and DELETESECURITYKEY under OEM id 2.
+TEST(VersionHelp, EveryWordingHasItsTopicWords) {
+    for (const Wording& w : kWordings) {
         size_t pages = 0;
-        for (size_t f = 0; f < 6; ++f) {
-            for (const Page& p : pagesOf(w.files[f])) {
-                SCOPED_TRACE(std::string(w.create) + ": " + p.word);
-                // The topic as a user types it: lower case, after one dash.
-                std::string typed = "-" + p.word;
-                for (char& ch : typed)
-                    ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
-                clitest::Result r = h.cli({"-h", typed});
-                EXPECT_EQ(0, r.exitCode);
-                EXPECT_EQ(kBlankedLine + w.banner + withProgramName(p.text, w.programName) + exitLine(0), r.out);
-                ++pages;
-            }
-        }
-        // 114 topic words, and DELETESECURITYKEY under OEM id 2.
-        EXPECT_EQ(w.programName == "NorvCli" && w.files == oem2Files ? 115u : 114u, pages);
+        for (size_t f = 0; f < 6; ++f)
+            pages += pagesOf(w.files[f]).size();
+        EXPECT_EQ(w.files == kOem2Files ? 115u : 114u, pages) << w.name;
     }
 }
 

@@ -1,9 +1,9 @@
 #ifndef NORVCLI_TESTS_CHILDRUN_H
 #define NORVCLI_TESTS_CHILDRUN_H
 
-// Runs one test of the unit-test binary again as a child process against an emulated host: the
-// OS seam is chosen once per process, so a test that needs the emulated host's seam in-process
-// runs in a child whose NORVCLI_EMULATOR names the host. The child test runs only when
+// Runs one test of the unit-test binary again as a child process against an emulated host whose
+// NORVCLI_EMULATOR names it. Under the i386 launcher each child is a start of the whole binary:
+// new tests install the host in-process instead (support/InstalledHost.h). The child test runs only when
 // NORVCLI_CHILD_TEST is set (see childOnly).
 
 #include "support/CliRun.h"

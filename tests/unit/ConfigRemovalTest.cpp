@@ -6,7 +6,7 @@
 #include "controller/LinExpLd.h"
 #include "controller/LinuxDiscovery.h"
 #include "emulator/HostState.h"
-#include "support/ChildRun.h"
+#include "support/InstalledHost.h"
 
 #include <gtest/gtest.h>
 
@@ -49,19 +49,19 @@ void makeHost(const EmuHost& h, const std::string& extra = "") {
     h.emu(words("set driver.supportDeviceChange 0"));
 }
 
-// The operations go through the process's own seam, so they run in a child against the host:
-// "delete T KEEP FLAG", "clear FORCE" and "expose T MODE" (the operating-system step alone),
-// separated by ';' in CONFIG_REMOVAL_OPS, one result line each.
-TEST(ConfigRemovalChild, Run) {
-    NORVCLI_CHILD_ONLY("ConfigRemovalChild.Run");
+// OPS run in-process against the host installed as this process's seam: "delete T KEEP FLAG",
+// "clear FORCE" and "expose T MODE" (the operating-system step alone), separated by ';'; their
+// results, each followed by a blank.
+std::string run(const EmuHost& h, const std::string& ops) {
+    clitest::InstalledHost installed(h);
     LinuxControllerMgmt* controllers = LinuxControllerMgmt::getInstance();
-    ArrayList<ControllerId*>* ids = controllers->enumerate();
+    ArrayList<ControllerId*>* ids = installed.ok() ? controllers->enumerate() : nullptr;
     Controller* controller = ids && ids->getCount() > 0 ? controllers->open(ids->get(0)) : nullptr;
-    ASSERT_NE(nullptr, controller);
-    RaidManager* m = RaidManager::getInstance(controller);
-    ASSERT_NE(nullptr, m);
-    std::string ops = getenv("CONFIG_REMOVAL_OPS") ? getenv("CONFIG_REMOVAL_OPS") : "";
-    for (size_t at = 0; at < ops.size();) {
+    EXPECT_NE(nullptr, controller);
+    RaidManager* m = controller ? RaidManager::getInstance(controller) : nullptr;
+    EXPECT_NE(nullptr, m);
+    std::string results;
+    for (size_t at = 0; m && at < ops.size();) {
         size_t end = ops.find(';', at);
         std::string op = ops.substr(at, end == std::string::npos ? std::string::npos : end - at);
         at = end == std::string::npos ? ops.size() : end + 1;
@@ -74,19 +74,11 @@ TEST(ConfigRemovalChild, Run) {
         } else if (sscanf(op.c_str(), "clear %d", &flag) == 1) {
             result = m->clearConfiguration(static_cast<uint8_t>(flag));
         } else {
-            FAIL() << op;
+            ADD_FAILURE() << op;
         }
-        printf("result: %d\n", result);
+        results += std::to_string(result) + " ";
     }
-    fflush(stdout);
-}
-
-// The result lines of OPS run in a child against the host.
-std::string run(const EmuHost& h, const std::string& ops) {
-    clitest::Result r = clitest::runChildTest(h, "ConfigRemovalChild.Run", {{"CONFIG_REMOVAL_OPS", ops}});
-    std::string results;
-    for (size_t at = r.out.find("result: "); at != std::string::npos; at = r.out.find("result: ", at + 1))
-        results += r.out.substr(at + 8, r.out.find('\n', at) - at - 8) + " ";
+    clitest::releaseController(controller);
     return results;
 }
 
@@ -182,12 +174,12 @@ TEST(ConfigRemoval, DisksLeaveTheOperatingSystemWithTheirDrives) {
         const char* ops;
         const char* results;
         std::vector<uint32_t> released; // targets whose disks were deleted
-        int infoReads;                   // controller information reads, the child's open included
+        int infoReads;                   // controller information reads: the child's open only
     } cases[] = {
-        {"one", "--lds 5:3,1:2,0:2", nullptr, "expose 1 1", "0 ", {1}, 2},
+        {"one", "--lds 5:3,1:2,0:2", nullptr, "expose 1 1", "0 ", {1}, 1},
         {"offline", "--lds 5:3,1:2,0:2", "controllers.0.config.logicalDrives.1.state \"offline\"", "expose 1 1",
          "0 ", {}, 1},
-        {"all", "--lds 5:3,1:2,0:2 --sscd 0:1", nullptr, "expose 0 3", "0 ", {0, 1, 2}, 4},
+        {"all", "--lds 5:3,1:2,0:2 --sscd 0:1", nullptr, "expose 0 3", "0 ", {0, 1, 2}, 1},
         {"driver-follows", "--lds 5:3,1:2,0:2", "driver.supportDeviceChange 1", "expose 1 1;expose 0 3", "0 0 ",
          {}, 1},
         // Nothing configured: nothing to remove, but nothing to add or remove by target either.

@@ -1,16 +1,17 @@
 // Controller discovery and numbering through the dispatcher, on emulated hosts made with
-// norvemu. The dispatcher runs in a child run of this binary, whose seam is the emulated host's.
+// norvemu and installed as this process's seam.
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
 #include "CpMgmt/CpControllerMgmt.h"
 #include "controller/Controller.h"
 #include "frontend/ParsedObject.h"
-#include "support/ChildRun.h"
+#include "support/InstalledHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -34,14 +35,15 @@ void printContext(CpController* context) {
            id->getHostNumber(), id->getDriverKind(), pci[0], pci[4], pci[5]);
 }
 
-// Child: the contexts of -aALL, or of the one adapter named by NORVCLI_ADAPTER.
-TEST(DiscoveryChild, Contexts) {
-    NORVCLI_CHILD_ONLY("DiscoveryChild.Contexts");
+// The contexts of -aALL, or of the one ADAPTER, made in-process against the installed host with
+// ENV set for the while; only the lines they printed ("adapter ..." or "ERROR:...").
+std::string contexts(const EmuHost& h, const char* adapter = nullptr, std::map<std::string, std::string> env = {}) {
+    clitest::InstalledHost installed(h);
+    clitest::ScopedEnvironment scoped(env);
+    testing::internal::CaptureStdout();
     CpControllerMgmt* dispatcher = CpControllerMgmt::getInstance();
-    const char* adapter = getenv("NORVCLI_ADAPTER");
     if (adapter) {
-        CpController* context = dispatcher->getCpController(new ProbeCommand(
-            static_cast<uint8_t>(atoi(adapter))));
+        CpController* context = dispatcher->getCpController(new ProbeCommand(static_cast<uint8_t>(atoi(adapter))));
         if (context)
             printContext(context);
         delete context;
@@ -54,22 +56,15 @@ TEST(DiscoveryChild, Contexts) {
         delete contexts;
     }
     fflush(stdout);
-}
-
-std::string contexts(const EmuHost& h, const char* adapter = nullptr,
-                     std::map<std::string, std::string> env = {}) {
-    if (adapter)
-        env["NORVCLI_ADAPTER"] = adapter;
-    clitest::Result r = clitest::runChildTest(h, "DiscoveryChild.Contexts", env);
-    // Only the lines the child printed itself.
+    const std::string printed = testing::internal::GetCapturedStdout();
     std::string out;
     size_t at = 0;
-    while (at < r.out.size()) {
-        size_t end = r.out.find('\n', at);
-        std::string line = r.out.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    while (at < printed.size()) {
+        size_t end = printed.find('\n', at);
+        std::string line = printed.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
         if (line.compare(0, 8, "adapter ") == 0 || line.compare(0, 6, "ERROR:") == 0)
             out += line;
-        at = end == std::string::npos ? r.out.size() : end + 1;
+        at = end == std::string::npos ? printed.size() : end + 1;
     }
     return out;
 }
@@ -185,27 +180,29 @@ public:
     ParsedObject* clone() const override { return new CodedCommand(getCommandId(), getAdapter()); }
 };
 
-// Child: runs the command list of NORVCLI_COMMANDS ("code:adapter,...").
-TEST(DispatcherChild, Run) {
-    NORVCLI_CHILD_ONLY("DispatcherChild.Run");
-    CpFactory::getInstance()->registerCreator(210, makeFunctor(&ReportingCp::create));
-    CpFactory::getInstance()->registerCreator(211, makeFunctor(&ReportingCp::create));
-    ArrayList<ParsedObject*>* commands = new ArrayList<ParsedObject*>(4);
-    std::string spec = getenv("NORVCLI_COMMANDS");
-    for (const std::string& item : words(spec))
-        commands->add(new CodedCommand(static_cast<uint16_t>(std::stoi(item)),
-                                       static_cast<uint8_t>(std::stoi(item.substr(item.find(':') + 1)))));
-    printf("result %d\n", CpControllerMgmt::getInstance()->run(commands));
-    fflush(stdout);
-}
-
+// Runs COMMANDS ("code:adapter ...") through the dispatcher in-process against the installed
+// host: the lines the processors printed and the run's result.
 std::string runLines(const EmuHost& h, const std::string& commands) {
-    clitest::Result r = clitest::runChildTest(h, "DispatcherChild.Run", {{"NORVCLI_COMMANDS", commands}});
+    static bool registered = false;
+    if (!registered) {
+        CpFactory::getInstance()->registerCreator(210, makeFunctor(&ReportingCp::create));
+        CpFactory::getInstance()->registerCreator(211, makeFunctor(&ReportingCp::create));
+        registered = true;
+    }
+    clitest::InstalledHost installed(h);
+    ArrayList<ParsedObject*>* list = new ArrayList<ParsedObject*>(4);
+    for (const std::string& item : words(commands))
+        list->add(new CodedCommand(static_cast<uint16_t>(std::stoi(item)),
+                                   static_cast<uint8_t>(std::stoi(item.substr(item.find(':') + 1)))));
+    testing::internal::CaptureStdout();
+    printf("result %d\n", CpControllerMgmt::getInstance()->run(list));
+    fflush(stdout);
+    const std::string printed = testing::internal::GetCapturedStdout();
     std::string out;
     size_t at = 0;
-    while (at < r.out.size()) {
-        size_t end = r.out.find('\n', at);
-        std::string line = r.out.substr(at, end - at + 1);
+    while (at < printed.size()) {
+        size_t end = printed.find('\n', at);
+        std::string line = printed.substr(at, end - at + 1);
         if (line.compare(0, 4, "ran ") == 0 || line.compare(0, 7, "result ") == 0)
             out += line;
         at = end + 1;

@@ -1,8 +1,8 @@
 // Logical-drive exposure: disk names, and the driver's own device-change support, read (through
-// the sysfs root) on an emulated host by a child run of this binary.
+// the sysfs root) on an emulated host installed as this process's seam.
 #include "controller/LinExpLd.h"
 #include "controller/LinuxDiscovery.h"
-#include "support/ChildRun.h"
+#include "support/InstalledHost.h"
 
 #include <gtest/gtest.h>
 
@@ -67,28 +67,28 @@ TEST(LinExpLd, DiskIdentificationPageMatchesTheDrivesPage) {
     }
 }
 
-// Child: exposes the new logical drives of the controller whose detected id is at position
-// NORVCLI_ID (0 when unset), opened but not numbered, and names its SCSI host.
-TEST(LinExpLdChild, ExposeFirstController) {
-    NORVCLI_CHILD_ONLY("LinExpLdChild.ExposeFirstController");
-    LinuxControllerMgmt* manager = LinuxControllerMgmt::getInstance();
-    ArrayList<ControllerId*>* ids = manager->enumerate();
-    const char* position = getenv("NORVCLI_ID");
-    const unsigned char index = static_cast<unsigned char>(position ? atoi(position) : 0);
-    Controller* controller = ids ? manager->open(ids->get(index)) : nullptr;
-    ASSERT_NE(nullptr, controller);
-    const LinuxCtrlId* id = dynamic_cast<const LinuxCtrlId*>(controller->getControllerId());
-    ASSERT_NE(nullptr, id);
-    printf("host %u\n", id->getHostNumber());
-    printf("expose: %d\n", LinExpLd::getInstance()->expose(controller, 0, kExposeAdd));
-    fflush(stdout);
-}
-
+// Exposes the new logical drives of the controller whose detected id is at POSITION (0 when
+// null), opened but not numbered, in-process against the installed host with ENV set for the
+// while: what was printed, then "host N" and "expose: RESULT" lines.
 std::string exposeOn(const EmuHost& h, const char* position = nullptr,
                      std::map<std::string, std::string> env = {}) {
-    if (position)
-        env["NORVCLI_ID"] = position;
-    return clitest::runChildTest(h, "LinExpLdChild.ExposeFirstController", env).out;
+    clitest::InstalledHost installed(h);
+    clitest::ScopedEnvironment scoped(env);
+    testing::internal::CaptureStdout();
+    LinuxControllerMgmt* manager = LinuxControllerMgmt::getInstance();
+    ArrayList<ControllerId*>* ids = installed.ok() ? manager->enumerate() : nullptr;
+    const unsigned char index = static_cast<unsigned char>(position ? atoi(position) : 0);
+    Controller* controller = ids ? manager->open(ids->get(index)) : nullptr;
+    const LinuxCtrlId* id = controller ? dynamic_cast<const LinuxCtrlId*>(controller->getControllerId()) : nullptr;
+    if (id) {
+        printf("host %u\n", id->getHostNumber());
+        printf("expose: %d\n", LinExpLd::getInstance()->expose(controller, 0, kExposeAdd));
+    }
+    fflush(stdout);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(nullptr, id);
+    clitest::releaseController(controller);
+    return out;
 }
 
 // The rescan goes to the controller's own SCSI host, whatever its place among the hosts and

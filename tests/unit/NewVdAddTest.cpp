@@ -1,7 +1,7 @@
-// Adding logical drives through the RAID manager against the emulated firmware: a child run of
-// this binary (whose OS seam is the emulated host's) describes the drive, adds it, refreshes and
-// prints what the model then sees; the parent compares that and the emulated state with what was
-// asked, counts the add command in the journal and reads the host's scan attribute.
+// Adding logical drives through the RAID manager against the emulated firmware, installed as this
+// process's OS seam: the drive is described, added, and a refresh shows what the model then sees;
+// that and the emulated state are compared with what was asked, the add command is counted in the
+// journal and the host's scan attribute is read.
 #include "Array.h"
 #include "DiskGroup.h"
 #include "DriveMixPolicy.h"
@@ -12,7 +12,8 @@
 #include "controller/Controller.h"
 #include "emulator/HostState.h"
 #include "support/ChildController.h"
-#include "support/ChildRun.h"
+#include "support/HostTemplate.h"
+#include "support/InstalledHost.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,12 @@ int addFresh(Controller* controller, RaidManager* manager, const Request& r, UnC
     vd->setSscd(r.flag == "sscd" ? 1 : 0);
     vd->setPowerSavingPolicy(5);
     vd->setPiEnabled(8);
+    // The spans outlive the description, which does not own them; each request starts anew.
     static ArrayList<ArrayList<PhysicalDevice*>*> spans(4);
+    while (spans.getCount() > 0) {
+        delete spans.get(static_cast<unsigned char>(spans.getCount() - 1));
+        spans.removeAt(static_cast<unsigned char>(spans.getCount() - 1));
+    }
     unsigned char next = 0;
     for (unsigned s = 0; s < r.a; ++s) {
         ArrayList<PhysicalDevice*>* span = new ArrayList<PhysicalDevice*>(4);
@@ -107,27 +113,37 @@ int addOnFreeSpace(Controller* controller, RaidManager* manager, const Request& 
     return manager->addVdOnFreeSpace(vd);
 }
 
-TEST(NewVdAddChild, Add) {
-    NORVCLI_CHILD_ONLY("NewVdAddChild.Add");
-    Controller* controller = nullptr;
-    RaidManager* manager = clitest::firstControllerManager(&controller);
-    ASSERT_NE(nullptr, manager);
-    Request r = parseRequest(getenv("NEWVD_REQUEST"));
-    UnConfiguredVd* vd = nullptr;
-    int status = r.kind == "fresh" ? addFresh(controller, manager, r, &vd) : addOnFreeSpace(controller, manager, r, &vd);
-    VdIdTgo* id = nullptr;
+struct Outcome {
+    int status = 999, target = -1;
     uint64_t size = 0;
+    std::string seen;
+};
+
+// The request run in-process against the host: what the addition answered, and what a fresh
+// snapshot shows of the new logical drive.
+Outcome run(const EmuHost& h, const std::string& request) {
+    Outcome o;
+    clitest::InstalledHost installed(h);
+    Controller* controller = nullptr;
+    RaidManager* manager = installed.ok() ? clitest::firstControllerManager(&controller) : nullptr;
+    EXPECT_NE(nullptr, manager);
+    if (!manager) {
+        clitest::releaseController(controller);
+        return o;
+    }
+    Request r = parseRequest(request.c_str());
+    UnConfiguredVd* vd = nullptr;
+    o.status = r.kind == "fresh" ? addFresh(controller, manager, r, &vd) : addOnFreeSpace(controller, manager, r, &vd);
+    VdIdTgo* id = nullptr;
     if (vd) {
         vd->getVdId(&id);
-        vd->getSize(&size);
+        vd->getSize(&o.size);
     }
-    printf("add: %d target: %d size: %llu\n", status, id ? int(id->getFirmwareTargetId()) : -1,
-           static_cast<unsigned long long>(size));
-    // What a fresh snapshot shows of the new logical drive.
-    ASSERT_EQ(0, manager->refresh());
+    o.target = id ? int(id->getFirmwareTargetId()) : -1;
+    EXPECT_EQ(0, manager->refresh());
     ArrayList<VirtualDisk*>* vds = nullptr;
-    ASSERT_EQ(0, manager->getVirtualDisks(&vds));
-    for (unsigned char i = 0; id && i < vds->getCount(); ++i) {
+    EXPECT_EQ(0, manager->getVirtualDisks(&vds));
+    for (unsigned char i = 0; id && vds && i < vds->getCount(); ++i) {
         VirtualDisk* v = vds->get(i);
         if (v->getTargetId() != id->getFirmwareTargetId())
             continue;
@@ -139,42 +155,18 @@ TEST(NewVdAddChild, Add) {
         v->getDrivesPerSpan(&perSpan);
         v->getState(&state);
         v->getSize(&blocks);
-        printf("seen: level %u secondary %u depth %u per-span %u state %u size %llu\n", level, secondary, depth,
-               perSpan, state, static_cast<unsigned long long>(blocks));
+        char line[160];
+        snprintf(line, sizeof line, "seen: level %u secondary %u depth %u per-span %u state %u size %llu", level,
+                 secondary, depth, perSpan, state, static_cast<unsigned long long>(blocks));
+        o.seen = line;
     }
-    fflush(stdout);
     delete id;
     delete vd;
-    RaidManager::releaseAll();
-}
-
-struct Outcome {
-    int status = 999, target = -1;
-    uint64_t size = 0;
-    std::string seen;
-};
-
-Outcome run(const EmuHost& h, const std::string& request) {
-    clitest::Result child = clitest::runChildTest(h, "NewVdAddChild.Add", {{"NEWVD_REQUEST", request}});
-    Outcome o;
-    unsigned long long size = 0;
-    size_t at = child.out.find("add: ");
-    if (at != std::string::npos && sscanf(child.out.c_str() + at, "add: %d target: %d size: %llu", &o.status,
-                                          &o.target, &size) == 3)
-        o.size = size;
-    at = child.out.find("seen: ");
-    if (at != std::string::npos)
-        o.seen = child.out.substr(at, child.out.find('\n', at) - at);
-    EXPECT_NE(std::string::npos, child.out.find("[  PASSED  ] 1 test")) << child.out << child.err;
+    clitest::releaseController(controller);
     return o;
 }
 
-std::string get(const EmuHost& h, const std::string& path) {
-    std::string out = h.emu(words("get " + path)).out;
-    while (!out.empty() && (out.back() == '\n' || out.back() == '"'))
-        out.pop_back();
-    return out[0] == '"' ? out.substr(1) : out;
-}
+std::string get(const EmuHost& h, const std::string& path) { return clitest::stateValue(h, path); }
 
 std::string scanAttribute(const EmuHost& h) {
     return clitest::readFile(emu::sandboxDirOf(h.stateFile()) + "/sys/class/scsi_host/host0/scan");
@@ -195,11 +187,9 @@ TEST(NewVdAdd, OnFreshDrivesEveryLevelIsCreatedAsAsked) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.request);
-        EmuHost h("newvd-add");
         // Two logical drives already: the new one gets target id 2 and array references after
         // theirs.
-        h.emu(words("create --drives 40 --enclosures 2 --lds 0:1,0:1"));
-        h.emu(words("journal clear"));
+        EmuHost h = clitest::copiedHost("newvd-add", "--drives 40 --enclosures 2 --lds 0:1,0:1");
         Outcome o = run(h, r.request);
         EXPECT_EQ(0, o.status);
         EXPECT_EQ(2, o.target);

@@ -749,7 +749,8 @@ TEST_F(CacheAdd, AControllerInformationTheFirmwareRefusesIsItsFailure) {
         params_.raidLevel = 5;
         params_.drives = addresses(drives);
         SpannedLdParams spanned;
-        // The adapter's is read already: the next controller information is the target search's.
+        // The controller's copy is dropped, as a refresh does: the target search reads it anew.
+        controller_->forgetControllerInfo();
         provider_->refuse = 0x01010000;
         TgoData* cache = TgoData::getInstance(controller_);
         EXPECT_EQ(CapturingProvider::kRefused, r.spanned ? cache->addSpannedConfig(vds->get(0), spans_, &spanned)

@@ -20,6 +20,7 @@
 #include "raid/TgoData.h"
 #include "raid/VirtualDisk.h"
 #include "support/CliRun.h"
+#include "support/HostTemplate.h"
 #include "support/EmulatedController.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string.h>
 #include <sys/sysmacros.h>
@@ -98,11 +100,36 @@ TEST(RaidAdapter, RecordsAreReadOnceAndWrittenOnceWhenChanged) {
 
 // The performance mode is written through the properties record but read back from the copy in
 // the controller information: what the firmware last reported, not the unsaved change.
+// The reboot-required flag is asked of the firmware each time, past the copy the controller keeps
+// for everyone else; the queries after it see the new copy without reading again.
+TEST(RaidAdapter, RebootRequiredIsAskedOfTheFirmwareEachTime) {
+    EmuHost h = clitest::copiedHost("raid-reboot", "--controllers 1 --hosts 0",
+                                    {{"controllers.0.capabilities.statusBits", "64"}});
+    EmulatedController c(h);
+    AdapterDataTgo a(c.get(), nullptr);
+    uint8_t required = 9;
+    ASSERT_EQ(0, a.isRebootRequired(&required));
+    EXPECT_EQ(1, required);
+    EXPECT_EQ(1u, clitest::journalCount(h, 0x01010000));
+    ASSERT_EQ(0, a.isRebootRequired(&required));
+    EXPECT_EQ(2u, clitest::journalCount(h, 0x01010000));
+    // Another adapter of the same controller asks again as well.
+    AdapterDataTgo other(c.get(), nullptr);
+    uint8_t seen = 9;
+    ASSERT_EQ(0, other.isRebootRequired(&seen));
+    EXPECT_EQ(1, seen);
+    EXPECT_EQ(3u, clitest::journalCount(h, 0x01010000));
+    // A later query of the same adapter uses the copy just read.
+    uint8_t keyAssigned = 9;
+    ASSERT_EQ(0, a.isSecurityKeyAssigned(&keyAssigned));
+    EXPECT_EQ(3u, clitest::journalCount(h, 0x01010000));
+}
+
 TEST(RaidAdapter, PerfModeIsReadFromTheControllerInformationCopy) {
     EmuHost h("raid-perfmode");
     h.emu(words("create --controllers 1 --hosts 0"));
-    h.emu(words("set controllers.0.properties.perfMode 1"));
-    h.emu({"set", "controllers.0.properties.perfTuning", "[5,6,7,8]"});
+    clitest::changeStateWords(h, words("set controllers.0.properties.perfMode 1"));
+    clitest::changeStateWords(h, {"set", "controllers.0.properties.perfTuning", "[5,6,7,8]"});
     {
         EmulatedController c(h);
         AdapterDataTgo a(c.get(), nullptr);
@@ -129,7 +156,7 @@ TEST(RaidAdapter, PerfModeIsReadFromTheControllerInformationCopy) {
 TEST(RaidAdapter, BootDeviceClearedEitherWayShowsNone) {
     EmuHost h("raid-boot");
     h.emu(words("create --controllers 1 --hosts 0"));
-    h.emu(words("set controllers.0.bios.bootDevice 3"));
+    clitest::changeStateWords(h, words("set controllers.0.bios.bootDevice 3"));
     {
         EmulatedController c(h);
         Adapter* a = adapterOf(c.get());
@@ -175,7 +202,7 @@ TEST(RaidAdapter, ContextPreparesWithTheOemIdAndOneControllerInformationRead) {
         // read once each whatever else the preparation sends.
         EXPECT_EQ("1\n", count(h, "0x01010000"));
     }
-    h.emu(words("set controllers.0.identity.oemId 0"));
+    clitest::changeStateWords(h, words("set controllers.0.identity.oemId 0"));
     EmulatedController c(h);
     KelSasHwrCpController context(c.get(), new Command(27));
     context.process();
@@ -185,8 +212,8 @@ TEST(RaidAdapter, ContextPreparesWithTheOemIdAndOneControllerInformationRead) {
 TEST(RaidAdapter, ForwardCompatibilityLevelRefusesEveryCommand) {
     EmuHost h("raid-forward");
     h.emu(words("create --controllers 1 --hosts 0"));
-    h.emu(words("set controllers.0.capabilities.forwardLevel 3"));
-    h.emu(words("set controllers.0.capabilities.backwardLevel 9"));
+    clitest::changeStateWords(h, words("set controllers.0.capabilities.forwardLevel 3"));
+    clitest::changeStateWords(h, words("set controllers.0.capabilities.backwardLevel 9"));
     registerCpControllerKinds();
     EmulatedController c(h);
     Adapter* a = adapterOf(c.get());
@@ -482,15 +509,15 @@ int sensorPresent(AdapterDataTgo& a, uint8_t* out) {
     return (a.*Q)(out, &celsius);
 }
 
-TEST(RaidAdapter, EachCapabilityQueryAnswersFromItsOwnBit) {
-    typedef int (*Query)(AdapterDataTgo&, uint8_t*);
-    const struct {
-        const char* field;
-        int bit;
-        const char* name;
-        Query query;
-        uint32_t sameAnswer; // bits of the field that answer the query as well
-    } rows[] = {
+typedef int (*CapabilityQuery)(AdapterDataTgo&, uint8_t*);
+struct CapabilityRow {
+    const char* field;
+    int bit;
+    const char* name;
+    CapabilityQuery query;
+    uint32_t sameAnswer; // bits of the field that answer the query as well
+};
+const CapabilityRow kCapabilityRows[] = {
         {"controllerOps", 10, "revertible spares", &widerFlag<uint16_t, &AdapterDataTgo::isRevertibleHotSpareSupported>, 0},
         {"controllerOps", 18, "more than 8 PHYs", &flag<&AdapterDataTgo::isMoreThan8PhysSupported>, 0},
         {"controllerOps", 20, "foreign all", &flag<&AdapterDataTgo::isForeignConfigAllSupported>, 0},
@@ -537,22 +564,42 @@ TEST(RaidAdapter, EachCapabilityQueryAnswersFromItsOwnBit) {
         {"extendedCaps", 17, "emulated drives", &flag<&AdapterDataTgo::isEmulatedDriveSupported>, 0},
         {"extendedCaps", 18, "headless", &directFlag<&AdapterDataTgo::isControllerHeadless>, 0},
         {"manualSscAssociation", 0, "manual association", &flag<&AdapterDataTgo::isManualSscAssociationAllowed>, 0},
-    };
-    EmuHost h("raid-capability-bits");
-    h.emu(words("create --controllers 1 --hosts 0"));
-    for (const auto& r : rows) {
+};
+
+// One ctest entry per field of the controller information.
+class CapabilityBits : public testing::TestWithParam<const char*> {};
+
+TEST_P(CapabilityBits, EachCapabilityQueryAnswersFromItsOwnBit) {
+    EmuHost h = clitest::copiedHost("raid-capability-bits", "--controllers 1 --hosts 0");
+    for (const auto& r : kCapabilityRows) {
+        if (std::string(r.field) != GetParam())
+            continue;
         SCOPED_TRACE(r.name);
         const uint32_t only = 1u << r.bit;
         for (uint32_t value : {only, ~(only | r.sameAnswer) & 0xFFFFFFu}) {
-            h.emu(words(std::string("set controllers.0.capabilities.") + r.field + " " + std::to_string(value)));
+            clitest::changeStateWords(h, words(std::string("set controllers.0.capabilities.") + r.field + " " + std::to_string(value)));
             EmulatedController c(h);
             AdapterDataTgo a(c.get(), nullptr);
             uint8_t answer = 9;
             ASSERT_EQ(0, r.query(a, &answer));
             EXPECT_EQ(value == only ? 1 : 0, answer) << r.field << " = " << value;
         }
-        h.emu(words(std::string("set controllers.0.capabilities.") + r.field + " 0"));
+        clitest::changeStateWords(h, words(std::string("set controllers.0.capabilities.") + r.field + " 0"));
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, CapabilityBits,
+                         testing::Values("controllerOps", "ldOps", "pdOps", "raidLayout", "driveMix", "hardwarePresent",
+                                         "sensors", "statusBits", "extendedCaps", "manualSscAssociation"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Every row belongs to one of the fields above.
+TEST(RaidAdapter, EveryCapabilityRowHasItsField) {
+    const std::set<std::string> fields = {"controllerOps", "ldOps",   "pdOps",      "raidLayout",   "driveMix",
+                                          "hardwarePresent", "sensors", "statusBits", "extendedCaps",
+                                          "manualSscAssociation"};
+    for (const auto& r : kCapabilityRows)
+        EXPECT_EQ(1u, fields.count(r.field)) << r.name;
 }
 
 // Every controller property is read from and written to its own place of the properties record:
@@ -578,14 +625,14 @@ int setByValue(AdapterDataTgo& a, uint32_t value) {
     return (a.*S)(static_cast<T>(value));
 }
 
-TEST(RaidAdapter, EachPropertyIsReadAndWrittenAtItsOwnPlace) {
-    const struct {
-        const char* field;
-        int bit;   // -1 for a whole field
-        int width; // bytes; 0 for a yes/no byte
-        int (*get)(AdapterDataTgo&, uint32_t*);
-        int (*set)(AdapterDataTgo&, uint32_t);
-    } rows[] = {
+struct PropertyRow {
+    const char* field;
+    int bit;   // -1 for a whole field
+    int width; // bytes; 0 for a yes/no byte
+    int (*get)(AdapterDataTgo&, uint32_t*);
+    int (*set)(AdapterDataTgo&, uint32_t);
+};
+const PropertyRow kPropertyRows[] = {
         {"predictiveFailPollInterval", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getPredictiveFailPollInterval>, &setByPointer<uint16_t, &AdapterDataTgo::setPredictiveFailPollInterval>},
         {"interruptThrottleCount", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getInterruptThrottleCount>, &setByPointer<uint16_t, &AdapterDataTgo::setInterruptThrottleCount>},
         {"interruptThrottleTimeout", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getInterruptThrottleTimeout>, &setByPointer<uint16_t, &AdapterDataTgo::setInterruptThrottleTimeout>},
@@ -639,16 +686,23 @@ TEST(RaidAdapter, EachPropertyIsReadAndWrittenAtItsOwnPlace) {
         {"flags2", 3, 1, &getAs<uint8_t, &AdapterDataTgo::isEmergencyUnconfiguredGoodSpareEnabled>, &setByPointer<uint8_t, &AdapterDataTgo::setEmergencyUnconfiguredGoodSpareEnabled>},
         {"flags2", 4, 1, &getAs<uint8_t, &AdapterDataTgo::isEmergencySpareForSmarterEnabled>, &setByPointer<uint8_t, &AdapterDataTgo::setEmergencySpareForSmarterEnabled>},
         {"flags2", 5, 1, &getAs<uint8_t, &AdapterDataTgo::isSgpioForcedForQuadOnly>, &setByPointer<uint8_t, &AdapterDataTgo::setSgpioForcedForQuadOnly>},
-    };
+};
+
+// One ctest entry for the whole fields and one per flag byte.
+class PropertyPlaces : public testing::TestWithParam<const char*> {};
+
+TEST_P(PropertyPlaces, EachPropertyIsReadAndWrittenAtItsOwnPlace) {
     struct Step {
         uint32_t held;     // the field as the firmware holds it
         uint32_t answered; // what the getter reports
         uint32_t written;  // what the setter is given
         uint32_t saved;    // the field afterwards
     };
-    EmuHost h("raid-property-places");
-    h.emu(words("create --controllers 1 --hosts 0"));
-    for (const auto& r : rows) {
+    const std::string group = GetParam();
+    EmuHost h = clitest::copiedHost("raid-property-places", "--controllers 1 --hosts 0");
+    for (const auto& r : kPropertyRows) {
+        if (r.bit < 0 ? group != "wholeFields" : group != r.field)
+            continue;
         SCOPED_TRACE(r.field + (r.bit < 0 ? std::string() : " bit " + std::to_string(r.bit)));
         std::vector<Step> steps;
         if (r.bit >= 0) {
@@ -663,7 +717,7 @@ TEST(RaidAdapter, EachPropertyIsReadAndWrittenAtItsOwnPlace) {
         }
         for (const Step& s : steps) {
             const std::string key = std::string("controllers.0.properties.") + r.field;
-            h.emu(words("set " + key + " " + std::to_string(s.held)));
+            clitest::changeStateWords(h, words("set " + key + " " + std::to_string(s.held)));
             EmulatedController c(h);
             AdapterDataTgo a(c.get(), nullptr);
             uint32_t answer = 0xABCD;
@@ -671,9 +725,20 @@ TEST(RaidAdapter, EachPropertyIsReadAndWrittenAtItsOwnPlace) {
             EXPECT_EQ(s.answered, answer);
             ASSERT_EQ(0, r.set(a, s.written));
             ASSERT_EQ(0, a.saveProperties());
-            EXPECT_EQ(std::to_string(s.saved) + "\n", h.emu(words("get " + key)).out);
+            EXPECT_EQ(std::to_string(s.saved), clitest::stateValue(h, key));
         }
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, PropertyPlaces, testing::Values("wholeFields", "flags0", "flags1", "flags2"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Every flag row is in one of the flag bytes above.
+TEST(RaidAdapter, EveryPropertyRowHasItsGroup) {
+    for (const auto& r : kPropertyRows)
+        EXPECT_TRUE(r.bit < 0 || std::string(r.field) == "flags0" || std::string(r.field) == "flags1" ||
+                    std::string(r.field) == "flags2")
+            << r.field;
 }
 
 // The defaults a new logical drive gets, translated from the firmware's codes into the program's;
@@ -712,7 +777,7 @@ TEST(RaidAdapter, DefaultSettingsTranslateTheFirmwareCodes) {
     h.emu(words("create --controllers 1 --hosts 0"));
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(r.field) + " = " + std::to_string(r.held));
-        h.emu(words(std::string("set controllers.0.defaults.") + r.field + " " + std::to_string(r.held)));
+        clitest::changeStateWords(h, words(std::string("set controllers.0.defaults.") + r.field + " " + std::to_string(r.held)));
         EmulatedController c(h);
         AdapterDataTgo a(c.get(), nullptr);
         uint8_t answer = 0;
@@ -752,10 +817,10 @@ TEST(RaidAdapter, DriveCountsPerSpanFromTheTable) {
         h.emu(words(std::string("create --controllers 1 --hosts 0 --oem-id ") + r.oemId));
         // One entry per level, told apart by their values: 0x760 level 0, 0x762 level 1, 0x764
         // level 5, 0x768 level 6, 0x76A-0x76E the spanned levels, 0x770 level 35, 0x772 PRL 11.
-        h.emu({"set", "controllers.0.limits.driveCounts",
+        clitest::changeStateWords(h, {"set", "controllers.0.limits.driveCounts",
                "[513,530,547,0,579,1028,1542,1798,2049,2308]"});
-        h.emu(words("set controllers.0.limits.maxSpansPerLd 8"));
-        h.emu(words(std::string("set controllers.0.capabilities.raidLayout ") + r.layout));
+        clitest::changeStateWords(h, words("set controllers.0.limits.maxSpansPerLd 8"));
+        clitest::changeStateWords(h, words(std::string("set controllers.0.capabilities.raidLayout ") + r.layout));
         EmulatedController c(h);
         AdapterDataTgo a(c.get(), nullptr);
         uint8_t minimum = 0, maximum = 0;
@@ -773,7 +838,7 @@ TEST(RaidAdapter, DriveCountsPerSpanFromTheTable) {
 TEST(RaidAdapter, ConnectorsModesAndPhysFromTheirRecords) {
     EmuHost h("raid-connectors");
     h.emu(words("create --controllers 1 --hosts 0"));
-    h.emu({"set", "controllers.0.connectors",
+    clitest::changeStateWords(h, {"set", "controllers.0.connectors",
            "[{\"name\":\"Port A\",\"location\":3,\"muxMode\":1},"
            "{\"name\":\"Port B\",\"location\":2,\"muxMode\":0},"
            "{\"name\":\"Port C\",\"location\":2,\"muxMode\":2}]"});
@@ -785,7 +850,7 @@ TEST(RaidAdapter, ConnectorsModesAndPhysFromTheirRecords) {
             phys += std::string(k ? "," : "") + std::to_string(1000 * i + k);
         phys += "]}";
     }
-    h.emu({"set", "controllers.0.phys", phys + "]"});
+    clitest::changeStateWords(h, {"set", "controllers.0.phys", phys + "]"});
     h.emu(words("journal clear"));
     {
         EmulatedController c(h);
@@ -959,7 +1024,7 @@ TEST(RaidAdapter, TwoStepReadsAskForWhatTheFirstAnswerSays) {
 TEST(RaidAdapter, AlarmStateAndSwitches) {
     EmuHost h("raid-alarm");
     h.emu(words("create --controllers 1 --hosts 0"));
-    h.emu(words("set controllers.0.properties.alarmEnabled 0"));
+    clitest::changeStateWords(h, words("set controllers.0.properties.alarmEnabled 0"));
     {
         EmulatedController c(h);
         AdapterDataTgo a(c.get(), nullptr);
@@ -977,7 +1042,7 @@ TEST(RaidAdapter, AlarmStateAndSwitches) {
         ASSERT_EQ(0, a.getAlarmState(&state));
         EXPECT_EQ(1, state);
     }
-    h.emu(words("set controllers.0.alarmPresent 0"));
+    clitest::changeStateWords(h, words("set controllers.0.alarmPresent 0"));
     EmulatedController c(h);
     AdapterDataTgo a(c.get(), nullptr);
     uint8_t state = 9;
@@ -990,7 +1055,7 @@ TEST(RaidAdapter, AlarmStateAndSwitches) {
 TEST(RaidAdapter, AllowedOperationsAskedOnlyWhereTheControllerHasTheQuery) {
     EmuHost h("raid-allowed");
     h.emu(words("create --controllers 1 --hosts 0"));
-    h.emu(words("set controllers.0.allowedOperations 2"));
+    clitest::changeStateWords(h, words("set controllers.0.allowedOperations 2"));
     const struct {
         const char* controllerOps; // 0x5E2 bit 6 is bit 22
         uint8_t bit0, bit1;
@@ -998,7 +1063,7 @@ TEST(RaidAdapter, AllowedOperationsAskedOnlyWhereTheControllerHasTheQuery) {
     } rows[] = {{"0", 1, 1, "0\n"}, {"4194304", 0, 1, "2\n"}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.controllerOps);
-        h.emu(words(std::string("set controllers.0.capabilities.controllerOps ") + r.controllerOps));
+        clitest::changeStateWords(h, words(std::string("set controllers.0.capabilities.controllerOps ") + r.controllerOps));
         EmulatedController c(h);
         AdapterDataTgo a(c.get(), nullptr);
         h.emu(words("journal clear"));
@@ -1017,12 +1082,12 @@ TEST(RaidAdapter, AllowedOperationsAskedOnlyWhereTheControllerHasTheQuery) {
 TEST(RaidAdapter, ImageVersionsAndLimitStandIns) {
     EmuHost h("raid-images");
     h.emu(words("create --controllers 1 --hosts 0"));
-    h.emu({"set", "controllers.0.identity.images",
+    clitest::changeStateWords(h, {"set", "controllers.0.identity.images",
            "[{\"name\":\"BIO\",\"version\":\"1.0\"},{\"name\":\"APPX\",\"version\":\"2.130.5\"},"
            "{\"name\":\"BIOS\",\"version\":\"5.4\"}]"});
-    h.emu(words("set controllers.0.limits.maxLdsPerArray 0"));
-    h.emu(words("set controllers.0.limits.maxPartitionsPerArray 0"));
-    h.emu(words("set controllers.0.limits.maxConfigurablePds 0"));
+    clitest::changeStateWords(h, words("set controllers.0.limits.maxLdsPerArray 0"));
+    clitest::changeStateWords(h, words("set controllers.0.limits.maxPartitionsPerArray 0"));
+    clitest::changeStateWords(h, words("set controllers.0.limits.maxConfigurablePds 0"));
     {
         EmulatedController c(h);
         AdapterDataTgo a(c.get(), nullptr);
@@ -1043,7 +1108,7 @@ TEST(RaidAdapter, ImageVersionsAndLimitStandIns) {
         EXPECT_EQ(0, partitions) << "the raw value it stands in for";
         EXPECT_EQ(16, pds);
     }
-    h.emu({"set", "controllers.0.identity.images", "[]"});
+    clitest::changeStateWords(h, {"set", "controllers.0.identity.images", "[]"});
     EmulatedController c(h);
     AdapterDataTgo a(c.get(), nullptr);
     string version("kept");
@@ -1070,10 +1135,10 @@ TEST(RaidAdapter, SupportedLevelsAndStripSizes) {
     h.emu(words("create --controllers 1 --hosts 0"));
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string("levels ") + r.raidLevels + ", operations " + r.controllerOps);
-        h.emu(words(std::string("set controllers.0.capabilities.raidLevels ") + r.raidLevels));
-        h.emu(words(std::string("set controllers.0.capabilities.controllerOps ") + r.controllerOps));
-        h.emu(words(std::string("set controllers.0.limits.minStripSizeExp ") + r.minStrip));
-        h.emu(words(std::string("set controllers.0.limits.maxStripSizeExp ") + r.maxStrip));
+        clitest::changeStateWords(h, words(std::string("set controllers.0.capabilities.raidLevels ") + r.raidLevels));
+        clitest::changeStateWords(h, words(std::string("set controllers.0.capabilities.controllerOps ") + r.controllerOps));
+        clitest::changeStateWords(h, words(std::string("set controllers.0.limits.minStripSizeExp ") + r.minStrip));
+        clitest::changeStateWords(h, words(std::string("set controllers.0.limits.maxStripSizeExp ") + r.maxStrip));
         EmulatedController c(h);
         AdapterDataTgo a(c.get(), nullptr);
         for (bool levels : {true, false}) {
@@ -1132,7 +1197,7 @@ TEST(RaidAdapter, FactoryDefaultsRestoreTheProperties) {
     fresh.emu(words("create --controllers 1 --hosts 0"));
     EmuHost h("raid-factory");
     h.emu(words("create --controllers 1 --hosts 0"));
-    h.emu(words("set controllers.0.properties.rebuildRate 77"));
+    clitest::changeStateWords(h, words("set controllers.0.properties.rebuildRate 77"));
     {
         EmulatedController c(h);
         ASSERT_EQ(0, adapterOf(c.get())->restoreFactoryDefaults());
@@ -1145,8 +1210,8 @@ TEST(RaidAdapter, FactoryDefaultsRestoreTheProperties) {
 TEST(RaidAdapter, PreservedCacheIsListedAndDiscarded) {
     EmuHost h("raid-pinned");
     h.emu(words("create --controllers 1 --hosts 0 --lds 0:1,0:1,0:1"));
-    h.emu(words("set controllers.0.config.logicalDrives.0.preservedCache true"));
-    h.emu(words("set controllers.0.config.logicalDrives.2.preservedCache true"));
+    clitest::changeStateWords(h, words("set controllers.0.config.logicalDrives.0.preservedCache true"));
+    clitest::changeStateWords(h, words("set controllers.0.config.logicalDrives.2.preservedCache true"));
     const uint32_t first = std::stoul(h.emu(words("get controllers.0.config.logicalDrives.0.targetId")).out);
     const uint32_t third = std::stoul(h.emu(words("get controllers.0.config.logicalDrives.2.targetId")).out);
     EmulatedController c(h);
@@ -1225,8 +1290,8 @@ TEST(RaidAdapter, BootDeviceNoneInBothSpellings) {
     h.emu(words("create --controllers 1 --hosts 0"));
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.device) + " kind " + c.kind);
-        h.emu(words(std::string("set controllers.0.bios.bootDevice ") + c.device));
-        h.emu(words(std::string("set controllers.0.bios.bootKind ") + c.kind));
+        clitest::changeStateWords(h, words(std::string("set controllers.0.bios.bootDevice ") + c.device));
+        clitest::changeStateWords(h, words(std::string("set controllers.0.bios.bootKind ") + c.kind));
         EmulatedController controller(h);
         AdapterDataTgo data(controller.get(), nullptr);
         VdIdTgo* boot = nullptr;

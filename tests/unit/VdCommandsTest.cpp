@@ -1,9 +1,10 @@
-// The logical-drive commands as the firmware receives them: a child run of this binary (whose OS
-// seam is the emulated host's) sends one command through a logical drive of the model; the parent
-// reads the request's mailbox and length from the emulator's journal, and the child's answer.
+// The logical-drive commands as the firmware receives them: with the emulated host installed as
+// this process's seam, one command goes through a logical drive of the model; the request's
+// mailbox and length are read from the emulator's journal, and the model's answer is compared.
 #include "VirtualDisk.h"
+#include "controller/Controller.h"
 #include "support/ChildController.h"
-#include "support/ChildRun.h"
+#include "support/InstalledHost.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,10 @@ namespace {
 using clitest::EmuHost;
 using clitest::words;
 
-// One command through the logical drive with target id 0; prints "answer: RESULT VALUE".
-void runCommand(VirtualDisk* vd, const std::string& name) {
-    int result = -999;
-    long long value = -1;
+// One command through the logical drive with target id 0: its RESULT and the VALUE it answered.
+void runCommand(VirtualDisk* vd, const std::string& name, int& result, long long& value) {
+    result = -999;
+    value = -1;
     uint8_t flag = 0xEE;
     if (name == "blocked-all") {
         result = vd->removeBlockedAccess(1);
@@ -61,24 +62,6 @@ void runCommand(VirtualDisk* vd, const std::string& name) {
         value = vd->isAllowedOpBit26();
         result = 0;
     }
-    printf("answer: %d %lld\n", result, value);
-    fflush(stdout);
-}
-
-TEST(VdCommandsChild, Send) {
-    NORVCLI_CHILD_ONLY("VdCommandsChild.Send");
-    RaidManager* manager = clitest::firstControllerManager();
-    ASSERT_NE(nullptr, manager);
-    ArrayList<VirtualDisk*>* vds = nullptr;
-    ASSERT_EQ(0, manager->getVirtualDisks(&vds));
-    VirtualDisk* vd = nullptr;
-    for (unsigned char i = 0; i < vds->getCount(); ++i)
-        if (vds->get(i) && vds->get(i)->getTargetId() == 0)
-            vd = vds->get(i);
-    ASSERT_NE(nullptr, vd);
-    const char* name = getenv("VDCMD");
-    runCommand(vd, name ? name : "");
-    RaidManager::releaseAll();
 }
 
 struct Answer {
@@ -86,13 +69,23 @@ struct Answer {
     long long value = -1000;
 };
 
+// The command run in-process on logical drive 0 of the host, installed as this process's seam.
 Answer send(const EmuHost& h, const std::string& command) {
-    clitest::Result child = clitest::runChildTest(h, "VdCommandsChild.Send", {{"VDCMD", command}});
     Answer a;
-    size_t at = child.out.find("answer: ");
-    if (at != std::string::npos)
-        sscanf(child.out.c_str() + at, "answer: %d %lld", &a.result, &a.value);
-    EXPECT_NE(std::string::npos, child.out.find("[  PASSED  ] 1 test")) << child.out << child.err;
+    clitest::InstalledHost installed(h);
+    Controller* controller = nullptr;
+    RaidManager* manager = installed.ok() ? clitest::firstControllerManager(&controller) : nullptr;
+    EXPECT_NE(nullptr, manager);
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    VirtualDisk* vd = nullptr;
+    if (manager && manager->getVirtualDisks(&vds) == 0)
+        for (unsigned char i = 0; i < vds->getCount(); ++i)
+            if (vds->get(i) && vds->get(i)->getTargetId() == 0)
+                vd = vds->get(i);
+    EXPECT_NE(nullptr, vd);
+    if (vd)
+        runCommand(vd, command, a.result, a.value);
+    clitest::releaseController(controller);
     return a;
 }
 

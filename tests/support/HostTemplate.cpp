@@ -1,0 +1,210 @@
+#include "support/HostTemplate.h"
+
+#include "emulator/HostState.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ftw.h>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace clitest {
+
+namespace {
+
+// FNV-1a: names the template file after everything that decides its contents.
+uint64_t fingerprint(const std::string& text) {
+    uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+std::string norvemuStamp() {
+    struct stat st;
+    if (stat(NORVEMU_BIN, &st) != 0)
+        return "";
+    return std::to_string(static_cast<long long>(st.st_mtime)) + "." +
+           std::to_string(static_cast<long long>(st.st_mtim.tv_nsec)) + "." +
+           std::to_string(static_cast<long long>(st.st_size));
+}
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+    return remove(path);
+}
+
+void removeTree(const std::string& dir) {
+    nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+std::vector<std::string> setArguments(const StatePairs& sets) {
+    std::vector<std::string> args = {"set"};
+    for (const auto& kv : sets) {
+        args.push_back(kv.first);
+        args.push_back(kv.second);
+    }
+    return args;
+}
+
+// The template's state file, made when missing.
+std::string templateFile(const std::string& createArgs, const StatePairs& sets) {
+    std::string key = createArgs;
+    for (const auto& kv : sets)
+        key += "\x1f" + kv.first + "\x1e" + kv.second;
+    const std::string dir = std::string(NORVCLI_BUILD_DIR) + "/test-hosts";
+    char name[40];
+    snprintf(name, sizeof name, "%016llx.json",
+             static_cast<unsigned long long>(fingerprint(key + "\x1d" + norvemuStamp())));
+    const std::string file = dir + "/" + name;
+    if (fileExists(file))
+        return file;
+    mkdir(dir.c_str(), 0755);
+    std::string scratch = dir + "/making-XXXXXX";
+    std::vector<char> buf(scratch.begin(), scratch.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) {
+        ADD_FAILURE() << "cannot make a directory in " << dir;
+        return file;
+    }
+    scratch = buf.data();
+    const std::string state = scratch + "/host.json";
+    std::vector<std::string> create = {"--state", state, "create"};
+    for (const std::string& w : words(createArgs))
+        create.push_back(w);
+    Result made = runProgram(NORVEMU_BIN, create, scratch);
+    EXPECT_EQ(0, made.exitCode) << "norvemu create " << createArgs << ": " << made.err;
+    if (made.exitCode == 0 && !sets.empty()) {
+        std::vector<std::string> set = {"--state", state};
+        for (const std::string& a : setArguments(sets))
+            set.push_back(a);
+        Result changed = runProgram(NORVEMU_BIN, set, scratch);
+        EXPECT_EQ(0, changed.exitCode) << changed.err;
+        made.exitCode = changed.exitCode;
+    }
+    if (made.exitCode == 0 && rename(state.c_str(), file.c_str()) != 0)
+        ADD_FAILURE() << "cannot keep the template " << file;
+    removeTree(scratch);
+    return file;
+}
+
+} // namespace
+
+void fillFromTemplate(const EmuHost& host, const std::string& createArgs, const StatePairs& sets) {
+    writeFile(host.stateFile(), readFile(templateFile(createArgs, sets)));
+    // As create does: the journal starts empty.
+    clearJournal(host);
+}
+
+EmuHost copiedHost(const std::string& tag, const std::string& createArgs, const StatePairs& sets) {
+    EmuHost host(tag);
+    fillFromTemplate(host, createArgs, sets);
+    return host;
+}
+
+Result setState(const EmuHost& host, const StatePairs& sets) {
+    Result r = host.emu(setArguments(sets));
+    EXPECT_EQ(0, r.exitCode) << r.err;
+    return r;
+}
+
+std::string stateValue(const EmuHost& host, const std::string& path) {
+    // The last state read is kept while its file stays as it was: a table reads dozens of values
+    // between two runs of the tool.
+    static std::string cachedFile, cachedStamp;
+    static std::unique_ptr<emu::FieldReader> cached;
+    struct stat st;
+    std::string stamp;
+    if (stat(host.stateFile().c_str(), &st) == 0)
+        stamp = std::to_string(static_cast<long long>(st.st_ino)) + "." +
+                std::to_string(static_cast<long long>(st.st_mtim.tv_sec)) + "." +
+                std::to_string(static_cast<long long>(st.st_mtim.tv_nsec)) + "." +
+                std::to_string(static_cast<long long>(st.st_size));
+    if (!cached || stamp.empty() || cachedFile != host.stateFile() || cachedStamp != stamp) {
+        emu::Host state;
+        bool existed = false;
+        std::string error;
+        cached.reset();
+        if (!emu::loadHost(host.stateFile(), state, existed, error)) {
+            ADD_FAILURE() << error;
+            return "";
+        }
+        cached.reset(new emu::FieldReader(state));
+        cachedFile = host.stateFile();
+        cachedStamp = stamp;
+    }
+    std::string value;
+    if (!cached->read(path, value))
+        ADD_FAILURE() << "no such field: " << path;
+    return value;
+}
+
+void changeState(const EmuHost& host, const StatePairs& sets) {
+    emu::StateLock lock(host.stateFile());
+    emu::Host state;
+    bool existed = false;
+    std::string error;
+    if (!emu::loadHost(host.stateFile(), state, existed, error) || !emu::changeFields(state, sets, error) ||
+        !emu::saveHost(host.stateFile(), state, error))
+        ADD_FAILURE() << error;
+}
+
+void changeStateWords(const EmuHost& host, const std::vector<std::string>& setArgs) {
+    if (setArgs.size() < 3 || setArgs[0] != "set" || setArgs.size() % 2 != 1) {
+        ADD_FAILURE() << "not a norvemu set: " << (setArgs.empty() ? "" : setArgs[0]);
+        return;
+    }
+    StatePairs pairs;
+    for (size_t i = 1; i + 1 < setArgs.size(); i += 2)
+        pairs.push_back(std::make_pair(setArgs[i], setArgs[i + 1]));
+    changeState(host, pairs);
+}
+
+namespace {
+
+std::map<std::pair<unsigned, unsigned long>, unsigned> journalCounts(const EmuHost& host) {
+    std::istringstream lines(readFile(emu::journalFileOf(host.stateFile())));
+    std::map<std::pair<unsigned, unsigned long>, unsigned> counts;
+    std::string line;
+    while (std::getline(lines, line)) {
+        unsigned h = 0;
+        unsigned long opcode = 0;
+        if (sscanf(line.c_str(), "host %u opcode %lx", &h, &opcode) == 2)
+            ++counts[std::make_pair(h, opcode)];
+    }
+    return counts;
+}
+
+} // namespace
+
+unsigned journalCount(const EmuHost& host, unsigned long opcode) {
+    unsigned n = 0;
+    for (const auto& c : journalCounts(host))
+        if (c.first.second == opcode)
+            n += c.second;
+    return n;
+}
+
+void clearJournal(const EmuHost& host) {
+    if (fileExists(emu::journalFileOf(host.stateFile())))
+        writeFile(emu::journalFileOf(host.stateFile()), "");
+}
+
+std::string journalHistogram(const EmuHost& host) {
+    const std::map<std::pair<unsigned, unsigned long>, unsigned> counts = journalCounts(host);
+    std::string out;
+    for (const auto& c : counts) {
+        char item[48];
+        snprintf(item, sizeof item, "%s%u:%08lx=%u", out.empty() ? "" : " ", c.first.first, c.first.second, c.second);
+        out += item;
+    }
+    return out;
+}
+
+} // namespace clitest
