@@ -1,5 +1,7 @@
 #include "HostState.h"
 
+#include "HostBounds.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
@@ -201,6 +203,8 @@ bool parseHost(const std::string& text, Host& host, std::string& error) {
         error = "formatVersion: this emulator reads version 1";
         return false;
     }
+    if (!withinRecordBounds(parsed, error))
+        return false;
     host = parsed;
     return true;
 }

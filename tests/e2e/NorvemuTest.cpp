@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,6 +115,9 @@ TEST(Norvemu, NorvCliNamesAnUnusableStateFileAndLeavesItAlone) {
         {"cut short", "{\"controllers\": [{\"hostNumber\": 0", "not valid JSON ("},
         {"not an object", "[]", "the top level is not an object"},
         {"wrong type", "{\"controllers\": 5}", "controllers: expected a list"},
+        // The enclosure list gives a slot count one byte: the firmware could never say this many.
+        {"slots past the record", "{\"controllers\": [{\"enclosures\": [{\"slots\": 4294967295}]}]}",
+         "controllers[0].enclosures[0].slots: 4294967295 is more than its record holds (255)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,6 +125,10 @@ TEST(Norvemu, NorvCliNamesAnUnusableStateFileAndLeavesItAlone) {
         clitest::writeFile(h.stateFile(), c.text);
         Result r = h.cli({"-AdpCount"});
         EXPECT_EQ(1, r.exitCode);
+        Result shown = norvemu(h, "show");
+        EXPECT_EQ(1, shown.exitCode);
+        EXPECT_EQ("norvemu: emulated host state " + h.stateFile() + " is unusable: " + c.reason,
+                  shown.err.substr(0, shown.err.find(c.reason) + strlen(c.reason)));
         EXPECT_EQ(0u, r.err.find("emulated host state " + h.stateFile() + " is unusable: " + c.reason)) << r.err;
         EXPECT_EQ(std::string::npos, r.out.find("Controller Count")) << r.out;
         EXPECT_EQ(c.text, clitest::readFile(h.stateFile()));
