@@ -211,10 +211,15 @@ int RmDataTgo::getAllDrives(PdList** out, bool disksOnly, bool cached) {
         const uint8_t* e = list + pdlist::Entries + i * pdlist::EntrySize;
         if (disksOnly && !isDiskOrTape(e[pdlist::ScsiType]))
             continue;
-        PhysicalDevice* drive =
-            cached ? findPhysicalDeviceById(u16At(e, pdlist::DeviceId))
-                   : makePhysicalDevice(e[pdlist::EnclosureIndex], e[pdlist::Slot], u16At(e, pdlist::DeviceId),
-                                        u16At(e, pdlist::EnclosureDeviceId));
+        PhysicalDevice* drive = cached ? cachedDriveWithId(u16At(e, pdlist::DeviceId)) : nullptr;
+        // A drive first met in the list is located by its entry, so that it can be named even
+        // when its own record cannot be read.
+        if (!drive) {
+            drive = makePhysicalDevice(e[pdlist::EnclosureIndex], e[pdlist::Slot], u16At(e, pdlist::DeviceId),
+                                       u16At(e, pdlist::EnclosureDeviceId));
+            if (cached)
+                drive = cacheDrive(drive);
+        }
         if (!drive || !drives->add(drive)) {
             if (cached) {
                 delete drives;
@@ -264,16 +269,31 @@ PhysicalDevice* RmDataTgo::findPhysicalDevice(EnclSlotId* address) {
     return nullptr;
 }
 
-PhysicalDevice* RmDataTgo::findPhysicalDeviceById(uint16_t deviceId) {
+// By the device id the element was made with, which needs no record: a drive whose record cannot
+// be read is still the one element, not a new one at every lookup.
+PhysicalDevice* RmDataTgo::cachedDriveWithId(uint16_t deviceId) {
     for (unsigned char i = 0; driveCache_ && i < driveCache_->getCount(); ++i) {
         PhysicalDevice* drive = driveCache_->get(i);
-        uint16_t id = 0;
-        if (!drive)
-            continue;
-        if (drive->getDeviceId(&id) != 0)
-            break;
-        if (id == deviceId)
+        const PdIdTgo* id = drive ? dynamic_cast<const PdIdTgo*>(drive->getId()) : nullptr;
+        if (id && id->getDeviceId() == deviceId)
             return drive;
+    }
+    return nullptr;
+}
+
+PhysicalDevice* RmDataTgo::findPhysicalDeviceById(uint16_t deviceId) {
+    PhysicalDevice* drive = cachedDriveWithId(deviceId);
+    if (drive)
+        return drive;
+    uint8_t* list = nullptr;
+    if (tgoData_ && tgoData_->getPdList(&list) == 0) {
+        uint32_t n = u32At(list, pdlist::Count);
+        for (uint32_t i = 0; i < n; ++i) {
+            const uint8_t* e = list + pdlist::Entries + i * pdlist::EntrySize;
+            if (u16At(e, pdlist::DeviceId) == deviceId)
+                return cacheDrive(makePhysicalDevice(e[pdlist::EnclosureIndex], e[pdlist::Slot], deviceId,
+                                                     u16At(e, pdlist::EnclosureDeviceId)));
+        }
     }
     // Also a drive the firmware does not list gets an element: a missing member (0xFFFF) is one.
     return cacheDrive(makePhysicalDevice(255, 255, deviceId, 0xFFFF));

@@ -80,6 +80,8 @@ private:
     PhysicalDevice* makePhysicalDevice(uint8_t enclosureIndex, uint8_t slot, uint16_t deviceId,
                                        uint16_t enclosureId);
     PhysicalDevice* cacheDrive(PhysicalDevice* drive);
+    // The cached element made for DEVICEID; null when there is none yet.
+    PhysicalDevice* cachedDriveWithId(uint16_t deviceId);
     int countDrives(bool ekm, uint16_t* out);
     int loadEnclosures();
 
