@@ -20,13 +20,19 @@ Controller* findController(Host& host, const std::string& driver, uint32_t hostN
     return nullptr;
 }
 
-// The first armed fault for this command, used up by one.
-bool takeStatusFault(Host& host, uint32_t hostNumber, uint32_t opcode, uint8_t& status) {
+// The first armed fault for this command, used up by one. A fault still waiting counts the
+// command down instead, which changes the state (CHANGED) without failing the command.
+bool takeStatusFault(Host& host, uint32_t hostNumber, uint32_t opcode, uint8_t& status, bool& changed) {
     std::vector<StatusFault>& faults = host.faults.statuses;
     for (size_t i = 0; i < faults.size(); ++i) {
         StatusFault& f = faults[i];
         if (f.opcode != opcode || (f.host >= 0 && static_cast<uint32_t>(f.host) != hostNumber) || f.count == 0)
             continue;
+        if (f.after > 0) {
+            --f.after;
+            changed = true;
+            return false;
+        }
         status = static_cast<uint8_t>(f.status);
         if (f.count > 0 && --f.count == 0)
             faults.erase(faults.begin() + static_cast<long>(i));
@@ -124,7 +130,7 @@ int driverIoctl(Host& host, uint32_t nodeMajor, unsigned long request, void* pac
     call.length = frameLength;
 
     uint8_t status;
-    if (takeStatusFault(host, hostNumber, rq.opcode, status)) {
+    if (takeStatusFault(host, hostNumber, rq.opcode, status, call.stateChanged)) {
         call.stateChanged = true;
     } else {
         FirmwareContext ctx{host, *c, false};

@@ -63,8 +63,9 @@ const char* const kUsage =
     "  clock advance N             move the virtual clock N seconds on\n"
     "  fault driver-failure [--count N] [--errno E]\n"
     "                              the next N driver calls fail (N < 0: all; default 1, errno 5)\n"
-    "  fault status --opcode OP --status S [--count N] [--host H]\n"
-    "                              the next N commands of OP (on host H) answer firmware status S\n"
+    "  fault status --opcode OP --status S [--count N] [--host H] [--after K]\n"
+    "                              the next N commands of OP (on host H) answer firmware status S,\n"
+    "                              once the first K of them have been served (default 0)\n"
     "  fault info-unreadable --host H [--status S]\n"
     "                              the controller information of host H cannot be read\n"
     "  fault node-major --major M [--node PATH]\n"
@@ -433,11 +434,12 @@ private:
         if (kind == "status" || kind == "info-unreadable") {
             emu::StatusFault f;
             if (kind == "status") {
-                o.only({"--opcode", "--status", "--count", "--host"});
+                o.only({"--opcode", "--status", "--count", "--host", "--after"});
                 f.opcode = number(o.required("--opcode"), "opcode");
                 f.status = number(o.required("--status"), "status", 0xFF);
                 f.count = signedNumber(o.get("--count", "1"), "count");
                 f.host = o.has("--host") ? static_cast<int32_t>(number(o.get("--host"), "host", 0xFFFF)) : -1;
+                f.after = number(o.get("--after", "0"), "after");
             } else {
                 o.only({"--host", "--status"});
                 f.opcode = 0x01010000;

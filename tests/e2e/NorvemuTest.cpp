@@ -146,6 +146,18 @@ TEST(Norvemu, StateChangedByOneRunIsSeenByTheNext) {
     EXPECT_EQ(2, h.cli({"-AdpCount"}).exitCode);
 }
 
+// A fault can wait for the Kth command of its opcode, so that a test reaches the one step it means.
+TEST(Norvemu, AStatusFaultStrikesAfterTheCommandsItWaitsFor) {
+    EmuHost h("emu-fault-after");
+    h.emu(words("create --controllers 2"));
+    h.emu(words("fault status --opcode 0x01010000 --status 0x2d --count 1 --host 0 --after 1"));
+    EXPECT_EQ(2, h.cli({"-AdpCount"}).exitCode);
+    EXPECT_EQ("[{\"after\":0,\"count\":1,\"host\":0,\"opcode\":16842752,\"status\":45}]\n",
+              h.emu(words("get faults.statuses")).out);
+    EXPECT_EQ(1, h.cli({"-AdpCount"}).exitCode);
+    EXPECT_EQ(2, h.cli({"-AdpCount"}).exitCode);
+}
+
 TEST(Norvemu, ClockAndFaultsPersistAndClear) {
     EmuHost h("emu-faults");
     h.emu(words("create"));
@@ -155,8 +167,8 @@ TEST(Norvemu, ClockAndFaultsPersistAndClear) {
     h.emu(words("fault status --opcode 0x010E8481 --status 0x2d --count 3 --host 0"));
     h.emu(words("fault info-unreadable --host 0"));
     h.emu(words("fault driver-failure --count -1"));
-    EXPECT_EQ("[{\"count\":3,\"host\":0,\"opcode\":17728641,\"status\":45},"
-              "{\"count\":-1,\"host\":0,\"opcode\":16842752,\"status\":1}]\n",
+    EXPECT_EQ("[{\"after\":0,\"count\":3,\"host\":0,\"opcode\":17728641,\"status\":45},"
+              "{\"after\":0,\"count\":-1,\"host\":0,\"opcode\":16842752,\"status\":1}]\n",
               h.emu(words("get faults.statuses")).out);
     EXPECT_EQ("-1\n", h.emu(words("get faults.driverFailures")).out);
     h.emu(words("fault clear"));
