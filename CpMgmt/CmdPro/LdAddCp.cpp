@@ -76,8 +76,16 @@ int reportSpanCheck(int code, uint8_t adapterNo) {
     return kSpanCheckResults[code];
 }
 
+// The firmware's limit of logical drives (of the controller or of a disk group) is said in words
+// as well: the status alone does not tell the user which of the drives' many limits was hit.
+void reportLimit(int status) {
+    if (status == kLdLimitReached)
+        CtMessage::print(MSG_LD_LIMIT_REACHED);
+}
+
 // STATUS after the command's failure message; 0 stays 0.
 int reportFailure(int status, uint8_t adapterNo) {
+    reportLimit(status);
     if (status != 0)
         CtMessage::print(MSG_CONFIGURE_FAILED, adapterNo);
     return status;
@@ -243,7 +251,7 @@ int LdAddCp::process(CpController* context, ParsedObject* command) {
         if (status != kLdLimitReached)
             status = reportFailure(status, adapterNo);
         else
-            CtMessage::print(MSG_LD_LIMIT_REACHED);
+            reportLimit(status);
         if (status != 0) {
             running = status;
             break;
