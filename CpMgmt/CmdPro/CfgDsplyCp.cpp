@@ -37,9 +37,8 @@ private:
     int walk(ArrayList<DiskGroup*>* groups, bool sscdOnly);
     int showGroup(DiskGroup* group, bool sscdOnly, Counters& counters);
     int printDriveBlock(Array* array);
-    // The logical drive's text, or its 0x32105 message when its record cannot be read.
+    // The logical drive's text, built once, or its 0x32105 message when it cannot be built.
     void printVdText(VirtualDisk* vd);
-    string textOf(VirtualDisk* vd);
 
     uint8_t adapter_ = 0;
     // The status of the last record that could not be read: the report goes on, and fails.
@@ -213,17 +212,17 @@ int CfgDsplyCp::printDriveBlock(Array* array) {
 }
 
 void CfgDsplyCp::printVdText(VirtualDisk* vd) {
-    int status = checkVdReadable(vd, adapter_);
-    if (status != 0)
-        unread_ = status;
-    else
-        CtMessage::print(MSG_TEXT, textOf(vd).c_str());
-}
-
-string CfgDsplyCp::textOf(VirtualDisk* vd) {
     for (const std::pair<VirtualDisk*, string>& known : texts_)
-        if (known.first == vd)
-            return known.second;
-    texts_.push_back(std::make_pair(vd, vd->print()));
-    return texts_.back().second;
+        if (known.first == vd) {
+            CtMessage::print(MSG_TEXT, known.second.c_str());
+            return;
+        }
+    string text;
+    int status = vdPropertyText(vd, adapter_, &text);
+    if (status != 0) {
+        unread_ = status;
+        return;
+    }
+    texts_.push_back(std::make_pair(vd, text));
+    CtMessage::print(MSG_TEXT, text.c_str());
 }

@@ -17,6 +17,7 @@ const unsigned int MSG_NO_RAID_MANAGER = 0x30021;
 const unsigned int MSG_SEVERAL_ENCLOSURES = 0x33008;
 const unsigned int MSG_DIRECT_AND_ENCLOSURE = 0x33009;
 const unsigned int MSG_DRIVE_UNREADABLE = 0x33006;
+const unsigned int MSG_CONFIG_UNREADABLE = 0x35021;
 
 } // namespace
 
@@ -43,6 +44,14 @@ void printDriveUnreadable(PhysicalDevice* drive, uint8_t adapter) {
     uint16_t enclosure = id ? id->getEnclosureId() : 0xFFFF;
     uint8_t slot = id ? id->getSlotNumber() : 0;
     CtMessage::print(MSG_DRIVE_UNREADABLE, adapter, formatEnclosureId(enclosure), slot);
+}
+
+int checkConfigurationRead(RaidManager* manager) {
+    ArrayList<DiskGroup*>* groups = nullptr;
+    if (manager && manager->getDiskGroups(&groups) == 0)
+        return 0;
+    CtMessage::print(MSG_CONFIG_UNREADABLE);
+    return -1;
 }
 
 int printDriveReport(PhysicalDevice* drive, uint8_t adapter) {

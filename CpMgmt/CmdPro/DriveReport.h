@@ -25,6 +25,9 @@ const int kStatusNoDevice = 12;
 int printDriveReport(PhysicalDevice* drive, uint8_t adapter);
 // Reads DRIVE's record once, before anything of it is printed or compared: 0 or its status.
 int readDriveRecord(PhysicalDevice* drive);
+// 0 when the configuration the drive reports place their drives in could be read; else -1
+// after message 0x35021: their drive-group positions and spare lines are missing.
+int checkConfigurationRead(RaidManager* manager);
 // Message 0x33006 for DRIVE, located by its drive-list entry, which needs no record.
 void printDriveUnreadable(PhysicalDevice* drive, uint8_t adapter);
 // Replaces the placeholder 0xCCCC by the controller's only enclosure (0xFFFF when it has none).

@@ -86,13 +86,14 @@ int LdInfoCp::process(CpController* context, ParsedObject* command) {
         if (!vd)
             continue;
         // An unreadable logical drive is named and the others still shown; the command fails.
-        int status = checkVdReadable(vd, adapter);
+        string text;
+        int status = vdPropertyText(vd, adapter, &text);
         if (status != 0) {
             result = status;
             continue;
         }
         CtMessage::print(MSG_VD_HEADING, vdPrefix(vd), vdTargetId(vd), vdTargetId(vd));
-        CtMessage::print(MSG_TEXT, vd->print().c_str());
+        CtMessage::print(MSG_TEXT, text.c_str());
         CtMessage::print(MSG_NEWLINE);
         CtMessage::print(MSG_NEWLINE);
         status = printSpares(vd);

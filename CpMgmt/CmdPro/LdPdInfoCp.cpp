@@ -69,13 +69,14 @@ int LdPdInfoCp::printSpans(uint8_t adapter, VirtualDisk* vd, int* unread) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, kLdPdInformation);
         return status != 0 ? status : -1;
     }
-    status = checkVdReadable(vd, adapter);
+    string text;
+    status = vdPropertyText(vd, adapter, &text);
     if (status != 0) {
         *unread = status;
         return 0;
     }
     CtMessage::print(MSG_VD_HEADING, vdPrefix(vd), vdTargetId(vd), vdTargetId(vd));
-    CtMessage::print(MSG_TEXT, vd->print().c_str());
+    CtMessage::print(MSG_TEXT, text.c_str());
     CtMessage::print(MSG_SPAN_COUNT, spans->getCount());
     for (unsigned char j = 0; j < spans->getCount(); ++j) {
         Array* array = nullptr;

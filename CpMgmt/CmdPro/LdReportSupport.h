@@ -62,10 +62,10 @@ RaidManager* preparedManager(CpController* context, uint8_t adapter, int* status
 const char* vdPrefix(VirtualDisk* vd);
 // The 16-bit target id of the logical drive's firmware id.
 int vdTargetId(VirtualDisk* vd);
-// Reads VD's record before anything is built from it: 0, or the read's status after message
-// 0x32105 naming the logical drive on ADAPTER. Its text would leave out every line it could not
-// fill and pass for a report.
-int checkVdReadable(VirtualDisk* vd, uint8_t adapter);
+// VD's property text in TEXT: 0. When the text cannot be built (its record, or the controller's
+// answers it needs, could not be read) message 0x32105 names the logical drive on ADAPTER and the
+// answer is the read's status, or -1. An empty text would pass for a report of the drive.
+int vdPropertyText(VirtualDisk* vd, uint8_t adapter, string* text);
 
 } // namespace ldreport
 

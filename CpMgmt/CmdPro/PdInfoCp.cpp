@@ -47,6 +47,8 @@ public:
             // The other drives are still reported; a script must still learn that one was missing.
             result = -1;
         }
+        if (checkConfigurationRead(manager) != 0 && result == 0)
+            result = -1;
         return result;
     }
 

@@ -65,6 +65,8 @@ public:
             printDriveReport(readable.get(i), adapter);
         for (unsigned char i = 0; i < unreadable.getCount(); ++i)
             printDriveUnreadable(unreadable.get(i), adapter);
+        if (checkConfigurationRead(manager) != 0 && result == 0)
+            result = -1;
         return result;
     }
 

@@ -160,6 +160,13 @@ const ReportCase kReportCases[] = {
          return std::vector<std::string>{"Adapter #0: Failed to Perform get PD list Operation.\n"};
      },
      "Adapter #0\n", 2},
+    // The drives are read, but not the configuration that places them: the report is not whole.
+    {"PdListConfigurationFails", "-PDList -a0", {"0x04010000", -1, 0},
+     [](const emu::Controller& c) {
+         return std::vector<std::string>{"Slot Number: " + std::to_string(c.drives.at(0).slot) + "\n",
+                                         "Failed to get config data.\n"};
+     },
+     "Drive's position", 1},
     {"PdInfoDriveRecordFails", "-PDInfo -PhysDrv[32:1] -a0", {"0x02020000", -1, 0},
      [](const emu::Controller& c) { return std::vector<std::string>{driveUnreadable(c.drives.at(1))}; },
      "Enclosure Device ID:", 2},
@@ -184,6 +191,13 @@ const ReportCase kReportCases[] = {
                                          vdHeading(c.config.logicalDrives.at(1)), "Name                :LD1\n"};
      },
      "(Target Id: 0)", 2},
+    // The property text needs the controller's OEM switches besides the drive's own record.
+    {"LdInfoTextCannotBeBuilt", "-LDInfo -Lall -a0", {"0x010E8481", -1, 0},
+     [](const emu::Controller& c) {
+         return std::vector<std::string>{vdUnreadable(c.config.logicalDrives.at(0)),
+                                         vdUnreadable(c.config.logicalDrives.at(1))};
+     },
+     "Virtual Drive: ", 1},
     {"LdInfoConfigurationFails", "-LDInfo -Lall -a0", {"0x04010000", -1, 0},
      [](const emu::Controller&) {
          return std::vector<std::string>{"\nAdapter 0 -- Virtual Drive Information:\n",
