@@ -127,6 +127,8 @@ struct ReportCase {
     // A text that must not be there: what a report that read nothing would have passed off.
     const char* absent;
     int exitCode;
+    // A norvemu "set" of the host's state before the run, as "PATH VALUE"; null for none.
+    const char* set = nullptr;
 };
 
 void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
@@ -136,6 +138,9 @@ class ReportFailure : public testing::TestWithParam<ReportCase> {};
 TEST_P(ReportFailure, NamesWhatItCouldNotReadAndFails) {
     const ReportCase& c = GetParam();
     EmuHost h = hostFrom("failed-report", kTwoLds);
+    if (c.set) {
+        EXPECT_EQ(0, h.emu(words(std::string("set ") + c.set)).exitCode);
+    }
     const emu::Controller state = controllerOf(clitest::readFile(h.stateFile()));
     arm(h, c.fault);
     Result r = h.cli(words(c.command));
@@ -234,6 +239,24 @@ const ReportCase kReportCases[] = {
                                          vdUnreadable(c.config.logicalDrives.at(1))};
      },
      "Name                :", 2},
+    // An enclosure with more elements than the status record has room for: its statuses are
+    // refused, not all shown as unsupported.
+    {"EncStatusMoreElementsThanTheRecordHolds", "-EncStatus -a0", {nullptr, 0, 0},
+     [](const emu::Controller& c) {
+         const emu::Enclosure& e = c.enclosures.at(0);
+         const size_t elements = e.slots + e.powerSupplies.size() + e.fans.size() + e.temperatures.size() +
+                                 e.alarms.size() + e.sims.size();
+         return std::vector<std::string>{"GetEnclStatusFunc: " + std::to_string(elements) +
+                                         " elements are more than the status record holds (124)!!! Encl Dev Id " +
+                                         std::to_string(e.deviceId) + "\n"};
+     },
+     "Unsupported", 1, "controllers.0.enclosures.0.slots 200"},
+    {"EncInfoMoreElementsThanTheRecordHolds", "-EncInfo -a0", {nullptr, 0, 0},
+     [](const emu::Controller& c) {
+         return std::vector<std::string>{"elements are more than the status record holds (239)!!! Encl Dev Id " +
+                                         std::to_string(c.enclosures.at(0).deviceId) + "\n"};
+     },
+     "Unsupported", 1, "controllers.0.enclosures.0.slots 255"},
 };
 
 INSTANTIATE_TEST_SUITE_P(FailedReads, ReportFailure, testing::ValuesIn(kReportCases),
