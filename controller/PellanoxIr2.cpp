@@ -33,10 +33,10 @@ PellanoxIr2Dp* PellanoxIr2Dp::getInstance() {
 PellanoxIr2Dp::PellanoxIr2Dp(const char* libraryName, const char* entryName)
     : handle_(nullptr), entry_(nullptr), currentController_(0), ready_(0) {
     System* system = SystemLinux::getInstance();
-    handle_ = system->loadLibrary(string(libraryName));
+    handle_ = system->loadLibrary(libraryName);
     if (!handle_)
         return;
-    entry_ = reinterpret_cast<LibEntryPoint>(system->getSymbol(handle_, string(entryName)));
+    entry_ = reinterpret_cast<LibEntryPoint>(system->getSymbol(handle_, entryName));
     if (!entry_)
         return;
     ready_ = 1;

@@ -2,7 +2,7 @@
 
 #include <cstdarg>
 
-#include "controller/OsSeam.h"
+#include "os/OsSeam.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "CtPrint.h"
 #include "FileIO.h"
 #include "TextFormat.h"
-#include "controller/OsSeam.h"
+#include "os/OsSeam.h"
 
 TessaroLog* TessaroLog::getInstance() {
     static TessaroLog instance;

@@ -4,7 +4,7 @@
 #include "HostState.h"
 #include "Journal.h"
 #include "Sandbox.h"
-#include "controller/LinuxOsSeam.h"
+#include "os/LinuxOsSeam.h"
 
 #include <cerrno>
 #include <climits>

@@ -57,6 +57,8 @@ struct ControllerIdentity {
         {"BTBL", "4.01.00.00-0000"}, {"NVDATA", "4.02.01-0009"}};
     std::vector<ImageComponent> pendingImages;
     uint64_t sasAddress = 0x5000ABCD00001200ULL;
+    // The signature word a firmware image must carry to be flashed here ("NVR7").
+    uint32_t imageSignature = 0x3752564E;
 };
 template <class Io> void describe(Io& io, ControllerIdentity& r) {
     io.field("vendorId", r.vendorId);
@@ -75,6 +77,7 @@ template <class Io> void describe(Io& io, ControllerIdentity& r) {
     io.field("images", r.images);
     io.field("pendingImages", r.pendingImages);
     io.field("sasAddress", r.sasAddress);
+    io.field("imageSignature", r.imageSignature);
 }
 
 // Limits and sizes the controller reports about itself.
@@ -385,6 +388,42 @@ template <class Io> void describe(Io& io, Drive& r) {
     io.field("diagnosedAt", r.diagnosedAt);
 }
 
+// What the battery pack and its cache-backup module say of their make.
+struct BatteryDesign {
+    uint32_t manufactureYear = 2024;
+    uint32_t manufactureMonth = 3;
+    uint32_t manufactureDay = 14;
+    uint32_t designCapacity = 1215;   // mAh (joules for a capacitor module)
+    uint32_t designVoltage = 3700;    // mV
+    uint32_t specificationInfo = 0x21;
+    uint32_t serialNumber = 4711;
+    uint32_t packStatus = 0x0200;
+    std::string manufacturer = "NORVTEK";
+    std::string deviceName = "NBU2-P";
+    std::string chemistry = "LION";
+    uint32_t learnModeSupported = 0;
+    uint32_t transparentLearn = 0;
+    std::string moduleVersion = "2.05.01"; // firmware of the cache-backup module
+    uint32_t appData = 0;
+};
+template <class Io> void describe(Io& io, BatteryDesign& r) {
+    io.field("manufactureYear", r.manufactureYear);
+    io.field("manufactureMonth", r.manufactureMonth);
+    io.field("manufactureDay", r.manufactureDay);
+    io.field("designCapacity", r.designCapacity);
+    io.field("designVoltage", r.designVoltage);
+    io.field("specificationInfo", r.specificationInfo);
+    io.field("serialNumber", r.serialNumber);
+    io.field("packStatus", r.packStatus);
+    io.field("manufacturer", r.manufacturer);
+    io.field("deviceName", r.deviceName);
+    io.field("chemistry", r.chemistry);
+    io.field("learnModeSupported", r.learnModeSupported);
+    io.field("transparentLearn", r.transparentLearn);
+    io.field("moduleVersion", r.moduleVersion);
+    io.field("appData", r.appData);
+}
+
 struct Battery {
     bool present = true;
     std::string type = "NBU2";
@@ -394,6 +433,7 @@ struct Battery {
     uint32_t chargePercent = 100;
     std::string state = "optimal";
     std::string fru = "12345678";
+    BatteryDesign design;
 };
 template <class Io> void describe(Io& io, Battery& r) {
     io.field("present", r.present);
@@ -404,6 +444,7 @@ template <class Io> void describe(Io& io, Battery& r) {
     io.field("chargePercent", r.chargePercent);
     io.field("state", r.state);
     io.field("fru", r.fru);
+    io.field("design", r.design);
 }
 
 // One array of the configuration: the drives it is made of (0xFFFF for a missing member) and
@@ -721,6 +762,19 @@ template <class Io> void describe(Io& io, Manufacturing& r) {
     io.field("variables", r.variables);
 }
 
+// A firmware download in progress: the image as received so far, two hexadecimal digits a byte,
+// "??" for a byte not received yet.
+struct FlashState {
+    bool open = false;
+    uint32_t size = 0;
+    std::string image;
+};
+template <class Io> void describe(Io& io, FlashState& r) {
+    io.field("open", r.open);
+    io.field("size", r.size);
+    io.field("image", r.image);
+}
+
 struct Controller {
     uint32_t hostNumber = 0;
     std::string driver = "sas"; // "sas" (norvraid_sas) or "swr" (norvsr)
@@ -744,6 +798,7 @@ struct Controller {
     // Target ids the firmware keeps for itself (snapshots, SSD caching).
     std::vector<uint32_t> reservedTargetIds;
     Manufacturing manufacturing;
+    FlashState flash;
 };
 template <class Io> void describe(Io& io, Controller& r) {
     io.field("hostNumber", r.hostNumber);
@@ -767,6 +822,7 @@ template <class Io> void describe(Io& io, Controller& r) {
     io.field("allowedOperations", r.allowedOperations);
     io.field("reservedTargetIds", r.reservedTargetIds);
     io.field("manufacturing", r.manufacturing);
+    io.field("flash", r.flash);
 }
 
 struct DriverInfo {

@@ -761,12 +761,8 @@ int AdapterDataTgo::getSscAssociations(void** out, uint8_t cacheVd) {
 
 // BIOS data and boot device.
 int AdapterDataTgo::saveBiosData() {
-    if (biosDirty_ && biosData_) {
-        uint8_t sum = 0;
-        for (uint32_t i = 0; i < bios::Checksum; ++i)
-            sum = static_cast<uint8_t>(sum + biosData_[i]);
-        biosData_[bios::Checksum] = static_cast<uint8_t>(0u - sum);
-    }
+    if (biosDirty_ && biosData_)
+        bios::sealChecksum(biosData_);
     return save(kBiosData);
 }
 

@@ -8,6 +8,7 @@
 namespace info { // controller information, 2048 bytes
 enum : uint32_t {
     Size = 2048,
+    VendorId = 0x000, DeviceId = 0x002, ImageSignature = 0x0B0,
     ImageCount = 0x0B4, Images = 0x0B8, ImageEntrySize = 72, ImageVersion = 8, MaxImages = 8,
     MaxSpans = 0x53D, MaxLds = 0x53F, ProductName = 0x540, ProductNameWidth = 80,
     HardwarePresent = 0x5B0, Sensors = 0x5B1,
@@ -18,6 +19,8 @@ enum : uint32_t {
     DriveCounts = 0x760, DdfSize = 0x786, MaxLdsPerArray = 0x788, MaxPartitionsPerArray = 0x789,
     LockKeyBinding = 0x78A, MaxSscSize = 0x790, CurrentSscSize = 0x792, ExtendedCaps = 0x7A4,
     RocTemperature = 0x7C9, BoardTemperature = 0x7CA, MaxConfigurablePds = 0x7CC,
+    // Byte 1958: bit 0 online firmware update, bit 2 the BIOS ignore-error and safe modes.
+    FlashAndBiosCaps = 0x7A6, OnlineFwUpdateBit = 0x01, BiosHeadlessModesBit = 0x04,
 };
 }
 
@@ -42,7 +45,14 @@ enum : uint32_t {
 
 namespace bios { // BIOS data, 64 bytes
 enum : uint32_t { Size = 64, BootDevice = 0x00, Disabled = 0x02, ErrorHandling = 0x03,
-                  BootKind = 0x08, KeyAgents = 0x09, Checksum = 0x3F };
+                  BootKind = 0x08, KeyAgents = 0x09, AutoSelectBoot = 0x0A, Checksum = 0x3F };
+// The firmware refuses a record whose 64 bytes do not sum to 0: the last byte makes them so.
+inline void sealChecksum(uint8_t* record) {
+    uint8_t sum = 0;
+    for (uint32_t i = 0; i < Checksum; ++i)
+        sum = static_cast<uint8_t>(sum + record[i]);
+    record[Checksum] = static_cast<uint8_t>(0u - sum);
+}
 }
 
 namespace defaults { // default settings, 72 bytes

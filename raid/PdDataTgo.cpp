@@ -2,12 +2,12 @@
 
 #include "Adapter.h"
 #include "ConfigRecords.h"
-#include "CpMgmt/CommandProcessor.h"
 #include "PhysicalDevice.h"
 #include "RaidManager.h"
 #include "controller/Controller.h"
 #include "controller/DpParams.h"
 #include "controller/LeBytes.h"
+#include "core/TesError.h"
 
 #include <new>
 #include <string.h>
@@ -274,7 +274,7 @@ int PdDataTgo::isMissing(uint8_t* out) {
     *out = status == 0 ? 0 : 1;
     // An absent drive is an answer, not the run's firmware error.
     if (status == kStatusNoDevice)
-        recordLastStatus(0);
+        TesError::setLastStatus(0);
     return 0;
 }
 

@@ -8,7 +8,6 @@
 #include "Spare.h"
 #include "VirtualDisk.h"
 #include "ConfigRecords.h"
-#include "CpMgmt/CommandProcessor.h"
 #include "controller/LeBytes.h"
 #include "core/TesError.h"
 #include "frontend/EnclSlotId.h"
@@ -468,7 +467,7 @@ int SnapShotRaidManager::canCreateVdOnDiskGroup(DiskGroup* group, uint8_t* out) 
         return status;
     if (full) {
         *out = 0;
-        recordLastStatus(kLastStatusVdLimit);
+        TesError::setLastStatus(kLastStatusVdLimit);
         return kStatusVdLimit;
     }
     ArrayList<Array*>* arrays = nullptr;
@@ -495,7 +494,7 @@ int SnapShotRaidManager::canCreateVdOnDiskGroup(DiskGroup* group, uint8_t* out) 
         uint8_t perArray = 0;
         if (array->getMaxVdsPerArray(&perArray) == 0 && vds->getCount() >= perArray) {
             *out = 0;
-            recordLastStatus(kLastStatusVdLimit);
+            TesError::setLastStatus(kLastStatusVdLimit);
             return kStatusVdLimit;
         }
         SegmentList* free = nullptr;

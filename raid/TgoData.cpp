@@ -3,7 +3,7 @@
 #include "controller/Controller.h"
 #include "controller/DpParams.h"
 #include "controller/LeBytes.h"
-#include "controller/OsSeam.h"
+#include "os/OsSeam.h"
 
 #include <new>
 #include <string.h>

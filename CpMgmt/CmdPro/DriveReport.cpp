@@ -14,6 +14,7 @@ namespace {
 
 const uint16_t kEnclosurePlaceholder = 0xCCCC;
 const unsigned int MSG_NO_RAID_MANAGER = 0x30021;
+const unsigned int MSG_ADAPTER_UNREACHABLE = 0x30023;
 const unsigned int MSG_SEVERAL_ENCLOSURES = 0x33008;
 const unsigned int MSG_DIRECT_AND_ENCLOSURE = 0x33009;
 const unsigned int MSG_DRIVE_UNREADABLE = 0x33006;
@@ -31,6 +32,20 @@ RaidManager* raidManagerOf(CpController* context, uint8_t adapter) {
     if (!manager)
         CtMessage::print(MSG_NO_RAID_MANAGER, adapter);
     return manager;
+}
+
+Adapter* adapterOf(CpController* context, uint8_t adapter, RaidManager** manager) {
+    RaidManager* found = raidManagerOf(context, adapter);
+    if (!found)
+        return nullptr;
+    Adapter* element = nullptr;
+    if (found->getAdapter(&element) != 0 || !element) {
+        CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapter);
+        return nullptr;
+    }
+    if (manager)
+        *manager = found;
+    return element;
 }
 
 int readDriveRecord(PhysicalDevice* drive) {

@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+class Adapter;
 class CpController;
 class PhysicalDevice;
 class RaidManager;
@@ -14,6 +15,9 @@ class RaidManager;
 uint8_t adapterNumberOf(CpController* context);
 // The context's RAID manager; null after message 0x30021 with ADAPTER.
 RaidManager* raidManagerOf(CpController* context, uint8_t adapter);
+// The context's adapter (and, when MANAGER is given, its RAID manager); null after message
+// 0x30021 or 0x30023 with ADAPTER.
+Adapter* adapterOf(CpController* context, uint8_t adapter, RaidManager** manager = nullptr);
 // The firmware's answer for a drive that is not there (a missing member of an array): an
 // absence, not a failed read.
 const int kStatusNoDevice = 12;

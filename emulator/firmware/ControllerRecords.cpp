@@ -14,7 +14,7 @@ enum : size_t {
     ControllerId = 0x008, ChipRevision = 0x00A,
     HostInterface = 0x020, HostLinkSpeed = 0x022, FrontEndPortCount = 0x027, FrontEndPorts = 0x028,
     DeviceInterface = 0x068, BackEndPortCount = 0x06F, BackEndPorts0 = 0x070,
-    ImageCount = 0x0B4, Images = 0x0B8, PendingImageCount = 0x2F8, PendingImages = 0x2FC,
+    ImageSignature = 0x0B0, ImageCount = 0x0B4, Images = 0x0B8, PendingImageCount = 0x2F8, PendingImages = 0x2FC,
     ImageEntrySize = 72, ImageNameWidth = 8, ImageVersionOffset = 8, ImageVersionWidth = 32, MaxImages = 8,
     MaxArms = 0x53C, MaxSpans = 0x53D, MaxArrays = 0x53E, MaxLds = 0x53F,
     ProductName = 0x540, ProductNameWidth = 80, SerialNumber = 0x590, SerialNumberWidth = 32,
@@ -110,6 +110,7 @@ Record controllerInfoRecord(const Controller& c, const std::string& driverVersio
     r.put8(ci::BackEndPortCount, lim.backEndPorts);
     for (uint32_t i = 0; i < lim.backEndPorts && i < 16; ++i)
         r.put64(i < 8 ? ci::BackEndPorts0 + 8 * i : ci::BackEndPorts8 + 8 * (i - 8), id.sasAddress + i);
+    r.put32(ci::ImageSignature, id.imageSignature);
     putImages(r, ci::ImageCount, ci::Images, id.images);
     putImages(r, ci::PendingImageCount, ci::PendingImages, id.pendingImages);
     r.put8(ci::MaxArms, lim.maxArmsPerLd);

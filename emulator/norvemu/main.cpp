@@ -4,6 +4,7 @@
 #include "emulator/ConfigBuilder.h"
 #include "emulator/HostState.h"
 #include "emulator/Sandbox.h"
+#include "emulator/firmware/FlashImage.h"
 
 #include <nlohmann/json.hpp>
 
@@ -76,7 +77,14 @@ const char* const kUsage =
     "  journal count [--opcode OP] [--host H]\n"
     "                              print how many firmware commands (of OP, on host H) were received\n"
     "  journal clear               empty the journal\n"
-    "  sandbox                     print the directory that holds the host's /proc, /sys and /dev\n";
+    "  sandbox                     print the directory that holds the host's /proc, /sys and /dev\n"
+    "  image OUT [--component NAME:VERSION]... [--package VERSION] [--signature controller|other]\n"
+    "            [--size BYTES] [--broken KIND]\n"
+    "                              write a controller firmware image file: components APP, BIOS or ZEVC\n"
+    "                              (default one APP), the signature of the first controller (default) or\n"
+    "                              another one, BYTES long (default what the components take, a multiple\n"
+    "                              of 65536); KIND damages it: zero-size, many-headers, version-offset,\n"
+    "                              key-offset, long-version, short-probe\n";
 
 struct UsageError {
     std::string text;
@@ -216,6 +224,8 @@ public:
             return fault(a[1], Options(a, 2, {}));
         if (cmd == "journal" && a.size() >= 2)
             return journal(a[1], Options(a, 2, {}));
+        if (cmd == "image" && a.size() >= 2)
+            return image(a);
         if (cmd == "sandbox" && a.size() == 1) {
             Host h = load();
             buildSandbox(h);
@@ -479,6 +489,62 @@ private:
             return change([](Host& h) { h.faults = emu::Faults(); });
         }
         usageError("unknown fault: " + kind);
+    }
+
+    // image OUT [--component NAME:VERSION]... [--package V] [--signature controller|other]
+    // [--size BYTES] [--broken KIND]; --component may be given several times.
+    int image(const std::vector<std::string>& a) {
+        emu::ImageSpec spec;
+        std::string signature = "controller";
+        bool sizeGiven = false;
+        for (size_t i = 2; i < a.size(); i += 2) {
+            if (i + 1 >= a.size())
+                usageError(a[i] + " needs a value");
+            const std::string& name = a[i];
+            const std::string& value = a[i + 1];
+            if (name == "--component") {
+                size_t colon = value.find(':');
+                if (colon == std::string::npos)
+                    usageError("invalid component: " + value);
+                spec.components.push_back({value.substr(0, colon), value.substr(colon + 1)});
+            } else if (name == "--package") {
+                spec.package = value;
+            } else if (name == "--signature") {
+                if (value != "controller" && value != "other")
+                    usageError("invalid signature: " + value);
+                signature = value;
+            } else if (name == "--size") {
+                spec.size = number(value, "image size", 64u << 20);
+                sizeGiven = true;
+            } else if (name == "--broken") {
+                spec.broken = value;
+            } else {
+                usageError("unknown option: " + name);
+            }
+        }
+        if (sizeGiven && spec.size == 0)
+            usageError("an image has at least one byte");
+        if (spec.components.empty())
+            spec.components.push_back({"APP", "9.900.00-0001"});
+        if (signature == "other") {
+            spec.signature = emu::kOtherImageSignature;
+        } else {
+            Host h = load();
+            spec.signature = h.controllers.empty() ? emu::ControllerIdentity().imageSignature
+                                                   : h.controllers[0].identity.imageSignature;
+        }
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!emu::buildFlashImage(spec, bytes, error))
+            usageError(error);
+        FILE* f = fopen(a[1].c_str(), "wb");
+        if (!f)
+            throw Failure{"cannot write " + a[1] + ": " + strerror(errno)};
+        bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        ok = fclose(f) == 0 && ok;
+        if (!ok)
+            throw Failure{"cannot write " + a[1] + ": " + strerror(errno)};
+        return 0;
     }
 
     void truncateJournal() {

@@ -1,14 +1,16 @@
 // Failures that must not pass for success, end to end with firmware faults injected: reports
 // whose records cannot be read name what they could not read and fail, and destructive commands
-// whose safety check or preparation cannot run change nothing. Each row makes its host from a
-// template state made once, so a row costs one or two norvemu calls and the runs it checks.
+// whose safety check or preparation cannot run change nothing. Each row copies a host made once
+// per template, so a row costs one or two norvemu calls and the runs it checks.
 #include "emulator/HostModel.h"
 #include "emulator/HostState.h"
 #include "support/CliRun.h"
+#include "support/HostCopies.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,25 +29,19 @@ const char kTwoLds[] = "create --drives 4 --lds 1:2,0:1";
 // are free to make another RAID 1 of.
 const char kFreeSasPair[] = "create --drives 10 --lds 1:2";
 
-// The state text of a template host, made the first time a row asks for it.
-const std::string& templateState(const std::string& create) {
-    static std::map<std::string, std::string> made;
-    auto known = made.find(create);
-    if (known != made.end())
-        return known->second;
-    EmuHost maker("failed-reads-template");
-    EXPECT_EQ(0, maker.emu(words(create)).exitCode);
-    EXPECT_EQ(0, maker.emu(words("set driver.supportDeviceChange 0")).exitCode);
-    // The tool's first run makes the controller's device node, which a row would otherwise
-    // find as a change of the state.
-    EXPECT_EQ(1, maker.cli({"-AdpCount"}).exitCode);
-    return made[create] = clitest::readFile(maker.stateFile());
-}
+// The device node the tool's first run makes; a template holds it already, so that a row does not
+// find it as a change of the state.
+const char kSasNode[] =
+    "set deviceNodes [{\"major\":251,\"minor\":0,\"mode\":256,\"path\":\"/dev/norvraid_sas_ioctl_node\"}]";
 
-EmuHost hostFrom(const std::string& tag, const std::string& create) {
-    EmuHost h(tag);
-    clitest::writeFile(h.stateFile(), templateState(create));
-    return h;
+// A host of the template CREATE, made the first time a row asks for it and copied for each row.
+std::unique_ptr<EmuHost> hostFrom(const std::string& tag, const std::string& create) {
+    static std::map<std::string, std::unique_ptr<clitest::HostCopies>> made;
+    std::unique_ptr<clitest::HostCopies>& copies = made[create];
+    if (!copies)
+        copies.reset(new clitest::HostCopies("failed-reads-template",
+                                             {create, "set driver.supportDeviceChange 0", kSasNode}));
+    return copies->copy(tag);
 }
 
 emu::Controller controllerOf(const std::string& stateText) {
@@ -137,7 +133,8 @@ class ReportFailure : public testing::TestWithParam<ReportCase> {};
 
 TEST_P(ReportFailure, NamesWhatItCouldNotReadAndFails) {
     const ReportCase& c = GetParam();
-    EmuHost h = hostFrom("failed-report", kTwoLds);
+    std::unique_ptr<EmuHost> host = hostFrom("failed-report", kTwoLds);
+    const EmuHost& h = *host;
     if (c.set) {
         EXPECT_EQ(0, h.emu(words(std::string("set ") + c.set)).exitCode);
     }
@@ -288,7 +285,8 @@ std::string diskDeleted(const EmuHost& h, int targetId) {
 
 TEST_P(RefusalLeavesEverything, PrintsWhyAndChangesNothing) {
     const RefusalCase& c = GetParam();
-    EmuHost h = hostFrom("failed-refusal", c.create);
+    std::unique_ptr<EmuHost> host = hostFrom("failed-refusal", c.create);
+    const EmuHost& h = *host;
     const std::string unarmed = clitest::readFile(h.stateFile());
     arm(h, c.fault);
     const std::string armed = clitest::readFile(h.stateFile());

@@ -6,7 +6,7 @@
 
 #include "controller/Controller.h"
 #include "controller/ControllerId.h"
-#include "controller/OsSeam.h"
+#include "os/OsSeam.h"
 #include "controller/TgoDataProvider.h"
 #include "emulator/EmulatedHost.h"
 #include "raid/RaidManager.h"

@@ -3,7 +3,7 @@
 #include "controller/ControllerId.h"
 #include "controller/DpParams.h"
 #include "controller/LeBytes.h"
-#include "controller/LinuxOsSeam.h"
+#include "os/LinuxOsSeam.h"
 #include "controller/TgoDataProvider.h"
 #include "core/TesError.h"
 

@@ -1,6 +1,6 @@
 // The emulated host's seam on a sandbox made by norvemu: what discovery reads, the node it makes,
 // and a controller-information command sent through that node.
-#include "controller/OsSeam.h"
+#include "os/OsSeam.h"
 #include "emulator/EmulatedHost.h"
 #include "support/CliRun.h"
 

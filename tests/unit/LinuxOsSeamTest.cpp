@@ -1,5 +1,5 @@
 // The real host's seam, on this machine's own /proc and /sys (which carry no controller).
-#include "controller/LinuxOsSeam.h"
+#include "os/LinuxOsSeam.h"
 
 #include <gtest/gtest.h>
 

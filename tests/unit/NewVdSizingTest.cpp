@@ -15,7 +15,7 @@
 #include "controller/ControllerId.h"
 #include "controller/DpParams.h"
 #include "controller/LeBytes.h"
-#include "controller/OsSeam.h"
+#include "os/OsSeam.h"
 #include "controller/TgoDataProvider.h"
 #include "emulator/EmulatedHost.h"
 #include "frontend/EnclSlotId.h"

@@ -8,7 +8,7 @@
 #include "controller/ControllerId.h"
 #include "controller/DpParams.h"
 #include "controller/LeBytes.h"
-#include "controller/OsSeam.h"
+#include "os/OsSeam.h"
 #include "controller/TgoDataProvider.h"
 #include "core/TesError.h"
 #include "emulator/EmulatedHost.h"

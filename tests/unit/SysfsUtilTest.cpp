@@ -1,5 +1,5 @@
 // The small sysfs routines, on this machine's own file system.
-#include "controller/SysfsUtil.h"
+#include "os/SysfsUtil.h"
 #include "support/CliRun.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#ifndef NORVCLI_CORE_VASTRELMANAGER_H
-#define NORVCLI_CORE_VASTRELMANAGER_H
+#ifndef NORVCLI_APP_VASTRELMANAGER_H
+#define NORVCLI_APP_VASTRELMANAGER_H
 
 // The top of the program: one command line from tokens to dispatch, and the exit code.
 

@@ -6,6 +6,8 @@
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
 #include "parsers/adapter/AdapterParsers.h"
+#include "parsers/adapter/AdpBiosParsers.h"
+#include "parsers/adapter/AdpFlashParser.h"
 #include "parsers/adapter/AppVersionParser.h"
 #include "parsers/ld/CfgAddParsers.h"
 #include "parsers/ld/SelectorParsers.h"
@@ -27,13 +29,17 @@ static ParserFactoryRegistration<FreeSpaceInfoParser> freeSpaceInfoParserRegistr
 static ParserFactoryRegistration<CfgSpanAddParser> cfgSpanAddParserRegistration;
 static ParserFactoryRegistration<LdPdInfoParser> ldPdInfoParserRegistration;
 static ParserFactoryRegistration<LdInfoParser> ldInfoParserRegistration;
+static ParserFactoryRegistration<AdpFlashParser> adpFlashParserRegistration;
 static ParserFactoryRegistration<ObjNumberParser> objNumberParserRegistration;
+static ParserFactoryRegistration<AdpBiosParser> adpBiosParserRegistration;
+static ParserFactoryRegistration<AdpBootDriveParser> adpBootDriveParserRegistration;
 static ParserFactoryRegistration<AppVersionParser> appVersionParserRegistration;
 static ParserFactoryRegistration<CfgSaveRestoreParser> cfgSaveRestoreParserRegistration;
 static ParserFactoryRegistration<PdReplaceMissingParser> pdReplaceMissingParserRegistration;
 static ParserFactoryRegistration<AdpShutDownParser> adpShutDownParserRegistration;
 static ParserFactoryRegistration<AdpRestartParser> adpRestartParserRegistration;
 static ParserFactoryRegistration<AdpCacheFlushParser> adpCacheFlushParserRegistration;
+static ParserFactoryRegistration<AdpAutoRbldParser> adpAutoRbldParserRegistration;
 static ParserFactoryRegistration<AdpCountParser> adpCountParserRegistration;
 static ParserFactoryRegistration<EncInfoParser> encInfoParserRegistration;
 static ParserFactoryRegistration<LdMakeSecureParser> ldMakeSecureParserRegistration;

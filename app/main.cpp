@@ -1,8 +1,10 @@
 #include "CtError.h"
 #include "CtMessage.h"
+#include "SeamChoice.h"
 #include "VastrelManager.h"
 
 int main(int argc, char** argv) {
+    installChosenOsSeam();
     VastrelCleaner cleaner;
     if (argc <= 1) {
         // The exit-code line's leading newline ends the error text.

@@ -6,11 +6,8 @@
 #include "Logs.h"
 #include "ParserFactory.h"
 #include "TesError.h"
+#include "CpMgmt/CpControllerMgmt.h"
 #include "controller/Controller.h"
-
-#if __has_include("CpControllerMgmt.h")
-#include "CpControllerMgmt.h"
-#endif
 
 namespace {
 
@@ -20,18 +17,12 @@ const int32_t kMaxDebugLevel = 4;
 
 // Hands the parsed objects to the dispatcher, which takes them over.
 int dispatchParsedObjects(ParsedObjectList* parsedObjects) {
-#if __has_include("CpControllerMgmt.h")
     CpControllerMgmt* dispatcher = CpControllerMgmt::getInstance();
     if (dispatcher == nullptr) {
         deleteParsedObjects(parsedObjects);
         return -1;
     }
     return dispatcher->run(parsedObjects);
-#else
-    // No dispatcher is built yet: the command cannot run.
-    deleteParsedObjects(parsedObjects);
-    return -1;
-#endif
 }
 
 } // namespace

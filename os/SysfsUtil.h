@@ -1,5 +1,5 @@
-#ifndef NORVCLI_CONTROLLER_SYSFSUTIL_H
-#define NORVCLI_CONTROLLER_SYSFSUTIL_H
+#ifndef NORVCLI_OS_SYSFSUTIL_H
+#define NORVCLI_OS_SYSFSUTIL_H
 
 // Small routines over /proc and sysfs, shared by controller discovery and the logical-drive
 // exposure. Everything goes through the OS seam.

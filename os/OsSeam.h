@@ -1,8 +1,8 @@
-#ifndef NORVCLI_CONTROLLER_OSSEAM_H
-#define NORVCLI_CONTROLLER_OSSEAM_H
+#ifndef NORVCLI_OS_OSSEAM_H
+#define NORVCLI_OS_OSSEAM_H
 
-// The one way product code reaches the operating system. One implementation is chosen per
-// process, the first time osSeam() is called; nothing above this interface may know which.
+// The one way product code reaches the operating system. The program's entry installs one
+// implementation before anything uses it; nothing above this interface may know which.
 // Each operation has the meaning (and the errno behaviour) of the Linux call it is named after.
 // Time of day and the terminal (ncurses, select on standard input, paging input) stay outside.
 
@@ -49,6 +49,9 @@ public:
     virtual unsigned int sleepSeconds(unsigned int seconds) = 0;               // sleep
 };
 
+// Makes SEAM the one every later osSeam() call serves; the caller keeps it alive.
+void installOsSeam(OsSeam& seam);
+// The installed seam; the real host when none was installed.
 OsSeam& osSeam();
 
 #endif

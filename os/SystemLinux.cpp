@@ -16,12 +16,12 @@ SystemLinux* SystemLinux::getInstance() {
     return &instance;
 }
 
-void* SystemLinux::loadLibrary(const string& name) {
+void* SystemLinux::loadLibrary(const char* name) {
     static const char* const kPatterns[] = {"/opt/NorvRAID/NorvCli/lib%s.so", "lib%s.so",
                                             "./lib%s.so"};
     for (const char* pattern : kPatterns) {
         char path[512];
-        snprintf(path, sizeof path, pattern, name.c_str());
+        snprintf(path, sizeof path, pattern, name);
         void* handle = osSeam().loadLibrary(path, RTLD_LAZY);
         if (handle)
             return handle;
@@ -35,11 +35,11 @@ void SystemLinux::closeLibrary(void* handle) {
     osSeam().closeLibrary(handle);
 }
 
-void* SystemLinux::getSymbol(void* handle, const string& name) {
-    return osSeam().findSymbol(handle, name.c_str());
+void* SystemLinux::getSymbol(void* handle, const char* name) {
+    return osSeam().findSymbol(handle, name);
 }
 
-void SystemLinux::writeSyslog(int type, const string& message) {
+void SystemLinux::writeSyslog(int type, const char* message) {
     int priority = LOG_WARNING;
     switch (type) {
     case 0: priority = LOG_INFO; break;
@@ -49,7 +49,7 @@ void SystemLinux::writeSyslog(int type, const string& message) {
     default: break;
     }
     openlog("NR_MONITOR", LOG_PID, LOG_USER);
-    syslog(priority, "%s", message.c_str());
+    syslog(priority, "%s", message);
     closelog();
 }
 
@@ -57,8 +57,8 @@ void SystemLinux::sleepSeconds(unsigned int seconds) {
     osSeam().sleepSeconds(seconds);
 }
 
-string SystemLinux::getBinaryDirectory() {
-    return string("/usr/bin");
+const char* SystemLinux::getBinaryDirectory() {
+    return "/usr/bin";
 }
 
 int SystemLinux::getHostAddress(unsigned char* address) {
@@ -76,7 +76,7 @@ int SystemLinux::getHostAddress(unsigned char* address) {
     return 0;
 }
 
-string SystemLinux::getEnvironment(const string& name) {
-    const char* value = getenv(name.c_str());
-    return string(value ? value : "");
+const char* SystemLinux::getEnvironment(const char* name) {
+    const char* value = getenv(name);
+    return value ? value : "";
 }
