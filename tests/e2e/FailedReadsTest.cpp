@@ -19,6 +19,7 @@ namespace {
 
 using clitest::EmuHost;
 using clitest::exitLine;
+using clitest::missingInOrder;
 using clitest::Result;
 using clitest::words;
 
@@ -68,17 +69,6 @@ void arm(const EmuHost& h, const Fault& f) {
     EXPECT_EQ(0, r.exitCode) << r.err;
 }
 
-// Empty when every one of PARTS is in TEXT in this order; else the first one missing.
-std::string missingInOrder(const std::string& text, const std::vector<std::string>& parts) {
-    size_t at = 0;
-    for (const std::string& part : parts) {
-        size_t found = text.find(part, at);
-        if (found == std::string::npos)
-            return part;
-        at = found + part.size();
-    }
-    return "";
-}
 
 std::string driveUnreadable(const emu::Drive& d) {
     return "Adapter 0: Failed to Get Drive Information on Device(Encl-" + std::to_string(d.enclosureId) +

@@ -17,6 +17,7 @@
 namespace {
 
 using clitest::EmuHost;
+using clitest::missingInOrder;
 using clitest::Result;
 using clitest::words;
 using Json = nlohmann::json;
@@ -109,17 +110,6 @@ std::string ldSection(const std::string& out, int target, size_t from = 0) {
     return out.substr(at, to == std::string::npos ? std::string::npos : to - at);
 }
 
-// The lines in this order, each after the one before; the first that is missing, or "".
-std::string missingInOrder(const std::string& text, const std::vector<std::string>& lines) {
-    size_t at = 0;
-    for (const std::string& line : lines) {
-        size_t found = text.find(line, at);
-        if (found == std::string::npos)
-            return line;
-        at = found + line.size();
-    }
-    return "";
-}
 
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
