@@ -357,9 +357,8 @@ int LinExpLd::expose(Controller* controller, uint16_t targetId, int mode) {
     if (deviceChangeFlag(controller) != 0)
         return 0;
     LdList list;
-    int status = readLdList(controller, list);
-    if (status != 0)
-        return status;
+    if (readLdList(controller, list) != 0)
+        return kExposeNotTried;
     if (list.count() == 0)
         return mode == kExposeRemoveAll ? 0 : -1;
     int newKernel = kernelAtLeast(2, 5);
@@ -374,20 +373,27 @@ int LinExpLd::expose(Controller* controller, uint16_t targetId, int mode) {
         return id ? proc_add_new_ld(id->getHostNumber(), list.count()) : -1;
     }
     if (mode == kExposeRemoveOne) {
+        // An unread record would read as a drive in state 0, which has no disk to let go of.
         uint8_t record[kLdInfoSize];
-        readLdRecord(controller, target, record);
+        if (readLdRecord(controller, target, record) != 0)
+            return kExposeNotTried;
         return removeOne(controller, target, newKernel != 0, record[kLdState]);
     }
     if (mode == kExposeRemoveAll) {
         if (newKernel) {
-            int result = 0;
+            // Every record is read before any disk is let go of: one that cannot be read stops
+            // the whole release, and the clear with it, while every disk is still in place.
+            bool release[kLdListMax] = {};
             for (uint32_t i = 0; i < list.count(); ++i) {
                 uint8_t record[kLdInfoSize];
-                readLdRecord(controller, list.target(i), record);
-                if (record[kLdIsSscd] == 1 || record[kLdState] == 0)
-                    continue;
-                result = lookThroughSysfs(controller, list.target(i));
+                if (readLdRecord(controller, list.target(i), record) != 0)
+                    return kExposeNotTried;
+                release[i] = record[kLdIsSscd] != 1 && record[kLdState] != 0;
             }
+            int result = 0;
+            for (uint32_t i = 0; i < list.count(); ++i)
+                if (release[i])
+                    result = lookThroughSysfs(controller, list.target(i));
             return result;
         }
         DeviceTable* table = new DeviceTable();

@@ -18,6 +18,10 @@ enum ExposeMode {
     kExposeRemoveAll = 3,
 };
 
+// The answer of expose when the logical-drive list, or a record of a drive to be let go, could
+// not be read: nothing was done, so a removal that depends on it must not go ahead.
+const int kExposeNotTried = -3;
+
 class ExpLd {
 public:
     virtual int expose(Controller* controller, uint16_t targetId, int mode) = 0;
@@ -31,8 +35,8 @@ public:
     static LinExpLd* getInstance();
     static LinExpLd* getInstance(uint8_t adapter);
 
-    // 0 when done or nothing was to be done; else -1, the logical-drive list's firmware status,
-    // or 41 when the disks of the drives could not all be found.
+    // 0 when done or nothing was to be done; kExposeNotTried when what it needs could not be
+    // read; else -1, or 41 when the disks of the drives could not all be found.
     int expose(Controller* controller, uint16_t targetId, int mode) override;
     // Mode 1 for a drive whose logical-drive list count and state the caller has read already
     // (the RAID model's snapshot): neither is asked of the firmware again.

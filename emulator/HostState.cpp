@@ -1,5 +1,7 @@
 #include "HostState.h"
 
+#include "HostBounds.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
@@ -232,30 +234,8 @@ bool parseHost(const std::string& text, Host& host, std::string& error) {
         error = "formatVersion: this emulator reads version 1";
         return false;
     }
-    // Lists laid out in fixed records: no more items than the record has room for; battery
-    // values no wider than their record fields.
-    for (size_t i = 0; i < parsed.controllers.size(); ++i) {
-        const Controller& c = parsed.controllers[i];
-        const struct {
-            const char* path;
-            size_t count, room;
-        } bounded[] = {
-            {"ccSchedule.excludedTargets", c.ccSchedule.excludedTargets.size(), kCcScheduleMaxExcluded},
-            {"ccSchedule.carried", c.ccSchedule.carried.size(), kCcScheduleCarriedBytes},
-            {"patrolRead.carried", c.patrolRead.carried.size(), kPatrolReadCarriedBytes},
-        };
-        for (const auto& b : bounded) {
-            if (b.count > b.room) {
-                error = "controllers[" + std::to_string(i) + "]." + b.path + ": the record holds " + std::to_string(b.room);
-                return false;
-            }
-        }
-        std::string why = batteryRangeError(c.battery);
-        if (!why.empty()) {
-            error = "controllers." + std::to_string(i) + ".battery." + why;
-            return false;
-        }
-    }
+    if (!withinRecordBounds(parsed, error))
+        return false;
     host = parsed;
     return true;
 }

@@ -231,10 +231,15 @@ int RmDataTgo::getAllDrives(PdList** out, bool disksOnly, bool cached) {
         const uint8_t* e = list + pdlist::Entries + i * pdlist::EntrySize;
         if (disksOnly && !isDiskOrTape(e[pdlist::ScsiType]))
             continue;
-        PhysicalDevice* drive =
-            cached ? findPhysicalDeviceById(u16At(e, pdlist::DeviceId))
-                   : makePhysicalDevice(e[pdlist::EnclosureIndex], e[pdlist::Slot], u16At(e, pdlist::DeviceId),
-                                        u16At(e, pdlist::EnclosureDeviceId));
+        PhysicalDevice* drive = cached ? cachedDrive(u16At(e, pdlist::DeviceId)) : nullptr;
+        // A drive first met in the list is located by its entry, so that it can be named even
+        // when its own record cannot be read.
+        if (!drive) {
+            drive = makePhysicalDevice(e[pdlist::EnclosureIndex], e[pdlist::Slot], u16At(e, pdlist::DeviceId),
+                                       u16At(e, pdlist::EnclosureDeviceId));
+            if (cached)
+                drive = cacheDrive(drive);
+        }
         if (!drive || !drives->add(drive)) {
             if (cached) {
                 delete drives;
@@ -287,6 +292,16 @@ PhysicalDevice* RmDataTgo::findPhysicalDevice(EnclSlotId* address) {
 PhysicalDevice* RmDataTgo::findPhysicalDeviceById(uint16_t deviceId) {
     if (PhysicalDevice* drive = cachedDrive(deviceId))
         return drive;
+    uint8_t* list = nullptr;
+    if (tgoData_ && tgoData_->getPdList(&list) == 0) {
+        uint32_t n = u32At(list, pdlist::Count);
+        for (uint32_t i = 0; i < n; ++i) {
+            const uint8_t* e = list + pdlist::Entries + i * pdlist::EntrySize;
+            if (u16At(e, pdlist::DeviceId) == deviceId)
+                return cacheDrive(makePhysicalDevice(e[pdlist::EnclosureIndex], e[pdlist::Slot], deviceId,
+                                                     u16At(e, pdlist::EnclosureDeviceId)));
+        }
+    }
     // Also a drive the firmware does not list gets an element: a missing member (0xFFFF) is one.
     return cacheDrive(makePhysicalDevice(255, 255, deviceId, 0xFFFF));
 }

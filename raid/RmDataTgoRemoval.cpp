@@ -1,6 +1,8 @@
 // Taking configuration away in the firmware: one logical drive, or the whole configuration. The
 // operating system lets go of the block devices first, so that no disk stays bound to a target
 // the firmware no longer serves; a failure there is reported as -2 once the firmware is done.
+// When the operating-system step cannot even start (the drives it needs cannot be read), the
+// firmware step is not taken at all.
 #include "RmDataTgo.h"
 
 #include "ConfigRecords.h"
@@ -77,10 +79,14 @@ int RmDataTgo::deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force, i
     int osStatus = 0;
     if (keepExposed == 0) {
         LinExpLd* exposure = LinExpLd::getInstance();
-        int exposed = ldState < 0 ? exposure->expose(getController(), targetId, kExposeRemoveOne)
-                                  : exposure->removeKnown(getController(), targetId, u32At(list, ldlist::Count),
-                                                          static_cast<uint8_t>(ldState));
-        if (exposed != 0)
+        int released = ldState < 0 ? exposure->expose(getController(), targetId, kExposeRemoveOne)
+                                   : exposure->removeKnown(getController(), targetId, u32At(list, ldlist::Count),
+                                                           static_cast<uint8_t>(ldState));
+        // Whether the drive still has a disk could not be learnt: deleting it now could leave
+        // that disk bound to a target the firmware no longer serves.
+        if (released == kExposeNotTried)
+            return -1;
+        if (released != 0)
             osStatus = kOsStepFailed;
     }
     status = send(getController(), OpLdDelete, reference, force, nullptr, 0);
@@ -93,8 +99,15 @@ int RmDataTgo::clearConfiguration(uint8_t force) {
     // firmware refuses it while their data sits in the SSD cache. The list is read either way.
     bool cached = hasCacheAssociations(getController());
     bool released = force || !cached;
-    if (released && LinExpLd::getInstance()->expose(getController(), 0, kExposeRemoveAll) != 0)
-        osStatus = kOsStepFailed;
+    if (released) {
+        int exposed = LinExpLd::getInstance()->expose(getController(), 0, kExposeRemoveAll);
+        // Nothing was let go of, and what the disks are could not be learnt: the configuration
+        // stays rather than leave disks bound to targets the firmware no longer serves.
+        if (exposed == kExposeNotTried)
+            return -1;
+        if (exposed != 0)
+            osStatus = kOsStepFailed;
+    }
     int status = send(getController(), OpConfigClear, force ? 1 : 0, 0, nullptr, 0);
     return afterRemoval(getController(), released, status, osStatus);
 }

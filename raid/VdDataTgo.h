@@ -30,7 +30,6 @@ public:
     // The drive's entry in a configuration record, and its parameters (entry + 32).
     void setPropertiesEntry(uint8_t* entry) { properties_ = entry; }
     void setParametersEntry(uint8_t* parameters) { parameters_ = parameters; }
-    int loadInfoRecord();
     int attachProperties();
     int attachParameters();
     VdIdTgo* getVdId() const { return vdId_; }

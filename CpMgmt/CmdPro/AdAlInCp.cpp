@@ -544,6 +544,9 @@ int AdpAllInfoCp::process(CpController* context, ParsedObject* command) {
 bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) {
     int status = 0;
     sendOwnCommand(controller, OP_MFG_DATA, mfg_, &status);
+    // The report still shows the rest, with empty manufacturing fields, but does not pass for
+    // whole: the read's status ends the command.
+    const int mfgStatus = status;
     if (status != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, kOperationName);
         memset(mfg_, 0, sizeof mfg_);
@@ -569,6 +572,8 @@ bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) 
     }
     sendOwnCommand(controller, OP_BIOS, bios_, &status);
     if (status != 0) {
+        // Nothing of the report is printed: the failure is at least named.
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, kOperationName);
         *result = status;
         return false;
     }
@@ -589,6 +594,8 @@ bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) 
     sendOwnCommand(controller, OP_BATTERY_FRU, fru_, &fruStatus_);
     if (fruStatus_ == 0)
         *result = 0;
+    if (mfgStatus != 0)
+        *result = mfgStatus;
     return true;
 }
 

@@ -1,6 +1,7 @@
 // -CfgDsply and -CfgVeltaMoreDsply: a controller summary, then the disk groups with their spans,
 // logical drives and drives (the second command: only the SSD caching part).
 #include "LdReportSupport.h"
+#include "DriveReport.h"
 
 #include "Adapter.h"
 #include "Array.h"
@@ -35,8 +36,13 @@ private:
     };
     int walk(ArrayList<DiskGroup*>* groups, bool sscdOnly);
     int showGroup(DiskGroup* group, bool sscdOnly, Counters& counters);
-    static int printDriveBlock(Array* array);
-    string textOf(VirtualDisk* vd);
+    int printDriveBlock(Array* array);
+    // The logical drive's text, built once, or its 0x32105 message when it cannot be built.
+    void printVdText(VirtualDisk* vd);
+
+    uint8_t adapter_ = 0;
+    // The status of the last record that could not be read: the report goes on, and fails.
+    int unread_ = 0;
 
     // A spanned logical drive is shown under each of its spans; its text is built once.
     std::vector<std::pair<VirtualDisk*, string>> texts_;
@@ -104,7 +110,9 @@ int CfgDsplyCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_DISK_GROUP_LIST_FAILED);
         return status;
     }
-    return walk(groups, command->getCommandId() != TOKEN_ADPCFGDISP);
+    adapter_ = adapter;
+    status = walk(groups, command->getCommandId() != TOKEN_ADPCFGDISP);
+    return status != 0 ? status : unread_;
 }
 
 int CfgDsplyCp::walk(ArrayList<DiskGroup*>* groups, bool sscdOnly) {
@@ -148,7 +156,7 @@ int CfgDsplyCp::showGroup(DiskGroup* group, bool sscdOnly, Counters& counters) {
         if (cache && !sscdOnly) {
             CtMessage::print(MSG_VD_SECTION, "VeltaMore ");
             CtMessage::print(MSG_VD_HEADING, "VeltaMore ", 0, vdTargetId(cache));
-            CtMessage::print(MSG_TEXT, textOf(cache).c_str());
+            printVdText(cache);
             CtMessage::print(MSG_TEXT, " \n");
         } else {
             if (j == 0)
@@ -174,7 +182,7 @@ int CfgDsplyCp::showGroup(DiskGroup* group, bool sscdOnly, Counters& counters) {
                     CtMessage::print(MSG_FAILED_TO_GET, "Span list");
                     return status;
                 }
-                CtMessage::print(MSG_TEXT, textOf(vd).c_str());
+                printVdText(vd);
                 if (sscdOnly)
                     ++counters.ld;
             }
@@ -196,16 +204,25 @@ int CfgDsplyCp::printDriveBlock(Array* array) {
     CtMessage::print(MSG_PD_SECTION);
     for (unsigned char k = 0; k < drives->getCount(); ++k) {
         CtMessage::print(MSG_PHYSICAL_DISK, k);
-        if (drives->get(k))
-            printDrive(drives->get(k));
+        status = drives->get(k) ? printDriveReport(drives->get(k), adapter_) : 0;
+        if (status != 0)
+            unread_ = status;
     }
     return 0;
 }
 
-string CfgDsplyCp::textOf(VirtualDisk* vd) {
+void CfgDsplyCp::printVdText(VirtualDisk* vd) {
     for (const std::pair<VirtualDisk*, string>& known : texts_)
-        if (known.first == vd)
-            return known.second;
-    texts_.push_back(std::make_pair(vd, vd->print()));
-    return texts_.back().second;
+        if (known.first == vd) {
+            CtMessage::print(MSG_TEXT, known.second.c_str());
+            return;
+        }
+    string text;
+    int status = vdPropertyText(vd, adapter_, &text);
+    if (status != 0) {
+        unread_ = status;
+        return;
+    }
+    texts_.push_back(std::make_pair(vd, text));
+    CtMessage::print(MSG_TEXT, text.c_str());
 }

@@ -123,14 +123,28 @@ private:
         if (!manager)
             return -1;
         PdList* drives = nullptr;
-        if (manager->getPhysicalDrives(&drives) != 0)
-            drives = nullptr;
+        int status = manager->getPhysicalDrives(&drives);
+        if (status != 0) {
+            CtMessage::print(MSG_OPERATION_FAILED, adapter, "get PD list");
+            return status;
+        }
         CtMessage::print(MSG_TEXT, "Location");
         CtMessage::print(MSG_TEXT, "\tModel\t        ");
         CtMessage::print(MSG_TEXT, "Fw Version");
         CtMessage::print(MSG_NEWLINE);
+        int result = 0;
         for (unsigned char i = 0; drives && i < drives->getCount(); ++i) {
             PhysicalDevice* drive = drives->get(i);
+            // A drive the firmware says is gone is left out; one whose record could not be read
+            // for any other reason is named, and the command fails.
+            int read = readDriveRecord(drive);
+            if (read == kStatusNoDevice)
+                continue;
+            if (read != 0) {
+                printDriveUnreadable(drive, adapter);
+                result = read;
+                continue;
+            }
             uint8_t missing = 1, slot = 0;
             uint16_t enclosure = 0;
             void* inquiry = nullptr;
@@ -146,7 +160,7 @@ private:
                                  .c_str());
             CtMessage::print(MSG_NEWLINE);
         }
-        return 0;
+        return result;
     }
 
     uint8_t info_[kInfoSize];

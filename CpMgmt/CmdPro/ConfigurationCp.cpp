@@ -61,10 +61,11 @@ int ConfigurationCp::getStripSizeCode(const CfgParsedObject* po, uint8_t* code, 
         return -1;
     if (*blockSize == 0)
         *blockSize = 512;
-    if (po->stripSize == 0xFFFF || po->stripSize == 0)
+    if (po->stripSize == 0xFFFF)
         return 0;
     // Computed in 32 bits and never cut: a quotient that is not a power of two, or is 0, is
-    // refused rather than halved forever or read as another strip size.
+    // refused rather than halved forever or read as another strip size. A typed 0 is such a
+    // size too, not a request for the default.
     uint32_t sectors = static_cast<uint32_t>(po->stripSize) * 1024u / *blockSize;
     if (sectors == 0)
         return 3;

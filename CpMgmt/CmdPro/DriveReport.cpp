@@ -1,7 +1,9 @@
 #include "DriveReport.h"
 
+#include "CommandProcessor.h"
 #include "CpController.h"
 #include "PhysicalDevice.h"
+#include "RaidIds.h"
 #include "RaidManager.h"
 #include "controller/Controller.h"
 #include "controller/ControllerId.h"
@@ -15,6 +17,8 @@ const unsigned int MSG_NO_RAID_MANAGER = 0x30021;
 const unsigned int MSG_ADAPTER_UNREACHABLE = 0x30023;
 const unsigned int MSG_SEVERAL_ENCLOSURES = 0x33008;
 const unsigned int MSG_DIRECT_AND_ENCLOSURE = 0x33009;
+const unsigned int MSG_DRIVE_UNREADABLE = 0x33006;
+const unsigned int MSG_CONFIG_UNREADABLE = 0x35021;
 
 } // namespace
 
@@ -44,10 +48,39 @@ Adapter* adapterOf(CpController* context, uint8_t adapter, RaidManager** manager
     return element;
 }
 
-void printDriveReport(PhysicalDevice* drive) {
+int readDriveRecord(PhysicalDevice* drive) {
+    // Any field of the record loads it; the state is one every report prints.
+    uint16_t state = 0;
+    return drive ? drive->getFirmwareState(&state) : -1;
+}
+
+void printDriveUnreadable(PhysicalDevice* drive, uint8_t adapter) {
+    const PdIdTgo* id = drive ? dynamic_cast<const PdIdTgo*>(drive->getId()) : nullptr;
+    uint16_t enclosure = id ? id->getEnclosureId() : 0xFFFF;
+    uint8_t slot = id ? id->getSlotNumber() : 0;
+    CtMessage::print(MSG_DRIVE_UNREADABLE, adapter, formatEnclosureId(enclosure), slot);
+}
+
+int checkConfigurationRead(RaidManager* manager) {
+    ArrayList<DiskGroup*>* groups = nullptr;
+    if (manager && manager->getDiskGroups(&groups) == 0)
+        return 0;
+    CtMessage::print(MSG_CONFIG_UNREADABLE);
+    return -1;
+}
+
+int printDriveReport(PhysicalDevice* drive, uint8_t adapter) {
+    // The texts leave out every line whose value cannot be had: a drive whose record cannot be
+    // read would print as blank lines and pass for reported.
+    int status = readDriveRecord(drive);
+    if (status != 0 && status != kStatusNoDevice) {
+        printDriveUnreadable(drive, adapter);
+        return status;
+    }
     CtMessage::print(MSG_TEXT, drive->print().c_str());
     CtMessage::print(MSG_TEXT, drive->printStateAndSize().c_str());
     CtMessage::print(MSG_TEXT, drive->printSecurityAndLink().c_str());
+    return 0;
 }
 
 int resolveEnclosureId(CpController* context, uint16_t* enclosureId) {

@@ -18,8 +18,22 @@ RaidManager* raidManagerOf(CpController* context, uint8_t adapter);
 // The context's adapter (and, when MANAGER is given, its RAID manager); null after message
 // 0x30021 or 0x30023 with ADAPTER.
 Adapter* adapterOf(CpController* context, uint8_t adapter, RaidManager** manager = nullptr);
-// The identification, state-and-size and security-and-link texts of DRIVE.
-void printDriveReport(PhysicalDevice* drive);
+// The firmware's answer for a drive that is not there (a missing member of an array): an
+// absence, not a failed read.
+const int kStatusNoDevice = 12;
+
+// The identification, state-and-size and security-and-link texts of DRIVE: 0. When the drive's
+// record cannot be read nothing of it is printed but message 0x33006 naming the drive as the
+// drive list gives it, on ADAPTER, and the answer is the read's status. A drive that is not there
+// keeps its empty texts and is no failure.
+int printDriveReport(PhysicalDevice* drive, uint8_t adapter);
+// Reads DRIVE's record once, before anything of it is printed or compared: 0 or its status.
+int readDriveRecord(PhysicalDevice* drive);
+// 0 when the configuration the drive reports place their drives in could be read; else -1
+// after message 0x35021: their drive-group positions and spare lines are missing.
+int checkConfigurationRead(RaidManager* manager);
+// Message 0x33006 for DRIVE, located by its drive-list entry, which needs no record.
+void printDriveUnreadable(PhysicalDevice* drive, uint8_t adapter);
 // Replaces the placeholder 0xCCCC by the controller's only enclosure (0xFFFF when it has none).
 // 0; 1 several enclosures, 2 an enclosure and directly attached drives (each after its
 // message); -1 without a RAID manager or when the enclosures cannot be counted.

@@ -287,8 +287,13 @@ int GetEnclStatusFunc(uint8_t, uint16_t deviceId, uint32_t, uint8_t* record, CpC
     uint32_t total = 0;
     for (int k = 0; k < KindCount; ++k)
         total += u32At(record, 4 * k);
-    if (total > kBasicRoom)
-        return 0;
+    // Zero entries would print as "Unsupported" for every element of an enclosure that is
+    // merely large: the statuses are refused, not shown blank.
+    if (total > kBasicRoom) {
+        printf("GetEnclStatusFunc: %u elements are more than the status record holds (%u)!!! Encl Dev Id %d\n",
+               total, kBasicRoom, deviceId);
+        return -1;
+    }
     uint8_t* page2 = new (std::nothrow) uint8_t[kEnclBasicRecordSize];
     if (!page2)
         return -1;
@@ -329,8 +334,11 @@ int GetEnclStatusExFunc(uint8_t, uint16_t deviceId, uint32_t, uint8_t* record, C
     uint32_t total = 0;
     for (uint8_t t = 0; t < ElemTypes; ++t)
         total += record[t];
-    if (total > kExtendedRoom)
-        return 0;
+    if (total > kExtendedRoom) {
+        printf("GetEnclStatusExFunc: %u elements are more than the status record holds (%u)!!! Encl Dev Id %d\n",
+               total, kExtendedRoom, deviceId);
+        return -1;
+    }
     uint8_t* page2 = new (std::nothrow) uint8_t[kEnclExtendedRecordSize];
     if (!page2) {
         CtMessage::print(MSG_TEXT, "GetEnclExStatusFunc : Memory Alloc failed\n");

@@ -20,6 +20,8 @@
 #include "frontend/EnclSlotId.h"
 #include "frontend/TokenCodes.h"
 
+#include <stdio.h>
+
 namespace {
 
 CpRegistration<LdAddCp> gLdAddCpRegistration;
@@ -39,6 +41,7 @@ const unsigned int MSG_TWO_ARRAYS_NEEDED = 0x35077;
 const unsigned int MSG_CONFIGURATION_NOT_POSSIBLE = 0x35078;
 const unsigned int MSG_OPERATION_FAILED = 0x36017;
 const unsigned int MSG_OS_ADD_FAILED = 0x36067;
+const unsigned int MSG_LD_LIMIT_REACHED = 0x37221;
 
 // The result of each code the span check gives (index 0 is never used).
 const int kSpanCheckResults[] = {0, 11, 38, 3, 3, 3, 3, 3, 3, 9, 3, 3, 3};
@@ -73,8 +76,16 @@ int reportSpanCheck(int code, uint8_t adapterNo) {
     return kSpanCheckResults[code];
 }
 
+// The firmware's limit of logical drives (of the controller or of a disk group) is said in words
+// as well: the status alone does not tell the user which of the drives' many limits was hit.
+void reportLimit(int status) {
+    if (status == kLdLimitReached)
+        CtMessage::print(MSG_LD_LIMIT_REACHED);
+}
+
 // STATUS after the command's failure message; 0 stays 0.
 int reportFailure(int status, uint8_t adapterNo) {
+    reportLimit(status);
     if (status != 0)
         CtMessage::print(MSG_CONFIGURE_FAILED, adapterNo);
     return status;
@@ -172,6 +183,9 @@ int LdAddCp::process(CpController* context, ParsedObject* command) {
     status = reportFailure(collectSpanDrives(context, po), adapterNo);
     if (status != 0)
         return status;
+    status = reportFailure(checkSparesAreNotMembers(context, po->getHspList()), adapterNo);
+    if (status != 0)
+        return status;
     if (allDrivesSsd && (po->getPowerPolicy() == 2 || po->getPowerPolicy() == 6)) {
         CtMessage::print(MSG_TEXT, "Invalid power savings level input.\n");
         return -1;
@@ -236,6 +250,8 @@ int LdAddCp::process(CpController* context, ParsedObject* command) {
         status = group ? raidManager->canCreateVdOnDiskGroup(group, &allowed) : 3;
         if (status != kLdLimitReached)
             status = reportFailure(status, adapterNo);
+        else
+            reportLimit(status);
         if (status != 0) {
             running = status;
             break;
@@ -317,6 +333,33 @@ int LdAddCp::collectSpanDrives(CpController* context, CfgAddParsedObject* po) {
         if (ssdCount > 0)
             anyDriveSsd = 1;
         allDrivesSsd = ssdCount == drives->getCount() ? 1 : 0;
+    }
+    return 0;
+}
+
+int LdAddCp::checkSparesAreNotMembers(CpController* context, ArrayList<PdIdListObject*>* spares) {
+    const uint8_t adapterNo = adapterNumberOf(context);
+    for (unsigned char i = 0; spares && i < spares->getCount(); ++i) {
+        uint16_t enclosure = spares->get(i)->getEnclId();
+        const uint8_t slot = spares->get(i)->getSlotId();
+        int status = resolveEnclosureId(context, &enclosure);
+        if (status != 0)
+            return status;
+        EnclSlotId address(enclosure, slot);
+        PhysicalDevice* spare = raidManager->findPhysicalDevice(&address);
+        for (unsigned char a = 0; spare && spanDrives && a < spanDrives->getCount(); ++a)
+            for (unsigned char d = 0; spanDrives->get(a) && d < spanDrives->get(a)->getCount(); ++d) {
+                if (spanDrives->get(a)->get(d) != spare)
+                    continue;
+                char line[160];
+                snprintf(line, sizeof line,
+                         "Physical Drive at EnclId-%s SlotId-%d is a member of the new Virtual Drive and cannot "
+                         "be its Hot Spare.\n",
+                         formatEnclosureId(enclosure), slot);
+                CtMessage::print(MSG_TEXT, line);
+                CtMessage::print(MSG_SPARE_SET, adapterNo, "Set", formatEnclosureId(enclosure), slot, "Failed");
+                return -1;
+            }
     }
     return 0;
 }

@@ -32,6 +32,9 @@ protected:
     // Rebuilds spanDrives from the drive lists, one list of drives per array: 0, or the result
     // after its message.
     int collectSpanDrives(CpController* context, CfgAddParsedObject* po);
+    // 0 when no listed spare is also a drive of spanDrives; else -1 after its message. Checked
+    // before anything is created: the spare step comes after the new logical drive exists.
+    int checkSparesAreNotMembers(CpController* context, ArrayList<PdIdListObject*>* spares);
     // Makes each listed drive a dedicated spare of the new logical drive's arrays.
     int setHotSpares(CpController* context, ArrayList<PdIdListObject*>* spares, VdIdTgo* vdId);
     // The first logical drive, on the unconfigured drives of spanDrives. ID receives the new

@@ -97,13 +97,19 @@ Verdict Deletion::checkKind(VirtualDisk* vd, uint16_t targetId, uint8_t ssd) {
                        : refuse(" Virtual Disk is an Velta More. Please Use VeltaMore Command for Deleting the VD \n");
     void* list = nullptr;
     int status = vd->getCacheAssociations(&list);
-    bool associated = status == 0 && list && listsTarget(static_cast<uint8_t*>(list), targetId);
+    // A list that could not be read may hide an association: without -Force the drive is taken
+    // for associated and kept, since deleting it would lose the data its cache still holds.
+    bool associated = status != 0 || (list && listsTarget(static_cast<uint8_t*>(list), targetId));
     delete[] static_cast<uint8_t*>(list);
-    // A list that could not be read does not hold the deletion up, but the command reports it.
+    if (associated && po->force != 1) {
+        refuse(" Virtual Disk is associate with Velta More. Please Use force option to delete \n");
+        if (status != 0)
+            fail(status);
+        return Verdict::End;
+    }
+    // Forced, the unread list does not hold the deletion up, but the command reports it.
     if (status != 0)
         fail(status);
-    if (associated && po->force != 1)
-        return refuse(" Virtual Disk is associate with Velta More. Please Use force option to delete \n");
     return Verdict::Delete;
 }
 

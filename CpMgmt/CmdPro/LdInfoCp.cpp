@@ -60,8 +60,11 @@ int LdInfoCp::process(CpController* context, ParsedObject* command) {
         return all ? 0 : -1;
     }
     ArrayList<VirtualDisk*>* vds = nullptr;
-    if (manager->getVirtualDisks(&vds) != 0 || !vds)
-        return -1;
+    int listed = manager->getVirtualDisks(&vds);
+    if (listed != 0 || !vds) {
+        CtMessage::print(MSG_VD_LIST_FAILED);
+        return listed != 0 ? listed : -1;
+    }
     manager->sortVirtualDisks(vds);
     int result = 0;
     for (unsigned i = 0; i < items; ++i) {
@@ -82,16 +85,24 @@ int LdInfoCp::process(CpController* context, ParsedObject* command) {
         }
         if (!vd)
             continue;
+        // An unreadable logical drive is named and the others still shown; the command fails.
+        string text;
+        int status = vdPropertyText(vd, adapter, &text);
+        if (status != 0) {
+            result = status;
+            continue;
+        }
         CtMessage::print(MSG_VD_HEADING, vdPrefix(vd), vdTargetId(vd), vdTargetId(vd));
-        CtMessage::print(MSG_TEXT, vd->print().c_str());
+        CtMessage::print(MSG_TEXT, text.c_str());
         CtMessage::print(MSG_NEWLINE);
         CtMessage::print(MSG_NEWLINE);
-        int status = printSpares(vd);
+        status = printSpares(vd);
         if (status != 0)
             return status;
     }
-    // A listed logical drive that does not exist fails the command even when others listed after
-    // it were shown: a script must not read success from a report that skipped a drive.
+    // A listed logical drive that does not exist, or one that could not be read, fails the
+    // command even when others after it were shown: a script must not read success from a
+    // report that skipped a drive.
     return result;
 }
 

@@ -1,5 +1,6 @@
 // -LdPdInfo: every logical drive in target-id order with its spans and their drives.
 #include "LdReportSupport.h"
+#include "DriveReport.h"
 
 #include "Array.h"
 #include "PhysicalDevice.h"
@@ -19,7 +20,8 @@ public:
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_LDPDINFO}); }
 
 private:
-    static int printSpans(uint8_t adapter, VirtualDisk* vd);
+    // UNREAD takes the status of a logical-drive or drive record that could not be read.
+    static int printSpans(uint8_t adapter, VirtualDisk* vd, int* unread);
 };
 
 namespace {
@@ -42,28 +44,39 @@ int LdPdInfoCp::process(CpController* context, ParsedObject*) {
     manager->sortVirtualDisks(vds);
     CtMessage::print(MSG_ADAPTER_HEADING, adapter);
     CtMessage::print(MSG_VD_COUNT, vds->getCount());
+    int result = 0;
     for (unsigned char i = 0; i < vds->getCount(); ++i) {
         VirtualDisk* vd = vds->get(i);
         if (!vd) {
             CtMessage::print(MSG_OPERATION_FAILED, adapter, kLdPdInformation);
             return -1;
         }
-        status = printSpans(adapter, vd);
+        int unread = 0;
+        status = printSpans(adapter, vd, &unread);
         if (status != 0)
             return status;
+        // A logical drive or drive that could not be read is named, the rest still shown.
+        if (unread != 0)
+            result = unread;
     }
-    return 0;
+    return result;
 }
 
-int LdPdInfoCp::printSpans(uint8_t adapter, VirtualDisk* vd) {
+int LdPdInfoCp::printSpans(uint8_t adapter, VirtualDisk* vd, int* unread) {
     ArrayList<Span*>* spans = nullptr;
     int status = vd->getSpans(&spans);
     if (status != 0 || !spans) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, kLdPdInformation);
         return status != 0 ? status : -1;
     }
+    string text;
+    status = vdPropertyText(vd, adapter, &text);
+    if (status != 0) {
+        *unread = status;
+        return 0;
+    }
     CtMessage::print(MSG_VD_HEADING, vdPrefix(vd), vdTargetId(vd), vdTargetId(vd));
-    CtMessage::print(MSG_TEXT, vd->print().c_str());
+    CtMessage::print(MSG_TEXT, text.c_str());
     CtMessage::print(MSG_SPAN_COUNT, spans->getCount());
     for (unsigned char j = 0; j < spans->getCount(); ++j) {
         Array* array = nullptr;
@@ -82,8 +95,11 @@ int LdPdInfoCp::printSpans(uint8_t adapter, VirtualDisk* vd) {
         for (unsigned char k = 0; k < drives->getCount(); ++k) {
             CtMessage::print(MSG_NEWLINE);
             CtMessage::print(MSG_PD_HEADING, k);
-            if (drives->get(k))
-                printDrive(drives->get(k));
+            if (drives->get(k)) {
+                status = printDriveReport(drives->get(k), adapter);
+                if (status != 0)
+                    *unread = status;
+            }
         }
     }
     return 0;

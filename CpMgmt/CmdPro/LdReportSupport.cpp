@@ -1,6 +1,5 @@
 #include "LdReportSupport.h"
 
-#include "PhysicalDevice.h"
 #include "RaidManager.h"
 #include "VirtualDisk.h"
 #include "core/CtMessage.h"
@@ -24,10 +23,18 @@ const char* vdPrefix(VirtualDisk* vd) { return vd->isSscd() ? "VeltaMore " : "";
 
 int vdTargetId(VirtualDisk* vd) { return vd->getTargetId(); }
 
-void printDrive(PhysicalDevice* drive) {
-    CtMessage::print(MSG_TEXT, drive->print().c_str());
-    CtMessage::print(MSG_TEXT, drive->printStateAndSize().c_str());
-    CtMessage::print(MSG_TEXT, drive->printSecurityAndLink().c_str());
+int vdPropertyText(VirtualDisk* vd, uint8_t adapter, string* text) {
+    // A drive of the configuration answers most questions from its configuration entry; its
+    // text also needs the information record, read here once for the text to use.
+    int status = vd ? vd->readInfoRecord() : -1;
+    if (status == 0) {
+        *text = vd->print();
+        if (text->length() == 0)
+            status = -1;
+    }
+    if (status != 0)
+        CtMessage::print(MSG_VD_UNREADABLE, adapter, vd ? vdTargetId(vd) : 0);
+    return status;
 }
 
 } // namespace ldreport

@@ -12,7 +12,6 @@
 
 #include "core/List.h"
 
-class PhysicalDevice;
 class RaidManager;
 class VirtualDisk;
 
@@ -23,6 +22,7 @@ const unsigned int MSG_ADAPTER_HEADING = 0x12;
 const unsigned int MSG_NUMBER = 0x3;
 const unsigned int MSG_RM_INSTANCE_FAILED = 0x30021;
 const unsigned int MSG_DISK_GROUP_LIST_FAILED = 0x30024;
+const unsigned int MSG_VD_LIST_FAILED = 0x30025;
 const unsigned int MSG_VD_COUNT_FAILED = 0x32001;
 const unsigned int MSG_VD_COUNT = 0x32002;
 const unsigned int MSG_NO_VD = 0x32004;
@@ -39,6 +39,7 @@ const unsigned int MSG_FAILED_TO_GET = 0x35017;
 const unsigned int MSG_SPAN = 0x35018;
 const unsigned int MSG_VD_SECTION = 0x35019;
 const unsigned int MSG_VD_HEADING = 0x3501a;
+const unsigned int MSG_VD_UNREADABLE = 0x32105;
 const unsigned int MSG_PD_SECTION = 0x3501c;
 const unsigned int MSG_PHYSICAL_DISK = 0x3501d;
 const unsigned int MSG_CONTROLLER_SUMMARY = 0x3501f;
@@ -61,8 +62,10 @@ RaidManager* preparedManager(CpController* context, uint8_t adapter, int* status
 const char* vdPrefix(VirtualDisk* vd);
 // The 16-bit target id of the logical drive's firmware id.
 int vdTargetId(VirtualDisk* vd);
-// A drive's own text, its state and size, its security and link, each through message 1.
-void printDrive(PhysicalDevice* drive);
+// VD's property text in TEXT: 0. When the text cannot be built (its record, or the controller's
+// answers it needs, could not be read) message 0x32105 names the logical drive on ADAPTER and the
+// answer is the read's status, or -1. An empty text would pass for a report of the drive.
+int vdPropertyText(VirtualDisk* vd, uint8_t adapter, string* text);
 
 } // namespace ldreport
 

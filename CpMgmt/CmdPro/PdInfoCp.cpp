@@ -37,13 +37,18 @@ public:
             EnclSlotId address(enclosure, slot);
             PhysicalDevice* drive = manager->findPhysicalDevice(&address);
             if (drive) {
-                printDriveReport(drive);
+                // The other drives are still reported; the command ends with the read's status.
+                status = printDriveReport(drive, adapter);
+                if (status != 0)
+                    result = status;
                 continue;
             }
             CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter, formatEnclosureId(enclosure), slot);
             // The other drives are still reported; a script must still learn that one was missing.
             result = -1;
         }
+        if (checkConfigurationRead(manager) != 0 && result == 0)
+            result = -1;
         return result;
     }
 

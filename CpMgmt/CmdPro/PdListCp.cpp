@@ -44,12 +44,30 @@ public:
             CtMessage::print(MSG_OPERATION_FAILED, adapter, "get PD list");
             return status;
         }
-        if (drives)
-            drives->sort(compareByEnclosureAndSlot);
+        // Every record is read before the sort: a drive whose record fails would compare equal
+        // to any other and be placed anywhere, and read again, perhaps successfully, when printed.
+        PdList readable;
+        PdList unreadable;
+        int result = 0;
+        for (unsigned char i = 0; drives && i < drives->getCount(); ++i) {
+            PhysicalDevice* drive = drives->get(i);
+            int read = readDriveRecord(drive);
+            if (read == kStatusNoDevice)
+                read = 0;
+            if (read != 0)
+                result = read;
+            if (!(read == 0 ? readable : unreadable).add(drive))
+                return -1;
+        }
+        readable.sort(compareByEnclosureAndSlot);
         CtMessage::print(MSG_ADAPTER_HEADING, adapter);
-        for (unsigned char i = 0; drives && i < drives->getCount(); ++i)
-            printDriveReport(drives->get(i));
-        return 0;
+        for (unsigned char i = 0; i < readable.getCount(); ++i)
+            printDriveReport(readable.get(i), adapter);
+        for (unsigned char i = 0; i < unreadable.getCount(); ++i)
+            printDriveUnreadable(unreadable.get(i), adapter);
+        if (checkConfigurationRead(manager) != 0 && result == 0)
+            result = -1;
+        return result;
     }
 
     static CommandProcessor* create(unsigned short key) { return key == 0 ? new PdListCp() : nullptr; }

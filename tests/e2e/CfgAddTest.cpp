@@ -435,9 +435,10 @@ const RefusalRow kRefusalRows[] = {
          "\nAt least two arrays must be specified to configure spanned VD.\n", 30},
         {"too many logical drives", "1:2", "limits.maxLds", "1", "-CfgLdAdd -r1[32:5,32:6] -a0",
          "Adapter #0: Failed to Perform configuration Operation.\n", 26},
-        // In a disk group the limit has no summary message; the firmware's description follows.
+        // In a disk group the limit has no summary message but says why; the firmware's description
+        // follows.
         {"too many logical drives in a disk group", "1:2:1:30", "limits.maxLds", "1",
-         "-CfgLdAdd -r1[32:0,32:1] -sz1000 -a0", "\nFW error description: ", 26},
+         "-CfgLdAdd -r1[32:0,32:1] -sz1000 -a0", "\n Maximum VD limit reached. \n\nFW error description: ", 26},
         {"a drive that is not there", "", "", "", "-CfgLdAdd -r1[32:0,32:40] -a0",
          "\nDevice at [32 : 40] is not Disk\n\nAdapter 0: Configure Adapter Failed\n", 12},
         {"arrays of unequal length", "", "", "", "-CfgSpanAdd -r10 -Array0[32:0,32:1] -Array1[32:5,32:6,32:7] -a0",

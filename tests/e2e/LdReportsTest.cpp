@@ -20,6 +20,7 @@
 namespace {
 
 using clitest::EmuHost;
+using clitest::missingInOrder;
 using clitest::Result;
 using clitest::words;
 using Json = nlohmann::json;
@@ -112,17 +113,6 @@ std::string ldSection(const std::string& out, int target, size_t from = 0) {
     return out.substr(at, to == std::string::npos ? std::string::npos : to - at);
 }
 
-// The lines in this order, each after the one before; the first that is missing, or "".
-std::string missingInOrder(const std::string& text, const std::vector<std::string>& lines) {
-    size_t at = 0;
-    for (const std::string& line : lines) {
-        size_t found = text.find(line, at);
-        if (found == std::string::npos)
-            return line;
-        at = found + line.size();
-    }
-    return "";
-}
 
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
@@ -469,10 +459,12 @@ TEST(LdInfoE2E, UnreadableAssociationListEmptiesTheTextOnlyWhereRequired) {
          {"VeltaMore Virtual Drive: 1 (Target Id: 1)\nVirtual Drive Type    : VeltaMore \n",
           "Target Id of the Associated LDs : None\nDefault Cache Policy  : "},
          {"Velta More Type"}},
+        // Where the list is required, no text can be built: each drive is named, and the report
+        // fails instead of printing bare headings.
         {1,
-         {"Virtual Drive: 0 (Target Id: 0)\n\n\nVeltaMore Virtual Drive: 1 (Target Id: 1)\n\n\n\nExit Code: 0x00\n"},
+         {"Failed to get VD data on Adapter 0, VD 0\nFailed to get VD data on Adapter 0, VD 1\n"},
          {},
-         {"Name ", "Virtual Drive Type", "Is VD Cached"}},
+         {"Name ", "Virtual Drive Type", "Is VD Cached", "(Target Id: "}},
     };
     for (const Case& c : cases) {
         EmuHost h("ldinfo-assoc-" + std::to_string(c.required));
@@ -481,7 +473,10 @@ TEST(LdInfoE2E, UnreadableAssociationListEmptiesTheTextOnlyWhereRequired) {
         h.emu(words("fault status --opcode 0x03100200 --status 3 --count -1"));
         State s(h);
         ASSERT_TRUE(s.ld(1)["sscd"].get<bool>());
-        Result r = report(h, "-LDInfo -Lall -a0");
+        Result r = c.required ? h.cli(words("-LDInfo -Lall -a0")) : report(h, "-LDInfo -Lall -a0");
+        if (c.required) {
+            EXPECT_EQ(1, r.exitCode) << r.out;
+        }
         EXPECT_EQ("", missingInOrder(r.out, c.cached)) << c.required << "\n" << r.out;
         EXPECT_EQ("", missingInOrder(r.out, c.volume)) << c.required << "\n" << r.out;
         for (const std::string& text : c.absent)

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <cstring>
 
 #include <string>
 #include <thread>
@@ -158,6 +159,9 @@ TEST(Norvemu, NorvCliNamesAnUnusableStateFileAndLeavesItAlone) {
         {"cut short", "{\"controllers\": [{\"hostNumber\": 0", "not valid JSON ("},
         {"not an object", "[]", "the top level is not an object"},
         {"wrong type", "{\"controllers\": 5}", "controllers: expected a list"},
+        // The enclosure list gives a slot count one byte: the firmware could never say this many.
+        {"slots past the record", "{\"controllers\": [{\"enclosures\": [{\"slots\": 4294967295}]}]}",
+         "controllers[0].enclosures[0].slots: 4294967295 is more than its record holds (255)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,6 +169,10 @@ TEST(Norvemu, NorvCliNamesAnUnusableStateFileAndLeavesItAlone) {
         clitest::writeFile(h.stateFile(), c.text);
         Result r = h.cli({"-AdpCount"});
         EXPECT_EQ(1, r.exitCode);
+        Result shown = norvemu(h, "show");
+        EXPECT_EQ(1, shown.exitCode);
+        EXPECT_EQ("norvemu: emulated host state " + h.stateFile() + " is unusable: " + c.reason,
+                  shown.err.substr(0, shown.err.find(c.reason) + strlen(c.reason)));
         EXPECT_EQ(0u, r.err.find("emulated host state " + h.stateFile() + " is unusable: " + c.reason)) << r.err;
         EXPECT_EQ(std::string::npos, r.out.find("Controller Count")) << r.out;
         EXPECT_EQ(c.text, clitest::readFile(h.stateFile()));
@@ -179,6 +187,18 @@ TEST(Norvemu, StateChangedByOneRunIsSeenByTheNext) {
     h.emu(words("fault status --opcode 0x01010000 --status 0x2d --count 1 --host 0"));
     EXPECT_EQ(1, h.cli({"-AdpCount"}).exitCode);
     EXPECT_EQ("[]\n", h.emu(words("get faults.statuses")).out);
+    EXPECT_EQ(2, h.cli({"-AdpCount"}).exitCode);
+}
+
+// A fault can wait for the Kth command of its opcode, so that a test reaches the one step it means.
+TEST(Norvemu, AStatusFaultStrikesAfterTheCommandsItWaitsFor) {
+    EmuHost h("emu-fault-after");
+    h.emu(words("create --controllers 2"));
+    h.emu(words("fault status --opcode 0x01010000 --status 0x2d --count 1 --host 0 --after 1"));
+    EXPECT_EQ(2, h.cli({"-AdpCount"}).exitCode);
+    EXPECT_EQ("[{\"after\":0,\"count\":1,\"host\":0,\"opcode\":16842752,\"status\":45}]\n",
+              h.emu(words("get faults.statuses")).out);
+    EXPECT_EQ(1, h.cli({"-AdpCount"}).exitCode);
     EXPECT_EQ(2, h.cli({"-AdpCount"}).exitCode);
 }
 

@@ -296,8 +296,8 @@ TEST(EncInfo, UnavailableConnectorAndPartner) {
     }
 }
 
-// More elements than the status record holds: the counts are shown, the page is not read and
-// every element shows as unsupported.
+// More elements than the status record holds: the page is not read, and rather than show every
+// element as unsupported the command says why it shows no status and fails.
 TEST(EncStatus, MoreElementsThanTheRecordHolds) {
     EmuHost h("encstatus-crowded");
     emuOk(h, "create");
@@ -308,9 +308,14 @@ TEST(EncStatus, MoreElementsThanTheRecordHolds) {
     emuOk(h, {"set", "controllers.0.enclosures.0.fans", fans});
     emu::Host state = stateOf(h);
     Result r = h.cli(words("-EncStatus -a0"));
-    EXPECT_EQ(0, r.exitCode) << r.out;
-    const emu::Controller& c = state.controllers[0];
-    EXPECT_EQ(kBlankedLine + basicStatus(c, c.enclosures[0], 0, true) + exitLine(0), r.out);
+    EXPECT_EQ(1, r.exitCode) << r.out;
+    const emu::Enclosure& e = state.controllers[0].enclosures[0];
+    const size_t elements =
+        e.slots + e.powerSupplies.size() + e.fans.size() + e.temperatures.size() + e.alarms.size() + e.sims.size();
+    EXPECT_EQ(kBlankedLine + "GetEnclStatusFunc: " + std::to_string(elements) +
+                  " elements are more than the status record holds (124)!!! Encl Dev Id " +
+                  std::to_string(e.deviceId) + "\n" + exitLine(1),
+              r.out);
 }
 
 // An enclosure that does not answer the enclosure services pages ends the command with the

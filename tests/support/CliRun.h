@@ -54,6 +54,18 @@ std::string exitLine(int code);
 // Splits a command line at blanks (no quoting), for compact test tables.
 std::vector<std::string> words(const std::string& line);
 
+// The PARTS in this order in TEXT, each after the one before; the first that is missing, or "".
+inline std::string missingInOrder(const std::string& text, const std::vector<std::string>& parts) {
+    size_t at = 0;
+    for (const std::string& part : parts) {
+        size_t found = text.find(part, at);
+        if (found == std::string::npos)
+            return part;
+        at = found + part.size();
+    }
+    return "";
+}
+
 } // namespace clitest
 
 #endif

@@ -95,8 +95,13 @@ TEST(HostState, UnusableFilesAreNamedWithTheReason) {
         {"{\"controllers\": [{\"identity\": {\"vendorId\": 4294967296}}]}", "controllers[0].identity.vendorId: number out of range"},
         {"{\"driver\": {\"loaded\": 1}}", "driver.loaded: expected true or false"},
         {"{\"formatVersion\": 2}", "formatVersion"},
+        // Counts and numbers past the record field that carries them.
+        {"{\"controllers\": [{\"enclosures\": [{\"slots\": 4294967295}]}]}",
+         "controllers[0].enclosures[0].slots: 4294967295 is more than its record holds (255)"},
+        {"{\"controllers\": [{\"drives\": [{\"slot\": 256}]}]}", "controllers[0].drives[0].slot: 256 is more"},
+        {"{\"controllers\": [{\"drives\": [{\"deviceId\": 65536}]}]}", "controllers[0].drives[0].deviceId"},
         {"", "not valid JSON"},
-        {excluded75.c_str(), "controllers[0].ccSchedule.excludedTargets: the record holds 74"},
+        {excluded75.c_str(), "controllers[0].ccSchedule.excludedTargets: 75 is more than its record holds (74)"},
     };
     for (const Case& k : cases) {
         writeFile(file, k.text);

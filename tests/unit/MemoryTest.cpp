@@ -1,18 +1,80 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <new>
+#include <vector>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "KeyPoll.h"
 
-TEST(MemoryTest, ExhaustionPrintsOnceAndAnswersNull)
+namespace {
+
+// Larger than any 32-bit process can get; volatile so the compiler cannot reason about it.
+volatile size_t gHuge = 0xFFFFFF00u;
+
+// A regular expression without special characters: the whole end of the run, text for text.
+const char kOutOfMemoryEnd[] = "!!! SYSTEM IS OUT OF MEMORY !!!\n\nExit Code: 0x01\n$";
+
+// The run's standard output goes to a pipe whose text the death test can match whole.
+// Within what a container may ask for, but past the address space the child is left.
+void allocateThroughContainer()
 {
-    // Larger than any 32-bit process can get; volatile so the compiler cannot reason about it.
-    volatile size_t huge = 0xFFFFFF00u;
+    std::vector<char> buffer;
+    buffer.resize(0x10000000u);
+    buffer[buffer.size() - 1] = 1;
+}
+
+// Leaves the process 64 MB of address space beyond what it maps already.
+void limitAddressSpace()
+{
+    unsigned long pages = 0;
+    FILE* statm = fopen("/proc/self/statm", "r");
+    if (statm) {
+        if (fscanf(statm, "%lu", &pages) != 1)
+            pages = 0;
+        fclose(statm);
+    }
+    rlimit limit;
+    limit.rlim_cur = limit.rlim_max = pages * sysconf(_SC_PAGESIZE) + (64ul << 20);
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+}  // namespace
+
+// A container writes through what new gives it, so an allocation that cannot be served ends the
+// run after the out-of-memory line instead of handing it null.
+TEST(MemoryDeathTest, AnUnservableAllocationEndsTheRunWithTheOutOfMemoryLine)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    struct Case {
+        const char* name;
+        void (*allocate)();
+    };
+    const Case cases[] = {
+        {"container", &allocateThroughContainer},
+        {"array new", [] { delete[] new char[gHuge]; }},
+        {"operator new", [] { ::operator delete(::operator new(gHuge)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                // The death test reads standard error: the line goes there for the match.
+                dup2(2, 1);
+                limitAddressSpace();
+                c.allocate();
+            },
+            testing::ExitedWithCode(1), kOutOfMemoryEnd);
+    }
+}
+
+TEST(MemoryTest, NothrowExhaustionPrintsOnceAndAnswersNull)
+{
     testing::internal::CaptureStdout();
-    char* array = new char[huge];
-    void* single = ::operator new(huge);
+    char* array = new (std::nothrow) char[gHuge];
+    void* single = ::operator new(gHuge, std::nothrow);
     fflush(stdout);
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(nullptr, array);

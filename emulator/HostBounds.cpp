@@ -1,0 +1,68 @@
+#include "HostBounds.h"
+
+#include "HostState.h"
+
+namespace emu {
+
+namespace {
+
+// The enclosure list gives each element count, the slot count included, one byte; a drive's
+// slot is one byte of the drive list, device ids two bytes.
+const uint64_t kByteField = 0xFF;
+const uint64_t kWordField = 0xFFFF;
+
+struct Bound {
+    std::string& why;
+    bool check(const std::string& path, uint64_t value, uint64_t max) {
+        if (value <= max)
+            return true;
+        why = path + ": " + std::to_string(value) + " is more than its record holds (" + std::to_string(max) + ")";
+        return false;
+    }
+};
+
+bool enclosureWithinBounds(Bound& bound, const std::string& path, const Enclosure& e) {
+    return bound.check(path + ".deviceId", e.deviceId, kWordField) &&
+           bound.check(path + ".slots", e.slots, kByteField) &&
+           bound.check(path + ".powerSupplies", e.powerSupplies.size(), kByteField) &&
+           bound.check(path + ".fans", e.fans.size(), kByteField) &&
+           bound.check(path + ".temperatures", e.temperatures.size(), kByteField) &&
+           bound.check(path + ".alarms", e.alarms.size(), kByteField) &&
+           bound.check(path + ".sims", e.sims.size(), kByteField) &&
+           bound.check(path + ".voltages", e.voltages.size(), kByteField);
+}
+
+} // namespace
+
+bool withinRecordBounds(const Host& host, std::string& why) {
+    Bound bound{why};
+    for (size_t c = 0; c < host.controllers.size(); ++c) {
+        const Controller& controller = host.controllers[c];
+        const std::string path = "controllers[" + std::to_string(c) + "]";
+        for (size_t i = 0; i < controller.enclosures.size(); ++i)
+            if (!enclosureWithinBounds(bound, path + ".enclosures[" + std::to_string(i) + "]", controller.enclosures[i]))
+                return false;
+        for (size_t i = 0; i < controller.drives.size(); ++i) {
+            const Drive& d = controller.drives[i];
+            const std::string at = path + ".drives[" + std::to_string(i) + "]";
+            if (!bound.check(at + ".deviceId", d.deviceId, kWordField) ||
+                !bound.check(at + ".enclosureId", d.enclosureId, kWordField) ||
+                !bound.check(at + ".slot", d.slot, kByteField))
+                return false;
+        }
+        // Lists laid out in fixed records: no more items than the record has room for.
+        if (!bound.check(path + ".ccSchedule.excludedTargets", controller.ccSchedule.excludedTargets.size(),
+                         kCcScheduleMaxExcluded) ||
+            !bound.check(path + ".ccSchedule.carried", controller.ccSchedule.carried.size(), kCcScheduleCarriedBytes) ||
+            !bound.check(path + ".patrolRead.carried", controller.patrolRead.carried.size(), kPatrolReadCarriedBytes))
+            return false;
+        const std::string battery = batteryRangeError(controller.battery);
+        if (!battery.empty()) {
+            why = path + ".battery." + battery;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace emu
