@@ -357,6 +357,9 @@ struct Drive {
     uint32_t paths = 1;        // paths the drive record claims (its first one carries the SAS address)
     std::string fru;           // FRU number a "VYL-QTRN" drive answers in its INQUIRY data
     uint64_t diagnosedAt = 0;  // end of the last successful diagnostics, seconds since the epoch (UTC); 0 never
+    uint32_t sectorSize = 512;        // bytes of a user data block (the record holds 16 bits)
+    bool locate = false;              // the locate indication is on
+    bool preparedForRemoval = false;  // spun down for removal
 };
 // The blocks a drive offers: the raw size less the reserved area, coerced down to whole MiB.
 inline uint64_t nonCoercedBlocks(const Drive& d) { return d.rawBlocks > 0x10000 ? d.rawBlocks - 0x10000 : 0; }
@@ -386,6 +389,9 @@ template <class Io> void describe(Io& io, Drive& r) {
     io.field("paths", r.paths);
     io.field("fru", r.fru);
     io.field("diagnosedAt", r.diagnosedAt);
+    io.field("sectorSize", r.sectorSize);
+    io.field("locate", r.locate);
+    io.field("preparedForRemoval", r.preparedForRemoval);
 }
 
 // What the battery pack and its cache-backup module say of their make.
@@ -799,6 +805,8 @@ struct Controller {
     std::vector<uint32_t> reservedTargetIds;
     Manufacturing manufacturing;
     FlashState flash;
+    // JBOD-to-unconfigured-good conversions the controller still allows; 0xFFFFFFFF: no limit.
+    uint32_t jbodConversionsLeft = 0xFFFFFFFF;
 };
 template <class Io> void describe(Io& io, Controller& r) {
     io.field("hostNumber", r.hostNumber);
@@ -823,6 +831,7 @@ template <class Io> void describe(Io& io, Controller& r) {
     io.field("reservedTargetIds", r.reservedTargetIds);
     io.field("manufacturing", r.manufacturing);
     io.field("flash", r.flash);
+    io.field("jbodConversionsLeft", r.jbodConversionsLeft);
 }
 
 struct DriverInfo {

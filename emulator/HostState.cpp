@@ -201,6 +201,14 @@ bool parseHost(const std::string& text, Host& host, std::string& error) {
         error = "formatVersion: this emulator reads version 1";
         return false;
     }
+    // The drive record carries the sector size in 16 bits.
+    for (size_t c = 0; c < parsed.controllers.size(); ++c)
+        for (size_t d = 0; d < parsed.controllers[c].drives.size(); ++d)
+            if (parsed.controllers[c].drives[d].sectorSize > 0xFFFF) {
+                error = "controllers." + std::to_string(c) + ".drives." + std::to_string(d) +
+                        ".sectorSize: number out of range";
+                return false;
+            }
     host = parsed;
     return true;
 }

@@ -12,6 +12,7 @@
 #include "parsers/ld/CfgAddParsers.h"
 #include "parsers/ld/SelectorParsers.h"
 #include "parsers/pd/PdInfoParsers.h"
+#include "parsers/pd/PdStateParsers.h"
 
 static ParserFactoryRegistration<LdBbtEntriesParser> ldBbtEntriesParserRegistration;
 static ParserFactoryRegistration<AdpAllInfoParser> adpAllInfoParserRegistration;
@@ -23,7 +24,10 @@ static ParserFactoryRegistration<PdInfoParser> pdInfoParserRegistration;
 static ParserFactoryRegistration<PdOnLnParser> pdOnLnParserRegistration;
 static ParserFactoryRegistration<PdOffLnParser> pdOffLnParserRegistration;
 static ParserFactoryRegistration<PdMakeGoodParser> pdMakeGoodParserRegistration;
+static ParserFactoryRegistration<PdMakeSystemParser> pdMakeSystemParserRegistration;
+static ParserFactoryRegistration<PdHspParser> pdHspParserRegistration;
 static ParserFactoryRegistration<PdListParser> pdListParserRegistration;
+static ParserFactoryRegistration<PdPrpRmvParser> pdPrpRmvParserRegistration;
 static ParserFactoryRegistration<LdDelParser> ldDelParserRegistration;
 static ParserFactoryRegistration<FreeSpaceInfoParser> freeSpaceInfoParserRegistration;
 static ParserFactoryRegistration<CfgSpanAddParser> cfgSpanAddParserRegistration;

@@ -54,18 +54,6 @@ PdInfoParser::~PdInfoParser() {
         ParserUtil::deleteEnclSlotList(drives);
 }
 
-template <class Make> ParsedObjectList* PdInfoParser::handOver(Make make) {
-    EnclSlotList* shared = drives;
-    return buildPerAdapter([&](uint8_t adapter) -> ParsedObject* {
-        ParsedObject* object = make(adapter, shared);
-        // From its first holder on the objects free the list, also when a later one cannot be
-        // made and the build deletes those made before it.
-        if (object)
-            handedOver = true;
-        return object;
-    });
-}
-
 void PdInfoParser::addDriveListHandlers() {
     addHandler(TOKEN_PHYSDRV, makeParserHandlerFunctor(*this, &PdInfoParser::onPhysDrv));
     addHandler(TOKEN_CHANNEL_TARGET_LIST, makeParserHandlerFunctor(*this, &PdInfoParser::onDriveList));

@@ -31,6 +31,18 @@ protected:
     bool handedOver;
 };
 
+template <class Make> ParsedObjectList* PdInfoParser::handOver(Make make) {
+    EnclSlotList* shared = drives;
+    return buildPerAdapter([&](uint8_t adapter) -> ParsedObject* {
+        ParsedObject* object = make(adapter, shared);
+        // From its first holder on the objects free the list, also when a later one cannot be
+        // made and the build deletes those made before it.
+        if (object)
+            handedOver = true;
+        return object;
+    });
+}
+
 class PdReplaceMissingParser : public PdInfoParser {
 public:
     explicit PdReplaceMissingParser(uint16_t commandCode);
