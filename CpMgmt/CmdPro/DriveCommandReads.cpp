@@ -21,6 +21,20 @@ int send(Controller* controller, uint32_t opcode, uint32_t mbox0, uint8_t* buffe
     return controller->sendCommand(&params);
 }
 
+// A new buffer of LENGTH read whole; nothing is handed out when the read fails.
+int readWhole(Controller* controller, uint32_t opcode, uint32_t length, uint8_t** out) {
+    uint8_t* whole = new (std::nothrow) uint8_t[length];
+    if (!whole)
+        return -1;
+    int status = send(controller, opcode, 0, whole, length);
+    if (status != 0) {
+        delete[] whole;
+        return status;
+    }
+    *out = whole;
+    return 0;
+}
+
 } // namespace
 
 const uint8_t* DriveListRead::find(uint16_t enclosure, uint8_t slot, bool anyType) const {
@@ -65,15 +79,10 @@ int readDriveList(Controller* controller, DriveListRead& out) {
     uint32_t count = u32At(header, pdlist::Count);
     if (count > pdlist::MaxEntries)
         return -1;
-    uint32_t length = pdlist::Entries + count * pdlist::EntrySize;
-    uint8_t* list = new (std::nothrow) uint8_t[length];
-    if (!list)
-        return -1;
-    status = send(controller, OpPdList, 0, list, length);
-    if (status != 0) {
-        delete[] list;
+    uint8_t* list = nullptr;
+    status = readWhole(controller, OpPdList, pdlist::Entries + count * pdlist::EntrySize, &list);
+    if (status != 0)
         return status;
-    }
     delete[] out.data;
     out.data = list;
     out.count = count;
@@ -103,14 +112,10 @@ int readConfigWhole(Controller* controller, ConfigRead& out) {
     uint32_t arrays = u16At(out.header, cfgrec::ArrayCount);
     uint32_t length = cfgrec::Header + arrays * cfgrec::ArrayEntry + out.lds * cfgrec::LdEntry +
                       out.spares * cfgrec::SpareEntry;
-    uint8_t* whole = new (std::nothrow) uint8_t[length];
-    if (!whole)
-        return -1;
-    int status = send(controller, OpConfig, 0, whole, length);
-    if (status != 0) {
-        delete[] whole;
+    uint8_t* whole = nullptr;
+    int status = readWhole(controller, OpConfig, length, &whole);
+    if (status != 0)
         return status;
-    }
     delete[] out.data;
     out.data = whole;
     out.arrays = arrays;

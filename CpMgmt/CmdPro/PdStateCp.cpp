@@ -60,28 +60,31 @@ int changeStates(CpController* context, RaidManager* manager, ArrayList<EnclSlot
     });
 }
 
-// PDOFFLINE ----------------------------------------------------------------------------------
-
-class PdOfLnCp : public CommandProcessor {
+// PDOFFLINE, PDMAKEJBOD: one state asked of every drive, one success line each.
+template <class Self, uint16_t State, unsigned int Success, uint16_t Code>
+class SetStateCp : public CommandProcessor {
 public:
     int process(CpController* context, ParsedObject* command) override {
-        PdOffLineParsedObject* offline = dynamic_cast<PdOffLineParsedObject*>(command);
-        if (!offline) {
+        PdOffLineParsedObject* drives = dynamic_cast<PdOffLineParsedObject*>(command);
+        if (!drives) {
             CtMessage::print(MsgCastFailed, adapterNumberOf(context), "PdOffLineParsedObject *");
             return -1;
         }
-        RaidManager* manager = raidManagerOf(context, adapterNumberOf(context));
+        RaidManager* manager = raidManagerOf(context, drives->getAdapter());
         if (!manager)
             return -1;
-        return changeStates(context, manager, offline->getPhysDrvList(), pdstate::Offline,
+        return changeStates(context, manager, drives->getPhysDrvList(), State,
                             [](uint8_t adapter, uint16_t enclosure, uint8_t slot) {
-                                CtMessage::print(MsgOffline, adapter, formatEnclosureId(enclosure), slot);
+                                CtMessage::print(Success, adapter, formatEnclosureId(enclosure), slot);
                             });
     }
 
-    static CommandProcessor* create(unsigned short key) { return key == 0 ? new PdOfLnCp() : nullptr; }
-    static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_PDOFFLINE}); }
+    static CommandProcessor* create(unsigned short key) { return key == 0 ? new Self() : nullptr; }
+    static ArrayList<unsigned short>* commandIds() { return newCodeList({Code}); }
 };
+
+class PdOfLnCp : public SetStateCp<PdOfLnCp, pdstate::Offline, MsgOffline, TOKEN_PDOFFLINE> {};
+class PdMakeSystemCp : public SetStateCp<PdMakeSystemCp, pdstate::Jbod, MsgJbod, TOKEN_PDMAKESYSTEM> {};
 
 // PDMAKEGOOD ---------------------------------------------------------------------------------
 
@@ -132,29 +135,6 @@ public:
 
     static CommandProcessor* create(unsigned short key) { return key == 0 ? new PdMakeGoodCp() : nullptr; }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_PDMAKEGOOD}); }
-};
-
-// PDMAKEJBOD ---------------------------------------------------------------------------------
-
-class PdMakeSystemCp : public CommandProcessor {
-public:
-    int process(CpController* context, ParsedObject* command) override {
-        PdOffLineParsedObject* jbod = dynamic_cast<PdOffLineParsedObject*>(command);
-        if (!jbod) {
-            CtMessage::print(MsgCastFailed, adapterNumberOf(context), "PdOffLineParsedObject *");
-            return -1;
-        }
-        RaidManager* manager = raidManagerOf(context, jbod->getAdapter());
-        if (!manager)
-            return -1;
-        return changeStates(context, manager, jbod->getPhysDrvList(), pdstate::Jbod,
-                            [](uint8_t adapter, uint16_t enclosure, uint8_t slot) {
-                                CtMessage::print(MsgJbod, adapter, formatEnclosureId(enclosure), slot);
-                            });
-    }
-
-    static CommandProcessor* create(unsigned short key) { return key == 0 ? new PdMakeSystemCp() : nullptr; }
-    static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_PDMAKESYSTEM}); }
 };
 
 // PDPRPRMV -----------------------------------------------------------------------------------

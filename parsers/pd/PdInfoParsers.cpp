@@ -7,15 +7,6 @@ namespace {
 
 const uint16_t kNoOwnCommandWord = 65535;
 
-// Marks the token at POSITION consumed when it carries CODE: 0, else -1.
-int takeKeyword(TokenList* tokens, unsigned char position, uint16_t code) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token || token->getId() != code)
-        return -1;
-    token->setConsumed(1);
-    return 0;
-}
-
 // The drive list text of the token at POSITION read into a new list (null when it cannot be
 // read); -1 when the token is not a drive list with a text.
 int readDriveList(TokenList* tokens, unsigned char position, EnclSlotList** out) {
@@ -41,6 +32,30 @@ const OnlineWord kOnlineWords[] = {
 const uint8_t kOperationLocate = 3;
 
 } // namespace
+
+int takeKeyword(TokenList* tokens, unsigned char position, uint16_t code) {
+    Token* token = ParserUtil::tokenAt(tokens, position);
+    if (!token || token->getId() != code)
+        return -1;
+    token->setConsumed(1);
+    return 0;
+}
+
+int appendPdIdDriveList(TokenList* tokens, unsigned char position, ArrayList<PdIdListObject*>& drives) {
+    EnclSlotList* list = nullptr;
+    if (readDriveList(tokens, position, &list) != 0 || !list)
+        return -1;
+    for (unsigned char i = 0; i < list->getCount(); ++i) {
+        PdIdListObject* drive = new PdIdListObject(list->get(i)->getEnclosureId(), list->get(i)->getSlot(), -1, -1);
+        if (!drive || !drives.add(drive)) {
+            delete drive;
+            ParserUtil::deleteEnclSlotList(list);
+            return -1;
+        }
+    }
+    ParserUtil::deleteEnclSlotList(list);
+    return 0;
+}
 
 // PDINFO -------------------------------------------------------------------------------------
 
@@ -220,19 +235,7 @@ int PdOnLnParser::onPhysDrv(TokenList* tokens, unsigned char position) {
 }
 
 int PdOnLnParser::onDriveList(TokenList* tokens, unsigned char position) {
-    EnclSlotList* list = nullptr;
-    if (readDriveList(tokens, position, &list) != 0 || !list)
-        return -1;
-    for (unsigned char i = 0; i < list->getCount(); ++i) {
-        PdIdListObject* drive = new PdIdListObject(list->get(i)->getEnclosureId(), list->get(i)->getSlot(), -1, -1);
-        if (!drive || !drives.add(drive)) {
-            delete drive;
-            ParserUtil::deleteEnclSlotList(list);
-            return -1;
-        }
-    }
-    ParserUtil::deleteEnclSlotList(list);
-    return 0;
+    return appendPdIdDriveList(tokens, position, drives);
 }
 
 ParsedObjectList* PdOnLnParser::parse(TokenList* tokens) {

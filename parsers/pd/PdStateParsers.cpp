@@ -5,14 +5,6 @@
 
 namespace {
 
-int takeKeyword(TokenList* tokens, unsigned char position, uint16_t code) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token || token->getId() != code)
-        return -1;
-    token->setConsumed(1);
-    return 0;
-}
-
 // The spare record names an array by an 8-bit position; a larger number is refused rather than
 // cut to another array.
 const int32_t kMaxArrayNumber = 255;
@@ -41,26 +33,7 @@ PdHspParser::~PdHspParser() {
 }
 
 int PdHspParser::onDriveList(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token || token->getId() != TOKEN_CHANNEL_TARGET_LIST)
-        return -1;
-    TokenValueStr* text = dynamic_cast<TokenValueStr*>(token->getValue());
-    if (!text)
-        return -1;
-    EnclSlotList* list = ParserUtil::parseEnclSlotList(text->getValue().c_str());
-    if (!list)
-        return -1;
-    int result = 0;
-    for (unsigned char i = 0; i < list->getCount() && result == 0; ++i) {
-        PdIdListObject* drive = new PdIdListObject(list->get(i)->getEnclosureId(), list->get(i)->getSlot(), -1, -1);
-        if (!drive || !drives.add(drive)) {
-            delete drive;
-            result = -1;
-        }
-    }
-    token->setConsumed(1);
-    ParserUtil::deleteEnclSlotList(list);
-    return result;
+    return appendPdIdDriveList(tokens, position, drives);
 }
 
 int PdHspParser::onPhysDrv(TokenList* tokens, unsigned char position) {
