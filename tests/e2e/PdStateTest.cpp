@@ -325,6 +325,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"memberunconfigured", twoLds, {"set controllers.0.drives.0.state \"offline\""},
                     "-PDMakeGood -PhysDrv[32:0] -Force -a0",
                     "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-0.\n", 1, nullptr},
+        // Without the drive's state the JBOD check cannot run: nothing is sent.
+        RefusalCase{"goodunreadable", twoLds,
+                    {"set controllers.0.drives.5.state \"jbod\"",
+                     "fault status --opcode 0x02020000 --status 0x0c --count -1"},
+                    "-PDMakeGood -PhysDrv[32:5] -Force -a0",
+                    "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-5.\n", 12, "0x02030100"},
         RefusalCase{"freeoffline", twoLds, {}, "-PDOffline -PhysDrv[32:5] -a0",
                     "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-5.\n", 1, nullptr},
         RefusalCase{"markonline", twoLds, {}, "-PdMarkMissing -PhysDrv[32:1] -a0",
