@@ -5,7 +5,8 @@
 //
 // Entry points for later drive work (rebuild, clear, copyback, security): driveByReference()
 // checks a drive reference, allowedTransition() is the one table of state changes the firmware
-// accepts; extend them rather than deciding drive states elsewhere.
+// accepts and refreshLdStates() brings the logical drives on a changed drive up to date; extend
+// them rather than deciding drive states elsewhere.
 #include "DriveStates.h"
 
 #include "emulator/ConfigBuilder.h"
@@ -91,6 +92,48 @@ bool allowedTransition(const Controller& c, const Drive& d, const std::string& t
 
 namespace {
 
+// Rows of an array whose drive does not serve data: missing, offline, failed or rebuilding.
+uint32_t lostRows(const Controller& c, const ConfigArray& a) {
+    uint32_t lost = 0;
+    for (uint32_t id : a.drives) {
+        auto d = std::find_if(c.drives.begin(), c.drives.end(), [&](const Drive& x) { return x.deviceId == id; });
+        lost += d == c.drives.end() || d->state != "online" ? 1 : 0;
+    }
+    return lost;
+}
+
+// The state a logical drive of LEVEL has with LOST rows in its worst span.
+const char* ldStateFor(uint32_t level, uint32_t lost) {
+    uint32_t primary = level >= 10 && level != 17 ? level / 10 : level;
+    uint32_t tolerated = primary == 0 ? 0 : primary == 6 ? 2 : 1;
+    if (lost == 0)
+        return "optimal";
+    if (lost > tolerated)
+        return "offline";
+    return primary == 6 && lost == 1 ? "partially-degraded" : "degraded";
+}
+
+} // namespace
+
+void refreshLdStates(Controller& c, uint32_t deviceId) {
+    for (LogicalDrive& l : c.config.logicalDrives) {
+        bool touched = false;
+        uint32_t worst = 0;
+        for (const LdSpan& span : l.spans) {
+            for (const ConfigArray& a : c.config.arrays) {
+                if (a.ref != span.array)
+                    continue;
+                touched = touched || std::find(a.drives.begin(), a.drives.end(), deviceId) != a.drives.end();
+                worst = std::max(worst, lostRows(c, a));
+            }
+        }
+        if (touched)
+            l.state = ldStateFor(l.raidLevel, worst);
+    }
+}
+
+namespace {
+
 const char* stateName(uint32_t code) {
     static const char* const kNames[] = {"unconfigured-good", "unconfigured-bad", "hot-spare", "offline", "failed",
                                          "rebuild", "online", "copyback", "jbod"};
@@ -121,6 +164,7 @@ uint8_t setState(FirmwareContext& ctx, DcmdRequest& rq) {
             --c.jbodConversionsLeft;
     }
     d->state = to;
+    refreshLdStates(c, d->deviceId);
     changed(ctx, *d);
     return FwOk;
 }
@@ -140,6 +184,7 @@ uint8_t markMissing(FirmwareContext& ctx, DcmdRequest& rq) {
             continue;
         *row = kNoDrive;
         d->state = "unconfigured-good";
+        refreshLdStates(c, kNoDrive);
         changed(ctx, *d);
         return FwOk;
     }
@@ -166,6 +211,7 @@ uint8_t replaceMissing(FirmwareContext& ctx, DcmdRequest& rq) {
         a.drives[row] = d->deviceId;
         // The rebuild's progress over time belongs to the drive operations.
         d->state = "rebuild";
+        refreshLdStates(c, d->deviceId);
         changed(ctx, *d);
         return FwOk;
     }

@@ -23,6 +23,11 @@ Drive* driveByReference(Controller& c, const DcmdRequest& rq, uint8_t& status);
 // Whether a state change request may move D to the state named TO.
 bool allowedTransition(const Controller& c, const Drive& d, const std::string& to);
 
+// The states of the logical drives on an array that holds DEVICEID (0xFFFF: a missing row), from
+// the rows whose drive serves data: optimal, degraded (partially for a first lost row of RAID 6),
+// or offline beyond what the level tolerates.
+void refreshLdStates(Controller& c, uint32_t deviceId);
+
 } // namespace emu
 
 #endif

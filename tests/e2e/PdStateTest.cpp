@@ -102,6 +102,7 @@ TEST(PdStateTest, AMemberIsReplacedThroughTheMissingList) {
     EXPECT_EQ(kBlankedLine + "Adapter: 0: EnclId-32 SlotId-0 state changed to OffLine.\n" + exitLine(0),
               run(*h, "-PDOffline -PhysDrv[32:0] -a0", 0));
     EXPECT_EQ("offline", driveAt(controllerOf(*h), 32, 0).state);
+    EXPECT_EQ("degraded", controllerOf(*h).config.logicalDrives[0].state);
     EXPECT_EQ("Firmware state: Offline", firmwareStateLine(*h, "32:0"));
     EXPECT_EQ(kBlankedLine + "EnclId-32 SlotId-0 state changed to OnLine.\n" + exitLine(0),
               run(*h, "-PDOnline -PhysDrv[32:0] -a0", 0));

@@ -130,6 +130,7 @@ TEST(EmulatedDriveStatesRequests, AnOfflineMemberLeavesItsRowAndAnotherDriveTake
     const emu::ConfigArray array = h.controllers[0].config.arrays[0];
     EXPECT_EQ(0x32, send(h, 0x02080100, 8)); // online: not yet
     EXPECT_EQ(0, send(h, kSetState, 8, 0x10));
+    EXPECT_EQ("degraded", h.controllers[0].config.logicalDrives[0].state);
     EXPECT_EQ(0, send(h, 0x02080100, 8));
     EXPECT_EQ(0xFFFFu, h.controllers[0].config.arrays[0].drives[0]);
     EXPECT_EQ(array.sizeBlocks, h.controllers[0].config.arrays[0].sizeBlocks);
@@ -142,6 +143,12 @@ TEST(EmulatedDriveStatesRequests, AnOfflineMemberLeavesItsRowAndAnotherDriveTake
     EXPECT_EQ(0, send(h, 0x02080200, 8, array.ref));
     EXPECT_EQ(8u, h.controllers[0].config.arrays[0].drives[0]);
     EXPECT_EQ("rebuild", drive(h, 8).state);
+    EXPECT_EQ("degraded", h.controllers[0].config.logicalDrives[0].state);
+    EXPECT_EQ(0, send(h, kSetState, 9, 0x10));
+    EXPECT_EQ("offline", h.controllers[0].config.logicalDrives[0].state);
+    EXPECT_EQ(0, send(h, kSetState, 9, 0x18));
+    EXPECT_EQ(0, send(h, kSetState, 8, 0x18));
+    EXPECT_EQ("optimal", h.controllers[0].config.logicalDrives[0].state);
 }
 
 TEST(EmulatedDriveStatesRequests, LocateAndRemovalFlags) {
