@@ -115,6 +115,11 @@ const char* ldStateFor(uint32_t level, uint32_t lost) {
 
 } // namespace
 
+void driveChanged(FirmwareContext& ctx, Drive& d) {
+    ++d.sequence;
+    ctx.changed = true;
+}
+
 void refreshLdStates(Controller& c, uint32_t deviceId) {
     for (LogicalDrive& l : c.config.logicalDrives) {
         bool touched = false;
@@ -143,11 +148,6 @@ const char* stateName(uint32_t code) {
     return nullptr;
 }
 
-void changed(FirmwareContext& ctx, Drive& d) {
-    ++d.sequence;
-    ctx.changed = true;
-}
-
 uint8_t setState(FirmwareContext& ctx, DcmdRequest& rq) {
     Controller& c = ctx.controller;
     uint8_t status = FwOk;
@@ -165,7 +165,7 @@ uint8_t setState(FirmwareContext& ctx, DcmdRequest& rq) {
     }
     d->state = to;
     refreshLdStates(c, d->deviceId);
-    changed(ctx, *d);
+    driveChanged(ctx, *d);
     return FwOk;
 }
 
@@ -185,7 +185,7 @@ uint8_t markMissing(FirmwareContext& ctx, DcmdRequest& rq) {
         *row = kNoDrive;
         d->state = "unconfigured-good";
         refreshLdStates(c, kNoDrive);
-        changed(ctx, *d);
+        driveChanged(ctx, *d);
         return FwOk;
     }
     return FwWrongState;
@@ -212,7 +212,7 @@ uint8_t replaceMissing(FirmwareContext& ctx, DcmdRequest& rq) {
         // The rebuild's progress over time belongs to the drive operations.
         d->state = "rebuild";
         refreshLdStates(c, d->deviceId);
-        changed(ctx, *d);
+        driveChanged(ctx, *d);
         return FwOk;
     }
     return FwInvalidParameter;
@@ -240,7 +240,7 @@ uint8_t prepareRemoval(FirmwareContext& ctx, DcmdRequest& rq) {
     bool prepare = rq.opcode == OpPrepareRemoval;
     d->preparedForRemoval = prepare;
     d->powerState = prepare ? kSpunDown : 0;
-    changed(ctx, *d);
+    driveChanged(ctx, *d);
     return FwOk;
 }
 

@@ -23,6 +23,9 @@ Drive* driveByReference(Controller& c, const DcmdRequest& rq, uint8_t& status);
 // Whether a state change request may move D to the state named TO.
 bool allowedTransition(const Controller& c, const Drive& d, const std::string& to);
 
+// Saves the change and moves the drive's sequence number on, so older references go stale.
+void driveChanged(FirmwareContext& ctx, Drive& d);
+
 // The states of the logical drives on an array that holds DEVICEID (0xFFFF: a missing row), from
 // the rows whose drive serves data: optimal, degraded (partially for a first lost row of RAID 6),
 // or offline beyond what the level tolerates.

@@ -52,8 +52,7 @@ uint8_t makeSpare(FirmwareContext& ctx, DcmdRequest& rq) {
     }
     c.config.spares.push_back(spare);
     drive->state = "hot-spare";
-    ++drive->sequence;
-    ctx.changed = true;
+    driveChanged(ctx, *drive);
     return FwOk;
 }
 
@@ -69,8 +68,7 @@ uint8_t removeSpare(FirmwareContext& ctx, DcmdRequest& rq) {
         return FwWrongState;
     c.config.spares.erase(spare);
     drive->state = "unconfigured-good";
-    ++drive->sequence;
-    ctx.changed = true;
+    driveChanged(ctx, *drive);
     return FwOk;
 }
 
