@@ -47,7 +47,8 @@ bool withinRecordBounds(const Host& host, std::string& why) {
             const std::string at = path + ".drives[" + std::to_string(i) + "]";
             if (!bound.check(at + ".deviceId", d.deviceId, kWordField) ||
                 !bound.check(at + ".enclosureId", d.enclosureId, kWordField) ||
-                !bound.check(at + ".slot", d.slot, kByteField))
+                !bound.check(at + ".slot", d.slot, kByteField) ||
+                !bound.check(at + ".sectorSize", d.sectorSize, kWordField))
                 return false;
         }
         // Lists laid out in fixed records: no more items than the record has room for.

@@ -411,6 +411,9 @@ struct Drive {
     std::string fru;           // FRU number a "VYL-QTRN" drive answers in its INQUIRY data
     uint64_t diagnosedAt = 0;  // end of the last successful diagnostics, seconds since the epoch (UTC); 0 never
     DriveStatistics statistics;
+    uint32_t sectorSize = 512;        // bytes of a user data block (the record holds 16 bits)
+    bool locate = false;              // the locate indication is on
+    bool preparedForRemoval = false;  // spun down for removal
 };
 // The blocks a drive offers: the raw size less the reserved area, coerced down to whole MiB.
 inline uint64_t nonCoercedBlocks(const Drive& d) { return d.rawBlocks > 0x10000 ? d.rawBlocks - 0x10000 : 0; }
@@ -441,6 +444,9 @@ template <class Io> void describe(Io& io, Drive& r) {
     io.field("fru", r.fru);
     io.field("diagnosedAt", r.diagnosedAt);
     io.field("statistics", r.statistics);
+    io.field("sectorSize", r.sectorSize);
+    io.field("locate", r.locate);
+    io.field("preparedForRemoval", r.preparedForRemoval);
 }
 
 // One entry of the battery's learn-mode list.
@@ -1180,6 +1186,8 @@ struct Controller {
     uint32_t terminalLogClaimedCount = 0;
     uint32_t terminalLogBbu = 1; // battery keeps the log history: 0 off, 1 on, 2 off for this boot
     uint32_t pendingHostLinkSpeed = 0; // taken at the next restart; 0: none pending
+    // JBOD-to-unconfigured-good conversions the controller still allows; 0xFFFFFFFF: no limit.
+    uint32_t jbodConversionsLeft = 0xFFFFFFFF;
 };
 template <class Io> void describe(Io& io, Controller& r) {
     io.field("hostNumber", r.hostNumber);
@@ -1215,6 +1223,7 @@ template <class Io> void describe(Io& io, Controller& r) {
     io.field("terminalLogClaimedCount", r.terminalLogClaimedCount);
     io.field("terminalLogBbu", r.terminalLogBbu);
     io.field("pendingHostLinkSpeed", r.pendingHostLinkSpeed);
+    io.field("jbodConversionsLeft", r.jbodConversionsLeft);
 }
 
 struct DriverInfo {

@@ -22,6 +22,7 @@
 #include "parsers/pd/DpmStatParser.h"
 #include "parsers/pd/DriveMappingParsers.h"
 #include "parsers/pd/PdInfoParsers.h"
+#include "parsers/pd/PdStateParsers.h"
 
 static ParserFactoryRegistration<PhySetLinkSpeedParser> phySetLinkSpeedParserRegistration;
 static ParserFactoryRegistration<LdBbtEntriesParser> ldBbtEntriesParserRegistration;
@@ -36,7 +37,10 @@ static ParserFactoryRegistration<PdInfoParser> pdInfoParserRegistration;
 static ParserFactoryRegistration<PdOnLnParser> pdOnLnParserRegistration;
 static ParserFactoryRegistration<PdOffLnParser> pdOffLnParserRegistration;
 static ParserFactoryRegistration<PdMakeGoodParser> pdMakeGoodParserRegistration;
+static ParserFactoryRegistration<PdMakeSystemParser> pdMakeSystemParserRegistration;
+static ParserFactoryRegistration<PdHspParser> pdHspParserRegistration;
 static ParserFactoryRegistration<PdListParser> pdListParserRegistration;
+static ParserFactoryRegistration<PdPrpRmvParser> pdPrpRmvParserRegistration;
 static ParserFactoryRegistration<LdDelParser> ldDelParserRegistration;
 static ParserFactoryRegistration<FreeSpaceInfoParser> freeSpaceInfoParserRegistration;
 static ParserFactoryRegistration<CfgSpanAddParser> cfgSpanAddParserRegistration;

@@ -43,6 +43,10 @@ private:
     int connectorIndex(uint8_t* out);
     // The drive's enclosure and its own device id, when it is in one and connectors are reported.
     int enclosureOf(uint16_t* enclosure, uint16_t* self);
+    // The drive reference (device id, then sequence number) from the record, and a request that
+    // carries it as the first mailbox word.
+    int driveReference(uint32_t* reference);
+    int sendReferenced(uint32_t opcode, uint32_t mbox1);
 
     // Drive commands of its own: SCSI pass-through to the drive (or to an enclosure by its id).
     int scsiQuery(uint16_t deviceId, const uint8_t* cdb, uint8_t cdbLength, void* buffer, uint32_t length);

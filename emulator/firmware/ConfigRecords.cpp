@@ -207,7 +207,7 @@ uint8_t readPdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
     r.put8(pd::MediaType, d->media == "SSD" ? 1 : 0);
     r.put8(pd::Interface, type);
     r.put8(pd::Temperature, d->temperature);
-    r.put16(pd::SectorSize, 512);
+    r.put16(pd::SectorSize, d->sectorSize);
     if (d->diagnosedAt) {
         time_t at = static_cast<time_t>(d->diagnosedAt);
         struct tm t;

@@ -1,7 +1,8 @@
 // Hot spares made one drive at a time (0x04040000): an unconfigured good drive becomes a global
-// spare, or a spare dedicated to the arrays the request names.
+// spare, or a spare dedicated to the arrays the request names; removing one (0x04050000) makes
+// the drive unconfigured good again.
 
-#include "Firmware.h"
+#include "DriveStates.h"
 
 #include <algorithm>
 
@@ -51,13 +52,29 @@ uint8_t makeSpare(FirmwareContext& ctx, DcmdRequest& rq) {
     }
     c.config.spares.push_back(spare);
     drive->state = "hot-spare";
-    ++drive->sequence;
-    ctx.changed = true;
+    driveChanged(ctx, *drive);
+    return FwOk;
+}
+
+uint8_t removeSpare(FirmwareContext& ctx, DcmdRequest& rq) {
+    Controller& c = ctx.controller;
+    uint8_t status = FwOk;
+    Drive* drive = driveByReference(c, rq, status);
+    if (!drive)
+        return status;
+    auto spare = std::find_if(c.config.spares.begin(), c.config.spares.end(),
+                              [&](const Spare& s) { return s.deviceId == drive->deviceId; });
+    if (spare == c.config.spares.end())
+        return FwWrongState;
+    c.config.spares.erase(spare);
+    drive->state = "unconfigured-good";
+    driveChanged(ctx, *drive);
     return FwOk;
 }
 
 const DcmdRow kSpareCommands[] = {
     {0x04040000, Transfer::FromHost, makeSpare},
+    {0x04050000, Transfer::None, removeSpare},
 };
 DcmdTableRegistration registerSpareCommands(kSpareCommands, sizeof kSpareCommands / sizeof kSpareCommands[0]);
 

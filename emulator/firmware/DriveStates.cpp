@@ -1,0 +1,261 @@
+// The drive-state machine of the emulated firmware: the state change request, marking a member
+// missing and putting a drive into a missing row, the locate indication and the preparation for
+// removal. Every accepted change is saved and bumps the drive's sequence number, so a request
+// that names the drive by an older reference is refused.
+//
+// Entry points for later drive work (rebuild, clear, copyback, security): driveByReference()
+// checks a drive reference, allowedTransition() is the one table of state changes the firmware
+// accepts and refreshLdStates() brings the logical drives on a changed drive up to date; extend
+// them rather than deciding drive states elsewhere.
+#include "DriveStates.h"
+
+#include "emulator/ConfigBuilder.h"
+
+#include <algorithm>
+
+namespace emu {
+
+namespace {
+
+enum : uint32_t {
+    OpSetState = 0x02030100,
+    OpLocateStart = 0x02070100,
+    OpLocateStop = 0x02070200,
+    OpMarkMissing = 0x02080100,
+    OpReplaceMissing = 0x02080200,
+    OpPrepareRemoval = 0x02090100,
+    OpUndoPrepareRemoval = 0x02090200,
+};
+
+// Mailbox fields: the drive reference, then the request's own words.
+namespace mb {
+enum : size_t { DeviceId = 0x00, Sequence = 0x02, NewState = 0x04, ArrayRef = 0x04, Row = 0x06,
+                LocateDuration = 0x02 };
+}
+
+const uint32_t kNoDrive = 0xFFFF;
+const uint32_t kUnlimited = 0xFFFFFFFF;
+const uint32_t kSpunDown = 1;
+
+uint16_t mailbox16(const DcmdRequest& rq, size_t at) {
+    return static_cast<uint16_t>(rq.mailbox[at] | (rq.mailbox[at + 1] << 8));
+}
+
+bool isMember(const Controller& c, uint32_t deviceId) {
+    for (const ConfigArray& a : c.config.arrays)
+        if (std::find(a.drives.begin(), a.drives.end(), deviceId) != a.drives.end())
+            return true;
+    return false;
+}
+
+bool isUnconfigured(const Drive& d) { return d.state == "unconfigured-good" || d.state == "unconfigured-bad"; }
+
+struct Transition {
+    const char* from;
+    const char* to;
+    bool member; // the drive must (true) or must not (false) be in a row of an array
+};
+
+// What the firmware lets a state change request do; everything else is refused.
+const Transition kTransitions[] = {
+    {"online", "offline", true},           {"rebuild", "offline", true},
+    {"offline", "online", true},           {"failed", "online", true},
+    {"rebuild", "online", true},           {"unconfigured-good", "jbod", false},
+    {"jbod", "unconfigured-good", false},  {"unconfigured-bad", "unconfigured-good", false},
+};
+
+} // namespace
+
+// The drive the reference in the first mailbox word names; STATUS says why there is none.
+Drive* driveByReference(Controller& c, const DcmdRequest& rq, uint8_t& status) {
+    uint16_t id = mailbox16(rq, mb::DeviceId);
+    for (Drive& d : c.drives) {
+        if (d.deviceId != id)
+            continue;
+        if (d.sequence != mailbox16(rq, mb::Sequence)) {
+            status = FwSequenceMismatch;
+            return nullptr;
+        }
+        return &d;
+    }
+    status = FwDeviceNotFound;
+    return nullptr;
+}
+
+bool allowedTransition(const Controller& c, const Drive& d, const std::string& to) {
+    bool member = isMember(c, d.deviceId);
+    for (const Transition& t : kTransitions)
+        if (d.state == t.from && to == t.to && member == t.member)
+            return true;
+    return false;
+}
+
+namespace {
+
+// Rows of an array whose drive does not serve data: missing, offline, failed or rebuilding.
+uint32_t lostRows(const Controller& c, const ConfigArray& a) {
+    uint32_t lost = 0;
+    for (uint32_t id : a.drives) {
+        auto d = std::find_if(c.drives.begin(), c.drives.end(), [&](const Drive& x) { return x.deviceId == id; });
+        lost += d == c.drives.end() || d->state != "online" ? 1 : 0;
+    }
+    return lost;
+}
+
+// The state a logical drive of LEVEL has with LOST rows in its worst span.
+const char* ldStateFor(uint32_t level, uint32_t lost) {
+    uint32_t primary = level >= 10 && level != 17 ? level / 10 : level;
+    uint32_t tolerated = primary == 0 ? 0 : primary == 6 ? 2 : 1;
+    if (lost == 0)
+        return "optimal";
+    if (lost > tolerated)
+        return "offline";
+    return primary == 6 && lost == 1 ? "partially-degraded" : "degraded";
+}
+
+} // namespace
+
+void driveChanged(FirmwareContext& ctx, Drive& d) {
+    ++d.sequence;
+    ctx.changed = true;
+}
+
+void refreshLdStates(Controller& c, uint32_t deviceId) {
+    for (LogicalDrive& l : c.config.logicalDrives) {
+        bool touched = false;
+        uint32_t worst = 0;
+        for (const LdSpan& span : l.spans) {
+            for (const ConfigArray& a : c.config.arrays) {
+                if (a.ref != span.array)
+                    continue;
+                touched = touched || std::find(a.drives.begin(), a.drives.end(), deviceId) != a.drives.end();
+                worst = std::max(worst, lostRows(c, a));
+            }
+        }
+        if (touched)
+            l.state = ldStateFor(l.raidLevel, worst);
+    }
+}
+
+namespace {
+
+const char* stateName(uint32_t code) {
+    static const char* const kNames[] = {"unconfigured-good", "unconfigured-bad", "hot-spare", "offline", "failed",
+                                         "rebuild", "online", "copyback", "jbod"};
+    for (const char* name : kNames)
+        if (driveStateCode(name) == code)
+            return name;
+    return nullptr;
+}
+
+uint8_t setState(FirmwareContext& ctx, DcmdRequest& rq) {
+    Controller& c = ctx.controller;
+    uint8_t status = FwOk;
+    Drive* d = driveByReference(c, rq, status);
+    if (!d)
+        return status;
+    const char* to = stateName(mailbox16(rq, mb::NewState));
+    if (!to || !allowedTransition(c, *d, to))
+        return FwWrongState;
+    if (d->state == "jbod") {
+        if (c.jbodConversionsLeft == 0)
+            return FwConversionLimit;
+        if (c.jbodConversionsLeft != kUnlimited)
+            --c.jbodConversionsLeft;
+    }
+    d->state = to;
+    refreshLdStates(c, d->deviceId);
+    driveChanged(ctx, *d);
+    return FwOk;
+}
+
+// An offline member leaves its row; the array keeps its size and waits for a replacement.
+uint8_t markMissing(FirmwareContext& ctx, DcmdRequest& rq) {
+    Controller& c = ctx.controller;
+    uint8_t status = FwOk;
+    Drive* d = driveByReference(c, rq, status);
+    if (!d)
+        return status;
+    if (d->state != "offline")
+        return FwWrongState;
+    for (ConfigArray& a : c.config.arrays) {
+        auto row = std::find(a.drives.begin(), a.drives.end(), d->deviceId);
+        if (row == a.drives.end())
+            continue;
+        *row = kNoDrive;
+        d->state = "unconfigured-good";
+        refreshLdStates(c, kNoDrive);
+        driveChanged(ctx, *d);
+        return FwOk;
+    }
+    return FwWrongState;
+}
+
+uint8_t replaceMissing(FirmwareContext& ctx, DcmdRequest& rq) {
+    Controller& c = ctx.controller;
+    uint8_t status = FwOk;
+    Drive* d = driveByReference(c, rq, status);
+    if (!d)
+        return status;
+    if (d->state != "unconfigured-good" || driveInConfiguration(c, d->deviceId))
+        return FwWrongState;
+    uint16_t ref = mailbox16(rq, mb::ArrayRef);
+    uint16_t row = mailbox16(rq, mb::Row);
+    for (ConfigArray& a : c.config.arrays) {
+        if (a.ref != ref)
+            continue;
+        if (row >= a.drives.size() || a.drives[row] != kNoDrive)
+            return FwInvalidParameter;
+        if (coercedBlocks(*d) < a.sizeBlocks)
+            return FwInvalidParameter;
+        a.drives[row] = d->deviceId;
+        // The rebuild's progress over time belongs to the drive operations.
+        d->state = "rebuild";
+        refreshLdStates(c, d->deviceId);
+        driveChanged(ctx, *d);
+        return FwOk;
+    }
+    return FwInvalidParameter;
+}
+
+uint8_t locate(FirmwareContext& ctx, DcmdRequest& rq) {
+    uint16_t id = mailbox16(rq, mb::DeviceId);
+    for (Drive& d : ctx.controller.drives) {
+        if (d.deviceId != id)
+            continue;
+        d.locate = rq.opcode == OpLocateStart;
+        ctx.changed = true;
+        return FwOk;
+    }
+    return FwDeviceNotFound;
+}
+
+uint8_t prepareRemoval(FirmwareContext& ctx, DcmdRequest& rq) {
+    uint8_t status = FwOk;
+    Drive* d = driveByReference(ctx.controller, rq, status);
+    if (!d)
+        return status;
+    if (!isUnconfigured(*d) || driveInConfiguration(ctx.controller, d->deviceId))
+        return FwWrongState;
+    bool prepare = rq.opcode == OpPrepareRemoval;
+    d->preparedForRemoval = prepare;
+    d->powerState = prepare ? kSpunDown : 0;
+    driveChanged(ctx, *d);
+    return FwOk;
+}
+
+const DcmdRow kDriveStateCommands[] = {
+    {OpSetState, Transfer::None, setState},
+    {OpLocateStart, Transfer::None, locate},
+    {OpLocateStop, Transfer::None, locate},
+    {OpMarkMissing, Transfer::None, markMissing},
+    {OpReplaceMissing, Transfer::None, replaceMissing},
+    {OpPrepareRemoval, Transfer::None, prepareRemoval},
+    {OpUndoPrepareRemoval, Transfer::None, prepareRemoval},
+};
+DcmdTableRegistration registerDriveStateCommands(kDriveStateCommands,
+                                                 sizeof kDriveStateCommands / sizeof kDriveStateCommands[0]);
+
+} // namespace
+
+} // namespace emu
