@@ -408,6 +408,11 @@ struct Drive {
     std::string fru;           // FRU number a "VYL-QTRN" drive answers in its INQUIRY data
     uint64_t diagnosedAt = 0;  // end of the last successful diagnostics, seconds since the epoch (UTC); 0 never
     DriveStatistics statistics;
+    uint32_t sectorSize = 512;
+    // Entries of the primary and grown defect lists; a negative count makes the drive fail the
+    // defect read.
+    int32_t primaryDefects = 0;
+    int32_t grownDefects = 0;
 };
 // The blocks a drive offers: the raw size less the reserved area, coerced down to whole MiB.
 inline uint64_t nonCoercedBlocks(const Drive& d) { return d.rawBlocks > 0x10000 ? d.rawBlocks - 0x10000 : 0; }
@@ -438,6 +443,9 @@ template <class Io> void describe(Io& io, Drive& r) {
     io.field("fru", r.fru);
     io.field("diagnosedAt", r.diagnosedAt);
     io.field("statistics", r.statistics);
+    io.field("sectorSize", r.sectorSize);
+    io.field("primaryDefects", r.primaryDefects);
+    io.field("grownDefects", r.grownDefects);
 }
 
 // What the battery pack and its cache-backup module say of their make.
@@ -486,6 +494,9 @@ struct Battery {
     std::string state = "optimal";
     std::string fru = "12345678";
     BatteryDesign design;
+    uint32_t typeCode = 2;       // the status record's battery type
+    uint32_t variant = 0;        // its sub-type byte
+    uint32_t firmwareStatus = 0; // status bytes 8 (low) and 9 (high)
 };
 template <class Io> void describe(Io& io, Battery& r) {
     io.field("present", r.present);
@@ -497,6 +508,9 @@ template <class Io> void describe(Io& io, Battery& r) {
     io.field("state", r.state);
     io.field("fru", r.fru);
     io.field("design", r.design);
+    io.field("typeCode", r.typeCode);
+    io.field("variant", r.variant);
+    io.field("firmwareStatus", r.firmwareStatus);
 }
 
 // One array of the configuration: the drives it is made of (0xFFFF for a missing member) and
@@ -1025,6 +1039,10 @@ struct Controller {
     FlashState flash;
     PatrolRead patrolRead;
     CcSchedule ccSchedule;
+    // The firmware terminal log's text, and the count every chunk of it claims (negative: the
+    // count of the text the chunk holds).
+    std::string termLog;
+    int32_t termLogChunkCount = -1;
 };
 template <class Io> void describe(Io& io, Controller& r) {
     io.field("hostNumber", r.hostNumber);
@@ -1055,6 +1073,8 @@ template <class Io> void describe(Io& io, Controller& r) {
     io.field("flash", r.flash);
     io.field("patrolRead", r.patrolRead);
     io.field("ccSchedule", r.ccSchedule);
+    io.field("termLog", r.termLog);
+    io.field("termLogChunkCount", r.termLogChunkCount);
 }
 
 struct DriverInfo {
