@@ -137,7 +137,7 @@ namespace tlog {
 enum : size_t { BufferSize = 1028, DataLength = 1024, Count = 4, Text = 8, TextBytes = DataLength - Text,
                 LastShort = 1015 };
 // A log longer than this is not one the firmware keeps: stop reading.
-const uint32_t kMaxTotal = 4 * 1024 * 1024;
+const uint32_t kMaxTotal = 256 * 1024;
 }
 
 // The OEM board names that replace the product name in the RAID Type line, by subsystem vendor id

@@ -253,3 +253,173 @@ INSTANTIATE_TEST_SUITE_P(Knobs, AdpAlILogKnob, ::testing::ValuesIn(knobCases()),
                          [](const ::testing::TestParamInfo<KnobCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> valuesAfter(const std::string& out, const std::string& label) {
+    std::vector<std::string> values;
+    for (size_t at = out.find(label); at != std::string::npos; at = out.find(label, at + 1)) {
+        const size_t from = at + label.size();
+        values.push_back(out.substr(from, out.find_first_of("\n)", from) - from));
+    }
+    return values;
+}
+
+TEST(AdpAlILog, OneReportPerControllerAsPdListAndLdInfoShowThem) {
+    auto h = hostWith("alilog-all", [](emu::Host&) {});
+    clitest::Result r = h->cli(words("-AdpAlILog -aALL"));
+    ASSERT_EQ(0, r.exitCode);
+    const size_t second = r.out.find("\nAdapter #1\n\n");
+    ASSERT_NE(std::string::npos, second);
+    EXPECT_TRUE(has(r.out.substr(second), "Firmware Term Log Information on controller 1:"));
+    const std::string first = r.out.substr(0, second);
+    EXPECT_TRUE(has(first, "Firmware Term Log Information on controller 0:"));
+
+    const std::string pdList = h->cli(words("-PDList -a0")).out;
+    const std::vector<std::string> ids = valuesAfter(pdList, "\nDevice Id: ");
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.size(), countOf(first, "\nDevice Type:       DISK"));
+    const std::vector<std::string> slots = valuesAfter(pdList, "\nSlot Number: ");
+    ASSERT_EQ(ids.size(), slots.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_TRUE(has(first, "Device ID:           " + ids[i] + " \n")) << ids[i];
+        EXPECT_TRUE(has(first, "Slot Number          " + slots[i] + " \n")) << slots[i];
+    }
+    // One block per listed device: the drives and the enclosure.
+    const emu::Host state = clitest::loadState(*h);
+    EXPECT_EQ(state.controllers[0].drives.size() + state.controllers[0].enclosures.size(), countOf(first, "\nDevice Name:       "));
+
+    const std::string ldInfo = h->cli(words("-LDInfo -Lall -a0")).out;
+    const std::vector<std::string> targets = valuesAfter(ldInfo, "(Target Id: ");
+    const std::vector<std::string> names = valuesAfter(ldInfo, "\nName                :");
+    const std::vector<std::string> depths = valuesAfter(ldInfo, "\nSpan Depth          : ");
+    ASSERT_EQ(4u, targets.size());
+    ASSERT_EQ(targets.size(), names.size());
+    ASSERT_EQ(targets.size(), depths.size());
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const size_t block = first.find("\nTarget ID                      : " + targets[i] + " \n");
+        ASSERT_NE(std::string::npos, block) << targets[i];
+        EXPECT_EQ(block + 1, first.find("Target ID                      : " + targets[i] + " \nSequence Number                : "));
+        EXPECT_NE(std::string::npos, first.find("\nLogical Drive name             : " + names[i] + "\n", block));
+        EXPECT_NE(std::string::npos, first.find("\n# of spans                     : " + depths[i] + "\n", block));
+    }
+    EXPECT_TRUE(has(first, "Primary RAID Level             : 1\n"));
+    EXPECT_TRUE(has(first, "Span# 1                        :\n"));
+}
+
+// Events 101..140 stamped from 2000-01-01, every fifth since boot, one with sense data.
+void fortyEvents(emu::Host& h) {
+    emu::Controller& c = h.controllers[0];
+    c.events.clear();
+    for (uint32_t s = 101; s <= 140; ++s) {
+        emu::Event e;
+        e.sequence = s;
+        e.time = s % 5 == 0 ? 0xFF000000u + 3600 : 86400 * 60;
+        e.eventClass = s % 3;
+        e.locale = 0x20;
+        e.description = "Event number " + std::to_string(s);
+        c.events.push_back(e);
+    }
+    emu::Event& sense = c.events[9];
+    sense.argType = 1;
+    sense.description = "Unexpected sense: PD 08 Sense: 70 00 03 more";
+    sense.args = std::vector<uint32_t>(32, 0);
+    sense.args[5] = 3;
+    sense.args[24] = 0x70;
+    sense.args[25] = 0x00;
+    sense.args[26] = 0x03;
+    c.eventLog.oldest = 101;
+    c.eventLog.newest = 140;
+}
+
+TEST(AdpAlILog, ListsEveryEventFromTheOldestInReadsOf32) {
+    auto h = hostWith("alilog-events", fortyEvents);
+    clitest::Result r = h->cli(words("-AdpAlILog -a0"));
+    ASSERT_EQ(0, r.exitCode);
+    EXPECT_EQ(2, clitest::journalCountOf(*h, "0x01040300"));
+    EXPECT_TRUE(has(r.out, "\nSequence # of newest event in the log    : 140"));
+    EXPECT_TRUE(has(r.out, "\nSequence # of oldest event in the log    : 101"));
+    const emu::Host state = clitest::loadState(*h);
+    size_t at = r.out.find("EVENT DETAILS\n------------\n");
+    ASSERT_NE(std::string::npos, at);
+    for (const emu::Event& e : state.controllers[0].events) {
+        static const char* const kClasses[] = {"Info", "WARNING", "CRITICAL"};
+        const std::string when = e.time >= 0xFF000000u ? "0:1:0 " : "00-03-01,00:00:00 ";
+        std::string line = std::to_string(e.sequence) + ": " + when + kClasses[e.eventClass] + ":";
+        line += e.argType == 1 ? "Unexpected sense: PD 08 Sense: 70 00 03 \n" : e.description + "\n";
+        const size_t found = r.out.find(line, at);
+        ASSERT_NE(std::string::npos, found) << line;
+        at = found + line.size();
+    }
+    EXPECT_FALSE(has(r.out, "\n141: "));
+}
+
+TEST(AdpAlILog, AReplyClaimingMoreEventsThanItHoldsShowsOnlyThoseItHolds) {
+    auto h = hostWith("alilog-claims", [](emu::Host& host) {
+        fortyEvents(host);
+        host.controllers[0].eventLog.extraClaimed = 500;
+    });
+    clitest::Result r = h->cli(words("-AdpAlILog -a0"));
+    ASSERT_EQ(0, r.exitCode);
+    EXPECT_TRUE(has(r.out, "\n140: "));
+    EXPECT_FALSE(has(r.out, "\n141: "));
+    EXPECT_FALSE(has(r.out, "\n0: "));
+}
+
+TEST(AdpAlILog, AFailedEventLogQueryEndsTheReportWithItsStatus) {
+    auto h = hostWith("alilog-evfail", [](emu::Host&) {});
+    h->emu(words("fault status --opcode 0x01040100 --status 3"));
+    clitest::Result r = h->cli(words("-AdpAlILog -a0"));
+    EXPECT_EQ(3, r.exitCode);
+    EXPECT_TRUE(has(r.out, "# of Logical Drives :"));
+    EXPECT_FALSE(has(r.out, "NVRAM Event History"));
+    EXPECT_FALSE(has(r.out, "Online History"));
+    EXPECT_EQ(0, clitest::journalCountOf(*h, "0x01090200"));
+}
+
+TEST(AdpAlILog, AFailedTermLogReadEndsTheReportWithItsStatus) {
+    auto h = hostWith("alilog-tlfail", [](emu::Host&) {});
+    h->emu(words("fault status --opcode 0x01090200 --status 4"));
+    clitest::Result r = h->cli(words("-AdpAlILog -a0"));
+    EXPECT_EQ(4, r.exitCode);
+    EXPECT_TRUE(has(r.out, "Firmware Term Log Information on controller 0:\n\nError reading firmware term log data.\n"));
+    EXPECT_EQ(1u, countOf(r.out, "Date/Time:"));
+}
+
+TEST(AdpAlILog, ReadsTheTermLogInChunksUntilAShortOne) {
+    std::string text;
+    for (int i = 0; text.size() < 2 * 1016 + 100; ++i)
+        text += "line " + std::to_string(i) + " of the firmware terminal log\n";
+    auto h = hostWith("alilog-chunks", [&](emu::Host& host) { host.controllers[0].termLog = text; });
+    clitest::Result r = h->cli(words("-AdpAlILog -a0"));
+    ASSERT_EQ(0, r.exitCode);
+    EXPECT_EQ(3, clitest::journalCountOf(*h, "0x01090200"));
+    EXPECT_TRUE(has(r.out, "controller 0:\n\n" + text + "\n\nDate/Time:"));
+}
+
+struct EndlessCase {
+    const char* name;
+    int32_t chunkCount;
+    int reads;
+};
+void PrintTo(const EndlessCase& c, std::ostream* os) { *os << c.name; }
+
+class AdpAlILogEndlessLog : public ::testing::TestWithParam<EndlessCase> {};
+
+TEST_P(AdpAlILogEndlessLog, EndsCleanly) {
+    auto h = hostWith(std::string("alilog-") + GetParam().name, [](emu::Host& host) {
+        host.controllers[0].termLog = std::string(1016, 'x');
+        host.controllers[0].termLogChunkCount = GetParam().chunkCount;
+    });
+    clitest::Result r = h->cli(words("-AdpAlILog -a0"));
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ(GetParam().reads, clitest::journalCountOf(*h, "0x01090200"));
+    EXPECT_EQ(2u, countOf(r.out, "Date/Time:"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, AdpAlILogEndlessLog,
+                         ::testing::Values(EndlessCase{"NeverShort", 1016, 256 * 1024 / 1016 + 1},
+                                           EndlessCase{"PastAChunk", 1017, 1}, EndlessCase{"LastShort", 1015, 1}),
+                         [](const ::testing::TestParamInfo<EndlessCase>& info) { return std::string(info.param.name); });
+
+} // namespace
