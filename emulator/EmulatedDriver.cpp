@@ -27,6 +27,10 @@ bool takeStatusFault(Host& host, uint32_t hostNumber, uint32_t opcode, uint8_t& 
         StatusFault& f = faults[i];
         if (f.opcode != opcode || (f.host >= 0 && static_cast<uint32_t>(f.host) != hostNumber) || f.count == 0)
             continue;
+        if (f.skip > 0) {
+            --f.skip;
+            return false;
+        }
         status = static_cast<uint8_t>(f.status);
         if (f.count > 0 && --f.count == 0)
             faults.erase(faults.begin() + static_cast<long>(i));

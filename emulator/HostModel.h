@@ -1125,12 +1125,14 @@ struct StatusFault {
     uint32_t status = 1;
     int32_t host = -1;
     int32_t count = 1;
+    int32_t skip = 0; // commands of the opcode that pass before the fault strikes
 };
 template <class Io> void describe(Io& io, StatusFault& r) {
     io.field("opcode", r.opcode);
     io.field("status", r.status);
     io.field("host", r.host);
     io.field("count", r.count);
+    io.field("skip", r.skip);
 }
 
 struct Faults {

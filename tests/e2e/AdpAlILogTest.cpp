@@ -422,4 +422,24 @@ INSTANTIATE_TEST_SUITE_P(Counts, AdpAlILogEndlessLog,
                                            EndlessCase{"PastAChunk", 1017, 1}, EndlessCase{"LastShort", 1015, 1}),
                          [](const ::testing::TestParamInfo<EndlessCase>& info) { return std::string(info.param.name); });
 
+// The command context reads the controller information twice while it prepares the controller;
+// the report's own read is the third.
+TEST(AdpAlILog, AControllerInformationReadFailureEndsTheReportWithItsStatus) {
+    auto h = hostWith("alilog-infofail", [](emu::Host& host) {
+        emu::StatusFault f;
+        f.opcode = 0x01010000;
+        f.status = 4;
+        f.skip = 2;
+        host.faults.statuses.push_back(f);
+    });
+    clitest::Result r = h->cli(words("-AdpAlILog -a0"));
+    EXPECT_EQ(4, r.exitCode);
+    // The dispatcher's description of the firmware status follows; nothing of the report does.
+    EXPECT_EQ(0u, r.out.find(clitest::kBlankedLine + "Adapter #0: Failed to Perform AdpAll information Operation.\n\n"
+                                                     "FW error description: "));
+    EXPECT_FALSE(has(r.out, "Adapter #0\n"));
+    EXPECT_FALSE(has(r.out, "Date/Time"));
+    EXPECT_FALSE(has(h->emu(words("journal show")).out, "shell"));
+}
+
 } // namespace
