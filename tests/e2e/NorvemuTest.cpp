@@ -146,8 +146,8 @@ TEST(Norvemu, ClockAndFaultsPersistAndClear) {
     h.emu(words("fault status --opcode 0x010E8481 --status 0x2d --count 3 --host 0"));
     h.emu(words("fault info-unreadable --host 0"));
     h.emu(words("fault driver-failure --count -1"));
-    EXPECT_EQ("[{\"count\":3,\"host\":0,\"opcode\":17728641,\"status\":45},"
-              "{\"count\":-1,\"host\":0,\"opcode\":16842752,\"status\":1}]\n",
+    EXPECT_EQ("[{\"count\":3,\"host\":0,\"opcode\":17728641,\"skip\":0,\"status\":45},"
+              "{\"count\":-1,\"host\":0,\"opcode\":16842752,\"skip\":0,\"status\":1}]\n",
               h.emu(words("get faults.statuses")).out);
     EXPECT_EQ("-1\n", h.emu(words("get faults.driverFailures")).out);
     h.emu(words("fault clear"));
