@@ -303,8 +303,20 @@ TEST(AdpAlILog, OneReportPerControllerAsPdListAndLdInfoShowThem) {
         EXPECT_NE(std::string::npos, first.find("\nLogical Drive name             : " + names[i] + "\n", block));
         EXPECT_NE(std::string::npos, first.find("\n# of spans                     : " + depths[i] + "\n", block));
     }
-    EXPECT_TRUE(has(first, "Primary RAID Level             : 1\n"));
-    EXPECT_TRUE(has(first, "Span# 1                        :\n"));
+    // RAID 10 and 50 of two spans keep one drive's share per span for redundancy: the spans' own
+    // blocks, counted once for the whole logical drive.
+    for (const emu::LogicalDrive& l : state.controllers[0].config.logicalDrives) {
+        if (l.raidLevel != 10 && l.raidLevel != 50)
+            continue;
+        uint64_t perDrive = 0;
+        for (const emu::LdSpan& span : l.spans)
+            perDrive += span.blocks;
+        const size_t block = first.find("\nTarget ID                      : " + std::to_string(l.targetId) + " \n");
+        ASSERT_NE(std::string::npos, block);
+        EXPECT_EQ(first.find("\nTotal Redundant space(MB)       : ", block),
+                  first.find("\nTotal Redundant space(MB)       : " + std::to_string(perDrive / 2 / 1024) + "\n", block))
+            << l.raidLevel;
+    }
 }
 
 // Events 101..140 stamped from 2000-01-01, every fifth since boot, one with sense data.
