@@ -129,6 +129,12 @@ const char* const kBatteryType = "\nBBU Battery Type:                           
 
 std::vector<KnobCase> knobCases() {
     return {
+        // A kernel without sysfs has no driver version file: its two lines are left out.
+        {"NoDriverVersionFile", [](emu::Host& h) { h.kernelRelease = "2.4.37"; },
+         [](const emu::Host& h) {
+             return "Operating Version:  Linux version " + h.kernelRelease + " \n\nProcessor:          ";
+         },
+         "Driver Name:"},
         {"BatteryType0", [](emu::Host& h) { h.controllers[0].battery.typeCode = 0; },
          [](const emu::Host&) { return std::string(kBatteryType) + "No Battery\n\n"; }, "BBU Voltage"},
         {"NoBattery", [](emu::Host& h) { h.controllers[0].battery.present = false; },
