@@ -79,7 +79,7 @@ enum : size_t {
     ExposeEnclosures = 0x619,
 };
 const size_t kImageEntries = 8, kImageEntrySize = 72, kImageNameWidth = 8, kImageVersionAt = 8,
-             kImageVersionWidth = 32;
+             kImageVersionWidth = kImageEntrySize - kImageVersionAt;
 }
 
 // Battery status and design records.
@@ -129,6 +129,8 @@ namespace evsense {
 enum : size_t { Length = 0x25, Data = 0x38, MaxLength = evrec::Description - Data, DescriptionWidth = 128 };
 }
 const uint32_t kEventsPerRead = 32;
+// More events than any controller's log keeps: a log claiming more is walked this far only.
+const int32_t kMaxEvents = 0x100000;
 const uint32_t kAllEventsAnyClass = 0xFE00FFFF;
 const size_t kEventLineMax = 799;
 
@@ -1137,6 +1139,8 @@ int AdpAlIInLogCp::printNvramEventHistory(CpController* context, uint8_t adapter
 
     uint32_t start = oldest;
     int32_t remaining = static_cast<int32_t>(newest - oldest + 1);
+    if (remaining > kMaxEvents)
+        remaining = kMaxEvents;
     while (remaining > 0) {
         const uint32_t wanted = remaining <= static_cast<int32_t>(kEventsPerRead) ? static_cast<uint32_t>(remaining)
                                                                                  : kEventsPerRead;
