@@ -414,6 +414,10 @@ struct Drive {
     uint32_t sectorSize = 512;        // bytes of a user data block (the record holds 16 bits)
     bool locate = false;              // the locate indication is on
     bool preparedForRemoval = false;  // spun down for removal
+    // Entries of the primary and grown defect lists; a negative count makes the drive fail the
+    // defect read.
+    int32_t primaryDefects = 0;
+    int32_t grownDefects = 0;
 };
 // The blocks a drive offers: the raw size less the reserved area, coerced down to whole MiB.
 inline uint64_t nonCoercedBlocks(const Drive& d) { return d.rawBlocks > 0x10000 ? d.rawBlocks - 0x10000 : 0; }
@@ -447,6 +451,8 @@ template <class Io> void describe(Io& io, Drive& r) {
     io.field("sectorSize", r.sectorSize);
     io.field("locate", r.locate);
     io.field("preparedForRemoval", r.preparedForRemoval);
+    io.field("primaryDefects", r.primaryDefects);
+    io.field("grownDefects", r.grownDefects);
 }
 
 // One entry of the battery's learn-mode list.

@@ -149,6 +149,17 @@ uint8_t readPdList(FirmwareContext& ctx, DcmdRequest& rq) {
     return answer(rq, r);
 }
 
+// The drive record carries the running bits of the drive's progress record at 0x104 (rebuild,
+// patrol read, clear) and its three (progress, elapsed seconds) pairs from 0x108.
+const size_t kPdOperations = 0x104, kPdProgress = 0x108, kProgressRunning = 0x00, kProgressPairs = 0x04,
+             kProgressPairBytes = 12;
+
+void putDriveProgress(const Host& h, const Controller& c, uint32_t deviceId, Record& r) {
+    const Record progress = pdProgressRecord(h, c, deviceId);
+    r.put8(kPdOperations, progress.data()[kProgressRunning] & 0x07);
+    r.putBytes(kPdProgress, progress.data() + kProgressPairs, kProgressPairBytes);
+}
+
 uint8_t readPdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
     const Controller& c = ctx.controller;
     uint16_t id = mailboxDeviceId(rq);
@@ -208,6 +219,7 @@ uint8_t readPdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
     r.put8(pd::Interface, type);
     r.put8(pd::Temperature, d->temperature);
     r.put16(pd::SectorSize, d->sectorSize);
+    putDriveProgress(ctx.host, c, d->deviceId, r);
     if (d->diagnosedAt) {
         time_t at = static_cast<time_t>(d->diagnosedAt);
         struct tm t;

@@ -9,7 +9,7 @@ namespace emu {
 namespace {
 
 enum : uint8_t {
-    OpInquiry = 0x12, OpReceiveDiagnostic = 0x1C, OpLogSense = 0x4D, OpAtaPassThrough12 = 0xA1,
+    OpInquiry = 0x12, OpReadDefectData12 = 0xB7, OpReceiveDiagnostic = 0x1C, OpLogSense = 0x4D, OpAtaPassThrough12 = 0xA1,
     AtaIdentifyDevice = 0xEC,
 };
 const uint8_t kTypeEnclosure = 0x0D;
@@ -306,6 +306,28 @@ std::vector<uint8_t> driveIdentificationPage(const Drive& d) {
     return b;
 }
 
+// READ DEFECT DATA (12): the header of the list the CDB asks for (byte 1 bit 4 primary, bit 3
+// grown), with the list's length in bytes at 2-3 (eight bytes an entry in physical-sector format)
+// and as many entries as the allocation takes. A drive whose count is negative cannot read it.
+uint8_t readDefectData(ScsiRequest& rq, const Drive& d) {
+    const bool primary = (rq.cdb[1] & 0x10) != 0;
+    const bool grown = (rq.cdb[1] & 0x08) != 0;
+    int64_t entries = 0;
+    if (primary && d.primaryDefects < 0)
+        return FwScsiError;
+    if (grown && d.grownDefects < 0)
+        return FwScsiError;
+    entries = (primary ? d.primaryDefects : 0) + (grown ? d.grownDefects : 0);
+    const uint32_t bytes = entries * 8 > 0xFFF8 ? 0xFFF8 : static_cast<uint32_t>(entries * 8);
+    std::vector<uint8_t> reply(8 + bytes, 0);
+    reply[1] = static_cast<uint8_t>(rq.cdb[1] & 0x1F);
+    reply[2] = static_cast<uint8_t>(bytes >> 8);
+    reply[3] = static_cast<uint8_t>(bytes);
+    const size_t allocation = (static_cast<size_t>(rq.cdb[6]) << 24) | (static_cast<size_t>(rq.cdb[7]) << 16) |
+                              (static_cast<size_t>(rq.cdb[8]) << 8) | rq.cdb[9];
+    return answerBytes(rq, reply, allocation);
+}
+
 uint8_t runScsi(FirmwareContext& ctx, ScsiRequest& rq) {
     const Controller& c = ctx.controller;
     if (rq.frameCommand != 4 || rq.lun != 0)
@@ -324,6 +346,7 @@ uint8_t runScsi(FirmwareContext& ctx, ScsiRequest& rq) {
         case OpInquiry: return driveInquiry(rq, *drive);
         case OpAtaPassThrough12: return ataIdentify(rq, *drive);
         case OpLogSense: return logSense(rq, *drive);
+        case OpReadDefectData12: return readDefectData(rq, *drive);
         default: return FwScsiError;
         }
     }

@@ -1,0 +1,454 @@
+// -AdpAlILog end to end: the sections in their order, one line per state knob (battery types,
+// drive kinds, states, sizes, defects, progress, logical drives, events, terminal log), every
+// controller, the event walk in reads of 32, the failures that end the report, and firmware
+// answers that claim more than they hold.
+#include "support/CliRun.h"
+#include "support/EmuState.h"
+#include "support/HostCopies.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using clitest::EmuHost;
+using clitest::HostCopies;
+using clitest::words;
+
+// Two controllers: RAID 1, 5, 10 and 50 logical drives, a consistency check running on the first.
+const HostCopies& baseHost() {
+    static const HostCopies copies("alilog-base", {"create --controllers 2 --drives 18 --lds 1:2,5:3,10:2:2,50:3:2 "
+                                                  "--ld-ops ld-check:0:32768"});
+    return copies;
+}
+
+std::unique_ptr<EmuHost> hostWith(const std::string& tag, const std::function<void(emu::Host&)>& change) {
+    std::unique_ptr<EmuHost> h = baseHost().copy(tag);
+    emu::Host host = clitest::loadState(*h);
+    change(host);
+    clitest::saveState(*h, host);
+    h->emu(words("journal clear"));
+    return h;
+}
+
+bool has(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
+
+size_t countOf(const std::string& out, const std::string& text) {
+    size_t n = 0;
+    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+        ++n;
+    return n;
+}
+
+std::string pad(const std::string& s, size_t width) { return s.size() >= width ? s : s + std::string(width - s.size(), ' '); }
+
+emu::Drive& drive(emu::Host& h, size_t i) { return h.controllers[0].drives[i]; }
+
+// The first unconfigured drive of controller 0.
+emu::Drive& freeDrive(emu::Host& h) {
+    for (emu::Drive& d : h.controllers[0].drives)
+        if (d.state == "unconfigured-good")
+            return d;
+    return h.controllers[0].drives.back();
+}
+
+TEST(AdpAlILog, PrintsEverySectionInOrder) {
+    auto h = hostWith("alilog-order", [](emu::Host&) {});
+    const emu::Host state = clitest::loadState(*h);
+    clitest::Result r = h->cli(words("-AdpAlILog -a0"));
+    ASSERT_EQ(0, r.exitCode) << r.out;
+    const std::vector<std::string> order = {
+        "\n      SAS RAID Management Tool Command Line Utilities \n     ===================================================\n\nAdapter #0\n\n",
+        "Date/Time:          ",
+        "Operating System:   Linux version " + state.kernelRelease + " \n",
+        "Physical Memory:    " + std::to_string(state.facts.memTotalKb),
+        "Operating Version:  Linux version " + state.kernelRelease + " \n",
+        "Driver Name:        norvraid_sas\nDriver Version:     " + state.driver.version + "\nProcessor:",
+        "          " + state.facts.cpuModel + "\n\n\n",
+        "     RAID Controller " + state.controllers[0].identity.productName + " Information \n",
+        "Controller Properties\n---------------------\n",
+        "BBU Properties\n--------------\n",
+        "\n                              Device Information\n                              ==================\n",
+        "\n\n# of Logical Drives :4 \n",
+        "                            NVRAM Event History\n",
+        "EVENT DETAILS\n------------\n",
+        "                              Online History\n                            ===============\n\n\n\n",
+        "Firmware Term Log Information on controller 0:\n\n",
+        "\n\nDate/Time:          ",
+    };
+    size_t at = 0;
+    for (const std::string& part : order) {
+        const size_t found = r.out.find(part, at);
+        ASSERT_NE(std::string::npos, found) << "missing or out of order: " << part;
+        at = found + part.size();
+    }
+    // Both date lines: 12-hour clock with the suffix.
+    EXPECT_EQ(2u, countOf(r.out, "Date/Time:          "));
+    const size_t date = r.out.find("Date/Time:          ") + 20;
+    const std::string stamp = r.out.substr(date, r.out.find('\n', date) - date);
+    ASSERT_EQ(22u, stamp.size()) << stamp;
+    EXPECT_TRUE(stamp.substr(19) == " AM" || stamp.substr(19) == " PM") << stamp;
+    EXPECT_LE(std::stoi(stamp.substr(11, 2)), 12);
+
+    const std::string journal = h->emu(words("journal show")).out;
+    EXPECT_TRUE(has(journal, "shell cat /proc/meminfo | grep MemTotal > /..rdlog.tmp.tmp")) << journal;
+    EXPECT_TRUE(has(journal, "shell cat /proc/cpuinfo | grep \"model name\" > /..rdlog.tmp.tmp")) << journal;
+    EXPECT_FALSE(has(journal, "shell refused"));
+    const std::string sandbox = h->emu(words("sandbox")).out;
+    EXPECT_FALSE(clitest::fileExists(sandbox.substr(0, sandbox.find('\n')) + "/..rdlog.tmp.tmp"));
+}
+
+struct KnobCase {
+    const char* name;
+    std::function<void(emu::Host&)> change;
+    // Builds the expected line from the changed state.
+    std::function<std::string(const emu::Host&)> line;
+    const char* absent;
+};
+
+void PrintTo(const KnobCase& c, std::ostream* os) { *os << c.name; }
+
+class AdpAlILogKnob : public ::testing::TestWithParam<KnobCase> {};
+
+TEST_P(AdpAlILogKnob, ShowsTheStateValue) {
+    const KnobCase& c = GetParam();
+    auto h = hostWith(std::string("alilog-") + c.name, c.change);
+    const emu::Host state = clitest::loadState(*h);
+    clitest::Result r = h->cli(words("-AdpAlILog -a0"));
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_TRUE(has(r.out, c.line(state))) << c.line(state) << "\n---\n" << r.out;
+    if (c.absent) {
+        EXPECT_FALSE(has(r.out, c.absent)) << c.absent;
+    }
+}
+
+const char* const kBatteryType = "\nBBU Battery Type:                             ";
+
+std::vector<KnobCase> knobCases() {
+    return {
+        // A kernel without sysfs has no driver version file: its two lines are left out.
+        {"NoDriverVersionFile", [](emu::Host& h) { h.kernelRelease = "2.4.37"; },
+         [](const emu::Host& h) {
+             return "Operating Version:  Linux version " + h.kernelRelease + " \n\nProcessor:          ";
+         },
+         "Driver Name:"},
+        {"BatteryType0", [](emu::Host& h) { h.controllers[0].battery.type = 0; },
+         [](const emu::Host&) { return std::string(kBatteryType) + "No Battery\n\n"; }, "BBU Voltage"},
+        {"NoBattery", [](emu::Host& h) { h.controllers[0].battery.present = false; },
+         [](const emu::Host&) { return std::string(kBatteryType) + "No Battery\n\n"; }, "BBU Voltage"},
+        {"BatteryType5", [](emu::Host& h) { h.controllers[0].battery.type = 5; },
+         [](const emu::Host&) { return std::string(kBatteryType) + "Varko08\nBBU Voltage:"; }, nullptr},
+        {"BatteryType5Variant",
+         [](emu::Host& h) {
+             h.controllers[0].battery.type = 5;
+             h.controllers[0].battery.variant = 1;
+         },
+         [](const emu::Host& h) { return std::string(kBatteryType) + h.controllers[0].battery.design.deviceName + "\n"; },
+         "Varko08"},
+        {"BatteryType6", [](emu::Host& h) { h.controllers[0].battery.type = 6; },
+         [](const emu::Host& h) { return std::string(kBatteryType) + h.controllers[0].battery.design.deviceName + "\n"; },
+         nullptr},
+        {"BatteryValues",
+         [](emu::Host& h) {
+             h.controllers[0].battery.voltageMv = 3987;
+             h.controllers[0].battery.currentMa = -10;
+             h.controllers[0].battery.statusFlags = 0x0122;
+         },
+         [](const emu::Host& h) {
+             return "\nBBU Voltage:                                  " + std::to_string(h.controllers[0].battery.voltageMv) +
+                    " mV\nBBU Current:                                  -10 mA";
+         },
+         nullptr},
+        {"BatteryStatusBits", [](emu::Host& h) { h.controllers[0].battery.statusFlags = 0x0122; },
+         [](const emu::Host&) {
+             return std::string("\nvoltageLow:                                   Low       ") +
+                    "\ntemperatureHigh                               OK        " +
+                    "\nlearnCycleRequested:                          Yes       " +
+                    "\nlearnCycleActive:                             No        " +
+                    "\nlearnCycleFailed                              OK        " +
+                    "\nlearnCycleTimeout:                            Yes       ";
+         },
+         nullptr},
+        {"Sector4096",
+         [](emu::Host& h) {
+             freeDrive(h).sectorSize = 4096;
+             freeDrive(h).rawBlocks = 1000000;
+         },
+         [](const emu::Host&) { return std::string("\nRaw size:          ") + pad("3906 MB", 25) + "Non-coerced size:    "; },
+         nullptr},
+        {"Tape", [](emu::Host& h) { freeDrive(h).scsiType = 1; },
+         [](const emu::Host&) { return std::string("\nDevice Type:       ") + pad("TAPE", 25) + "Path Count:          1\n"; },
+         nullptr},
+        {"SpunDown", [](emu::Host& h) { freeDrive(h).powerState = 1; },
+         [](const emu::Host&) { return std::string("Firmware State:      Unconfigured(good), Spun down\n"); }, nullptr},
+        {"ErrorCounts",
+         [](emu::Host& h) {
+             drive(h, 0).mediaErrors = 7;
+             drive(h, 0).otherErrors = 3;
+             drive(h, 0).predictiveFailures = 2;
+         },
+         [](const emu::Host& h) {
+             const emu::Drive& d = h.controllers[0].drives[0];
+             return "\nMedia Error:       " + pad(std::to_string(d.mediaErrors), 25) + "Other Error:         " +
+                    std::to_string(d.otherErrors) + "\nPredictiveFail:    " + pad(std::to_string(d.predictiveFailures), 25) +
+                    "Firmware State:      Online\n";
+         },
+         nullptr},
+        {"Defects",
+         [](emu::Host& h) {
+             drive(h, 0).primaryDefects = 5;
+             drive(h, 0).grownDefects = 2;
+         },
+         [](const emu::Host& h) {
+             return "\nPrimary Defect:    " + pad(std::to_string(h.controllers[0].drives[0].primaryDefects), 25) +
+                    "Grown Defect:        " + pad(std::to_string(h.controllers[0].drives[0].grownDefects), 25) + "\n";
+         },
+         nullptr},
+        {"GrownDefectReadFails", [](emu::Host& h) { drive(h, 0).grownDefects = -1; },
+         [](const emu::Host&) { return std::string("\nPrimary Defect:    ") + pad("0", 25) + "Grown Defect:        ---\n"; },
+         nullptr},
+        {"DefectReadFails", [](emu::Host& h) { drive(h, 0).primaryDefects = -1; },
+         [](const emu::Host&) { return std::string("\nPrimary Defect:    ") + pad("---", 25) + "Grown Defect:        ---\n"; },
+         nullptr},
+        {"Rebuild",
+         [](emu::Host& h) {
+             emu::Operation op;
+             op.kind = "pd-rebuild";
+             op.target = drive(h, 0).deviceId;
+             op.progress = 32768;
+             op.startedAt = h.clock.seconds;
+             h.controllers[0].operations.push_back(op);
+             h.clock.seconds += 120;
+         },
+         [](const emu::Host&) {
+             return std::string("\nDrive Progress Information          :Rebuild in progress                 : Progress = 50; "
+                                "Elapsed Seconds = 120\n");
+         },
+         nullptr},
+        {"Clear",
+         [](emu::Host& h) {
+             emu::Operation op;
+             op.kind = "pd-clear";
+             op.target = freeDrive(h).deviceId;
+             op.progress = 6553;
+             op.startedAt = h.clock.seconds;
+             h.controllers[0].operations.push_back(op);
+         },
+         [](const emu::Host&) {
+             return std::string("Clear in progress                   : Progress = 9; Elapsed Seconds = 0\n");
+         },
+         nullptr},
+        {"TermLog", [](emu::Host& h) { h.controllers[0].terminalLog = "T: boot complete\nT: all drives online\n"; },
+         [](const emu::Host& h) {
+             return "Firmware Term Log Information on controller 0:\n\n" + h.controllers[0].terminalLog + "\n\nDate/Time:";
+         },
+         nullptr},
+        {"UndefinedClass", [](emu::Host& h) { h.controllers[0].events.back().eventClass = 5; },
+         [](const emu::Host& h) {
+             const emu::Event& e = h.controllers[0].events.back();
+             return " UNDEF- 5 :" + e.description + "\n";
+         },
+         nullptr},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Knobs, AdpAlILogKnob, ::testing::ValuesIn(knobCases()),
+                         [](const ::testing::TestParamInfo<KnobCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> valuesAfter(const std::string& out, const std::string& label) {
+    std::vector<std::string> values;
+    for (size_t at = out.find(label); at != std::string::npos; at = out.find(label, at + 1)) {
+        const size_t from = at + label.size();
+        values.push_back(out.substr(from, out.find_first_of("\n)", from) - from));
+    }
+    return values;
+}
+
+TEST(AdpAlILog, OneReportPerControllerAsPdListAndLdInfoShowThem) {
+    auto h = hostWith("alilog-all", [](emu::Host&) {});
+    clitest::Result r = h->cli(words("-AdpAlILog -aALL"));
+    ASSERT_EQ(0, r.exitCode);
+    const size_t second = r.out.find("\nAdapter #1\n\n");
+    ASSERT_NE(std::string::npos, second);
+    EXPECT_TRUE(has(r.out.substr(second), "Firmware Term Log Information on controller 1:"));
+    const std::string first = r.out.substr(0, second);
+    EXPECT_TRUE(has(first, "Firmware Term Log Information on controller 0:"));
+
+    const std::string pdList = h->cli(words("-PDList -a0")).out;
+    const std::vector<std::string> ids = valuesAfter(pdList, "\nDevice Id: ");
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.size(), countOf(first, "\nDevice Type:       DISK"));
+    const std::vector<std::string> slots = valuesAfter(pdList, "\nSlot Number: ");
+    ASSERT_EQ(ids.size(), slots.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_TRUE(has(first, "Device ID:           " + ids[i] + " \n")) << ids[i];
+        EXPECT_TRUE(has(first, "Slot Number          " + slots[i] + " \n")) << slots[i];
+    }
+    // One block per listed device: the drives and the enclosure.
+    const emu::Host state = clitest::loadState(*h);
+    EXPECT_EQ(state.controllers[0].drives.size() + state.controllers[0].enclosures.size(), countOf(first, "\nDevice Name:       "));
+
+    const std::string ldInfo = h->cli(words("-LDInfo -Lall -a0")).out;
+    const std::vector<std::string> targets = valuesAfter(ldInfo, "(Target Id: ");
+    const std::vector<std::string> names = valuesAfter(ldInfo, "\nName                :");
+    const std::vector<std::string> depths = valuesAfter(ldInfo, "\nSpan Depth          : ");
+    ASSERT_EQ(4u, targets.size());
+    ASSERT_EQ(targets.size(), names.size());
+    ASSERT_EQ(targets.size(), depths.size());
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const size_t block = first.find("\nTarget ID                      : " + targets[i] + " \n");
+        ASSERT_NE(std::string::npos, block) << targets[i];
+        EXPECT_EQ(block + 1, first.find("Target ID                      : " + targets[i] + " \nSequence Number                : "));
+        EXPECT_NE(std::string::npos, first.find("\nLogical Drive name             : " + names[i] + "\n", block));
+        EXPECT_NE(std::string::npos, first.find("\n# of spans                     : " + depths[i] + "\n", block));
+    }
+    // RAID 10 and 50 of two spans keep one drive's share per span for redundancy: the spans' own
+    // blocks, counted once for the whole logical drive.
+    for (const emu::LogicalDrive& l : state.controllers[0].config.logicalDrives) {
+        if (l.raidLevel != 10 && l.raidLevel != 50)
+            continue;
+        uint64_t perDrive = 0;
+        for (const emu::LdSpan& span : l.spans)
+            perDrive += span.blocks;
+        const size_t block = first.find("\nTarget ID                      : " + std::to_string(l.targetId) + " \n");
+        ASSERT_NE(std::string::npos, block);
+        EXPECT_EQ(first.find("\nTotal Redundant space(MB)       : ", block),
+                  first.find("\nTotal Redundant space(MB)       : " + std::to_string(perDrive / 2 / 1024) + "\n", block))
+            << l.raidLevel;
+    }
+}
+
+// Events 101..140 stamped from 2000-01-01, every fifth since boot, one with sense data.
+void fortyEvents(emu::Host& h) {
+    emu::Controller& c = h.controllers[0];
+    c.events.clear();
+    for (uint32_t s = 101; s <= 140; ++s) {
+        emu::Event e;
+        e.sequence = s;
+        e.time = s % 5 == 0 ? 0xFF000000u + 3600 : 86400 * 60;
+        e.eventClass = s % 3;
+        e.locale = 0x20;
+        e.description = "Event number " + std::to_string(s);
+        c.events.push_back(e);
+    }
+    emu::Event& sense = c.events[9];
+    sense.argType = 1;
+    sense.description = "Unexpected sense: PD 08 Sense: 70 00 03 more";
+    sense.args = std::vector<uint32_t>(32, 0);
+    sense.args[5] = 3;
+    sense.args[24] = 0x70;
+    sense.args[25] = 0x00;
+    sense.args[26] = 0x03;
+    c.eventLog.oldest = 101;
+    c.eventLog.newest = 140;
+}
+
+TEST(AdpAlILog, ListsEveryEventFromTheOldestInReadsOf32) {
+    auto h = hostWith("alilog-events", fortyEvents);
+    clitest::Result r = h->cli(words("-AdpAlILog -a0"));
+    ASSERT_EQ(0, r.exitCode);
+    EXPECT_EQ(2, clitest::journalCountOf(*h, "0x01040300"));
+    EXPECT_TRUE(has(r.out, "\nSequence # of newest event in the log    : 140"));
+    EXPECT_TRUE(has(r.out, "\nSequence # of oldest event in the log    : 101"));
+    const emu::Host state = clitest::loadState(*h);
+    size_t at = r.out.find("EVENT DETAILS\n------------\n");
+    ASSERT_NE(std::string::npos, at);
+    for (const emu::Event& e : state.controllers[0].events) {
+        static const char* const kClasses[] = {"Info", "WARNING", "CRITICAL"};
+        const std::string when = e.time >= 0xFF000000u ? "0:1:0 " : "00-03-01,00:00:00 ";
+        std::string line = std::to_string(e.sequence) + ": " + when + kClasses[e.eventClass] + ":";
+        line += e.argType == 1 ? "Unexpected sense: PD 08 Sense: 70 00 03 \n" : e.description + "\n";
+        const size_t found = r.out.find(line, at);
+        ASSERT_NE(std::string::npos, found) << line;
+        at = found + line.size();
+    }
+    EXPECT_FALSE(has(r.out, "\n141: "));
+}
+
+TEST(AdpAlILog, AReplyClaimingMoreEventsThanItHoldsShowsOnlyThoseItHolds) {
+    auto h = hostWith("alilog-claims", [](emu::Host& host) {
+        fortyEvents(host);
+        host.controllers[0].eventLog.extraClaimed = 500;
+    });
+    clitest::Result r = h->cli(words("-AdpAlILog -a0"));
+    ASSERT_EQ(0, r.exitCode);
+    EXPECT_TRUE(has(r.out, "\n140: "));
+    EXPECT_FALSE(has(r.out, "\n141: "));
+    EXPECT_FALSE(has(r.out, "\n0: "));
+}
+
+TEST(AdpAlILog, AFailedEventLogQueryEndsTheReportWithItsStatus) {
+    auto h = hostWith("alilog-evfail", [](emu::Host&) {});
+    h->emu(words("fault status --opcode 0x01040100 --status 3"));
+    clitest::Result r = h->cli(words("-AdpAlILog -a0"));
+    EXPECT_EQ(3, r.exitCode);
+    EXPECT_TRUE(has(r.out, "# of Logical Drives :"));
+    EXPECT_FALSE(has(r.out, "NVRAM Event History"));
+    EXPECT_FALSE(has(r.out, "Online History"));
+    EXPECT_EQ(0, clitest::journalCountOf(*h, "0x01090200"));
+}
+
+TEST(AdpAlILog, AFailedTermLogReadEndsTheReportWithItsStatus) {
+    auto h = hostWith("alilog-tlfail", [](emu::Host&) {});
+    h->emu(words("fault status --opcode 0x01090200 --status 4"));
+    clitest::Result r = h->cli(words("-AdpAlILog -a0"));
+    EXPECT_EQ(4, r.exitCode);
+    EXPECT_TRUE(has(r.out, "Firmware Term Log Information on controller 0:\n\nError reading firmware term log data.\n"));
+    EXPECT_EQ(1u, countOf(r.out, "Date/Time:"));
+}
+
+TEST(AdpAlILog, ReadsTheTermLogInChunksUntilAShortOne) {
+    std::string text;
+    for (int i = 0; text.size() < 2 * 1016 + 100; ++i)
+        text += "line " + std::to_string(i) + " of the firmware terminal log\n";
+    auto h = hostWith("alilog-chunks", [&](emu::Host& host) { host.controllers[0].terminalLog = text; });
+    clitest::Result r = h->cli(words("-AdpAlILog -a0"));
+    ASSERT_EQ(0, r.exitCode);
+    EXPECT_EQ(3, clitest::journalCountOf(*h, "0x01090200"));
+    EXPECT_TRUE(has(r.out, "controller 0:\n\n" + text + "\n\nDate/Time:"));
+}
+
+struct EndlessCase {
+    const char* name;
+    int32_t chunkCount;
+    int reads;
+};
+void PrintTo(const EndlessCase& c, std::ostream* os) { *os << c.name; }
+
+class AdpAlILogEndlessLog : public ::testing::TestWithParam<EndlessCase> {};
+
+TEST_P(AdpAlILogEndlessLog, EndsCleanly) {
+    auto h = hostWith(std::string("alilog-") + GetParam().name, [](emu::Host& host) {
+        host.controllers[0].terminalLog = std::string(1016, 'x');
+        host.controllers[0].terminalLogClaimedCount = GetParam().chunkCount;
+    });
+    clitest::Result r = h->cli(words("-AdpAlILog -a0"));
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ(GetParam().reads, clitest::journalCountOf(*h, "0x01090200"));
+    EXPECT_EQ(2u, countOf(r.out, "Date/Time:"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, AdpAlILogEndlessLog,
+                         ::testing::Values(EndlessCase{"NeverShort", 1016, 256 * 1024 / 1016 + 1},
+                                           EndlessCase{"PastAChunk", 1017, 1}, EndlessCase{"LastShort", 1015, 1}),
+                         [](const ::testing::TestParamInfo<EndlessCase>& info) { return std::string(info.param.name); });
+
+// The report shows the controller information that the model read; it sends no read of its own.
+// The model is refreshed (and reads it again) for the run, before each logical drive's member
+// list and before the event history.
+TEST(AdpAlILog, TheControllerInformationIsReadOnlyWithTheModel) {
+    auto h = hostWith("alilog-inforead", [](emu::Host&) {});
+    const int lds = static_cast<int>(clitest::loadState(*h).controllers[0].config.logicalDrives.size());
+    clitest::Result r = h->cli(words("-AdpAlILog -a0"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    EXPECT_EQ(1 + lds + 1, clitest::journalCountOf(*h, "0x01010000"));
+}
+
+} // namespace
