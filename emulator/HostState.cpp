@@ -213,10 +213,19 @@ bool parseHost(const std::string& text, Host& host, std::string& error) {
             {"ccSchedule.excludedTargets", c.ccSchedule.excludedTargets.size(), kCcScheduleMaxExcluded},
             {"ccSchedule.carried", c.ccSchedule.carried.size(), kCcScheduleCarriedBytes},
             {"patrolRead.carried", c.patrolRead.carried.size(), kPatrolReadCarriedBytes},
+            {"keyStore.keyId", c.keyStore.keyId.size(), kKeyIdWidth},
+            {"keyStore.pendingKeyId", c.keyStore.pendingKeyId.size(), kKeyIdWidth},
         };
         for (const auto& b : bounded) {
             if (b.count > b.room) {
                 error = "controllers[" + std::to_string(i) + "]." + b.path + ": the record holds " + std::to_string(b.room);
+                return false;
+            }
+        }
+        for (size_t d = 0; d < c.drives.size(); ++d) {
+            if (c.drives[d].keyId.size() > kKeyIdWidth) {
+                error = "controllers[" + std::to_string(i) + "].drives[" + std::to_string(d) +
+                        "].keyId: the record holds " + std::to_string(kKeyIdWidth);
                 return false;
             }
         }

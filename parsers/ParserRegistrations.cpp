@@ -15,6 +15,7 @@
 #include "parsers/ld/SelectorParsers.h"
 #include "parsers/pd/DpmStatParser.h"
 #include "parsers/pd/PdInfoParsers.h"
+#include "parsers/pd/SecurityParsers.h"
 
 static ParserFactoryRegistration<LdBbtEntriesParser> ldBbtEntriesParserRegistration;
 static ParserFactoryRegistration<AdpAllInfoParser> adpAllInfoParserRegistration;
@@ -59,3 +60,8 @@ static ParserFactoryRegistration<AdpEventLogParser> adpEventLogParserRegistratio
 static ParserFactoryRegistration<PerfMonParser> perfMonParserRegistration;
 static ParserFactoryRegistration<DpmStatParser> dpmStatParserRegistration;
 static ParserFactoryRegistration<AdAECParser> adAECParserRegistration;
+static ParserFactoryRegistration<CreateLockKeyParser> createLockKeyParserRegistration;
+static ParserFactoryRegistration<ReKeyParser> reKeyParserRegistration;
+static ParserFactoryRegistration<DestroyLockKeyParser> destroyLockKeyParserRegistration;
+static ParserFactoryRegistration<PdReprovisionParser> pdReprovisionParserRegistration;
+static ParserFactoryRegistration<AdPdKeyIDGetSetParser> adPdKeyIDGetSetParserRegistration;
