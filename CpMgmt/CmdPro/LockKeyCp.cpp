@@ -25,7 +25,6 @@ enum : unsigned int {
     MsgKeyIdReadFailed = 0x31f06,
     MsgKeyIdSet = 0x31f07,
     MsgKeyIdSetFailed = 0x31f08,
-    MsgDriveNotFound = 0x33005,
     MsgDriveKeyId = 0x33508,
     MsgDriveKeyIdFailed = 0x33509,
     MsgEncryptionDisabled = 0x36101,
@@ -375,17 +374,12 @@ int AdpPdKeyIDSetGetCp::showDriveKeyIds(CpController* context, uint8_t number, R
                                         ArrayList<EnclSlotId*>* drives) {
     for (unsigned int i = 0; i < drives->getCount(); ++i) {
         EnclSlotId* typed = drives->get(static_cast<unsigned char>(i));
-        uint16_t enclosure = typed->getEnclosureId();
-        uint8_t slot = typed->getSlot();
-        int status = resolveEnclosureId(context, &enclosure);
-        if (status != 0)
+        const uint8_t slot = typed->getSlot();
+        uint16_t enclosure = 0;
+        int status = 0;
+        PhysicalDevice* drive = findTypedDrive(context, manager, number, typed, &enclosure, &status);
+        if (!drive)
             return status;
-        EnclSlotId address(enclosure, slot);
-        PhysicalDevice* drive = manager->findPhysicalDevice(&address);
-        if (!drive) {
-            CtMessage::print(MsgDriveNotFound, number, formatEnclosureId(enclosure), slot);
-            return -1;
-        }
         string keyId;
         if (drive->getSecurityKeyId(keyId) != 0) {
             CtMessage::print(MsgDriveKeyIdFailed, formatEnclosureId(enclosure), slot);

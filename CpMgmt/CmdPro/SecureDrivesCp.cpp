@@ -19,7 +19,6 @@ enum : unsigned int {
     MsgVdCountFailed = 0x32001,
     MsgNoVds = 0x32004,
     MsgVdAbsent = 0x32005,
-    MsgDriveNotFound = 0x33005,
     MsgVdHeading = 0x3501a,
     MsgSecureFailed = 0x36109,
     MsgSecured = 0x3610a,
@@ -92,17 +91,12 @@ int PdReprovisionCp::process(CpController* context, ParsedObject* parsed) {
     int result = 0;
     for (unsigned int i = 0; drives && i < drives->getCount(); ++i) {
         EnclSlotId* typed = drives->get(static_cast<unsigned char>(i));
-        uint16_t enclosure = typed->getEnclosureId();
-        uint8_t slot = typed->getSlot();
-        int status = resolveEnclosureId(context, &enclosure);
-        if (status != 0)
+        const uint8_t slot = typed->getSlot();
+        uint16_t enclosure = 0;
+        int status = 0;
+        PhysicalDevice* drive = findTypedDrive(context, manager, number, typed, &enclosure, &status);
+        if (!drive)
             return status;
-        EnclSlotId address(enclosure, slot);
-        PhysicalDevice* drive = manager->findPhysicalDevice(&address);
-        if (!drive) {
-            CtMessage::print(MsgDriveNotFound, number, formatEnclosureId(enclosure), slot);
-            return -1;
-        }
         if (ask(drive, &PhysicalDevice::isInstantSecureEraseAllowed) == 1) {
             if (command->force != 1) {
                 CtMessage::print(MsgUseForce);

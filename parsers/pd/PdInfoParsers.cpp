@@ -7,15 +7,6 @@ namespace {
 
 const uint16_t kNoOwnCommandWord = 65535;
 
-// Marks the token at POSITION consumed when it carries CODE: 0, else -1.
-int takeKeyword(TokenList* tokens, unsigned char position, uint16_t code) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token || token->getId() != code)
-        return -1;
-    token->setConsumed(1);
-    return 0;
-}
-
 // The drive list text of the token at POSITION read into a new list (null when it cannot be
 // read); -1 when the token is not a drive list with a text.
 int readDriveList(TokenList* tokens, unsigned char position, EnclSlotList** out) {
@@ -42,6 +33,30 @@ const uint8_t kOperationLocate = 3;
 
 } // namespace
 
+int takeKeyword(TokenList* tokens, unsigned char position, uint16_t code) {
+    Token* token = ParserUtil::tokenAt(tokens, position);
+    if (!token || token->getId() != code)
+        return -1;
+    token->setConsumed(1);
+    return 0;
+}
+
+int appendPdIdDriveList(TokenList* tokens, unsigned char position, ArrayList<PdIdListObject*>& drives) {
+    EnclSlotList* list = nullptr;
+    if (readDriveList(tokens, position, &list) != 0 || !list)
+        return -1;
+    for (unsigned char i = 0; i < list->getCount(); ++i) {
+        PdIdListObject* drive = new PdIdListObject(list->get(i)->getEnclosureId(), list->get(i)->getSlot(), -1, -1);
+        if (!drive || !drives.add(drive)) {
+            delete drive;
+            ParserUtil::deleteEnclSlotList(list);
+            return -1;
+        }
+    }
+    ParserUtil::deleteEnclSlotList(list);
+    return 0;
+}
+
 // PDINFO -------------------------------------------------------------------------------------
 
 PdInfoParser::PdInfoParser(uint16_t commandCode) : Parser(commandCode), drives(nullptr), handedOver(false) {
@@ -52,18 +67,6 @@ PdInfoParser::PdInfoParser(uint16_t commandCode) : Parser(commandCode), drives(n
 PdInfoParser::~PdInfoParser() {
     if (!handedOver)
         ParserUtil::deleteEnclSlotList(drives);
-}
-
-template <class Make> ParsedObjectList* PdInfoParser::handOver(Make make) {
-    EnclSlotList* shared = drives;
-    return buildPerAdapter([&](uint8_t adapter) -> ParsedObject* {
-        ParsedObject* object = make(adapter, shared);
-        // From its first holder on the objects free the list, also when a later one cannot be
-        // made and the build deletes those made before it.
-        if (object)
-            handedOver = true;
-        return object;
-    });
 }
 
 void PdInfoParser::addDriveListHandlers() {
@@ -232,19 +235,7 @@ int PdOnLnParser::onPhysDrv(TokenList* tokens, unsigned char position) {
 }
 
 int PdOnLnParser::onDriveList(TokenList* tokens, unsigned char position) {
-    EnclSlotList* list = nullptr;
-    if (readDriveList(tokens, position, &list) != 0 || !list)
-        return -1;
-    for (unsigned char i = 0; i < list->getCount(); ++i) {
-        PdIdListObject* drive = new PdIdListObject(list->get(i)->getEnclosureId(), list->get(i)->getSlot(), -1, -1);
-        if (!drive || !drives.add(drive)) {
-            delete drive;
-            ParserUtil::deleteEnclSlotList(list);
-            return -1;
-        }
-    }
-    ParserUtil::deleteEnclSlotList(list);
-    return 0;
+    return appendPdIdDriveList(tokens, position, drives);
 }
 
 ParsedObjectList* PdOnLnParser::parse(TokenList* tokens) {

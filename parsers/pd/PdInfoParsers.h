@@ -9,6 +9,12 @@
 #include "frontend/ParserUtil.h"
 #include "frontend/ParsedObjectBases.h"
 
+// Marks the token at POSITION consumed when it carries CODE: 0, else -1.
+int takeKeyword(TokenList* tokens, unsigned char position, uint16_t code);
+// Appends a new drive for every element of the drive-list token at POSITION; -1 when the token
+// is not a readable drive list.
+int appendPdIdDriveList(TokenList* tokens, unsigned char position, ArrayList<PdIdListObject*>& drives);
+
 class PdInfoParser : public Parser {
 public:
     explicit PdInfoParser(uint16_t commandCode);
@@ -30,6 +36,18 @@ protected:
     EnclSlotList* drives;
     bool handedOver;
 };
+
+template <class Make> ParsedObjectList* PdInfoParser::handOver(Make make) {
+    EnclSlotList* shared = drives;
+    return buildPerAdapter([&](uint8_t adapter) -> ParsedObject* {
+        ParsedObject* object = make(adapter, shared);
+        // From its first holder on the objects free the list, also when a later one cannot be
+        // made and the build deletes those made before it.
+        if (object)
+            handedOver = true;
+        return object;
+    });
+}
 
 class PdReplaceMissingParser : public PdInfoParser {
 public:

@@ -9,11 +9,18 @@ namespace {
 // These parsers register their command words themselves.
 const uint16_t kNoOwnCommandWord = 65535;
 
-int takeKeyword(TokenList* tokens, unsigned char position, uint16_t code) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token || token->getId() != code)
+// The text word after the option at POSITION into FIELD (replacing an earlier one): both tokens
+// are consumed; -1 when no text word follows.
+int takeTextAfter(TokenList* tokens, unsigned char position, string* field) {
+    Token* word = ParserUtil::tokenAt(tokens, position + 1u);
+    if (!word)
         return -1;
-    token->setConsumed(1);
+    word->setConsumed(1);
+    TokenValueStr* text = dynamic_cast<TokenValueStr*>(word->getValue());
+    if (word->getId() != TOKEN_ALPHANUM_CONSTANT || !text)
+        return -1;
+    wipeSecret(*field);
+    *field = text->getValue();
     return 0;
 }
 
@@ -41,16 +48,7 @@ int SecurityTextParser::onTextOption(TokenList* tokens, unsigned char position) 
     if (token->getId() == TOKEN_OLDPASSPHRASE)
         oldIsPassphrase = 1;
     token->setConsumed(1);
-    Token* word = ParserUtil::tokenAt(tokens, position + 1u);
-    if (!word)
-        return -1;
-    word->setConsumed(1);
-    TokenValueStr* text = dynamic_cast<TokenValueStr*>(word->getValue());
-    if (word->getId() != TOKEN_ALPHANUM_CONSTANT || !text)
-        return -1;
-    wipeSecret(*field);
-    *field = text->getValue();
-    return 0;
+    return takeTextAfter(tokens, position, field);
 }
 
 int SecurityTextParser::onKeyword(TokenList* tokens, unsigned char position) {
@@ -175,51 +173,10 @@ ArrayList<unsigned short>* DestroyLockKeyParser::commandIds() {
     return newCodeList({TOKEN_DESTROYSECURITYKEY, TOKEN_DELETESECURITYKEY});
 }
 
-// Drive lists ----------------------------------------------------------------------------------
-
-SecurityDriveListParser::SecurityDriveListParser(uint16_t commandCode)
-    : SecurityTextParser(commandCode), drives(nullptr), handedOver(false) {
-    addHandler(commandCode, makeParserHandlerFunctor(*this, &SecurityTextParser::onKeyword));
-    addHandler(TOKEN_PHYSDRV, makeParserHandlerFunctor(*this, &SecurityDriveListParser::onPhysDrv));
-    addHandler(TOKEN_CHANNEL_TARGET_LIST, makeParserHandlerFunctor(*this, &SecurityDriveListParser::onDriveList));
-}
-
-SecurityDriveListParser::~SecurityDriveListParser() {
-    if (!handedOver)
-        ParserUtil::deleteEnclSlotList(drives);
-}
-
-int SecurityDriveListParser::onPhysDrv(TokenList* tokens, unsigned char position) {
-    return takeKeyword(tokens, position, TOKEN_PHYSDRV);
-}
-
-int SecurityDriveListParser::onDriveList(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token || token->getId() != TOKEN_CHANNEL_TARGET_LIST)
-        return -1;
-    TokenValueStr* text = dynamic_cast<TokenValueStr*>(token->getValue());
-    if (!text)
-        return -1;
-    ParserUtil::deleteEnclSlotList(drives);
-    drives = ParserUtil::parseEnclSlotList(text->getValue().c_str());
-    token->setConsumed(1);
-    return 0;
-}
-
-template <class Make> ParsedObjectList* SecurityDriveListParser::handOver(Make make) {
-    EnclSlotList* shared = drives;
-    return buildPerAdapter([&](uint8_t adapter) -> ParsedObject* {
-        ParsedObject* object = make(adapter, shared);
-        // From its first holder on the objects free the list.
-        if (object)
-            handedOver = true;
-        return object;
-    });
-}
-
 // PDINSTANTSECUREERASE, PDREPROVISION ------------------------------------------------------------
 
-PdReprovisionParser::PdReprovisionParser(uint16_t commandCode) : SecurityDriveListParser(commandCode), force(0) {
+PdReprovisionParser::PdReprovisionParser(uint16_t commandCode) : PdInfoParser(commandCode), force(0) {
+    addHandler(commandCode, makeParserHandlerFunctor(*this, &PdReprovisionParser::onCommandWord));
     addHandler(TOKEN_FORCE, makeParserHandlerFunctor(*this, &PdReprovisionParser::onForce));
 }
 
@@ -245,9 +202,15 @@ ArrayList<unsigned short>* PdReprovisionParser::commandIds() {
 
 // GETKEYID, SETKEYID -----------------------------------------------------------------------------
 
-AdPdKeyIDGetSetParser::AdPdKeyIDGetSetParser(uint16_t commandCode)
-    : SecurityDriveListParser(commandCode), keyId(" ") {
-    addTextOption(TOKEN_KEYID, &keyId);
+AdPdKeyIDGetSetParser::AdPdKeyIDGetSetParser(uint16_t commandCode) : PdInfoParser(commandCode), keyId(" ") {
+    addHandler(commandCode, makeParserHandlerFunctor(*this, &AdPdKeyIDGetSetParser::onCommandWord));
+    addHandler(TOKEN_KEYID, makeParserHandlerFunctor(*this, &AdPdKeyIDGetSetParser::onKeyId));
+}
+
+int AdPdKeyIDGetSetParser::onKeyId(TokenList* tokens, unsigned char position) {
+    if (takeKeyword(tokens, position, TOKEN_KEYID) != 0)
+        return -1;
+    return takeTextAfter(tokens, position, &keyId);
 }
 
 ParsedObjectList* AdPdKeyIDGetSetParser::parse(TokenList* tokens) {

@@ -7,6 +7,7 @@
 
 #include "frontend/Parser.h"
 #include "frontend/ParserUtil.h"
+#include "parsers/pd/PdInfoParsers.h"
 
 // A parser whose text options each store the word that follows into a field of its own.
 class SecurityTextParser : public Parser {
@@ -74,20 +75,8 @@ private:
     uint8_t typedAsDelete;
 };
 
-// The parsers that take a drive list, which passes to their parsed objects.
-class SecurityDriveListParser : public SecurityTextParser {
-protected:
-    explicit SecurityDriveListParser(uint16_t commandCode);
-    ~SecurityDriveListParser() override;
-    int onPhysDrv(TokenList* tokens, unsigned char position);
-    int onDriveList(TokenList* tokens, unsigned char position);
-    template <class Make> ParsedObjectList* handOver(Make make);
-
-    EnclSlotList* drives;
-    bool handedOver;
-};
-
-class PdReprovisionParser : public SecurityDriveListParser {
+// The drive lists of these two pass to their parsed objects, which share them.
+class PdReprovisionParser : public PdInfoParser {
 public:
     explicit PdReprovisionParser(uint16_t commandCode);
     ParsedObjectList* parse(TokenList* tokens) override;
@@ -100,7 +89,7 @@ private:
     uint8_t force;
 };
 
-class AdPdKeyIDGetSetParser : public SecurityDriveListParser {
+class AdPdKeyIDGetSetParser : public PdInfoParser {
 public:
     explicit AdPdKeyIDGetSetParser(uint16_t commandCode);
     ParsedObjectList* parse(TokenList* tokens) override;
@@ -108,6 +97,8 @@ public:
     static ArrayList<unsigned short>* commandIds();
 
 private:
+    int onKeyId(TokenList* tokens, unsigned char position);
+
     string keyId;
 };
 
