@@ -87,12 +87,10 @@ uint8_t ask(Adapter* adapter, int (Adapter::*query)(uint8_t*)) {
     return answer;
 }
 
-// A copy of a secret that is wiped when it goes.
+// A copy of a secret that is wiped when it goes. Built by braces from a getter's answer, the
+// member takes that answer itself: no unwiped temporary is left behind.
 struct Secret {
-    explicit Secret(const string& text) : value(text) {}
     ~Secret() { wipeSecret(value); }
-    Secret(const Secret&) = delete;
-    Secret& operator=(const Secret&) = delete;
     string value;
 };
 
@@ -181,8 +179,8 @@ int LockKeyCp::process(CpController* context, ParsedObject* parsed) {
     const uint16_t code = command->getCommandId();
     const int32_t oemId = oemIdOf(adapter_);
     const bool passphraseWording = oemId == kOemPassphraseWording;
-    Secret passphrase(command->getPassphrase());
-    Secret securityKey(command->getSecurityKey());
+    Secret passphrase{command->getPassphrase()};
+    Secret securityKey{command->getSecurityKey()};
     const bool hasKey = securityKey.value.length() > 0, hasPassphrase = passphrase.value.length() > 0;
     if ((code == TOKEN_CREATESECURITYKEY && hasPassphrase && !hasKey && !passphraseWording) ||
         (hasKey && passphraseWording) ||
@@ -237,12 +235,13 @@ int LockKeyCp::readKeys(LockKeyParsedObject* command, int32_t oemId) {
         return -1;
     if (oemId != kOemPassphraseWording) {
         wipeSecret(passphrase_);
-        passphrase_ = command->getPassphrase();
+        Secret typed{command->getPassphrase()};
+        passphrase_ = typed.value;
         if (passphrase_.length() > 0 && !checkKeyRules(passphrase_, "Passphrase"))
             return -1;
     }
     if (command->getCommandId() == TOKEN_CHANGESECURITYKEY) {
-        Secret oldKey(command->getOldSecurityKey());
+        Secret oldKey{command->getOldSecurityKey()};
         if (oldKey.value.length() > kMaxKeyRecordText) {
             CtMessage::print(MsgText, kInvalidInput);
             return -1;
@@ -252,7 +251,7 @@ int LockKeyCp::readKeys(LockKeyParsedObject* command, int32_t oemId) {
 }
 
 int LockKeyCp::changeKey(LockKeyParsedObject* command) {
-    Secret oldKey(command->getOldSecurityKey());
+    Secret oldKey{command->getOldSecurityKey()};
     uint8_t binding = 0;
     adapter_->getLockKeyBinding(&binding);
     int status = adapter_->setSecurityKey(key_, passphrase_, keyId_, kModeChange);
@@ -271,7 +270,7 @@ int LockKeyCp::useExternalKeyManagement(uint8_t number, LockKeyParsedObject* com
         CtMessage::print(MsgNoKeyAgent);
         return -1;
     }
-    Secret oldKey(command->getOldSecurityKey());
+    Secret oldKey{command->getOldSecurityKey()};
     if (command->getCommandId() == TOKEN_CHANGESECURITYKEY && oldKey.value.length() > kMaxKeyRecordText) {
         CtMessage::print(MsgText, kInvalidInput);
         return -1;
