@@ -190,6 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"SetKeyIdNoEncryption", 0, false, false, "-SetKeyID -KeyID abc -a0", kNoEncryption},
         Refusal{"OldKeyTooLong", 0, true, true,
                 "-ChangeSecurityKey -OldSecurityKey " + std::string(104, 'o') + " -SecurityKey Ab1!cdef -a0", kInvalid},
+        Refusal{"VerifyKeyTooLong", 0, true, true, "-VerifySecurityKey -SecurityKey " + std::string(104, 'v') + " -a0",
+                kInvalid},
         Refusal{"DestroyWithoutForce", 0, true, true, "-DestroySecurityKey -a0",
                 "Performing this operation will result in data corruption or data lost, use -force option if you "
                 "are sure to perform this operation. \n"},
