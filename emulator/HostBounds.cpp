@@ -48,14 +48,17 @@ bool withinRecordBounds(const Host& host, std::string& why) {
             if (!bound.check(at + ".deviceId", d.deviceId, kWordField) ||
                 !bound.check(at + ".enclosureId", d.enclosureId, kWordField) ||
                 !bound.check(at + ".slot", d.slot, kByteField) ||
-                !bound.check(at + ".sectorSize", d.sectorSize, kWordField))
+                !bound.check(at + ".sectorSize", d.sectorSize, kWordField) ||
+                !bound.check(at + ".keyId", d.keyId.size(), kKeyIdWidth))
                 return false;
         }
         // Lists laid out in fixed records: no more items than the record has room for.
         if (!bound.check(path + ".ccSchedule.excludedTargets", controller.ccSchedule.excludedTargets.size(),
                          kCcScheduleMaxExcluded) ||
             !bound.check(path + ".ccSchedule.carried", controller.ccSchedule.carried.size(), kCcScheduleCarriedBytes) ||
-            !bound.check(path + ".patrolRead.carried", controller.patrolRead.carried.size(), kPatrolReadCarriedBytes))
+            !bound.check(path + ".patrolRead.carried", controller.patrolRead.carried.size(), kPatrolReadCarriedBytes) ||
+            !bound.check(path + ".keyStore.keyId", controller.keyStore.keyId.size(), kKeyIdWidth) ||
+            !bound.check(path + ".keyStore.pendingKeyId", controller.keyStore.pendingKeyId.size(), kKeyIdWidth))
             return false;
         const std::string battery = batteryRangeError(controller.battery);
         if (!battery.empty()) {

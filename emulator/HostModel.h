@@ -418,6 +418,7 @@ struct Drive {
     // defect read.
     int32_t primaryDefects = 0;
     int32_t grownDefects = 0;
+    std::string keyId;         // the key id of the key that secured it
 };
 // The blocks a drive offers: the raw size less the reserved area, coerced down to whole MiB.
 inline uint64_t nonCoercedBlocks(const Drive& d) { return d.rawBlocks > 0x10000 ? d.rawBlocks - 0x10000 : 0; }
@@ -453,6 +454,7 @@ template <class Io> void describe(Io& io, Drive& r) {
     io.field("preparedForRemoval", r.preparedForRemoval);
     io.field("primaryDefects", r.primaryDefects);
     io.field("grownDefects", r.grownDefects);
+    io.field("keyId", r.keyId);
 }
 
 // One entry of the battery's learn-mode list.
@@ -658,6 +660,7 @@ struct LogicalDrive {
     uint32_t allowedOps = 0x00600054;
     // The world-wide name its device-identification page carries; 0 for one derived from the target.
     uint64_t identifier = 0;
+    bool secured = false; // made secure with the controller's key
 };
 template <class Io> void describe(Io& io, LogicalDrive& r) {
     io.field("targetId", r.targetId);
@@ -685,6 +688,7 @@ template <class Io> void describe(Io& io, LogicalDrive& r) {
     io.field("piType", r.piType);
     io.field("allowedOps", r.allowedOps);
     io.field("identifier", r.identifier);
+    io.field("secured", r.secured);
 }
 
 struct Spare {
@@ -1155,6 +1159,33 @@ const size_t kCcScheduleMaxExcluded = 74;
 const size_t kPatrolReadCarriedBytes = (0xC4 - 0x03) + (0xD0 - 0xCC);
 const size_t kCcScheduleCarriedBytes = (0x03 - 0x01) + (0xA8 - 0xA0);
 
+// The controller's security key. The firmware keeps digests of the key and of the pass phrase,
+// never their text, so that no secret reaches the state file. A change waits for the old key.
+struct KeyStore {
+    std::string keyDigest;
+    std::string passphraseDigest;
+    std::string keyId;
+    bool external = false; // the key comes from an external key manager
+    bool changePending = false;
+    std::string pendingKeyDigest;
+    std::string pendingPassphraseDigest;
+    std::string pendingKeyId;
+    bool pendingExternal = false;
+};
+template <class Io> void describe(Io& io, KeyStore& r) {
+    io.field("keyDigest", r.keyDigest);
+    io.field("passphraseDigest", r.passphraseDigest);
+    io.field("keyId", r.keyId);
+    io.field("external", r.external);
+    io.field("changePending", r.changePending);
+    io.field("pendingKeyDigest", r.pendingKeyDigest);
+    io.field("pendingPassphraseDigest", r.pendingPassphraseDigest);
+    io.field("pendingKeyId", r.pendingKeyId);
+    io.field("pendingExternal", r.pendingExternal);
+}
+// A key id fills at most its 256-byte field.
+const size_t kKeyIdWidth = 256;
+
 struct Controller {
     uint32_t hostNumber = 0;
     std::string driver = "sas"; // "sas" (norvraid_sas) or "swr" (norvsr)
@@ -1194,6 +1225,7 @@ struct Controller {
     uint32_t pendingHostLinkSpeed = 0; // taken at the next restart; 0: none pending
     // JBOD-to-unconfigured-good conversions the controller still allows; 0xFFFFFFFF: no limit.
     uint32_t jbodConversionsLeft = 0xFFFFFFFF;
+    KeyStore keyStore;
 };
 template <class Io> void describe(Io& io, Controller& r) {
     io.field("hostNumber", r.hostNumber);
@@ -1230,6 +1262,7 @@ template <class Io> void describe(Io& io, Controller& r) {
     io.field("terminalLogBbu", r.terminalLogBbu);
     io.field("pendingHostLinkSpeed", r.pendingHostLinkSpeed);
     io.field("jbodConversionsLeft", r.jbodConversionsLeft);
+    io.field("keyStore", r.keyStore);
 }
 
 struct DriverInfo {

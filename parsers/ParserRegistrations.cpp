@@ -23,6 +23,7 @@
 #include "parsers/pd/DriveMappingParsers.h"
 #include "parsers/pd/PdInfoParsers.h"
 #include "parsers/pd/PdStateParsers.h"
+#include "parsers/pd/SecurityParsers.h"
 
 static ParserFactoryRegistration<PhySetLinkSpeedParser> phySetLinkSpeedParserRegistration;
 static ParserFactoryRegistration<LdBbtEntriesParser> ldBbtEntriesParserRegistration;
@@ -70,6 +71,11 @@ static ParserFactoryRegistration<AdpAutoRbldParser> adpAutoRbldParserRegistratio
 static ParserFactoryRegistration<AdpCountParser> adpCountParserRegistration;
 static ParserFactoryRegistration<EncInfoParser> encInfoParserRegistration;
 static ParserFactoryRegistration<LdMakeSecureParser> ldMakeSecureParserRegistration;
+static ParserFactoryRegistration<PdReprovisionParser> pdReprovisionParserRegistration;
+static ParserFactoryRegistration<DestroyLockKeyParser> destroyLockKeyParserRegistration;
+static ParserFactoryRegistration<ReKeyParser> reKeyParserRegistration;
+static ParserFactoryRegistration<CreateLockKeyParser> createLockKeyParserRegistration;
+static ParserFactoryRegistration<AdPdKeyIDGetSetParser> adPdKeyIDGetSetParserRegistration;
 static ParserFactoryRegistration<CliVersionParser> cliVersionParserRegistration;
 static ParserFactoryRegistration<AdpDiagParser> adpDiagParserRegistration;
 static ParserFactoryRegistration<AdpGetPciInfoParser> adpGetPciInfoParserRegistration;

@@ -9,6 +9,7 @@
 #include "controller/ControllerId.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
+#include "frontend/EnclSlotId.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ const unsigned int MSG_SEVERAL_ENCLOSURES = 0x33008;
 const unsigned int MSG_DIRECT_AND_ENCLOSURE = 0x33009;
 const unsigned int MSG_DRIVE_UNREADABLE = 0x33006;
 const unsigned int MSG_CONFIG_UNREADABLE = 0x35021;
+const unsigned int MSG_DRIVE_NOT_FOUND = 0x33005;
 
 } // namespace
 
@@ -98,4 +100,19 @@ int resolveEnclosureId(CpController* context, uint16_t* enclosureId) {
     else if (status == 2)
         CtMessage::print(MSG_DIRECT_AND_ENCLOSURE);
     return status;
+}
+
+PhysicalDevice* findTypedDrive(CpController* context, RaidManager* manager, uint8_t adapter,
+                               const EnclSlotId* typed, uint16_t* enclosure, int* status) {
+    *enclosure = typed->getEnclosureId();
+    *status = resolveEnclosureId(context, enclosure);
+    if (*status != 0)
+        return nullptr;
+    EnclSlotId address(*enclosure, typed->getSlot());
+    PhysicalDevice* drive = manager->findPhysicalDevice(&address);
+    if (!drive) {
+        CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter, formatEnclosureId(*enclosure), typed->getSlot());
+        *status = -1;
+    }
+    return drive;
 }

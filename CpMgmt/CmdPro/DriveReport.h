@@ -9,6 +9,7 @@
 
 class Adapter;
 class CpController;
+class EnclSlotId;
 class PhysicalDevice;
 class RaidManager;
 
@@ -38,5 +39,9 @@ void printDriveUnreadable(PhysicalDevice* drive, uint8_t adapter);
 // 0; 1 several enclosures, 2 an enclosure and directly attached drives (each after its
 // message); -1 without a RAID manager or when the enclosures cannot be counted.
 int resolveEnclosureId(CpController* context, uint16_t* enclosureId);
+// The drive TYPED names, its enclosure resolved into *ENCLOSURE. Null with *STATUS the resolution's
+// status when that failed, or -1 after message 0x33005 when no such drive is found.
+PhysicalDevice* findTypedDrive(CpController* context, RaidManager* manager, uint8_t adapter,
+                               const EnclSlotId* typed, uint16_t* enclosure, int* status);
 
 #endif

@@ -107,6 +107,14 @@ std::vector<uint8_t> standardInquiryData(const Enclosure& e);
 // drive information record carries.
 std::vector<uint8_t> driveIdentificationPage(const Drive& d);
 
+// The security bits of a drive's allowed-operations word: bit 17, an instant secure erase, for an
+// encryption-capable drive not locked by a foreign key.
+uint32_t driveSecurityAllowedOps(const Drive& d);
+// A logical drive may be made secure: not yet secured, a key assigned, every member can encrypt.
+bool ldMakeSecureAllowed(const Controller& c, const LogicalDrive& l);
+// A logical drive's allowed-operations word, its make-secure bit (6) following the key store.
+uint32_t ldAllowedOps(const Controller& c, const LogicalDrive& l);
+
 } // namespace emu
 
 #endif

@@ -50,7 +50,7 @@ uint8_t readLdAllowedOps(FirmwareContext& ctx, DcmdRequest& rq) {
     if (!l)
         return FwDeviceNotFound;
     Record r(4);
-    r.put32(0, l->allowedOps);
+    r.put32(0, ldAllowedOps(ctx.controller, *l));
     return answer(rq, r);
 }
 

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -283,6 +284,9 @@ public:
             return -1;
         ++sent[p->getOpcode()];
         lengths[p->getOpcode()].push_back(p->getRequestedLength());
+        mailboxes[p->getOpcode()] = p->getMailboxWord0();
+        const uint8_t* data = static_cast<const uint8_t*>(p->getDataBuffer());
+        received[p->getOpcode()].assign(data, data ? data + p->getRequestedLength() : data);
         std::vector<std::vector<uint8_t> >& next = queued[p->getOpcode()];
         if (!next.empty()) {
             answers[p->getOpcode()] = next.front();
@@ -302,6 +306,9 @@ public:
     std::map<uint32_t, std::vector<std::vector<uint8_t> > > queued;
     std::map<uint32_t, int> sent;
     std::map<uint32_t, std::vector<uint32_t> > lengths;
+    // The first mailbox word and the data area of each opcode's last request.
+    std::map<uint32_t, uint32_t> mailboxes;
+    std::map<uint32_t, std::vector<uint8_t> > received;
 };
 
 struct HandFedController {
@@ -1439,3 +1446,45 @@ TEST(RaidAdapterSchedules, SsdPatrolReadNeedsThePropertiesBit) {
 }
 
 } // namespace
+
+// The key blocks as the facade builds them: texts in their fields, zero elsewhere, a key id that
+// fills its field without a terminator, and a text too long for its field refused unsent.
+TEST(RaidAdapter, SecurityKeyBlocksCarryEachTextInItsField) {
+    HandFedController c;
+    c.record(0x01150100, 0);
+    c.record(0x01150700, 0);
+    c.record(0x01150302, 0);
+    AdapterDataTgo a(c.controller, nullptr);
+    const std::string keyId(256, 'k');
+    ASSERT_EQ(0, a.setSecurityKey(string("Ab1!cdef"), string(""), string(keyId.c_str()), 4));
+    const std::vector<uint8_t>& block = c.firmware.received[0x01150100];
+    ASSERT_EQ(364u, block.size());
+    EXPECT_EQ(4u, c.firmware.mailboxes[0x01150100] & 0xFF);
+    EXPECT_EQ(0, memcmp(block.data(), "Ab1!cdef", 9));
+    EXPECT_TRUE(std::all_of(block.begin() + 0x09, block.begin() + 0x6C, [](uint8_t b) { return b == 0; }))
+        << "an empty pass phrase leaves 0x024-0x06B zero";
+    EXPECT_EQ(keyId, std::string(block.begin() + 0x6C, block.end())) << "256 characters, no terminator";
+
+    ASSERT_EQ(0, a.applySecurityKeyExternal());
+    const std::vector<uint8_t>& apply = c.firmware.received[0x01150700];
+    ASSERT_EQ(104u, apply.size());
+    EXPECT_TRUE(std::all_of(apply.begin(), apply.end(), [](uint8_t b) { return b == 0; }));
+
+    const struct {
+        const char* what;
+        std::function<int()> send;
+        uint32_t opcode;
+    } tooLong[] = {
+        {"key of 36", [&] { return a.setSecurityKey(string(std::string(36, 'a').c_str()), string(""), string(""), 0); }, 0x01150100},
+        {"pass phrase of 72", [&] { return a.setSecurityKey(string("k"), string(std::string(72, 'p').c_str()), string(""), 0); }, 0x01150100},
+        {"key id of 257", [&] { return a.setSecurityKey(string("k"), string(""), string(std::string(257, 'i').c_str()), 0); }, 0x01150100},
+        {"old key of 104", [&] { return a.applySecurityKey(string(std::string(104, 'o').c_str())); }, 0x01150700},
+        {"verify key of 104", [&] { return a.verifySecurityKey(string(std::string(104, 'v').c_str()), 0); }, 0x01150500},
+        {"key id of 257 alone", [&] { return a.setSecurityKeyId(string(std::string(257, 'i').c_str())); }, 0x01150302},
+    };
+    for (const auto& row : tooLong) {
+        int before = c.firmware.sent[row.opcode];
+        EXPECT_EQ(-1, row.send()) << row.what;
+        EXPECT_EQ(before, c.firmware.sent[row.opcode]) << row.what << ": nothing sent";
+    }
+}
