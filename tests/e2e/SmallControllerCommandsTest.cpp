@@ -587,9 +587,7 @@ TEST(DirectPdMapping, ARefusedWriteChangesNothing) {
     EXPECT_TRUE(before == stateText(h)) << "the controller changed";
 }
 
-// Waits for the emulated default-settings write (0x010E0202), which the controller-properties
-// work brings; enable it once that is in.
-TEST(DirectPdMapping, DISABLED_EnableAndDisableWriteTheBlockBack) {
+TEST(DirectPdMapping, EnableAndDisableWriteTheBlockBack) {
     EmuHost h("pd-mapping-set");
     emuOk(h, "create");
     const char* const lines[] = {"-DirectPdMapping -Enbl -a0", "-DirectPdMapping -Dsbl -a0"};
