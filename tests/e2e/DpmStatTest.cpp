@@ -202,3 +202,28 @@ TEST(DpmStat, ClearSendsTheKindsMaskAndTheNextDisplayShowsItCleared) {
 }
 
 } // namespace
+
+namespace {
+
+// The drive-monitoring property: a set changes the emulated configuration, the get reads it back.
+TEST(DpmProperty, SetThenGetFollowTheControllersConfiguration) {
+    EmuHost h("dpm-property");
+    const struct {
+        const char* set;
+        uint32_t enabled;
+        const char* setLine;
+        const char* getLine;
+    } rows[] = {
+        {"0", 0, "Adapter 0: Set DPM is Disabled success.\n", "DPM is Disabled on Adapter 0.\n"},
+        {"1", 1, "Adapter 0: Set DPM is Enabled success.\n", "DPM is Enabled on Adapter 0.\n"},
+    };
+    for (const auto& row : rows) {
+        clitest::Result r = h.cli({"-AdpSetProp", "DPMENABLE", row.set, "-a0"});
+        EXPECT_EQ(kBlankedLine + row.setLine + exitLine(0), r.out) << row.set;
+        EXPECT_EQ(row.enabled, clitest::loadState(h).controllers[0].dpm.enabled) << row.set;
+        r = h.cli(words("-AdpGetProp DPMENABLE -a0"));
+        EXPECT_EQ(kBlankedLine + row.getLine + exitLine(0), r.out) << row.set;
+    }
+}
+
+} // namespace
