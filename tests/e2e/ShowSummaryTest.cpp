@@ -160,4 +160,34 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+struct FailureCase {
+    const char* name;
+    const char* opcode;  // with the count of its requests served first (the RAID model's own reads)
+    const char* message; // the line the failure prints
+};
+
+class ShowSummaryFailure : public ::testing::TestWithParam<FailureCase> {};
+
+// A failed firmware request ends the report with its status; what was written stays in the file,
+// which is closed.
+TEST_P(ShowSummaryFailure, EndsWithTheFirmwareStatus) {
+    const FailureCase& c = GetParam();
+    EmuHost h = clitest::copiedHost("summary-fail-" + std::string(c.name), "");
+    h.emu(words(std::string("fault status --opcode ") + c.opcode + " --status 0x03"));
+    clitest::Result r = h.cli(words("-ShowSummary -f sum.txt -a0"));
+    EXPECT_EQ(3, r.exitCode) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find(c.message)) << r.out;
+    EXPECT_EQ(0u, clitest::readFile(h.dir() + "/sum.txt").find("System\n")) << r.out;
+    EXPECT_EQ(std::string::npos, clitest::readFile(h.dir() + "/sum.txt").find("Hardware")) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ShowSummaryFailure,
+    ::testing::Values(FailureCase{"defaults", "0x010E0201", "Adapter #0: Failed to Perform AdpAll information Operation.\n"},
+                      FailureCase{"battery", "0x05010000", "Failed to get BBU Information\n"},
+                      FailureCase{"drive_list", "0x02010000 --after 2", "\nExit Code: 0x03\n"},
+                      FailureCase{"enclosures", "0x09010000", "Failed to get Enclosure List...\n"},
+                      FailureCase{"ld_list", "0x03010000", "\nExit Code: 0x03\n"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
 } // namespace
