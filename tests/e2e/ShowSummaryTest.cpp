@@ -160,6 +160,20 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// Spanned levels show the primary level followed by "0"; a drive's state and power follow its record.
+TEST(ShowSummary, SpannedLevelsAndDriveStates) {
+    EmuHost h = clitest::copiedHost("summary-levels", "--drives 20 --lds 50:3:2,60:4:2,1:2 --drive-states 19=offline",
+                                    {{"controllers.0.drives.18.powerState", "1"}});
+    clitest::Result r = h.cli(words("-ShowSummary -a0"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    for (const char* level : {"50", "60", "1"})
+        EXPECT_NE(std::string::npos, r.out.find(std::string("                RAID Level         : ") + level + " \n"))
+            << level << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("                State              : Offline\n")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("                Power State        : Spun down\n")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("                 Status            : Need Attention")) << r.out;
+}
+
 struct FailureCase {
     const char* name;
     const char* opcode;  // with the count of its requests served first (the RAID model's own reads)
