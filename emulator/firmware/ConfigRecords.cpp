@@ -51,7 +51,7 @@ const uint32_t kUsedByConfig = 0x02, kForeign = 0x10;
 // Logical-drive list (1032 bytes).
 namespace ll {
 enum : size_t { Size = 1032, Count = 0x00, Entries = 0x08, EntrySize = 16, TargetId = 0x00, Sequence = 0x02,
-                Blocks = 0x08 };
+                State = 0x04, Blocks = 0x08 };
 }
 
 // Logical-drive entry (the configuration blob's 256-byte record, the head of the 384-byte
@@ -319,6 +319,8 @@ uint8_t readLdList(FirmwareContext& ctx, DcmdRequest& rq) {
         size_t e = ll::Entries + i * ll::EntrySize;
         r.put8(e + ll::TargetId, l.targetId);
         r.put16(e + ll::Sequence, l.sequence);
+        uint32_t state = ldStateCode(l.state);
+        r.put8(e + ll::State, state == 0xFFFF ? 0 : state);
         r.put64(e + ll::Blocks, dataBlocks(l, drivesPerSpan(c, l)));
     }
     return answer(rq, r);

@@ -1,0 +1,207 @@
+// The summary report end to end: its System, Hardware and Storage lines on the screen and in a
+// file, with values read from the emulated host, the controller status per cause, and a file that
+// keeps every controller's report.
+#include "support/CliRun.h"
+#include "support/HostTemplate.h"
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using clitest::EmuHost;
+using clitest::exitLine;
+using clitest::stateValue;
+using clitest::words;
+
+const char* const kLdHost = "--lds 10:2:2,5:3 --ld-ops ld-check:1:100";
+
+std::string sasAddressText(const EmuHost& h, int controller) {
+    unsigned long long sas = std::strtoull(
+        stateValue(h, "controllers." + std::to_string(controller) + ".identity.sasAddress").c_str(), nullptr, 10);
+    char text[32];
+    snprintf(text, sizeof text, "%llx", sas);
+    return text;
+}
+
+// The kernel's version text as the report shows it: cut at its first '('.
+std::string osText(const EmuHost& h) {
+    std::string sandbox = h.emu({"sandbox"}).out;
+    while (!sandbox.empty() && (sandbox.back() == '\n' || sandbox.back() == ' '))
+        sandbox.pop_back();
+    std::string text = clitest::readFile(sandbox + "/proc/version");
+    return text.substr(0, text.find('('));
+}
+
+std::string productLine(const EmuHost& h, int controller) {
+    std::string c = "controllers." + std::to_string(controller) + ".";
+    return "                 ProductName       : " + stateValue(h, c + "identity.productName") + "(Bus " +
+           stateValue(h, c + "pci.bus") + ", Dev " + stateValue(h, c + "pci.device") + ")\n";
+}
+
+TEST(ShowSummary, ScreenReportFromTheEmulatedState) {
+    EmuHost h = clitest::copiedHost("summary-screen", kLdHost);
+    clitest::Result r = h.cli(words("-ShowSummary -a0"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    const std::string& out = r.out;
+    EXPECT_NE(std::string::npos, out.find("System\n\tOperating System:  " + osText(h) + "\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("\tDriver Version: " + stateValue(h, "driver.version") + "\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("\tCLI Version: ")) << out;
+    EXPECT_NE(std::string::npos, out.find("\nHardware\n        Controller\n" + productLine(h, 0))) << out;
+    EXPECT_NE(std::string::npos, out.find("                 SAS Address       : " + sasAddressText(h, 0) + "\n"));
+    EXPECT_NE(std::string::npos,
+              out.find("                 Status            : Optimal\n        BBU\n"
+                       "                 BBU Type          : Varko\n"
+                       "                 Status            : Healthy\n        Enclosure\n"))
+        << out;
+    EXPECT_NE(std::string::npos, out.find("                 Type              : SES\n"
+                                          "                 Status            : OK\n\n        PD \n"))
+        << out;
+    // A drive in an enclosure: its connector, place and position; the blank before '>' and after
+    // the slot number belong to the screen form.
+    EXPECT_NE(std::string::npos, out.find("<Internal><Encl Pos 1 >: Slot 0 \n"
+                                          "                Vendor Id          : " +
+                                          stateValue(h, "controllers.0.drives.0.vendor")))
+        << out;
+    EXPECT_NE(std::string::npos, out.find("Storage\n\n       Virtual Drives\n"
+                                          "                Virtual drive      : Target Id 0 ,VD name " +
+                                          stateValue(h, "controllers.0.config.logicalDrives.0.name") + "\n"))
+        << out;
+    EXPECT_NE(std::string::npos, out.find("                RAID Level         : 10 \n")) << out;
+    EXPECT_NE(std::string::npos, out.find("                State              : Optimal\n"
+                                          "                Operation In Progress : Consistency Check\n"
+                                          "                RAID Level         : 5 \n"))
+        << out;
+    EXPECT_EQ(std::string::npos, out.find("Snapshot State     : Enabled")) << out;
+    EXPECT_NE(std::string::npos, out.find(exitLine(0)));
+}
+
+TEST(ShowSummary, FileReportAndTheLineEndsThatStayOnTheScreen) {
+    EmuHost h = clitest::copiedHost("summary-file", kLdHost);
+    clitest::Result r = h.cli(words("-ShowSummary -f sum.txt -a0"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    std::string file = clitest::readFile(h.dir() + "/sum.txt");
+    EXPECT_EQ(0u, file.find("System\n\tOperating System:  " + osText(h) + "\n")) << file;
+    EXPECT_NE(std::string::npos, file.find("\tCLI Version: ")) << file;
+    EXPECT_NE(std::string::npos, file.find("\n\nHardware\n        Controller\n" + productLine(h, 0))) << file;
+    EXPECT_NE(std::string::npos, file.find("                 Status            : Optimal\n        BBU\n")) << file;
+    EXPECT_NE(std::string::npos, file.find("<Internal><Encl Pos 1>: Slot 0\n")) << file;
+    EXPECT_NE(std::string::npos, file.find("       Virtual Drives\n"
+                                           "                Virtual drive      : Target Id 0,VD name "))
+        << file;
+    EXPECT_NE(std::string::npos, file.find("                RAID Level         : 10\n")) << file;
+    // The screen gets the drive and virtual-drive heading line ends and one per RAID level.
+    EXPECT_EQ(std::string::npos, r.out.find("System")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("\n\n\n\n")) << r.out;
+}
+
+TEST(ShowSummary, FileKeepsEveryControllersReport) {
+    EmuHost h = clitest::copiedHost("summary-two", "--controllers 2");
+    clitest::Result r = h.cli(words("-ShowSummary -f sum.txt -aALL"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    std::string file = clitest::readFile(h.dir() + "/sum.txt");
+    size_t first = file.find(productLine(h, 0));
+    size_t second = file.find(productLine(h, 1));
+    EXPECT_NE(std::string::npos, first) << file;
+    EXPECT_NE(std::string::npos, second) << file;
+    EXPECT_LT(first, second) << file;
+    EXPECT_NE(std::string::npos, file.find("SAS Address       : " + sasAddressText(h, 1) + "\n")) << file;
+}
+
+TEST(ShowSummary, WithoutBatteryTheSectionIsLeftOut) {
+    // The firmware answers the battery status of a missing pack with status 0x22.
+    EmuHost h = clitest::copiedHost("summary-nobbu", "");
+    h.emu(words("fault status --opcode 0x05010000 --status 0x22"));
+    clitest::Result r = h.cli(words("-ShowSummary -a0"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("BBU")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("                 Status            : Optimal\n        Enclosure\n"))
+        << r.out;
+}
+
+struct AttentionCase {
+    const char* name;
+    const char* create;
+    clitest::StatePairs sets;
+    const char* driveState; // a drive state line the report must hold, or null
+};
+
+class ShowSummaryAttention : public ::testing::TestWithParam<AttentionCase> {};
+
+TEST_P(ShowSummaryAttention, ControllerNeedsAttention) {
+    const AttentionCase& c = GetParam();
+    EmuHost h = clitest::copiedHost(std::string("summary-") + c.name, c.create, c.sets);
+    clitest::Result r = h.cli(words("-ShowSummary -a0"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("                 Status            : Need Attention\n")) << r.out;
+    if (c.driveState) {
+        EXPECT_NE(std::string::npos, r.out.find(std::string("                State              : ") +
+                                                c.driveState + "\n"))
+            << r.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, ShowSummaryAttention,
+    ::testing::Values(AttentionCase{"failed-drive", "--drive-states 2=failed", {}, "Failed"},
+                      AttentionCase{"bad-drive", "--drive-states 2=unconfigured-bad", {}, "Unconfigured Bad"},
+                      AttentionCase{"degraded-ld", "--lds 1:2 --pull 0", {}, nullptr},
+                      AttentionCase{"faulty-enclosure", "", {{"controllers.0.enclosures.0.status", "1"}}, nullptr},
+                      AttentionCase{"battery-bits", "", {{"controllers.0.battery.statusFlags", "4"}}, nullptr}),
+    [](const ::testing::TestParamInfo<AttentionCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (ch == '-')
+                ch = '_';
+        return name;
+    });
+
+// Spanned levels show the primary level followed by "0"; a drive's state and power follow its record.
+TEST(ShowSummary, SpannedLevelsAndDriveStates) {
+    EmuHost h = clitest::copiedHost("summary-levels", "--drives 20 --lds 50:3:2,60:4:2,1:2 --drive-states 19=offline",
+                                    {{"controllers.0.drives.18.powerState", "1"}});
+    clitest::Result r = h.cli(words("-ShowSummary -a0"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    for (const char* level : {"50", "60", "1"})
+        EXPECT_NE(std::string::npos, r.out.find(std::string("                RAID Level         : ") + level + " \n"))
+            << level << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("                State              : Offline\n")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("                Power State        : Spun down\n")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("                 Status            : Need Attention")) << r.out;
+}
+
+struct FailureCase {
+    const char* name;
+    const char* opcode;  // with the count of its requests served first (the RAID model's own reads)
+    const char* message; // the line the failure prints
+};
+
+class ShowSummaryFailure : public ::testing::TestWithParam<FailureCase> {};
+
+// A failed firmware request ends the report with its status; what was written stays in the file,
+// which is closed.
+TEST_P(ShowSummaryFailure, EndsWithTheFirmwareStatus) {
+    const FailureCase& c = GetParam();
+    EmuHost h = clitest::copiedHost("summary-fail-" + std::string(c.name), "");
+    h.emu(words(std::string("fault status --opcode ") + c.opcode + " --status 0x03"));
+    clitest::Result r = h.cli(words("-ShowSummary -f sum.txt -a0"));
+    EXPECT_EQ(3, r.exitCode) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find(c.message)) << r.out;
+    EXPECT_EQ(0u, clitest::readFile(h.dir() + "/sum.txt").find("System\n")) << r.out;
+    EXPECT_EQ(std::string::npos, clitest::readFile(h.dir() + "/sum.txt").find("Hardware")) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ShowSummaryFailure,
+    ::testing::Values(FailureCase{"defaults", "0x010E0201", "Adapter #0: Failed to Perform AdpAll information Operation.\n"},
+                      FailureCase{"battery", "0x05010000", "Failed to get BBU Information\n"},
+                      FailureCase{"drive_list", "0x02010000 --after 2", "\nExit Code: 0x03\n"},
+                      FailureCase{"enclosures", "0x09010000", "Failed to get Enclosure List...\n"},
+                      FailureCase{"ld_list", "0x03010000", "\nExit Code: 0x03\n"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+} // namespace
