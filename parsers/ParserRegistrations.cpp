@@ -18,6 +18,7 @@
 #include "parsers/adapter/PhyPciConnectorParsers.h"
 #include "parsers/adapter/TermLogDiagParsers.h"
 #include "parsers/ld/CfgAddParsers.h"
+#include "parsers/ld/LdOperationParser.h"
 #include "parsers/ld/SelectorParsers.h"
 #include "parsers/pd/DpmStatParser.h"
 #include "parsers/pd/DriveMappingParsers.h"
@@ -43,6 +44,7 @@ static ParserFactoryRegistration<CfgSpanAddParser> cfgSpanAddParserRegistration;
 static ParserFactoryRegistration<LdPdInfoParser> ldPdInfoParserRegistration;
 static ParserFactoryRegistration<AdpPropertyParser> adpPropertyParserRegistration;
 static ParserFactoryRegistration<LdInfoParser> ldInfoParserRegistration;
+static ParserFactoryRegistration<LdOperationParser> ldOperationParserRegistration;
 static ParserFactoryRegistration<AdpFlashParser> adpFlashParserRegistration;
 static ParserFactoryRegistration<ObjNumberParser> objNumberParserRegistration;
 static ParserFactoryRegistration<AdpBiosParser> adpBiosParserRegistration;
