@@ -633,6 +633,7 @@ struct LogicalDrive {
     uint32_t encryption = 0;
     bool consistent = true;
     bool bgiDisabled = false; // automatic background initialisation switched off
+    bool blockLifted = false; // the block of an offline SSD caching volume was removed
     // An SSD caching volume and the target ids of the logical drives it caches.
     bool sscd = false;
     std::vector<uint32_t> cachedTargets;
@@ -664,6 +665,7 @@ template <class Io> void describe(Io& io, LogicalDrive& r) {
     io.field("encryption", r.encryption);
     io.field("consistent", r.consistent);
     io.field("bgiDisabled", r.bgiDisabled);
+    io.field("blockLifted", r.blockLifted);
     io.field("sscd", r.sscd);
     io.field("cachedTargets", r.cachedTargets);
     io.field("preservedCache", r.preservedCache);

@@ -19,6 +19,7 @@
 #include "parsers/adapter/TermLogDiagParsers.h"
 #include "parsers/ld/CfgAddParsers.h"
 #include "parsers/ld/LdOperationParser.h"
+#include "parsers/ld/LdPropParser.h"
 #include "parsers/ld/SelectorParsers.h"
 #include "parsers/pd/DpmStatParser.h"
 #include "parsers/pd/DriveMappingParsers.h"
@@ -44,6 +45,7 @@ static ParserFactoryRegistration<CfgSpanAddParser> cfgSpanAddParserRegistration;
 static ParserFactoryRegistration<LdPdInfoParser> ldPdInfoParserRegistration;
 static ParserFactoryRegistration<AdpPropertyParser> adpPropertyParserRegistration;
 static ParserFactoryRegistration<LdInfoParser> ldInfoParserRegistration;
+static ParserFactoryRegistration<LdPropParser> ldPropParserRegistration;
 static ParserFactoryRegistration<LdOperationParser> ldOperationParserRegistration;
 static ParserFactoryRegistration<AdpFlashParser> adpFlashParserRegistration;
 static ParserFactoryRegistration<ObjNumberParser> objNumberParserRegistration;

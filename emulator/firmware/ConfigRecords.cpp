@@ -281,7 +281,7 @@ void putLdEntry(Record& r, size_t at, const Controller& c, const LogicalDrive& l
     // A drive whose SSD cache went offline is blocked until the cache is back.
     bool cacheOffline = cachedByOfflineSscd(c, l);
     r.put8(at + ld::SscdOffline, cacheOffline ? 1 : 0);
-    r.put8(at + ld::CurrentAccess, cacheOffline ? 3 : l.accessPolicy);
+    r.put8(at + ld::CurrentAccess, cacheOffline && !l.blockLifted ? 3 : l.accessPolicy);
     for (size_t i = 0; i < depth; ++i) {
         size_t s = at + ld::Spans + i * ld::SpanSize;
         r.put64(s + ld::SpanStart, l.spans[i].startBlock);

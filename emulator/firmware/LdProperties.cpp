@@ -9,7 +9,23 @@ namespace emu {
 
 namespace {
 
-enum : uint32_t { OpLdProperties = 0x03040000 };
+enum : uint32_t {
+    OpLdProperties = 0x03040000,
+    OpRemoveBlockedAccess = 0x03040010,
+    OpSetConsistent = 0x0305E100,
+    OpDisablePi = 0x03140100,
+};
+
+// Target byte of a blocked-access removal that covers every logical drive.
+const uint8_t kAllTargets = 0xFF;
+const uint8_t FwPiNotEnabled = 0x01;
+
+LogicalDrive* findLd(Controller& c, uint32_t targetId) {
+    for (LogicalDrive& l : c.config.logicalDrives)
+        if (l.targetId == targetId)
+            return &l;
+    return nullptr;
+}
 
 namespace props {
 enum : size_t { Size = 32, Name = 0x04, NameWidth = 16, DefaultCache = 0x14, Access = 0x15, DiskCache = 0x16,
@@ -27,10 +43,7 @@ bool batteryProtectsCache(const Battery& b) {
 
 uint8_t writeLdProperties(FirmwareContext& ctx, DcmdRequest& rq) {
     Controller& c = ctx.controller;
-    LogicalDrive* l = nullptr;
-    for (LogicalDrive& each : c.config.logicalDrives)
-        if (each.targetId == rq.mailbox[0])
-            l = &each;
+    LogicalDrive* l = findLd(c, rq.mailbox[0]);
     if (!l)
         return FwDeviceNotFound;
     if (!rq.data || rq.length < props::Size)
@@ -52,8 +65,44 @@ uint8_t writeLdProperties(FirmwareContext& ctx, DcmdRequest& rq) {
     return FwOk;
 }
 
+uint8_t setConsistent(FirmwareContext& ctx, DcmdRequest& rq) {
+    LogicalDrive* l = findLd(ctx.controller, rq.mailbox[0]);
+    if (!l)
+        return FwDeviceNotFound;
+    l->consistent = rq.mailbox[4] != 0;
+    ctx.changed = true;
+    return FwOk;
+}
+
+// Lifts the block an offline SSD caching volume put on the drive (or on every drive).
+uint8_t removeBlockedAccess(FirmwareContext& ctx, DcmdRequest& rq) {
+    Controller& c = ctx.controller;
+    uint8_t target = rq.mailbox[0];
+    if (target != kAllTargets && !findLd(c, target))
+        return FwDeviceNotFound;
+    for (LogicalDrive& l : c.config.logicalDrives)
+        if (target == kAllTargets || l.targetId == target)
+            l.blockLifted = true;
+    ctx.changed = true;
+    return FwOk;
+}
+
+uint8_t disablePi(FirmwareContext& ctx, DcmdRequest& rq) {
+    LogicalDrive* l = findLd(ctx.controller, rq.mailbox[0]);
+    if (!l)
+        return FwDeviceNotFound;
+    if (l->piType == 0)
+        return FwPiNotEnabled;
+    l->piType = 0;
+    ctx.changed = true;
+    return FwOk;
+}
+
 const DcmdRow kLdPropertyCommands[] = {
     {OpLdProperties, Transfer::FromHost, writeLdProperties},
+    {OpRemoveBlockedAccess, Transfer::None, removeBlockedAccess},
+    {OpSetConsistent, Transfer::None, setConsistent},
+    {OpDisablePi, Transfer::None, disablePi},
 };
 DcmdTableRegistration registerLdPropertyCommands(kLdPropertyCommands,
                                                  sizeof kLdPropertyCommands / sizeof kLdPropertyCommands[0]);
