@@ -272,13 +272,6 @@ void Walk::one(VirtualDisk* vd, uint8_t n, int t) {
     }
 }
 
-bool inList(ArrayList<VirtualDisk*>* vds, VirtualDisk* vd) {
-    for (unsigned char i = 0; vds && i < vds->getCount(); ++i)
-        if (vds->get(i) == vd)
-            return true;
-    return false;
-}
-
 } // namespace
 
 int LdOperationCp::process(CpController* context, ParsedObject* command) {
@@ -364,7 +357,7 @@ int LdOperationCp::process(CpController* context, ParsedObject* command) {
         }
         walk.one(vd, n, id.getFirmwareTargetId());
         // A drive the lookup made for this call is this call's; one from the snapshot stays there.
-        if (!inList(vds, vd))
+        if (!inSnapshot(vds, vd))
             delete vd;
     }
     return walk.result;

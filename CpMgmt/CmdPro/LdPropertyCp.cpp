@@ -375,13 +375,6 @@ Next PropertyRun::change(VirtualDisk* vd, uint8_t n, int t) {
     return Next::Item;
 }
 
-bool inList(ArrayList<VirtualDisk*>* vds, VirtualDisk* vd) {
-    for (unsigned char i = 0; vds && i < vds->getCount(); ++i)
-        if (vds->get(i) == vd)
-            return true;
-    return false;
-}
-
 } // namespace
 
 int LdPropertyCp::process(CpController* context, ParsedObject* command) {
@@ -475,7 +468,7 @@ int LdPropertyCp::process(CpController* context, ParsedObject* command) {
         } else {
             next = run.change(vd, n, t);
         }
-        if (!inList(vds, vd))
+        if (!inSnapshot(vds, vd))
             delete vd;
         if (next == Next::End)
             break;

@@ -24,6 +24,13 @@ const char* vdPrefix(VirtualDisk* vd) { return vd->isSscd() ? "VeltaMore " : "";
 
 int vdTargetId(VirtualDisk* vd) { return vd->getTargetId(); }
 
+bool inSnapshot(ArrayList<VirtualDisk*>* vds, VirtualDisk* vd) {
+    for (unsigned char i = 0; vds && i < vds->getCount(); ++i)
+        if (vds->get(i) == vd)
+            return true;
+    return false;
+}
+
 void printDrive(PhysicalDevice* drive) {
     CtMessage::print(MSG_TEXT, drive->print().c_str());
     CtMessage::print(MSG_TEXT, drive->printStateAndSize().c_str());

@@ -61,6 +61,9 @@ RaidManager* preparedManager(CpController* context, uint8_t adapter, int* status
 const char* vdPrefix(VirtualDisk* vd);
 // The 16-bit target id of the logical drive's firmware id.
 int vdTargetId(VirtualDisk* vd);
+// Whether VD is one of the snapshot's logical drives (else a lookup made it for its caller, who
+// deletes it).
+bool inSnapshot(ArrayList<VirtualDisk*>* vds, VirtualDisk* vd);
 // A drive's own text, its state and size, its security and link, each through message 1.
 void printDrive(PhysicalDevice* drive);
 

@@ -20,12 +20,6 @@ enum : uint32_t {
 const uint8_t kAllTargets = 0xFF;
 const uint8_t FwPiNotEnabled = 0x01;
 
-LogicalDrive* findLd(Controller& c, uint32_t targetId) {
-    for (LogicalDrive& l : c.config.logicalDrives)
-        if (l.targetId == targetId)
-            return &l;
-    return nullptr;
-}
 
 namespace props {
 enum : size_t { Size = 32, Name = 0x04, NameWidth = 16, DefaultCache = 0x14, Access = 0x15, DiskCache = 0x16,
@@ -43,7 +37,7 @@ bool batteryProtectsCache(const Battery& b) {
 
 uint8_t writeLdProperties(FirmwareContext& ctx, DcmdRequest& rq) {
     Controller& c = ctx.controller;
-    LogicalDrive* l = findLd(c, rq.mailbox[0]);
+    LogicalDrive* l = findLogicalDrive(c, rq.mailbox[0]);
     if (!l)
         return FwDeviceNotFound;
     if (!rq.data || rq.length < props::Size)
@@ -66,7 +60,7 @@ uint8_t writeLdProperties(FirmwareContext& ctx, DcmdRequest& rq) {
 }
 
 uint8_t setConsistent(FirmwareContext& ctx, DcmdRequest& rq) {
-    LogicalDrive* l = findLd(ctx.controller, rq.mailbox[0]);
+    LogicalDrive* l = findLogicalDrive(ctx.controller, rq.mailbox[0]);
     if (!l)
         return FwDeviceNotFound;
     l->consistent = rq.mailbox[4] != 0;
@@ -78,7 +72,7 @@ uint8_t setConsistent(FirmwareContext& ctx, DcmdRequest& rq) {
 uint8_t removeBlockedAccess(FirmwareContext& ctx, DcmdRequest& rq) {
     Controller& c = ctx.controller;
     uint8_t target = rq.mailbox[0];
-    if (target != kAllTargets && !findLd(c, target))
+    if (target != kAllTargets && !findLogicalDrive(c, target))
         return FwDeviceNotFound;
     for (LogicalDrive& l : c.config.logicalDrives)
         if (target == kAllTargets || l.targetId == target)
@@ -88,7 +82,7 @@ uint8_t removeBlockedAccess(FirmwareContext& ctx, DcmdRequest& rq) {
 }
 
 uint8_t disablePi(FirmwareContext& ctx, DcmdRequest& rq) {
-    LogicalDrive* l = findLd(ctx.controller, rq.mailbox[0]);
+    LogicalDrive* l = findLogicalDrive(ctx.controller, rq.mailbox[0]);
     if (!l)
         return FwDeviceNotFound;
     if (l->piType == 0)

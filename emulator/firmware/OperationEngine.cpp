@@ -56,13 +56,6 @@ const Kind* kindOf(const Operation& op) {
     return nullptr;
 }
 
-LogicalDrive* findLd(Controller& c, uint32_t targetId) {
-    for (LogicalDrive& l : c.config.logicalDrives)
-        if (l.targetId == targetId)
-            return &l;
-    return nullptr;
-}
-
 Operation* findOperation(Controller& c, const char* kind, uint32_t target) {
     for (Operation& op : c.operations)
         if (op.kind == kind && op.target == target)
@@ -92,7 +85,7 @@ void start(FirmwareContext& ctx, const char* kind, uint32_t target) {
 }
 
 uint8_t startCheck(FirmwareContext& ctx, DcmdRequest& rq) {
-    LogicalDrive* l = findLd(ctx.controller, targetOf(rq));
+    LogicalDrive* l = findLogicalDrive(ctx.controller, targetOf(rq));
     if (!l)
         return FwDeviceNotFound;
     if (runsOn(ctx.controller, l->targetId) || !(l->allowedOps & kAllowedCheck))
@@ -104,7 +97,7 @@ uint8_t startCheck(FirmwareContext& ctx, DcmdRequest& rq) {
 // Stops a check, or a background initialisation, which the firmware ends with the same request.
 uint8_t stopCheck(FirmwareContext& ctx, DcmdRequest& rq) {
     Controller& c = ctx.controller;
-    if (!findLd(c, targetOf(rq)))
+    if (!findLogicalDrive(c, targetOf(rq)))
         return FwDeviceNotFound;
     Operation* op = findOperation(c, "ld-check", targetOf(rq));
     if (!op)
@@ -119,7 +112,7 @@ uint8_t stopCheck(FirmwareContext& ctx, DcmdRequest& rq) {
 // A full initialisation runs on the clock; a fast one only clears the start of the drive and is
 // done at once. Either leaves the drive consistent.
 uint8_t startInit(FirmwareContext& ctx, DcmdRequest& rq) {
-    LogicalDrive* l = findLd(ctx.controller, targetOf(rq));
+    LogicalDrive* l = findLogicalDrive(ctx.controller, targetOf(rq));
     if (!l)
         return FwDeviceNotFound;
     if (runsOn(ctx.controller, l->targetId))
@@ -135,7 +128,7 @@ uint8_t startInit(FirmwareContext& ctx, DcmdRequest& rq) {
 
 uint8_t stopInit(FirmwareContext& ctx, DcmdRequest& rq) {
     Controller& c = ctx.controller;
-    if (!findLd(c, targetOf(rq)))
+    if (!findLogicalDrive(c, targetOf(rq)))
         return FwDeviceNotFound;
     Operation* op = findOperation(c, "ld-init", targetOf(rq));
     if (!op)
@@ -148,7 +141,7 @@ uint8_t stopInit(FirmwareContext& ctx, DcmdRequest& rq) {
 // Value 0 suspends, 1 resumes the check or background initialisation of the drive.
 uint8_t suspendResumeBg(FirmwareContext& ctx, DcmdRequest& rq) {
     Controller& c = ctx.controller;
-    LogicalDrive* l = findLd(c, targetOf(rq));
+    LogicalDrive* l = findLogicalDrive(c, targetOf(rq));
     if (!l)
         return FwDeviceNotFound;
     bool resume = valueOf(rq) == 1;
@@ -183,6 +176,13 @@ const DcmdRow kEngineCommands[] = {
 DcmdTableRegistration registerEngineCommands(kEngineCommands, sizeof kEngineCommands / sizeof kEngineCommands[0]);
 
 } // namespace
+
+LogicalDrive* findLogicalDrive(Controller& c, uint32_t targetId) {
+    for (LogicalDrive& l : c.config.logicalDrives)
+        if (l.targetId == targetId)
+            return &l;
+    return nullptr;
+}
 
 uint64_t operationRunningSeconds(const Host& h, const Operation& op) {
     uint64_t now = h.clock.seconds;
