@@ -128,4 +128,47 @@ TEST(LdPropertyE2E, ConsistencyFlagIsSetAndShown) {
     EXPECT_EQ("Virtual Drive:01(Target ID 01): Inconsistent.\n" + exitLine(0), body(r));
 }
 
+// Logical drive 0 cached by an SSD caching volume (target id 1) that went offline, and carrying
+// protection information of type 1.
+const std::string kBlockedHost = "--drives 10 --lds 5:3 --sscd 0:2:0";
+const clitest::StatePairs kBlockedState = {{"controllers.0.config.logicalDrives.1.state", "\"offline\""},
+                                           {"controllers.0.config.logicalDrives.0.piType", "1"}};
+
+TEST(LdPropertyE2E, BlockedAccessOfAnOfflineCacheIsShownAndLiftedForAll) {
+    EmuHost h = clitest::copiedHost("ldprop-blocked", kBlockedHost, kBlockedState);
+    Result r = cli(h, "-LDGetProp -Access -L0 -a0");
+    EXPECT_EQ("Adapter 0-VD 0(target id: 0): Access Policy: Read/Write\nCurrent Access Policy: Blocked\n"
+              "Reason for difference in Access Policy: Associated VeltaMore - SSD Caching virtual drive is offline\n\n" +
+                  exitLine(0),
+              body(r));
+    // The caching volume itself is not blocked: nothing to lift, which is no failure.
+    std::string before = config(h);
+    r = cli(h, "-LDSetProp -RemoveBlocked -L1 -a0");
+    EXPECT_EQ("Access Policy is not Blocked on Vd object or SSCD is not Offline \n" + exitLine(0), body(r));
+    EXPECT_EQ(before, config(h));
+
+    r = cli(h, "-LDSetProp -RemoveBlocked -LALL -a0");
+    EXPECT_EQ("Adapter 0: Remove Blocked access is Success\n" + exitLine(0), body(r));
+    EXPECT_EQ(1u, clitest::journalCount(h, 0x03040010));
+    EXPECT_EQ("true", clitest::stateValue(h, "controllers.0.config.logicalDrives.0.blockLifted"));
+    r = cli(h, "-LDGetProp -Access -L0 -a0");
+    EXPECT_EQ("Adapter 0-VD 0(target id: 0): Access Policy: Read/Write\nCurrent Access Policy: Read/Write\n\n" +
+                  exitLine(0),
+              body(r));
+}
+
+TEST(LdPropertyE2E, ProtectionInformationIsShownAndDisabledOnce) {
+    EmuHost h = clitest::copiedHost("ldprop-pi", kBlockedHost, kBlockedState);
+    Result r = cli(h, "-LDGetProp -DsblPI -L0 -a0");
+    EXPECT_EQ("Virtual Drive:00(Target ID 00): .\nPI Enabled :  Yes,PI with type " +
+                  clitest::stateValue(h, "controllers.0.config.logicalDrives.0.piType") + "\n" + exitLine(0),
+              body(r));
+    r = cli(h, "-LDSetProp -DsblPI -L0 -a0");
+    EXPECT_EQ("Set PI Disabled on Adapter 0, VD 0 (target id: 0) success\n" + exitLine(0), body(r));
+    EXPECT_EQ("0", clitest::stateValue(h, "controllers.0.config.logicalDrives.0.piType"));
+    r = cli(h, "-LDSetProp -DsblPI -L0 -a0");
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ(0u, body(r).find("Adapter 0: PI is not enabled on LD.\n")) << r.out;
+}
+
 } // namespace
