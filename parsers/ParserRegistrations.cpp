@@ -19,6 +19,7 @@
 #include "parsers/adapter/TermLogDiagParsers.h"
 #include "parsers/ld/CfgAddParsers.h"
 #include "parsers/ld/LdOperationParser.h"
+#include "parsers/ld/LdPowerPolicyParser.h"
 #include "parsers/ld/LdPropParser.h"
 #include "parsers/ld/SelectorParsers.h"
 #include "parsers/pd/DpmStatParser.h"
@@ -79,6 +80,7 @@ static ParserFactoryRegistration<LdExpansionInfoParser> ldExpansionInfoParserReg
 static ParserFactoryRegistration<AdpSettingsParser> adpSettingsParserRegistration;
 static ParserFactoryRegistration<ShowSummaryParser> showSummaryParserRegistration;
 static ParserFactoryRegistration<PerfMonParser> perfMonParserRegistration;
+static ParserFactoryRegistration<LdPowerPolicyParser> ldPowerPolicyParserRegistration;
 static ParserFactoryRegistration<DpmStatParser> dpmStatParserRegistration;
 static ParserFactoryRegistration<AdAECParser> adAECParserRegistration;
 static ParserFactoryRegistration<PciLinkSpeedParser> pciLinkSpeedParserRegistration;
