@@ -131,6 +131,21 @@ TEST(LdOperationE2E, AbortEndsTheRunningOperationAndAnIdleOneIsOnlyReported) {
     EXPECT_FALSE(operationOf(h, "ld-bgi", 1).running);
 }
 
+TEST(LdOperationE2E, FailedProgressReadDecidesNothingForItsDrive) {
+    // Both drives run a check; the first drive's progress read fails, so its check is neither
+    // aborted nor reported as aborted, and the command ends with the read's status.
+    EmuHost h = clitest::copiedHost("ldop-progfail", "--drives 8 --lds 5:3,1:2 --ld-ops ld-check:0:100,ld-check:1:100");
+    h.emu(words("fault status --opcode 0x03080000 --status 0x0c --count 1"));
+    Result r = cli(h, "-LDCC -Abort -L0,1 -a0");
+    EXPECT_EQ(0u, body(r).find(" Failed to get progress data for VD 0. Failed.\n")) << r.out;
+    EXPECT_NE(std::string::npos, body(r).find("Abort Check Consistency on Virtual Drive 1 (target id: 1) Success.\n"))
+        << r.out;
+    EXPECT_EQ(0x0c, r.exitCode);
+    EXPECT_TRUE(operationOf(h, "ld-check", 0).running);
+    EXPECT_FALSE(operationOf(h, "ld-check", 1).running);
+    EXPECT_EQ(1u, clitest::journalCount(h, 0x03050200));
+}
+
 TEST(LdOperationE2E, MissingDriveLastInTheListFailsTheCommand) {
     EmuHost h = clitest::copiedHost("ldop-missing", kTwoLds);
     Result r = cli(h, "-LDInit -Start -L0,5 -a0");
