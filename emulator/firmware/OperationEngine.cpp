@@ -195,7 +195,11 @@ uint32_t operationProgress(const Host& h, const Operation& op) {
     const Kind* k = kindOf(op);
     uint64_t duration = op.duration != 0 ? op.duration : (k ? k->defaultSeconds : 60);
     uint64_t start = op.progress > 0xFFFF ? 0xFFFF : op.progress;
-    uint64_t gained = operationRunningSeconds(h, op) * 0xFFFFull / duration;
+    uint64_t running = operationRunningSeconds(h, op);
+    // No product of two state values may wrap: a run past its duration is simply complete.
+    uint64_t gained = running >= duration          ? 0xFFFFull
+                      : running < (1ull << 47)     ? running * 0xFFFFull / duration
+                                                   : running / (duration / 0xFFFFull);
     return static_cast<uint32_t>(std::min<uint64_t>(0xFFFF, start + gained));
 }
 
