@@ -334,18 +334,12 @@ int LdOperationCp::process(CpController* context, ParsedObject* command) {
     walk.result = 0;
     for (unsigned i = 0; i < items; ++i) {
         uint8_t n = 0;
-        if (all) {
-            // The count and the list come from one snapshot; a shorter list ends the walk.
-            if (!vds || i >= vds->getCount() || !vds->get(static_cast<unsigned char>(i)))
-                break;
-            n = static_cast<uint8_t>(vds->get(static_cast<unsigned char>(i))->getTargetId());
-        } else {
-            n = po->getLdAt(static_cast<uint8_t>(i));
-            if (!manager->isVdPresent(n, 0)) {
-                CtMessage::print(MSG_VD_MISSING, adapter, n);
-                walk.fail(-1);
-                continue;
-            }
+        Selected selected = selectedDrive(manager, vds, po, all, i, adapter, &n);
+        if (selected == Selected::End)
+            break;
+        if (selected == Selected::Missing) {
+            walk.fail(-1);
+            continue;
         }
         VdIdTgo id(n, -1);
         VirtualDisk* vd = nullptr;

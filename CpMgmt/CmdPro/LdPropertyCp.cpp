@@ -426,17 +426,11 @@ int LdPropertyCp::process(CpController* context, ParsedObject* command) {
     PropertyRun run = {context, manager, adapter, po, adapterNumber, all, 0};
     for (unsigned i = 0; i < items; ++i) {
         uint8_t n = 0;
-        if (all) {
-            if (i >= vds->getCount() || !vds->get(static_cast<unsigned char>(i)))
-                break;
-            n = static_cast<uint8_t>(vds->get(static_cast<unsigned char>(i))->getTargetId());
-        } else {
-            n = po->getLdAt(static_cast<uint8_t>(i));
-            if (!manager->isVdPresent(n, 0)) {
-                CtMessage::print(MSG_VD_MISSING, adapterNumber, n);
-                continue;
-            }
-        }
+        Selected selected = selectedDrive(manager, vds, po, all, i, adapterNumber, &n);
+        if (selected == Selected::End)
+            break;
+        if (selected == Selected::Missing)
+            continue;
         VdIdTgo id(n, -1);
         VirtualDisk* vd = nullptr;
         if (manager->findVirtualDisk(&id, &vd) != 0 || !vd) {

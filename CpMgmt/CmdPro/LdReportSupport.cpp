@@ -1,6 +1,7 @@
 #include "LdReportSupport.h"
 
 #include "PhysicalDevice.h"
+#include "frontend/ParsedObjectBases.h"
 #include "RaidManager.h"
 #include "VirtualDisk.h"
 #include "core/CtMessage.h"
@@ -23,6 +24,23 @@ RaidManager* preparedManager(CpController* context, uint8_t adapter, int* status
 const char* vdPrefix(VirtualDisk* vd) { return vd->isSscd() ? "VeltaMore " : ""; }
 
 int vdTargetId(VirtualDisk* vd) { return vd->getTargetId(); }
+
+Selected selectedDrive(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdParsedObject* po, bool all, unsigned i,
+                       uint8_t adapter, uint8_t* number) {
+    if (all) {
+        // The count and the list come from one snapshot; a shorter list ends the walk.
+        if (!vds || i >= vds->getCount() || !vds->get(static_cast<unsigned char>(i)))
+            return Selected::End;
+        *number = static_cast<uint8_t>(vds->get(static_cast<unsigned char>(i))->getTargetId());
+        return Selected::Drive;
+    }
+    *number = po->getLdAt(static_cast<uint8_t>(i));
+    if (!manager->isVdPresent(*number, 0)) {
+        CtMessage::print(MSG_VD_MISSING, adapter, *number);
+        return Selected::Missing;
+    }
+    return Selected::Drive;
+}
 
 bool inSnapshot(ArrayList<VirtualDisk*>* vds, VirtualDisk* vd) {
     for (unsigned char i = 0; vds && i < vds->getCount(); ++i)
