@@ -109,13 +109,17 @@ int LdPowerPolicyCp::process(CpController* context, ParsedObject* command) {
     }
     manager->sortVirtualDisks(vds);
     int result = status;
+    // A listed drive that does not exist fails the command even when the others were saved.
+    bool missing = false;
     for (unsigned i = 0; i < items; ++i) {
         uint8_t n = 0;
         Selected selected = selectedDrive(manager, vds, po, all, i, adapter, &n);
         if (selected == Selected::End)
             break;
-        if (selected == Selected::Missing)
+        if (selected == Selected::Missing) {
+            missing = true;
             continue;
+        }
         VdIdTgo id(n, -1);
         VirtualDisk* vd = nullptr;
         if (manager->findVirtualDisk(&id, &vd) != 0 || !vd) {
@@ -145,5 +149,5 @@ int LdPowerPolicyCp::process(CpController* context, ParsedObject* command) {
         if (outcome != 0)
             return outcome;
     }
-    return result;
+    return result == 0 && missing ? -1 : result;
 }

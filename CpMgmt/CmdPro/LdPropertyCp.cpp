@@ -424,13 +424,17 @@ int LdPropertyCp::process(CpController* context, ParsedObject* command) {
     }
     manager->sortVirtualDisks(vds);
     PropertyRun run = {context, manager, adapter, po, adapterNumber, all, 0};
+    // A listed drive that does not exist fails the command even when the others were changed.
+    bool missing = false;
     for (unsigned i = 0; i < items; ++i) {
         uint8_t n = 0;
         Selected selected = selectedDrive(manager, vds, po, all, i, adapterNumber, &n);
         if (selected == Selected::End)
             break;
-        if (selected == Selected::Missing)
+        if (selected == Selected::Missing) {
+            missing = true;
             continue;
+        }
         VdIdTgo id(n, -1);
         VirtualDisk* vd = nullptr;
         if (manager->findVirtualDisk(&id, &vd) != 0 || !vd) {
@@ -467,5 +471,5 @@ int LdPropertyCp::process(CpController* context, ParsedObject* command) {
         if (next == Next::End)
             break;
     }
-    return run.result;
+    return run.result == 0 && missing ? -1 : run.result;
 }

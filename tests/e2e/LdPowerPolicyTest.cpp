@@ -80,4 +80,16 @@ TEST(LdPowerPolicyAllE2E, EveryDriveIsSavedOnce) {
     EXPECT_EQ(2u, clitest::journalCount(h, 0x03040000));
 }
 
+TEST(LdPowerPolicyAllE2E, AMissingListedDriveFailsTheCommandAfterTheOthers) {
+    EmuHost h = clitest::copiedHost("ldpower-missing", kTwoLds);
+    Result r = h.cli(words("-LDSetPowerPolicy -None -L5,1 -a0"));
+    // The comma of the list is echoed before the blanked line.
+    EXPECT_EQ(",\r                                     \nAdapter 0: Virtual Drive 5 Does not Exist.\n"
+              "Set LdPowerPolicy on Adapter 0, VD 1 (target id: 1) success\n" +
+                  exitLine(1),
+              r.out);
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ("254", clitest::stateValue(h, "controllers.0.config.logicalDrives.1.powerSavingPolicy"));
+}
+
 } // namespace

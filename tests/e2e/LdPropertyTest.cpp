@@ -119,6 +119,17 @@ TEST(LdPropertyE2E, OnePropertiesWritePerLogicalDrive) {
               body(r));
 }
 
+TEST(LdPropertyE2E, AMissingListedDriveFailsTheCommandAfterTheOthers) {
+    EmuHost h = clitest::copiedHost("ldprop-missing", kTwoLds);
+    Result r = cli(h, "-LDSetProp -RO -L1,7 -a0");
+    EXPECT_EQ("Set Access Policy to Read Only on Adapter 0, VD 1 (target id: 1) success\n"
+              "Adapter 0: Virtual Drive 7 Does not Exist.\n" +
+                  exitLine(1),
+              body(r));
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ("2", clitest::stateValue(h, "controllers.0.config.logicalDrives.1.accessPolicy"));
+}
+
 TEST(LdPropertyE2E, ConsistencyFlagIsSetAndShown) {
     EmuHost h = clitest::copiedHost("ldprop-consistent", kTwoLds);
     Result r = cli(h, "-LDSetProp -Inconsistent -L1 -a0");
