@@ -646,6 +646,8 @@ struct LogicalDrive {
     uint32_t diskCachePolicy = 0;
     uint32_t encryption = 0;
     bool consistent = true;
+    bool bgiDisabled = false; // automatic background initialisation switched off
+    bool blockLifted = false; // the block of an offline SSD caching volume was removed
     // An SSD caching volume and the target ids of the logical drives it caches.
     bool sscd = false;
     std::vector<uint32_t> cachedTargets;
@@ -677,6 +679,8 @@ template <class Io> void describe(Io& io, LogicalDrive& r) {
     io.field("diskCachePolicy", r.diskCachePolicy);
     io.field("encryption", r.encryption);
     io.field("consistent", r.consistent);
+    io.field("bgiDisabled", r.bgiDisabled);
+    io.field("blockLifted", r.blockLifted);
     io.field("sscd", r.sscd);
     io.field("cachedTargets", r.cachedTargets);
     io.field("preservedCache", r.preservedCache);
@@ -850,14 +854,24 @@ template <class Io> void describe(Io& io, PerfMonitor& r) {
 struct Operation {
     std::string kind;
     uint32_t target = 0;
-    uint32_t progress = 0; // of 0xFFFF
+    uint32_t progress = 0; // of 0xFFFF, at startedAt
     uint64_t startedAt = 0;
+    // Seconds of running time from 0 to 0xFFFF; 0: the kind's default.
+    uint64_t duration = 0;
+    // Suspended since suspendedAt; suspendedSeconds: earlier suspensions, which do not count.
+    bool suspended = false;
+    uint64_t suspendedAt = 0;
+    uint64_t suspendedSeconds = 0;
 };
 template <class Io> void describe(Io& io, Operation& r) {
     io.field("kind", r.kind);
     io.field("target", r.target);
     io.field("progress", r.progress);
     io.field("startedAt", r.startedAt);
+    io.field("duration", r.duration);
+    io.field("suspended", r.suspended);
+    io.field("suspendedAt", r.suspendedAt);
+    io.field("suspendedSeconds", r.suspendedSeconds);
 }
 
 // The option ROM's settings (the BIOS data record).

@@ -18,6 +18,9 @@
 #include "parsers/adapter/PhyPciConnectorParsers.h"
 #include "parsers/adapter/TermLogDiagParsers.h"
 #include "parsers/ld/CfgAddParsers.h"
+#include "parsers/ld/LdOperationParser.h"
+#include "parsers/ld/LdPowerPolicyParser.h"
+#include "parsers/ld/LdPropParser.h"
 #include "parsers/ld/SelectorParsers.h"
 #include "parsers/pd/DpmStatParser.h"
 #include "parsers/pd/DriveMappingParsers.h"
@@ -48,6 +51,8 @@ static ParserFactoryRegistration<CfgSpanAddParser> cfgSpanAddParserRegistration;
 static ParserFactoryRegistration<LdPdInfoParser> ldPdInfoParserRegistration;
 static ParserFactoryRegistration<AdpPropertyParser> adpPropertyParserRegistration;
 static ParserFactoryRegistration<LdInfoParser> ldInfoParserRegistration;
+static ParserFactoryRegistration<LdPropParser> ldPropParserRegistration;
+static ParserFactoryRegistration<LdOperationParser> ldOperationParserRegistration;
 static ParserFactoryRegistration<AdpFlashParser> adpFlashParserRegistration;
 static ParserFactoryRegistration<ObjNumberParser> objNumberParserRegistration;
 static ParserFactoryRegistration<AdpBiosParser> adpBiosParserRegistration;
@@ -85,6 +90,7 @@ static ParserFactoryRegistration<LdExpansionInfoParser> ldExpansionInfoParserReg
 static ParserFactoryRegistration<AdpSettingsParser> adpSettingsParserRegistration;
 static ParserFactoryRegistration<ShowSummaryParser> showSummaryParserRegistration;
 static ParserFactoryRegistration<PerfMonParser> perfMonParserRegistration;
+static ParserFactoryRegistration<LdPowerPolicyParser> ldPowerPolicyParserRegistration;
 static ParserFactoryRegistration<DpmStatParser> dpmStatParserRegistration;
 static ParserFactoryRegistration<AdAECParser> adAECParserRegistration;
 static ParserFactoryRegistration<PciLinkSpeedParser> pciLinkSpeedParserRegistration;

@@ -50,13 +50,6 @@ bool listsTarget(const uint8_t* list, uint16_t targetId) {
     return false;
 }
 
-bool inList(ArrayList<VirtualDisk*>* vds, VirtualDisk* vd) {
-    for (unsigned char i = 0; vds && i < vds->getCount(); ++i)
-        if (vds->get(i) == vd)
-            return true;
-    return false;
-}
-
 // What one item ended with: go on with the next one, or end the command.
 enum class Next { Item, End };
 // What the kind checks decide about one drive.
@@ -140,7 +133,7 @@ Next Deletion::deleteOne(uint8_t number) {
         verdict = checkKind(vd, targetId, ssd);
     }
     // A drive the lookup made for this call is this call's; one from the snapshot stays there.
-    if (!inList(snapshot, vd))
+    if (!inSnapshot(snapshot, vd))
         delete vd;
     if (verdict != Verdict::Delete)
         return verdict == Verdict::End ? Next::End : Next::Item;

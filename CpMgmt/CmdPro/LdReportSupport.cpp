@@ -1,5 +1,7 @@
 #include "LdReportSupport.h"
 
+#include "PhysicalDevice.h"
+#include "frontend/ParsedObjectBases.h"
 #include "RaidManager.h"
 #include "VirtualDisk.h"
 #include "core/CtMessage.h"
@@ -35,6 +37,36 @@ int vdPropertyText(VirtualDisk* vd, uint8_t adapter, string* text) {
     if (status != 0)
         CtMessage::print(MSG_VD_UNREADABLE, adapter, vd ? vdTargetId(vd) : 0);
     return status;
+}
+
+Selected selectedDrive(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdParsedObject* po, bool all, unsigned i,
+                       uint8_t adapter, uint8_t* number) {
+    if (all) {
+        // The count and the list come from one snapshot; a shorter list ends the walk.
+        if (!vds || i >= vds->getCount() || !vds->get(static_cast<unsigned char>(i)))
+            return Selected::End;
+        *number = static_cast<uint8_t>(vds->get(static_cast<unsigned char>(i))->getTargetId());
+        return Selected::Drive;
+    }
+    *number = po->getLdAt(static_cast<uint8_t>(i));
+    if (!manager->isVdPresent(*number, 0)) {
+        CtMessage::print(MSG_VD_MISSING, adapter, *number);
+        return Selected::Missing;
+    }
+    return Selected::Drive;
+}
+
+bool inSnapshot(ArrayList<VirtualDisk*>* vds, VirtualDisk* vd) {
+    for (unsigned char i = 0; vds && i < vds->getCount(); ++i)
+        if (vds->get(i) == vd)
+            return true;
+    return false;
+}
+
+void printDrive(PhysicalDevice* drive) {
+    CtMessage::print(MSG_TEXT, drive->print().c_str());
+    CtMessage::print(MSG_TEXT, drive->printStateAndSize().c_str());
+    CtMessage::print(MSG_TEXT, drive->printSecurityAndLink().c_str());
 }
 
 } // namespace ldreport

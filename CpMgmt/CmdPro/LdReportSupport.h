@@ -12,6 +12,8 @@
 
 #include "core/List.h"
 
+class LdParsedObject;
+class PhysicalDevice;
 class RaidManager;
 class VirtualDisk;
 
@@ -66,6 +68,17 @@ int vdTargetId(VirtualDisk* vd);
 // answers it needs, could not be read) message 0x32105 names the logical drive on ADAPTER and the
 // answer is the read's status, or -1. An empty text would pass for a report of the drive.
 int vdPropertyText(VirtualDisk* vd, uint8_t adapter, string* text);
+// Whether VD is one of the snapshot's logical drives (else a lookup made it for its caller, who
+// deletes it).
+bool inSnapshot(ArrayList<VirtualDisk*>* vds, VirtualDisk* vd);
+// Item I of a walk over the logical drives a command selected: with ALL the target id of the
+// I-th drive of the sorted snapshot VDS, else the I-th listed number, which must be configured
+// (else the missing-drive message is printed). End: the snapshot is shorter than its count.
+enum class Selected { Drive, Missing, End };
+Selected selectedDrive(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdParsedObject* po, bool all, unsigned i,
+                       uint8_t adapter, uint8_t* number);
+// A drive's own text, its state and size, its security and link, each through message 1.
+void printDrive(PhysicalDevice* drive);
 
 } // namespace ldreport
 

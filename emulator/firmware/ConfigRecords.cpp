@@ -60,7 +60,7 @@ namespace ld {
 enum : size_t {
     EntrySize = 256, InfoSize = 384,
     TargetId = 0x00, Sequence = 0x02, Name = 0x04, NameWidth = 16, DefaultCache = 0x14, Access = 0x15,
-    DiskCache = 0x16, CurrentCache = 0x17, PowerSaving = 0x1A, CurrentPowerSaving = 0x1B, PrimaryLevel = 0x20, Qualifier = 0x21, SecondaryLevel = 0x22,
+    DiskCache = 0x16, CurrentCache = 0x17, BgiDisabled = 0x18, PowerSaving = 0x1A, CurrentPowerSaving = 0x1B, PrimaryLevel = 0x20, Qualifier = 0x21, SecondaryLevel = 0x22,
     StripSize = 0x23, DrivesPerSpan = 0x24, SpanDepth = 0x25, State = 0x26, Consistent = 0x28,
     Encryption = 0x2A, PreservedCache = 0x2B, BadBlocks = 0x2C, SnapshotEnabled = 0x2D, Sscd = 0x2F, PowerCapabilities = 0x30,
     PiType = 0x31, SscdOffline = 0x32, CurrentAccess = 0x33, Spans = 0x40, SpanSize = 24,
@@ -270,6 +270,7 @@ void putLdEntry(Record& r, size_t at, const Controller& c, const LogicalDrive& l
     r.put8(at + ld::Access, l.accessPolicy);
     r.put8(at + ld::DiskCache, l.diskCachePolicy);
     r.put8(at + ld::CurrentCache, l.currentCachePolicy);
+    r.put8(at + ld::BgiDisabled, l.bgiDisabled ? 1 : 0);
     r.put8(at + ld::PrimaryLevel, primary);
     r.put8(at + ld::Qualifier, primary == 5 || primary == 6 ? 3 : 0);
     r.put8(at + ld::SecondaryLevel, spanned ? l.secondaryLevel : 0);
@@ -293,7 +294,7 @@ void putLdEntry(Record& r, size_t at, const Controller& c, const LogicalDrive& l
     // A drive whose SSD cache went offline is blocked until the cache is back.
     bool cacheOffline = cachedByOfflineSscd(c, l);
     r.put8(at + ld::SscdOffline, cacheOffline ? 1 : 0);
-    r.put8(at + ld::CurrentAccess, cacheOffline ? 3 : l.accessPolicy);
+    r.put8(at + ld::CurrentAccess, cacheOffline && !l.blockLifted ? 3 : l.accessPolicy);
     for (size_t i = 0; i < depth; ++i) {
         size_t s = at + ld::Spans + i * ld::SpanSize;
         r.put64(s + ld::SpanStart, l.spans[i].startBlock);

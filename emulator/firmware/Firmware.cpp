@@ -18,6 +18,9 @@ DcmdTableRegistration::DcmdTableRegistration(const DcmdRow* rows, size_t count) 
 }
 
 uint8_t runDcmd(FirmwareContext& ctx, DcmdRequest& rq) {
+    // Operations that ended since the last command are completed before anything is answered.
+    if (settleOperations(ctx.host, ctx.controller))
+        ctx.changed = true;
     for (const DcmdRow& row : dcmdTable()) {
         if (row.opcode != rq.opcode)
             continue;

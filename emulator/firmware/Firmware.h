@@ -70,6 +70,15 @@ Record ldProgressRecord(const Host& h, const Controller& c, uint32_t targetId);
 // The 32-byte progress record of the drive with DEVICEID: its running drive operations and the
 // patrol read, when it reads this drive.
 Record pdProgressRecord(const Host& h, const Controller& c, uint32_t deviceId);
+// The logical drive with TARGETID, or null.
+LogicalDrive* findLogicalDrive(Controller& c, uint32_t targetId);
+// The operation engine: seconds OP has run (suspensions left out), its progress of 0xFFFF now,
+// and the completion of every operation that has reached its end (true when one did).
+uint64_t operationRunningSeconds(const Host& h, const Operation& op);
+uint32_t operationProgress(const Host& h, const Operation& op);
+bool settleOperations(const Host& h, Controller& c);
+// The allowed-operations word of L, with the suspend and resume bits of its running operations.
+uint32_t ldAllowedOperations(const Controller& c, const LogicalDrive& l);
 // 1 when an SSD caching volume that caches L is offline.
 bool cachedByOfflineSscd(const Controller& c, const LogicalDrive& l);
 

@@ -20,7 +20,7 @@ const uint8_t kSnapshotTargetIdsQuery = 1, kReservedTargetIdsQuery = 2;
 // Progress record (36 bytes): active bits, then one (progress, elapsed seconds) pair per
 // operation in bit order.
 namespace prog {
-enum : size_t { Size = 36, Active = 0x00, Pairs = 0x04, PairSize = 4 };
+enum : size_t { Size = 36, Active = 0x00, Pairs = 0x04, PairSize = 4, Suspended = 0x18 };
 }
 const char* const kLdOperationKinds[] = {"ld-check", "ld-bgi", "ld-init", "ld-recon"};
 
@@ -50,7 +50,7 @@ uint8_t readLdAllowedOps(FirmwareContext& ctx, DcmdRequest& rq) {
     if (!l)
         return FwDeviceNotFound;
     Record r(4);
-    r.put32(0, ldAllowedOps(ctx.controller, *l));
+    r.put32(0, ldAllowedOperations(ctx.controller, *l));
     return answer(rq, r);
 }
 
@@ -99,20 +99,23 @@ DcmdTableRegistration registerLdCommands(kLdCommands, sizeof kLdCommands / sizeo
 
 Record ldProgressRecord(const Host& h, const Controller& c, uint32_t targetId) {
     Record r(prog::Size);
-    uint32_t active = 0;
+    uint32_t active = 0, suspended = 0;
     for (const Operation& op : c.operations) {
         if (op.target != targetId)
             continue;
         for (size_t bit = 0; bit < sizeof kLdOperationKinds / sizeof kLdOperationKinds[0]; ++bit) {
             if (op.kind != kLdOperationKinds[bit])
                 continue;
-            uint64_t elapsed = h.clock.seconds > op.startedAt ? h.clock.seconds - op.startedAt : 0;
+            uint64_t elapsed = operationRunningSeconds(h, op);
             active |= 1u << bit;
-            r.put16(prog::Pairs + bit * prog::PairSize, op.progress > 0xFFFF ? 0xFFFF : op.progress);
+            if (op.suspended)
+                suspended |= 1u << bit;
+            r.put16(prog::Pairs + bit * prog::PairSize, operationProgress(h, op));
             r.put16(prog::Pairs + bit * prog::PairSize + 2, elapsed > 0xFFFF ? 0xFFFF : elapsed);
         }
     }
     r.put32(prog::Active, active);
+    r.put32(prog::Suspended, suspended);
     return r;
 }
 

@@ -268,6 +268,9 @@ TEST(LdInfoE2E, RunningOperationsShowTheirProgressInBitOrder) {
     EmuHost h("ldinfo-progress");
     h.emu(words("create --drives 6 --lds 0:1,0:1,0:1,0:1 --ld-ops "
                 "ld-recon:0:65535,ld-check:0:32768,ld-bgi:1:1000,ld-init:2:0"));
+    // Operations so long that the 125 seconds below leave their progress where it started.
+    h.emu(words("set controllers.0.operations.0.duration 1000000000 controllers.0.operations.1.duration 1000000000 "
+                "controllers.0.operations.2.duration 1000000000 controllers.0.operations.3.duration 1000000000"));
     h.emu(words("clock advance 125"));
     State s(h);
     Result r = report(h, "-LDInfo -Lall -a0");

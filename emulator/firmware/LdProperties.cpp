@@ -1,0 +1,106 @@
+// The logical-drive properties write (0x03040000): the first 32 bytes of a logical-drive entry,
+// of which the firmware takes the name, the policies, the background-initialisation switch and
+// the power-saving policy. The current cache policy follows the default one.
+#include "Firmware.h"
+
+#include <cstring>
+
+namespace emu {
+
+namespace {
+
+enum : uint32_t {
+    OpLdProperties = 0x03040000,
+    OpRemoveBlockedAccess = 0x03040010,
+    OpSetConsistent = 0x0305E100,
+    OpDisablePi = 0x03140100,
+};
+
+// Target byte of a blocked-access removal that covers every logical drive.
+const uint8_t kAllTargets = 0xFF;
+const uint8_t FwPiNotEnabled = 0x01;
+
+
+namespace props {
+enum : size_t { Size = 32, Name = 0x04, NameWidth = 16, DefaultCache = 0x14, Access = 0x15, DiskCache = 0x16,
+                BgiDisabled = 0x18, PowerSaving = 0x1A };
+}
+
+// Cache-policy bits: write back, and write back kept while the battery cannot protect the cache.
+const uint32_t kWriteBack = 0x01, kWriteBackWithBadBattery = 0x10;
+// Battery status bits that leave the cache unprotected: replace pack, learn cycle active.
+const uint32_t kBatteryNeedsReplacement = 1u << 10, kLearnActive = 1u << 4;
+
+bool batteryProtectsCache(const Battery& b) {
+    return b.present && !(b.statusFlags & kBatteryNeedsReplacement) && !(b.statusFlags & kLearnActive);
+}
+
+uint8_t writeLdProperties(FirmwareContext& ctx, DcmdRequest& rq) {
+    Controller& c = ctx.controller;
+    LogicalDrive* l = findLogicalDrive(c, rq.mailbox[0]);
+    if (!l)
+        return FwDeviceNotFound;
+    if (!rq.data || rq.length < props::Size)
+        return FwInvalidParameter;
+    const uint8_t* p = rq.data;
+    // The name field need not end in a zero: at most its 16 bytes are the name.
+    const char* name = reinterpret_cast<const char*>(p + props::Name);
+    l->name.assign(name, strnlen(name, props::NameWidth));
+    l->defaultCachePolicy = p[props::DefaultCache];
+    l->accessPolicy = p[props::Access];
+    l->diskCachePolicy = p[props::DiskCache];
+    l->bgiDisabled = p[props::BgiDisabled] != 0;
+    l->powerSavingPolicy = p[props::PowerSaving];
+    uint32_t current = l->defaultCachePolicy;
+    if ((current & kWriteBack) && !(current & kWriteBackWithBadBattery) && !batteryProtectsCache(c.battery))
+        current &= ~kWriteBack;
+    l->currentCachePolicy = current;
+    ctx.changed = true;
+    return FwOk;
+}
+
+uint8_t setConsistent(FirmwareContext& ctx, DcmdRequest& rq) {
+    LogicalDrive* l = findLogicalDrive(ctx.controller, rq.mailbox[0]);
+    if (!l)
+        return FwDeviceNotFound;
+    l->consistent = rq.mailbox[4] != 0;
+    ctx.changed = true;
+    return FwOk;
+}
+
+// Lifts the block an offline SSD caching volume put on the drive (or on every drive).
+uint8_t removeBlockedAccess(FirmwareContext& ctx, DcmdRequest& rq) {
+    Controller& c = ctx.controller;
+    uint8_t target = rq.mailbox[0];
+    if (target != kAllTargets && !findLogicalDrive(c, target))
+        return FwDeviceNotFound;
+    for (LogicalDrive& l : c.config.logicalDrives)
+        if (target == kAllTargets || l.targetId == target)
+            l.blockLifted = true;
+    ctx.changed = true;
+    return FwOk;
+}
+
+uint8_t disablePi(FirmwareContext& ctx, DcmdRequest& rq) {
+    LogicalDrive* l = findLogicalDrive(ctx.controller, rq.mailbox[0]);
+    if (!l)
+        return FwDeviceNotFound;
+    if (l->piType == 0)
+        return FwPiNotEnabled;
+    l->piType = 0;
+    ctx.changed = true;
+    return FwOk;
+}
+
+const DcmdRow kLdPropertyCommands[] = {
+    {OpLdProperties, Transfer::FromHost, writeLdProperties},
+    {OpRemoveBlockedAccess, Transfer::None, removeBlockedAccess},
+    {OpSetConsistent, Transfer::None, setConsistent},
+    {OpDisablePi, Transfer::None, disablePi},
+};
+DcmdTableRegistration registerLdPropertyCommands(kLdPropertyCommands,
+                                                 sizeof kLdPropertyCommands / sizeof kLdPropertyCommands[0]);
+
+} // namespace
+
+} // namespace emu

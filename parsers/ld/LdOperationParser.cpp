@@ -1,0 +1,85 @@
+#include "LdOperationParser.h"
+
+#include "ParsedObjectsLdCfg.h"
+#include "ParserUtil.h"
+#include "core/List.h"
+
+namespace {
+
+// The operation keywords each command takes (ABORT and STOP share a code, as do DSBL and DISABLE).
+struct OperationRow {
+    uint16_t token;
+    bool check, init, bgi;
+};
+const OperationRow kOperations[] = {
+    {TOKEN_START, true, true, false},     {TOKEN_STOP, true, true, true},
+    {TOKEN_ENABLE, false, false, true},   {TOKEN_DISABLE, false, false, true},
+    {TOKEN_SHOWPROG, true, true, true},   {TOKEN_PROGDSPLY, true, true, true},
+    {TOKEN_GETSETTING, false, false, true}, {TOKEN_SUSPEND, true, true, true},
+    {TOKEN_RESUME, true, true, true},
+};
+
+bool takesOperation(uint16_t command, uint16_t token) {
+    for (const OperationRow& row : kOperations)
+        if (row.token == token)
+            return command == TOKEN_LDCC ? row.check : command == TOKEN_LDINIT ? row.init : row.bgi;
+    return false;
+}
+
+} // namespace
+
+LdOperationParser::LdOperationParser(uint16_t code) : LdObjectsParser(code), operation(0), full(0), force(0) {
+    addHandler(TOKEN_LDCC, makeParserHandlerFunctor(*this, &LdOperationParser::onCommandWord));
+    addHandler(TOKEN_LDINIT, makeParserHandlerFunctor(*this, &LdOperationParser::onCommandWord));
+    addHandler(TOKEN_LDBI, makeParserHandlerFunctor(*this, &LdOperationParser::onCommandWord));
+    addHandler(TOKEN_FULL, makeParserHandlerFunctor(*this, &LdOperationParser::onFull));
+    addHandler(TOKEN_FORCE, makeParserHandlerFunctor(*this, &LdOperationParser::onForce));
+}
+
+ArrayList<unsigned short>* LdOperationParser::commandIds() { return newCodeList({TOKEN_LDCC, TOKEN_LDINIT, TOKEN_LDBI}); }
+
+int LdOperationParser::onCommandWord(TokenList* tokens, unsigned char position) {
+    Token* word = ParserUtil::tokenAt(tokens, position);
+    if (word == 0)
+        return -1;
+    word->setConsumed(1);
+    for (unsigned int i = position + 1u; i < tokens->getCount(); ++i) {
+        Token* token = ParserUtil::tokenAt(tokens, i);
+        if (token == 0 || !takesOperation(getCommandCode(), token->getId()))
+            continue;
+        if (operation != 0)
+            return -1;
+        token->setConsumed(1);
+        operation = token->getId();
+    }
+    return operation != 0 ? 0 : -1;
+}
+
+int LdOperationParser::onFull(TokenList* tokens, unsigned char position) {
+    Token* token = ParserUtil::tokenAt(tokens, position);
+    if (token == 0)
+        return -1;
+    full = 1;
+    token->setConsumed(1);
+    return 0;
+}
+
+int LdOperationParser::onForce(TokenList* tokens, unsigned char position) {
+    Token* token = ParserUtil::tokenAt(tokens, position);
+    if (token == 0)
+        return -1;
+    force = 1;
+    token->setConsumed(1);
+    return 0;
+}
+
+ParsedObjectList* LdOperationParser::parse(TokenList* tokens) {
+    if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
+        return 0;
+    const ArrayList<unsigned char>* lds = &getLogicalDrives();
+    if (lds->getCount() == 0)
+        return 0;
+    return buildPerAdapter([&](uint8_t adapter) -> ParsedObject* {
+        return new LdOperationParsedObject(getCommandCode(), lds, operation, full, force, adapter);
+    });
+}
