@@ -18,6 +18,7 @@
 #include "parsers/adapter/PhyPciConnectorParsers.h"
 #include "parsers/adapter/TermLogDiagParsers.h"
 #include "parsers/ld/CfgAddParsers.h"
+#include "parsers/ld/CfgFreeAllDrvParser.h"
 #include "parsers/ld/SelectorParsers.h"
 #include "parsers/pd/DpmStatParser.h"
 #include "parsers/pd/DriveMappingParsers.h"
@@ -30,6 +31,7 @@ static ParserFactoryRegistration<AdpFacDefSetParser> adpFacDefSetParserRegistrat
 static ParserFactoryRegistration<AdpEventLogParser> adpEventLogParserRegistration;
 static ParserFactoryRegistration<AdpBbuParser> adpBbuParserRegistration;
 static ParserFactoryRegistration<CfgAddParser> cfgAddParserRegistration;
+static ParserFactoryRegistration<CfgFreeAllDrvParser> cfgFreeAllDrvParserRegistration;
 static ParserFactoryRegistration<CfgDsplyParser> cfgDsplyParserRegistration;
 static ParserFactoryRegistration<CfgClrParser> cfgClrParserRegistration;
 static ParserFactoryRegistration<PdInfoParser> pdInfoParserRegistration;

@@ -44,9 +44,9 @@ protected:
     int spinUpDrives(ArrayList<ArrayList<PhysicalDevice*>*>* spans);
 
     ArrayList<ArrayList<PhysicalDevice*>*>* spanDrives; // owned lists; the drives are the manager's
+    void deleteSpanDrives();
 
 private:
-    void deleteSpanDrives();
     // What both builders do once the new object has its level and its drives or segment: strip
     // size, policies, the SSD write-cache rule and the size. SECTORSIZE is that of the drives (0
     // when unknown), SIZEINDEX the size typed for this logical drive.
