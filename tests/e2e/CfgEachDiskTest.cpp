@@ -57,6 +57,21 @@ TEST(CfgEachDiskTest, EveryAvailableDriveGetsItsOwnRaid0) {
     EXPECT_EQ(std::string::npos, again.out.find("physical devices are Configured"));
 }
 
+// A solid-state drive refuses the power-saving policy and is passed over; as the walk starts
+// again after each success, it is reported again each time.
+TEST(CfgEachDiskTest, ASolidStateDriveRefusingThePowerPolicyIsReportedAfterEachSuccess) {
+    EmuHost h = clitest::copiedHost("cfgeach-ssdpower", "--drives 3", {{"controllers.0.drives.0.media", "SSD"}});
+    const Result run = h.cli(words("-CfgEachDskRaid0 -Maximum -a0"));
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    const std::string refused = "Invalid power savings level input for physical device at Encl-" +
+                                get(h, "drives.0.enclosureId") + ":Slot-" + get(h, "drives.0.slot") + ".\n";
+    EXPECT_EQ(3u, countOf(run.out, refused)) << run.out;
+    EXPECT_EQ(1u, countOf(run.out, configuredLine(h, 1)));
+    EXPECT_EQ(1u, countOf(run.out, configuredLine(h, 2)));
+    EXPECT_NE(std::string::npos, run.out.find("\n2 physical devices are Configured on adapter 0.\n")) << run.out;
+    EXPECT_EQ("unconfigured-good", get(h, "drives.0.state"));
+}
+
 TEST(CfgEachDiskTest, TheControllerLimitEndsTheWalk) {
     EmuHost h = clitest::copiedHost("cfgeach-limit", "--drives 3", {{"controllers.0.limits.maxLds", "2"}});
     const Result run = h.cli(words("-CfgEachDskRaid0 -a0"));
