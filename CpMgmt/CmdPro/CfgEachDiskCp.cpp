@@ -23,7 +23,6 @@ namespace {
 CpRegistration<CfgEachDiskCp> gCfgEachDiskCpRegistration;
 
 const unsigned int MSG_DYNAMIC_CAST_FAILED = 0x11;
-const unsigned int MSG_RM_INSTANCE_FAILED = 0x30021;
 const unsigned int MSG_ADAPTER_UNREACHABLE = 0x30023;
 const unsigned int MSG_CREATED = 0x3507a;
 const unsigned int MSG_OPERATION_FAILED = 0x36017;
@@ -40,9 +39,7 @@ const int kNotPossible = 11;
 // The controller holds all the logical drives it can.
 const int kLdLimitReached = 26;
 
-const int32_t kOemSecureOnly = 2;
 const uint8_t kEncryptionFde = 1;
-const uint8_t kEncryptionCtrlBased = 2;
 const uint8_t kEncryptionSecure = 3;
 const uint8_t kMediaSsd = 1;
 const uint8_t kNotGiven = 0xFF;
@@ -64,12 +61,6 @@ bool isListed(const ArrayList<uint16_t>& ids, uint16_t id) {
     return false;
 }
 
-void deleteSpanLists(ArrayList<ArrayList<PhysicalDevice*>*>* spans) {
-    for (unsigned char i = 0; spans && i < spans->getCount(); ++i)
-        delete spans->get(i);
-    delete spans;
-}
-
 } // namespace
 
 CommandProcessor* CfgEachDiskCp::create(unsigned short key) {
@@ -87,26 +78,9 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapterNo, "CfgAddParsedObject *");
         return -1;
     }
-    raidManager = context ? RaidManager::getInstance(context->getController()) : nullptr;
-    if (!raidManager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapterNo);
-        return -1;
-    }
-    // The command context refreshed the model just before this run: no second refresh here.
     Adapter* adapter = nullptr;
-    if (raidManager->getAdapter(&adapter) != 0 || !adapter) {
-        CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNo);
+    if (takeRaidManager(context, &adapter) != 0 || checkEncryptionForOem(po, adapter) != 0)
         return -1;
-    }
-    int32_t oemId = 0;
-    adapter->getOemId(&oemId);
-    uint8_t encryption = 0;
-    getEncryption(po, &encryption);
-    if ((encryption == kEncryptionSecure && oemId != kOemSecureOnly)
-        || ((encryption == kEncryptionFde || encryption == kEncryptionCtrlBased) && oemId == kOemSecureOnly)) {
-        CtMessage::print(MSG_TEXT, "Invalid input\n");
-        return -1;
-    }
     const uint8_t powerPolicy = po->getPowerPolicy();
     PdList* drives = nullptr;
     int status = raidManager->getUnconfiguredDrives(&drives);

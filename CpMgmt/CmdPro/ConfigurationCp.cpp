@@ -2,6 +2,9 @@
 
 #include "Adapter.h"
 #include "Array.h"
+#include "CpController.h"
+#include "DriveReport.h"
+#include "PhysicalDevice.h"
 #include "ParsedObjectBases.h"
 #include "RaidManager.h"
 #include "UnConfiguredVd.h"
@@ -219,4 +222,41 @@ int ConfigurationCp::associateVdWithCache(uint8_t targetId, uint8_t adapterNumbe
     delete[] record;
     CtMessage::print(MSG_TEXT, status != 0 ? "Association failed ! \n" : "Successfully assigned VD to Cache  \n");
     return status;
+}
+
+void ConfigurationCp::deleteSpanLists(ArrayList<ArrayList<PhysicalDevice*>*>* spans) {
+    for (unsigned char i = 0; spans && i < spans->getCount(); ++i)
+        delete spans->get(i);
+    delete spans;
+}
+
+int ConfigurationCp::takeRaidManager(CpController* context, Adapter** adapter) {
+    const uint8_t adapterNo = adapterNumberOf(context);
+    *adapter = nullptr;
+    raidManager = context ? RaidManager::getInstance(context->getController()) : nullptr;
+    if (!raidManager) {
+        CtMessage::print(0x30021, adapterNo);
+        return -1;
+    }
+    // The command context refreshed the model just before this run: no second refresh here.
+    if (raidManager->getAdapter(adapter) != 0 || !*adapter) {
+        CtMessage::print(0x30023, adapterNo);
+        return -1;
+    }
+    return 0;
+}
+
+int ConfigurationCp::checkEncryptionForOem(const CfgParsedObject* po, Adapter* adapter) {
+    const int32_t kOemSecureOnly = 2;
+    const uint8_t kEncryptionFde = 1, kEncryptionCtrlBased = 2, kEncryptionSecure = 3;
+    int32_t oemId = 0;
+    adapter->getOemId(&oemId);
+    uint8_t encryption = 0;
+    getEncryption(po, &encryption);
+    if ((encryption == kEncryptionSecure && oemId != kOemSecureOnly)
+        || ((encryption == kEncryptionFde || encryption == kEncryptionCtrlBased) && oemId == kOemSecureOnly)) {
+        CtMessage::print(MSG_TEXT, "Invalid input\n");
+        return -1;
+    }
+    return 0;
 }

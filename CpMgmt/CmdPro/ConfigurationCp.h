@@ -10,8 +10,11 @@
 
 #include <stdint.h>
 
+class Adapter;
 class ArraySpaceInfo;
 class CfgParsedObject;
+class CpController;
+class PhysicalDevice;
 class RaidManager;
 class UnConfiguredVd;
 
@@ -30,8 +33,17 @@ public:
     static uint8_t raidLevelCode(uint8_t typedLevel);
     // Deletes the segments and the list; null is accepted.
     static int freeSpaceSegments(ArrayList<ArraySpaceInfo*>* segments);
+    // Deletes the span lists and the list (not the drives); null is accepted.
+    static void deleteSpanLists(ArrayList<ArrayList<PhysicalDevice*>*>* spans);
 
 protected:
+    // Sets raidManager to the context's RAID model and hands out its adapter: 0, or -1 after the
+    // message of what is missing.
+    int takeRaidManager(CpController* context, Adapter** adapter);
+    // 0 when the encryption kind typed suits the controller's OEM (secure encryption only where
+    // the OEM has it, FDE and controller-based encryption only where it has not), else -1 after
+    // "Invalid input".
+    static int checkEncryptionForOem(const CfgParsedObject* po, Adapter* adapter);
     // The power-saving policy POLICY (as typed; 25 not given) checked against the controller and
     // set on VD: 0, or -1 after the message of the rule that refuses it. LOGLINE tells the
     // application-log entry of a failed read of the manufacturing defaults apart.

@@ -26,8 +26,6 @@ CpRegistration<LdAddCp> gLdAddCpRegistration;
 
 const unsigned int MSG_DYNAMIC_CAST_FAILED = 0x11;
 const unsigned int MSG_NO_MEMORY = 0x14;
-const unsigned int MSG_RM_INSTANCE_FAILED = 0x30021;
-const unsigned int MSG_ADAPTER_UNREACHABLE = 0x30023;
 const unsigned int MSG_SPARE_NOT_FOUND = 0x33005;
 const unsigned int MSG_SPARE_SET = 0x33405;
 const unsigned int MSG_SPAN_CHECK_BASE = 0x35050;
@@ -44,10 +42,6 @@ const unsigned int MSG_OS_ADD_FAILED = 0x36067;
 const int kSpanCheckResults[] = {0, 11, 38, 3, 3, 3, 3, 3, 3, 9, 3, 3, 3};
 const int kSpanCheckCodes = sizeof kSpanCheckResults / sizeof kSpanCheckResults[0];
 
-const uint8_t kOemSecureOnly = 2;
-const uint8_t kEncryptionFde = 1;
-const uint8_t kEncryptionCtrlBased = 2;
-const uint8_t kEncryptionSecure = 3;
 const uint8_t kFirstSpannedLevel = 10;
 const uint8_t kMediaSsd = 1;
 const uint8_t kAfterLdNone = 0xFF;
@@ -125,26 +119,9 @@ int LdAddCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     allDrivesSsd = 0;
-    raidManager = context ? RaidManager::getInstance(context->getController()) : nullptr;
-    if (!raidManager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapterNo);
-        return -1;
-    }
-    // The command context refreshed the model just before this run: no second refresh here.
     Adapter* adapter = nullptr;
-    if (raidManager->getAdapter(&adapter) != 0 || !adapter) {
-        CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNo);
+    if (takeRaidManager(context, &adapter) != 0 || checkEncryptionForOem(po, adapter) != 0)
         return -1;
-    }
-    int32_t oemId = 0;
-    adapter->getOemId(&oemId);
-    uint8_t encryption = 0;
-    getEncryption(po, &encryption);
-    if ((encryption == kEncryptionSecure && oemId != kOemSecureOnly)
-        || ((encryption == kEncryptionFde || encryption == kEncryptionCtrlBased) && oemId == kOemSecureOnly)) {
-        CtMessage::print(MSG_TEXT, "Invalid input\n");
-        return -1;
-    }
     uint8_t piSupported = 0;
     int status = adapter->isPiSupported(&piSupported);
     if (status != 0)

@@ -80,12 +80,6 @@ ArraySpaceInfo* chooseSegment(SegmentList* segments, uint8_t afterLd) {
     return nullptr;
 }
 
-void deleteSpanLists(ArrayList<ArrayList<PhysicalDevice*>*>* spans) {
-    for (unsigned char i = 0; spans && i < spans->getCount(); ++i)
-        delete spans->get(i);
-    delete spans;
-}
-
 } // namespace
 
 int LdAddCp::spinUpDrives(ArrayList<ArrayList<PhysicalDevice*>*>* spans) {

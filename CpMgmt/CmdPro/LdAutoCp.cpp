@@ -26,8 +26,6 @@ CpRegistration<LdAutoCp> gLdAutoCpRegistration;
 
 const unsigned int MSG_DYNAMIC_CAST_FAILED = 0x11;
 const unsigned int MSG_NO_MEMORY = 0x14;
-const unsigned int MSG_RM_INSTANCE_FAILED = 0x30021;
-const unsigned int MSG_ADAPTER_UNREACHABLE = 0x30023;
 const unsigned int MSG_CONFIGURE_FAILED = 0x35073;
 const unsigned int MSG_CONFIGURED = 0x35074;
 const unsigned int MSG_TWO_ARRAYS_NEEDED = 0x35077;
@@ -86,17 +84,9 @@ int LdAutoCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapterNo, "CfgAutoParsedObject *");
         return -1;
     }
-    raidManager = context ? RaidManager::getInstance(context->getController()) : nullptr;
-    if (!raidManager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapterNo);
-        return -1;
-    }
-    // The command context refreshed the model just before this run: no second refresh here.
     Adapter* adapter = nullptr;
-    if (raidManager->getAdapter(&adapter) != 0 || !adapter) {
-        CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNo);
+    if (takeRaidManager(context, &adapter) != 0)
         return -1;
-    }
     PdList* listed = nullptr;
     int status = raidManager->getSortedDrives(&listed, po->isSataOnly());
     std::unique_ptr<PdList> sorted(listed);
