@@ -2,7 +2,6 @@
 #include "PdDataTgo.h"
 
 #include "Adapter.h"
-#include "RaidManager.h"
 #include "controller/Controller.h"
 #include "controller/DpParams.h"
 #include "controller/LeBytes.h"
@@ -30,17 +29,11 @@ const unsigned int kMaxBusyAnswers = 120;
 } // namespace
 
 int PdDataTgo::spinUp() {
-    RaidManager* manager = RaidManager::getInstance(getController());
-    if (!manager)
-        return -1;
-    Adapter* adapter = nullptr;
-    int status = manager->getAdapter(&adapter);
-    if (status != 0)
-        return status;
+    Adapter* adapter = getAdapter();
     if (!adapter)
         return -1;
     uint8_t supported = 0;
-    status = adapter->isPdSpinUpSupported(&supported);
+    int status = adapter->isPdSpinUpSupported(&supported);
     if (status != 0)
         return status;
     if (!supported)

@@ -35,7 +35,6 @@ const int kCreatedNotExposed = -2;
 // The result the RAID model gives a drive it will not take.
 const int kDriveRefused = 38;
 const int kNoDrive = 12;
-const int kNotPossible = 11;
 // The controller holds all the logical drives it can.
 const int kLdLimitReached = 26;
 
@@ -96,17 +95,9 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
         printFormatted("\nThere is no configurable physical drive available on adapter %d.\n", adapterNo);
         return kNoDrive;
     }
-    uint8_t allowed = 0;
-    uint8_t someDriveNotPi = 0;
-    status = raidManager->canCreateVdOnDrives(&allowed, &someDriveNotPi);
-    if (status != 0) {
-        CtMessage::print(MSG_OPERATION_FAILED, adapterNo, "configuration");
+    status = checkCreationAllowed(adapterNo);
+    if (status != 0)
         return status;
-    }
-    if (!allowed) {
-        printFormatted("\nConfiguration is currently not possible on adapter %d.\n", adapterNo);
-        return kNotPossible;
-    }
     uint8_t piSupported = 0;
     status = adapter->isPiSupported(&piSupported);
     if (status != 0)
@@ -179,6 +170,8 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
         if (status != 0 || !drives)
             break;
         if (drives->getCount() > 0) {
+            uint8_t allowed = 0;
+            uint8_t someDriveNotPi = 0;
             status = raidManager->canCreateVdOnDrives(&allowed, &someDriveNotPi);
             // The model answers a controller full of logical drives with its own status.
             if (status == kLdLimitReached)
@@ -247,14 +240,7 @@ int CfgEachDiskCp::createVdOnDrive(CpController* context, CfgAddParsedObject* po
     spans->add(driveList.release());
     *vd->getSpans() = spans;
     vd->setDrivesPerSpan(1);
-    if (po->writePolicy != kNotGiven)
-        vd->setWritePolicy(po->writePolicy);
-    if (po->readPolicy != kNotGiven)
-        vd->setReadPolicy(po->readPolicy);
-    if (po->ioPolicy != kNotGiven)
-        vd->setIoPolicy(po->ioPolicy);
-    if (po->cachedBadBbu != kNotGiven)
-        vd->setCachedBadBbu(po->cachedBadBbu);
+    applyTypedPolicies(po, vd.get());
     if (po->encryption != kNotGiven) {
         uint8_t encryption = 0;
         getEncryption(po, &encryption);

@@ -260,3 +260,30 @@ int ConfigurationCp::checkEncryptionForOem(const CfgParsedObject* po, Adapter* a
     }
     return 0;
 }
+
+int ConfigurationCp::checkCreationAllowed(uint8_t adapterNo) {
+    uint8_t allowed = 0;
+    uint8_t someDriveNotPi = 0;
+    int status = raidManager->canCreateVdOnDrives(&allowed, &someDriveNotPi);
+    if (status != 0) {
+        CtMessage::print(0x36017, adapterNo, "configuration");
+        return status;
+    }
+    if (!allowed) {
+        CtMessage::print(0x35078, adapterNo);
+        return 11;
+    }
+    return 0;
+}
+
+void ConfigurationCp::applyTypedPolicies(const CfgParsedObject* po, UnConfiguredVd* vd) {
+    const uint8_t kNotGiven = 0xFF;
+    if (po->writePolicy != kNotGiven)
+        vd->setWritePolicy(po->writePolicy);
+    if (po->readPolicy != kNotGiven)
+        vd->setReadPolicy(po->readPolicy);
+    if (po->ioPolicy != kNotGiven)
+        vd->setIoPolicy(po->ioPolicy);
+    if (po->cachedBadBbu != kNotGiven)
+        vd->setCachedBadBbu(po->cachedBadBbu);
+}

@@ -44,6 +44,12 @@ protected:
     // the OEM has it, FDE and controller-based encryption only where it has not), else -1 after
     // "Invalid input".
     static int checkEncryptionForOem(const CfgParsedObject* po, Adapter* adapter);
+    // Whether the controller takes a logical drive on unconfigured drives now: 0, the model's
+    // status after the failed-operation message, or 11 after "Configuration is currently not
+    // possible".
+    int checkCreationAllowed(uint8_t adapterNo);
+    // The write, read and I/O policies and bad-battery caching typed, each set on VD when given.
+    static void applyTypedPolicies(const CfgParsedObject* po, UnConfiguredVd* vd);
     // The power-saving policy POLICY (as typed; 25 not given) checked against the controller and
     // set on VD: 0, or -1 after the message of the rule that refuses it. LOGLINE tells the
     // application-log entry of a failed read of the manufacturing defaults apart.

@@ -35,7 +35,6 @@ const unsigned int MSG_CONFIGURED = 0x35074;
 const unsigned int MSG_NO_SPANNED_SLICING = 0x35076;
 const unsigned int MSG_TWO_ARRAYS_NEEDED = 0x35077;
 const unsigned int MSG_CONFIGURATION_NOT_POSSIBLE = 0x35078;
-const unsigned int MSG_OPERATION_FAILED = 0x36017;
 const unsigned int MSG_OS_ADD_FAILED = 0x36067;
 
 // The result of each code the span check gives (index 0 is never used).
@@ -165,17 +164,9 @@ int LdAddCp::process(CpController* context, ParsedObject* command) {
     ArrayList<PdIdListObject*>* spares = po->getHspList();
     const bool haveSpares = spares && spares->getCount() > 0;
     if (!group) {
-        uint8_t allowed = 0;
-        uint8_t someDriveNotPi = 0;
-        status = raidManager->canCreateVdOnDrives(&allowed, &someDriveNotPi);
-        if (status != 0) {
-            CtMessage::print(MSG_OPERATION_FAILED, adapterNo, "configuration");
+        status = checkCreationAllowed(adapterNo);
+        if (status != 0)
             return status;
-        }
-        if (!allowed) {
-            CtMessage::print(MSG_CONFIGURATION_NOT_POSSIBLE, adapterNo);
-            return 11;
-        }
         status = takeBuildStatus(createVd(context, po, &newId), adapterNo, &running);
         if (status == 0 && haveSpares)
             status = reportFailure(setHotSpares(context, spares, newId), adapterNo);

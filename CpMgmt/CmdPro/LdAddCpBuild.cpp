@@ -332,14 +332,7 @@ int LdAddCp::applyStripPoliciesAndSize(CpController* context, CfgAddParsedObject
         stripCode = static_cast<uint8_t>(defaultCode - sectorShift);
     }
     vd->setStripSize(stripCode);
-    if (po->writePolicy != kNotGiven)
-        vd->setWritePolicy(po->writePolicy);
-    if (po->readPolicy != kNotGiven)
-        vd->setReadPolicy(po->readPolicy);
-    if (po->ioPolicy != kNotGiven)
-        vd->setIoPolicy(po->ioPolicy);
-    if (po->cachedBadBbu != kNotGiven)
-        vd->setCachedBadBbu(po->cachedBadBbu);
+    applyTypedPolicies(po, vd);
     Adapter* adapter = nullptr;
     if (raidManager->getAdapter(&adapter) != 0 || !adapter) {
         CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNumberOf(context));

@@ -29,9 +29,7 @@ const unsigned int MSG_NO_MEMORY = 0x14;
 const unsigned int MSG_CONFIGURE_FAILED = 0x35073;
 const unsigned int MSG_CONFIGURED = 0x35074;
 const unsigned int MSG_TWO_ARRAYS_NEEDED = 0x35077;
-const unsigned int MSG_CONFIGURATION_NOT_POSSIBLE = 0x35078;
 const unsigned int MSG_NO_CONFIGURABLE_DISK = 0x35079;
-const unsigned int MSG_OPERATION_FAILED = 0x36017;
 const unsigned int MSG_OS_ADD_FAILED = 0x36067;
 
 const uint8_t kFirstSpannedLevel = 10;
@@ -112,17 +110,9 @@ int LdAutoCp::process(CpController* context, ParsedObject* command) {
             status = splitIntoSpans(sorted.get(), n, k);
             if (status != 0)
                 return status;
-            uint8_t allowed = 0;
-            uint8_t someDriveNotPi = 0;
-            status = raidManager->canCreateVdOnDrives(&allowed, &someDriveNotPi);
-            if (status != 0) {
-                CtMessage::print(MSG_OPERATION_FAILED, adapterNo, "configuration");
+            status = checkCreationAllowed(adapterNo);
+            if (status != 0)
                 return status;
-            }
-            if (!allowed) {
-                CtMessage::print(MSG_CONFIGURATION_NOT_POSSIBLE, adapterNo);
-                return 11;
-            }
             built = createVd(context, po, &newId);
             // Made but not known to the operating system, or not associated with the cache:
             // the drives are taken, so no build with fewer spans may follow.
