@@ -289,6 +289,30 @@ int LdAddCp::collectSpanDrives(CpController* context, CfgAddParsedObject* po) {
     return 0;
 }
 
+int LdAddCp::collectVdArrays(VdIdTgo* vdId, VirtualDisk** vd, ArrayList<Array*>* arrays) {
+    int status = raidManager->findVirtualDisk(vdId, vd);
+    if (status != 0)
+        return status;
+    if (!*vd)
+        return 3;
+    ArrayList<Span*>* spans = nullptr;
+    status = (*vd)->getSpans(&spans);
+    if (status != 0 || !spans)
+        return status != 0 ? status : 3;
+    for (unsigned char i = 0; i < spans->getCount(); ++i) {
+        Array* array = nullptr;
+        if (!spans->get(i))
+            return 3;
+        status = spans->get(i)->getArray(&array);
+        if (status != 0)
+            return status;
+        if (!array)
+            return 3;
+        arrays->addUnique(array, true);
+    }
+    return 0;
+}
+
 int LdAddCp::setHotSpares(CpController* context, ArrayList<PdIdListObject*>* spares, VdIdTgo* vdId) {
     if (!spares || spares->getCount() == 0)
         return 0;
@@ -299,27 +323,10 @@ int LdAddCp::setHotSpares(CpController* context, ArrayList<PdIdListObject*>* spa
         return -1;
     raidManager->refresh();
     VirtualDisk* vd = nullptr;
-    int status = raidManager->findVirtualDisk(vdId, &vd);
+    ArrayList<Array*> vdArrays(4);
+    int status = collectVdArrays(vdId, &vd, &vdArrays);
     if (status != 0)
         return status;
-    if (!vd)
-        return 3;
-    ArrayList<Span*>* spans = nullptr;
-    status = vd->getSpans(&spans);
-    if (status != 0 || !spans)
-        return status != 0 ? status : 3;
-    ArrayList<Array*> vdArrays(4);
-    for (unsigned char i = 0; i < spans->getCount(); ++i) {
-        Array* array = nullptr;
-        if (!spans->get(i))
-            return 3;
-        status = spans->get(i)->getArray(&array);
-        if (status != 0)
-            return status;
-        if (!array)
-            return 3;
-        vdArrays.addUnique(array, true);
-    }
     ArrayList<PhysicalDevice*> members(32);
     uint16_t vdSectorSize = 0;
     if (raidManager->getVdDrives(&members, static_cast<uint8_t>(vd->getTargetId())) == 0 && members.getCount() > 0)

@@ -12,7 +12,9 @@ class CfgAddParsedObject;
 class DiskGroup;
 class PdIdListObject;
 class PhysicalDevice;
+class Array;
 class VdIdTgo;
+class VirtualDisk;
 
 class LdAddCp : public ConfigurationCp {
 public:
@@ -42,6 +44,9 @@ protected:
     int createMoreVds(CpController* context, CfgAddParsedObject* po, DiskGroup* group, VdIdTgo** id,
                       uint8_t index, uint8_t afterLd);
     int spinUpDrives(ArrayList<ArrayList<PhysicalDevice*>*>* spans);
+    // Finds the logical drive VDID (VD) and appends the arrays of its spans to ARRAYS: 0, the
+    // model's status, or 3 when the logical drive, a span or its array is missing.
+    int collectVdArrays(VdIdTgo* vdId, VirtualDisk** vd, ArrayList<Array*>* arrays);
 
     ArrayList<ArrayList<PhysicalDevice*>*>* spanDrives; // owned lists; the drives are the manager's
     void deleteSpanDrives();

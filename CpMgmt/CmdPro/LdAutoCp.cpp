@@ -11,7 +11,6 @@
 #include "PhysicalDevice.h"
 #include "RaidElement.h"
 #include "RaidManager.h"
-#include "Span.h"
 #include "VirtualDisk.h"
 #include "core/CtMessage.h"
 #include "core/Logs.h"
@@ -162,30 +161,13 @@ int LdAutoCp::makeHotSpares(CpController* context, ArrayList<PhysicalDevice*>* d
         return 0;
     std::unique_ptr<ArrayList<Array*>> arrays;
     if (vdId && po->isDedicated()) {
-        VirtualDisk* vd = nullptr;
-        int status = raidManager->findVirtualDisk(vdId, &vd);
-        if (status != 0)
-            return status;
-        if (!vd)
-            return 3;
-        ArrayList<Span*>* spans = nullptr;
-        status = vd->getSpans(&spans);
-        if (status != 0 || !spans)
-            return status != 0 ? status : 3;
         arrays.reset(new ArrayList<Array*>(4));
         if (!arrays)
             return -1;
-        for (unsigned char i = 0; i < spans->getCount(); ++i) {
-            Array* array = nullptr;
-            if (!spans->get(i))
-                return 3;
-            status = spans->get(i)->getArray(&array);
-            if (status != 0)
-                return status;
-            if (!array)
-                return 3;
-            arrays->addUnique(array, true);
-        }
+        VirtualDisk* vd = nullptr;
+        int status = collectVdArrays(vdId, &vd, arrays.get());
+        if (status != 0)
+            return status;
     }
     int status = 0;
     // Every drive still available becomes a spare, not only the number kept out: those are the
