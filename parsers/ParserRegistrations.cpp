@@ -19,6 +19,7 @@
 #include "parsers/adapter/TermLogDiagParsers.h"
 #include "parsers/ld/CfgAddParsers.h"
 #include "parsers/ld/CfgFreeAllDrvParser.h"
+#include "parsers/ld/CfgSSCDParser.h"
 #include "parsers/ld/SelectorParsers.h"
 #include "parsers/pd/DpmStatParser.h"
 #include "parsers/pd/DriveMappingParsers.h"
@@ -75,6 +76,7 @@ static ParserFactoryRegistration<AdpAllInOneLogParser> adpAllInOneLogParserRegis
 static ParserFactoryRegistration<LdBBMClearParser> ldBBMClearParserRegistration;
 static ParserFactoryRegistration<LdExpansionInfoParser> ldExpansionInfoParserRegistration;
 static ParserFactoryRegistration<AdpSettingsParser> adpSettingsParserRegistration;
+static ParserFactoryRegistration<CfgSSCDParser> cfgSSCDParserRegistration;
 static ParserFactoryRegistration<ShowSummaryParser> showSummaryParserRegistration;
 static ParserFactoryRegistration<PerfMonParser> perfMonParserRegistration;
 static ParserFactoryRegistration<DpmStatParser> dpmStatParserRegistration;

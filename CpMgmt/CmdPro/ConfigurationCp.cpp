@@ -181,45 +181,22 @@ int ConfigurationCp::associateVdWithCache(uint8_t targetId, uint8_t adapterNumbe
         CtMessage::print(MSG_TEXT, "Vd association is not supported \n");
         return -1;
     }
-    ArrayList<VirtualDisk*>* vds = nullptr;
-    VirtualDisk* cacheVd = nullptr;
-    if (raidManager->getVirtualDisks(&vds) == 0 && vds) {
-        raidManager->sortVirtualDisks(vds);
-        for (unsigned char i = 0; i < vds->getCount() && !cacheVd; ++i)
-            if (vds->get(i) && vds->get(i)->isSscd())
-                cacheVd = vds->get(i);
-    }
+    VirtualDisk* cacheVd = findCacheVd();
     uint16_t cacheSize = 0;
     adapter->getCurrentSscSize(&cacheSize);
     if (!cacheVd || cacheSize == 0) {
         CtMessage::print(MSG_TEXT, "Failed to associate the VD as there is no VeltaMore\n");
         return -1;
     }
-    void* current = nullptr;
-    if ((adapter->getSscAssociations(&current, static_cast<uint8_t>(cacheVd->getTargetId())) & 0xFF) != 0)
-        return 1;
     ArrayList<unsigned char> ids(4);
-    const uint8_t count = current ? u8At(current, kSscListCount) : 0;
-    for (uint8_t i = 0; i < count; ++i)
-        ids.add(u8At(current, kSscListIds + i));
-    delete[] static_cast<uint8_t*>(current);
+    if (readCacheIds(adapter, static_cast<uint8_t>(cacheVd->getTargetId()), &ids) != 0)
+        return 1;
     if (!raidManager->isVdPresent(targetId, 1)) {
         CtMessage::print(MSG_VD_MISSING, adapterNumber, targetId);
         return -1;
     }
     ids.addUnique(targetId, true);
-    const uint32_t n = ids.getCount();
-    const uint32_t size = n == 0 ? kSscEntrySize : n * kSscEntrySize;
-    int32_t* record = new int32_t[size / 4];
-    if (!record)
-        return -1;
-    memset(record, 0, size);
-    putU32(record, 0, size);
-    putU32(record, kSscListCount, n);
-    for (uint32_t i = 0; i < n; ++i)
-        putU8(record, kSscListIds + i, ids.get(static_cast<unsigned char>(i)));
-    int status = adapter->setSscAssociations(record) & 0xFF;
-    delete[] record;
+    int status = writeCacheIds(adapter, ids);
     CtMessage::print(MSG_TEXT, status != 0 ? "Association failed ! \n" : "Successfully assigned VD to Cache  \n");
     return status;
 }
@@ -286,4 +263,42 @@ void ConfigurationCp::applyTypedPolicies(const CfgParsedObject* po, UnConfigured
         vd->setIoPolicy(po->ioPolicy);
     if (po->cachedBadBbu != kNotGiven)
         vd->setCachedBadBbu(po->cachedBadBbu);
+}
+
+VirtualDisk* ConfigurationCp::findCacheVd() {
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (!raidManager || raidManager->getVirtualDisks(&vds) != 0 || !vds)
+        return nullptr;
+    raidManager->sortVirtualDisks(vds);
+    for (unsigned char i = 0; i < vds->getCount(); ++i)
+        if (vds->get(i) && vds->get(i)->isSscd())
+            return vds->get(i);
+    return nullptr;
+}
+
+int ConfigurationCp::readCacheIds(Adapter* adapter, uint8_t cacheTarget, ArrayList<unsigned char>* ids) {
+    void* current = nullptr;
+    if ((adapter->getSscAssociations(&current, cacheTarget) & 0xFF) != 0)
+        return 1;
+    const uint8_t count = current ? u8At(current, kSscListCount) : 0;
+    for (uint8_t i = 0; i < count; ++i)
+        ids->add(u8At(current, kSscListIds + i));
+    delete[] static_cast<uint8_t*>(current);
+    return 0;
+}
+
+int ConfigurationCp::writeCacheIds(Adapter* adapter, const ArrayList<unsigned char>& ids) {
+    const uint32_t n = ids.getCount();
+    const uint32_t size = n == 0 ? kSscEntrySize : n * kSscEntrySize;
+    int32_t* record = new int32_t[size / 4];
+    if (!record)
+        return -1;
+    memset(record, 0, size);
+    putU32(record, 0, size);
+    putU32(record, kSscListCount, n);
+    for (uint32_t i = 0; i < n; ++i)
+        putU8(record, kSscListIds + i, ids.get(static_cast<unsigned char>(i)));
+    int status = adapter->setSscAssociations(record) & 0xFF;
+    delete[] record;
+    return status;
 }

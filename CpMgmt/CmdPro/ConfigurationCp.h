@@ -17,6 +17,7 @@ class CpController;
 class PhysicalDevice;
 class RaidManager;
 class UnConfiguredVd;
+class VirtualDisk;
 
 class ConfigurationCp : public CommandProcessor {
 public:
@@ -60,6 +61,14 @@ protected:
     // Adds the logical drive TARGETID to the SSD cache's association list: the write's status
     // byte, -1 when refused (after its message), 1 when the list cannot be read.
     int associateVdWithCache(uint8_t targetId, uint8_t adapter);
+    // The SSD caching logical drive: the first in target-id order; null when there is none.
+    VirtualDisk* findCacheVd();
+    // Appends the target ids associated with the cache CACHETARGET to IDS: 0, or 1 when the
+    // list cannot be read.
+    static int readCacheIds(Adapter* adapter, uint8_t cacheTarget, ArrayList<unsigned char>* ids);
+    // Writes IDS as the whole association list (an empty list is one empty entry): the status
+    // byte, -1 without memory.
+    static int writeCacheIds(Adapter* adapter, const ArrayList<unsigned char>& ids);
 
     RaidManager* raidManager; // not owned; set by process before first use
     uint8_t allDrivesSsd;     // every drive of the last span collected is solid-state

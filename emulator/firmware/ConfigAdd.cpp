@@ -2,6 +2,7 @@
 // unconfigured drives, or the existing arrays whose free space a new logical drive takes, the
 // logical-drive records, hot spares) is checked whole and applied only when all of it is sound.
 #include "Firmware.h"
+#include "LdCapacity.h"
 
 #include "emulator/ConfigBuilder.h"
 
@@ -366,6 +367,15 @@ uint8_t addConfig(FirmwareContext& ctx, DcmdRequest& rq) {
         if (!used)
             return FwInvalidParameter;
     }
+
+    // A caching logical drive may not take the SSD cache past its maximum size.
+    Controller grown = c;
+    for (const ConfigArray& a : add.newArrays)
+        grown.config.arrays.push_back(a);
+    for (const LogicalDrive& l : add.lds)
+        grown.config.logicalDrives.push_back(l);
+    if (currentSscSizeGb(grown) > c.limits.maxSscSizeGb && currentSscSizeGb(grown) > currentSscSizeGb(c))
+        return FwNotEnoughCapacity;
 
     for (const ConfigArray& a : add.newArrays) {
         for (uint32_t id : a.drives)
