@@ -98,14 +98,9 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
     status = checkCreationAllowed(adapterNo);
     if (status != 0)
         return status;
-    uint8_t piSupported = 0;
-    status = adapter->isPiSupported(&piSupported);
+    status = checkPiSupport(adapter, po->isEnblPI());
     if (status != 0)
         return status;
-    if (po->isEnblPI() && !piSupported) {
-        CtMessage::print(MSG_TEXT, "Adapter Doesn't support PI\n");
-        return -1;
-    }
 
     // Every success restarts the walk over a fresh list; no more successes than drives first
     // found can come, so the rounds are bounded whatever the firmware answers.

@@ -302,3 +302,15 @@ int ConfigurationCp::writeCacheIds(Adapter* adapter, const ArrayList<unsigned ch
     delete[] record;
     return status;
 }
+
+int ConfigurationCp::checkPiSupport(Adapter* adapter, uint8_t piRequested) {
+    uint8_t piSupported = 0;
+    int status = adapter->isPiSupported(&piSupported);
+    if (status != 0)
+        return status;
+    if (piRequested && !piSupported) {
+        CtMessage::print(MSG_TEXT, "Adapter Doesn't support PI\n");
+        return -1;
+    }
+    return 0;
+}

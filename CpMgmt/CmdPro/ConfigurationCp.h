@@ -49,6 +49,9 @@ protected:
     // status after the failed-operation message, or 11 after "Configuration is currently not
     // possible".
     int checkCreationAllowed(uint8_t adapterNo);
+    // The adapter's PI support asked: 0, the query's status, or -1 after "Adapter Doesn't
+    // support PI" when PI is requested and not supported.
+    static int checkPiSupport(Adapter* adapter, uint8_t piRequested);
     // The write, read and I/O policies and bad-battery caching typed, each set on VD when given.
     static void applyTypedPolicies(const CfgParsedObject* po, UnConfiguredVd* vd);
     // The power-saving policy POLICY (as typed; 25 not given) checked against the controller and

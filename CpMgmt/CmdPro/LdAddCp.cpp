@@ -121,14 +121,9 @@ int LdAddCp::process(CpController* context, ParsedObject* command) {
     Adapter* adapter = nullptr;
     if (takeRaidManager(context, &adapter) != 0 || checkEncryptionForOem(po, adapter) != 0)
         return -1;
-    uint8_t piSupported = 0;
-    int status = adapter->isPiSupported(&piSupported);
+    int status = checkPiSupport(adapter, po->isEnblPI());
     if (status != 0)
         return status;
-    if (po->isEnblPI() && !piSupported) {
-        CtMessage::print(MSG_TEXT, "Adapter Doesn't support PI\n");
-        return -1;
-    }
     ArrayList<ArrayList<PdIdListObject*>*>* arrays = po->getArrays();
     const unsigned char arrayCount = arrays ? arrays->getCount() : 0;
     if (po->raidLevel >= kFirstSpannedLevel && arrayCount < 2) {

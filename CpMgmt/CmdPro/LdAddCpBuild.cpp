@@ -124,14 +124,9 @@ int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** i
     std::unique_ptr<ArrayList<unsigned char>> ownedAdapterLevels(adapterLevels);
     if (status != 0)
         return status;
-    uint8_t piSupported = 0;
-    status = adapter->isPiSupported(&piSupported);
+    status = checkPiSupport(adapter, po->isEnblPI());
     if (status != 0)
         return status;
-    if (po->isEnblPI() && !piSupported) {
-        CtMessage::print(MSG_TEXT, "Adapter Doesn't support PI\n");
-        return -1;
-    }
     const uint8_t level = raidLevelCode(po->raidLevel);
     if (!adapterLevels || !hasLevel(adapterLevels, level))
         return 30;

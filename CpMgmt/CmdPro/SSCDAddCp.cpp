@@ -102,14 +102,9 @@ int SSCDAddCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_NEWLINE);
         return -1;
     }
-    uint8_t piSupported = 0;
-    int status = adapter->isPiSupported(&piSupported);
+    int status = checkPiSupport(adapter, po->isEnblPI());
     if (status != 0)
         return status;
-    if (po->isEnblPI() && !piSupported) {
-        CtMessage::print(MSG_TEXT, "Adapter Doesn't support PI\n");
-        return -1;
-    }
     if (po->getCommandId() != TOKEN_CFGVELTAMOREADD)
         return changeAssociations(context, po);
     ArrayList<EnclSlotId*>* typed = po->getPhysDrvList();
