@@ -148,6 +148,28 @@ TEST(SscdTest, CreationWithAssign) {
     EXPECT_EQ("[" + get(h, "config.logicalDrives.0.targetId") + "]", get(h, "config.logicalDrives.1.cachedTargets"));
 }
 
+// A row holds 32 drives at most: a list of 33 solid-state drives is refused with nothing made.
+TEST(SscdTest, MoreDrivesThanARowHolds) {
+    StatePairs sets = {{"controllers.0.capabilities.ldOps", kLdOpsWithRedundancy},
+                       {"controllers.0.limits.maxSscSizeGb", "65535"}};
+    std::string list;
+    for (int d = 0; d < 33; ++d) {
+        sets.push_back({"controllers.0.drives." + std::to_string(d) + ".media", "SSD"});
+        sets.push_back({"controllers.0.drives." + std::to_string(d) + ".interface", "SAS"});
+    }
+    EmuHost h = clitest::copiedHost("sscd-row", "--drives 33 --enclosures 3", sets);
+    for (int d = 0; d < 33; ++d) {
+        const std::string drive = "drives." + std::to_string(d) + ".";
+        list += (d ? "," : "") + get(h, drive + "enclosureId") + ":" + get(h, drive + "slot");
+    }
+    const Result run = h.cli(words("-CfgVeltaMoreAdd -Physdrv[" + list + "] -a0"));
+    EXPECT_EQ(3, run.exitCode) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("Can't Configure more than Max Row Size =32 \n")) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("Adapter #0: Failed to Perform configuration Operation.\n")) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("\nAdapter 0: Configure Adapter Failed\n")) << run.out;
+    EXPECT_EQ("[]", get(h, "config.logicalDrives"));
+}
+
 // Drives that already hold a logical drive never become the cache.
 TEST(SscdTest, DrivesInUseAreRefused) {
     EmuHost h = clitest::copiedHost("sscd-in-use", "");
