@@ -176,7 +176,8 @@ TEST(SscdTest, DrivesInUseAreRefused) {
     ASSERT_EQ(0, h.cli(words("-CfgLdAdd -r0[32:3] -a0")).exitCode);
     const std::string before = get(h, "config");
     const Result run = h.cli(words("-CfgVeltaMoreAdd -Physdrv[32:3] -a0"));
-    EXPECT_NE(0, run.exitCode) << run.out;
+    EXPECT_EQ(1, run.exitCode) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("\n error in configuration \n")) << run.out;
     EXPECT_EQ(before, get(h, "config"));
 }
 
