@@ -369,13 +369,18 @@ uint8_t addConfig(FirmwareContext& ctx, DcmdRequest& rq) {
     }
 
     // A caching logical drive may not take the SSD cache past its maximum size.
-    Controller grown = c;
-    for (const ConfigArray& a : add.newArrays)
-        grown.config.arrays.push_back(a);
+    bool caching = false;
     for (const LogicalDrive& l : add.lds)
-        grown.config.logicalDrives.push_back(l);
-    if (currentSscSizeGb(grown) > c.limits.maxSscSizeGb && currentSscSizeGb(grown) > currentSscSizeGb(c))
-        return FwNotEnoughCapacity;
+        caching = caching || l.sscd;
+    if (caching) {
+        Controller grown = c;
+        for (const ConfigArray& a : add.newArrays)
+            grown.config.arrays.push_back(a);
+        for (const LogicalDrive& l : add.lds)
+            grown.config.logicalDrives.push_back(l);
+        if (currentSscSizeGb(grown) > c.limits.maxSscSizeGb)
+            return FwNotEnoughCapacity;
+    }
 
     for (const ConfigArray& a : add.newArrays) {
         for (uint32_t id : a.drives)
