@@ -264,6 +264,10 @@ int SSCDAddCp::createSscd(CpController* context, CfgSSCDAddParsedObject* po) {
 int SSCDAddCp::changeAssociations(CpController* context, CfgSSCDAddParsedObject* po) {
     (void)context;
     const uint8_t adapterNo = po->getAdapter();
+    // A cache made by this run is read afresh: its id names it. The refresh replaces every model
+    // object, the adapter included, so it comes before any of them is taken.
+    if (sscdId)
+        raidManager->refresh();
     Adapter* adapter = nullptr;
     if (raidManager->getAdapter(&adapter) != 0 || !adapter)
         return -1;
@@ -273,9 +277,6 @@ int SSCDAddCp::changeAssociations(CpController* context, CfgSSCDAddParsedObject*
         return -1;
     }
     const uint8_t operation = po->assignOrRemove;
-    // A cache made by this run is read afresh: its id names it.
-    if (sscdId)
-        raidManager->refresh();
     uint8_t cacheTarget = 0;
     VirtualDisk* cacheVd = findCacheVd();
     if (sscdId) {
