@@ -18,6 +18,8 @@
 #include "parsers/adapter/PhyPciConnectorParsers.h"
 #include "parsers/adapter/TermLogDiagParsers.h"
 #include "parsers/ld/CfgAddParsers.h"
+#include "parsers/ld/CfgFreeAllDrvParser.h"
+#include "parsers/ld/CfgSSCDParser.h"
 #include "parsers/ld/LdOperationParser.h"
 #include "parsers/ld/LdPowerPolicyParser.h"
 #include "parsers/ld/LdPropParser.h"
@@ -35,6 +37,7 @@ static ParserFactoryRegistration<AdpFacDefSetParser> adpFacDefSetParserRegistrat
 static ParserFactoryRegistration<AdpEventLogParser> adpEventLogParserRegistration;
 static ParserFactoryRegistration<AdpBbuParser> adpBbuParserRegistration;
 static ParserFactoryRegistration<CfgAddParser> cfgAddParserRegistration;
+static ParserFactoryRegistration<CfgFreeAllDrvParser> cfgFreeAllDrvParserRegistration;
 static ParserFactoryRegistration<CfgDsplyParser> cfgDsplyParserRegistration;
 static ParserFactoryRegistration<CfgClrParser> cfgClrParserRegistration;
 static ParserFactoryRegistration<PdInfoParser> pdInfoParserRegistration;
@@ -88,6 +91,7 @@ static ParserFactoryRegistration<AdpAllInOneLogParser> adpAllInOneLogParserRegis
 static ParserFactoryRegistration<LdBBMClearParser> ldBBMClearParserRegistration;
 static ParserFactoryRegistration<LdExpansionInfoParser> ldExpansionInfoParserRegistration;
 static ParserFactoryRegistration<AdpSettingsParser> adpSettingsParserRegistration;
+static ParserFactoryRegistration<CfgSSCDParser> cfgSSCDParserRegistration;
 static ParserFactoryRegistration<ShowSummaryParser> showSummaryParserRegistration;
 static ParserFactoryRegistration<PerfMonParser> perfMonParserRegistration;
 static ParserFactoryRegistration<LdPowerPolicyParser> ldPowerPolicyParserRegistration;

@@ -2,6 +2,9 @@
 
 #include "Adapter.h"
 #include "Array.h"
+#include "CpController.h"
+#include "DriveReport.h"
+#include "PhysicalDevice.h"
 #include "ParsedObjectBases.h"
 #include "RaidManager.h"
 #include "UnConfiguredVd.h"
@@ -179,33 +182,113 @@ int ConfigurationCp::associateVdWithCache(uint8_t targetId, uint8_t adapterNumbe
         CtMessage::print(MSG_TEXT, "Vd association is not supported \n");
         return -1;
     }
-    ArrayList<VirtualDisk*>* vds = nullptr;
-    VirtualDisk* cacheVd = nullptr;
-    if (raidManager->getVirtualDisks(&vds) == 0 && vds) {
-        raidManager->sortVirtualDisks(vds);
-        for (unsigned char i = 0; i < vds->getCount() && !cacheVd; ++i)
-            if (vds->get(i) && vds->get(i)->isSscd())
-                cacheVd = vds->get(i);
-    }
+    VirtualDisk* cacheVd = findCacheVd();
     uint16_t cacheSize = 0;
     adapter->getCurrentSscSize(&cacheSize);
     if (!cacheVd || cacheSize == 0) {
         CtMessage::print(MSG_TEXT, "Failed to associate the VD as there is no VeltaMore\n");
         return -1;
     }
-    void* current = nullptr;
-    if ((adapter->getSscAssociations(&current, static_cast<uint8_t>(cacheVd->getTargetId())) & 0xFF) != 0)
-        return 1;
     ArrayList<unsigned char> ids(4);
-    const uint8_t count = current ? u8At(current, kSscListCount) : 0;
-    for (uint8_t i = 0; i < count; ++i)
-        ids.add(u8At(current, kSscListIds + i));
-    delete[] static_cast<uint8_t*>(current);
+    if (readCacheIds(adapter, static_cast<uint8_t>(cacheVd->getTargetId()), &ids) != 0)
+        return 1;
     if (!raidManager->isVdPresent(targetId, 1)) {
         CtMessage::print(MSG_VD_MISSING, adapterNumber, targetId);
         return -1;
     }
     ids.addUnique(targetId, true);
+    int status = writeCacheIds(adapter, ids);
+    CtMessage::print(MSG_TEXT, status != 0 ? "Association failed ! \n" : "Successfully assigned VD to Cache  \n");
+    return status;
+}
+
+void ConfigurationCp::deleteSpanLists(ArrayList<ArrayList<PhysicalDevice*>*>* spans) {
+    for (unsigned char i = 0; spans && i < spans->getCount(); ++i)
+        delete spans->get(i);
+    delete spans;
+}
+
+int ConfigurationCp::takeRaidManager(CpController* context, Adapter** adapter) {
+    const uint8_t adapterNo = adapterNumberOf(context);
+    *adapter = nullptr;
+    raidManager = context ? RaidManager::getInstance(context->getController()) : nullptr;
+    if (!raidManager) {
+        CtMessage::print(0x30021, adapterNo);
+        return -1;
+    }
+    // The command context refreshed the model just before this run: no second refresh here.
+    if (raidManager->getAdapter(adapter) != 0 || !*adapter) {
+        CtMessage::print(0x30023, adapterNo);
+        return -1;
+    }
+    return 0;
+}
+
+int ConfigurationCp::checkEncryptionForOem(const CfgParsedObject* po, Adapter* adapter) {
+    const int32_t kOemSecureOnly = 2;
+    const uint8_t kEncryptionFde = 1, kEncryptionCtrlBased = 2, kEncryptionSecure = 3;
+    int32_t oemId = 0;
+    adapter->getOemId(&oemId);
+    uint8_t encryption = 0;
+    getEncryption(po, &encryption);
+    if ((encryption == kEncryptionSecure && oemId != kOemSecureOnly)
+        || ((encryption == kEncryptionFde || encryption == kEncryptionCtrlBased) && oemId == kOemSecureOnly)) {
+        CtMessage::print(MSG_TEXT, "Invalid input\n");
+        return -1;
+    }
+    return 0;
+}
+
+int ConfigurationCp::checkCreationAllowed(uint8_t adapterNo) {
+    uint8_t allowed = 0;
+    uint8_t someDriveNotPi = 0;
+    int status = raidManager->canCreateVdOnDrives(&allowed, &someDriveNotPi);
+    if (status != 0) {
+        CtMessage::print(0x36017, adapterNo, "configuration");
+        return status;
+    }
+    if (!allowed) {
+        CtMessage::print(0x35078, adapterNo);
+        return 11;
+    }
+    return 0;
+}
+
+void ConfigurationCp::applyTypedPolicies(const CfgParsedObject* po, UnConfiguredVd* vd) {
+    const uint8_t kNotGiven = 0xFF;
+    if (po->writePolicy != kNotGiven)
+        vd->setWritePolicy(po->writePolicy);
+    if (po->readPolicy != kNotGiven)
+        vd->setReadPolicy(po->readPolicy);
+    if (po->ioPolicy != kNotGiven)
+        vd->setIoPolicy(po->ioPolicy);
+    if (po->cachedBadBbu != kNotGiven)
+        vd->setCachedBadBbu(po->cachedBadBbu);
+}
+
+VirtualDisk* ConfigurationCp::findCacheVd() {
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (!raidManager || raidManager->getVirtualDisks(&vds) != 0 || !vds)
+        return nullptr;
+    raidManager->sortVirtualDisks(vds);
+    for (unsigned char i = 0; i < vds->getCount(); ++i)
+        if (vds->get(i) && vds->get(i)->isSscd())
+            return vds->get(i);
+    return nullptr;
+}
+
+int ConfigurationCp::readCacheIds(Adapter* adapter, uint8_t cacheTarget, ArrayList<unsigned char>* ids) {
+    void* current = nullptr;
+    if ((adapter->getSscAssociations(&current, cacheTarget) & 0xFF) != 0)
+        return 1;
+    const uint8_t count = current ? u8At(current, kSscListCount) : 0;
+    for (uint8_t i = 0; i < count; ++i)
+        ids->add(u8At(current, kSscListIds + i));
+    delete[] static_cast<uint8_t*>(current);
+    return 0;
+}
+
+int ConfigurationCp::writeCacheIds(Adapter* adapter, const ArrayList<unsigned char>& ids) {
     const uint32_t n = ids.getCount();
     const uint32_t size = n == 0 ? kSscEntrySize : n * kSscEntrySize;
     int32_t* record = new int32_t[size / 4];
@@ -218,6 +301,17 @@ int ConfigurationCp::associateVdWithCache(uint8_t targetId, uint8_t adapterNumbe
         putU8(record, kSscListIds + i, ids.get(static_cast<unsigned char>(i)));
     int status = adapter->setSscAssociations(record) & 0xFF;
     delete[] record;
-    CtMessage::print(MSG_TEXT, status != 0 ? "Association failed ! \n" : "Successfully assigned VD to Cache  \n");
     return status;
+}
+
+int ConfigurationCp::checkPiSupport(Adapter* adapter, uint8_t piRequested) {
+    uint8_t piSupported = 0;
+    int status = adapter->isPiSupported(&piSupported);
+    if (status != 0)
+        return status;
+    if (piRequested && !piSupported) {
+        CtMessage::print(MSG_TEXT, "Adapter Doesn't support PI\n");
+        return -1;
+    }
+    return 0;
 }

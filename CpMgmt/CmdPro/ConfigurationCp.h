@@ -10,10 +10,14 @@
 
 #include <stdint.h>
 
+class Adapter;
 class ArraySpaceInfo;
 class CfgParsedObject;
+class CpController;
+class PhysicalDevice;
 class RaidManager;
 class UnConfiguredVd;
+class VirtualDisk;
 
 class ConfigurationCp : public CommandProcessor {
 public:
@@ -30,8 +34,26 @@ public:
     static uint8_t raidLevelCode(uint8_t typedLevel);
     // Deletes the segments and the list; null is accepted.
     static int freeSpaceSegments(ArrayList<ArraySpaceInfo*>* segments);
+    // Deletes the span lists and the list (not the drives); null is accepted.
+    static void deleteSpanLists(ArrayList<ArrayList<PhysicalDevice*>*>* spans);
 
 protected:
+    // Sets raidManager to the context's RAID model and hands out its adapter: 0, or -1 after the
+    // message of what is missing.
+    int takeRaidManager(CpController* context, Adapter** adapter);
+    // 0 when the encryption kind typed suits the controller's OEM (secure encryption only where
+    // the OEM has it, FDE and controller-based encryption only where it has not), else -1 after
+    // "Invalid input".
+    static int checkEncryptionForOem(const CfgParsedObject* po, Adapter* adapter);
+    // Whether the controller takes a logical drive on unconfigured drives now: 0, the model's
+    // status after the failed-operation message, or 11 after "Configuration is currently not
+    // possible".
+    int checkCreationAllowed(uint8_t adapterNo);
+    // The adapter's PI support asked: 0, the query's status, or -1 after "Adapter Doesn't
+    // support PI" when PI is requested and not supported.
+    static int checkPiSupport(Adapter* adapter, uint8_t piRequested);
+    // The write, read and I/O policies and bad-battery caching typed, each set on VD when given.
+    static void applyTypedPolicies(const CfgParsedObject* po, UnConfiguredVd* vd);
     // The power-saving policy POLICY (as typed; 25 not given) checked against the controller and
     // set on VD: 0, or -1 after the message of the rule that refuses it. LOGLINE tells the
     // application-log entry of a failed read of the manufacturing defaults apart.
@@ -42,6 +64,14 @@ protected:
     // Adds the logical drive TARGETID to the SSD cache's association list: the write's status
     // byte, -1 when refused (after its message), 1 when the list cannot be read.
     int associateVdWithCache(uint8_t targetId, uint8_t adapter);
+    // The SSD caching logical drive: the first in target-id order; null when there is none.
+    VirtualDisk* findCacheVd();
+    // Appends the target ids associated with the cache CACHETARGET to IDS: 0, or 1 when the
+    // list cannot be read.
+    static int readCacheIds(Adapter* adapter, uint8_t cacheTarget, ArrayList<unsigned char>* ids);
+    // Writes IDS as the whole association list (an empty list is one empty entry): the status
+    // byte, -1 without memory.
+    static int writeCacheIds(Adapter* adapter, const ArrayList<unsigned char>& ids);
 
     RaidManager* raidManager; // not owned; set by process before first use
     uint8_t allDrivesSsd;     // every drive of the last span collected is solid-state

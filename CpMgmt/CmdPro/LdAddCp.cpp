@@ -28,8 +28,6 @@ CpRegistration<LdAddCp> gLdAddCpRegistration;
 
 const unsigned int MSG_DYNAMIC_CAST_FAILED = 0x11;
 const unsigned int MSG_NO_MEMORY = 0x14;
-const unsigned int MSG_RM_INSTANCE_FAILED = 0x30021;
-const unsigned int MSG_ADAPTER_UNREACHABLE = 0x30023;
 const unsigned int MSG_SPARE_NOT_FOUND = 0x33005;
 const unsigned int MSG_SPARE_SET = 0x33405;
 const unsigned int MSG_SPAN_CHECK_BASE = 0x35050;
@@ -39,7 +37,6 @@ const unsigned int MSG_CONFIGURED = 0x35074;
 const unsigned int MSG_NO_SPANNED_SLICING = 0x35076;
 const unsigned int MSG_TWO_ARRAYS_NEEDED = 0x35077;
 const unsigned int MSG_CONFIGURATION_NOT_POSSIBLE = 0x35078;
-const unsigned int MSG_OPERATION_FAILED = 0x36017;
 const unsigned int MSG_OS_ADD_FAILED = 0x36067;
 const unsigned int MSG_LD_LIMIT_REACHED = 0x37221;
 
@@ -47,10 +44,6 @@ const unsigned int MSG_LD_LIMIT_REACHED = 0x37221;
 const int kSpanCheckResults[] = {0, 11, 38, 3, 3, 3, 3, 3, 3, 9, 3, 3, 3};
 const int kSpanCheckCodes = sizeof kSpanCheckResults / sizeof kSpanCheckResults[0];
 
-const uint8_t kOemSecureOnly = 2;
-const uint8_t kEncryptionFde = 1;
-const uint8_t kEncryptionCtrlBased = 2;
-const uint8_t kEncryptionSecure = 3;
 const uint8_t kFirstSpannedLevel = 10;
 const uint8_t kMediaSsd = 1;
 const uint8_t kAfterLdNone = 0xFF;
@@ -136,34 +129,12 @@ int LdAddCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     allDrivesSsd = 0;
-    raidManager = context ? RaidManager::getInstance(context->getController()) : nullptr;
-    if (!raidManager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapterNo);
-        return -1;
-    }
-    // The command context refreshed the model just before this run: no second refresh here.
     Adapter* adapter = nullptr;
-    if (raidManager->getAdapter(&adapter) != 0 || !adapter) {
-        CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNo);
+    if (takeRaidManager(context, &adapter) != 0 || checkEncryptionForOem(po, adapter) != 0)
         return -1;
-    }
-    int32_t oemId = 0;
-    adapter->getOemId(&oemId);
-    uint8_t encryption = 0;
-    getEncryption(po, &encryption);
-    if ((encryption == kEncryptionSecure && oemId != kOemSecureOnly)
-        || ((encryption == kEncryptionFde || encryption == kEncryptionCtrlBased) && oemId == kOemSecureOnly)) {
-        CtMessage::print(MSG_TEXT, "Invalid input\n");
-        return -1;
-    }
-    uint8_t piSupported = 0;
-    int status = adapter->isPiSupported(&piSupported);
+    int status = checkPiSupport(adapter, po->isEnblPI());
     if (status != 0)
         return status;
-    if (po->isEnblPI() && !piSupported) {
-        CtMessage::print(MSG_TEXT, "Adapter Doesn't support PI\n");
-        return -1;
-    }
     ArrayList<ArrayList<PdIdListObject*>*>* arrays = po->getArrays();
     const unsigned char arrayCount = arrays ? arrays->getCount() : 0;
     if (po->raidLevel >= kFirstSpannedLevel && arrayCount < 2) {
@@ -202,17 +173,9 @@ int LdAddCp::process(CpController* context, ParsedObject* command) {
     ArrayList<PdIdListObject*>* spares = po->getHspList();
     const bool haveSpares = spares && spares->getCount() > 0;
     if (!group) {
-        uint8_t allowed = 0;
-        uint8_t someDriveNotPi = 0;
-        status = raidManager->canCreateVdOnDrives(&allowed, &someDriveNotPi);
-        if (status != 0) {
-            CtMessage::print(MSG_OPERATION_FAILED, adapterNo, "configuration");
+        status = checkCreationAllowed(adapterNo);
+        if (status != 0)
             return status;
-        }
-        if (!allowed) {
-            CtMessage::print(MSG_CONFIGURATION_NOT_POSSIBLE, adapterNo);
-            return 11;
-        }
         status = takeBuildStatus(createVd(context, po, &newId), adapterNo, &running);
         if (status == 0 && haveSpares)
             status = reportFailure(setHotSpares(context, spares, newId), adapterNo);
@@ -364,6 +327,30 @@ int LdAddCp::checkSparesAreNotMembers(CpController* context, ArrayList<PdIdListO
     return 0;
 }
 
+int LdAddCp::collectVdArrays(VdIdTgo* vdId, VirtualDisk** vd, ArrayList<Array*>* arrays) {
+    int status = raidManager->findVirtualDisk(vdId, vd);
+    if (status != 0)
+        return status;
+    if (!*vd)
+        return 3;
+    ArrayList<Span*>* spans = nullptr;
+    status = (*vd)->getSpans(&spans);
+    if (status != 0 || !spans)
+        return status != 0 ? status : 3;
+    for (unsigned char i = 0; i < spans->getCount(); ++i) {
+        Array* array = nullptr;
+        if (!spans->get(i))
+            return 3;
+        status = spans->get(i)->getArray(&array);
+        if (status != 0)
+            return status;
+        if (!array)
+            return 3;
+        arrays->addUnique(array, true);
+    }
+    return 0;
+}
+
 int LdAddCp::setHotSpares(CpController* context, ArrayList<PdIdListObject*>* spares, VdIdTgo* vdId) {
     if (!spares || spares->getCount() == 0)
         return 0;
@@ -374,27 +361,10 @@ int LdAddCp::setHotSpares(CpController* context, ArrayList<PdIdListObject*>* spa
         return -1;
     raidManager->refresh();
     VirtualDisk* vd = nullptr;
-    int status = raidManager->findVirtualDisk(vdId, &vd);
+    ArrayList<Array*> vdArrays(4);
+    int status = collectVdArrays(vdId, &vd, &vdArrays);
     if (status != 0)
         return status;
-    if (!vd)
-        return 3;
-    ArrayList<Span*>* spans = nullptr;
-    status = vd->getSpans(&spans);
-    if (status != 0 || !spans)
-        return status != 0 ? status : 3;
-    ArrayList<Array*> vdArrays(4);
-    for (unsigned char i = 0; i < spans->getCount(); ++i) {
-        Array* array = nullptr;
-        if (!spans->get(i))
-            return 3;
-        status = spans->get(i)->getArray(&array);
-        if (status != 0)
-            return status;
-        if (!array)
-            return 3;
-        vdArrays.addUnique(array, true);
-    }
     ArrayList<PhysicalDevice*> members(32);
     uint16_t vdSectorSize = 0;
     if (raidManager->getVdDrives(&members, static_cast<uint8_t>(vd->getTargetId())) == 0 && members.getCount() > 0)

@@ -12,7 +12,9 @@ class CfgAddParsedObject;
 class DiskGroup;
 class PdIdListObject;
 class PhysicalDevice;
+class Array;
 class VdIdTgo;
+class VirtualDisk;
 
 class LdAddCp : public ConfigurationCp {
 public:
@@ -45,11 +47,14 @@ protected:
     int createMoreVds(CpController* context, CfgAddParsedObject* po, DiskGroup* group, VdIdTgo** id,
                       uint8_t index, uint8_t afterLd);
     int spinUpDrives(ArrayList<ArrayList<PhysicalDevice*>*>* spans);
+    // Finds the logical drive VDID (VD) and appends the arrays of its spans to ARRAYS: 0, the
+    // model's status, or 3 when the logical drive, a span or its array is missing.
+    int collectVdArrays(VdIdTgo* vdId, VirtualDisk** vd, ArrayList<Array*>* arrays);
 
     ArrayList<ArrayList<PhysicalDevice*>*>* spanDrives; // owned lists; the drives are the manager's
+    void deleteSpanDrives();
 
 private:
-    void deleteSpanDrives();
     // What both builders do once the new object has its level and its drives or segment: strip
     // size, policies, the SSD write-cache rule and the size. SECTORSIZE is that of the drives (0
     // when unknown), SIZEINDEX the size typed for this logical drive.

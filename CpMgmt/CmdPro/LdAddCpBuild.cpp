@@ -80,12 +80,6 @@ ArraySpaceInfo* chooseSegment(SegmentList* segments, uint8_t afterLd) {
     return nullptr;
 }
 
-void deleteSpanLists(ArrayList<ArrayList<PhysicalDevice*>*>* spans) {
-    for (unsigned char i = 0; spans && i < spans->getCount(); ++i)
-        delete spans->get(i);
-    delete spans;
-}
-
 } // namespace
 
 int LdAddCp::spinUpDrives(ArrayList<ArrayList<PhysicalDevice*>*>* spans) {
@@ -130,14 +124,9 @@ int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** i
     std::unique_ptr<ArrayList<unsigned char>> ownedAdapterLevels(adapterLevels);
     if (status != 0)
         return status;
-    uint8_t piSupported = 0;
-    status = adapter->isPiSupported(&piSupported);
+    status = checkPiSupport(adapter, po->isEnblPI());
     if (status != 0)
         return status;
-    if (po->isEnblPI() && !piSupported) {
-        CtMessage::print(MSG_TEXT, "Adapter Doesn't support PI\n");
-        return -1;
-    }
     const uint8_t level = raidLevelCode(po->raidLevel);
     if (!adapterLevels || !hasLevel(adapterLevels, level))
         return 30;
@@ -338,14 +327,7 @@ int LdAddCp::applyStripPoliciesAndSize(CpController* context, CfgAddParsedObject
         stripCode = static_cast<uint8_t>(defaultCode - sectorShift);
     }
     vd->setStripSize(stripCode);
-    if (po->writePolicy != kNotGiven)
-        vd->setWritePolicy(po->writePolicy);
-    if (po->readPolicy != kNotGiven)
-        vd->setReadPolicy(po->readPolicy);
-    if (po->ioPolicy != kNotGiven)
-        vd->setIoPolicy(po->ioPolicy);
-    if (po->cachedBadBbu != kNotGiven)
-        vd->setCachedBadBbu(po->cachedBadBbu);
+    applyTypedPolicies(po, vd);
     Adapter* adapter = nullptr;
     if (raidManager->getAdapter(&adapter) != 0 || !adapter) {
         CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNumberOf(context));

@@ -2,6 +2,7 @@
 // unconfigured drives, or the existing arrays whose free space a new logical drive takes, the
 // logical-drive records, hot spares) is checked whole and applied only when all of it is sound.
 #include "Firmware.h"
+#include "LdCapacity.h"
 
 #include "emulator/ConfigBuilder.h"
 
@@ -365,6 +366,20 @@ uint8_t addConfig(FirmwareContext& ctx, DcmdRequest& rq) {
                 used = used || s.array == a.ref;
         if (!used)
             return FwInvalidParameter;
+    }
+
+    // A caching logical drive may not take the SSD cache past its maximum size.
+    bool caching = false;
+    for (const LogicalDrive& l : add.lds)
+        caching = caching || l.sscd;
+    if (caching) {
+        Controller grown = c;
+        for (const ConfigArray& a : add.newArrays)
+            grown.config.arrays.push_back(a);
+        for (const LogicalDrive& l : add.lds)
+            grown.config.logicalDrives.push_back(l);
+        if (currentSscSizeGb(grown) > c.limits.maxSscSizeGb)
+            return FwNotEnoughCapacity;
     }
 
     for (const ConfigArray& a : add.newArrays) {

@@ -2,6 +2,7 @@
 // query, the drive information record, the enclosure list, the logical-drive list and
 // information record, and the configuration blob.
 #include "Firmware.h"
+#include "LdCapacity.h"
 
 #include "emulator/ConfigBuilder.h"
 
@@ -116,8 +117,6 @@ const Drive* findDrive(const Controller& c, uint32_t deviceId) {
             return &d;
     return nullptr;
 }
-
-uint32_t primaryLevel(uint32_t level) { return level >= 10 && level != 17 ? level / 10 : level; }
 
 // The drive list: drives, then the enclosures as devices of their own. Only as many entries as
 // the host's buffer holds are written; the count is always the true one.
@@ -239,24 +238,6 @@ uint8_t readPdAllowedOps(FirmwareContext& ctx, DcmdRequest& rq) {
     if (!findDrive(ctx.controller, mailboxDeviceId(rq)))
         return FwDeviceNotFound;
     return answer(rq, Record(4));
-}
-
-// The blocks of data a logical drive holds.
-uint64_t dataBlocks(const LogicalDrive& l, uint32_t perSpan) {
-    uint64_t total = 0;
-    uint32_t level = primaryLevel(l.raidLevel);
-    for (const LdSpan& s : l.spans) {
-        uint32_t data = level == 0 ? perSpan : level == 5 ? perSpan - 1 : level == 6 ? perSpan - 2 : perSpan / 2;
-        total += level == 1 || level == 17 ? perSpan * s.blocks / 2 : data * s.blocks;
-    }
-    return total;
-}
-
-uint32_t drivesPerSpan(const Controller& c, const LogicalDrive& l) {
-    for (const ConfigArray& a : c.config.arrays)
-        if (!l.spans.empty() && a.ref == l.spans[0].array)
-            return static_cast<uint32_t>(a.drives.size());
-    return 0;
 }
 
 void putLdEntry(Record& r, size_t at, const Controller& c, const LogicalDrive& l) {

@@ -1,6 +1,7 @@
 // Controller-level records of the emulated firmware: controller information, controller
 // properties and the OEM switches.
 #include "Firmware.h"
+#include "LdCapacity.h"
 
 namespace emu {
 
@@ -177,7 +178,7 @@ Record controllerInfoRecord(const Controller& c, const std::string& driverVersio
     r.put8(ci::MaxPartitionsPerArray, lim.maxPartitionsPerArray);
     r.put8(ci::LockKeyBinding, cap.lockKeyBinding);
     r.put16(ci::MaxSscSize, lim.maxSscSizeGb);
-    r.put16(ci::CurrentSscSize, lim.currentSscSizeGb);
+    r.put16(ci::CurrentSscSize, currentSscSizeGb(c));
     r.putText(ci::ExpanderFirmware, ci::ExpanderFirmwareWidth, c.manufacturing.expanderFirmware);
     r.put16(ci::CurrentCacheMb, lim.currentCacheMb);
     r.put8(ci::ExtendedCaps, cap.extendedCaps);

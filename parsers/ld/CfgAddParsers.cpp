@@ -39,11 +39,10 @@ CfgAddParser::CfgAddParser(uint16_t code) : CfgAddFamilyParser(code) {
     addHandler(TOKEN_HOTSPARE, makeParserHandlerFunctor(*this, &CfgAddParser::onHotSpare));
 }
 
-// The parser reads -CfgEachDskRaid0 lines as well, but the command is entered under its code only
-// together with the processor that carries it out: a parsed command that nothing carries out
-// would end in success.
+// -CfgEachDskRaid0 lines take the same words; its processor uses only the policies, strip size,
+// encryption, PI and -Cache.
 ArrayList<unsigned short>* CfgAddParser::commandIds() {
-    return newCodeList({TOKEN_ADPCFGADD});
+    return newCodeList({TOKEN_ADPCFGADD, TOKEN_ADPCFGEACHDSKRAID0});
 }
 
 // The word takes no value: the bracket list after it holds the spares.

@@ -310,7 +310,8 @@ TEST(NewVdAdd, AnSsdCachingDeviceIsNotShownToTheOperatingSystem) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.request);
         EmuHost h("newvd-sscd");
-        h.emu(words("create --drives 6"));
+        // Room in the SSD cache for a caching device of three whole drives.
+        clitest::fillFromTemplate(h, "--drives 6", {{"controllers.0.limits.maxSscSizeGb", "65535"}});
         Outcome o = run(h, r.request);
         EXPECT_EQ(0, o.status);
         EXPECT_EQ(r.scan, scanAttribute(h));

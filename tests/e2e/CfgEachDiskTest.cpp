@@ -1,0 +1,128 @@
+// -CfgEachDskRaid0 end to end: one single-drive RAID 0 logical drive per available drive, the
+// controller's limit of logical drives, spun-down drives and a host without available drives.
+// Expected values come from the emulated state.
+#include "support/CliRun.h"
+#include "support/HostTemplate.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using clitest::EmuHost;
+using clitest::Result;
+using clitest::words;
+
+std::string get(const EmuHost& h, const std::string& path) {
+    return clitest::stateValue(h, "controllers.0." + path);
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+std::string configuredLine(const EmuHost& h, int drive) {
+    const std::string d = "drives." + std::to_string(drive) + ".";
+    return "Configured physical device at Encl-" + get(h, d + "enclosureId") + ":Slot-" + get(h, d + "slot") +
+           ".\n";
+}
+
+TEST(CfgEachDiskTest, EveryAvailableDriveGetsItsOwnRaid0) {
+    EmuHost h = clitest::copiedHost("cfgeach-three", "--drives 3");
+    const Result run = h.cli(words("-CfgEachDskRaid0 WB -a0"));
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    for (int d = 0; d < 3; ++d)
+        EXPECT_EQ(1u, countOf(run.out, configuredLine(h, d))) << run.out;
+    EXPECT_EQ(3u, countOf(run.out, "Adapter 0: Created VD "));
+    EXPECT_NE(std::string::npos, run.out.find("\n3 physical devices are Configured on adapter 0.\n")) << run.out;
+    for (int ld = 0; ld < 3; ++ld) {
+        const std::string l = "config.logicalDrives." + std::to_string(ld) + ".";
+        SCOPED_TRACE(l);
+        EXPECT_EQ("0", get(h, l + "raidLevel"));
+        EXPECT_EQ(1u, countOf(get(h, "config.arrays." + get(h, l + "spans.0.array") + ".drives"), ",") + 1);
+        EXPECT_NE(std::string::npos,
+                  run.out.find("Adapter 0: Created VD " + get(h, l + "targetId") + "\n"));
+    }
+    EXPECT_EQ(3u, countOf(get(h, "config.logicalDrives"), "\"targetId\""));
+
+    // Nothing is left to configure now.
+    const Result again = h.cli(words("-CfgEachDskRaid0 -a0"));
+    EXPECT_EQ(12, again.exitCode) << again.out;
+    EXPECT_NE(std::string::npos, again.out.find("\nThere is no configurable physical drive available on adapter 0.\n"))
+        << again.out;
+    EXPECT_EQ(std::string::npos, again.out.find("physical devices are Configured"));
+}
+
+// A solid-state drive refuses the power-saving policy and is passed over; as the walk starts
+// again after each success, it is reported again each time.
+TEST(CfgEachDiskTest, ASolidStateDriveRefusingThePowerPolicyIsReportedAfterEachSuccess) {
+    EmuHost h = clitest::copiedHost("cfgeach-ssdpower", "--drives 3", {{"controllers.0.drives.0.media", "SSD"}});
+    const Result run = h.cli(words("-CfgEachDskRaid0 -Maximum -a0"));
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    const std::string refused = "Invalid power savings level input for physical device at Encl-" +
+                                get(h, "drives.0.enclosureId") + ":Slot-" + get(h, "drives.0.slot") + ".\n";
+    EXPECT_EQ(3u, countOf(run.out, refused)) << run.out;
+    EXPECT_EQ(1u, countOf(run.out, configuredLine(h, 1)));
+    EXPECT_EQ(1u, countOf(run.out, configuredLine(h, 2)));
+    EXPECT_NE(std::string::npos, run.out.find("\n2 physical devices are Configured on adapter 0.\n")) << run.out;
+    EXPECT_EQ("unconfigured-good", get(h, "drives.0.state"));
+}
+
+TEST(CfgEachDiskTest, TheControllerLimitEndsTheWalk) {
+    EmuHost h = clitest::copiedHost("cfgeach-limit", "--drives 3", {{"controllers.0.limits.maxLds", "2"}});
+    const Result run = h.cli(words("-CfgEachDskRaid0 -a0"));
+    EXPECT_NE(std::string::npos, run.out.find("\nNo More Configuration is allowed on adapter 0.\n")) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("\n2 physical devices are Configured on adapter 0.\n")) << run.out;
+    EXPECT_EQ(2u, countOf(get(h, "config.logicalDrives"), "\"targetId\""));
+}
+
+TEST(CfgEachDiskTest, ASpunDownDriveIsSpunUpBeforeItsLogicalDrive) {
+    EmuHost h = clitest::copiedHost("cfgeach-spundown", "--drives 2", {{"controllers.0.drives.1.powerState", "1"}});
+    const Result run = h.cli(words("-CfgEachDskRaid0 -a0"));
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    const std::string encl = get(h, "drives.1.enclosureId");
+    const std::string slot = get(h, "drives.1.slot");
+    const std::string spinning = "\n Device at Enclosure - " + encl + ", Slot - " + slot +
+                                 " is being Spin Up for Configuration\n Device at Enclosure - " + encl +
+                                 ", Slot - " + slot + " Spun Up for Configuration Creation\n";
+    const size_t at = run.out.find(spinning);
+    ASSERT_NE(std::string::npos, at) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("Created VD", at));
+    EXPECT_EQ("0", get(h, "drives.1.powerState"));
+    EXPECT_EQ(1u, clitest::journalCount(h, 0x020D0200));
+    EXPECT_NE(std::string::npos, run.out.find("\n2 physical devices are Configured on adapter 0.\n")) << run.out;
+}
+
+// The controller busy with power-state updates: the request is repeated after the wait until it
+// is taken; a controller that stays busy fails the drive, and the drive stays spun down.
+TEST(CfgEachDiskTest, SpinUpRetriesWhileBusyAndIsBounded) {
+    struct Row {
+        const char* status;
+        const char* count;
+        bool spunUp;
+    } rows[] = {{"85", "2", true}, {"86", "1", true}, {"85", "100000", false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.status) + " x " + r.count);
+        EmuHost h = clitest::copiedHost("cfgeach-spinbusy", "--drives 1", {{"controllers.0.drives.0.powerState", "1"}});
+        h.emu({"fault", "status", "--opcode", "0x020d0200", "--status", r.status, "--count", r.count});
+        const Result run = h.cli(words("-CfgEachDskRaid0 -a0"));
+        const std::string slot = get(h, "drives.0.slot");
+        if (r.spunUp) {
+            EXPECT_EQ(0, run.exitCode) << run.out;
+            EXPECT_EQ("0", get(h, "drives.0.powerState"));
+            EXPECT_NE(std::string::npos, run.out.find("\n1 physical devices are Configured on adapter 0.\n")) << run.out;
+        } else {
+            EXPECT_NE(0, run.exitCode) << run.out;
+            EXPECT_EQ("1", get(h, "drives.0.powerState"));
+            EXPECT_NE(std::string::npos, run.out.find("Slot - " + slot + " Failed to Spun Up \n")) << run.out;
+            EXPECT_NE(std::string::npos, run.out.find("Failed to configure physical device at Encl-")) << run.out;
+            EXPECT_EQ("[]", get(h, "config.logicalDrives"));
+        }
+    }
+}
+
+} // namespace
