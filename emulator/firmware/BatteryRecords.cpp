@@ -23,7 +23,7 @@ enum : size_t { Size = 48, RelativeCharge = 0, AbsoluteCharge = 2, RemainingCapa
                 RemainingCapacityAlarm = 18, RemainingTimeAlarm = 20 };
 }
 namespace design {
-enum : size_t { Size = 64, Date = 0, Capacity = 4, Voltage = 6, Specification = 8, Serial = 10, PackStatus = 12,
+enum : size_t { Size = 64, Date = 0, Capacity = 4, Voltage = 6, SpecificationInfo = 8, Serial = 10, PackStatus = 12,
                 Manufacturer = 14, ManufacturerWidth = 12, DeviceName = 26, DeviceNameWidth = 8, Chemistry = 34,
                 ChemistryWidth = 5, LearnModeSupport = 47, TransparentLearn = 48, ModuleVersion = 49,
                 ModuleVersionWidth = 8, AppData = 57 };
@@ -123,7 +123,7 @@ uint8_t readDesign(FirmwareContext& ctx, DcmdRequest& rq) {
                               ((d.manufactureYear & 0xFFFF) << 9));
     r.put16(design::Capacity, d.designCapacity);
     r.put16(design::Voltage, d.designVoltage);
-    r.put16(design::Specification, d.specificationInfo);
+    r.put16(design::SpecificationInfo, d.specificationInfo);
     r.put16(design::Serial, d.serialNumber);
     r.put16(design::PackStatus, d.packStatus);
     r.putFixedText(design::Manufacturer, design::ManufacturerWidth, d.manufacturer);
