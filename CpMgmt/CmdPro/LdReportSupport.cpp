@@ -1,6 +1,5 @@
 #include "LdReportSupport.h"
 
-#include "PhysicalDevice.h"
 #include "frontend/ParsedObjectBases.h"
 #include "RaidManager.h"
 #include "VirtualDisk.h"
@@ -61,12 +60,6 @@ bool inSnapshot(ArrayList<VirtualDisk*>* vds, VirtualDisk* vd) {
         if (vds->get(i) == vd)
             return true;
     return false;
-}
-
-void printDrive(PhysicalDevice* drive) {
-    CtMessage::print(MSG_TEXT, drive->print().c_str());
-    CtMessage::print(MSG_TEXT, drive->printStateAndSize().c_str());
-    CtMessage::print(MSG_TEXT, drive->printSecurityAndLink().c_str());
 }
 
 } // namespace ldreport

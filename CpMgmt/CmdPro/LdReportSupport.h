@@ -13,7 +13,6 @@
 #include "core/List.h"
 
 class LdParsedObject;
-class PhysicalDevice;
 class RaidManager;
 class VirtualDisk;
 
@@ -77,8 +76,6 @@ bool inSnapshot(ArrayList<VirtualDisk*>* vds, VirtualDisk* vd);
 enum class Selected { Drive, Missing, End };
 Selected selectedDrive(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdParsedObject* po, bool all, unsigned i,
                        uint8_t adapter, uint8_t* number);
-// A drive's own text, its state and size, its security and link, each through message 1.
-void printDrive(PhysicalDevice* drive);
 
 } // namespace ldreport
 
