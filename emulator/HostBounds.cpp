@@ -60,6 +60,17 @@ bool withinRecordBounds(const Host& host, std::string& why) {
             !bound.check(path + ".keyStore.keyId", controller.keyStore.keyId.size(), kKeyIdWidth) ||
             !bound.check(path + ".keyStore.pendingKeyId", controller.keyStore.pendingKeyId.size(), kKeyIdWidth))
             return false;
+        // A foreign set is read in the configuration's own format.
+        if (!bound.check(path + ".foreignConfigs", controller.foreignConfigs.size(), kMaxForeignConfigs))
+            return false;
+        for (size_t i = 0; i < controller.foreignConfigs.size(); ++i) {
+            const Configuration& k = controller.foreignConfigs[i].config;
+            const std::string at = path + ".foreignConfigs[" + std::to_string(i) + "].config";
+            if (!bound.check(at + ".arrays", k.arrays.size(), 128) ||
+                !bound.check(at + ".logicalDrives", k.logicalDrives.size(), 64) ||
+                !bound.check(at + ".spares", k.spares.size(), 256))
+                return false;
+        }
         const std::string battery = batteryRangeError(controller.battery);
         if (!battery.empty()) {
             why = path + ".battery." + battery;

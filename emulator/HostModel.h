@@ -1173,6 +1173,26 @@ const size_t kCcScheduleMaxExcluded = 74;
 const size_t kPatrolReadCarriedBytes = (0xC4 - 0x03) + (0xD0 - 0xCC);
 const size_t kCcScheduleCarriedBytes = (0x03 - 0x01) + (0xA8 - 0xA0);
 
+// A configuration another controller wrote on drives of this one (those drives carry `foreign`).
+// Its arrays name this host's drives by device id; an id no drive here has is a missing member.
+// Drives listed in outdated carry sequence number 0 in it. A set secured by a foreign key
+// (keyDigest, a digest as the key store keeps them) imports only after the escrow request
+// brought that key (unlocked).
+struct ForeignConfig {
+    Configuration config;
+    std::vector<uint32_t> outdated;
+    std::string keyDigest;
+    bool unlocked = false;
+};
+template <class Io> void describe(Io& io, ForeignConfig& r) {
+    io.field("config", r.config);
+    io.field("outdated", r.outdated);
+    io.field("keyDigest", r.keyDigest);
+    io.field("unlocked", r.unlocked);
+}
+// The foreign sets a scan reports fit its one-byte count.
+const size_t kMaxForeignConfigs = 255;
+
 // The controller's security key. The firmware keeps digests of the key and of the pass phrase,
 // never their text, so that no secret reaches the state file. A change waits for the old key.
 struct KeyStore {
@@ -1240,6 +1260,7 @@ struct Controller {
     // JBOD-to-unconfigured-good conversions the controller still allows; 0xFFFFFFFF: no limit.
     uint32_t jbodConversionsLeft = 0xFFFFFFFF;
     KeyStore keyStore;
+    std::vector<ForeignConfig> foreignConfigs;
 };
 template <class Io> void describe(Io& io, Controller& r) {
     io.field("hostNumber", r.hostNumber);
@@ -1277,6 +1298,7 @@ template <class Io> void describe(Io& io, Controller& r) {
     io.field("pendingHostLinkSpeed", r.pendingHostLinkSpeed);
     io.field("jbodConversionsLeft", r.jbodConversionsLeft);
     io.field("keyStore", r.keyStore);
+    io.field("foreignConfigs", r.foreignConfigs);
 }
 
 struct DriverInfo {

@@ -20,6 +20,7 @@
 #include "parsers/ld/CfgAddParsers.h"
 #include "parsers/ld/CfgFreeAllDrvParser.h"
 #include "parsers/ld/CfgSSCDParser.h"
+#include "parsers/ld/ForeignCfgParser.h"
 #include "parsers/ld/LdOperationParser.h"
 #include "parsers/ld/LdPowerPolicyParser.h"
 #include "parsers/ld/LdPropParser.h"
@@ -28,6 +29,7 @@
 #include "parsers/pd/DriveMappingParsers.h"
 #include "parsers/pd/PdInfoParsers.h"
 #include "parsers/pd/PdStateParsers.h"
+#include "parsers/pd/SecureEraseParser.h"
 #include "parsers/pd/SecurityParsers.h"
 
 static ParserFactoryRegistration<PhySetLinkSpeedParser> phySetLinkSpeedParserRegistration;
@@ -99,3 +101,5 @@ static ParserFactoryRegistration<DpmStatParser> dpmStatParserRegistration;
 static ParserFactoryRegistration<AdAECParser> adAECParserRegistration;
 static ParserFactoryRegistration<PciLinkSpeedParser> pciLinkSpeedParserRegistration;
 static ParserFactoryRegistration<AdpDowngradeParser> adpDowngradeParserRegistration;
+static ParserFactoryRegistration<ForeignCfgParser> foreignCfgParserRegistration;
+static ParserFactoryRegistration<SecureEraseParser> secureEraseParserRegistration;

@@ -110,6 +110,17 @@ public:
     // LDSTATE: the drive's state as the snapshot holds it, or -1 when it has none.
     virtual int deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force, int ldState) = 0;
     virtual int clearConfiguration(uint8_t force) = 0;
+    // Foreign configurations: the count (-1 when the scan fails), one configuration or all (255)
+    // as read or as after an import (null and 0 when it holds neither logical drives nor spares),
+    // import (-2 when only the operating system was not told) and clear.
+    virtual int scanForeignConfigs() { return -1; }
+    virtual int getForeignConfig(RmCfg**, uint8_t, uint8_t) { return -1; }
+    virtual int importForeignConfig(uint8_t) { return -1; }
+    virtual int clearForeignConfig(uint8_t) { return -1; }
+    virtual int getConflictingForeignDrives(PdList*) { return -1; }
+    // The configuration file: the blob and the controller properties behind a checked header.
+    virtual int saveConfiguration(const char*) { return -1; }
+    virtual int restoreConfiguration(const char*) { return -1; }
 
 private:
     RmData(const RmData&);

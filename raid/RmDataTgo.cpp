@@ -60,6 +60,24 @@ template <class E> E* makeElement(uint8_t type, RaidElementData* data, Controlle
 
 bool isDiskOrTape(uint8_t scsiType) { return scsiType == 0 || scsiType == 1; }
 
+Array* findArrayByRef(ArrayList<Array*>* arrays, uint16_t ref) {
+    for (unsigned char i = 0; arrays && i < arrays->getCount(); ++i) {
+        uint16_t r = 0;
+        if (arrays->get(i) && arrays->get(i)->getArrayRef(&r) == 0 && r == ref)
+            return arrays->get(i);
+    }
+    return nullptr;
+}
+
+int compareTargetIds(const void* left, const void* right) {
+    VirtualDisk* a = *static_cast<VirtualDisk* const*>(left);
+    VirtualDisk* b = *static_cast<VirtualDisk* const*>(right);
+    uint16_t ta = a ? a->getTargetId() : 255, tb = b ? b->getTargetId() : 255;
+    return ta < tb ? -1 : 1;
+}
+
+} // namespace
+
 // Every drive entry of every array record of a checked blob.
 bool blobUsesDrive(const uint8_t* blob, uint16_t deviceId) {
     uint32_t arrays = u16At(blob, cfgrec::ArrayCount);
@@ -72,15 +90,6 @@ bool blobUsesDrive(const uint8_t* blob, uint16_t deviceId) {
     }
     return false;
 }
-
-// The blob's sections, once its header and records have been checked against LENGTH: what the
-// parser walks can never reach past the buffer, and no count can outrun its counter.
-struct BlobLayout {
-    uint32_t arrays, lds, spares;
-    const uint8_t* arrayRecords;
-    uint8_t* ldRecords;
-    const uint8_t* spareRecords;
-};
 
 bool checkBlob(uint8_t* blob, uint32_t length, BlobLayout* layout) {
     if (!blob || length < cfgrec::Header)
@@ -114,24 +123,6 @@ bool checkBlob(uint8_t* blob, uint32_t length, BlobLayout* layout) {
             return false;
     return true;
 }
-
-Array* findArrayByRef(ArrayList<Array*>* arrays, uint16_t ref) {
-    for (unsigned char i = 0; arrays && i < arrays->getCount(); ++i) {
-        uint16_t r = 0;
-        if (arrays->get(i) && arrays->get(i)->getArrayRef(&r) == 0 && r == ref)
-            return arrays->get(i);
-    }
-    return nullptr;
-}
-
-int compareTargetIds(const void* left, const void* right) {
-    VirtualDisk* a = *static_cast<VirtualDisk* const*>(left);
-    VirtualDisk* b = *static_cast<VirtualDisk* const*>(right);
-    uint16_t ta = a ? a->getTargetId() : 255, tb = b ? b->getTargetId() : 255;
-    return ta < tb ? -1 : 1;
-}
-
-} // namespace
 
 const uint8_t* ldListEntry(const uint8_t* list, uint8_t targetId) {
     uint32_t n = u32At(list, ldlist::Count);

@@ -54,6 +54,13 @@ public:
     // Removing configuration: the operating system is told first, then the firmware.
     int deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force, int ldState) override;
     int clearConfiguration(uint8_t force) override;
+    int scanForeignConfigs() override;
+    int getForeignConfig(RmCfg** out, uint8_t index, uint8_t preview) override;
+    int importForeignConfig(uint8_t index) override;
+    int clearForeignConfig(uint8_t index) override;
+    int getConflictingForeignDrives(PdList* drives) override;
+    int saveConfiguration(const char* fileName) override;
+    int restoreConfiguration(const char* fileName) override;
 
     // Every entry of the firmware drive list (disks and tapes only with DISKSONLY): new elements
     // the caller owns, or with CACHED the cache's own elements in a list the caller owns.
@@ -98,6 +105,20 @@ private:
     std::map<uint16_t, PhysicalDevice*> driveIndex_;
     uint8_t* enclosureList_;
 };
+
+// The blob's sections, once its header and records have been checked against LENGTH: what the
+// parser walks can never reach past the buffer, and no count can outrun its counter.
+struct BlobLayout {
+    uint32_t arrays, lds, spares;
+    const uint8_t* arrayRecords;
+    uint8_t* ldRecords;
+    const uint8_t* spareRecords;
+};
+// False when BLOB's counts, record sizes, drive counts, span depths or spare array counts do not
+// fit the LENGTH bytes it has.
+bool checkBlob(uint8_t* blob, uint32_t length, BlobLayout* layout);
+// Whether an array record of a checked blob lists the drive.
+bool blobUsesDrive(const uint8_t* blob, uint16_t deviceId);
 
 // The logical-drive list entry of TARGETID (found by its id, not by its place in the list); null
 // when the list has none.

@@ -5,7 +5,7 @@
 // configuration with its elements, the unconfigured and JBOD drives and one merged list of every
 // drive it knows. Lookups answer from the snapshot first and fall back to the firmware data.
 // Deletion and clear pass straight to the firmware data; the other configuration-changing
-// operations (save, restore, foreign configurations, creation) answer failure until they come.
+// operations still to come (the group requests, cache associations) answer failure.
 
 #include "RaidManager.h"
 
@@ -43,18 +43,22 @@ public:
     int getEnclosureDeviceId(int index, uint16_t* out) override { return getData()->getEnclosureDeviceId(index, out); }
     int getEnclosureField(uint16_t id, uint8_t* out) override { return getData()->getEnclosureField(id, out); }
     int clearConfiguration(uint8_t force) override { return getData()->clearConfiguration(force); }
-    int saveConfiguration(const string&) override { return -1; }
-    int restoreConfiguration(const string&) override { return -1; }
+    int saveConfiguration(const string& fileName) override { return getData()->saveConfiguration(fileName.c_str()); }
+    int restoreConfiguration(const string& fileName) override {
+        return getData()->restoreConfiguration(fileName.c_str());
+    }
     int addVdFromRequest(void*) override { return -1; }
     int addSpannedVd(PhysicalDevice*, SpanDriveLists*, void*) override { return -1; }
     int createVirtualDisk(VirtualDisk** out, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4, uint8_t p5) override {
         return getData()->createVirtualDisk(out, p1, p2, p3, p4, p5);
     }
-    int getForeignConfigCount() override { return -1; }
-    int getForeignConfig(RmCfg**, uint8_t, uint8_t) override { return -1; }
-    int importForeignConfig(uint8_t) override { return -1; }
-    int clearForeignConfig(uint8_t) override { return -1; }
-    int getConflictingForeignDrives(PdList*) override { return -1; }
+    int getForeignConfigCount() override { return getData()->scanForeignConfigs(); }
+    int getForeignConfig(RmCfg** out, uint8_t index, uint8_t preview) override {
+        return getData()->getForeignConfig(out, index, preview);
+    }
+    int importForeignConfig(uint8_t index) override { return getData()->importForeignConfig(index); }
+    int clearForeignConfig(uint8_t index) override { return getData()->clearForeignConfig(index); }
+    int getConflictingForeignDrives(PdList* drives) override { return getData()->getConflictingForeignDrives(drives); }
     int canCreateVdOnDrives(uint8_t* out, uint8_t* someDriveNotPiEligible) override;
     int canCreateVdOnDiskGroup(DiskGroup* group, uint8_t* out) override;
     int addVdOnDrives(UnConfiguredVd* vd) override { return getData()->addVdOnDrives(vd); }

@@ -66,6 +66,11 @@ uint32_t configReadSize(const uint8_t* header, uint32_t needs) {
 
 } // namespace
 
+uint32_t configRecordLength(const uint8_t* header) {
+    uint32_t needs = configNeeds(header);
+    return needs == 0 ? 0 : configReadSize(header, needs);
+}
+
 TgoData* TgoData::getInstance(Controller* controller) {
     Registry& r = registry();
     for (uint8_t i = 0; i < r.count; ++i)

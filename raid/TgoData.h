@@ -41,6 +41,10 @@ enum : uint32_t {
 };
 }
 
+// The bytes to read for the configuration record whose first answer (616 bytes) is HEADER: that
+// answer's own length when it holds the whole record; 0 when the header cannot be walked.
+uint32_t configRecordLength(const uint8_t* header);
+
 class TgoData {
 public:
     // At most as many caches as the RAID-manager registry holds managers.

@@ -323,10 +323,11 @@ uint8_t readLdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
     return answer(rq, r);
 }
 
-// The configuration blob. The header always tells the true counts and size, whatever the length
-// of the host's buffer; no more than that length is written.
-uint8_t readConfig(FirmwareContext& ctx, DcmdRequest& rq) {
-    const Controller& c = ctx.controller;
+// The configuration blob of C's configuration. The header always tells the true counts and
+// size, whatever the length of the host's buffer. With OUTDATED the blob is a foreign one: its
+// members are online as the controller that wrote it saw them, and the listed ones carry sequence
+// number 0.
+Record configurationBlobOf(const Controller& c, const std::vector<uint32_t>* outdated) {
     const Configuration& k = c.config;
     size_t size = cfg::Header + k.arrays.size() * cfg::ArrayRecord + k.logicalDrives.size() * ld::EntrySize +
                   k.spares.size() * cfg::SpareRecord;
@@ -347,9 +348,10 @@ uint8_t readConfig(FirmwareContext& ctx, DcmdRequest& rq) {
         for (size_t i = 0; i < n; ++i) {
             size_t e = at + cfg::ArrayDrives + i * cfg::ArrayDriveEntry;
             const Drive* d = findDrive(c, a.drives[i]);
+            bool stale = d && outdated && std::find(outdated->begin(), outdated->end(), d->deviceId) != outdated->end();
             r.put16(e + cfg::ArrayDriveId, d ? a.drives[i] : 0xFFFF);
-            r.put16(e + cfg::ArrayDriveSequence, d ? d->sequence : 0);
-            uint32_t state = d ? driveStateCode(d->state) : 0xFFFF;
+            r.put16(e + cfg::ArrayDriveSequence, d && !stale ? d->sequence : 0);
+            uint32_t state = d ? driveStateCode(outdated ? "online" : d->state) : 0xFFFF;
             r.put16(e + cfg::ArrayDriveState, d ? state : driveStateCode("failed"));
         }
         at += cfg::ArrayRecord;
@@ -370,8 +372,10 @@ uint8_t readConfig(FirmwareContext& ctx, DcmdRequest& rq) {
             r.put16(at + cfg::SpareArrays + 2 * i, s.arrays[i]);
         at += cfg::SpareRecord;
     }
-    return answer(rq, r);
+    return r;
 }
+
+uint8_t readConfig(FirmwareContext& ctx, DcmdRequest& rq) { return answer(rq, configurationBlobOf(ctx.controller, nullptr)); }
 
 uint8_t readEnclosureList(FirmwareContext& ctx, DcmdRequest& rq) {
     const Controller& c = ctx.controller;
@@ -413,5 +417,9 @@ const DcmdRow kConfigCommands[] = {
 DcmdTableRegistration registerConfigCommands(kConfigCommands, sizeof kConfigCommands / sizeof kConfigCommands[0]);
 
 } // namespace
+
+Record configurationBlob(const Controller& c, const std::vector<uint32_t>* outdated) {
+    return configurationBlobOf(c, outdated);
+}
 
 } // namespace emu

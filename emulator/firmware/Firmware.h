@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace emu {
@@ -70,6 +71,11 @@ Record ldProgressRecord(const Host& h, const Controller& c, uint32_t targetId);
 // The 32-byte progress record of the drive with DEVICEID: its running drive operations and the
 // patrol read, when it reads this drive.
 Record pdProgressRecord(const Host& h, const Controller& c, uint32_t deviceId);
+// The configuration blob of C's configuration; with OUTDATED a foreign one, whose members are
+// online and the listed drives carry sequence number 0.
+Record configurationBlob(const Controller& c, const std::vector<uint32_t>* outdated);
+// The digest the key store keeps of a key text (empty for an empty text).
+std::string keyTextDigest(const std::string& text);
 // The logical drive with TARGETID, or null.
 LogicalDrive* findLogicalDrive(Controller& c, uint32_t targetId);
 // The operation engine: seconds OP has run (suspensions left out), its progress of 0xFFFF now,

@@ -182,13 +182,28 @@ uint8_t applyKey(FirmwareContext& ctx, DcmdRequest& rq) {
     return proven ? static_cast<uint8_t>(FwOk) : FwKeyAuthenticationFailed;
 }
 
-// A key for foreign drives: unlocks the locked drives secured by a foreign key it matches. The
-// emulated firmware keeps no digest of foreign keys, so it only checks that one was given.
-uint8_t escrowKey(FirmwareContext&, DcmdRequest& rq) {
+// A key for foreign drives: unlocks the foreign sets secured by the key it carries. Where no
+// foreign set is secured the emulated firmware keeps no digest to compare, so it only checks that
+// a key was given.
+uint8_t escrowKey(FirmwareContext& ctx, DcmdRequest& rq) {
     std::string key = secretAt(rq, 0, kKeyRecordSize);
     bool given = !key.empty();
+    std::string keyDigest = digest(key);
     wipe(key);
-    return given ? static_cast<uint8_t>(FwOk) : FwKeyNotValid;
+    if (!given)
+        return FwKeyNotValid;
+    bool secured = false, matched = false;
+    for (ForeignConfig& f : ctx.controller.foreignConfigs) {
+        if (f.keyDigest.empty())
+            continue;
+        secured = true;
+        if (f.keyDigest == keyDigest && !f.unlocked) {
+            f.unlocked = true;
+            ctx.changed = true;
+        }
+        matched |= f.keyDigest == keyDigest;
+    }
+    return !secured || matched ? static_cast<uint8_t>(FwOk) : FwKeyAuthenticationFailed;
 }
 
 uint8_t destroyKey(FirmwareContext& ctx, DcmdRequest&) {
@@ -285,6 +300,8 @@ const DcmdRow kRows[] = {
 DcmdTableRegistration gSecurityKeyRows(kRows, sizeof kRows / sizeof kRows[0]);
 
 } // namespace
+
+std::string keyTextDigest(const std::string& text) { return digest(text); }
 
 uint32_t driveSecurityAllowedOps(const Drive& d) {
     bool erasable = (d.security & kFdeCapable) && !((d.security & kForeignKey) && (d.security & kLocked));

@@ -2,9 +2,11 @@
 // its journal of firmware commands.
 
 #include "emulator/ConfigBuilder.h"
+#include "emulator/ForeignBuilder.h"
 #include "emulator/HostState.h"
 #include "emulator/Sandbox.h"
 #include "emulator/firmware/FlashImage.h"
+#include "emulator/firmware/Firmware.h"
 
 #include <nlohmann/json.hpp>
 
@@ -61,6 +63,10 @@ const char* const kUsage =
     "  get PATH                    print one value; PATH is dotted, e.g. controllers.0.identity.oemId\n"
     "  set PATH VALUE [PATH VALUE...]\n"
     "                              change values (VALUE is JSON, or else a text), all or none\n"
+    "  foreign add --from OTHER [--controller I] [--key TEXT]\n"
+    "                              the configuration of controller I (default 0) of the host state OTHER\n"
+    "                              becomes a foreign configuration of controller 0 (--to J: of J), its\n"
+    "                              drives in the places they had there; TEXT secures it with a key\n"
     "  clock show                  print the virtual clock (seconds since boot)\n"
     "  clock advance N             move the virtual clock N seconds on\n"
     "  fault driver-failure [--count N] [--errno E]\n"
@@ -221,6 +227,8 @@ public:
             uint64_t n = number(a[2], "seconds");
             return change([&](Host& h) { h.clock.seconds += n; });
         }
+        if (cmd == "foreign" && a.size() >= 2 && a[1] == "add")
+            return foreignAdd(Options(a, 2, {}));
         if (cmd == "fault" && a.size() >= 2)
             return fault(a[1], Options(a, 2, {}));
         if (cmd == "journal" && a.size() >= 2)
@@ -376,6 +384,30 @@ private:
         for (const std::string& item : o.has("--pull") ? split(o.get("--pull"), ',') : std::vector<std::string>())
             if (!emu::pullMember(c, number(item, "logical drive"), error))
                 usageError(error);
+    }
+
+    int foreignAdd(const Options& o) {
+        o.only({"--from", "--controller", "--to", "--key"});
+        Host other;
+        bool existed = false;
+        std::string error;
+        if (!emu::loadHost(o.required("--from"), other, existed, error))
+            throw Failure{error};
+        if (!existed)
+            throw Failure{"no host state in " + o.get("--from")};
+        size_t from = number(o.get("--controller", "0"), "controller");
+        size_t to = number(o.get("--to", "0"), "controller");
+        if (from >= other.controllers.size())
+            usageError("no controller " + std::to_string(from) + " in " + o.get("--from"));
+        // Only a digest of the key is kept, as the key store keeps its own.
+        std::string digest = emu::keyTextDigest(o.get("--key"));
+        return change([&](Host& h) {
+            if (to >= h.controllers.size())
+                throw Failure{"no controller " + std::to_string(to)};
+            std::string why;
+            if (!emu::addForeignSet(h.controllers[to], other.controllers[from], digest, why))
+                throw Failure{why};
+        });
     }
 
     int get(const std::string& path) {
