@@ -1,0 +1,344 @@
+// Foreign configurations end to end: the configurations of other hosts' controllers moved onto a
+// host with norvemu, then scanned, shown, previewed, imported and cleared with -CfgForeign. The
+// lines are checked against the emulated state, and a refusal leaves the state as it was.
+#include "support/CliRun.h"
+#include "support/EmuState.h"
+#include "support/HostCopies.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using clitest::EmuHost;
+using clitest::exitLine;
+using clitest::words;
+
+// Three hosts whose controllers each hold one configuration on drives the target host leaves
+// free: a RAID 1 in slots 4-5, a RAID 5 with a global spare in slots 6-9, a RAID 0 in slots 10-11.
+// The target host has four drives (slots 0-3); slot 3 carries a foreign flag of no set (a
+// conflicting drive).
+struct Sources {
+    EmuHost mirror{"foreign-src-r1"}, parity{"foreign-src-r5"}, stripe{"foreign-src-r0"};
+    Sources() {
+        mirror.emu(words("create --drives 12 --drive-states 0=jbod,1=jbod,2=jbod,3=jbod --lds 1:2"));
+        parity.emu(words("create --drives 12 --drive-states 0=jbod,1=jbod,2=jbod,3=jbod,4=jbod,5=jbod --lds 5:3 "
+                         "--spares global"));
+        stripe.emu(words("create --drives 12 --drive-states "
+                         "0=jbod,1=jbod,2=jbod,3=jbod,4=jbod,5=jbod,6=jbod,7=jbod,8=jbod,9=jbod --lds 0:2"));
+    }
+};
+
+const Sources& sources() {
+    static Sources s;
+    return s;
+}
+
+const clitest::HostCopies& threeSets() {
+    static clitest::HostCopies copies(
+        "foreign-three", {"create --drives 4", "foreign add --from " + sources().mirror.stateFile(),
+                          "foreign add --from " + sources().parity.stateFile(),
+                          "foreign add --from " + sources().stripe.stateFile(), "set controllers.0.drives.3.foreign true",
+                          "journal clear"});
+    return copies;
+}
+
+emu::Controller controllerOf(const EmuHost& h) { return clitest::loadState(h).controllers.at(0); }
+
+// The all-at-once capability: bit 4 of controller-information byte 0x5E2.
+const uint32_t kAllAtOnce = 1u << 20;
+// Encryption support: bit 2 of byte 0x5E3.
+const uint32_t kEncryption = 1u << 26;
+
+void clearCapability(const EmuHost& h, uint32_t bit) {
+    emu::Host host = clitest::loadState(h);
+    host.controllers[0].capabilities.controllerOps &= ~bit;
+    clitest::saveState(h, host);
+}
+
+const emu::Drive* driveById(const emu::Controller& c, uint32_t id) {
+    for (const emu::Drive& d : c.drives)
+        if (d.deviceId == id)
+            return &d;
+    return nullptr;
+}
+
+TEST(CfgForeign, ScanCountsTheSets) {
+    std::unique_ptr<EmuHost> h = threeSets().copy("foreign-scan");
+    clitest::Result r = h->cli(words("-CfgForeign -Scan -a0"));
+    EXPECT_NE(std::string::npos, r.out.find("There are 3 foreign configuration(s) on controller 0.\n")) << r.out;
+    EXPECT_EQ(0, r.exitCode);
+
+    EmuHost plain("foreign-scan-none");
+    plain.emu(words("create"));
+    r = plain.cli(words("-CfgForeign -Scan -a0"));
+    EXPECT_NE(std::string::npos, r.out.find("There is no foreign configuration on controller 0.\n")) << r.out;
+    EXPECT_EQ(0, r.exitCode);
+    // Nothing configured at all is informational, whatever the operation.
+    r = plain.cli(words("-CfgForeign -Import -a0"));
+    EXPECT_NE(std::string::npos, r.out.find("There is no foreign configuration on controller 0.\n")) << r.out;
+    EXPECT_EQ(0, r.exitCode);
+}
+
+TEST(CfgForeign, DisplayShowsOneSetWithItsDrives) {
+    std::unique_ptr<EmuHost> h = threeSets().copy("foreign-dsply");
+    const emu::Controller c = controllerOf(*h);
+    const emu::ForeignConfig& set = c.foreignConfigs.at(1);
+    clitest::Result r = h->cli(words("-CfgForeign -Dsply 1 -a0"));
+    std::vector<std::string> expected = {"Foreign configuration 1 on controller 0:\n", "Number of DISK GROUPS: 1\n",
+                                         "DISK GROUP: 0\n", "SPAN: 0\n", "Virtual Drive Information:\n",
+                                         "Virtual Drive: 0 (Target Id: " +
+                                             std::to_string(set.config.logicalDrives.at(0).targetId) + ")\n",
+                                         "RAID Level          : Primary-5", "Physical Disk Information:\n"};
+    for (size_t i = 0; i < set.config.arrays.at(0).drives.size(); ++i) {
+        const emu::Drive* d = driveById(c, set.config.arrays[0].drives[i]);
+        ASSERT_TRUE(d);
+        expected.push_back("Physical Disk: " + std::to_string(i) + "\n");
+        expected.push_back("Slot Number: " + std::to_string(d->slot) + "\n");
+    }
+    EXPECT_EQ("", clitest::missingInOrder(r.out, expected)) << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("Foreign configuration 0 on")) << r.out;
+    EXPECT_EQ(0, r.exitCode);
+}
+
+TEST(CfgForeign, DiskGroupsAreNumberedPerKind) {
+    EmuHost source("foreign-kinds-src");
+    source.emu(words("create --drives 12 --lds 1:2,10:2,0:1"));
+    EmuHost h("foreign-kinds");
+    h.emu(words("create --drives 0"));
+    h.emu({"foreign", "add", "--from", source.stateFile()});
+    clitest::Result r = h.cli(words("-CfgForeign -Dsply 0 -a0"));
+    EXPECT_EQ("", clitest::missingInOrder(r.out, {"Number of DISK GROUPS: 3\n", "\nDISK GROUP: 0\n",
+                                                  "SPANNED DISK GROUP: 0\n", "SPAN: 1\n", "\nDISK GROUP: 1\n"}))
+        << r.out;
+    EXPECT_EQ(0, r.exitCode);
+}
+
+TEST(CfgForeign, PreviewAllAtOnceIsOneViewWithTheConflictingDrives) {
+    std::unique_ptr<EmuHost> h = threeSets().copy("foreign-preview-all");
+    clitest::Result r = h->cli(words("-CfgForeign -Preview -a0"));
+    const std::string header = "Foreign configuration on controller 0(After import):\n";
+    ASSERT_NE(std::string::npos, r.out.find(header)) << r.out;
+    EXPECT_EQ(r.out.find(header), r.out.rfind(header));
+    // Every logical drive of the three sets, with the target ids an import would give them.
+    EXPECT_EQ("", clitest::missingInOrder(r.out, {"Number of DISK GROUPS: 3\n", "(Target Id: 0)", "(Target Id: 1)",
+                                                  "(Target Id: 2)", "EnclId - 32 SlotId - 3 \n",
+                                                  "Cannot import physical drive: Configuration conflict. \n"}))
+        << r.out;
+    EXPECT_EQ(0, r.exitCode);
+}
+
+TEST(CfgForeign, PreviewWithoutAllAtOnceShowsEverySet) {
+    std::unique_ptr<EmuHost> h = threeSets().copy("foreign-preview-each");
+    clearCapability(*h, kAllAtOnce);
+    clitest::Result r = h->cli(words("-CfgForeign -Preview -a0"));
+    EXPECT_EQ("", clitest::missingInOrder(r.out, {"Foreign configuration 0 on controller 0(after import):\n",
+                                                  "Foreign configuration 1 on controller 0(after import):\n",
+                                                  "Foreign configuration 2 on controller 0(after import):\n"}))
+        << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("Configuration conflict")) << r.out;
+    EXPECT_EQ(0, r.exitCode);
+}
+
+TEST(CfgForeign, ImportOneMakesItsLogicalDrivesConfigured) {
+    std::unique_ptr<EmuHost> h = threeSets().copy("foreign-import-one");
+    const emu::Controller before = controllerOf(*h);
+    clitest::Result r = h->cli(words("-CfgForeign -Import 0 -a0"));
+    EXPECT_NE(std::string::npos, r.out.find("Foreign configuration 0 is imported on controller 0.\n")) << r.out;
+    EXPECT_EQ(0, r.exitCode);
+    const emu::Controller after = controllerOf(*h);
+    ASSERT_EQ(2u, after.foreignConfigs.size());
+    ASSERT_EQ(1u, after.config.logicalDrives.size());
+    EXPECT_EQ(before.foreignConfigs[0].config.logicalDrives[0].raidLevel, after.config.logicalDrives[0].raidLevel);
+    for (uint32_t id : before.foreignConfigs[0].config.arrays[0].drives) {
+        const emu::Drive* d = driveById(after, id);
+        ASSERT_TRUE(d);
+        EXPECT_EQ("online", d->state);
+        EXPECT_FALSE(d->foreign);
+    }
+    r = h->cli(words("-LDInfo -LALL -a0"));
+    EXPECT_NE(std::string::npos, r.out.find("Virtual Drive: 0 (Target Id: 0)")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("RAID Level          : Primary-1")) << r.out;
+}
+
+TEST(CfgForeign, ImportAllAtOnce) {
+    std::unique_ptr<EmuHost> h = threeSets().copy("foreign-import-all");
+    clitest::Result r = h->cli(words("-CfgForeign -Import -a0"));
+    EXPECT_NE(std::string::npos, r.out.find("Foreign configuration is imported on controller 0.\n")) << r.out;
+    EXPECT_EQ(0, r.exitCode);
+    const emu::Controller after = controllerOf(*h);
+    EXPECT_EQ(0u, after.foreignConfigs.size());
+    EXPECT_EQ(3u, after.config.logicalDrives.size());
+    EXPECT_EQ(1u, after.config.spares.size());
+    std::vector<std::string> imports = clitest::journalLinesOf(*h, "0x04060400");
+    ASSERT_EQ(1u, imports.size());
+    EXPECT_EQ("ff", clitest::mailboxOf(imports[0]).substr(0, 2));
+}
+
+// Without the all-at-once capability the sets go one by one; each leaves the list, so the next
+// one is asked for at the index the imported one had.
+TEST(CfgForeign, ImportEachWithoutAllAtOnce) {
+    std::unique_ptr<EmuHost> h = threeSets().copy("foreign-import-each");
+    clearCapability(*h, kAllAtOnce);
+    clitest::Result r = h->cli(words("-CfgForeign -Import -a0"));
+    EXPECT_EQ("", clitest::missingInOrder(r.out, {"Foreign configuration 0 is imported on controller 0.\n",
+                                                  "Foreign configuration 1 is imported on controller 0.\n",
+                                                  "Foreign configuration 2 is imported on controller 0.\n"}))
+        << r.out;
+    EXPECT_EQ(0, r.exitCode);
+    std::vector<std::string> imports = clitest::journalLinesOf(*h, "0x04060400");
+    ASSERT_EQ(3u, imports.size());
+    for (const std::string& line : imports)
+        EXPECT_EQ("00", clitest::mailboxOf(line).substr(0, 2)) << line;
+    EXPECT_EQ(3u, controllerOf(*h).config.logicalDrives.size());
+}
+
+TEST(CfgForeign, ClearSendsZeroThreeTimesAndNamesEachSet) {
+    std::unique_ptr<EmuHost> h = threeSets().copy("foreign-clear");
+    const emu::Controller before = controllerOf(*h);
+    clitest::Result r = h->cli(words("-CfgForeign -Clear -a0"));
+    EXPECT_EQ("", clitest::missingInOrder(r.out, {"Foreign configuration 0 is cleared on controller 0.\n",
+                                                  "Foreign configuration 1 is cleared on controller 0.\n",
+                                                  "Foreign configuration 2 is cleared on controller 0.\n"}))
+        << r.out;
+    EXPECT_EQ(0, r.exitCode);
+    std::vector<std::string> clears = clitest::journalLinesOf(*h, "0x04060500");
+    ASSERT_EQ(3u, clears.size());
+    for (const std::string& line : clears)
+        EXPECT_EQ("00", clitest::mailboxOf(line).substr(0, 2)) << line;
+    const emu::Controller after = controllerOf(*h);
+    EXPECT_TRUE(after.foreignConfigs.empty());
+    EXPECT_TRUE(after.config.logicalDrives.empty());
+    for (uint32_t id : before.foreignConfigs[1].config.arrays[0].drives) {
+        const emu::Drive* d = driveById(after, id);
+        ASSERT_TRUE(d);
+        EXPECT_FALSE(d->foreign);
+        EXPECT_EQ("unconfigured-good", d->state);
+    }
+}
+
+// Refusals: each prints its line, exits non-zero and changes nothing.
+struct Refusal {
+    const char* name;
+    const char* line;
+    const char* expected;
+    int exitCode;
+    uint32_t clearedCapability; // 0: none
+};
+
+void PrintTo(const Refusal& row, std::ostream* os) { *os << row.name; }
+
+class CfgForeignRefusal : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(CfgForeignRefusal, PrintsAndChangesNothing) {
+    const Refusal& row = GetParam();
+    std::unique_ptr<EmuHost> h = threeSets().copy(std::string("foreign-refuse-") + row.name);
+    if (row.clearedCapability)
+        clearCapability(*h, row.clearedCapability);
+    const std::string before = clitest::controllersState(*h);
+    clitest::Result r = h->cli(words(row.line));
+    EXPECT_NE(std::string::npos, r.out.find(row.expected)) << r.out;
+    EXPECT_EQ(row.exitCode, r.exitCode);
+    EXPECT_EQ(before, clitest::controllersState(*h));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CfgForeignRefusal,
+    ::testing::Values(
+        Refusal{"index", "-CfgForeign -Import 3 -a0", "Foreign configuration 3 does not exist on controller 0.\n", 1, 0},
+        Refusal{"index-clear", "-CfgForeign -Clear 3 -a0", "Foreign configuration 3 does not exist on controller 0.\n",
+                1, 0},
+        Refusal{"passphrase", "-CfgForeign -Import 0 -Passphrase Secret12 -a0", "Invalid input\n", 1, 0},
+        Refusal{"no-encryption", "-CfgForeign -Import 0 -SecurityKey Secret12 -a0",
+                "Encryption is disabled on adapter 0 \n", 1, kEncryption}),
+    [](const ::testing::TestParamInfo<Refusal>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (ch == '-')
+                ch = '_';
+        return name;
+    });
+
+TEST(CfgForeign, LongKeyIsRefusedBeforeAnythingIsSent) {
+    std::unique_ptr<EmuHost> h = threeSets().copy("foreign-long-key");
+    const std::string key(104, 'q');
+    clitest::Result r = h->cli({"-CfgForeign", "-Import", "0", "-SecurityKey", key, "-a0"});
+    EXPECT_NE(std::string::npos, r.out.find("Invalid input\n")) << r.out;
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ(0, clitest::journalCountOf(*h, "0x01150800"));
+    EXPECT_EQ(0, clitest::journalCountOf(*h, "0x04060100"));
+}
+
+// A set secured by a foreign key imports only with its key; the key is never written anywhere.
+TEST(CfgForeign, SecuredSetNeedsItsKey) {
+    EmuHost h("foreign-secured");
+    h.emu(words("create --drives 4"));
+    h.emu({"foreign", "add", "--from", sources().mirror.stateFile(), "--key", "Right-Key-1"});
+    h.emu(words("journal clear"));
+    const std::string before = clitest::controllersState(h);
+
+    clitest::Result r = h.cli(words("-CfgForeign -Import 0 -SecurityKey Wrong-Key-2 -a0"));
+    EXPECT_NE(std::string::npos, r.out.find("\nAdapter 0: Could not set escrow key.\n")) << r.out;
+    EXPECT_NE(0, r.exitCode);
+    EXPECT_EQ(before, clitest::controllersState(h));
+
+    r = h.cli(words("-CfgForeign -Import 0 -a0"));
+    EXPECT_NE(std::string::npos, r.out.find("Failed to import foreign configuration 0 on controller 0.\n")) << r.out;
+    EXPECT_NE(0, r.exitCode);
+    EXPECT_EQ(1u, controllerOf(h).foreignConfigs.size());
+
+    r = h.cli(words("-CfgForeign -Import 0 -SecurityKey Right-Key-1 -a0"));
+    EXPECT_NE(std::string::npos, r.out.find("Foreign configuration 0 is imported on controller 0.\n")) << r.out;
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_TRUE(controllerOf(h).foreignConfigs.empty());
+
+    const std::string journal = h.emu(words("journal show")).out;
+    const std::string state = clitest::readFile(h.stateFile());
+    for (const char* key : {"Right-Key-1", "Wrong-Key-2"}) {
+        EXPECT_EQ(std::string::npos, journal.find(key));
+        EXPECT_EQ(std::string::npos, state.find(key));
+        EXPECT_EQ(std::string::npos, r.out.find(key));
+    }
+}
+
+TEST(CfgForeign, ImportWarningsOfTheCombinedView) {
+    EmuHost pulled("foreign-warn-src");
+    pulled.emu(words("create --drives 12 --drive-states 0=jbod,1=jbod,2=jbod,3=jbod --lds 1:2 --pull 0"));
+    EmuHost h("foreign-warn");
+    h.emu(words("create --drives 4"));
+    h.emu({"foreign", "add", "--from", pulled.stateFile()});
+    h.emu({"foreign", "add", "--from", sources().parity.stateFile()});
+    emu::Host host = clitest::loadState(h);
+    emu::Controller& c = host.controllers[0];
+    // A member of the RAID 5 set is outdated, and the controller takes a single logical drive.
+    c.foreignConfigs[1].outdated.push_back(c.foreignConfigs[1].config.arrays[0].drives[0]);
+    c.limits.maxLds = 1;
+    clitest::saveState(h, host);
+    clitest::Result r = h.cli(words("-CfgForeign -Preview -a0"));
+    EXPECT_EQ("", clitest::missingInOrder(
+                      r.out, {"Virtual disks could not be imported: Exceeded number of virtual disks allowed. \n",
+                              "Import warning: Possible outdated drive data. \n", "This Physical Disk is Missing.\n",
+                              "Virtual disks could not be imported: Outdated drive data. \n"}))
+        << r.out;
+    EXPECT_EQ(0, r.exitCode);
+}
+
+TEST(CfgForeign, PiSetIsNotImportedWithoutPiSupport) {
+    std::unique_ptr<EmuHost> h = threeSets().copy("foreign-pi");
+    emu::Host host = clitest::loadState(*h);
+    host.controllers[0].foreignConfigs[0].config.logicalDrives[0].piType = 1;
+    host.controllers[0].capabilities.extendedCaps &= ~1u;
+    clitest::saveState(*h, host);
+    const std::string before = clitest::controllersState(*h);
+    clitest::Result r = h->cli(words("-CfgForeign -Import 0 -a0"));
+    EXPECT_NE(std::string::npos, r.out.find("Controller is unable to import PI enable foreign configuration \n"))
+        << r.out;
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ(before, clitest::controllersState(*h));
+    EXPECT_EQ(0, clitest::journalCountOf(*h, "0x04060400"));
+}
+
+} // namespace
