@@ -65,6 +65,8 @@ const DriveOperationKind kDriveOperations[] = {
     {"pd-rebuild", 0, 0x04},
     {"pd-clear", 2, 0x0C},
     {"pd-copyback", 3, 0x04},
+    // A secure erase shares the clear's pair.
+    {"pd-erase", 4, 0x0C},
 };
 const uint32_t kPatrolReadBit = 1;
 const size_t kPatrolReadPair = 0x08;
@@ -312,9 +314,9 @@ Record pdProgressRecord(const Host& h, const Controller& c, uint32_t deviceId) {
         for (const DriveOperationKind& k : kDriveOperations) {
             if (op.kind != k.kind)
                 continue;
-            uint64_t elapsed = h.clock.seconds > op.startedAt ? h.clock.seconds - op.startedAt : 0;
+            const uint64_t elapsed = operationRunningSeconds(h, op);
             running |= 1u << k.bit;
-            r.put16(k.pair, op.progress > 0xFFFF ? 0xFFFF : op.progress);
+            r.put16(k.pair, operationProgress(h, op));
             r.put16(k.pair + 2, elapsed > 0xFFFF ? 0xFFFF : elapsed);
         }
     }

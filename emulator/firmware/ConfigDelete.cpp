@@ -140,6 +140,24 @@ void dropUnusedArrays(Controller& c) {
     compactArrayRefs(c);
 }
 
+} // namespace
+
+void removeLogicalDrive(Controller& c, uint32_t target) {
+    c.config.logicalDrives.erase(std::remove_if(c.config.logicalDrives.begin(), c.config.logicalDrives.end(),
+                                                [&](const LogicalDrive& l) { return l.targetId == target; }),
+                                 c.config.logicalDrives.end());
+    for (LogicalDrive& cache : c.config.logicalDrives)
+        cache.cachedTargets.erase(std::remove(cache.cachedTargets.begin(), cache.cachedTargets.end(), target),
+                                  cache.cachedTargets.end());
+    c.operations.erase(std::remove_if(c.operations.begin(), c.operations.end(),
+                                      [&](const Operation& op) { return isLdOperation(op) && op.target == target; }),
+                       c.operations.end());
+    forgetBootLd(c, target);
+    dropUnusedArrays(c);
+}
+
+namespace {
+
 uint8_t deleteLd(FirmwareContext& ctx, DcmdRequest& rq) {
     Controller& c = ctx.controller;
     uint32_t target = rq.mailbox[del::TargetId];
@@ -153,15 +171,7 @@ uint8_t deleteLd(FirmwareContext& ctx, DcmdRequest& rq) {
         return FwInvalidParameter;
     if (reconstructing(c, target))
         return FwReconstructionRunning;
-    c.config.logicalDrives.erase(ld);
-    for (LogicalDrive& cache : c.config.logicalDrives)
-        cache.cachedTargets.erase(std::remove(cache.cachedTargets.begin(), cache.cachedTargets.end(), target),
-                                  cache.cachedTargets.end());
-    c.operations.erase(std::remove_if(c.operations.begin(), c.operations.end(),
-                                      [&](const Operation& op) { return isLdOperation(op) && op.target == target; }),
-                       c.operations.end());
-    forgetBootLd(c, target);
-    dropUnusedArrays(c);
+    removeLogicalDrive(c, target);
     ctx.changed = true;
     return FwOk;
 }

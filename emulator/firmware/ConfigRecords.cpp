@@ -235,9 +235,12 @@ uint8_t readPdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
 }
 
 uint8_t readPdAllowedOps(FirmwareContext& ctx, DcmdRequest& rq) {
-    if (!findDrive(ctx.controller, mailboxDeviceId(rq)))
+    const Drive* d = findDrive(ctx.controller, mailboxDeviceId(rq));
+    if (!d)
         return FwDeviceNotFound;
-    return answer(rq, Record(4));
+    Record r(4);
+    r.put32(0, driveEraseAllowedOps(ctx.controller, *d));
+    return answer(rq, r);
 }
 
 void putLdEntry(Record& r, size_t at, const Controller& c, const LogicalDrive& l) {

@@ -83,6 +83,14 @@ LogicalDrive* findLogicalDrive(Controller& c, uint32_t targetId);
 uint64_t operationRunningSeconds(const Host& h, const Operation& op);
 uint32_t operationProgress(const Host& h, const Operation& op);
 bool settleOperations(const Host& h, Controller& c);
+// Takes the logical drive with TARGETID out of the configuration with its operations, and the
+// arrays and dedicated spares only it used (ConfigDelete.cpp).
+void removeLogicalDrive(Controller& c, uint32_t targetId);
+// The secure-erase bits of a drive's allowed-operations block: 24 an erase may start, 25 the
+// running erase may be stopped.
+uint32_t driveEraseAllowedOps(const Controller& c, const Drive& d);
+// Whether OP is a secure erase of a logical drive (bit 4 of its progress record, the pair at 4).
+bool isLdErase(const Operation& op);
 // The allowed-operations word of L, with the suspend and resume bits of its running operations.
 uint32_t ldAllowedOperations(const Controller& c, const LogicalDrive& l);
 // 1 when an SSD caching volume that caches L is offline.

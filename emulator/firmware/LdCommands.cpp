@@ -23,6 +23,7 @@ namespace prog {
 enum : size_t { Size = 36, Active = 0x00, Pairs = 0x04, PairSize = 4, Suspended = 0x18 };
 }
 const char* const kLdOperationKinds[] = {"ld-check", "ld-bgi", "ld-init", "ld-recon"};
+const uint32_t kLdEraseBit = 4;
 
 // Target-id list: the count at 4, one target id per entry from 0x0B, in units of 12 bytes.
 namespace tl {
@@ -103,6 +104,14 @@ Record ldProgressRecord(const Host& h, const Controller& c, uint32_t targetId) {
     for (const Operation& op : c.operations) {
         if (op.target != targetId)
             continue;
+        // A secure erase reports in the first pair; nothing else runs beside it.
+        if (isLdErase(op)) {
+            uint64_t elapsed = operationRunningSeconds(h, op);
+            active |= 1u << kLdEraseBit;
+            r.put16(prog::Pairs, operationProgress(h, op));
+            r.put16(prog::Pairs + 2, elapsed > 0xFFFF ? 0xFFFF : elapsed);
+            continue;
+        }
         for (size_t bit = 0; bit < sizeof kLdOperationKinds / sizeof kLdOperationKinds[0]; ++bit) {
             if (op.kind != kLdOperationKinds[bit])
                 continue;

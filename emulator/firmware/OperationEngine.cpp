@@ -4,6 +4,8 @@
 // (reconstruction, secure erase, drive operations) add a row to kKinds with their own effect.
 #include "Firmware.h"
 
+#include "emulator/ConfigBuilder.h"
+
 #include <algorithm>
 
 namespace emu {
@@ -16,7 +18,27 @@ enum : uint32_t {
     OpInitStart = 0x03060100,
     OpInitStop = 0x03060200,
     OpBgSuspendResume = 0x03120200,
+    OpPdEraseStart = 0x020F0100,
+    OpPdEraseStop = 0x020F0200,
+    OpLdEraseStart = 0x03130100,
+    OpLdEraseStop = 0x03130200,
 };
+
+// Secure erase: of a drive (by device id), of a logical drive, and of a logical drive that goes
+// when its erase ends (the DeleteVd flag of the start request).
+const char* const kPdErase = "pd-erase";
+const char* const kLdErase = "ld-erase";
+const char* const kLdEraseDeleting = "ld-erase-deletevd";
+// Erase requests: mode at mailbox byte 4 (0 simple, 1 normal, 2 thorough), the two patterns at
+// 5 and 6, the DeleteVd flag of a logical drive's erase at 7.
+namespace erase {
+enum : size_t { Mode = 4, DeleteVd = 7 };
+const uint8_t kMaxMode = 2;
+// A simple erase takes a minute of the clock, normal three, thorough five.
+inline uint64_t secondsFor(uint8_t mode) { return 60 * (1 + 2 * static_cast<uint64_t>(mode)); }
+}
+const uint32_t kAllowedSecureErase = 1u << 21;
+const uint32_t kDriveEraseAllowed = 1u << 24, kDriveEraseAbortAllowed = 1u << 25;
 
 // Firmware statuses of refused operation requests.
 enum : uint8_t {
@@ -36,6 +58,11 @@ void leaveConsistent(Controller& c, const Operation& op) {
             l.consistent = true;
 }
 
+// An erased drive is unconfigured good as it was; an erased logical drive stays configured.
+void eraseEnded(Controller&, const Operation&) {}
+
+void deleteErasedLd(Controller& c, const Operation& op) { removeLogicalDrive(c, op.target); }
+
 struct Kind {
     const char* name;
     uint64_t defaultSeconds;
@@ -47,6 +74,9 @@ const Kind kKinds[] = {
     {"ld-bgi", 60, leaveConsistent},
     {"ld-init", 60, leaveConsistent},
     {"ld-recon", 120, nullptr},
+    {kPdErase, 60, eraseEnded},
+    {kLdErase, 60, eraseEnded},
+    {kLdEraseDeleting, 60, deleteErasedLd},
 };
 
 const Kind* kindOf(const Operation& op) {
@@ -166,12 +196,83 @@ uint8_t suspendResumeBg(FirmwareContext& ctx, DcmdRequest& rq) {
     return FwOk;
 }
 
+Drive* driveOf(Controller& c, uint32_t deviceId) {
+    for (Drive& d : c.drives)
+        if (d.deviceId == deviceId)
+            return &d;
+    return nullptr;
+}
+
+bool driveErasable(const Controller& c, const Drive& d) {
+    return d.state == "unconfigured-good" && !d.foreign && !driveInConfiguration(c, d.deviceId);
+}
+
+uint8_t startDriveErase(FirmwareContext& ctx, DcmdRequest& rq) {
+    Controller& c = ctx.controller;
+    Drive* d = driveOf(c, le16(rq.mailbox));
+    if (!d)
+        return FwDeviceNotFound;
+    // A reference from before a change of the drive names a drive that is no more.
+    if (d->sequence != le16(rq.mailbox + 2) || rq.mailbox[erase::Mode] > erase::kMaxMode)
+        return FwInvalidParameter;
+    if (!driveErasable(c, *d) || findOperation(c, kPdErase, d->deviceId))
+        return FwOperationNotPossible;
+    start(ctx, kPdErase, d->deviceId);
+    c.operations.back().duration = erase::secondsFor(rq.mailbox[erase::Mode]);
+    return FwOk;
+}
+
+uint8_t stopDriveErase(FirmwareContext& ctx, DcmdRequest& rq) {
+    Controller& c = ctx.controller;
+    Drive* d = driveOf(c, le16(rq.mailbox));
+    if (!d)
+        return FwDeviceNotFound;
+    Operation* op = findOperation(c, kPdErase, d->deviceId);
+    if (!op)
+        return FwNothingRunning;
+    removeOperation(c, op);
+    ctx.changed = true;
+    return FwOk;
+}
+
+uint8_t startLdErase(FirmwareContext& ctx, DcmdRequest& rq) {
+    Controller& c = ctx.controller;
+    LogicalDrive* l = findLogicalDrive(c, targetOf(rq));
+    if (!l)
+        return FwDeviceNotFound;
+    if (rq.mailbox[erase::Mode] > erase::kMaxMode)
+        return FwInvalidParameter;
+    if (l->state == "offline" || !(ldAllowedOperations(c, *l) & kAllowedSecureErase) || runsOn(c, l->targetId))
+        return FwOperationNotPossible;
+    start(ctx, rq.mailbox[erase::DeleteVd] ? kLdEraseDeleting : kLdErase, l->targetId);
+    c.operations.back().duration = erase::secondsFor(rq.mailbox[erase::Mode]);
+    return FwOk;
+}
+
+uint8_t stopLdErase(FirmwareContext& ctx, DcmdRequest& rq) {
+    Controller& c = ctx.controller;
+    if (!findLogicalDrive(c, targetOf(rq)))
+        return FwDeviceNotFound;
+    Operation* op = findOperation(c, kLdErase, targetOf(rq));
+    if (!op)
+        op = findOperation(c, kLdEraseDeleting, targetOf(rq));
+    if (!op)
+        return FwNothingRunning;
+    removeOperation(c, op);
+    ctx.changed = true;
+    return FwOk;
+}
+
 const DcmdRow kEngineCommands[] = {
     {OpCheckStart, Transfer::None, startCheck},
     {OpCheckStop, Transfer::None, stopCheck},
     {OpInitStart, Transfer::None, startInit},
     {OpInitStop, Transfer::None, stopInit},
     {OpBgSuspendResume, Transfer::None, suspendResumeBg},
+    {OpPdEraseStart, Transfer::None, startDriveErase},
+    {OpPdEraseStop, Transfer::None, stopDriveErase},
+    {OpLdEraseStart, Transfer::None, startLdErase},
+    {OpLdEraseStop, Transfer::None, stopLdErase},
 };
 DcmdTableRegistration registerEngineCommands(kEngineCommands, sizeof kEngineCommands / sizeof kEngineCommands[0]);
 
@@ -227,5 +328,15 @@ uint32_t ldAllowedOperations(const Controller& c, const LogicalDrive& l) {
             word |= op.suspended ? kAllowedResume : kAllowedSuspend;
     return word;
 }
+
+uint32_t driveEraseAllowedOps(const Controller& c, const Drive& d) {
+    bool running = std::any_of(c.operations.begin(), c.operations.end(),
+                               [&](const Operation& op) { return op.kind == kPdErase && op.target == d.deviceId; });
+    if (running)
+        return kDriveEraseAbortAllowed;
+    return driveErasable(c, d) ? kDriveEraseAllowed : 0;
+}
+
+bool isLdErase(const Operation& op) { return op.kind == kLdErase || op.kind == kLdEraseDeleting; }
 
 } // namespace emu
