@@ -3,6 +3,7 @@
 #include "LdReportSupport.h"
 
 #include "ParsedObjectsLdCfg.h"
+#include "PhysicalDevice.h"
 #include "RaidElement.h"
 #include "RaidManager.h"
 #include "VirtualDisk.h"
@@ -162,6 +163,16 @@ ProgressItems::Outcome LdProgressItems::read(unsigned i, uint8_t* record, int* s
     ArrayList<VirtualDisk*>* vds = nullptr;
     if (manager_->getVirtualDisks(&vds) != 0 || !ldreport::inSnapshot(vds, vd))
         delete vd;
+    return *status == 0 ? Read : ReadFailed;
+}
+
+ProgressItems::Outcome DriveProgressItems::read(unsigned i, uint8_t* record, int* status) {
+    memset(record, 0, pdrec::Size);
+    if (!drives_[i].pd) {
+        *status = -1;
+        return LookupFailed;
+    }
+    *status = drives_[i].pd->getProgress(record);
     return *status == 0 ? Read : ReadFailed;
 }
 

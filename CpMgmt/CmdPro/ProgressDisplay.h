@@ -13,6 +13,7 @@
 #include <vector>
 
 class LdParsedObject;
+class PhysicalDevice;
 class ProgressTerminal;
 class RaidManager;
 
@@ -144,6 +145,28 @@ public:
 private:
     RaidManager* manager_;
     std::vector<uint8_t> numbers_;
+};
+
+// Drives found before the screen opens (they belong to the RAID model), shown by the enclosure
+// id and slot they were found at.
+class DriveProgressItems : public ProgressItems {
+public:
+    struct Drive {
+        PhysicalDevice* pd;
+        uint16_t enclosure; // 0xFFFF: none
+        uint8_t slot;
+    };
+    explicit DriveProgressItems(const std::vector<Drive>& drives) : drives_(drives) {}
+    unsigned count() const override { return static_cast<unsigned>(drives_.size()); }
+    const Drive& drive(unsigned i) const { return drives_[i]; }
+    bool present(unsigned) override { return true; }
+    Outcome read(unsigned i, uint8_t* record, int* status) override;
+    void position(unsigned i, char* out, size_t size) override {
+        formatDrivePosition(drives_[i].enclosure, drives_[i].slot, out, size);
+    }
+
+private:
+    std::vector<Drive> drives_;
 };
 
 // The screen: opens the terminal and ticks until no shown item runs on a read tick or Esc is
