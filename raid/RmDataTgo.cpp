@@ -699,16 +699,28 @@ int RmDataTgo::createVirtualDisk(VirtualDisk** out, uint8_t p1, uint8_t p2, uint
 }
 
 uint8_t RmDataTgo::isVdPresent(uint8_t targetId, uint8_t reread) {
+    if (!tgoData_)
+        return 0;
     uint8_t* blob = nullptr;
-    if (!tgoData_ || tgoData_->getConfig(&blob, reread) != 0)
-        return 0;
+    uint32_t length = 0;
+    // A re-read asked once a second by a progress display is the caller's alone: the cache keeps
+    // room for only so many replaced blobs, and the display may run for hours.
+    if (reread) {
+        if (tgoData_->readConfig(&blob, &length) != 0)
+            return 0;
+    } else {
+        if (tgoData_->getConfig(&blob, 0) != 0)
+            return 0;
+        length = tgoData_->getConfigLength();
+    }
     BlobLayout layout;
-    if (!checkBlob(blob, tgoData_->getConfigLength(), &layout))
-        return 0;
-    for (uint32_t l = 0; l < layout.lds; ++l)
-        if (layout.ldRecords[l * cfgrec::LdEntry + ldrec::TargetId] == targetId)
-            return 1;
-    return 0;
+    uint8_t present = 0;
+    if (checkBlob(blob, length, &layout))
+        for (uint32_t l = 0; l < layout.lds && !present; ++l)
+            present = layout.ldRecords[l * cfgrec::LdEntry + ldrec::TargetId] == targetId ? 1 : 0;
+    if (reread)
+        delete[] blob;
+    return present;
 }
 
 int RmDataTgo::sortVirtualDisks(ArrayList<VirtualDisk*>* list) {

@@ -5,6 +5,7 @@
 // running is only reported.
 #include "LdReportSupport.h"
 #include "DriveReport.h"
+#include "ProgressDisplay.h"
 
 #include "ParsedObjectsLdCfg.h"
 #include "PhysicalDevice.h"
@@ -14,10 +15,13 @@
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
+#include "core/ProgressTerminal.h"
 #include "frontend/EnclSlotId.h"
 #include "frontend/TokenCodes.h"
 
 #include <string.h>
+
+#include <vector>
 
 using namespace ldreport;
 
@@ -293,7 +297,51 @@ int SecureEraseCp::oneLogicalDrive(VirtualDisk* vd, uint8_t n, SecureErasePo* po
     return 0;
 }
 
-int SecureEraseCp::displayProgress(CpController* context, SecureErasePo*) {
-    CtMessage::print(MSG_OPERATION_FAILED, adapterNumber(context), "Secure Erase");
-    return -1;
+int SecureEraseCp::displayProgress(CpController* context, SecureErasePo* po) {
+    RaidManager* manager = RaidManager::getInstance(context->getController());
+    if (!manager)
+        return -1;
+    CursesTerminal terminal;
+    if (po->getLdCount() > 0)
+        return progress::displayLdList(manager, po, adapter_, progress::VariantId::SecureEraseLd, terminal);
+    // The drives are found and asked once before the screen: only a running erase is shown.
+    std::vector<progress::DriveProgressItems::Drive> shown;
+    ArrayList<EnclSlotId*>* typed = po->getPhysDrvList();
+    bool pause = false;
+    int failed = 0;
+    for (unsigned char i = 0; typed && i < typed->getCount(); ++i) {
+        uint16_t enclosure = 0;
+        int status = 0;
+        PhysicalDevice* drive = findTypedDrive(context, manager, adapter_, typed->get(i), &enclosure, &status);
+        if (!drive)
+            return status;
+        uint8_t slot = typed->get(i)->getSlot();
+        uint8_t record[kPdRecordSize];
+        memset(record, 0, sizeof record);
+        status = drive->getProgress(record);
+        if (status != 0) {
+            CtMessage::print(MSG_PD_PROGRESS_FAILED, adapter_, formatEnclosureId(enclosure), slot);
+            failed = status;
+            pause = true;
+            continue;
+        }
+        if (!(u32At(record, 0) & kEraseBit)) {
+            CtMessage::print(MSG_PD_IDLE, formatEnclosureId(enclosure), slot);
+            pause = true;
+            continue;
+        }
+        uint16_t shownEnclosure = enclosure;
+        uint8_t shownSlot = slot;
+        drive->getEnclosureDeviceId(&shownEnclosure);
+        drive->getSlotNumber(&shownSlot);
+        shown.push_back(progress::DriveProgressItems::Drive{drive, shownEnclosure, shownSlot});
+    }
+    // What was said of the drives not shown stays on the screen a while.
+    if (pause)
+        terminal.pause(5);
+    if (shown.empty())
+        return failed;
+    progress::DriveProgressItems items(shown);
+    return progress::runScreen(terminal, progress::variant(progress::VariantId::SecureEraseDrive), items,
+                               std::vector<uint8_t>(shown.size(), 0));
 }

@@ -3,6 +3,7 @@
 // display that ends with its operation takes no wall-clock time.
 #include "support/EmuState.h"
 #include "support/HostTemplate.h"
+#include "support/TerminalRun.h"
 
 #include <gtest/gtest.h>
 
@@ -16,33 +17,14 @@ namespace {
 using clitest::EmuHost;
 using clitest::Result;
 using clitest::words;
+using clitest::haveScript;
+using clitest::onTerminal;
 
 const char kOpenScreen[] = "\x1b[?1049h"; // xterm's alternate screen, which the display switches to
 const char kTitle[] = " Progress of Virtual Drives...\n";
 const char kHeader[] = "  Virtual Drive #              Percent Complete                       Time Elps";
 const char kHint[] = "    Press <ESC> key to quit...";
 const char kTerminalFailed[] = "Failed to set up the terminal for the progress display.\n";
-
-bool haveScript() { return clitest::fileExists("/usr/bin/script"); }
-
-// NorvCli LINE on a pseudo-terminal of `script`, standard input read from a file holding INPUT;
-// with TERM set to xterm, or unset when TERM_SET is false. Its output without carriage returns.
-Result onTerminal(const EmuHost& h, const std::string& line, const std::string& input, bool termSet = true) {
-    std::string inputFile = h.dir() + "/keys.in";
-    clitest::writeFile(inputFile, input);
-    std::string launcher = NORVCLI_LAUNCHER;
-    std::string program = (termSet ? "" : "env -u TERM ") + (launcher.empty() ? "" : launcher + " ") + NORVCLI_BIN;
-    std::string scriptCall = "exec script -qec '" + program + " " + line + "' /dev/null < " + inputFile;
-    Result r = clitest::runProgram("/bin/sh", {"-c", scriptCall}, h.dir(),
-                                   {{"NORVCLI_EMULATOR", h.stateFile()}, {"TERM", "xterm"}, {"SHELL", "/bin/sh"}});
-    // The terminal turns each line end into a carriage return and a line end.
-    std::string out;
-    for (char c : r.out)
-        if (c != '\r')
-            out += c;
-    r.out = out;
-    return r;
-}
 
 size_t occurrences(const std::string& text, const std::string& part) {
     size_t n = 0;
