@@ -314,9 +314,9 @@ Record pdProgressRecord(const Host& h, const Controller& c, uint32_t deviceId) {
         for (const DriveOperationKind& k : kDriveOperations) {
             if (op.kind != k.kind)
                 continue;
-            const uint64_t elapsed = operationRunningSeconds(h, op);
+            uint64_t elapsed = h.clock.seconds > op.startedAt ? h.clock.seconds - op.startedAt : 0;
             running |= 1u << k.bit;
-            r.put16(k.pair, operationProgress(h, op));
+            r.put16(k.pair, op.progress > 0xFFFF ? 0xFFFF : op.progress);
             r.put16(k.pair + 2, elapsed > 0xFFFF ? 0xFFFF : elapsed);
         }
     }
