@@ -328,28 +328,12 @@ int LdOperationCp::process(CpController* context, ParsedObject* command) {
     walk.po = po;
     walk.adapter = adapter;
     walk.result = 0;
-    for (unsigned i = 0; i < items; ++i) {
-        uint8_t n = 0;
-        Selected selected = selectedDrive(manager, vds, po, all, i, adapter, &n);
-        if (selected == Selected::End)
-            break;
-        if (selected == Selected::Missing) {
-            walk.fail(-1);
-            continue;
-        }
-        VdIdTgo id(n, -1);
-        VirtualDisk* vd = nullptr;
-        int status = manager->findVirtualDisk(&id, &vd);
-        if (status != 0 || !vd) {
-            CtMessage::print(MSG_FAILED_TO_GET, "VD object");
-            walk.fail(status);
-            continue;
-        }
-        walk.one(vd, n, id.getFirmwareTargetId());
-        // A drive the lookup made for this call is this call's; one from the snapshot stays there.
-        if (!inSnapshot(vds, vd))
-            delete vd;
-    }
+    walkSelected(manager, vds, po, all, items, adapter,
+                 [&](VirtualDisk* vd, uint8_t n, int t) {
+                     walk.one(vd, n, t);
+                     return 0;
+                 },
+                 [&](int status) { walk.fail(status); });
     return walk.result;
 }
 

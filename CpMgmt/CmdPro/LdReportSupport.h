@@ -77,6 +77,16 @@ enum class Selected { Drive, Missing, End };
 Selected selectedDrive(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdParsedObject* po, bool all, unsigned i,
                        uint8_t adapter, uint8_t* number);
 
+// Walks the ITEMS logical drives a command selected (selectedDrive), each looked up afresh:
+// VISIT(vd, number) for each found one, whose non-zero answer ends the walk with it; SKIPPED()
+// for one that is not configured or cannot be looked up (after its message). A drive the lookup
+// made for the walk is deleted after its visit; one of the snapshot VDS stays there. 0 at the end.
+template <class Visit, class Skipped>
+int walkSelected(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdParsedObject* po, bool all, unsigned items,
+                 uint8_t adapter, Visit visit, Skipped skipped);
+
 } // namespace ldreport
+
+#include "LdReportWalk.h"
 
 #endif

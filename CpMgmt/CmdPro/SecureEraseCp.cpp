@@ -97,6 +97,13 @@ uint8_t eraseMode(uint16_t type) {
     }
 }
 
+// A record the firmware did not fill decides nothing: it starts zeroed, and the caller looks at
+// the read's status.
+int readDriveProgress(PhysicalDevice* drive, uint8_t* record) {
+    memset(record, 0, kPdRecordSize);
+    return drive->getProgress(record);
+}
+
 int percentOf(const uint8_t* record, uint32_t pair) { return u16At(record, pair) * 100 / 65535; }
 int minutesOf(const uint8_t* record, uint32_t pair) { return u16At(record, pair + 2) / 60; }
 
@@ -157,10 +164,9 @@ int SecureEraseCp::eraseDrives(CpController* context, RaidManager* manager, Secu
         }
         if (po->getOperation() != TOKEN_STOP && po->getOperation() != TOKEN_SHOWPROG)
             continue;
-        // A record the firmware did not fill decides nothing: a failed read is no running erase.
+        // A failed read is no running erase.
         uint8_t record[kPdRecordSize];
-        memset(record, 0, sizeof record);
-        status = drive->getProgress(record);
+        status = readDriveProgress(drive, record);
         if (status != 0) {
             CtMessage::print(MSG_PD_PROGRESS_FAILED, adapter_, formatEnclosureId(enclosure), slot);
             if (po->getOperation() == TOKEN_SHOWPROG)
@@ -214,30 +220,11 @@ int SecureEraseCp::eraseLogicalDrives(RaidManager* manager, SecureErasePo* po) {
         vds = nullptr;
     else
         manager->sortVirtualDisks(vds);
-    for (unsigned i = 0; i < items; ++i) {
-        uint8_t n = 0;
-        Selected selected = selectedDrive(manager, vds, po, all, i, adapter_, &n);
-        if (selected == Selected::End)
-            break;
-        if (selected == Selected::Missing) {
-            refuse();
-            continue;
-        }
-        VdIdTgo id(n, -1);
-        VirtualDisk* vd = nullptr;
-        int status = manager->findVirtualDisk(&id, &vd);
-        if (status != 0 || !vd) {
-            CtMessage::print(MSG_FAILED_TO_GET, "VD object");
-            refuse();
-            continue;
-        }
-        status = oneLogicalDrive(vd, n, po);
-        // A drive the lookup made for this call is this call's; one from the snapshot stays there.
-        if (!inSnapshot(vds, vd))
-            delete vd;
-        if (status != 0)
-            return status;
-    }
+    int status = walkSelected(manager, vds, po, all, items, adapter_,
+                              [&](VirtualDisk* vd, uint8_t n, int) { return oneLogicalDrive(vd, n, po); },
+                              [&](int) { refuse(); });
+    if (status != 0)
+        return status;
     return result_;
 }
 
@@ -317,8 +304,7 @@ int SecureEraseCp::displayProgress(CpController* context, SecureErasePo* po) {
             return status;
         uint8_t slot = typed->get(i)->getSlot();
         uint8_t record[kPdRecordSize];
-        memset(record, 0, sizeof record);
-        status = drive->getProgress(record);
+        status = readDriveProgress(drive, record);
         if (status != 0) {
             CtMessage::print(MSG_PD_PROGRESS_FAILED, adapter_, formatEnclosureId(enclosure), slot);
             failed = status;
