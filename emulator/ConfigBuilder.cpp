@@ -142,7 +142,7 @@ bool addSscd(Controller& c, uint32_t level, uint32_t drives, const std::vector<u
 
 bool startLdOperation(Controller& c, const std::string& kind, uint32_t targetId, uint32_t progress,
                       uint64_t now, std::string& error) {
-    static const char* const kKinds[] = {"ld-check", "ld-bgi", "ld-init", "ld-recon"};
+    static const char* const kKinds[] = {"ld-check", "ld-bgi", "ld-init", "ld-recon", "ld-erase", "ld-erase-deletevd"};
     if (std::find(std::begin(kKinds), std::end(kKinds), kind) == std::end(kKinds) || progress > 0xFFFF) {
         error = "invalid logical-drive operation: " + kind;
         return false;

@@ -26,8 +26,9 @@ bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint
 // drives with the target ids TARGETS.
 bool addSscd(Controller& c, uint32_t level, uint32_t drives, const std::vector<uint32_t>& targets,
              std::string& error);
-// A background operation of KIND ("ld-check", "ld-bgi", "ld-init", "ld-recon") running on the
-// logical drive with TARGETID, PROGRESS of 0xFFFF done, started at the clock's current second.
+// A background operation of KIND ("ld-check", "ld-bgi", "ld-init", "ld-recon", "ld-erase",
+// "ld-erase-deletevd") running on the logical drive with TARGETID, PROGRESS of 0xFFFF done,
+// started at the clock's current second.
 bool startLdOperation(Controller& c, const std::string& kind, uint32_t targetId, uint32_t progress,
                       uint64_t now, std::string& error);
 // A free drive as a spare: global, or dedicated to the arrays of logical drive LDINDEX.

@@ -184,6 +184,21 @@ TEST(SecureErase, LogicalDriveStartStopAndProgress) {
     EXPECT_EQ(1u, controllerOf(*h).config.logicalDrives.size());
 }
 
+// An erase the state file already runs: its progress as the engine keeps it.
+TEST(SecureErase, ProgressOfARunningErase) {
+    EmuHost h("erase-running");
+    h.emu(words("create --lds 1:2 --ld-ops ld-erase:0:32767"));
+    const emu::Operation op = controllerOf(h).operations.at(0);
+    clitest::Result r = h.cli(words("-SecureErase -ShowProg -LALL -a0"));
+    const std::string expected = "Secure Erase on VD #0 (target id #0) Completed " + std::to_string(op.progress * 100 / 65535) +
+                                 "% in 0 Minutes.\n";
+    EXPECT_NE(std::string::npos, r.out.find(expected)) << r.out;
+    EXPECT_EQ(0, r.exitCode);
+    // Nothing else starts beside it.
+    r = h.cli(words("-LDCC -Start -L0 -a0"));
+    EXPECT_NE(0, r.exitCode);
+}
+
 TEST(SecureEraseDisplay, DriveDisplayEndsWithTheErase) {
     if (!clitest::haveScript())
         GTEST_SKIP() << "no script";
