@@ -1,0 +1,25 @@
+#ifndef NORVCLI_TESTS_SHOWNTEXT_H
+#define NORVCLI_TESTS_SHOWNTEXT_H
+
+// What a command itself printed, without what the program end adds: the exit-code line, and the
+// firmware's error description before it when the run ended with a firmware status.
+
+#include "support/CliRun.h"
+
+#include <string>
+
+namespace clitest {
+
+// TEXT up to the error description, or else up to the exit line of EXITCODE; the whole of TEXT
+// with a marker in front when it does not end with that exit line.
+inline std::string shownBeforeExit(const std::string& text, int exitCode) {
+    const std::string last = exitLine(exitCode);
+    if (text.size() < last.size() || text.compare(text.size() - last.size(), last.size(), last) != 0)
+        return "[no exit line " + std::to_string(exitCode) + "] " + text;
+    size_t described = text.find("\nFW error description: ");
+    return text.substr(0, described == std::string::npos ? text.size() - last.size() : described);
+}
+
+} // namespace clitest
+
+#endif
