@@ -69,8 +69,8 @@ struct Discard {
 };
 
 Discard::Next Discard::check(uint8_t n, int* result) {
-    VirtualDisk* vd = nullptr;
-    if (!preservedcache::holdsCache(map, n) || preservedcache::findByTargetId(vds, n, &vd) < 0)
+    VirtualDisk* vd = preservedcache::holdsCache(map, n) ? vdWithTargetId(vds, n) : nullptr;
+    if (!vd)
         return Next::Item;
     DriveView view = {};
     int status = readView(vd, &view);
@@ -112,8 +112,7 @@ Discard::Next Discard::discard(uint8_t n, int* result) {
             CtMessage::print(MSG_NO_CACHE_DATA, n);
         return Next::Item;
     }
-    VirtualDisk* vd = nullptr;
-    preservedcache::findByTargetId(vds, n, &vd);
+    VirtualDisk* vd = vdWithTargetId(vds, n);
     DriveView view = {};
     if (vd) {
         // The check pass read the same record: a drive it could not read ended the command.

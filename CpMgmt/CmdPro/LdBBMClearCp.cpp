@@ -21,17 +21,9 @@ public:
 namespace {
 CpRegistration<LdBBMClearCp> gLdBBMClearCpRegistration;
 
-const unsigned int MSG_ADAPTER_FAILED = 0x30023;
 const unsigned int MSG_CLEAR_FAILED = 0x36300, MSG_CLEARED = 0x36301, MSG_NOTHING_TO_CLEAR = 0x36302,
                    MSG_NOT_SUPPORTED = 0x36303;
 
-// The first drive of the sorted list with TARGETID, or null.
-VirtualDisk* driveWithTarget(ArrayList<VirtualDisk*>* vds, uint8_t targetId) {
-    for (unsigned char i = 0; vds && i < vds->getCount(); ++i)
-        if (vds->get(i) && vds->get(i)->getTargetId() == targetId)
-            return vds->get(i);
-    return nullptr;
-}
 
 } // namespace
 
@@ -47,11 +39,9 @@ int LdBBMClearCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_RM_INSTANCE_FAILED, adapterNumber);
         return -1;
     }
-    Adapter* adapter = nullptr;
-    if (manager->getAdapter(&adapter) != 0 || !adapter) {
-        CtMessage::print(MSG_ADAPTER_FAILED, adapterNumber);
+    Adapter* adapter = managerAdapter(manager, adapterNumber);
+    if (!adapter)
         return -1;
-    }
     uint8_t supported = 0;
     adapter->isLdBbmSupported(&supported);
     uint8_t vdCount = 0;
@@ -83,7 +73,7 @@ int LdBBMClearCp::process(CpController* context, ParsedObject* command) {
                 missing = true;
                 continue;
             }
-            vd = driveWithTarget(vds, n);
+            vd = vdWithTargetId(vds, n);
         }
         if (!vd)
             continue;

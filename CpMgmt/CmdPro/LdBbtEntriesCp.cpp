@@ -77,12 +77,6 @@ void reportFailure(uint8_t adapterNumber, int status, int line, const char* text
     CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber, text);
 }
 
-VirtualDisk* driveWithTarget(ArrayList<VirtualDisk*>* vds, uint8_t targetId) {
-    for (unsigned char i = 0; vds && i < vds->getCount(); ++i)
-        if (vds->get(i) && vds->get(i)->getTargetId() == targetId)
-            return vds->get(i);
-    return nullptr;
-}
 
 } // namespace
 
@@ -170,7 +164,7 @@ int LdBbtEntriesCp::process(CpController* context, ParsedObject* command) {
             missing = true;
             continue;
         }
-        VirtualDisk* vd = driveWithTarget(vds, n);
+        VirtualDisk* vd = vdWithTargetId(vds, n);
         // Present in the configuration yet not in its list: nothing could be asked for it.
         result = vd ? showLdCounts(context, ldReference(vd)) : -1;
         if (result != 0)

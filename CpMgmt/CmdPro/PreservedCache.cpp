@@ -26,9 +26,8 @@ Start begin(CpController* context, uint8_t adapterNumber, RaidManager** manager,
         *result = -1;
         return Start::End;
     }
-    *adapter = nullptr;
-    if ((*manager)->getAdapter(adapter) != 0 || !*adapter) {
-        CtMessage::print(MSG_ADAPTER_FAILED, adapterNumber);
+    *adapter = ldreport::managerAdapter(*manager, adapterNumber);
+    if (!*adapter) {
         *result = -1;
         return Start::End;
     }
@@ -52,17 +51,5 @@ Start begin(CpController* context, uint8_t adapterNumber, RaidManager** manager,
 }
 
 bool holdsCache(uint64_t map, unsigned targetId) { return targetId < kMapBits && ((map >> targetId) & 1) != 0; }
-
-int findByTargetId(ArrayList<VirtualDisk*>* vds, unsigned targetId, VirtualDisk** vd) {
-    *vd = nullptr;
-    for (unsigned char i = 0; vds && i < vds->getCount(); ++i) {
-        VirtualDisk* candidate = vds->get(i);
-        if (candidate && candidate->getTargetId() == targetId) {
-            *vd = candidate;
-            return i;
-        }
-    }
-    return -1;
-}
 
 } // namespace preservedcache

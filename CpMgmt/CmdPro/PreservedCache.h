@@ -2,7 +2,7 @@
 #define NORVCLI_CPMGMT_CMDPRO_PRESERVEDCACHE_H
 
 // What the preserved-cache list and discard share: the controller's map of the target ids whose
-// cache data the firmware keeps, and the logical drive of a target id.
+// cache data the firmware keeps.
 
 #include "CpController.h"
 #include "core/List.h"
@@ -11,7 +11,6 @@
 
 class Adapter;
 class RaidManager;
-class VirtualDisk;
 
 namespace preservedcache {
 
@@ -28,10 +27,6 @@ Start begin(CpController* context, uint8_t adapterNumber, RaidManager** manager,
 // Whether MAP says TARGETID holds preserved cache. The map has one bit per target id 0-63; a
 // controller may serve more logical drives, whose target ids have no bit.
 bool holdsCache(uint64_t map, unsigned targetId);
-
-// The index in VDS (the configuration's unsorted list) of the first logical drive with
-// TARGETID, and the drive; -1 and null when none has it.
-int findByTargetId(ArrayList<VirtualDisk*>* vds, unsigned targetId, VirtualDisk** vd);
 
 } // namespace preservedcache
 

@@ -66,8 +66,8 @@ int PreservedCacheListCp::process(CpController* context, ParsedObject*) {
     for (unsigned t = 0; t < maxVds; ++t) {
         if (!preservedcache::holdsCache(map, t))
             continue;
-        VirtualDisk* vd = nullptr;
-        int index = preservedcache::findByTargetId(vds, t, &vd);
+        int index = -1;
+        VirtualDisk* vd = vdWithTargetId(vds, t, &index);
         if (!vd) {
             CtMessage::print(MSG_KEPT_FOR_TARGET, t, "Missing");
             continue;

@@ -13,8 +13,8 @@
 namespace {
 
 using clitest::EmuHost;
+using clitest::afterCommandLine;
 using clitest::exitLine;
-using clitest::kBlankedLine;
 using clitest::Result;
 using clitest::StatePairs;
 using clitest::words;
@@ -31,10 +31,6 @@ const StatePairs kEntries = {{kLd + "0.badBlocksCorrected", "5"},
 const char* const kHeading = "\nAdapter 0 -- Virtual Drive Information:\n";
 const char* const kHeader = "TargetID        Corrected Entries        UnCorrected Entries\n";
 
-std::string body(const Result& r) {
-    size_t blank = r.out.find(kBlankedLine);
-    return blank == std::string::npos ? r.out : r.out.substr(blank + kBlankedLine.size());
-}
 
 // The row of the drive at INDEX of the state, its counts read from the state.
 std::string row(const EmuHost& h, unsigned index) {
@@ -50,7 +46,7 @@ std::string row(const EmuHost& h, unsigned index) {
 TEST(LdBadBlockE2E, AllDrivesShowOneHeaderAndARowEach) {
     EmuHost h = clitest::copiedHost("bbt-all", kThreeLds, kEntries);
     Result r = h.cli(words("-GetBbtEntries -LALL -a0"));
-    EXPECT_EQ(kHeading + std::string(kHeader) + row(h, 0) + row(h, 1) + row(h, 2) + exitLine(0), body(r));
+    EXPECT_EQ(kHeading + std::string(kHeader) + row(h, 0) + row(h, 1) + row(h, 2) + exitLine(0), afterCommandLine(r));
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ(1u, clitest::journalCount(h, 0x030E0200));
     EXPECT_EQ(0u, clitest::journalCount(h, 0x030E0100));
@@ -59,7 +55,7 @@ TEST(LdBadBlockE2E, AllDrivesShowOneHeaderAndARowEach) {
 TEST(LdBadBlockE2E, ListedDrivesShowATableEachInTheirOrder) {
     EmuHost h = clitest::copiedHost("bbt-listed", kThreeLds, kEntries);
     Result r = h.cli(words("-GetBbtEntries -L2,0 -a0"));
-    EXPECT_EQ(kHeading + std::string(kHeader) + row(h, 2) + kHeader + row(h, 0) + exitLine(0), body(r));
+    EXPECT_EQ(kHeading + std::string(kHeader) + row(h, 2) + kHeader + row(h, 0) + exitLine(0), afterCommandLine(r));
     EXPECT_EQ(0, r.exitCode);
     // Each request names its drive by target id and sequence number.
     std::vector<std::string> sent = clitest::journalLinesOf(h, "0x030E0100");
@@ -73,14 +69,14 @@ TEST(LdBadBlockE2E, ClearEmptiesTheTablesThatHaveEntries) {
     Result r = h.cli(words("-LDBBMClr -LALL -a0"));
     EXPECT_EQ("\nSuccessfully cleared BBM Log.\n\nThere is no Bad Block to clear.\n\nSuccessfully cleared BBM Log.\n" +
                   exitLine(0),
-              body(r));
+              afterCommandLine(r));
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ(2u, clitest::journalCount(h, 0x030E0000));
     for (const char* field : {"0.badBlocksCorrected", "0.badBlocksUncorrected", "2.badBlocksCorrected",
                               "2.badBlocksUncorrected"})
         EXPECT_EQ("0", clitest::stateValue(h, kLd + field)) << field;
     r = h.cli(words("-GetBbtEntries -LALL -a0"));
-    EXPECT_EQ(kHeading + std::string(kHeader) + row(h, 0) + row(h, 1) + row(h, 2) + exitLine(0), body(r));
+    EXPECT_EQ(kHeading + std::string(kHeader) + row(h, 0) + row(h, 1) + row(h, 2) + exitLine(0), afterCommandLine(r));
 }
 
 struct Row {
@@ -129,7 +125,7 @@ TEST_P(LdBadBlockRowsE2E, PrintsItsLinesAndLeavesTheTablesAsTheyWere) {
         h.emu(words(std::string("fault status ") + row.fault));
     std::string before = clitest::stateValue(h, "controllers.0.config");
     Result r = h.cli(words(row.line));
-    EXPECT_EQ(row.text, clitest::shownBeforeExit(body(r), row.exitCode)) << r.out;
+    EXPECT_EQ(row.text, clitest::shownBeforeExit(afterCommandLine(r), row.exitCode)) << r.out;
     EXPECT_EQ(row.exitCode, r.exitCode);
     EXPECT_EQ(before, clitest::stateValue(h, "controllers.0.config"));
 }

@@ -12,8 +12,8 @@
 namespace {
 
 using clitest::EmuHost;
+using clitest::afterCommandLine;
 using clitest::exitLine;
-using clitest::kBlankedLine;
 using clitest::Result;
 using clitest::StatePairs;
 using clitest::words;
@@ -34,11 +34,6 @@ const char* const kOfflineHint = "\n One or more virtual drives are Offline. In 
                                  "-force option. This will discard the preserved cache & delete the offline virtual "
                                  "drives.\n";
 
-// What a run printed after the blanked command line (a list such as -L1,0 echoes its comma first).
-std::string body(const Result& r) {
-    size_t blank = r.out.find(kBlankedLine);
-    return blank == std::string::npos ? r.out : r.out.substr(blank + kBlankedLine.size());
-}
 
 std::string controller(const EmuHost& h) { return clitest::stateValue(h, "controllers.0"); }
 
@@ -65,7 +60,7 @@ TEST(PreservedCacheE2E, ListNamesEachDriveWithItsSizeAndTheGoneOnesAsMissing) {
               "Virtual Drive:01(Target ID 01): Db1, " + sizePart(h, 1) + ".\n"
               "Virtual Drive:02(Target ID 02): " + sizePart(h, 2) + ".\n"
               "Virtual Drive(Target ID 05): Missing.\n" + exitLine(0),
-              body(r));
+              afterCommandLine(r));
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ(1u, clitest::journalCount(h, 0x030D0000));
 }
@@ -76,9 +71,9 @@ TEST(PreservedCacheE2E, TargetIdsPastTheMapHoldNoCache) {
     EmuHost h = clitest::copiedHost("pcache-wide", kThreeLds,
                                     {{"controllers.0.limits.maxLds", "72"}, {kLd + "0.preservedCache", "true"}});
     Result r = h.cli(words("-GetPreservedCacheList -a0"));
-    EXPECT_EQ("Adapter #0\n\nVirtual Drive:00(Target ID 00): LD0, " + sizePart(h, 0) + ".\n" + exitLine(0), body(r));
+    EXPECT_EQ("Adapter #0\n\nVirtual Drive:00(Target ID 00): LD0, " + sizePart(h, 0) + ".\n" + exitLine(0), afterCommandLine(r));
     r = h.cli(words("-DiscardPreservedCache -LALL -a0"));
-    EXPECT_EQ("Adapter #0\n\nVirtual Drive(Target ID 00): Preserved Cache Data Cleared.\n" + exitLine(0), body(r));
+    EXPECT_EQ("Adapter #0\n\nVirtual Drive(Target ID 00): Preserved Cache Data Cleared.\n" + exitLine(0), afterCommandLine(r));
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ(1u, clitest::journalCount(h, 0x030D0100));
 }
@@ -91,7 +86,7 @@ TEST(PreservedCacheE2E, ForcedDiscardDeletesTheOfflineDriveAndClearsTheGoneOnes)
               "Virtual Drive(Target ID 01): Preserved Cache Data Cleared.\n"
               "Virtual Drive(Target ID 02): Preserved Cache Data Cleared.\n"
               "Virtual Drive(Target ID 05): Preserved Cache Data Cleared.\n" + exitLine(0),
-              body(r));
+              afterCommandLine(r));
     EXPECT_EQ(0, r.exitCode);
     // Only the offline drive is deleted; the online ones keep their data without the cache.
     EXPECT_FALSE(hasTarget(h, 0));
@@ -101,7 +96,7 @@ TEST(PreservedCacheE2E, ForcedDiscardDeletesTheOfflineDriveAndClearsTheGoneOnes)
     EXPECT_EQ("false", clitest::stateValue(h, kLd + "0.preservedCache")); // now the drive of target 1
     EXPECT_EQ("[]", clitest::stateValue(h, "controllers.0.missingLdPreservedCache"));
     r = h.cli(words("-GetPreservedCacheList -a0"));
-    EXPECT_EQ(kNoCache + exitLine(0), body(r));
+    EXPECT_EQ(kNoCache + exitLine(0), afterCommandLine(r));
 }
 
 // A drive blocked because its SSD cache went offline gets its block lifted, and keeps the cache
@@ -122,7 +117,7 @@ TEST(PreservedCacheE2E, BlockedDriveBehindAnOfflineSsdCacheIsLiftedAndKeepsItsCa
         SCOPED_TRACE(c.line);
         EmuHost h = clitest::copiedHost("pcache-blocked", "--drives 8 --lds 1:2 --sscd 0:1:0", sets);
         Result r = h.cli(words(c.line));
-        EXPECT_EQ(std::string("Adapter #0\n\n") + c.text + exitLine(0), body(r));
+        EXPECT_EQ(std::string("Adapter #0\n\n") + c.text + exitLine(0), afterCommandLine(r));
         EXPECT_EQ(0, r.exitCode);
         EXPECT_EQ("true", clitest::stateValue(h, kLd + "0.blockLifted"));
         EXPECT_EQ("true", clitest::stateValue(h, kLd + "0.preservedCache"));
@@ -176,7 +171,7 @@ TEST_P(PreservedCacheRowsE2E, PrintsItsLinesAndEndsWithItsCode) {
         h.emu(words(std::string("fault status ") + row.fault));
     std::string before = controller(h);
     Result r = h.cli(words(row.line));
-    EXPECT_EQ(row.text, clitest::shownBeforeExit(body(r), row.exitCode)) << r.out;
+    EXPECT_EQ(row.text, clitest::shownBeforeExit(afterCommandLine(r), row.exitCode)) << r.out;
     EXPECT_EQ(row.exitCode, r.exitCode);
     // Each row discards nothing: a refusal, a failure or nothing to discard.
     EXPECT_EQ(before, controller(h));

@@ -10,6 +10,13 @@
 
 namespace clitest {
 
+// What a run printed after the blanked command line (which a list such as -L0,1 precedes with
+// the scanner's echo of its comma).
+inline std::string afterCommandLine(const Result& r) {
+    size_t blank = r.out.find(kBlankedLine);
+    return blank == std::string::npos ? r.out : r.out.substr(blank + kBlankedLine.size());
+}
+
 // TEXT up to the error description, or else up to the exit line of EXITCODE; the whole of TEXT
 // with a marker in front when it does not end with that exit line.
 inline std::string shownBeforeExit(const std::string& text, int exitCode) {
