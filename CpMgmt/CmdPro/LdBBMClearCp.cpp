@@ -53,10 +53,9 @@ int LdBBMClearCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_NO_VD, adapterNumber);
         return 0;
     }
-    ArrayList<VirtualDisk*>* vds = nullptr;
-    if (manager->getVirtualDisks(&vds) != 0 || !vds)
+    ArrayList<VirtualDisk*>* vds = sortedVirtualDisks(manager);
+    if (!vds)
         return -1;
-    manager->sortVirtualDisks(vds);
     bool all = po->getLdAt(0) == 64;
     unsigned items = all ? vds->getCount() : po->getLdCount();
     int result = -1;

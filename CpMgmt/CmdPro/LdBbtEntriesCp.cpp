@@ -148,10 +148,9 @@ int LdBbtEntriesCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_NO_VD, adapterNumber);
         return 0;
     }
-    ArrayList<VirtualDisk*>* vds = nullptr;
-    if (manager->getVirtualDisks(&vds) != 0 || !vds)
+    ArrayList<VirtualDisk*>* vds = sortedVirtualDisks(manager);
+    if (!vds)
         return -1;
-    manager->sortVirtualDisks(vds);
     if (po->getLdAt(0) == 64)
         return showAllCounts(context, vds);
     int result = 0;

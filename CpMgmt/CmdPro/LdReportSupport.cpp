@@ -69,6 +69,14 @@ Adapter* managerAdapter(RaidManager* manager, uint8_t adapter) {
     return found;
 }
 
+ArrayList<VirtualDisk*>* sortedVirtualDisks(RaidManager* manager) {
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (manager->getVirtualDisks(&vds) != 0 || !vds)
+        return nullptr;
+    manager->sortVirtualDisks(vds);
+    return vds;
+}
+
 VirtualDisk* vdWithTargetId(ArrayList<VirtualDisk*>* vds, uint16_t targetId, int* index) {
     for (unsigned char i = 0; vds && i < vds->getCount(); ++i) {
         VirtualDisk* vd = vds->get(i);

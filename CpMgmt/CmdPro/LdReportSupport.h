@@ -70,6 +70,8 @@ int vdTargetId(VirtualDisk* vd);
 int vdPropertyText(VirtualDisk* vd, uint8_t adapter, string* text);
 // The adapter of MANAGER; null after message 0x30023 names ADAPTER as unreachable.
 Adapter* managerAdapter(RaidManager* manager, uint8_t adapter);
+// The snapshot's logical drives in ascending target-id order; null when there is no list.
+ArrayList<VirtualDisk*>* sortedVirtualDisks(RaidManager* manager);
 // The first logical drive of VDS with TARGETID, and its index in VDS; null and -1 when none has it.
 VirtualDisk* vdWithTargetId(ArrayList<VirtualDisk*>* vds, uint16_t targetId, int* index = nullptr);
 // Whether VD is one of the snapshot's logical drives (else a lookup made it for its caller, who
