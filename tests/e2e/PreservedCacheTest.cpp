@@ -65,6 +65,21 @@ TEST(PreservedCacheE2E, ListNamesEachDriveWithItsSizeAndTheGoneOnesAsMissing) {
     EXPECT_EQ(1u, clitest::journalCount(h, 0x030D0000));
 }
 
+// The cache of drives that are gone, on a controller without logical drives: listed as missing,
+// discarded without -force, and nothing is deleted.
+TEST(PreservedCacheE2E, CacheOfGoneDrivesIsListedAndDiscardedWithoutForce) {
+    EmuHost h = clitest::copiedHost("pcache-gone", "--drives 4", {{"controllers.0.missingLdPreservedCache", "[3,9]"}});
+    Result r = h.cli(words("-GetPreservedCacheList -a0"));
+    EXPECT_EQ("Adapter #0\n\nVirtual Drive(Target ID 03): Missing.\nVirtual Drive(Target ID 09): Missing.\n" + exitLine(0),
+              afterCommandLine(r));
+    r = h.cli(words("-DiscardPreservedCache -L3 -a0"));
+    EXPECT_EQ("Adapter #0\n\nVirtual Drive(Target ID 03): Preserved Cache Data Cleared.\n" + exitLine(0),
+              afterCommandLine(r));
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ("[9]", clitest::stateValue(h, "controllers.0.missingLdPreservedCache"));
+    EXPECT_EQ(0u, clitest::journalCount(h, 0x03090000));
+}
+
 // A controller serving more than 64 logical drives: the map has no bit for target ids from 64
 // on, which must not wrap round onto target id 0.
 TEST(PreservedCacheE2E, TargetIdsPastTheMapHoldNoCache) {
