@@ -654,6 +654,10 @@ struct LogicalDrive {
     bool preservedCache = false;
     bool badBlocks = false;
     bool snapshot = false; // a snapshot is enabled on it
+    // The snapshot points taken on it (their names, oldest first) and the views opened on them
+    // (the name of the point each shows).
+    std::vector<std::string> snapshotPoints;
+    std::vector<std::string> snapshotViews;
     uint32_t powerSavingPolicy = 0;
     uint32_t currentPowerSavingPolicy = 0;
     uint32_t powerCapabilities = 0; // bit 0 spin-up in a minute, 1 T10 power conditions, 2 max with cache
@@ -686,6 +690,8 @@ template <class Io> void describe(Io& io, LogicalDrive& r) {
     io.field("preservedCache", r.preservedCache);
     io.field("badBlocks", r.badBlocks);
     io.field("snapshot", r.snapshot);
+    io.field("snapshotPoints", r.snapshotPoints);
+    io.field("snapshotViews", r.snapshotViews);
     io.field("powerSavingPolicy", r.powerSavingPolicy);
     io.field("currentPowerSavingPolicy", r.currentPowerSavingPolicy);
     io.field("powerCapabilities", r.powerCapabilities);
