@@ -8,9 +8,11 @@
 #include "RaidIds.h"
 #include "VirtualDisk.h"
 #include "controller/Controller.h"
+#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "frontend/EnclSlotId.h"
 #include "support/ChildController.h"
+#include "support/EmulatedController.h"
 #include "support/HostCopies.h"
 #include "support/InstalledHost.h"
 
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -292,5 +295,85 @@ const Row kRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, RmDataOperations, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// Carries frames to the emulated firmware and then changes one answer of OPCODE, its CALL-th,
+// as a firmware whose records changed between two reads, or one that answers a wild count,
+// would: WIDTH bytes at OFFSET become VALUE.
+class AlteringProvider : public clitest::SeamProvider {
+public:
+    struct Change {
+        uint32_t opcode;
+        int call;
+        uint32_t offset, width, value;
+    };
+    AlteringProvider(OsSeam& seam, const Change& change) : SeamProvider(seam), change_(change) {}
+    int handleDcmd(TgoDpParams* p) override {
+        int status = SeamProvider::handleDcmd(p);
+        OpcodeTgoDpParams* op = dynamic_cast<OpcodeTgoDpParams*>(p);
+        if (op && op->getOpcode() == change_.opcode && ++calls_ == change_.call &&
+            change_.offset + change_.width <= op->getDataLength()) {
+            uint8_t* data = static_cast<uint8_t*>(op->getDataBuffer());
+            for (uint32_t i = 0; i < change_.width; ++i)
+                data[change_.offset + i] = static_cast<uint8_t>(change_.value >> (8 * i));
+        }
+        return status;
+    }
+
+private:
+    Change change_;
+    int calls_ = 0;
+};
+
+struct AnswerRow {
+    const char* name;
+    const char* operation; // as for the table above, on logical drive 1 of host "snapshots"
+    AlteringProvider::Change change;
+    int sends; // commands of the opcode sent
+};
+
+void PrintTo(const AnswerRow& r, std::ostream* os) { *os << r.name; }
+
+class RmDataAnswersThatDoNotFit : public testing::TestWithParam<AnswerRow> {};
+
+// A count the buffer read cannot hold is refused, and nothing is handed out.
+TEST_P(RmDataAnswersThatDoNotFit, AreRefused) {
+    const AnswerRow& r = GetParam();
+    std::unique_ptr<EmuHost> h = hosts("snapshots").copy(std::string("rmops-fit-") + r.name);
+    int sends = 0;
+    {
+        clitest::EmulatedController controller(
+            *h, [&](OsSeam& seam) -> TgoDataProvider* { return new AlteringProvider(seam, r.change); });
+        RaidManager* manager = RaidManager::getInstance(controller.get());
+        ASSERT_NE(nullptr, manager);
+        ASSERT_EQ(0, manager->refresh());
+        h->emu(words("journal clear"));
+        void* out = nullptr;
+        const std::string op = r.operation;
+        int status = op == "snapshotRecord" ? manager->readLdGroupF08(1, &out)
+                     : op == "snapshotList" ? manager->readLdGroupF0A(&out)
+                                            : manager->getCacheAssociations(&out, 0);
+        EXPECT_EQ(-1, status);
+        EXPECT_EQ(nullptr, out);
+        char opcode[16];
+        snprintf(opcode, sizeof opcode, "0x%08x", r.change.opcode);
+        const std::string sent = requests(*h, opcode);
+        sends = sent.empty() ? 0 : static_cast<int>(std::count(sent.begin(), sent.end(), ' ')) + 1;
+    }
+    EXPECT_EQ(r.sends, sends);
+}
+
+const AnswerRow kAnswers[] = {
+    // The second answer counts more entries than the first made room for.
+    {"RecordGrownPoints", "snapshotRecord", {0x030F0800, 2, 0x20, 1, 3}, 2},
+    {"RecordGrownViews", "snapshotRecord", {0x030F0800, 2, 0x21, 1, 2}, 2},
+    {"ListGrown", "snapshotList", {0x030F0A00, 2, 0x04, 4, 2}, 2},
+    // A count beyond any list is not read at all.
+    {"ListCountPastAByte", "snapshotList", {0x030F0A00, 1, 0x04, 4, 256}, 1},
+    {"ListCountWild", "snapshotList", {0x030F0A00, 1, 0x04, 4, 0xFFFFFFFF}, 1},
+    {"AssociationsCountPastAByte", "associations", {0x03100200, 1, 0x04, 4, 256}, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RmDataAnswersThatDoNotFit, testing::ValuesIn(kAnswers),
+                         [](const testing::TestParamInfo<AnswerRow>& info) { return std::string(info.param.name); });
 
 } // namespace
