@@ -47,22 +47,20 @@ void putView(Record& r, size_t at, const LogicalDrive& l, size_t index) {
     r.putText(at + viewent::PointName, viewent::NameWidth, l.snapshotViews[index]);
 }
 
-uint8_t snapshotDrive(FirmwareContext& ctx, DcmdRequest& rq, LogicalDrive** out) {
+typedef uint8_t (*SnapshotHandler)(FirmwareContext& ctx, DcmdRequest& rq, LogicalDrive& l);
+
+// The commands of one logical drive (mailbox byte 0) that has snapshots enabled.
+template <SnapshotHandler handler> uint8_t onSnapshotDrive(FirmwareContext& ctx, DcmdRequest& rq) {
     LogicalDrive* l = findLogicalDrive(ctx.controller, rq.mailbox[0]);
     if (!l)
         return FwDeviceNotFound;
     if (!l->snapshot)
         return FwInvalidParameter;
-    *out = l;
-    return FwOk;
+    return handler(ctx, rq, *l);
 }
 
-uint8_t takePoint(FirmwareContext& ctx, DcmdRequest& rq) {
-    LogicalDrive* l = nullptr;
-    uint8_t status = snapshotDrive(ctx, rq, &l);
-    if (status != FwOk)
-        return status;
-    if (!rq.data || rq.length < pointrq::Size || l->snapshotPoints.size() >= kMaxPoints)
+uint8_t takePoint(FirmwareContext& ctx, DcmdRequest& rq, LogicalDrive& l) {
+    if (!rq.data || rq.length < pointrq::Size || l.snapshotPoints.size() >= kMaxPoints)
         return FwInvalidParameter;
     const uint8_t* field = rq.data + pointrq::Name;
     size_t length = 0;
@@ -71,47 +69,39 @@ uint8_t takePoint(FirmwareContext& ctx, DcmdRequest& rq) {
     // A name fills its field with its terminator; an empty one names nothing.
     if (length == 0 || length == pointrq::NameWidth)
         return FwInvalidParameter;
-    l->snapshotPoints.push_back(std::string(reinterpret_cast<const char*>(field), length));
+    l.snapshotPoints.push_back(std::string(reinterpret_cast<const char*>(field), length));
     ctx.changed = true;
-    const uint32_t number = l->snapshotPoints.size();
+    const uint32_t number = l.snapshotPoints.size();
     for (size_t i = 0; i < 4; ++i)
         rq.data[pointrq::Number + i] = static_cast<uint8_t>(number >> (8 * i));
     return FwOk;
 }
 
-uint8_t readSnapshotRecord(FirmwareContext& ctx, DcmdRequest& rq) {
-    LogicalDrive* l = nullptr;
-    uint8_t status = snapshotDrive(ctx, rq, &l);
-    if (status != FwOk)
-        return status;
-    const size_t points = l->snapshotPoints.size(), views = l->snapshotViews.size();
+uint8_t readSnapshotRecord(FirmwareContext&, DcmdRequest& rq, LogicalDrive& l) {
+    const size_t points = l.snapshotPoints.size(), views = l.snapshotViews.size();
     Record r(snaprec::Head + points * pointent::Size + views * viewent::Size);
-    r.put8(snaprec::TargetId, l->targetId);
-    r.put16(snaprec::Sequence, l->sequence);
+    r.put8(snaprec::TargetId, l.targetId);
+    r.put16(snaprec::Sequence, l.sequence);
     r.put8(snaprec::Points, points);
     r.put8(snaprec::Views, views);
     size_t at = snaprec::Head;
     for (size_t i = 0; i < points; ++i, at += pointent::Size) {
         r.put32(at + pointent::Number, i + 1);
-        r.putText(at + pointent::Name, pointent::NameWidth, l->snapshotPoints[i]);
+        r.putText(at + pointent::Name, pointent::NameWidth, l.snapshotPoints[i]);
     }
     for (size_t i = 0; i < views; ++i, at += viewent::Size)
-        putView(r, at, *l, i);
+        putView(r, at, l, i);
     return answer(rq, r);
 }
 
 // A view shows the newest point.
-uint8_t openView(FirmwareContext& ctx, DcmdRequest& rq) {
-    LogicalDrive* l = nullptr;
-    uint8_t status = snapshotDrive(ctx, rq, &l);
-    if (status != FwOk)
-        return status;
-    if (!rq.data || rq.length < viewent::Size || l->snapshotPoints.empty() || l->snapshotViews.size() >= kMaxViews)
+uint8_t openView(FirmwareContext& ctx, DcmdRequest& rq, LogicalDrive& l) {
+    if (!rq.data || rq.length < viewent::Size || l.snapshotPoints.empty() || l.snapshotViews.size() >= kMaxViews)
         return FwInvalidParameter;
-    l->snapshotViews.push_back(l->snapshotPoints.back());
+    l.snapshotViews.push_back(l.snapshotPoints.back());
     ctx.changed = true;
     Record r(viewent::Size);
-    putView(r, 0, *l, l->snapshotViews.size() - 1);
+    putView(r, 0, l, l.snapshotViews.size() - 1);
     return answer(rq, r);
 }
 
@@ -134,9 +124,9 @@ uint8_t readSnapshotList(FirmwareContext& ctx, DcmdRequest& rq) {
 }
 
 const DcmdRow kLdGroupCommands[] = {
-    {OpTakePoint, Transfer::Both, takePoint},
-    {OpSnapshotRecord, Transfer::ToHost, readSnapshotRecord},
-    {OpOpenView, Transfer::ToHost, openView},
+    {OpTakePoint, Transfer::Both, onSnapshotDrive<takePoint>},
+    {OpSnapshotRecord, Transfer::ToHost, onSnapshotDrive<readSnapshotRecord>},
+    {OpOpenView, Transfer::ToHost, onSnapshotDrive<openView>},
     {OpSnapshotList, Transfer::ToHost, readSnapshotList},
 };
 DcmdTableRegistration registerLdGroupCommands(kLdGroupCommands,

@@ -120,10 +120,14 @@ int run(RaidManager* manager, const Row& r, std::string& answer) {
     } else if (op == "readable") {
         status = 0;
         answer = std::to_string(manager->checkVdsReadable());
-    } else if (op == "takePoint" || op == "takePointNoLength") {
+    } else if (op == "takePoint" || op == "takePointNoLength" || op == "takePointLongName") {
         uint8_t record[72] = {};
-        memcpy(record + 0x0C, "nightly", 8);
-        status = manager->sendLdGroupF03(target, record, op == "takePoint" ? sizeof record : 0);
+        // A name of 16 characters leaves no room for its terminator in the field.
+        if (op == "takePointLongName")
+            memcpy(record + 0x0C, "sixteen-letters!", 16);
+        else
+            memcpy(record + 0x0C, "nightly", 8);
+        status = manager->sendLdGroupF03(target, record, op == "takePointNoLength" ? 0 : sizeof record);
         answer = status == 0 ? std::to_string(u32At(record, 4)) : "";
     } else if (op == "openView") {
         uint8_t record[144] = {};
@@ -281,6 +285,7 @@ const Row kRows[] = {
     // Snapshot points and views of a snapshot-enabled logical drive.
     {"TakePoint", "snapshots", "takePoint", 1, 0, "3", "0x030F0300", "01/72", kPoints, "[\"p1\",\"p2\",\"nightly\"]"},
     {"TakePointNotEnabled", "snapshots", "takePoint", 0, 3, "", "0x030F0300", "00/72", kPoints, "[\"p1\",\"p2\"]"},
+    {"TakePointLongName", "snapshots", "takePointLongName", 1, 3, "", "0x030F0300", "01/72", kPoints, "[\"p1\",\"p2\"]"},
     {"TakePointNoLength", "snapshots", "takePointNoLength", 1, -1, "", "0x030F0300", "", kPoints, "[\"p1\",\"p2\"]"},
     {"SnapshotRecord", "snapshots", "snapshotRecord", 1, 0, "1 points 1:p1 2:p2 views p1", "0x030F0800",
      "01/288 01/608", "", ""},
