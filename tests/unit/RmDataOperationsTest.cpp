@@ -268,6 +268,9 @@ const Row kRows[] = {
     // Selector 0 is the whole list; an empty list is read once.
     {"WholeList", "cached", "associations", 0, 0, "0,2", "0x03100200", "00/12 00/24", "", ""},
     {"ListOfTheVolume", "cached", "associations", 3, 0, "0,2", "0x03100200", "03/12 03/24", "", ""},
+    // A drive the volume does not cache is answered with the whole list too, which names it when
+    // it is cached.
+    {"ListOfAnUncachedDrive", "cached", "associations", 1, 0, "0,2", "0x03100200", "01/12 01/24", "", ""},
     {"EmptyList", "plain", "associations", 0, 0, "", "0x03100200", "00/12", "", ""},
     {"ListOfNoDrive", "cached", "associations", 9, 0x0C, "", "0x03100200", "09/12", "", ""},
     {"CachedDrive", "cached", "isVdCached", 2, 0, "1", "0x03100200", "00/12 00/24", "", ""},
