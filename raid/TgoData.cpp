@@ -211,6 +211,20 @@ int TgoData::getConfig(uint8_t** out, uint8_t force) {
         *out = config_;
         return 0;
     }
+    uint8_t* record = nullptr;
+    uint32_t length = 0;
+    int status = readConfigCopy(&record, &length);
+    if (status != 0)
+        return status;
+    if (!replaceConfig(record, length)) {
+        delete[] record;
+        return -1;
+    }
+    *out = record;
+    return 0;
+}
+
+int TgoData::readConfigCopy(uint8_t** out, uint32_t* length) {
     uint8_t* first = newZeroed(cfgrec::HeaderRead);
     if (!first)
         return -1;
@@ -220,10 +234,9 @@ int TgoData::getConfig(uint8_t** out, uint8_t force) {
         status = -1;
     uint32_t size = status == 0 ? configReadSize(first, needs) : 0;
     if (status != 0 || size == cfgrec::HeaderRead) {
-        if (status == 0 && !replaceConfig(first, cfgrec::HeaderRead))
-            status = -1;
         if (status == 0) {
             *out = first;
+            *length = cfgrec::HeaderRead;
         } else {
             delete[] first;
         }
@@ -243,11 +256,8 @@ int TgoData::getConfig(uint8_t** out, uint8_t force) {
         delete[] record;
         return status;
     }
-    if (!replaceConfig(record, size)) {
-        delete[] record;
-        return -1;
-    }
     *out = record;
+    *length = size;
     return 0;
 }
 

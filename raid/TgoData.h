@@ -64,6 +64,9 @@ public:
     // A forced re-read keeps the blob it replaces until the next reset: the elements of the
     // snapshot built from it still point into it.
     int getConfig(uint8_t** out, uint8_t force);
+    // The configuration read afresh into a new record the caller deletes (delete[]), with its
+    // LENGTH; the cached one stays as it was.
+    int readConfigCopy(uint8_t** out, uint32_t* length);
     // Bytes of the cached configuration record; 0 when none is cached.
     uint32_t getConfigLength() const { return configLength_; }
     // A new enclosure list for the caller to free; nothing is handed out when the read fails.
