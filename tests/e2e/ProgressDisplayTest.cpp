@@ -25,13 +25,15 @@ const char kTerminalFailed[] = "Failed to set up the terminal for the progress d
 
 bool haveScript() { return clitest::fileExists("/usr/bin/script"); }
 
-// NorvCli LINE on a pseudo-terminal of `script`, standard input read from a file holding INPUT;
-// with TERM set to xterm, or unset when TERM_SET is false. Its output without carriage returns.
-Result onTerminal(const EmuHost& h, const std::string& line, const std::string& input, bool termSet = true) {
+// NorvCli LINE on a pseudo-terminal of `script`, standard input read from a file holding INPUT,
+// TERM set to TERM (unset when empty). Its output without carriage returns.
+Result onTerminal(const EmuHost& h, const std::string& line, const std::string& input,
+                  const std::string& term = "xterm") {
     std::string inputFile = h.dir() + "/keys.in";
     clitest::writeFile(inputFile, input);
     std::string launcher = NORVCLI_LAUNCHER;
-    std::string program = (termSet ? "" : "env -u TERM ") + (launcher.empty() ? "" : launcher + " ") + NORVCLI_BIN;
+    std::string program = (term.empty() ? "env -u TERM " : "env TERM=" + term + " ") +
+                          (launcher.empty() ? "" : launcher + " ") + NORVCLI_BIN;
     std::string scriptCall = "exec script -qec '" + program + " " + line + "' /dev/null < " + inputFile;
     Result r = clitest::runProgram("/bin/sh", {"-c", scriptCall}, h.dir(),
                                    {{"NORVCLI_EMULATOR", h.stateFile()}, {"TERM", "xterm"}, {"SHELL", "/bin/sh"}});
@@ -140,10 +142,12 @@ TEST(ProgressDisplayE2E, ATerminalThatCannotBeSetUpFailsTheCommand) {
     if (!haveScript())
         GTEST_SKIP() << "script (util-linux) is not installed";
     EmuHost h = clitest::copiedHost("progdsply-noterm", "--drives 8 --lds 5:3 --ld-ops ld-init:0:0");
-    Result r = onTerminal(h, "-LDInit -ProgDsply -L0 -a0", "", false);
-    EXPECT_EQ(1, r.exitCode) << r.out;
-    EXPECT_NE(std::string::npos, r.out.find(kTerminalFailed)) << r.out;
-    EXPECT_EQ(std::string::npos, r.out.find(kHint)) << r.out;
+    for (const std::string term : {"", "no-such-terminal"}) {
+        Result r = onTerminal(h, "-LDInit -ProgDsply -L0 -a0", "", term);
+        EXPECT_EQ(1, r.exitCode) << term << "\n" << r.out;
+        EXPECT_NE(std::string::npos, r.out.find(kTerminalFailed)) << term << "\n" << r.out;
+        EXPECT_EQ(std::string::npos, r.out.find(kHint)) << term << "\n" << r.out;
+    }
     EXPECT_TRUE(operationRuns(h, "ld-init", 0));
 }
 
