@@ -251,7 +251,9 @@ int runScreen(ProgressTerminal& terminal, const Variant& v, ProgressItems& items
                 break;
         }
         terminal.refresh();
-        terminal.pause(1);
+        // An interrupted sleep ends the display as Esc does, with the terminal given back.
+        if (!terminal.pause(1))
+            break;
     }
     terminal.close();
     if (v.clearAfterClose)
@@ -313,9 +315,8 @@ int displayLdList(RaidManager* manager, LdParsedObject* po, uint8_t adapter, Var
         skip[i] = 1;
         pause = true;
     }
-    if (pause)
-        terminal.pause(5);
-    if (running == 0)
+    // The pause lets the texts be read before the screen clears them; interrupted, no screen opens.
+    if ((pause && !terminal.pause(5)) || running == 0)
         return failed;
     return runScreen(terminal, v, items, skip);
 }
