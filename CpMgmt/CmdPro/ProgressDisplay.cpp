@@ -272,12 +272,11 @@ int displayLdList(RaidManager* manager, LdParsedObject* po, uint8_t adapter, Var
     }
     std::vector<uint8_t> numbers;
     if (po->getLdCount() > 0 && po->getLdAt(0) == 64) {
-        ArrayList<VirtualDisk*>* vds = nullptr;
-        if (manager->getVirtualDisks(&vds) != 0 || !vds) {
+        ArrayList<VirtualDisk*>* vds = ldreport::sortedVirtualDisks(manager);
+        if (!vds) {
             CtMessage::print(ldreport::MSG_OPERATION_FAILED, adapter, "LD");
             return -1;
         }
-        manager->sortVirtualDisks(vds);
         // The count and the list come from one snapshot; a shorter list ends the items.
         for (unsigned char i = 0; i < vdCount && i < vds->getCount(); ++i)
             if (vds->get(i))
