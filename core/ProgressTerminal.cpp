@@ -6,7 +6,9 @@
 // The curses function names, not their macros: refresh() is a member name here too.
 #define NCURSES_NOMACROS
 #include <curses.h>
+#include <signal.h>
 #include <stdio.h>
+#include <sys/wait.h>
 
 CursesTerminal::~CursesTerminal() {
     if (screen_)
@@ -63,9 +65,10 @@ void CursesTerminal::clearScreen() {
     osSeam().runShell("clear");
 }
 
-void CursesTerminal::pause(unsigned seconds) {
+bool CursesTerminal::pause(unsigned seconds) {
     char command[24];
     snprintf(command, sizeof command, "sleep %u", seconds);
     fflush(stdout);
-    osSeam().runShell(command);
+    int status = osSeam().runShell(command);
+    return !(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
 }

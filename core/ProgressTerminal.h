@@ -23,8 +23,10 @@ public:
     virtual void refresh() = 0;
     // The shell's "clear".
     virtual void clearScreen() = 0;
-    // The shell's "sleep SECONDS": on an emulated host the virtual clock moves instead.
-    virtual void pause(unsigned seconds) = 0;
+    // The shell's "sleep SECONDS": on an emulated host the virtual clock moves instead. False when
+    // the user interrupted it (Ctrl-C reaches the shell's sleep, not this process, which the
+    // shell call keeps from being interrupted).
+    virtual bool pause(unsigned seconds) = 0;
 };
 
 // The terminal of this process, through ncurses and the OS seam.
@@ -39,7 +41,7 @@ public:
     int readKey() override;
     void refresh() override;
     void clearScreen() override;
-    void pause(unsigned seconds) override;
+    bool pause(unsigned seconds) override;
 
 private:
     CursesTerminal(const CursesTerminal&);

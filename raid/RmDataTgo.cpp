@@ -701,25 +701,26 @@ int RmDataTgo::createVirtualDisk(VirtualDisk** out, uint8_t p1, uint8_t p2, uint
 uint8_t RmDataTgo::isVdPresent(uint8_t targetId, uint8_t reread) {
     if (!tgoData_)
         return 0;
+    // A re-read is asked and dropped: the cached configuration has elements pointing into it and
+    // room for only a few replacements per run, while a progress display asks every second.
+    uint8_t* fresh = nullptr;
     uint8_t* blob = nullptr;
     uint32_t length = 0;
-    // A re-read asked once a second by a progress display is the caller's alone: the cache keeps
-    // room for only so many replaced blobs, and the display may run for hours.
     if (reread) {
-        if (tgoData_->readConfig(&blob, &length) != 0)
+        if (tgoData_->readConfigCopy(&fresh, &length) != 0)
             return 0;
+        blob = fresh;
     } else {
         if (tgoData_->getConfig(&blob, 0) != 0)
             return 0;
         length = tgoData_->getConfigLength();
     }
-    BlobLayout layout;
     uint8_t present = 0;
+    BlobLayout layout;
     if (checkBlob(blob, length, &layout))
         for (uint32_t l = 0; l < layout.lds && !present; ++l)
-            present = layout.ldRecords[l * cfgrec::LdEntry + ldrec::TargetId] == targetId ? 1 : 0;
-    if (reread)
-        delete[] blob;
+            present = layout.ldRecords[l * cfgrec::LdEntry + ldrec::TargetId] == targetId;
+    delete[] fresh;
     return present;
 }
 

@@ -211,7 +211,25 @@ int TgoData::getEnclosureList(uint8_t** out) {
     return 0;
 }
 
-int TgoData::readConfig(uint8_t** out, uint32_t* length) {
+int TgoData::getConfig(uint8_t** out, uint8_t force) {
+    if (config_ && !force) {
+        *out = config_;
+        return 0;
+    }
+    uint8_t* record = nullptr;
+    uint32_t length = 0;
+    int status = readConfigCopy(&record, &length);
+    if (status != 0)
+        return status;
+    if (!replaceConfig(record, length)) {
+        delete[] record;
+        return -1;
+    }
+    *out = record;
+    return 0;
+}
+
+int TgoData::readConfigCopy(uint8_t** out, uint32_t* length) {
     uint8_t* first = newZeroed(cfgrec::HeaderRead);
     if (!first)
         return -1;
@@ -245,24 +263,6 @@ int TgoData::readConfig(uint8_t** out, uint32_t* length) {
     }
     *out = record;
     *length = size;
-    return 0;
-}
-
-int TgoData::getConfig(uint8_t** out, uint8_t force) {
-    if (config_ && !force) {
-        *out = config_;
-        return 0;
-    }
-    uint8_t* record = nullptr;
-    uint32_t length = 0;
-    int status = readConfig(&record, &length);
-    if (status != 0)
-        return status;
-    if (!replaceConfig(record, length)) {
-        delete[] record;
-        return -1;
-    }
-    *out = record;
     return 0;
 }
 

@@ -68,9 +68,9 @@ public:
     // A forced re-read keeps the blob it replaces until the next reset: the elements of the
     // snapshot built from it still point into it.
     int getConfig(uint8_t** out, uint8_t force);
-    // A fresh read of the configuration record, the cache left alone: RECORD (new[]) and its
-    // LENGTH are the caller's.
-    int readConfig(uint8_t** record, uint32_t* length);
+    // The configuration read afresh into a new record the caller deletes (delete[]), with its
+    // LENGTH; the cached one stays as it was.
+    int readConfigCopy(uint8_t** out, uint32_t* length);
     // Bytes of the cached configuration record; 0 when none is cached.
     uint32_t getConfigLength() const { return configLength_; }
     // A new enclosure list for the caller to free; nothing is handed out when the read fails.

@@ -251,7 +251,9 @@ int runScreen(ProgressTerminal& terminal, const Variant& v, ProgressItems& items
                 break;
         }
         terminal.refresh();
-        terminal.pause(1);
+        // An interrupted sleep ends the display as Esc does, with the terminal given back.
+        if (!terminal.pause(1))
+            break;
     }
     terminal.close();
     if (v.clearAfterClose)
@@ -270,12 +272,11 @@ int displayLdList(RaidManager* manager, LdParsedObject* po, uint8_t adapter, Var
     }
     std::vector<uint8_t> numbers;
     if (po->getLdCount() > 0 && po->getLdAt(0) == 64) {
-        ArrayList<VirtualDisk*>* vds = nullptr;
-        if (manager->getVirtualDisks(&vds) != 0 || !vds) {
+        ArrayList<VirtualDisk*>* vds = ldreport::sortedVirtualDisks(manager);
+        if (!vds) {
             CtMessage::print(ldreport::MSG_OPERATION_FAILED, adapter, "LD");
             return -1;
         }
-        manager->sortVirtualDisks(vds);
         // The count and the list come from one snapshot; a shorter list ends the items.
         for (unsigned char i = 0; i < vdCount && i < vds->getCount(); ++i)
             if (vds->get(i))
@@ -313,9 +314,8 @@ int displayLdList(RaidManager* manager, LdParsedObject* po, uint8_t adapter, Var
         skip[i] = 1;
         pause = true;
     }
-    if (pause)
-        terminal.pause(5);
-    if (running == 0)
+    // The pause lets the texts be read before the screen clears them; interrupted, no screen opens.
+    if ((pause && !terminal.pause(5)) || running == 0)
         return failed;
     return runScreen(terminal, v, items, skip);
 }

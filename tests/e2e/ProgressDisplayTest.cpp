@@ -74,9 +74,10 @@ std::string bar(const std::string& done, const std::string& percent, const std::
 TEST(ProgressDisplayE2E, InitialisationShownUntilItEndsOnTheVirtualClock) {
     if (!haveScript())
         GTEST_SKIP() << "script (util-linux) is not installed";
-    // An initialisation of 20 seconds: running on the reads of ticks 0 and 15, ended by tick 30.
+    // An initialisation of 40 seconds: running on the reads of ticks 0, 15 and 30, ended by tick
+    // 45. More ticks than the RAID model keeps re-read configurations for.
     EmuHost h = clitest::copiedHost("progdsply-init", "--drives 8 --lds 5:3 --ld-ops ld-init:0:0",
-                                    {{"controllers.0.operations.0.duration", "20"}});
+                                    {{"controllers.0.operations.0.duration", "40"}});
     auto started = std::chrono::steady_clock::now();
     Result r = onTerminal(h, "-LDInit -ProgDsply -L0 -a0", "");
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -91,15 +92,15 @@ TEST(ProgressDisplayE2E, InitialisationShownUntilItEndsOnTheVirtualClock) {
     ASSERT_NE(std::string::npos, last) << r.out;
     EXPECT_EQ(bar(std::string(22, '#'), "100 %", std::string(23, '#')),
               r.out.substr(last + position.size(), 50));
-    // Tick 15 read the firmware's figures: 15 of 20 seconds done.
-    unsigned at15 = 15u * 65535u / 20u * 100u / 65535u;
-    std::string head = position + std::string(22, '#') + (at15 / 2 > 22 ? "#" : " ") + std::to_string(at15) + " %";
+    // Tick 30 read the firmware's figures: 30 of 40 seconds done.
+    unsigned at30 = 30u * 65535u / 40u * 100u / 65535u;
+    std::string head = position + std::string(22, '#') + (at30 / 2 > 22 ? "#" : " ") + std::to_string(at30) + " %";
     EXPECT_NE(std::string::npos, r.out.find(head)) << head << "\n" << r.out;
 
-    // The check before the screen and the ticks 0, 15 and 30 read the progress; nothing else does.
+    // The check before the screen and the ticks 0, 15, 30 and 45 read the progress; nothing else does.
     JournalTicks t = journalTicks(h);
-    EXPECT_EQ((std::vector<int>{0, 0, 15, 30}), t.progressReads);
-    EXPECT_EQ(30, t.sleeps);
+    EXPECT_EQ((std::vector<int>{0, 0, 15, 30, 45}), t.progressReads);
+    EXPECT_EQ(45, t.sleeps);
     EXPECT_EQ(0, t.longSleeps);
     EXPECT_FALSE(operationRuns(h, "ld-init", 0));
     EXPECT_EQ("true", clitest::stateValue(h, "controllers.0.config.logicalDrives.0.consistent"));
@@ -121,10 +122,12 @@ TEST(ProgressDisplayE2E, ATerminalThatCannotBeSetUpFailsTheCommand) {
     if (!haveScript())
         GTEST_SKIP() << "script (util-linux) is not installed";
     EmuHost h = clitest::copiedHost("progdsply-noterm", "--drives 8 --lds 5:3 --ld-ops ld-init:0:0");
-    Result r = onTerminal(h, "-LDInit -ProgDsply -L0 -a0", "", false);
-    EXPECT_EQ(1, r.exitCode) << r.out;
-    EXPECT_NE(std::string::npos, r.out.find(kTerminalFailed)) << r.out;
-    EXPECT_EQ(std::string::npos, r.out.find(kHint)) << r.out;
+    for (const std::string term : {"", "no-such-terminal"}) {
+        Result r = onTerminal(h, "-LDInit -ProgDsply -L0 -a0", "", term);
+        EXPECT_EQ(1, r.exitCode) << term << "\n" << r.out;
+        EXPECT_NE(std::string::npos, r.out.find(kTerminalFailed)) << term << "\n" << r.out;
+        EXPECT_EQ(std::string::npos, r.out.find(kHint)) << term << "\n" << r.out;
+    }
     EXPECT_TRUE(operationRuns(h, "ld-init", 0));
 }
 
@@ -134,13 +137,21 @@ struct PreCheckCase {
     const char* name;
     const char* create;
     clitest::StatePairs sets;
-    const char* line;
+    std::string line;
     std::vector<std::string> before; // printed before the screen (or instead of it), in order
     bool screen;
     std::vector<std::string> shownLds; // drives whose lines the screen draws
     int longSleeps;
     int exitCode;
 };
+
+// -L0,0,... with the drive listed N times.
+std::string repeatedList(int n) {
+    std::string list = "-L0";
+    for (int i = 1; i < n; ++i)
+        list += ",0";
+    return list;
+}
 
 const PreCheckCase kPreChecks[] = {
     {"AllIdle", "--drives 8 --lds 5:3,1:2", {}, "-LDCC -ProgDsply -LALL -a0",
@@ -153,6 +164,9 @@ const PreCheckCase kPreChecks[] = {
      {}, "-LDCC -ProgDsply -LALL -a0", {"Check Consistency on VD #1 is not in progress.\n"}, true, {"0", "2"}, 1, 0},
     {"MissingDriveSkipped", "--drives 8 --lds 5:3 --ld-ops ld-bgi:0:100", {}, "-LDBI -ProgDsply -L5,0 -a0",
      {"Adapter 0: Virtual Drive 5 Does not Exist.\n"}, true, {"0"}, 0, 0},
+    // More items than 64, repeats included: every one is shown.
+    {"SeventyListedItems", "--drives 8 --lds 5:3 --ld-ops ld-init:0:0", {},
+     "-LDInit -ProgDsply " + repeatedList(70) + " -a0", {}, true, std::vector<std::string>(70, "0"), 0, 0},
     {"NoLogicalDrives", "--drives 8", {}, "-LDInit -ProgDsply -LALL -a0", {"Adapter 0: No Virtual Drive Configured.\n"},
      false, {}, 0, 1},
 };

@@ -107,9 +107,11 @@ public:
         }
         printf("@%d\n", ticks++);
     }
-    void pause(unsigned seconds) override {
+    int interruptAt = -1; // the sleep of this tick is interrupted
+    bool pause(unsigned seconds) override {
         EXPECT_EQ(1u, seconds);
         ++pauses;
+        return ticks - 1 != interruptAt;
     }
 };
 
@@ -353,6 +355,20 @@ TEST_P(ProgressLoop, Ticks) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgressLoop, ::testing::ValuesIn(kLoopCases),
                          [](const ::testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
+
+TEST(ProgressLoopTerminal, AnInterruptedSleepEndsTheDisplayWithTheTerminalRestored) {
+    PrinterCapture printer;
+    FakeTerminal terminal;
+    terminal.interruptAt = 2;
+    const progress::Variant& v = progress::variant(VariantId::LdInit);
+    ScriptedItems items(v, terminal, 1);
+    items.answer(0, 0, Answer{progress::ProgressItems::Read, 0, true, {1000, 10}});
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, progress::runScreen(terminal, v, items, {0}));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(3, terminal.ticks);
+    EXPECT_TRUE(terminal.closed);
+}
 
 TEST(ProgressLoopTerminal, ATerminalThatCannotBeSetUpIsAFailure) {
     PrinterCapture printer;
