@@ -862,6 +862,10 @@ struct Operation {
     bool suspended = false;
     uint64_t suspendedAt = 0;
     uint64_t suspendedSeconds = 0;
+    // A copyback's destination drive (0xFFFF none) and the state it had before, which a stop
+    // gives back to it.
+    uint32_t partner = 0xFFFF;
+    std::string partnerState;
 };
 template <class Io> void describe(Io& io, Operation& r) {
     io.field("kind", r.kind);
@@ -872,6 +876,8 @@ template <class Io> void describe(Io& io, Operation& r) {
     io.field("suspended", r.suspended);
     io.field("suspendedAt", r.suspendedAt);
     io.field("suspendedSeconds", r.suspendedSeconds);
+    io.field("partner", r.partner);
+    io.field("partnerState", r.partnerState);
 }
 
 // The option ROM's settings (the BIOS data record).

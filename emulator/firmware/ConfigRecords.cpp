@@ -213,7 +213,7 @@ uint8_t readPdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
     r.put8(pd::Slot, d->slot);
     r.put8(pd::PowerState, d->powerState);
     r.put16(pd::CopyBackPartner, 0xFFFF);
-    r.put32(pd::AllowedOps, driveSecurityAllowedOps(*d));
+    r.put32(pd::AllowedOps, driveSecurityAllowedOps(*d) | driveOperationAllowedOps(c, d->deviceId));
     r.put8(pd::Security, d->security);
     r.put8(pd::MediaType, d->media == "SSD" ? 1 : 0);
     r.put8(pd::Interface, type);
