@@ -114,6 +114,11 @@ struct ScsiRequest {
 // Firmware status of a pass-through whose device answered CHECK CONDITION.
 const uint8_t FwScsiError = 0x2D;
 
+// The drive firmware download's transfers: WRITE BUFFER, and ATA DOWNLOAD MICROCODE through
+// ATA PASS-THROUGH (12) (DriveFirmwareDownload.cpp).
+uint8_t driveWriteBuffer(FirmwareContext& ctx, ScsiRequest& rq, Drive& d);
+uint8_t driveDownloadMicrocode(FirmwareContext& ctx, ScsiRequest& rq, Drive& d);
+
 // Runs one pass-through on the device whose device id has the target id as its low byte;
 // returns the firmware status byte.
 uint8_t runScsi(FirmwareContext& ctx, ScsiRequest& rq);
