@@ -54,10 +54,12 @@ const DcmdRow kDownloadCommands[] = {
 };
 DcmdTableRegistration registerDownloadCommands(kDownloadCommands, sizeof kDownloadCommands / sizeof kDownloadCommands[0]);
 
+// The record of the download stays (size, transfers, what arrived) until the next prepare.
 void install(FirmwareContext& ctx, Drive& d) {
     if (!d.download.revision.empty())
         d.firmware = d.download.revision;
-    d.download = DriveFirmwareDownload();
+    d.download.prepared = false;
+    d.download.awaitingActivation = false;
     ctx.changed = true;
 }
 
