@@ -7,6 +7,7 @@
 #include "PdOperationSupport.h"
 #include "PdProgressDisplay.h"
 #include "Adapter.h"
+#include "AdapterCpSupport.h"
 #include "PhysicalDevice.h"
 #include "RaidManager.h"
 #include "core/CtMessage.h"
@@ -27,12 +28,6 @@ enum : unsigned int {
     MsgInvalidDrives = 0x36057,
 };
 
-struct SuspendResumeTexts {
-    const char* queryFailed;
-    const char* notAllowed;
-    const char* failed;
-    const char* done;
-};
 const SuspendResumeTexts kSuspendTexts = {
     "Failed to get copyback suspend allowed. pdid = ", "PD Copy Back Suspend Operation is not allowed. PDID=",
     "Suspend Copy Back Operation Failed. PdId = ", "Suspend Copy Back Operation Successfull. PdId = "};
@@ -40,27 +35,6 @@ const SuspendResumeTexts kResumeTexts = {
     "Failed to get copyback resume allowed. pdid = ", "PD Copy Back Resume Operation is not allowed. PDID=",
     "Resume Copy Back Operation Failed. PdId = ", "Resume Copy Back Operation Successfull. PdId = "};
 
-// 0 when the copyback was suspended or resumed; -1 after a refusal or failure.
-int suspendOrResume(PhysicalDevice* drive, uint16_t deviceId, bool suspend) {
-    const SuspendResumeTexts& texts = suspend ? kSuspendTexts : kResumeTexts;
-    uint8_t allowed = 0;
-    int status = suspend ? drive->isCopyBackSuspendAllowed(&allowed) : drive->isCopyBackResumeAllowed(&allowed);
-    if (status != 0) {
-        printDeviceIdStatus(texts.queryFailed, deviceId, status);
-        return -1;
-    }
-    if (!allowed) {
-        printDeviceIdText(texts.notAllowed, deviceId);
-        return -1;
-    }
-    status = suspend ? drive->suspendCopyBack() : drive->resumeCopyBack();
-    if (status != 0) {
-        printDeviceIdStatus(texts.failed, deviceId, status);
-        return -1;
-    }
-    printDeviceIdText(texts.done, deviceId);
-    return 0;
-}
 
 int showProgress(PhysicalDevice* drive, const char* enclosure, uint8_t slot) {
     PdProgress progress;
@@ -125,14 +99,9 @@ public:
             return -1;
         int status = 0;
         if (operation == TOKEN_SUSPEND || operation == TOKEN_RESUME) {
-            uint8_t supported = 0;
-            status = adapter->isBgOpSuspendResumeSupported(&supported);
+            status = adaptercp::requireBgSuspendResume(adapter);
             if (status != 0)
                 return status;
-            if (!supported) {
-                CtMessage::print(MSG_TEXT, "FW Not Allowed Suspend-Resume on BG Operations.\n");
-                return -1;
-            }
         }
         EnclSlotId typed(drives->get(0)->getEnclId(), drives->get(0)->getSlotId());
         uint16_t enclosureId = 0;
@@ -145,7 +114,11 @@ public:
         switch (operation) {
         case TOKEN_SHOWPROG: return showProgress(source, formatEnclosureId(enclosureId), typed.getSlot());
         case TOKEN_SUSPEND:
-        case TOKEN_RESUME: return suspendOrResume(source, deviceId, operation == TOKEN_SUSPEND);
+            return suspendOrResume(source, deviceId, kSuspendTexts, &PhysicalDevice::isCopyBackSuspendAllowed,
+                                   &PhysicalDevice::suspendCopyBack);
+        case TOKEN_RESUME:
+            return suspendOrResume(source, deviceId, kResumeTexts, &PhysicalDevice::isCopyBackResumeAllowed,
+                                   &PhysicalDevice::resumeCopyBack);
         case TOKEN_START: return start(context, manager, adapterNumber, source, drives->get(1));
         case TOKEN_STOP:
             status = source->stopCopyBack();

@@ -66,6 +66,8 @@ std::string printProgressLine(const ProgressLineItem& item, bool zeroMeansDone) 
     return line + text;
 }
 
+namespace {
+
 void printDeviceIdText(const char* text, uint16_t deviceId) {
     char buffer[kTextBuffer];
     snprintf(buffer, sizeof buffer, "%s %d", text, deviceId);
@@ -76,4 +78,27 @@ void printDeviceIdStatus(const char* text, uint16_t deviceId, int status) {
     char buffer[kTextBuffer];
     snprintf(buffer, sizeof buffer, "%s %d retCode = 0x%X", text, deviceId, static_cast<unsigned int>(status));
     CtMessage::print(MSG_TEXT, buffer);
+}
+
+} // namespace
+
+int suspendOrResume(PhysicalDevice* drive, uint16_t deviceId, const SuspendResumeTexts& texts,
+                    DrivePermission permission, DriveRequest request) {
+    uint8_t allowed = 0;
+    int status = (drive->*permission)(&allowed);
+    if (status != 0) {
+        printDeviceIdStatus(texts.queryFailed, deviceId, status);
+        return -1;
+    }
+    if (!allowed) {
+        printDeviceIdText(texts.notAllowed, deviceId);
+        return -1;
+    }
+    status = (drive->*request)();
+    if (status != 0) {
+        printDeviceIdStatus(texts.failed, deviceId, status);
+        return -1;
+    }
+    printDeviceIdText(texts.done, deviceId);
+    return 0;
 }

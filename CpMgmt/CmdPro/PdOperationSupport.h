@@ -44,9 +44,19 @@ struct ProgressLineItem {
 // firmware's answer for a drive whose copyback or clear has just ended.
 std::string printProgressLine(const ProgressLineItem& item, bool zeroMeansDone);
 
-// TEXT followed by " DEVICEID", and with a status " retCode = 0x..", as the suspend and resume
-// outcomes print them, without a line end.
-void printDeviceIdText(const char* text, uint16_t deviceId);
-void printDeviceIdStatus(const char* text, uint16_t deviceId, int status);
+// The outcome texts of a drive operation's suspend or resume: the permission query failed, the
+// permission is not given, the request failed, done. Each is printed followed by " DEVICEID"
+// (and " retCode = 0x.." for the failures), without a line end.
+struct SuspendResumeTexts {
+    const char* queryFailed;
+    const char* notAllowed;
+    const char* failed;
+    const char* done;
+};
+typedef int (PhysicalDevice::*DrivePermission)(uint8_t* out);
+typedef int (PhysicalDevice::*DriveRequest)();
+// Asks PERMISSION of DRIVE, then sends REQUEST: 0 when done; -1 after a refusal or failure.
+int suspendOrResume(PhysicalDevice* drive, uint16_t deviceId, const SuspendResumeTexts& texts,
+                    DrivePermission permission, DriveRequest request);
 
 #endif

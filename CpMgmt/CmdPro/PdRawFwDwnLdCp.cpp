@@ -241,6 +241,22 @@ uint32_t fillAtaCdb(uint8_t* cdb, uint32_t length) {
     return blocks * ata::kBlock;
 }
 
+// The command block of a transfer of *LENGTH bytes at OFFSET (WRITE BUFFER in MODE with
+// BUFFERID, or the ATA form for a SATA drive, which may widen *LENGTH to whole blocks); its length.
+uint8_t fillTransferCdb(uint8_t* cdb, const Download& d, uint8_t mode, uint8_t bufferId, uint32_t offset,
+                        uint32_t* length) {
+    if (d.interface == kInterfaceSata) {
+        *length = fillAtaCdb(cdb, *length);
+        return ata::Length;
+    }
+    cdb[0] = wb::Opcode;
+    cdb[wb::Mode] = mode;
+    cdb[wb::BufferId] = bufferId;
+    put24(cdb, wb::Offset, offset);
+    put24(cdb, wb::TransferLength, *length);
+    return wb::Length;
+}
+
 // Reads exactly LENGTH bytes; a file that yields fewer (it changed, or cannot be read) fails.
 bool readExactly(FileHandle* file, uint8_t* buffer, uint32_t length) {
     if (length == 0)
@@ -288,18 +304,9 @@ SendResult downloadFwChunked(const Download& d) {
             return {-1, true};
         }
         uint8_t cdb[ata::Length] = {};
-        uint8_t cdbLength = wb::Length;
         uint32_t length = asked;
-        if (d.interface == kInterfaceSata) {
-            length = fillAtaCdb(cdb, asked);
-            cdbLength = ata::Length;
-        } else {
-            cdb[0] = wb::Opcode;
-            cdb[wb::Mode] = d.deferred ? wb::ModeDeferred : wb::ModeChunk;
-            cdb[wb::BufferId] = bufferId;
-            put24(cdb, wb::Offset, offset);
-            put24(cdb, wb::TransferLength, asked);
-        }
+        const uint8_t cdbLength = fillTransferCdb(cdb, d, d.deferred ? wb::ModeDeferred : wb::ModeChunk, bufferId,
+                                                  offset, &length);
         result.status = sendFwChunk(d, cdb, cdbLength, length, buffer.data());
         if (result.status != 0) {
             io->close(file);
@@ -336,16 +343,8 @@ SendResult downloadFwWhole(const Download& d) {
         return {-1, true};
     }
     uint8_t cdb[ata::Length] = {};
-    uint8_t cdbLength = wb::Length;
     uint32_t length = size;
-    if (d.interface == kInterfaceSata) {
-        length = fillAtaCdb(cdb, size);
-        cdbLength = ata::Length;
-    } else {
-        cdb[0] = wb::Opcode;
-        cdb[wb::Mode] = wb::ModeWhole;
-        put24(cdb, wb::TransferLength, size);
-    }
+    const uint8_t cdbLength = fillTransferCdb(cdb, d, wb::ModeWhole, 0, 0, &length);
     result.status = sendFwChunk(d, cdb, cdbLength, length, image.data());
     return result;
 }

@@ -32,13 +32,6 @@ enum : unsigned int {
 
 enum : int { StatusSequenceStale = 4, StatusNoDevice = 12, StatusWrongState = 50 };
 
-// The texts of a suspend or resume: query failed, not allowed, request failed, done.
-struct SuspendResumeTexts {
-    const char* queryFailed;
-    const char* notAllowed;
-    const char* failed;
-    const char* done;
-};
 const SuspendResumeTexts kSuspendTexts = {
     "Failed to Get PD Rebuild Suspend Allowed Operation PDID=", "PD Rebuild Suspend Operation is not allowed. PDID=",
     "PD Rebuild Suspend Operation is Failed. PDID=", "PD Rebuild Suspend Operation is Successfull. PDID="};
@@ -46,28 +39,6 @@ const SuspendResumeTexts kResumeTexts = {
     "Failed to Get PD Rebuild Resume Allowed Operation PDID=", "PD Rebuild Resume Operation is not allowed. PDID=",
     "PD Rebuild Resume Operation is Failed. PDID=", "PD Rebuild Resume Operation is Successfull. PDID="};
 
-// 0 when the rebuild was suspended or resumed; -1 after a refusal or failure, whose text ends
-// without a line end like the others.
-int suspendOrResume(PhysicalDevice* drive, uint16_t deviceId, bool suspend) {
-    const SuspendResumeTexts& texts = suspend ? kSuspendTexts : kResumeTexts;
-    uint8_t allowed = 0;
-    int status = suspend ? drive->isRebuildSuspendAllowed(&allowed) : drive->isRebuildResumeAllowed(&allowed);
-    if (status != 0) {
-        printDeviceIdStatus(texts.queryFailed, deviceId, status);
-        return -1;
-    }
-    if (!allowed) {
-        printDeviceIdText(texts.notAllowed, deviceId);
-        return -1;
-    }
-    status = suspend ? drive->suspendRebuild() : drive->resumeRebuild();
-    if (status != 0) {
-        printDeviceIdStatus(texts.failed, deviceId, status);
-        return -1;
-    }
-    printDeviceIdText(texts.done, deviceId);
-    return 0;
-}
 
 void showProgress(PhysicalDevice* drive, const char* enclosure, uint8_t slot, int* status) {
     PdProgress progress;
@@ -144,7 +115,13 @@ public:
             switch (operation) {
             case TOKEN_SHOWPROG: showProgress(drive, enclosure, slot, &status); break;
             case TOKEN_SUSPEND:
-            case TOKEN_RESUME: status = suspendOrResume(drive, deviceId, operation == TOKEN_SUSPEND); break;
+                status = suspendOrResume(drive, deviceId, kSuspendTexts, &PhysicalDevice::isRebuildSuspendAllowed,
+                                         &PhysicalDevice::suspendRebuild);
+                break;
+            case TOKEN_RESUME:
+                status = suspendOrResume(drive, deviceId, kResumeTexts, &PhysicalDevice::isRebuildResumeAllowed,
+                                         &PhysicalDevice::resumeRebuild);
+                break;
             case TOKEN_START:
             case TOKEN_STOP:
                 status = operation == TOKEN_START ? drive->startRebuild() : drive->stopRebuild();
