@@ -68,15 +68,6 @@ const uint8_t kConfigUsed = 0x1E;
 const uint8_t kConfigForeign = 0x10;
 }
 
-// Drive progress record (32 bytes): operations running and suspended (bit flags), then a
-// (progress of 0xFFFF, elapsed seconds) pair per operation; a copyback reports in the rebuild pair.
-namespace pdprogress {
-enum : uint32_t { Size = 32, Running = 0x00, RebuildPair = 0x04, ClearPair = 0x0C, Suspended = 0x10,
-                  PairProgress = 0, PairElapsed = 2 };
-enum : uint32_t { RebuildBit = 0x01, ClearBit = 0x04, CopyBackBit = 0x08 };
-const uint16_t kComplete = 0xFFFF;
-}
-
 // Firmware drive states.
 namespace pdstate {
 enum : uint16_t {

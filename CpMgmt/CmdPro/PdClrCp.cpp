@@ -5,6 +5,7 @@
 #include "DriveReport.h"
 #include "PdOperationSupport.h"
 #include "PdProgressDisplay.h"
+#include "core/ProgressTerminal.h"
 #include "PhysicalDevice.h"
 #include "RaidManager.h"
 #include "core/CtMessage.h"
@@ -36,9 +37,9 @@ int clearDrive(PhysicalDevice* drive, uint8_t operation, uint8_t adapter, const 
             CtMessage::print(MsgOperationFailed, adapter, "to get progress on PD");
             return status;
         }
-        if (progress.running(pdprogress::ClearBit))
-            CtMessage::print(MsgProgress, enclosure, slot, progressPercent(progress.progress(pdprogress::ClearPair)),
-                             progressMinutes(progress.elapsed(pdprogress::ClearPair)));
+        if (progress.running(progress::pdrec::Clear))
+            CtMessage::print(MsgProgress, enclosure, slot, progressPercent(progress.progress(progress::pdrec::ClearPair)),
+                             progressMinutes(progress.elapsed(progress::pdrec::ClearPair)));
         else
             CtMessage::print(MsgNotClearing, enclosure, slot);
         return 0;
@@ -65,8 +66,10 @@ public:
         if (!manager)
             return -1;
         const uint8_t operation = clear->operation;
-        if (operation == ClearDisplay)
-            return displayClearProgress(context, clear->getPhysDrvList());
+        if (operation == ClearDisplay) {
+            CursesTerminal terminal;
+            return displayClearProgress(context, clear->getPhysDrvList(), terminal);
+        }
         // No clear operation answers to this number (a suspend or resume line): nothing is sent.
         if (operation > ClearDisplay)
             return -1;

@@ -6,6 +6,7 @@
 #include "DriveReport.h"
 #include "PdOperationSupport.h"
 #include "PdProgressDisplay.h"
+#include "core/ProgressTerminal.h"
 #include "Adapter.h"
 #include "AdapterCpSupport.h"
 #include "PhysicalDevice.h"
@@ -41,13 +42,13 @@ int showProgress(PhysicalDevice* drive, const char* enclosure, uint8_t slot) {
     int status = progress.read(drive);
     if (status != 0)
         return status;
-    if (!progress.running(pdprogress::CopyBackBit))
+    if (!progress.running(progress::pdrec::Copyback))
         CtMessage::print(MsgNotInCopyBack);
-    else if (progress.suspended(pdprogress::CopyBackBit))
+    else if (progress.suspended(progress::pdrec::Copyback))
         CtMessage::print(MSG_TEXT, "PD-Copyback is in Suspend Stage\n");
     else
-        CtMessage::print(MsgProgress, enclosure, slot, progressPercent(progress.progress(pdprogress::RebuildPair)),
-                         progressMinutes(progress.elapsed(pdprogress::RebuildPair)));
+        CtMessage::print(MsgProgress, enclosure, slot, progressPercent(progress.progress(progress::pdrec::RebuildPair)),
+                         progressMinutes(progress.elapsed(progress::pdrec::RebuildPair)));
     return 0;
 }
 
@@ -91,8 +92,10 @@ public:
             CtMessage::print(MsgInvalidDrives);
             return -1;
         }
-        if (operation == TOKEN_PROGDSPLY)
-            return displayCopyBackProgress(context, copyBack->getAdapter(), drives);
+        if (operation == TOKEN_PROGDSPLY) {
+            CursesTerminal terminal;
+            return displayCopyBackProgress(context, copyBack->getAdapter(), drives, terminal);
+        }
         RaidManager* manager = nullptr;
         Adapter* adapter = adapterOf(context, adapterNumber, &manager);
         if (!adapter)

@@ -9,18 +9,19 @@
 
 #include <string>
 
-#include "raid/ConfigRecords.h"
+#include "ProgressDisplay.h"
 
 class PhysicalDevice;
 
-// One drive's progress record. A record that could not be read stays zero: no operation runs.
+// One drive's progress record (laid out in progress::pdrec). A record that could not be read
+// stays zero: no operation runs.
 struct PdProgress {
-    uint8_t bytes[pdprogress::Size] = {};
+    uint8_t bytes[progress::pdrec::Size] = {};
 
     // 0, or the status of the query.
     int read(PhysicalDevice* drive);
-    bool running(uint32_t bit) const;
-    bool suspended(uint32_t bit) const;
+    bool running(int bit) const;
+    bool suspended(int bit) const;
     uint16_t progress(uint32_t pair) const;
     uint16_t elapsed(uint32_t pair) const;
 };
@@ -39,9 +40,10 @@ struct ProgressLineItem {
     bool error;           // its last progress query failed
 };
 
-// The line of ITEM: position, the 50-column bar with the percentage (or ERROR) at columns 22-26,
-// the elapsed time, ending in "\n\r". With ZEROMEANSDONE a progress of 0 reads as 100: the
-// firmware's answer for a drive whose copyback or clear has just ended.
+// The line of ITEM as the shared display draws a drive: position, the 50-column bar ('*' filler)
+// with the percentage (or ERROR) at columns 22-26, the elapsed time, ending in "\n\r". With
+// ZEROMEANSDONE a progress of 0 reads as 100: the firmware's answer for a drive whose copyback
+// or clear has just ended.
 std::string printProgressLine(const ProgressLineItem& item, bool zeroMeansDone);
 
 // The outcome texts of a drive operation's suspend or resume: the permission query failed, the

@@ -5,141 +5,165 @@
 #include "DriveReport.h"
 #include "PdOperationSupport.h"
 #include "PhysicalDevice.h"
+#include "ProgressDisplay.h"
 #include "RaidManager.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
+#include "core/ProgressTerminal.h"
 #include "frontend/EnclSlotId.h"
 #include "frontend/ParsedObjectBases.h"
-#include "os/OsSeam.h"
+
+#include <string.h>
 
 #include <vector>
 
 namespace {
 
-enum : unsigned int {
-    MsgTitleClear = 0x33206,
-    MsgTitleRebuild = 0x33306,
-    MsgTitleCopyBack = 0x36051,
-    MsgNotClearing = 0x33200,
-    MsgNotRebuilding = 0x33300,
-    MsgDriveNotFound = 0x33005,
-    MsgNotInCopyBack = 0x36048,
-};
+using progress::DriveProgressItems;
+using progress::Variant;
+using progress::VariantId;
 
-// How one operation shows on the screen.
-struct DriveDisplayVariant {
-    uint32_t bit;           // its running (and suspended) bit in the progress record
-    uint32_t pair;          // where its (progress, elapsed) pair lies
-    unsigned int title;     // title message
-    bool zeroMeansDone;     // a progress of 0 after the first read cycle reads as 100
-    bool clearsOnExit;      // the screen is cleared when the display ends
-    bool findsDriveAgain;   // the drive is looked up again at every read (its failures not shown)
-};
-const DriveDisplayVariant kRebuild = {pdprogress::RebuildBit, pdprogress::RebuildPair, MsgTitleRebuild, false, true, false};
-const DriveDisplayVariant kCopyBack = {pdprogress::CopyBackBit, pdprogress::RebuildPair, MsgTitleCopyBack, true, true, false};
-const DriveDisplayVariant kClear = {pdprogress::ClearBit, pdprogress::ClearPair, MsgTitleClear, true, false, true};
-
-// A drive on the screen; its entry starts zeroed until its first successful read.
-struct ShownDrive {
-    PhysicalDevice* drive;
-    uint16_t enclosure; // as resolved when the drives were chosen
-    uint8_t slot;
-};
+enum : unsigned int { MsgDriveNotFound = 0x33005 };
 
 // A refused drive's text stays on the screen a moment before the display clears it.
-void pauseAfterRefusal() { osSeam().runShell("sleep 5"); }
+const unsigned kRefusalPause = 5;
 
-int runDisplay(CpController* context, const DriveDisplayVariant& variant, const std::vector<ShownDrive>& shown) {
-    (void)context;
-    (void)variant;
-    (void)shown;
-    return -1;
+// Drives being cleared are looked up again, by the enclosure and slot they were chosen at, at
+// every read.
+class ClearProgressItems : public DriveProgressItems {
+public:
+    ClearProgressItems(RaidManager* manager, const std::vector<Drive>& drives)
+        : DriveProgressItems(drives), manager_(manager) {}
+    Outcome read(unsigned i, uint8_t* record, int* status) override {
+        memset(record, 0, progress::pdrec::Size);
+        EnclSlotId address(drive(i).enclosure, drive(i).slot);
+        PhysicalDevice* pd = manager_->findPhysicalDevice(&address);
+        if (!pd) {
+            *status = -1;
+            return LookupFailed;
+        }
+        *status = pd->getProgress(record);
+        return *status == 0 ? Read : ReadFailed;
+    }
+
+private:
+    RaidManager* manager_;
+};
+
+RaidManager* managerOf(CpController* context) {
+    return context ? RaidManager::getInstance(context->getController()) : nullptr;
+}
+
+// The drive the entry names, its enclosure resolved into *ENCLOSURE; null when not found, with
+// *STATUS the resolution's failure (0 when the drive is simply not there).
+PhysicalDevice* resolveDrive(CpController* context, RaidManager* manager, uint16_t* enclosure, uint8_t slot,
+                             int* status) {
+    *status = resolveEnclosureId(context, enclosure);
+    if (*status != 0)
+        return nullptr;
+    EnclSlotId address(*enclosure, slot);
+    return manager->findPhysicalDevice(&address);
+}
+
+int showDrives(ProgressTerminal& terminal, const Variant& v, DriveProgressItems& items) {
+    std::vector<uint8_t> skip(items.count(), 0);
+    return progress::runScreen(terminal, v, items, skip);
 }
 
 } // namespace
 
-int displayRebuildProgress(CpController* context, ArrayList<PdIdListObject*>* drives) {
-    RaidManager* manager = context ? RaidManager::getInstance(context->getController()) : nullptr;
+int displayRebuildProgress(CpController* context, ArrayList<PdIdListObject*>* drives, ProgressTerminal& terminal) {
+    const Variant& v = progress::variant(VariantId::DriveRebuild);
+    RaidManager* manager = managerOf(context);
     if (!manager)
         return -1;
-    std::vector<ShownDrive> shown;
+    std::vector<DriveProgressItems::Drive> shown;
     bool refused = false;
     for (unsigned char i = 0; drives && i < drives->getCount(); ++i) {
         uint16_t enclosure = drives->get(i)->getEnclId();
         const uint8_t slot = drives->get(i)->getSlotId();
-        int status = resolveEnclosureId(context, &enclosure);
+        int status = 0;
+        PhysicalDevice* drive = resolveDrive(context, manager, &enclosure, slot, &status);
         if (status != 0)
             return status;
-        EnclSlotId address(enclosure, slot);
-        PhysicalDevice* drive = manager->findPhysicalDevice(&address);
         if (!drive)
             continue;
         // A drive whose record cannot be read is taken as not rebuilding.
-        PdProgress progress;
-        progress.read(drive);
-        if (progress.running(kRebuild.bit) && !progress.suspended(kRebuild.bit)) {
+        PdProgress record;
+        record.read(drive);
+        if (progress::runningBeforeScreen(v, record.bytes)) {
             shown.push_back({drive, enclosure, slot});
             continue;
         }
         refused = true;
-        if (progress.suspended(kRebuild.bit))
-            CtMessage::print(MSG_TEXT, "PD is in Suspend Stage :- ");
-        CtMessage::print(MsgNotRebuilding, formatEnclosureId(enclosure), slot);
+        if (record.suspended(v.suspendedBit))
+            CtMessage::print(MSG_TEXT, v.suspendedText);
+        CtMessage::print(v.idleMessage, formatEnclosureId(enclosure), slot);
     }
     if (refused)
-        pauseAfterRefusal();
-    return shown.empty() ? 0 : runDisplay(context, kRebuild, shown);
+        terminal.pause(kRefusalPause);
+    if (shown.empty())
+        return 0;
+    DriveProgressItems items(shown);
+    return showDrives(terminal, v, items);
 }
 
-int displayCopyBackProgress(CpController* context, uint8_t adapter, ArrayList<PdIdListObject*>* drives) {
-    RaidManager* manager = context ? RaidManager::getInstance(context->getController()) : nullptr;
+int displayCopyBackProgress(CpController* context, uint8_t adapter, ArrayList<PdIdListObject*>* drives,
+                            ProgressTerminal& terminal) {
+    const Variant& v = progress::variant(VariantId::DriveCopyback);
+    RaidManager* manager = managerOf(context);
     if (!manager || !drives || drives->getCount() == 0)
         return -1;
     uint16_t enclosure = drives->get(0)->getEnclId();
     const uint8_t slot = drives->get(0)->getSlotId();
-    int status = resolveEnclosureId(context, &enclosure);
+    int status = 0;
+    PhysicalDevice* drive = resolveDrive(context, manager, &enclosure, slot, &status);
     if (status != 0)
         return status;
-    EnclSlotId address(enclosure, slot);
-    PhysicalDevice* drive = manager->findPhysicalDevice(&address);
     if (!drive) {
         CtMessage::print(MsgDriveNotFound, adapter, formatEnclosureId(enclosure), slot);
         return -1;
     }
-    PdProgress progress;
-    progress.read(drive);
-    if (progress.running(kCopyBack.bit) && !progress.suspended(kCopyBack.bit))
-        return runDisplay(context, kCopyBack, {{drive, enclosure, slot}});
-    if (progress.suspended(kCopyBack.bit))
-        CtMessage::print(MSG_TEXT, "PD-Copyback is in Suspend Stage\n");
+    PdProgress record;
+    record.read(drive);
+    if (progress::runningBeforeScreen(v, record.bytes)) {
+        DriveProgressItems items({{drive, enclosure, slot}});
+        return showDrives(terminal, v, items);
+    }
+    // Suspended: its own text alone; else the not-in-copyback text.
+    if (record.suspended(v.suspendedBit))
+        CtMessage::print(MSG_TEXT, v.suspendedText);
     else
-        CtMessage::print(MsgNotInCopyBack);
-    pauseAfterRefusal();
+        CtMessage::print(v.idleMessage);
+    terminal.pause(kRefusalPause);
     return 0;
 }
 
-int displayClearProgress(CpController* context, ArrayList<EnclSlotId*>* drives) {
-    RaidManager* manager = context ? RaidManager::getInstance(context->getController()) : nullptr;
+int displayClearProgress(CpController* context, ArrayList<EnclSlotId*>* drives, ProgressTerminal& terminal) {
+    const Variant& v = progress::variant(VariantId::DriveClear);
+    RaidManager* manager = managerOf(context);
     if (!manager)
         return -1;
-    std::vector<ShownDrive> shown;
+    std::vector<DriveProgressItems::Drive> shown;
     for (unsigned char i = 0; drives && i < drives->getCount(); ++i) {
         uint16_t enclosure = drives->get(i)->getEnclosureId();
         const uint8_t slot = drives->get(i)->getSlot();
-        int status = resolveEnclosureId(context, &enclosure);
+        int status = 0;
+        PhysicalDevice* drive = resolveDrive(context, manager, &enclosure, slot, &status);
         if (status != 0)
             return status;
-        EnclSlotId address(enclosure, slot);
-        PhysicalDevice* drive = manager->findPhysicalDevice(&address);
         if (!drive)
             return -1;
-        PdProgress progress;
-        progress.read(drive);
-        if (!progress.running(kClear.bit)) {
-            CtMessage::print(MsgNotClearing, formatEnclosureId(enclosure), slot);
+        PdProgress record;
+        record.read(drive);
+        if (!record.running(v.activeBit)) {
+            CtMessage::print(v.idleMessage, formatEnclosureId(enclosure), slot);
             return -1;
         }
         shown.push_back({drive, enclosure, slot});
     }
-    return shown.empty() ? 0 : runDisplay(context, kClear, shown);
+    if (shown.empty())
+        return 0;
+    ClearProgressItems items(manager, shown);
+    return showDrives(terminal, v, items);
 }

@@ -6,6 +6,7 @@
 #include "DriveReport.h"
 #include "PdOperationSupport.h"
 #include "PdProgressDisplay.h"
+#include "core/ProgressTerminal.h"
 #include "Adapter.h"
 #include "PhysicalDevice.h"
 #include "RaidManager.h"
@@ -45,13 +46,13 @@ void showProgress(PhysicalDevice* drive, const char* enclosure, uint8_t slot, in
     *status = progress.read(drive);
     if (*status != 0)
         return;
-    if (!progress.running(pdprogress::RebuildBit))
+    if (!progress.running(progress::pdrec::Rebuild))
         CtMessage::print(MsgNotRebuilding, enclosure, slot);
-    else if (progress.suspended(pdprogress::RebuildBit))
+    else if (progress.suspended(progress::pdrec::Rebuild))
         CtMessage::print(MSG_TEXT, "PD-Rebuild is in Suspend Stage\n");
     else
-        CtMessage::print(MsgProgress, enclosure, slot, progressPercent(progress.progress(pdprogress::RebuildPair)),
-                         progressMinutes(progress.elapsed(pdprogress::RebuildPair)));
+        CtMessage::print(MsgProgress, enclosure, slot, progressPercent(progress.progress(progress::pdrec::RebuildPair)),
+                         progressMinutes(progress.elapsed(progress::pdrec::RebuildPair)));
 }
 
 void reportStartStop(int status, bool start, uint8_t adapter, const char* enclosure, uint8_t slot) {
@@ -74,8 +75,10 @@ public:
             return -1;
         }
         const uint16_t operation = rebuild->getOperation();
-        if (operation == TOKEN_PROGDSPLY)
-            return displayRebuildProgress(context, rebuild->drives);
+        if (operation == TOKEN_PROGDSPLY) {
+            CursesTerminal terminal;
+            return displayRebuildProgress(context, rebuild->drives, terminal);
+        }
         RaidManager* manager = raidManagerOf(context, adapterNumber);
         if (!manager)
             return -1;
