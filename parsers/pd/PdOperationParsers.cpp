@@ -54,18 +54,7 @@ PdDriveOperationParser::~PdDriveOperationParser() {
 int PdDriveOperationParser::onCommandWord(TokenList* tokens, unsigned char position) {
     if (takeKeyword(tokens, position, commandWord) != 0)
         return -1;
-    for (unsigned int at = position + 1u;; ++at) {
-        Token* token = ParserUtil::tokenAt(tokens, at);
-        if (!token)
-            break;
-        if (!isOperationWord(token->getId()))
-            continue;
-        if (operation != 0)
-            return -1;
-        token->setConsumed(1);
-        operation = token->getId();
-    }
-    return operation != 0 ? 0 : -1;
+    return ParserUtil::takeSoleOperation(tokens, position + 1u, isOperationWord, &operation);
 }
 
 int PdDriveOperationParser::onDriveList(TokenList* tokens, unsigned char position) {
