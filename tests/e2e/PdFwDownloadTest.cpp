@@ -153,6 +153,41 @@ TEST(PdFwDownloadTest, ABridgeDriveGetsTheImageTypeAsBufferId) {
     EXPECT_EQ(kRevision, driveAt(loadState(*h).controllers[0], 1).firmware);
 }
 
+// The whole image in one WRITE BUFFER mode 5: asked for with -mode 5, or after a chunk the drive
+// refused (a bridge drive takes no chunk without its image type).
+struct WholeCase {
+    const char* name;
+    const char* setting;
+    const char* line;
+    std::vector<std::string> cdbs;
+};
+
+void PrintTo(const WholeCase& c, std::ostream* os) { *os << c.name; }
+
+class WholeImageTest : public ::testing::TestWithParam<WholeCase> {};
+
+TEST_P(WholeImageTest, OneTransferInstallsTheImage) {
+    const WholeCase& c = GetParam();
+    std::unique_ptr<EmuHost> h = plainHost().copy(std::string("fwdl-whole-") + c.name);
+    writeImage(*h, "fw.img", kImageSize);
+    if (*c.setting)
+        h->emu(words(std::string("set ") + c.setting));
+    h->emu(words("journal clear"));
+    clitest::Result r = h->cli(words(c.line));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    EXPECT_EQ(c.cdbs, transferCdbs(*h));
+    EXPECT_EQ(kRevision, driveAt(loadState(*h).controllers[0], 1).firmware);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Whole, WholeImageTest,
+    ::testing::Values(WholeCase{"Mode5", "", "-PdFwDownload -PhysDrv[32:1] -f fw.img -mode 5 -a0",
+                                {"3b05000000000103e800000000000000"}},
+                      WholeCase{"AfterARefusedChunk", "controllers.0.drives.1.bridge true",
+                                "-PdFwDownload -PhysDrv[32:1] -f fw.img -a0",
+                                {"3b070000000000800000000000000000", "3b05000000000103e800000000000000"}}),
+    [](const ::testing::TestParamInfo<WholeCase>& info) { return std::string(info.param.name); });
+
 // A controller busy with another download: seven waits of 30 seconds, then the failure.
 TEST(PdFwDownloadTest, SevenBusyAnswersEndWithTheBusyStatus) {
     std::unique_ptr<EmuHost> h = plainHost().copy("fwdl-busy");

@@ -75,6 +75,11 @@ TEST_P(DriveDisplayRun, FollowsTheOperationToItsEnd) {
     EXPECT_EQ("", clitest::missingInOrder(r.out, {kOpenScreen, c.title, kHeader, kHint, "Exit Code: 0x00"})) << r.out;
     for (int slot : c.slots)
         EXPECT_NE(std::string::npos, r.out.find(fullLine(slot))) << slot << "\n" << r.out;
+    // The title, header and prompt go through the message printer and so into the output log; the
+    // drive lines go to the terminal alone.
+    const std::string log = clitest::readFile(h.dir() + "/NorvSAS.log");
+    EXPECT_EQ("", clitest::missingInOrder(log, {c.title, kHeader, kHint})) << log;
+    EXPECT_EQ(std::string::npos, log.find("100 %")) << log;
     JournalTicks t = journalTicks(h, kProgressRecord);
     EXPECT_EQ(c.reads, t.progressReads);
     EXPECT_EQ(30, t.sleeps);
