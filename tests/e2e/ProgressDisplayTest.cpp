@@ -3,6 +3,7 @@
 // display that ends with its operation takes no wall-clock time.
 #include "support/EmuState.h"
 #include "support/HostTemplate.h"
+#include "support/TerminalRun.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,12 @@
 namespace {
 
 using clitest::EmuHost;
+using clitest::haveScript;
+using clitest::journalTicks;
+using clitest::JournalTicks;
+using clitest::occurrences;
+using clitest::onTerminal;
+using clitest::operationRuns;
 using clitest::Result;
 using clitest::words;
 
@@ -22,70 +29,6 @@ const char kTitle[] = " Progress of Virtual Drives...\n";
 const char kHeader[] = "  Virtual Drive #              Percent Complete                       Time Elps";
 const char kHint[] = "    Press <ESC> key to quit...";
 const char kTerminalFailed[] = "Failed to set up the terminal for the progress display.\n";
-
-bool haveScript() { return clitest::fileExists("/usr/bin/script"); }
-
-// NorvCli LINE on a pseudo-terminal of `script`, standard input read from a file holding INPUT,
-// TERM set to TERM (unset when empty). Its output without carriage returns.
-Result onTerminal(const EmuHost& h, const std::string& line, const std::string& input,
-                  const std::string& term = "xterm") {
-    std::string inputFile = h.dir() + "/keys.in";
-    clitest::writeFile(inputFile, input);
-    std::string launcher = NORVCLI_LAUNCHER;
-    std::string program = (term.empty() ? "env -u TERM " : "env TERM=" + term + " ") +
-                          (launcher.empty() ? "" : launcher + " ") + NORVCLI_BIN;
-    std::string scriptCall = "exec script -qec '" + program + " " + line + "' /dev/null < " + inputFile;
-    Result r = clitest::runProgram("/bin/sh", {"-c", scriptCall}, h.dir(),
-                                   {{"NORVCLI_EMULATOR", h.stateFile()}, {"TERM", "xterm"}, {"SHELL", "/bin/sh"}});
-    // The terminal turns each line end into a carriage return and a line end.
-    std::string out;
-    for (char c : r.out)
-        if (c != '\r')
-            out += c;
-    r.out = out;
-    return r;
-}
-
-size_t occurrences(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
-// The tick (sleeps before it) of every progress read in the journal, and the sleeps of one second.
-struct JournalTicks {
-    std::vector<int> progressReads;
-    int sleeps = 0;
-    int longSleeps = 0;
-};
-JournalTicks journalTicks(const EmuHost& h) {
-    JournalTicks t;
-    std::string all = h.emu(words("journal show")).out;
-    size_t at = 0;
-    while (at < all.size()) {
-        size_t end = all.find('\n', at);
-        if (end == std::string::npos)
-            end = all.size();
-        std::string line = all.substr(at, end - at);
-        if (line.find("opcode 0x03080000 ") != std::string::npos)
-            t.progressReads.push_back(t.sleeps);
-        else if (line == "shell sleep 1")
-            ++t.sleeps;
-        else if (line == "shell sleep 5")
-            ++t.longSleeps;
-        at = end + 1;
-    }
-    return t;
-}
-
-bool operationRuns(const EmuHost& h, const std::string& kind, uint32_t target) {
-    emu::Host host = clitest::loadState(h);
-    for (const emu::Operation& op : host.controllers[0].operations)
-        if (op.kind == kind && op.target == target)
-            return true;
-    return false;
-}
 
 std::string bar(const std::string& done, const std::string& percent, const std::string& rest) {
     return done + percent + rest;
