@@ -62,6 +62,8 @@ int scsiPassThrough(Host& host, Controller& c, uint32_t hostNumber, uint8_t* fr,
     uint8_t status = runScsi(ctx, rq);
     fr[frame::Status] = status;
     call.status = status;
+    // A drive that took a firmware image keeps it.
+    call.stateChanged = call.stateChanged || ctx.changed;
     return 0;
 }
 

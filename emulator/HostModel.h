@@ -385,6 +385,27 @@ template <class Io> void describe(Io& io, DriveStatistics& r) {
 }
 const size_t kHistogramBins = 38, kLongestCommands = 10, kLongCommandCdb = 16;
 
+// A drive firmware download the controller was told of: the prepared image size and transfer
+// count, and what has arrived of it (the first four bytes become the drive's firmware revision).
+struct DriveFirmwareDownload {
+    bool prepared = false;
+    uint32_t size = 0;
+    uint32_t transfers = 0;
+    uint32_t received = 0;      // bytes
+    uint32_t chunks = 0;        // transfers
+    std::string revision;       // the image's first four bytes
+    bool awaitingActivation = false;
+};
+template <class Io> void describe(Io& io, DriveFirmwareDownload& r) {
+    io.field("prepared", r.prepared);
+    io.field("size", r.size);
+    io.field("transfers", r.transfers);
+    io.field("received", r.received);
+    io.field("chunks", r.chunks);
+    io.field("revision", r.revision);
+    io.field("awaitingActivation", r.awaitingActivation);
+}
+
 struct Drive {
     uint32_t deviceId = 0;
     uint32_t sequence = 1;
@@ -419,6 +440,11 @@ struct Drive {
     int32_t primaryDefects = 0;
     int32_t grownDefects = 0;
     std::string keyId;         // the key id of the key that secured it
+    bool bridge = false;       // a SATA drive behind a SAS-SATA bridge
+    // The drive allowed-operations block (bit 16: firmware download), answered when the
+    // controller offers the query.
+    uint32_t allowedOpsBlock = 0x10000;
+    DriveFirmwareDownload download;
 };
 // The blocks a drive offers: the raw size less the reserved area, coerced down to whole MiB.
 inline uint64_t nonCoercedBlocks(const Drive& d) { return d.rawBlocks > 0x10000 ? d.rawBlocks - 0x10000 : 0; }
@@ -455,6 +481,9 @@ template <class Io> void describe(Io& io, Drive& r) {
     io.field("primaryDefects", r.primaryDefects);
     io.field("grownDefects", r.grownDefects);
     io.field("keyId", r.keyId);
+    io.field("bridge", r.bridge);
+    io.field("allowedOpsBlock", r.allowedOpsBlock);
+    io.field("download", r.download);
 }
 
 // One entry of the battery's learn-mode list.
@@ -871,6 +900,10 @@ struct Operation {
     bool suspended = false;
     uint64_t suspendedAt = 0;
     uint64_t suspendedSeconds = 0;
+    // A copyback's destination drive (0xFFFF none) and the state it had before, which a stop
+    // gives back to it.
+    uint32_t partner = 0xFFFF;
+    std::string partnerState;
 };
 template <class Io> void describe(Io& io, Operation& r) {
     io.field("kind", r.kind);
@@ -881,6 +914,8 @@ template <class Io> void describe(Io& io, Operation& r) {
     io.field("suspended", r.suspended);
     io.field("suspendedAt", r.suspendedAt);
     io.field("suspendedSeconds", r.suspendedSeconds);
+    io.field("partner", r.partner);
+    io.field("partnerState", r.partnerState);
 }
 
 // The option ROM's settings (the BIOS data record).

@@ -37,6 +37,23 @@ public:
     // VALUE and returns 0. Otherwise -1, nothing consumed: a typed number is never cut to fit.
     static int takeNumber(TokenList* tokens, unsigned int position, int32_t min, int32_t max,
                           int32_t* value);
+
+    // The one operation word of a line, wherever it stands after position FROM: the token whose
+    // code IS_OPERATION(code) accepts is marked consumed and its code stored in *OPERATION (0
+    // before). 0; -1 when there is none, or a second one.
+    template <class IsOperation>
+    static int takeSoleOperation(TokenList* tokens, unsigned int from, IsOperation isOperation, uint16_t* operation) {
+        for (unsigned int at = from; at < tokens->getCount(); ++at) {
+            Token* token = tokenAt(tokens, at);
+            if (token == 0 || !isOperation(token->getId()))
+                continue;
+            if (*operation != 0)
+                return -1;
+            token->setConsumed(1);
+            *operation = token->getId();
+        }
+        return *operation != 0 ? 0 : -1;
+    }
 };
 
 #endif

@@ -28,6 +28,7 @@
 #include "parsers/pd/DpmStatParser.h"
 #include "parsers/pd/DriveMappingParsers.h"
 #include "parsers/pd/PdInfoParsers.h"
+#include "parsers/pd/PdOperationParsers.h"
 #include "parsers/pd/PdStateParsers.h"
 #include "parsers/pd/SecureEraseParser.h"
 #include "parsers/pd/SecurityParsers.h"
@@ -50,6 +51,7 @@ static ParserFactoryRegistration<PdMakeSystemParser> pdMakeSystemParserRegistrat
 static ParserFactoryRegistration<PdHspParser> pdHspParserRegistration;
 static ParserFactoryRegistration<PdListParser> pdListParserRegistration;
 static ParserFactoryRegistration<PdPrpRmvParser> pdPrpRmvParserRegistration;
+static ParserFactoryRegistration<PdClearParser> pdClearParserRegistration;
 static ParserFactoryRegistration<LdDelParser> ldDelParserRegistration;
 static ParserFactoryRegistration<FreeSpaceInfoParser> freeSpaceInfoParserRegistration;
 static ParserFactoryRegistration<CfgSpanAddParser> cfgSpanAddParserRegistration;
@@ -59,6 +61,7 @@ static ParserFactoryRegistration<LdInfoParser> ldInfoParserRegistration;
 static ParserFactoryRegistration<LdPropParser> ldPropParserRegistration;
 static ParserFactoryRegistration<LdOperationParser> ldOperationParserRegistration;
 static ParserFactoryRegistration<AdpFlashParser> adpFlashParserRegistration;
+static ParserFactoryRegistration<PdRbldParser> pdRbldParserRegistration;
 static ParserFactoryRegistration<ObjNumberParser> objNumberParserRegistration;
 static ParserFactoryRegistration<AdpBiosParser> adpBiosParserRegistration;
 static ParserFactoryRegistration<AdpBootDriveParser> adpBootDriveParserRegistration;
@@ -76,6 +79,7 @@ static ParserFactoryRegistration<MuxModeParser> muxModeParserRegistration;
 static ParserFactoryRegistration<PhyErrorCtParser> phyErrorCtParserRegistration;
 static ParserFactoryRegistration<PdMappingParser> pdMappingParserRegistration;
 static ParserFactoryRegistration<AdpCCSchedParser> adpCCSchedParserRegistration;
+static ParserFactoryRegistration<PdCopyBackParser> pdCopyBackParserRegistration;
 static ParserFactoryRegistration<AdpCacheFlushParser> adpCacheFlushParserRegistration;
 static ParserFactoryRegistration<AdpAutoRbldParser> adpAutoRbldParserRegistration;
 static ParserFactoryRegistration<AdpCountParser> adpCountParserRegistration;
@@ -89,6 +93,7 @@ static ParserFactoryRegistration<AdPdKeyIDGetSetParser> adPdKeyIDGetSetParserReg
 static ParserFactoryRegistration<CliVersionParser> cliVersionParserRegistration;
 static ParserFactoryRegistration<AdpDiagParser> adpDiagParserRegistration;
 static ParserFactoryRegistration<AdpGetPciInfoParser> adpGetPciInfoParserRegistration;
+static ParserFactoryRegistration<PdFwDownloadParser> pdFwDownloadParserRegistration;
 static ParserFactoryRegistration<AdpAllInOneLogParser> adpAllInOneLogParserRegistration;
 static ParserFactoryRegistration<LdBBMClearParser> ldBBMClearParserRegistration;
 static ParserFactoryRegistration<LdExpansionInfoParser> ldExpansionInfoParserRegistration;

@@ -1,5 +1,7 @@
 #include "AdapterCpSupport.h"
 
+#include "core/CtMessage.h"
+#include "core/MessageCatalog.h"
 #include "raid/Adapter.h"
 
 #include <string.h>
@@ -14,6 +16,18 @@ int copyKeptRecord(Adapter* adapter, KeptRecord get, uint8_t* buffer, size_t siz
     if (status == 0)
         memcpy(buffer, record, size);
     return status;
+}
+
+int requireBgSuspendResume(Adapter* adapter) {
+    uint8_t supported = 0;
+    int status = adapter->isBgOpSuspendResumeSupported(&supported);
+    if (status != 0)
+        return status;
+    if (!supported) {
+        CtMessage::print(MSG_TEXT, "FW Not Allowed Suspend-Resume on BG Operations.\n");
+        return -1;
+    }
+    return 0;
 }
 
 } // namespace adaptercp

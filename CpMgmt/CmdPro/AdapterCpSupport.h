@@ -2,7 +2,7 @@
 #define NORVCLI_CPMGMT_CMDPRO_ADAPTERCPSUPPORT_H
 
 // Copies of the records the adapter keeps, for the controller-level processors that read them
-// field by field.
+// field by field, and the controller's support for suspending background operations.
 
 #include <stddef.h>
 #include <stdint.h>
@@ -15,6 +15,11 @@ namespace adaptercp {
 // status of the read, -1 when the adapter has no record to give; BUFFER is left alone then.
 typedef int (Adapter::*KeptRecord)(const uint8_t** out);
 int copyKeptRecord(Adapter* adapter, KeptRecord get, uint8_t* buffer, size_t size);
+
+// Whether the controller suspends and resumes background operations: 0 when it does; the status
+// of the query when that fails (nothing printed); -1 after "FW Not Allowed Suspend-Resume on BG
+// Operations." when it does not.
+int requireBgSuspendResume(Adapter* adapter);
 
 } // namespace adaptercp
 

@@ -1,6 +1,7 @@
 // -AdpPR: the controller's patrol read, which reads every configured drive to find media errors.
 // Its mode, delay, start time, concurrency and SSD participation live in the firmware's
 // patrol-read properties; start, stop, suspend and resume are firmware commands of their own.
+#include "AdapterCpSupport.h"
 #include "LdReportSupport.h"
 
 #include "Adapter.h"
@@ -270,14 +271,9 @@ int AdpPatrolReadCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     if (operation == TOKEN_SUSPEND || operation == TOKEN_RESUME) {
-        uint8_t supported = 0;
-        status = adapter->isBgOpSuspendResumeSupported(&supported);
+        status = adaptercp::requireBgSuspendResume(adapter);
         if (status != 0)
             return status;
-        if (!supported) {
-            CtMessage::print(MSG_TEXT, "FW Not Allowed Suspend-Resume on BG Operations.\n");
-            return -1;
-        }
     }
     for (const ModeRow& row : kModes)
         if (row.token == operation)

@@ -309,14 +309,17 @@ Record pdProgressRecord(const Host& h, const Controller& c, uint32_t deviceId) {
     Record r(pdp::Size);
     uint32_t running = 0, suspended = 0;
     for (const Operation& op : c.operations) {
-        if (op.target != deviceId)
+        // A copyback shows on both of its drives.
+        if (op.target != deviceId && !(op.kind == "pd-copyback" && op.partner == deviceId))
             continue;
         for (const DriveOperationKind& k : kDriveOperations) {
             if (op.kind != k.kind)
                 continue;
-            uint64_t elapsed = h.clock.seconds > op.startedAt ? h.clock.seconds - op.startedAt : 0;
+            const uint64_t elapsed = operationRunningSeconds(h, op);
             running |= 1u << k.bit;
-            r.put16(k.pair, op.progress > 0xFFFF ? 0xFFFF : op.progress);
+            if (op.suspended)
+                suspended |= 1u << k.bit;
+            r.put16(k.pair, operationProgress(h, op));
             r.put16(k.pair + 2, elapsed > 0xFFFF ? 0xFFFF : elapsed);
         }
     }

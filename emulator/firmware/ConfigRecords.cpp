@@ -41,7 +41,7 @@ enum : size_t {
     PdType = 0x0BD, PathCount = 0x0C0, Connector0 = 0x0C2, SasAddress0 = 0x0C8, RawSize = 0x0E8,
     NonCoercedSize = 0x0F0, CoercedSize = 0x0F8, EnclosureId = 0x100, EnclosureIndex = 0x102, Slot = 0x103,
     PowerState = 0x166, EnclosurePosition = 0x167, AllowedOps = 0x168, CopyBackPartner = 0x16C, Security = 0x170, MediaType = 0x172,
-    Interface = 0x191, Temperature = 0x192, SectorSize = 0x194,
+    Bridge = 0x190, Interface = 0x191, Temperature = 0x192, SectorSize = 0x194,
     // Last successful diagnostics: year (16 bits), month (0: never), day, hour, minute, second.
     Diagnostics = 0x19C, DiagYear = 0, DiagMonth = 2, DiagDay = 3, DiagHour = 4, DiagMinute = 5, DiagSecond = 6,
     Identification = 0x064, IdentificationWidth = 64, EnclosurePartner = 0x16E,
@@ -213,9 +213,10 @@ uint8_t readPdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
     r.put8(pd::Slot, d->slot);
     r.put8(pd::PowerState, d->powerState);
     r.put16(pd::CopyBackPartner, 0xFFFF);
-    r.put32(pd::AllowedOps, driveSecurityAllowedOps(*d));
+    r.put32(pd::AllowedOps, driveSecurityAllowedOps(*d) | driveOperationAllowedOps(c, d->deviceId));
     r.put8(pd::Security, d->security);
     r.put8(pd::MediaType, d->media == "SSD" ? 1 : 0);
+    r.put8(pd::Bridge, d->bridge ? 1 : 0);
     r.put8(pd::Interface, type);
     r.put8(pd::Temperature, d->temperature);
     r.put16(pd::SectorSize, d->sectorSize);
@@ -239,7 +240,7 @@ uint8_t readPdAllowedOps(FirmwareContext& ctx, DcmdRequest& rq) {
     if (!d)
         return FwDeviceNotFound;
     Record r(4);
-    r.put32(0, driveEraseAllowedOps(ctx.controller, *d));
+    r.put32(0, d->allowedOpsBlock | driveEraseAllowedOps(ctx.controller, *d));
     return answer(rq, r);
 }
 

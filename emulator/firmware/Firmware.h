@@ -83,6 +83,18 @@ LogicalDrive* findLogicalDrive(Controller& c, uint32_t targetId);
 uint64_t operationRunningSeconds(const Host& h, const Operation& op);
 uint32_t operationProgress(const Host& h, const Operation& op);
 bool settleOperations(const Host& h, Controller& c);
+// The engine's bookkeeping: the operation of KIND on TARGET (null when none runs), its removal,
+// a new one started now (DURATION 0: the kind's default), and a suspension (SUSPEND true) or
+// resumption; false when OP is already in that condition.
+Operation* findOperation(Controller& c, const char* kind, uint32_t target);
+void removeOperation(Controller& c, const Operation* op);
+Operation& startOperation(FirmwareContext& ctx, const char* kind, uint32_t target, uint64_t duration = 0);
+bool suspendOperation(FirmwareContext& ctx, Operation& op, bool suspend);
+// What an ended drive operation (rebuild, clear, copyback) leaves behind (DriveOperations.cpp).
+void completeDriveOperation(Controller& c, const Operation& op);
+// The allowed-operations bits of a drive that its running rebuild or copyback decides: 20 and 21
+// suspend and resume of a rebuild, 22 and 23 of a copyback.
+uint32_t driveOperationAllowedOps(const Controller& c, uint32_t deviceId);
 // Takes the logical drive with TARGETID out of the configuration with its operations, and the
 // arrays and dedicated spares only it used (ConfigDelete.cpp).
 void removeLogicalDrive(Controller& c, uint32_t targetId);
@@ -115,6 +127,11 @@ struct ScsiRequest {
 
 // Firmware status of a pass-through whose device answered CHECK CONDITION.
 const uint8_t FwScsiError = 0x2D;
+
+// The drive firmware download's transfers: WRITE BUFFER, and ATA DOWNLOAD MICROCODE through
+// ATA PASS-THROUGH (12) (DriveFirmwareDownload.cpp).
+uint8_t driveWriteBuffer(FirmwareContext& ctx, ScsiRequest& rq, Drive& d);
+uint8_t driveDownloadMicrocode(FirmwareContext& ctx, ScsiRequest& rq, Drive& d);
 
 // Runs one pass-through on the device whose device id has the target id as its low byte;
 // returns the firmware status byte.

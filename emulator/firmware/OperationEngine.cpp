@@ -1,7 +1,8 @@
 // The operation engine of the emulated firmware: long operations run on the virtual clock. Their
 // progress is computed from the clock on every read and their completion is applied the next
 // time the firmware is asked anything, so nothing has to run between two commands. Further kinds
-// (reconstruction, secure erase, drive operations) add a row to kKinds with their own effect.
+// add a row to kKinds with their own effect. The drive operations (rebuild, clear, copyback; their
+// requests in DriveOperations.cpp) and the secure erase of drives run here too, on the device id.
 #include "Firmware.h"
 
 #include "emulator/ConfigBuilder.h"
@@ -74,6 +75,9 @@ const Kind kKinds[] = {
     {"ld-bgi", 60, leaveConsistent},
     {"ld-init", 60, leaveConsistent},
     {"ld-recon", 120, nullptr},
+    {"pd-rebuild", 180, completeDriveOperation},
+    {"pd-clear", 180, completeDriveOperation},
+    {"pd-copyback", 180, completeDriveOperation},
     {kPdErase, 60, eraseEnded},
     {kLdErase, 60, eraseEnded},
     {kLdEraseDeleting, 60, deleteErasedLd},
@@ -86,33 +90,17 @@ const Kind* kindOf(const Operation& op) {
     return nullptr;
 }
 
-Operation* findOperation(Controller& c, const char* kind, uint32_t target) {
-    for (Operation& op : c.operations)
-        if (op.kind == kind && op.target == target)
-            return &op;
-    return nullptr;
-}
 
 bool runsOn(const Controller& c, uint32_t target) {
     return std::any_of(c.operations.begin(), c.operations.end(),
                        [&](const Operation& op) { return op.target == target && op.kind.compare(0, 3, "ld-") == 0; });
 }
 
-void removeOperation(Controller& c, const Operation* op) {
-    c.operations.erase(c.operations.begin() + (op - c.operations.data()));
-}
 
 uint32_t targetOf(const DcmdRequest& rq) { return rq.mailbox[0]; }
 uint8_t valueOf(const DcmdRequest& rq) { return rq.mailbox[4]; }
 
-void start(FirmwareContext& ctx, const char* kind, uint32_t target) {
-    Operation op;
-    op.kind = kind;
-    op.target = target;
-    op.startedAt = ctx.host.clock.seconds;
-    ctx.controller.operations.push_back(op);
-    ctx.changed = true;
-}
+void start(FirmwareContext& ctx, const char* kind, uint32_t target) { startOperation(ctx, kind, target); }
 
 uint8_t startCheck(FirmwareContext& ctx, DcmdRequest& rq) {
     LogicalDrive* l = findLogicalDrive(ctx.controller, targetOf(rq));
@@ -182,17 +170,8 @@ uint8_t suspendResumeBg(FirmwareContext& ctx, DcmdRequest& rq) {
         op = findOperation(c, "ld-bgi", l->targetId);
     if (!op)
         return FwNothingRunning;
-    if (op->suspended == !resume)
+    if (!suspendOperation(ctx, *op, !resume))
         return FwOperationNotPossible;
-    uint64_t now = ctx.host.clock.seconds;
-    if (resume) {
-        op->suspendedSeconds += now > op->suspendedAt ? now - op->suspendedAt : 0;
-        op->suspended = false;
-    } else {
-        op->suspended = true;
-        op->suspendedAt = now;
-    }
-    ctx.changed = true;
     return FwOk;
 }
 
@@ -277,6 +256,43 @@ const DcmdRow kEngineCommands[] = {
 DcmdTableRegistration registerEngineCommands(kEngineCommands, sizeof kEngineCommands / sizeof kEngineCommands[0]);
 
 } // namespace
+
+Operation* findOperation(Controller& c, const char* kind, uint32_t target) {
+    for (Operation& op : c.operations)
+        if (op.kind == kind && op.target == target)
+            return &op;
+    return nullptr;
+}
+
+void removeOperation(Controller& c, const Operation* op) {
+    c.operations.erase(c.operations.begin() + (op - c.operations.data()));
+}
+
+Operation& startOperation(FirmwareContext& ctx, const char* kind, uint32_t target, uint64_t duration) {
+    Operation op;
+    op.kind = kind;
+    op.target = target;
+    op.startedAt = ctx.host.clock.seconds;
+    op.duration = duration;
+    ctx.controller.operations.push_back(op);
+    ctx.changed = true;
+    return ctx.controller.operations.back();
+}
+
+bool suspendOperation(FirmwareContext& ctx, Operation& op, bool suspend) {
+    if (op.suspended == suspend)
+        return false;
+    uint64_t now = ctx.host.clock.seconds;
+    if (!suspend) {
+        op.suspendedSeconds += now > op.suspendedAt ? now - op.suspendedAt : 0;
+        op.suspended = false;
+    } else {
+        op.suspended = true;
+        op.suspendedAt = now;
+    }
+    ctx.changed = true;
+    return true;
+}
 
 LogicalDrive* findLogicalDrive(Controller& c, uint32_t targetId) {
     for (LogicalDrive& l : c.config.logicalDrives)

@@ -10,8 +10,9 @@ namespace {
 
 enum : uint8_t {
     OpInquiry = 0x12, OpReadDefectData12 = 0xB7, OpReceiveDiagnostic = 0x1C, OpLogSense = 0x4D, OpAtaPassThrough12 = 0xA1,
-    AtaIdentifyDevice = 0xEC,
+    AtaIdentifyDevice = 0xEC, OpWriteBuffer = 0x3B, AtaDownloadMicrocode = 0x92,
 };
+const size_t kAtaCommand = 9; // the ATA command byte of ATA PASS-THROUGH (12)
 const uint8_t kTypeEnclosure = 0x0D;
 
 // Standard INQUIRY data (96 bytes).
@@ -332,8 +333,8 @@ uint8_t runScsi(FirmwareContext& ctx, ScsiRequest& rq) {
     const Controller& c = ctx.controller;
     if (rq.frameCommand != 4 || rq.lun != 0)
         return FwDeviceNotFound;
-    const Drive* drive = nullptr;
-    for (const Drive& d : c.drives)
+    Drive* drive = nullptr;
+    for (Drive& d : ctx.controller.drives)
         if ((d.deviceId & 0xFF) == rq.targetId && !drive)
             drive = &d;
     const Enclosure* enclosure = nullptr;
@@ -344,7 +345,11 @@ uint8_t runScsi(FirmwareContext& ctx, ScsiRequest& rq) {
     if (drive) {
         switch (op) {
         case OpInquiry: return driveInquiry(rq, *drive);
-        case OpAtaPassThrough12: return ataIdentify(rq, *drive);
+        case OpAtaPassThrough12:
+            if (rq.cdb[kAtaCommand] == AtaDownloadMicrocode)
+                return driveDownloadMicrocode(ctx, rq, *drive);
+            return ataIdentify(rq, *drive);
+        case OpWriteBuffer: return driveWriteBuffer(ctx, rq, *drive);
         case OpLogSense: return logSense(rq, *drive);
         case OpReadDefectData12: return readDefectData(rq, *drive);
         default: return FwScsiError;

@@ -43,16 +43,9 @@ int LdOperationParser::onCommandWord(TokenList* tokens, unsigned char position) 
     if (word == 0)
         return -1;
     word->setConsumed(1);
-    for (unsigned int i = position + 1u; i < tokens->getCount(); ++i) {
-        Token* token = ParserUtil::tokenAt(tokens, i);
-        if (token == 0 || !takesOperation(getCommandCode(), token->getId()))
-            continue;
-        if (operation != 0)
-            return -1;
-        token->setConsumed(1);
-        operation = token->getId();
-    }
-    return operation != 0 ? 0 : -1;
+    const uint16_t command = getCommandCode();
+    return ParserUtil::takeSoleOperation(
+        tokens, position + 1u, [command](uint16_t code) { return takesOperation(command, code); }, &operation);
 }
 
 int LdOperationParser::onFull(TokenList* tokens, unsigned char position) {

@@ -220,6 +220,8 @@ std::vector<KnobCase> knobCases() {
              op.target = drive(h, 0).deviceId;
              op.progress = 32768;
              op.startedAt = h.clock.seconds;
+             // Drive operations advance with the clock: a duration this long holds the half.
+             op.duration = 0xFFFFFFFFull;
              h.controllers[0].operations.push_back(op);
              h.clock.seconds += 120;
          },

@@ -15,57 +15,20 @@
 namespace {
 
 using clitest::EmuHost;
+using clitest::haveScript;
+using clitest::journalTicks;
+using clitest::JournalTicks;
+using clitest::occurrences;
+using clitest::onTerminal;
+using clitest::operationRuns;
 using clitest::Result;
 using clitest::words;
-using clitest::haveScript;
-using clitest::onTerminal;
 
 const char kOpenScreen[] = "\x1b[?1049h"; // xterm's alternate screen, which the display switches to
 const char kTitle[] = " Progress of Virtual Drives...\n";
 const char kHeader[] = "  Virtual Drive #              Percent Complete                       Time Elps";
 const char kHint[] = "    Press <ESC> key to quit...";
 const char kTerminalFailed[] = "Failed to set up the terminal for the progress display.\n";
-
-size_t occurrences(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
-// The tick (sleeps before it) of every progress read in the journal, and the sleeps of one second.
-struct JournalTicks {
-    std::vector<int> progressReads;
-    int sleeps = 0;
-    int longSleeps = 0;
-};
-JournalTicks journalTicks(const EmuHost& h) {
-    JournalTicks t;
-    std::string all = h.emu(words("journal show")).out;
-    size_t at = 0;
-    while (at < all.size()) {
-        size_t end = all.find('\n', at);
-        if (end == std::string::npos)
-            end = all.size();
-        std::string line = all.substr(at, end - at);
-        if (line.find("opcode 0x03080000 ") != std::string::npos)
-            t.progressReads.push_back(t.sleeps);
-        else if (line == "shell sleep 1")
-            ++t.sleeps;
-        else if (line == "shell sleep 5")
-            ++t.longSleeps;
-        at = end + 1;
-    }
-    return t;
-}
-
-bool operationRuns(const EmuHost& h, const std::string& kind, uint32_t target) {
-    emu::Host host = clitest::loadState(h);
-    for (const emu::Operation& op : host.controllers[0].operations)
-        if (op.kind == kind && op.target == target)
-            return true;
-    return false;
-}
 
 std::string bar(const std::string& done, const std::string& percent, const std::string& rest) {
     return done + percent + rest;

@@ -1,12 +1,15 @@
 #ifndef NORVCLI_TESTS_TERMINALRUN_H
 #define NORVCLI_TESTS_TERMINALRUN_H
 
-// NorvCli on a pseudo-terminal: the full-screen progress displays run under `script`, their
-// keys read from a file.
+// The full-screen progress displays on a pseudo-terminal: NorvCli runs under `script` with its
+// input from a file, against an emulated host whose "sleep 1" moves the virtual clock, so a
+// display that ends with its operation takes no wall-clock time.
 
 #include "support/CliRun.h"
+#include "support/EmuState.h"
 
 #include <string>
+#include <vector>
 
 namespace clitest {
 
@@ -31,6 +34,48 @@ inline Result onTerminal(const EmuHost& h, const std::string& line, const std::s
             out += c;
     r.out = out;
     return r;
+}
+
+inline size_t occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// The tick (sleeps before it) of every progress read (PROGRESSOPCODE: the logical-drive record, or
+// 0x02060000 for a drive's) in the journal, the sleeps of one second and those of five.
+struct JournalTicks {
+    std::vector<int> progressReads;
+    int sleeps = 0;
+    int longSleeps = 0;
+};
+inline JournalTicks journalTicks(const EmuHost& h, const std::string& progressOpcode = "0x03080000") {
+    JournalTicks t;
+    std::string all = h.emu(words("journal show")).out;
+    size_t at = 0;
+    while (at < all.size()) {
+        size_t end = all.find('\n', at);
+        if (end == std::string::npos)
+            end = all.size();
+        std::string line = all.substr(at, end - at);
+        if (line.find("opcode " + progressOpcode + " ") != std::string::npos)
+            t.progressReads.push_back(t.sleeps);
+        else if (line == "shell sleep 1")
+            ++t.sleeps;
+        else if (line == "shell sleep 5")
+            ++t.longSleeps;
+        at = end + 1;
+    }
+    return t;
+}
+
+inline bool operationRuns(const EmuHost& h, const std::string& kind, uint32_t target) {
+    emu::Host host = clitest::loadState(h);
+    for (const emu::Operation& op : host.controllers[0].operations)
+        if (op.kind == kind && op.target == target)
+            return true;
+    return false;
 }
 
 } // namespace clitest

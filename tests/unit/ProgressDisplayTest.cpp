@@ -189,6 +189,7 @@ struct Seen {
     Pair pair;
     bool error;
     bool shown;
+    bool zeroIsFull = false; // drawn as a finished operation when its progress is 0
 };
 
 struct LoopCase {
@@ -307,6 +308,66 @@ const LoopCase kLoopCases[] = {
      16,
      0x0c,
      {{14, 0, {32767, 89}, false, true}, {15, 0, {32767, 90}, true, true}}},
+    // The drive operations: a rebuild read on ticks 0, 15 and 30 that ends on the third read.
+    {"DriveRebuildEndsOnARead",
+     VariantId::DriveRebuild,
+     1,
+     {},
+     {{0, {0, {kRead, 0, true, {1000, 10}}}}, {0, {15, {kRead, 0, true, {30000, 25}}}}},
+     {},
+     {{0, 15, 30}},
+     31,
+     0,
+     {{0, 0, {1000, 10}, false, true}, {14, 0, {1000, 24}, false, true}, {29, 0, {30000, 39}, false, true},
+      {30, 0, {65535, 39}, false, true}}},
+    // A rebuild's failed read shows ERROR and ends the screen with its status; a zero progress
+    // stays 0 % for a rebuild.
+    {"DriveRebuildErrorAndZero",
+     VariantId::DriveRebuild,
+     2,
+     {},
+     {{0, {0, {kRead, 0, true, {32767, 75}}}}, {1, {0, {kRead, 0, true, {0, 3}}}},
+      {0, {15, {kReadFailed, 0x0c, false, {0, 0}}}}, {1, {15, {kRead, 0, true, {0, 18}}}},
+      {1, {30, {kReadFailed, 0x0c, false, {0, 0}}}}},
+     {},
+     {{0, 15, 30}, {0, 15, 30}},
+     31,
+     0x0c,
+     {{15, 0, {32767, 90}, true, true}, {15, 1, {0, 18}, false, true}, {30, 1, {0, 33}, true, true}}},
+    // Copyback: a zero progress read after tick 0 is a finished copy and shows 100 %.
+    {"DriveCopybackZeroAfterTheFirstReadIsFull",
+     VariantId::DriveCopyback,
+     1,
+     {},
+     {{0, {0, {kRead, 0, true, {0, 5}}}}, {0, {15, {kRead, 0, true, {0, 20}}}}},
+     {},
+     {{0, 15, 30}},
+     31,
+     0,
+     {{0, 0, {0, 5}, false, true}, {14, 0, {0, 19}, false, true}, {15, 0, {0, 20}, false, true, true}}},
+    // Esc ends a copyback screen after its tick.
+    {"DriveCopybackEsc",
+     VariantId::DriveCopyback,
+     1,
+     {},
+     {{0, {0, {kRead, 0, true, {1000, 10}}}}},
+     {{2, 27}},
+     {{0}},
+     3,
+     0,
+     {{2, 0, {1000, 12}, false, true}}},
+    // Clear: a failed read keeps the entry without ERROR and does not hold the screen open; the
+    // screen is not cleared when it closes.
+    {"DriveClearFailedReadKeepsTheEntry",
+     VariantId::DriveClear,
+     1,
+     {},
+     {{0, {0, {kRead, 0, true, {1000, 10}}}}, {0, {15, {kReadFailed, 0x0c, false, {0, 0}}}}},
+     {},
+     {{0, 15}},
+     16,
+     0x0c,
+     {{14, 0, {1000, 24}, false, true}, {15, 0, {1000, 24}, false, true}}},
 };
 
 void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
@@ -340,7 +401,8 @@ TEST_P(ProgressLoop, Ticks) {
     auto lines = linesByTick(out);
     for (const Seen& s : c.seen) {
         if (s.shown)
-            EXPECT_EQ(lineOf(v, s.item, s.pair, s.error), lines[s.tick][s.item]) << "tick " << s.tick << " item " << s.item;
+            EXPECT_EQ(lineOf(v, s.item, s.pair, s.error, s.zeroIsFull), lines[s.tick][s.item])
+                << "tick " << s.tick << " item " << s.item;
         else
             EXPECT_EQ(0u, lines[s.tick].count(s.item)) << "tick " << s.tick << " item " << s.item;
     }

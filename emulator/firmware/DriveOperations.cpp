@@ -1,0 +1,273 @@
+// The long drive operations of the emulated firmware: rebuild, clear and copyback, started,
+// stopped, suspended and resumed by drive reference. They run in the operation engine on the
+// virtual clock at the controller's rebuild rate; their progress shows in the drive progress
+// record and their completion changes drive and logical-drive states.
+#include "DriveStates.h"
+
+#include "emulator/ConfigBuilder.h"
+
+#include <algorithm>
+
+namespace emu {
+
+namespace {
+
+enum : uint32_t {
+    OpRebuildStart = 0x02040100,
+    OpRebuildStop = 0x02040200,
+    OpClearStart = 0x02050100,
+    OpClearStop = 0x02050200,
+    OpCopyBackStart = 0x020B0100,
+    OpCopyBackStop = 0x020B0200,
+    OpRebuildSuspendResume = 0x020E0100,
+    OpCopyBackSuspendResume = 0x020E0200,
+};
+
+// Mailbox: the drive reference; the copyback start names the destination first and the source
+// after it; suspend and resume carry 0 (suspend) or 1 (resume) after the reference.
+namespace mb {
+enum : size_t { Reference = 0x00, SourceReference = 0x04, Resume = 0x04 };
+}
+
+const char* const kRebuild = "pd-rebuild";
+const char* const kClear = "pd-clear";
+const char* const kCopyBack = "pd-copyback";
+
+// Seconds an operation takes at the default rate of 30; a higher rate is faster.
+const uint64_t kSecondsAtDefaultRate = 180;
+const uint32_t kDefaultRate = 30, kMaxRate = 100;
+
+const uint32_t kAllowRebuildSuspend = 1u << 20, kAllowRebuildResume = 1u << 21,
+               kAllowCopyBackSuspend = 1u << 22, kAllowCopyBackResume = 1u << 23;
+
+uint64_t operationSeconds(const Controller& c) {
+    uint32_t rate = std::min(std::max<uint32_t>(c.properties.rebuildRate, 1), kMaxRate);
+    return std::max<uint64_t>(1, kSecondsAtDefaultRate * kDefaultRate / rate);
+}
+
+Drive* findDrive(Controller& c, uint32_t deviceId) {
+    for (Drive& d : c.drives)
+        if (d.deviceId == deviceId)
+            return &d;
+    return nullptr;
+}
+
+// The drive referenced at OFFSET of the mailbox.
+Drive* referencedAt(Controller& c, const DcmdRequest& rq, size_t offset, uint8_t& status) {
+    DcmdRequest shifted;
+    memcpy(shifted.mailbox, rq.mailbox + offset, 4);
+    return driveByReference(c, shifted, status);
+}
+
+// The copyback that reads from or writes to the drive.
+Operation* copyBackOf(Controller& c, uint32_t deviceId) {
+    for (Operation& op : c.operations)
+        if (op.kind == kCopyBack && (op.target == deviceId || op.partner == deviceId))
+            return &op;
+    return nullptr;
+}
+
+bool runsDriveOperation(Controller& c, uint32_t deviceId) {
+    return findOperation(c, kRebuild, deviceId) || findOperation(c, kClear, deviceId) || copyBackOf(c, deviceId);
+}
+
+// A member whose logical drives still serve data without it: they are degraded, not offline.
+bool redundantMember(const Controller& c, uint32_t deviceId) {
+    bool found = false;
+    for (const ConfigArray& a : c.config.arrays) {
+        if (std::find(a.drives.begin(), a.drives.end(), deviceId) == a.drives.end())
+            continue;
+        for (const LogicalDrive& l : c.config.logicalDrives)
+            for (const LdSpan& span : l.spans)
+                if (span.array == a.ref) {
+                    if (l.state == "offline")
+                        return false;
+                    found = true;
+                }
+    }
+    return found;
+}
+
+uint8_t startRebuild(FirmwareContext& ctx, DcmdRequest& rq) {
+    Controller& c = ctx.controller;
+    uint8_t status = FwOk;
+    Drive* d = driveByReference(c, rq, status);
+    if (!d)
+        return status;
+    bool startable = (d->state == "offline" && redundantMember(c, d->deviceId)) || d->state == "rebuild";
+    if (!startable || runsDriveOperation(c, d->deviceId))
+        return FwWrongState;
+    startOperation(ctx, kRebuild, d->deviceId, operationSeconds(c));
+    d->state = "rebuild";
+    refreshLdStates(c, d->deviceId);
+    driveChanged(ctx, *d);
+    return FwOk;
+}
+
+// A stopped rebuild leaves the drive offline: it holds no complete copy.
+uint8_t stopRebuild(FirmwareContext& ctx, DcmdRequest& rq) {
+    Controller& c = ctx.controller;
+    uint8_t status = FwOk;
+    Drive* d = driveByReference(c, rq, status);
+    if (!d)
+        return status;
+    Operation* op = findOperation(c, kRebuild, d->deviceId);
+    if (!op)
+        return FwWrongState;
+    removeOperation(c, op);
+    d->state = "offline";
+    refreshLdStates(c, d->deviceId);
+    driveChanged(ctx, *d);
+    return FwOk;
+}
+
+uint8_t startClear(FirmwareContext& ctx, DcmdRequest& rq) {
+    Controller& c = ctx.controller;
+    uint8_t status = FwOk;
+    Drive* d = driveByReference(c, rq, status);
+    if (!d)
+        return status;
+    if (d->state != "unconfigured-good" || driveInConfiguration(c, d->deviceId) || runsDriveOperation(c, d->deviceId))
+        return FwWrongState;
+    startOperation(ctx, kClear, d->deviceId, operationSeconds(c));
+    return FwOk;
+}
+
+uint8_t stopClear(FirmwareContext& ctx, DcmdRequest& rq) {
+    Controller& c = ctx.controller;
+    uint8_t status = FwOk;
+    Drive* d = driveByReference(c, rq, status);
+    if (!d)
+        return status;
+    Operation* op = findOperation(c, kClear, d->deviceId);
+    if (!op)
+        return FwWrongState;
+    removeOperation(c, op);
+    ctx.changed = true;
+    return FwOk;
+}
+
+// From an online member to an unconfigured good drive or a hot spare of the same sector size.
+uint8_t startCopyBack(FirmwareContext& ctx, DcmdRequest& rq) {
+    Controller& c = ctx.controller;
+    uint8_t status = FwOk;
+    Drive* destination = referencedAt(c, rq, mb::Reference, status);
+    if (!destination)
+        return status;
+    Drive* source = referencedAt(c, rq, mb::SourceReference, status);
+    if (!source)
+        return status;
+    bool freeDestination = (destination->state == "unconfigured-good" &&
+                            !driveInConfiguration(c, destination->deviceId)) ||
+                           destination->state == "hot-spare";
+    if (source == destination || source->state != "online" || !driveInConfiguration(c, source->deviceId) ||
+        !freeDestination || source->sectorSize != destination->sectorSize ||
+        runsDriveOperation(c, source->deviceId) || runsDriveOperation(c, destination->deviceId))
+        return FwWrongState;
+    Operation& op = startOperation(ctx, kCopyBack, source->deviceId, operationSeconds(c));
+    op.partner = destination->deviceId;
+    op.partnerState = destination->state;
+    destination->state = "copyback";
+    driveChanged(ctx, *destination);
+    return FwOk;
+}
+
+uint8_t stopCopyBack(FirmwareContext& ctx, DcmdRequest& rq) {
+    Controller& c = ctx.controller;
+    uint8_t status = FwOk;
+    Drive* d = driveByReference(c, rq, status);
+    if (!d)
+        return status;
+    Operation* op = copyBackOf(c, d->deviceId);
+    if (!op)
+        return FwWrongState;
+    Drive* destination = findDrive(c, op->partner);
+    if (destination) {
+        destination->state = op->partnerState.empty() ? "unconfigured-good" : op->partnerState;
+        driveChanged(ctx, *destination);
+    }
+    removeOperation(c, op);
+    ctx.changed = true;
+    return FwOk;
+}
+
+uint8_t suspendResume(FirmwareContext& ctx, DcmdRequest& rq) {
+    Controller& c = ctx.controller;
+    uint8_t status = FwOk;
+    Drive* d = driveByReference(c, rq, status);
+    if (!d)
+        return status;
+    if (rq.mailbox[mb::Resume] > 1)
+        return FwInvalidParameter;
+    Operation* op = rq.opcode == OpRebuildSuspendResume ? findOperation(c, kRebuild, d->deviceId)
+                                                         : copyBackOf(c, d->deviceId);
+    if (!op)
+        return FwWrongState;
+    if (!suspendOperation(ctx, *op, rq.mailbox[mb::Resume] == 0))
+        return FwWrongState;
+    return FwOk;
+}
+
+const DcmdRow kDriveOperationCommands[] = {
+    {OpRebuildStart, Transfer::None, startRebuild},
+    {OpRebuildStop, Transfer::None, stopRebuild},
+    {OpClearStart, Transfer::None, startClear},
+    {OpClearStop, Transfer::None, stopClear},
+    {OpCopyBackStart, Transfer::None, startCopyBack},
+    {OpCopyBackStop, Transfer::None, stopCopyBack},
+    {OpRebuildSuspendResume, Transfer::None, suspendResume},
+    {OpCopyBackSuspendResume, Transfer::None, suspendResume},
+};
+DcmdTableRegistration registerDriveOperationCommands(kDriveOperationCommands,
+                                                     sizeof kDriveOperationCommands / sizeof kDriveOperationCommands[0]);
+
+// The destination takes the source's row; when it was a hot spare, the source takes its place
+// among the spares, else the source is free again.
+void completeCopyBack(Controller& c, const Operation& op) {
+    Drive* source = findDrive(c, op.target);
+    Drive* destination = findDrive(c, op.partner);
+    if (!source || !destination)
+        return;
+    for (ConfigArray& a : c.config.arrays)
+        std::replace(a.drives.begin(), a.drives.end(), source->deviceId, destination->deviceId);
+    bool wasSpare = false;
+    for (Spare& s : c.config.spares)
+        if (s.deviceId == destination->deviceId) {
+            s.deviceId = source->deviceId;
+            wasSpare = true;
+        }
+    destination->state = "online";
+    source->state = wasSpare ? "hot-spare" : "unconfigured-good";
+    ++destination->sequence;
+    ++source->sequence;
+    refreshLdStates(c, destination->deviceId);
+}
+
+} // namespace
+
+void completeDriveOperation(Controller& c, const Operation& op) {
+    if (op.kind == kRebuild) {
+        Drive* d = findDrive(c, op.target);
+        if (!d)
+            return;
+        d->state = "online";
+        ++d->sequence;
+        refreshLdStates(c, d->deviceId);
+    } else if (op.kind == kCopyBack) {
+        completeCopyBack(c, op);
+    }
+    // A clear leaves the drive as it was.
+}
+
+uint32_t driveOperationAllowedOps(const Controller& c, uint32_t deviceId) {
+    uint32_t word = 0;
+    for (const Operation& op : c.operations) {
+        if (op.kind == kRebuild && op.target == deviceId)
+            word |= op.suspended ? kAllowRebuildResume : kAllowRebuildSuspend;
+        if (op.kind == kCopyBack && (op.target == deviceId || op.partner == deviceId))
+            word |= op.suspended ? kAllowCopyBackResume : kAllowCopyBackSuspend;
+    }
+    return word;
+}
+
+} // namespace emu
