@@ -67,6 +67,26 @@ TEST(SecureErase, StartsOnAnUnconfiguredGoodDrive) {
     EXPECT_EQ(0, r.exitCode);
 }
 
+TEST(SecureErase, DriveProgressMovesWithTheClock) {
+    std::unique_ptr<EmuHost> h = mirrorHost().copy("erase-clock");
+    ASSERT_EQ(0, h->cli(words("-SecureErase -Start -Normal -PhysDrv[32:4] -a0")).exitCode);
+    h->emu(words("clock advance 90"));
+    const emu::Operation op = controllerOf(*h).operations.at(0);
+    ASSERT_GT(op.duration, 90u);
+    const uint64_t progress = 90 * 65535 / op.duration;
+    clitest::Result r = h->cli(words("-SecureErase -ShowProg -PhysDrv[32:4] -a0"));
+    EXPECT_NE(std::string::npos, r.out.find("Slot 4 Completed " + std::to_string(progress * 100 / 65535) +
+                                            "% in 1 Minutes.\n"))
+        << r.out;
+    // Once its time has run the drive is unconfigured good again and nothing runs.
+    h->emu({"clock", "advance", std::to_string(op.duration)});
+    r = h->cli(words("-SecureErase -ShowProg -PhysDrv[32:4] -a0"));
+    EXPECT_NE(std::string::npos, r.out.find("Secure Erase is not in progress on Device(Encl-32 Slot-4)\n")) << r.out;
+    const emu::Controller c = controllerOf(*h);
+    EXPECT_TRUE(c.operations.empty());
+    EXPECT_EQ("unconfigured-good", driveInSlot(c, 4).state);
+}
+
 TEST(SecureErase, PatternsReachTheFirmwareAsTyped) {
     std::unique_ptr<EmuHost> h = mirrorHost().copy("erase-patterns");
     clitest::Result r = h->cli(words("-SecureErase -Start -Thorough -ErasePattern 11110000 -ErasePattern 00001111 "
