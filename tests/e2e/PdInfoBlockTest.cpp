@@ -126,3 +126,39 @@ TEST(PdListBlocks, EveryDriveBlockFollowsTheLastOne) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace pdreports;
+
+// A serial number, model or firmware text longer than its field is refused when it is set, with
+// the field named, and the state stays as it was.
+TEST(IdentificationFields, LongerTextsAreRefusedWhenSet) {
+    struct Row {
+        const char* path;
+        const char* value;
+        const char* width;
+    } rows[] = {
+        {"controllers.0.drives.0.serial", "Z00004711", "8"},
+        {"controllers.0.drives.0.model", "NV1000SAS7K2-EXTRA", "16"},
+        {"controllers.0.drives.0.firmware", "00061", "4"},
+        {"controllers.0.drives.2.model", "QUILLON QH1000A MODEL TEXT OF FORTY CHRS.", "40"},
+        {"controllers.0.enclosures.0.serial", "NE00000001", "8"},
+        {"controllers.0.enclosures.0.product", "NVX28EXP-EXPANDER", "16"},
+    };
+    EmuHost h = clitest::copiedHost("identification-fields", "");
+    const std::string before = clitest::readFile(h.stateFile());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        Result r = h.emu({"set", row.path, row.value});
+        EXPECT_EQ(1, r.exitCode);
+        EXPECT_NE(std::string::npos, r.err.find(std::string("\"") + row.value + "\" is longer than its record's field (" +
+                                                row.width + " characters)"))
+            << r.err;
+        EXPECT_TRUE(before == clitest::readFile(h.stateFile())) << "the state changed";
+    }
+    // A text that fills its field exactly is taken whole.
+    EXPECT_EQ(0, h.emu({"set", "controllers.0.drives.0.serial", "Z0004711"}).exitCode);
+}
+
+} // namespace
