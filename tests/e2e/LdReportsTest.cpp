@@ -2,6 +2,7 @@
 // emulated controllers holding logical drives of every RAID level, spanned, degraded and offline
 // ones, SSD caching volumes with their associations, running operations and dedicated spares.
 // Every expected figure is read back from the emulated state.
+#include "PdReportsSupport.h"
 #include "support/CliRun.h"
 #include "support/HostTemplate.h"
 
@@ -589,6 +590,23 @@ TEST(LdPdInfoE2E, EveryLogicalDriveWithItsSpansAndTheirDrives) {
         }
         EXPECT_EQ("", missingInOrder(ldSection(r.out, t), lines)) << ldSection(r.out, t);
     }
+    // Each drive's report whole, line by line, under its heading.
+    emu::Host state = pdreports::stateOf(h);
+    const emu::Controller& c = state.controllers[0];
+    at = 0;
+    for (int t : targets) {
+        const Json& l = s.ld(t);
+        for (size_t j = 0; j < l["spans"].size(); ++j) {
+            const Json& drives = s.array(l["spans"][j]["array"])["drives"];
+            for (size_t k = 0; k < drives.size(); ++k) {
+                const emu::Drive* d = pdreports::driveWithId(c, drives[k]);
+                ASSERT_NE(nullptr, d);
+                std::string block = pdreports::textAfter(r.out, fmt("\nPD: %lld Information\n", k),
+                                                         {"\nPD: ", "Span: ", "Virtual Drive: ", "VeltaMore ", "\nExit Code: "}, &at);
+                pdreports::expectDriveReport(block, c, *d);
+            }
+        }
+    }
 }
 
 TEST(LdPdInfoE2E, DegradedLogicalDriveListsItsRemainingDrive) {
@@ -659,6 +677,21 @@ TEST(CfgDsplyE2E, DiskGroupsWithTheirSpansLogicalDrivesAndDrives) {
     lines.push_back("\nExit Code: 0x00\n");
     EXPECT_EQ("", missingInOrder(r.out, lines)) << r.out;
     EXPECT_EQ(std::string::npos, r.out.find("Number of Spans: 2", r.out.find("Number of Spans: 2") + 1));
+    // Each drive's report whole, line by line, under its heading, in the order of the display.
+    emu::Host state = pdreports::stateOf(h);
+    const emu::Controller& c = state.controllers[0];
+    size_t at = 0;
+    for (int array : {int(s.ld(0)["spans"][0]["array"]), int(s.ld(1)["spans"][0]["array"]), spanned0, spanned1, cache}) {
+        const Json& drives = s.array(array)["drives"];
+        for (size_t k = 0; k < drives.size(); ++k) {
+            const emu::Drive* d = pdreports::driveWithId(c, drives[k]);
+            ASSERT_NE(nullptr, d);
+            std::string block = pdreports::textAfter(
+                r.out, fmt("Physical Disk: %lld\n", k),
+                {"Physical Disk: ", "DISK GROUP: ", "SPAN: ", "VELTAMORE", "\nExit Code: "}, &at);
+            pdreports::expectDriveReport(block, c, *d);
+        }
+    }
 }
 
 // Two SSD caching volumes: the caching display numbers their logical drives 0 and 1 and counts

@@ -132,6 +132,32 @@ inline std::string diagnosticsLine(const emu::Drive& d) {
     return line;
 }
 
+// The text of OUT after the first HEAD from *AT on, up to the first line after it that starts
+// with one of ENDS (or OUT's end); *AT is moved past HEAD. "" when there is no HEAD.
+inline std::string textAfter(const std::string& out, const std::string& head, const std::vector<std::string>& ends,
+                             size_t* at) {
+    size_t found = out.find(head, *at);
+    if (found == std::string::npos)
+        return "";
+    size_t from = found + head.size();
+    size_t to = out.size();
+    for (const std::string& end : ends) {
+        size_t next = out.find(end, from);
+        while (next != std::string::npos && next > 0 && out[next - 1] != '\n')
+            next = out.find(end, next + 1);
+        to = std::min(to, next);
+    }
+    *at = from;
+    return out.substr(from, to - from);
+}
+
+inline const emu::Drive* driveWithId(const emu::Controller& c, uint32_t deviceId) {
+    for (const emu::Drive& d : c.drives)
+        if (d.deviceId == deviceId)
+            return &d;
+    return nullptr;
+}
+
 // Where the configuration puts a drive: disk group, span and arm, numbered as the RAID model
 // builds its disk groups (one per logical drive that brings new arrays, in configuration order;
 // the array's members up to its first missing one). False for a drive in no array.
