@@ -176,10 +176,32 @@ TEST(LdInfoE2E, EveryRaidLevelShowsItsLayoutSizeAndRedundancy) {
     for (const Json& l : s.lds()) {
         int target = l["targetId"];
         std::string section = ldSection(r.out, target);
-        std::vector<std::string> lines = layoutLines(s, l);
+        std::vector<std::string> lines = {fmt("Virtual Drive: %lld (Target Id: %lld)\n", target, target)};
+        for (const std::string& line : layoutLines(s, l))
+            lines.push_back(line);
+        // The properties every logical drive norvemu makes starts with, as the text shows them.
+        const emu::LogicalDrive made;
+        EXPECT_EQ(made.defaultCachePolicy, l["defaultCachePolicy"]);
+        EXPECT_EQ(made.currentCachePolicy, l["currentCachePolicy"]);
+        EXPECT_EQ(made.accessPolicy, l["accessPolicy"]);
+        EXPECT_EQ(made.diskCachePolicy, l["diskCachePolicy"]);
+        EXPECT_EQ(made.encryption, l["encryption"]);
+        EXPECT_EQ(made.powerSavingPolicy, l["powerSavingPolicy"]);
+        EXPECT_EQ(made.powerCapabilities, l["powerCapabilities"]);
+        EXPECT_EQ(made.piType, l["piType"]);
+        lines.push_back("Default Cache Policy: WriteBack, ReadAhead, Cached, No Write Cache if Bad BBU\n"
+                        "Current Cache Policy: WriteBack, ReadAhead, Cached, No Write Cache if Bad BBU\n"
+                        "Default Access Policy: Read/Write\nCurrent Access Policy: Read/Write\n"
+                        "Disk Cache Policy   : Disk's Default\nEncryption Type     : None\n"
+                        "Default Power Savings Policy: Controller Defined\n"
+                        "Current Power Savings Policy: Controller Defined\n"
+                        "Can spin up in 1 minute: No\nLD has drives that support T10 power conditions: No\n"
+                        "LD's IO profile supports MAX power savings with cached writes: No\n"
+                        "Bad Blocks Exist: No\nPI type: No PI\n\n");
         // The text ends in two line ends of the report's own; no spare is dedicated here.
         lines.push_back("Is VD Cached: No\n\n\n");
-        EXPECT_EQ("", missingInOrder(section, lines)) << "RAID " << l["raidLevel"] << "\n" << section;
+        // The whole block, line by line: nothing missing, doubled or added.
+        EXPECT_EQ("", clitest::wholeBlockDifference(section, lines)) << "RAID " << l["raidLevel"];
         EXPECT_FALSE(has(section, "Dedicated Hot Spares")) << section;
         EXPECT_FALSE(has(section, "Ongoing Progresses")) << section;
     }
