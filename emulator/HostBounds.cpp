@@ -10,6 +10,8 @@ namespace {
 // slot is one byte of the drive list, device ids two bytes.
 const uint64_t kByteField = 0xFF;
 const uint64_t kWordField = 0xFFFF;
+// The preserved-cache map has one bit per target id.
+const uint64_t kPreservedCacheMapBits = 64;
 
 struct Bound {
     std::string& why;
@@ -98,7 +100,9 @@ bool withinRecordBounds(const Host& host, std::string& why) {
             !bound.check(path + ".ccSchedule.carried", controller.ccSchedule.carried.size(), kCcScheduleCarriedBytes) ||
             !bound.check(path + ".patrolRead.carried", controller.patrolRead.carried.size(), kPatrolReadCarriedBytes) ||
             !bound.check(path + ".keyStore.keyId", controller.keyStore.keyId.size(), kKeyIdWidth) ||
-            !bound.check(path + ".keyStore.pendingKeyId", controller.keyStore.pendingKeyId.size(), kKeyIdWidth))
+            !bound.check(path + ".keyStore.pendingKeyId", controller.keyStore.pendingKeyId.size(), kKeyIdWidth) ||
+            !bound.check(path + ".missingLdPreservedCache", controller.missingLdPreservedCache.size(),
+                         kPreservedCacheMapBits))
             return false;
         const std::string battery = batteryRangeError(controller.battery);
         if (!battery.empty()) {

@@ -652,7 +652,9 @@ struct LogicalDrive {
     bool sscd = false;
     std::vector<uint32_t> cachedTargets;
     bool preservedCache = false;
-    bool badBlocks = false;
+    // Entries of its bad-block table: blocks the controller corrected and those it could not.
+    uint64_t badBlocksCorrected = 0;
+    uint64_t badBlocksUncorrected = 0;
     bool snapshot = false; // a snapshot is enabled on it
     uint32_t powerSavingPolicy = 0;
     uint32_t currentPowerSavingPolicy = 0;
@@ -684,7 +686,8 @@ template <class Io> void describe(Io& io, LogicalDrive& r) {
     io.field("sscd", r.sscd);
     io.field("cachedTargets", r.cachedTargets);
     io.field("preservedCache", r.preservedCache);
-    io.field("badBlocks", r.badBlocks);
+    io.field("badBlocksCorrected", r.badBlocksCorrected);
+    io.field("badBlocksUncorrected", r.badBlocksUncorrected);
     io.field("snapshot", r.snapshot);
     io.field("powerSavingPolicy", r.powerSavingPolicy);
     io.field("currentPowerSavingPolicy", r.currentPowerSavingPolicy);
@@ -1226,6 +1229,8 @@ struct Controller {
     uint32_t allowedOperations = 3;
     // Target ids the firmware keeps for itself (snapshots, SSD caching).
     std::vector<uint32_t> reservedTargetIds;
+    // Target ids of logical drives that are gone while the controller still keeps their cache data.
+    std::vector<uint32_t> missingLdPreservedCache;
     Manufacturing manufacturing;
     FlashState flash;
     PatrolRead patrolRead;
@@ -1266,6 +1271,7 @@ template <class Io> void describe(Io& io, Controller& r) {
     io.field("alarmPresent", r.alarmPresent);
     io.field("allowedOperations", r.allowedOperations);
     io.field("reservedTargetIds", r.reservedTargetIds);
+    io.field("missingLdPreservedCache", r.missingLdPreservedCache);
     io.field("manufacturing", r.manufacturing);
     io.field("flash", r.flash);
     io.field("patrolRead", r.patrolRead);

@@ -86,6 +86,11 @@ TEST(HostState, UnusableFilesAreNamedWithTheReason) {
     for (int i = 1; i < 75; ++i)
         excluded75 += ",0";
     excluded75 += "]}}]}";
+    // The preserved-cache map has one bit for each of 64 target ids.
+    std::string preserved65 = "{\"controllers\": [{\"missingLdPreservedCache\": [0";
+    for (int i = 1; i < 65; ++i)
+        preserved65 += "," + std::to_string(i);
+    preserved65 += "]}]}";
     struct Case { const char* text; const char* reason; } cases[] = {
         {"{\"controllers\": [", "not valid JSON"},
         {"[1, 2]", "the top level is not an object"},
@@ -102,6 +107,7 @@ TEST(HostState, UnusableFilesAreNamedWithTheReason) {
         {"{\"controllers\": [{\"drives\": [{\"deviceId\": 65536}]}]}", "controllers[0].drives[0].deviceId"},
         {"", "not valid JSON"},
         {excluded75.c_str(), "controllers[0].ccSchedule.excludedTargets: 75 is more than its record holds (74)"},
+        {preserved65.c_str(), "controllers[0].missingLdPreservedCache: 65 is more than its record holds (64)"},
     };
     for (const Case& k : cases) {
         writeFile(file, k.text);
