@@ -89,7 +89,7 @@ bool withinRecordBounds(const Host& host, std::string& why) {
             const std::string at = path + ".drives[" + std::to_string(i) + "]";
             if (!bound.check(at + ".deviceId", d.deviceId, kWordField) ||
                 !bound.check(at + ".enclosureId", d.enclosureId, kWordField) ||
-                !bound.check(at + ".slot", d.slot, kByteField) ||
+                !bound.check(at + ".slot", d.slot, kByteField) || !bound.check(at + ".paths", d.paths, kByteField) ||
                 !bound.check(at + ".sectorSize", d.sectorSize, kWordField) ||
                 !bound.check(at + ".keyId", d.keyId.size(), kKeyIdWidth) || !driveTextsFit(bound, at, d))
                 return false;
