@@ -656,6 +656,10 @@ struct LogicalDrive {
     uint64_t badBlocksCorrected = 0;
     uint64_t badBlocksUncorrected = 0;
     bool snapshot = false; // a snapshot is enabled on it
+    // The snapshot points taken on it (their names, oldest first) and the views opened on them
+    // (the name of the point each shows).
+    std::vector<std::string> snapshotPoints;
+    std::vector<std::string> snapshotViews;
     uint32_t powerSavingPolicy = 0;
     uint32_t currentPowerSavingPolicy = 0;
     uint32_t powerCapabilities = 0; // bit 0 spin-up in a minute, 1 T10 power conditions, 2 max with cache
@@ -689,6 +693,8 @@ template <class Io> void describe(Io& io, LogicalDrive& r) {
     io.field("badBlocksCorrected", r.badBlocksCorrected);
     io.field("badBlocksUncorrected", r.badBlocksUncorrected);
     io.field("snapshot", r.snapshot);
+    io.field("snapshotPoints", r.snapshotPoints);
+    io.field("snapshotViews", r.snapshotViews);
     io.field("powerSavingPolicy", r.powerSavingPolicy);
     io.field("currentPowerSavingPolicy", r.currentPowerSavingPolicy);
     io.field("powerCapabilities", r.powerCapabilities);
