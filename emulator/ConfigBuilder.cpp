@@ -79,6 +79,9 @@ bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint
                        [&](const LogicalDrive& other) { return other.targetId == ld.targetId; }))
         ++ld.targetId;
     ld.raidLevel = level;
+    // Spans that leave room on their arrays are alike (secondary level 0); only spans that take
+    // their arrays whole are recorded as such, and then the arrays show no free space.
+    ld.secondaryLevel = percent == 100 ? 3 : 0;
     ld.name = "LD" + std::to_string(ld.targetId);
     for (uint32_t s = 0; s < spans; ++s) {
         ConfigArray array;

@@ -25,7 +25,46 @@ struct Bound {
         why = path + ": " + std::to_string(value) + " is more than its record holds (" + std::to_string(max) + ")";
         return false;
     }
+    // A text the firmware lays into a fixed field: a longer one would be shown cut.
+    bool fits(const std::string& path, const std::string& text, size_t width) {
+        if (text.size() <= width)
+            return true;
+        why = path + ": \"" + text + "\" is longer than its record's field (" + std::to_string(width) + " characters)";
+        return false;
+    }
 };
+
+// Identification fields: standard INQUIRY data (vendor, product, revision, serial number), the
+// FRU number of the maker's drives, the enclosure's vital product data pages, and the strings of
+// ATA IDENTIFY DEVICE, from which a SATA drive's serial number, model and firmware are shown.
+enum : size_t {
+    kVendorWidth = 8, kProductWidth = 16, kRevisionWidth = 4, kSerialWidth = 8, kFruWidth = 12,
+    kFruPartNumberWidth = 8, kModuleSerialWidth = 6, kZoningModeWidth = 4,
+    kAtaSerialWidth = 20, kAtaModelWidth = 40, kAtaFirmwareWidth = 8,
+};
+
+bool enclosureTextsFit(Bound& bound, const std::string& path, const Enclosure& e) {
+    return bound.fits(path + ".vendor", e.vendor, kVendorWidth) &&
+           bound.fits(path + ".product", e.product, kProductWidth) &&
+           bound.fits(path + ".revision", e.revision, kRevisionWidth) &&
+           bound.fits(path + ".serial", e.serial, kSerialWidth) &&
+           bound.fits(path + ".fruPartNumber", e.fruPartNumber, kFruPartNumberWidth) &&
+           bound.fits(path + ".moduleSerial", e.moduleSerial, kModuleSerialWidth) &&
+           bound.fits(path + ".zoningMode", e.zoningMode, kZoningModeWidth);
+}
+
+// A SATA drive is identified by its ATA strings (its translated INQUIRY data is the ATA layer's
+// own), every other drive by its INQUIRY data.
+bool driveTextsFit(Bound& bound, const std::string& path, const Drive& d) {
+    if (d.interface == "SATA")
+        return bound.fits(path + ".serial", d.serial, kAtaSerialWidth) &&
+               bound.fits(path + ".model", d.model, kAtaModelWidth) &&
+               bound.fits(path + ".firmware", d.firmware, kAtaFirmwareWidth);
+    return bound.fits(path + ".vendor", d.vendor, kVendorWidth) &&
+           bound.fits(path + ".model", d.model, kProductWidth) &&
+           bound.fits(path + ".firmware", d.firmware, kRevisionWidth) &&
+           bound.fits(path + ".serial", d.serial, kSerialWidth) && bound.fits(path + ".fru", d.fru, kFruWidth);
+}
 
 bool enclosureWithinBounds(Bound& bound, const std::string& path, const Enclosure& e) {
     return bound.check(path + ".deviceId", e.deviceId, kWordField) &&
@@ -61,16 +100,17 @@ bool withinRecordBounds(const Host& host, std::string& why) {
         const Controller& controller = host.controllers[c];
         const std::string path = "controllers[" + std::to_string(c) + "]";
         for (size_t i = 0; i < controller.enclosures.size(); ++i)
-            if (!enclosureWithinBounds(bound, path + ".enclosures[" + std::to_string(i) + "]", controller.enclosures[i]))
+            if (!enclosureWithinBounds(bound, path + ".enclosures[" + std::to_string(i) + "]", controller.enclosures[i]) ||
+                !enclosureTextsFit(bound, path + ".enclosures[" + std::to_string(i) + "]", controller.enclosures[i]))
                 return false;
         for (size_t i = 0; i < controller.drives.size(); ++i) {
             const Drive& d = controller.drives[i];
             const std::string at = path + ".drives[" + std::to_string(i) + "]";
             if (!bound.check(at + ".deviceId", d.deviceId, kWordField) ||
                 !bound.check(at + ".enclosureId", d.enclosureId, kWordField) ||
-                !bound.check(at + ".slot", d.slot, kByteField) ||
+                !bound.check(at + ".slot", d.slot, kByteField) || !bound.check(at + ".paths", d.paths, kByteField) ||
                 !bound.check(at + ".sectorSize", d.sectorSize, kWordField) ||
-                !bound.check(at + ".keyId", d.keyId.size(), kKeyIdWidth))
+                !bound.check(at + ".keyId", d.keyId.size(), kKeyIdWidth) || !driveTextsFit(bound, at, d))
                 return false;
         }
         // Lists laid out in fixed records: no more items than the record has room for.

@@ -298,7 +298,7 @@ struct Enclosure {
     uint32_t status = 0;          // 0 normal, other values a fault
     uint32_t position = 1;
     uint32_t partner = 0xFFFF;    // device id of the partner enclosure
-    std::string serial = "NE00000001";
+    std::string serial = "NE000001";
     std::vector<uint32_t> powerSupplies = {1, 1};
     std::vector<uint32_t> fans = {1, 1, 1};
     uint32_t fanSpeed = 4;        // speed code of the running fans: 1 low, 4 medium, 7 high
@@ -428,7 +428,7 @@ struct Drive {
     bool foreign = false;      // carries another controller's configuration
     uint32_t security = 0;     // bit 0 FDE capable, 1 enabled, 2 secured, 3 locked, 4 foreign key, 5 EKM
     uint32_t scsiType = 0;     // 0 disk, 1 tape
-    uint32_t paths = 1;        // paths the drive record claims (its first one carries the SAS address)
+    uint32_t paths = 1;        // paths the drive record claims; path i has the SAS address sasAddress + i
     std::string fru;           // FRU number a "VYL-QTRN" drive answers in its INQUIRY data
     uint64_t diagnosedAt = 0;  // end of the last successful diagnostics, seconds since the epoch (UTC); 0 never
     DriveStatistics statistics;

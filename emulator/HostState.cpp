@@ -464,16 +464,21 @@ void populateController(Controller& c, unsigned index, unsigned nEnclosures, uns
         enc.deviceId = kFirstEnclosureId + e;
         enc.connector = e;
         enc.slots = 12;
+        // Serial numbers fill the eight characters of the INQUIRY data's field, no more.
+        snprintf(text, sizeof text, "NE%02u%04u", index % 100, e + 1);
+        enc.serial = text;
         c.enclosures.push_back(enc);
     }
     // Four kinds in a fixed rotation: SAS and SATA hard disks of 1 TB, SAS and SATA SSDs of 400 GB.
+    // Every text fits the INQUIRY data's fields, the narrower ones, so that a drive keeps valid
+    // identification when only its interface is changed.
     static const struct { const char* iface; const char* media; uint64_t blocks; const char* vendor;
                           const char* model; const char* firmware; } kinds[] = {
         {"SAS", "HDD", 1953525168ULL, "NORVDSK", "NV1000SAS7K2", "0006"},
         {"SAS", "HDD", 1953525168ULL, "NORVDSK", "NV1000SAS7K2", "0006"},
-        {"SATA", "HDD", 1953525168ULL, "ATA", "QUILLON QH1000A", "01.01V02"},
+        {"SATA", "HDD", 1953525168ULL, "ATA", "QUILLON QH1000A", "1V02"},
         {"SAS", "SSD", 781422768ULL, "TARNEX", "TX400SSDSAS12", "A204"},
-        {"SATA", "SSD", 781422768ULL, "ATA", "QUILLON QS400SSD", "G2010150"},
+        {"SATA", "SSD", 781422768ULL, "ATA", "QUILLON QS400SSD", "G201"},
     };
     const unsigned nKinds = sizeof kinds / sizeof kinds[0];
     for (unsigned d = 0; d < nDrives; ++d) {
@@ -490,7 +495,7 @@ void populateController(Controller& c, unsigned index, unsigned nEnclosures, uns
         drv.vendor = k.vendor;
         drv.model = k.model;
         drv.firmware = k.firmware;
-        snprintf(text, sizeof text, "Z%u%03u%04u", index, d, 4711 + d * 7);
+        snprintf(text, sizeof text, "Z%02u%05u", index % 100, (4711 + d * 7) % 100000);
         drv.serial = text;
         drv.sasAddress = 0x5000EEEE00A10000ULL + (static_cast<uint64_t>(index) << 12) + d * 4;
         drv.temperature = 28 + d % 7;

@@ -316,7 +316,7 @@ string PdDataTgo::printStateAndSize() {
         out += string("Vyl FRU/CRU: ");
         appendPrintable(out, reinterpret_cast<const uint8_t*>(fru), sizeof fru);
     }
-    out += string("\n");
+    // The text ends on the inquiry data (or the FRU) without a line end: the facade closes it.
     return out;
 }
 

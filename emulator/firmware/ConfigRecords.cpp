@@ -45,6 +45,7 @@ enum : size_t {
     // Last successful diagnostics: year (16 bits), month (0: never), day, hour, minute, second.
     Diagnostics = 0x19C, DiagYear = 0, DiagMonth = 2, DiagDay = 3, DiagHour = 4, DiagMinute = 5, DiagSecond = 6,
     Identification = 0x064, IdentificationWidth = 64, EnclosurePartner = 0x16E,
+    OtherPathLinkSpeed = 0x1A5, RecordedPaths = 4, SasAddressSize = 8,
 };
 const uint32_t kUsedByConfig = 0x02, kForeign = 0x10;
 }
@@ -190,7 +191,9 @@ uint8_t readPdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
     r.putBytes(pd::Identification, identification.data(),
                identification.size() < pd::IdentificationWidth ? identification.size() : pd::IdentificationWidth);
     r.put8(pd::ScsiType, d->scsiType);
-    r.put8(pd::Ports, 0x01);
+    // The drive hangs on port 1 of its first path and port 2 of its second: the low and high
+    // nibble of the port byte.
+    r.put8(pd::Ports, (d->paths > 0 ? 0x01 : 0) | (d->paths > 1 ? 0x20 : 0));
     r.put8(pd::DeviceSpeed, 3);
     r.put32(pd::MediaErrors, d->mediaErrors);
     r.put32(pd::OtherErrors, d->otherErrors);
@@ -198,13 +201,19 @@ uint8_t readPdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
     uint32_t state = driveStateCode(d->state);
     r.put16(pd::State, state == 0xFFFF ? 0 : state);
     r.put8(pd::LinkSpeed, 3);
+    if (d->paths > 1)
+        r.put8(pd::OtherPathLinkSpeed, 3);
     r.put8(pd::ConfigUse, (usedByConfig(c, d->deviceId) ? pd::kUsedByConfig : 0) | (d->foreign ? pd::kForeign : 0));
     uint32_t type = d->interface == "SATA" ? 3 : 2;
     r.put8(pd::PdType, type << 4);
     r.put8(pd::PathCount, d->paths);
     int enclosure = enclosureIndex(c, d->enclosureId);
-    r.put8(pd::Connector0, enclosure < 0 ? 0xFF : c.enclosures[enclosure].connector);
-    r.put64(pd::SasAddress0, d->sasAddress);
+    // Each path of the drive (as many as the record has room for) has its own SAS address, the
+    // drive's address counted up by the path, and reaches the drive's enclosure.
+    for (uint32_t path = 0; path < d->paths && path < pd::RecordedPaths; ++path) {
+        r.put8(pd::Connector0 + path, enclosure < 0 ? 0xFF : c.enclosures[enclosure].connector);
+        r.put64(pd::SasAddress0 + path * pd::SasAddressSize, d->sasAddress + path);
+    }
     r.put64(pd::RawSize, d->rawBlocks);
     r.put64(pd::NonCoercedSize, nonCoercedBlocks(*d));
     r.put64(pd::CoercedSize, coercedBlocks(*d));

@@ -2,6 +2,7 @@
 // emulated controllers holding logical drives of every RAID level, spanned, degraded and offline
 // ones, SSD caching volumes with their associations, running operations and dedicated spares.
 // Every expected figure is read back from the emulated state.
+#include "PdReportsSupport.h"
 #include "support/CliRun.h"
 #include "support/HostTemplate.h"
 
@@ -175,10 +176,32 @@ TEST(LdInfoE2E, EveryRaidLevelShowsItsLayoutSizeAndRedundancy) {
     for (const Json& l : s.lds()) {
         int target = l["targetId"];
         std::string section = ldSection(r.out, target);
-        std::vector<std::string> lines = layoutLines(s, l);
+        std::vector<std::string> lines = {fmt("Virtual Drive: %lld (Target Id: %lld)\n", target, target)};
+        for (const std::string& line : layoutLines(s, l))
+            lines.push_back(line);
+        // The properties every logical drive norvemu makes starts with, as the text shows them.
+        const emu::LogicalDrive made;
+        EXPECT_EQ(made.defaultCachePolicy, l["defaultCachePolicy"]);
+        EXPECT_EQ(made.currentCachePolicy, l["currentCachePolicy"]);
+        EXPECT_EQ(made.accessPolicy, l["accessPolicy"]);
+        EXPECT_EQ(made.diskCachePolicy, l["diskCachePolicy"]);
+        EXPECT_EQ(made.encryption, l["encryption"]);
+        EXPECT_EQ(made.powerSavingPolicy, l["powerSavingPolicy"]);
+        EXPECT_EQ(made.powerCapabilities, l["powerCapabilities"]);
+        EXPECT_EQ(made.piType, l["piType"]);
+        lines.push_back("Default Cache Policy: WriteBack, ReadAhead, Cached, No Write Cache if Bad BBU\n"
+                        "Current Cache Policy: WriteBack, ReadAhead, Cached, No Write Cache if Bad BBU\n"
+                        "Default Access Policy: Read/Write\nCurrent Access Policy: Read/Write\n"
+                        "Disk Cache Policy   : Disk's Default\nEncryption Type     : None\n"
+                        "Default Power Savings Policy: Controller Defined\n"
+                        "Current Power Savings Policy: Controller Defined\n"
+                        "Can spin up in 1 minute: No\nLD has drives that support T10 power conditions: No\n"
+                        "LD's IO profile supports MAX power savings with cached writes: No\n"
+                        "Bad Blocks Exist: No\nPI type: No PI\n\n");
         // The text ends in two line ends of the report's own; no spare is dedicated here.
         lines.push_back("Is VD Cached: No\n\n\n");
-        EXPECT_EQ("", missingInOrder(section, lines)) << "RAID " << l["raidLevel"] << "\n" << section;
+        // The whole block, line by line: nothing missing, doubled or added.
+        EXPECT_EQ("", clitest::wholeBlockDifference(section, lines)) << "RAID " << l["raidLevel"];
         EXPECT_FALSE(has(section, "Dedicated Hot Spares")) << section;
         EXPECT_FALSE(has(section, "Ongoing Progresses")) << section;
     }
@@ -589,6 +612,23 @@ TEST(LdPdInfoE2E, EveryLogicalDriveWithItsSpansAndTheirDrives) {
         }
         EXPECT_EQ("", missingInOrder(ldSection(r.out, t), lines)) << ldSection(r.out, t);
     }
+    // Each drive's report whole, line by line, under its heading.
+    emu::Host state = pdreports::stateOf(h);
+    const emu::Controller& c = state.controllers[0];
+    at = 0;
+    for (int t : targets) {
+        const Json& l = s.ld(t);
+        for (size_t j = 0; j < l["spans"].size(); ++j) {
+            const Json& drives = s.array(l["spans"][j]["array"])["drives"];
+            for (size_t k = 0; k < drives.size(); ++k) {
+                const emu::Drive* d = pdreports::driveWithId(c, drives[k]);
+                ASSERT_NE(nullptr, d);
+                std::string block = pdreports::textAfter(r.out, fmt("\nPD: %lld Information\n", k),
+                                                         {"\nPD: ", "Span: ", "Virtual Drive: ", "VeltaMore ", "\nExit Code: "}, &at);
+                pdreports::expectDriveReport(block, c, *d);
+            }
+        }
+    }
 }
 
 TEST(LdPdInfoE2E, DegradedLogicalDriveListsItsRemainingDrive) {
@@ -659,6 +699,21 @@ TEST(CfgDsplyE2E, DiskGroupsWithTheirSpansLogicalDrivesAndDrives) {
     lines.push_back("\nExit Code: 0x00\n");
     EXPECT_EQ("", missingInOrder(r.out, lines)) << r.out;
     EXPECT_EQ(std::string::npos, r.out.find("Number of Spans: 2", r.out.find("Number of Spans: 2") + 1));
+    // Each drive's report whole, line by line, under its heading, in the order of the display.
+    emu::Host state = pdreports::stateOf(h);
+    const emu::Controller& c = state.controllers[0];
+    size_t at = 0;
+    for (int array : {int(s.ld(0)["spans"][0]["array"]), int(s.ld(1)["spans"][0]["array"]), spanned0, spanned1, cache}) {
+        const Json& drives = s.array(array)["drives"];
+        for (size_t k = 0; k < drives.size(); ++k) {
+            const emu::Drive* d = pdreports::driveWithId(c, drives[k]);
+            ASSERT_NE(nullptr, d);
+            std::string block = pdreports::textAfter(
+                r.out, fmt("Physical Disk: %lld\n", k),
+                {"Physical Disk: ", "DISK GROUP: ", "SPAN: ", "VELTAMORE", "\nExit Code: "}, &at);
+            pdreports::expectDriveReport(block, c, *d);
+        }
+    }
 }
 
 // Two SSD caching volumes: the caching display numbers their logical drives 0 and 1 and counts

@@ -162,6 +162,14 @@ TEST(Norvemu, NorvCliNamesAnUnusableStateFileAndLeavesItAlone) {
         // The enclosure list gives a slot count one byte: the firmware could never say this many.
         {"slots past the record", "{\"controllers\": [{\"enclosures\": [{\"slots\": 4294967295}]}]}",
          "controllers[0].enclosures[0].slots: 4294967295 is more than its record holds (255)"},
+        // Identification texts longer than the fields the firmware lays them into would be shown cut.
+        {"drive serial past its field", "{\"controllers\": [{\"drives\": [{\"serial\": \"Z00004711\"}]}]}",
+         "controllers[0].drives[0].serial: \"Z00004711\" is longer than its record's field (8 characters)"},
+        {"sata serial past its field",
+         "{\"controllers\": [{\"drives\": [{\"interface\": \"SATA\", \"serial\": \"S123456789012345678901\"}]}]}",
+         "controllers[0].drives[0].serial: \"S123456789012345678901\" is longer than its record's field (20 characters)"},
+        {"enclosure serial past its field", "{\"controllers\": [{\"enclosures\": [{\"serial\": \"NE00000001\"}]}]}",
+         "controllers[0].enclosures[0].serial: \"NE00000001\" is longer than its record's field (8 characters)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

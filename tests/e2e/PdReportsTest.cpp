@@ -159,15 +159,17 @@ TEST(PdInfo, PathsBoundedByTheRecord) {
         EXPECT_EQ(0, r.exitCode) << r.out;
         std::string expected;
         for (size_t i = 0; i < row.shown; ++i)
-            expected += "SAS Address(" + std::to_string(i) + "): 0x" + (i == 0 ? format("%llx", d.sasAddress) : "0") +
-                        "\n";
+            expected += "SAS Address(" + std::to_string(i) + "): " + format("0x%llx", d.sasAddress + i) + "\n";
         expected += "Connected Port Number: ";
         EXPECT_TRUE(has(r.out, "Successful diagnostics completion on :  N/A\n" + expected)) << r.out;
+        // The second path's port links at the speed of the other path's own field.
         std::string ports;
         for (size_t i = 0; i < row.shown; ++i)
-            ports += "Port-" + std::to_string(i) + " :\nPort status: Active\nPort's Linkspeed: " +
-                     (i == 1 ? std::string("Unknown") : std::string("6.0Gb/s")) + " \n";
+            ports += "Port-" + std::to_string(i) + " :\nPort status: Active\nPort's Linkspeed: 6.0Gb/s \n";
         EXPECT_TRUE(has(r.out, "PI: No PI\n" + ports + "Drive has flagged")) << r.out;
+        std::vector<std::string> reports = driveReports(r.out);
+        ASSERT_EQ(1u, reports.size()) << r.out;
+        expectDriveReport(reports[0], state.controllers[0], d);
     }
 }
 
