@@ -29,6 +29,7 @@
 #include "parsers/pd/PdInfoParsers.h"
 #include "parsers/pd/PdStateParsers.h"
 #include "parsers/pd/SecurityParsers.h"
+#include "parsers/pd/VmohCmdParser.h"
 
 static ParserFactoryRegistration<PhySetLinkSpeedParser> phySetLinkSpeedParserRegistration;
 static ParserFactoryRegistration<LdBbtEntriesParser> ldBbtEntriesParserRegistration;
@@ -99,3 +100,4 @@ static ParserFactoryRegistration<DpmStatParser> dpmStatParserRegistration;
 static ParserFactoryRegistration<AdAECParser> adAECParserRegistration;
 static ParserFactoryRegistration<PciLinkSpeedParser> pciLinkSpeedParserRegistration;
 static ParserFactoryRegistration<AdpDowngradeParser> adpDowngradeParserRegistration;
+static ParserFactoryRegistration<VmohCmdParser> vmohCmdParserRegistration;
