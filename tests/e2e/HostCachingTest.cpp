@@ -264,6 +264,25 @@ TEST(HostCaching, EveryUnknownNameIsReportedAndAKnownOneStillChanges) {
     EXPECT_EQ("true", hc(h, "cacheDevices.1.configured"));
 }
 
+// Texts that fill their fields whole end there; a list of names made only of ':' changes nothing.
+TEST(HostCaching, FullWidthTextsAndAnEmptyNameList) {
+    const std::string vendor(64, 'V'), identifier(64, 'I');
+    EmuHost h = clitest::copiedHost("kq-widths", "",
+                                    {{"hostCaching.cacheDevices.0.vendor", vendor},
+                                     {"hostCaching.cacheDevices.0.identifier", identifier}});
+    Result r = h.cli(words("KQ -CdevList"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("\n Vendor: " + vendor + "\n Model: " + hc(h, "cacheDevices.0.model") +
+                                            "\n Device Node: " + hc(h, "cacheDevices.0.node") + " [" + identifier +
+                                            "]\n"))
+        << r.out;
+    const std::string before = readFile(h.stateFile());
+    Result none = h.cli(words("KQ -AddCDev ::"));
+    EXPECT_EQ(0, none.exitCode) << none.out;
+    EXPECT_EQ(clitest::kBlankedLine + exitLine(0), none.out);
+    EXPECT_EQ(before, readFile(h.stateFile()));
+}
+
 struct ContentRow {
     const char* content;
     bool foreign;
