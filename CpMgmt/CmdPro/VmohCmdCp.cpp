@@ -259,6 +259,18 @@ void printCard(int number, uint32_t id, const vmoh::ControllerInfo& info, const 
     say(std::string("Drive Security Capable  : ") + yesNo(info.driveSecurityCapable()) + "\n\n");
 }
 
+// A caching request of the command's group: 0, or -1 after the driver's or the internal-error
+// message.
+int sendCaching(CpController* context, VmohCmdParsedObject* command, uint8_t operation, uint8_t* data,
+                uint32_t length) {
+    int status = sendLibRequest(context->getController(), command->getGroup(), operation, command->getDeviceIndex(),
+                                data, length);
+    if (status == 0)
+        return 0;
+    CtMessage::print(status == vmoh::kStatusDriverNotLoaded ? MSG_DRIVER_NOT_LOADED : MSG_INTERNAL_ERROR);
+    return -1;
+}
+
 } // namespace
 
 class VmohCmdCp : public ConfigurationCp {
@@ -322,16 +334,8 @@ int VmohCmdCp::process(CpController* context, ParsedObject* command) {
         return 0;
     case SubClear:
         // The clear request carries the query's reply as it came.
-        status = sendLibRequest(context->getController(), kq->getGroup(), SubClear, kq->getDeviceIndex(),
-                                query.get(), vmoh::kConfigInfoSize);
-        if (status == vmoh::kStatusDriverNotLoaded) {
-            CtMessage::print(MSG_DRIVER_NOT_LOADED);
+        if (sendCaching(context, kq, SubClear, query.get(), vmoh::kConfigInfoSize) != 0)
             return -1;
-        }
-        if (status != 0) {
-            CtMessage::print(MSG_INTERNAL_ERROR);
-            return -1;
-        }
         CtMessage::print(MSG_CLEARED);
         return 0;
     case SubAddCdev:
@@ -347,16 +351,8 @@ int VmohCmdCp::process(CpController* context, ParsedObject* command) {
         std::unique_ptr<uint8_t[]> buffer = zeroedBuffer(vmoh::kPerfStatsSize);
         if (!buffer)
             return -1;
-        status = sendLibRequest(context->getController(), kq->getGroup(), SubPerfStats, kq->getDeviceIndex(),
-                                buffer.get(), vmoh::kPerfStatsSize);
-        if (status == vmoh::kStatusDriverNotLoaded) {
-            CtMessage::print(MSG_DRIVER_NOT_LOADED);
+        if (sendCaching(context, kq, SubPerfStats, buffer.get(), vmoh::kPerfStatsSize) != 0)
             return -1;
-        }
-        if (status != 0) {
-            CtMessage::print(MSG_INTERNAL_ERROR);
-            return -1;
-        }
         vmoh::PerfStats stats(buffer.get());
         std::string name = stats.groupName(), total = sizeText(stats.totalCacheBlocks()),
                     inUse = sizeText(stats.cacheBlocksInUse());
@@ -391,16 +387,8 @@ int VmohCmdCp::listDevices(CpController* context, VmohCmdParsedObject* command, 
     std::unique_ptr<uint8_t[]> buffer = zeroedBuffer(vmoh::kDeviceListSize);
     if (!buffer)
         return -1;
-    int status = sendLibRequest(context->getController(), command->getGroup(), operation, command->getDeviceIndex(),
-                                buffer.get(), vmoh::kDeviceListSize);
-    if (status == vmoh::kStatusDriverNotLoaded) {
-        CtMessage::print(MSG_DRIVER_NOT_LOADED);
+    if (sendCaching(context, command, operation, buffer.get(), vmoh::kDeviceListSize) != 0)
         return -1;
-    }
-    if (status != 0) {
-        CtMessage::print(MSG_INTERNAL_ERROR);
-        return -1;
-    }
     DeviceList candidates(buffer.get());
     for (uint32_t i = 0; i < candidates.count(); ++i) {
         Device d = candidates.slot(i);
