@@ -144,7 +144,7 @@ bool withinRecordBounds(const Host& host, std::string& why) {
             return false;
         }
     }
-    return true;
+    return hostCachingWithinBounds(host, why);
 }
 
 } // namespace emu

@@ -13,6 +13,8 @@ namespace emu {
 
 // False, with WHY naming the first value past its field, when HOST holds one.
 bool withinRecordBounds(const Host& host, std::string& why);
+// The same for the closed library's section.
+bool hostCachingWithinBounds(const Host& host, std::string& why);
 
 } // namespace emu
 

@@ -8,6 +8,8 @@
 // A later area adds a field by adding a member with its default here and one io.field line in the
 // record's describe(); a new record type gets a struct and a describe() of its own.
 
+#include "HostCachingModel.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -1442,6 +1444,7 @@ struct Host {
     Faults faults;
     // The closed storage library's stand-in sits at its install path unless a test takes it away.
     bool closedLibraryInstalled = true;
+    HostCaching hostCaching; // the closed library's own section
 };
 template <class Io> void describe(Io& io, Host& r) {
     io.field("formatVersion", r.formatVersion);
@@ -1453,6 +1456,7 @@ template <class Io> void describe(Io& io, Host& r) {
     io.field("deviceNodes", r.deviceNodes);
     io.field("faults", r.faults);
     io.field("closedLibraryInstalled", r.closedLibraryInstalled);
+    io.field("hostCaching", r.hostCaching);
 }
 
 } // namespace emu

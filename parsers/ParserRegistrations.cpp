@@ -32,6 +32,7 @@
 #include "parsers/pd/PdStateParsers.h"
 #include "parsers/pd/SecureEraseParser.h"
 #include "parsers/pd/SecurityParsers.h"
+#include "parsers/pd/VmohCmdParser.h"
 
 static ParserFactoryRegistration<PhySetLinkSpeedParser> phySetLinkSpeedParserRegistration;
 static ParserFactoryRegistration<LdBbtEntriesParser> ldBbtEntriesParserRegistration;
@@ -72,6 +73,7 @@ static ParserFactoryRegistration<CfgSaveRestoreParser> cfgSaveRestoreParserRegis
 static ParserFactoryRegistration<PdReplaceMissingParser> pdReplaceMissingParserRegistration;
 static ParserFactoryRegistration<AdpPrParser> adpPrParserRegistration;
 static ParserFactoryRegistration<AdpTTYLogParser> adpTTYLogParserRegistration;
+static ParserFactoryRegistration<ForeignCfgParser> foreignCfgParserRegistration;
 static ParserFactoryRegistration<AdpVerifyParser> adpVerifyParserRegistration;
 static ParserFactoryRegistration<AdpShutDownParser> adpShutDownParserRegistration;
 static ParserFactoryRegistration<AdpRestartParser> adpRestartParserRegistration;
@@ -104,7 +106,7 @@ static ParserFactoryRegistration<PerfMonParser> perfMonParserRegistration;
 static ParserFactoryRegistration<LdPowerPolicyParser> ldPowerPolicyParserRegistration;
 static ParserFactoryRegistration<DpmStatParser> dpmStatParserRegistration;
 static ParserFactoryRegistration<AdAECParser> adAECParserRegistration;
+static ParserFactoryRegistration<SecureEraseParser> secureEraseParserRegistration;
+static ParserFactoryRegistration<VmohCmdParser> vmohCmdParserRegistration;
 static ParserFactoryRegistration<PciLinkSpeedParser> pciLinkSpeedParserRegistration;
 static ParserFactoryRegistration<AdpDowngradeParser> adpDowngradeParserRegistration;
-static ParserFactoryRegistration<ForeignCfgParser> foreignCfgParserRegistration;
-static ParserFactoryRegistration<SecureEraseParser> secureEraseParserRegistration;

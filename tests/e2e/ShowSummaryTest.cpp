@@ -1,6 +1,8 @@
 // The summary report end to end: its System, Hardware and Storage lines on the screen and in a
 // file, with values read from the emulated host, the controller status per cause, and a file that
 // keeps every controller's report.
+#include "core/SizeFormat.h"
+#include "emulator/HostModel.h"
 #include "support/CliRun.h"
 #include "support/HostTemplate.h"
 
@@ -203,5 +205,131 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"enclosures", "0x09010000", "Failed to get Enclosure List...\n"},
                       FailureCase{"ld_list", "0x03010000", "\nExit Code: 0x03\n"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+struct BatteryRow {
+    const char* name;
+    clitest::StatePairs sets;
+    const char* type;   // the type line's name; null: the design's device name
+    const char* status; // the status text; "" for a bit without a name
+};
+
+class ShowSummaryBattery : public ::testing::TestWithParam<BatteryRow> {};
+
+// The battery section by type and first status bit, on the screen and in the file.
+TEST_P(ShowSummaryBattery, TypeAndStatus) {
+    const BatteryRow& b = GetParam();
+    EmuHost h = clitest::copiedHost(std::string("summary-bbu-") + b.name, "", b.sets);
+    const std::string type = b.type ? b.type : stateValue(h, "controllers.0.battery.design.deviceName");
+    clitest::Result screen = h.cli(words("-ShowSummary -a0"));
+    EXPECT_EQ(0, screen.exitCode) << screen.out;
+    EXPECT_NE(std::string::npos, screen.out.find("\n        BBU\n                 BBU Type          : " + type +
+                                                 "\n                 Status            : " + b.status +
+                                                 "\n        Enclosure\n"))
+        << screen.out;
+    clitest::Result file = h.cli(words("-ShowSummary -f sum.txt -a0"));
+    EXPECT_EQ(0, file.exitCode) << file.out;
+    const std::string status = *b.status ? std::string("                 Status            : ") + b.status + "\n" : "";
+    const std::string text = clitest::readFile(h.dir() + "/sum.txt");
+    EXPECT_NE(std::string::npos, text.find("        BBU\n                 BBU Type          : " + type + "\n" + status +
+                                           "\n        Enclosure\n"))
+        << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, ShowSummaryBattery,
+    ::testing::Values(
+        BatteryRow{"no_battery_type", {{"controllers.0.battery.type", "0"}}, "No Battery", "Healthy"},
+        BatteryRow{"bbu", {{"controllers.0.battery.type", "2"}}, "BBU", "Healthy"},
+        BatteryRow{"zcr", {{"controllers.0.battery.type", "3"}}, "ZCR Legacy", "Healthy"},
+        BatteryRow{"orvel3", {{"controllers.0.battery.type", "4"}}, "Orvel3", "Healthy"},
+        BatteryRow{"varko08", {{"controllers.0.battery.type", "5"}, {"controllers.0.battery.variant", "0"}},
+                   "Varko08", "Healthy"},
+        BatteryRow{"varko08_variant",
+                   {{"controllers.0.battery.type", "5"}, {"controllers.0.battery.variant", "1"}}, nullptr, "Healthy"},
+        BatteryRow{"pack_missing", {{"controllers.0.battery.statusFlags", "1"}}, "Varko", "Pack Missing"},
+        BatteryRow{"first_bit_wins", {{"controllers.0.battery.statusFlags", "0x0C"}}, "Varko", "Temperature High"},
+        BatteryRow{"learn_timeout", {{"controllers.0.battery.statusFlags", "0x100"}}, "Varko", "Learn Cycle Timeout"},
+        BatteryRow{"periodic_learn", {{"controllers.0.battery.statusFlags", "0x1000"}}, "Varko",
+                   "Periodic Learn Required"},
+        BatteryRow{"unnamed_bit", {{"controllers.0.battery.statusFlags", "0x2000"}}, "Varko", ""}),
+    [](const ::testing::TestParamInfo<BatteryRow>& info) { return std::string(info.param.name); });
+
+// One drive's lines of the screen report: from its slot to the blank line that ends it.
+std::string driveBlock(const std::string& out, const std::string& slot) {
+    size_t at = out.find(": Slot " + slot + " \n");
+    if (at == std::string::npos)
+        return "";
+    return out.substr(at, out.find("\n\n", at) - at + 2);
+}
+
+std::string coercedSizeText(const EmuHost& h, int drive) {
+    emu::Drive d;
+    d.rawBlocks = std::strtoull(stateValue(h, "controllers.0.drives." + std::to_string(drive) + ".rawBlocks").c_str(),
+                                nullptr, 10);
+    char text[NUMBER_TEXT_LEN] = {};
+    formatSizeKb(emu::coercedBlocks(d) / 2, text);
+    return text;
+}
+
+// A drive's type, encryption, size, power and the operation running on it.
+TEST(ShowSummary, DriveDetailsAndOperations) {
+    EmuHost h = clitest::copiedHost("summary-drives", "");
+    const std::string id0 = stateValue(h, "controllers.0.drives.0.deviceId"),
+                      id3 = stateValue(h, "controllers.0.drives.3.deviceId"),
+                      id4 = stateValue(h, "controllers.0.drives.4.deviceId");
+    clitest::changeState(h, {{"controllers.0.drives.0.security", "1"},
+                             {"controllers.0.drives.4.powerState", "1"},
+                             {"controllers.0.operations",
+                              "[{\"kind\":\"pd-rebuild\",\"target\":" + id0 + "},{\"kind\":\"pd-clear\",\"target\":" +
+                                  id3 + "},{\"kind\":\"pd-copyback\",\"target\":" + id4 + "}]"}});
+    clitest::Result r = h.cli(words("-ShowSummary -a0"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    const std::string op = "                Operation In Progress : ";
+    struct {
+        int drive;
+        const char* type;
+        const char* power;
+        const char* operation;
+    } rows[] = {{0, "SAS,FDE,Hard Disk Device", "Active", "Rebuild"},
+                {2, "SATA,Hard Disk Device", "Active", nullptr},
+                {3, "SAS,Solid State Device", "Active", "Clear"},
+                {4, "SATA,Solid State Device", "Spun down", "Copyback"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.drive);
+        const std::string block =
+            driveBlock(r.out, stateValue(h, "controllers.0.drives." + std::to_string(row.drive) + ".slot"));
+        EXPECT_NE(std::string::npos,
+                  block.find(std::string("                Disk Type          : ") + row.type +
+                             "\n                Capacity           : " + coercedSizeText(h, row.drive) +
+                             "\n                Power State        : " + row.power + "\n" +
+                             (row.operation ? op + row.operation + "\n" : "") + "\n"))
+            << block << r.out;
+    }
+}
+
+// The snapshot line follows the logical drive where the controller has snapshots, and is left
+// out where it has none; the background operations of a drive are listed in their order.
+TEST(ShowSummary, SnapshotLineAndLogicalDriveOperations) {
+    EmuHost h = clitest::copiedHost("summary-snapshot", "--lds 1:2,5:3 --ld-ops ld-bgi:0:100,ld-recon:0:10,ld-init:1:5",
+                                    {{"controllers.0.config.logicalDrives.0.snapshot", "true"}});
+    clitest::Result r = h.cli(words("-ShowSummary -a0"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("                Operation In Progress : Background Initialization"
+                                            "Reconstruction\n                RAID Level         : 1 \n"
+                                            "                Snapshot State     : Enabled\n"))
+        << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("                Operation In Progress : Initialization\n"
+                                            "                RAID Level         : 5 \n"
+                                            "                Snapshot State     : Disabled\n"))
+        << r.out;
+    clitest::changeState(h, {{"controllers.0.capabilities.controllerOps", "0x0D37FFBF"}});
+    clitest::Result none = h.cli(words("-ShowSummary -a0"));
+    EXPECT_EQ(0, none.exitCode) << none.out;
+    EXPECT_EQ(std::string::npos, none.out.find("Snapshot State")) << none.out;
+}
 
 } // namespace

@@ -136,3 +136,40 @@ TEST(HostState, UnusableFilesAreNamedWithTheReason) {
 }
 
 } // namespace
+
+namespace {
+
+// The closed library's section: counts and texts past the library record that carries them.
+TEST(HostState, HostCachingValuesPastTheirLibraryRecordsAreRefused) {
+    std::string dir = makeTempDir("state-caching"), file = dir + "/host.json";
+    std::string devices257 = "{\"hostCaching\": {\"vds\": [{}";
+    for (int i = 1; i < 257; ++i)
+        devices257 += ",{}";
+    devices257 += "]}}";
+    const std::string longId = "{\"hostCaching\": {\"cacheDevices\": [{\"scsiId\": \"" + std::string(98, 's') + "\"}]}}";
+    struct Case { std::string text; const char* reason; } cases[] = {
+        {devices257, "hostCaching.vds: 257 is more than its record holds (256)"},
+        {longId, "hostCaching.cacheDevices[0].scsiId: 98 is more than its record holds (97)"},
+        {"{\"hostCaching\": {\"driverMajor\": 32}}", "hostCaching.driverMajor: 32 is more"},
+        {"{\"hostCaching\": {\"cards\": [{\"backendSasAddresses\": [1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17]}]}}",
+         "hostCaching.cards[0].backendSasAddresses: 17 is more than its record holds (16)"},
+        {"{\"hostCaching\": {\"cards\": [{\"images\": [{\"name\": \"NVDATA-LONG\"}]}]}}",
+         "hostCaching.cards[0].images[0].name: 11 is more than its record holds (8)"},
+    };
+    for (const Case& k : cases) {
+        writeFile(file, k.text);
+        emu::Host h;
+        bool existed;
+        std::string error;
+        EXPECT_FALSE(emu::loadHost(file, h, existed, error)) << k.text.substr(0, 80);
+        EXPECT_NE(std::string::npos, error.find(k.reason)) << error;
+    }
+    // A text may fill its field whole.
+    writeFile(file, "{\"hostCaching\": {\"cacheDevices\": [{\"scsiId\": \"" + std::string(97, 's') + "\"}]}}");
+    emu::Host h;
+    bool existed;
+    std::string error;
+    EXPECT_TRUE(emu::loadHost(file, h, existed, error)) << error;
+}
+
+} // namespace
