@@ -148,7 +148,7 @@ struct ControllerCapabilities {
     uint32_t boardTemperature = 41;
     uint32_t raidLevels = 0xF7;      // 0, 1, 5, 6, 10, 50, 60 (no 1E)
     uint32_t raidLayout = 0x00;
-    uint32_t controllerOps = 0x4D37FFBF;
+    uint32_t controllerOps = 0x5D37FFBF; // bit 28: growth in place without new drives
     uint32_t ldOps = 0x7F3F;
     uint32_t manualSscAssociation = 0;
     uint32_t pdOps = 0x4B07;
@@ -721,6 +721,16 @@ template <class Io> void describe(Io& io, Configuration& r) {
     io.field("spares", r.spares);
 }
 
+// The split mirror a logical drive carries: the configuration of the mirror's own drives.
+struct LdMirror {
+    uint32_t target = 0;
+    Configuration config;
+};
+template <class Io> void describe(Io& io, LdMirror& r) {
+    io.field("target", r.target);
+    io.field("config", r.config);
+}
+
 // One event of the controller's log. The class is the firmware's signed byte (0xFE is -2); args
 // are the bytes of the 96-byte argument area from its start, laid out as argType says.
 struct Event {
@@ -848,6 +858,26 @@ template <class Io> void describe(Io& io, PerfMonitor& r) {
     io.field("sscCounts", r.sscCounts);
 }
 
+// What a reconstruction started by the host changes once it completes: the new RAID level, the
+// drives added (mode 1) or removed (mode 2), and for a growth in place (mode 0 with a share) the
+// arrays whose free space the logical drive takes, by that percentage.
+struct ReconstructionPlan {
+    bool planned = false; // false: an operation set up in the state, which only runs
+    uint32_t level = 0;
+    uint32_t mode = 0;
+    std::vector<uint32_t> drives;
+    uint32_t percent = 0;
+    std::vector<uint32_t> arrays;
+};
+template <class Io> void describe(Io& io, ReconstructionPlan& r) {
+    io.field("planned", r.planned);
+    io.field("level", r.level);
+    io.field("mode", r.mode);
+    io.field("drives", r.drives);
+    io.field("percent", r.percent);
+    io.field("arrays", r.arrays);
+}
+
 // A background operation in progress (rebuild, check, initialisation, ...). The logical-drive
 // kinds are "ld-check", "ld-bgi", "ld-init" and "ld-recon", their target the target id; the
 // elapsed time is the clock's seconds since startedAt.
@@ -862,6 +892,7 @@ struct Operation {
     bool suspended = false;
     uint64_t suspendedAt = 0;
     uint64_t suspendedSeconds = 0;
+    ReconstructionPlan reconstruction; // "ld-recon" only
 };
 template <class Io> void describe(Io& io, Operation& r) {
     io.field("kind", r.kind);
@@ -872,6 +903,7 @@ template <class Io> void describe(Io& io, Operation& r) {
     io.field("suspended", r.suspended);
     io.field("suspendedAt", r.suspendedAt);
     io.field("suspendedSeconds", r.suspendedSeconds);
+    io.field("reconstruction", r.reconstruction);
 }
 
 // The option ROM's settings (the BIOS data record).
@@ -1240,6 +1272,7 @@ struct Controller {
     // JBOD-to-unconfigured-good conversions the controller still allows; 0xFFFFFFFF: no limit.
     uint32_t jbodConversionsLeft = 0xFFFFFFFF;
     KeyStore keyStore;
+    std::vector<LdMirror> mirrors;
 };
 template <class Io> void describe(Io& io, Controller& r) {
     io.field("hostNumber", r.hostNumber);
@@ -1277,6 +1310,7 @@ template <class Io> void describe(Io& io, Controller& r) {
     io.field("pendingHostLinkSpeed", r.pendingHostLinkSpeed);
     io.field("jbodConversionsLeft", r.jbodConversionsLeft);
     io.field("keyStore", r.keyStore);
+    io.field("mirrors", r.mirrors);
 }
 
 struct DriverInfo {

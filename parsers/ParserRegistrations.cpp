@@ -20,9 +20,12 @@
 #include "parsers/ld/CfgAddParsers.h"
 #include "parsers/ld/CfgFreeAllDrvParser.h"
 #include "parsers/ld/CfgSSCDParser.h"
+#include "parsers/ld/LdExpansionParser.h"
+#include "parsers/ld/LdMirrorParser.h"
 #include "parsers/ld/LdOperationParser.h"
 #include "parsers/ld/LdPowerPolicyParser.h"
 #include "parsers/ld/LdPropParser.h"
+#include "parsers/ld/LdReconstructParser.h"
 #include "parsers/ld/SelectorParsers.h"
 #include "parsers/pd/DpmStatParser.h"
 #include "parsers/pd/DriveMappingParsers.h"
@@ -99,3 +102,6 @@ static ParserFactoryRegistration<DpmStatParser> dpmStatParserRegistration;
 static ParserFactoryRegistration<AdAECParser> adAECParserRegistration;
 static ParserFactoryRegistration<PciLinkSpeedParser> pciLinkSpeedParserRegistration;
 static ParserFactoryRegistration<AdpDowngradeParser> adpDowngradeParserRegistration;
+static ParserFactoryRegistration<LdReconstructParser> ldReconstructParserRegistration;
+static ParserFactoryRegistration<LdExpansionParser> ldExpansionParserRegistration;
+static ParserFactoryRegistration<LdMirrorParser> ldMirrorParserRegistration;

@@ -325,9 +325,7 @@ uint8_t readLdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
 
 // The configuration blob. The header always tells the true counts and size, whatever the length
 // of the host's buffer; no more than that length is written.
-uint8_t readConfig(FirmwareContext& ctx, DcmdRequest& rq) {
-    const Controller& c = ctx.controller;
-    const Configuration& k = c.config;
+Record buildConfigurationRecord(const Controller& c, const Configuration& k) {
     size_t size = cfg::Header + k.arrays.size() * cfg::ArrayRecord + k.logicalDrives.size() * ld::EntrySize +
                   k.spares.size() * cfg::SpareRecord;
     Record r(size);
@@ -370,7 +368,11 @@ uint8_t readConfig(FirmwareContext& ctx, DcmdRequest& rq) {
             r.put16(at + cfg::SpareArrays + 2 * i, s.arrays[i]);
         at += cfg::SpareRecord;
     }
-    return answer(rq, r);
+    return r;
+}
+
+uint8_t readConfig(FirmwareContext& ctx, DcmdRequest& rq) {
+    return answer(rq, buildConfigurationRecord(ctx.controller, ctx.controller.config));
 }
 
 uint8_t readEnclosureList(FirmwareContext& ctx, DcmdRequest& rq) {
@@ -413,5 +415,9 @@ const DcmdRow kConfigCommands[] = {
 DcmdTableRegistration registerConfigCommands(kConfigCommands, sizeof kConfigCommands / sizeof kConfigCommands[0]);
 
 } // namespace
+
+Record configurationRecord(const Controller& c, const Configuration& config) {
+    return buildConfigurationRecord(c, config);
+}
 
 } // namespace emu

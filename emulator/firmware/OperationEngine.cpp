@@ -1,7 +1,7 @@
 // The operation engine of the emulated firmware: long operations run on the virtual clock. Their
 // progress is computed from the clock on every read and their completion is applied the next
 // time the firmware is asked anything, so nothing has to run between two commands. Further kinds
-// (reconstruction, secure erase, drive operations) add a row to kKinds with their own effect.
+// (secure erase, drive operations) add a row to kKinds with their own effect.
 #include "Firmware.h"
 
 #include <algorithm>
@@ -16,7 +16,10 @@ enum : uint32_t {
     OpInitStart = 0x03060100,
     OpInitStop = 0x03060200,
     OpBgSuspendResume = 0x03120200,
+    OpReconstruct = 0x03070100,
 };
+
+const size_t kReconstructionRecord = 136;
 
 // Firmware statuses of refused operation requests.
 enum : uint8_t {
@@ -27,6 +30,7 @@ enum : uint8_t {
 // The allowed-operations bits that follow the running state: suspend and resume of a check or a
 // background initialisation.
 const uint32_t kAllowedSuspend = 1u << 17, kAllowedResume = 1u << 18, kAllowedCheck = 1u << 2;
+const uint32_t kAllowedReconstruction = 1u << 4, kHasMirror = 1u << 16;
 
 typedef void (*Completion)(Controller& c, const Operation& op);
 
@@ -42,12 +46,20 @@ struct Kind {
     Completion complete; // null: the operation stays at its end until something else ends it
 };
 
+// A reconstruction the host started completes with its plan; one set up in the state has none
+// and stays at its end.
+void completeReconstruction(Controller& c, const Operation& op) { applyReconstruction(c, op); }
+
 const Kind kKinds[] = {
     {"ld-check", 60, leaveConsistent},
     {"ld-bgi", 60, leaveConsistent},
     {"ld-init", 60, leaveConsistent},
-    {"ld-recon", 120, nullptr},
+    {"ld-recon", 120, completeReconstruction},
 };
+
+bool completes(const Kind& k, const Operation& op) {
+    return k.complete && (k.complete != completeReconstruction || op.reconstruction.planned);
+}
 
 const Kind* kindOf(const Operation& op) {
     for (const Kind& k : kKinds)
@@ -166,7 +178,39 @@ uint8_t suspendResumeBg(FirmwareContext& ctx, DcmdRequest& rq) {
     return FwOk;
 }
 
+// A change of level or of member drives, or a growth into the array's free space (mode 0 with a
+// share). A growth of a further span of a spanned drive joins the growth that runs on it.
+uint8_t startReconstruction(FirmwareContext& ctx, DcmdRequest& rq) {
+    Controller& c = ctx.controller;
+    if (!rq.data || rq.length < kReconstructionRecord)
+        return FwInvalidParameter;
+    LogicalDrive* l = findLogicalDrive(c, targetOf(rq));
+    if (!l)
+        return FwDeviceNotFound;
+    if (!(ldAllowedOperations(c, *l) & kAllowedReconstruction))
+        return FwOperationNotPossible;
+    ReconstructionPlan plan;
+    uint8_t status = planReconstruction(c, *l, rq.data, plan);
+    if (status != FwOk)
+        return status;
+    Operation* running = findOperation(c, "ld-recon", l->targetId);
+    if (running && running->reconstruction.planned && running->reconstruction.percent == plan.percent &&
+        plan.percent > 0 && !plan.arrays.empty() &&
+        std::find(running->reconstruction.arrays.begin(), running->reconstruction.arrays.end(), plan.arrays[0]) ==
+            running->reconstruction.arrays.end()) {
+        running->reconstruction.arrays.push_back(plan.arrays[0]);
+        ctx.changed = true;
+        return FwOk;
+    }
+    if (runsOn(c, l->targetId))
+        return FwOperationNotPossible;
+    start(ctx, "ld-recon", l->targetId);
+    c.operations.back().reconstruction = plan;
+    return FwOk;
+}
+
 const DcmdRow kEngineCommands[] = {
+    {OpReconstruct, Transfer::FromHost, startReconstruction},
     {OpCheckStart, Transfer::None, startCheck},
     {OpCheckStop, Transfer::None, stopCheck},
     {OpInitStart, Transfer::None, startInit},
@@ -208,7 +252,7 @@ bool settleOperations(const Host& h, Controller& c) {
     for (size_t i = 0; i < c.operations.size();) {
         Operation op = c.operations[i];
         const Kind* k = kindOf(op);
-        if (k && k->complete && operationProgress(h, op) >= 0xFFFF) {
+        if (k && completes(*k, op) && operationProgress(h, op) >= 0xFFFF) {
             c.operations.erase(c.operations.begin() + i);
             k->complete(c, op);
             changed = true;
@@ -225,6 +269,8 @@ uint32_t ldAllowedOperations(const Controller& c, const LogicalDrive& l) {
     for (const Operation& op : c.operations)
         if (op.target == l.targetId && (op.kind == "ld-check" || op.kind == "ld-bgi"))
             word |= op.suspended ? kAllowedResume : kAllowedSuspend;
+    if (findMirror(c, l.targetId))
+        word |= kHasMirror;
     return word;
 }
 
