@@ -417,7 +417,12 @@ DcmdTableRegistration registerConfigCommands(kConfigCommands, sizeof kConfigComm
 } // namespace
 
 Record configurationRecord(const Controller& c, const Configuration& config) {
-    return buildConfigurationRecord(c, config);
+    if (&config == &c.config)
+        return buildConfigurationRecord(c, config);
+    // The logical-drive entries take their drive counts from the configuration they belong to.
+    Controller holder = c;
+    holder.config = config;
+    return buildConfigurationRecord(holder, holder.config);
 }
 
 } // namespace emu
