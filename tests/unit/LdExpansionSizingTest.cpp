@@ -31,6 +31,8 @@ const SizingRow kRows[] = {
     {"OtherLevel", 17, 3, 1000, 0, false, 0},
 };
 
+void PrintTo(const SizingRow& r, std::ostream* os) { *os << r.name; }
+
 class LdExpansionSizingTest : public ::testing::TestWithParam<SizingRow> {};
 
 TEST_P(LdExpansionSizingTest, GrowableBlocks) {

@@ -50,6 +50,8 @@ const ReconRow kReconRows[] = {
     {"-LDRecon -Start -r261 -L0 -a0", false, 0, 0, 0, 0, 0, {}},
 };
 
+void PrintTo(const ReconRow& r, std::ostream* os) { *os << r.line; }
+
 class LdReconstructParserTest : public ::testing::TestWithParam<ReconRow> {};
 
 TEST_P(LdReconstructParserTest, OneObjectWithTheOperationLevelAndSharedDrives) {
@@ -103,6 +105,8 @@ const ExpansionRow kExpansionRows[] = {
     {"-LdExpansion -p255 -L0 -a0", 255, 0, {0}, {0}},
 };
 
+void PrintTo(const ExpansionRow& r, std::ostream* os) { *os << r.line; }
+
 class LdExpansionParserTest : public ::testing::TestWithParam<ExpansionRow> {};
 
 TEST_P(LdExpansionParserTest, PercentageFlagAndDrivesPerAdapter) {
@@ -149,6 +153,8 @@ const MirrorRow kMirrorRows[] = {
     // A source that does not fit its byte would be cut into another source.
     {"-LDJoinMirror -DataSrc 257 -L0 -a0", false, 0, 0, 0, {}},
 };
+
+void PrintTo(const MirrorRow& r, std::ostream* os) { *os << r.line; }
 
 class LdMirrorParserTest : public ::testing::TestWithParam<MirrorRow> {};
 
