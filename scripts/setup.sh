@@ -3,7 +3,9 @@
 # Safe to run again: it only calls apt-get when something is missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ g++-multilib flex bison pkg-config
+# bsdutils gives `script`, the pseudo-terminal the progress-display tests run the tool on, and
+# ncurses-base the xterm description they set.
+packages=(cmake ninja-build g++ g++-multilib flex bison pkg-config bsdutils ncurses-base
           libncurses-dev:i386 libgtest-dev:i386 nlohmann-json3-dev qemu-user)
 
 sudo_cmd=()

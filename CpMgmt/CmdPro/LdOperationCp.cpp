@@ -3,6 +3,7 @@
 // automatic background initialisation. Every selected drive is walked; the command ends with the
 // first failure or refusal met, so a script never reads success from a walk that skipped a drive.
 #include "LdReportSupport.h"
+#include "ProgressDisplay.h"
 
 #include "Adapter.h"
 #include "ParsedObjectsLdCfg.h"
@@ -12,6 +13,7 @@
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
+#include "core/ProgressTerminal.h"
 #include "frontend/TokenCodes.h"
 
 #include <stdio.h>
@@ -21,6 +23,8 @@ using namespace ldreport;
 class LdOperationCp : public CommandProcessor {
 public:
     int process(CpController* context, ParsedObject* command) override;
+    // The full-screen display of the selected drives' operation; it starts and stops nothing.
+    int displayProgress(CpController* context, ParsedObject* command);
     static CommandProcessor* create(unsigned short key) { return createForKey<LdOperationCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_LDCC, TOKEN_LDINIT, TOKEN_LDBI}); }
 };
@@ -49,12 +53,7 @@ const unsigned int MSG_VD_DATA_FAILED = 0x32105;
 const unsigned int MSG_NOT_INITIALISED = 0x36041;
 const unsigned int MSG_CC_NOT_POSSIBLE = 0x36042;
 
-// The logical-drive progress record: running bits, one (progress, elapsed seconds) pair per
-// operation in bit order, and the suspended bits.
-namespace progress {
-enum : uint32_t { Size = 36, Active = 0x00, Pairs = 0x04, PairSize = 4, Suspended = 0x18 };
-enum : int { Check = 0, Bgi = 1, Init = 2 };
-}
+namespace rec = progress::ldrec;
 
 // Suspend and resume bits of the allowed-operations word.
 const int kAllowedSuspendBit = 17, kAllowedResumeBit = 18;
@@ -65,7 +64,7 @@ struct Walk {
     LdOperationParsedObject* po;
     uint8_t adapter;
     int result;
-    uint8_t record[progress::Size];
+    uint8_t record[rec::Size];
 
     // The first failure decides the command's end; later drives are still walked.
     void fail(int status) {
@@ -89,10 +88,10 @@ struct Walk {
         memset(record, 0, sizeof record);
         return vd->getProgress(record);
     }
-    bool running(int bit) const { return bitSet(u32At(record, progress::Active), bit); }
-    bool suspended(int bit) const { return bitSet(u32At(record, progress::Suspended), bit); }
-    int percent(int bit) const { return u16At(record, progress::Pairs + bit * progress::PairSize) * 100 / 65535; }
-    int minutes(int bit) const { return u16At(record, progress::Pairs + bit * progress::PairSize + 2) / 60; }
+    bool running(int bit) const { return progress::recordBit(record, rec::Active, bit); }
+    bool suspended(int bit) const { return progress::recordBit(record, rec::Suspended, bit); }
+    int percent(int bit) const { return static_cast<int>(progress::percentOf(u16At(record, rec::pairOffset(bit)))); }
+    int minutes(int bit) const { return u16At(record, rec::pairOffset(bit) + 2) / 60; }
 };
 
 void Walk::start(VirtualDisk* vd, uint8_t n, int t) {
@@ -131,7 +130,7 @@ void Walk::stop(VirtualDisk* vd, uint8_t n, int t) {
     }
     switch (po->getCommandId()) {
     case TOKEN_LDCC:
-        if (!running(progress::Check)) {
+        if (!running(rec::Check)) {
             CtMessage::print(MSG_CC_IDLE, n);
             return;
         }
@@ -139,7 +138,7 @@ void Walk::stop(VirtualDisk* vd, uint8_t n, int t) {
         CtMessage::print(MSG_CC_ABORT, n, t);
         break;
     case TOKEN_LDBI:
-        if (!running(progress::Bgi)) {
+        if (!running(rec::Bgi)) {
             CtMessage::print(MSG_BGI_IDLE, n);
             return;
         }
@@ -148,7 +147,7 @@ void Walk::stop(VirtualDisk* vd, uint8_t n, int t) {
         CtMessage::print(MSG_BGI_ABORT, n, t);
         break;
     default:
-        if (!running(progress::Init)) {
+        if (!running(rec::Init)) {
             CtMessage::print(MSG_INIT_IDLE, n);
             return;
         }
@@ -168,26 +167,26 @@ void Walk::showProgress(VirtualDisk* vd, uint8_t n, int t) {
     }
     switch (po->getCommandId()) {
     case TOKEN_LDCC:
-        if (!running(progress::Check))
+        if (!running(rec::Check))
             CtMessage::print(MSG_CC_IDLE, n);
-        else if (suspended(progress::Check))
+        else if (suspended(rec::Check))
             CtMessage::print(MSG_TEXT, "LD-CC is in Suspend Stage\n");
         else
-            CtMessage::print(MSG_CC_PROGRESS, n, t, percent(progress::Check), minutes(progress::Check));
+            CtMessage::print(MSG_CC_PROGRESS, n, t, percent(rec::Check), minutes(rec::Check));
         break;
     case TOKEN_LDBI:
-        if (!running(progress::Bgi))
+        if (!running(rec::Bgi))
             CtMessage::print(MSG_BGI_IDLE, n);
-        else if (suspended(progress::Bgi))
+        else if (suspended(rec::Bgi))
             CtMessage::print(MSG_TEXT, "LD-BGI is in Suspend Stage\n");
         else
-            CtMessage::print(MSG_BGI_PROGRESS, n, t, percent(progress::Bgi), minutes(progress::Bgi));
+            CtMessage::print(MSG_BGI_PROGRESS, n, t, percent(rec::Bgi), minutes(rec::Bgi));
         break;
     default:
-        if (!running(progress::Init))
+        if (!running(rec::Init))
             CtMessage::print(MSG_INIT_IDLE, n);
         else
-            CtMessage::print(MSG_INIT_PROGRESS, n, t, percent(progress::Init), minutes(progress::Init));
+            CtMessage::print(MSG_INIT_PROGRESS, n, t, percent(rec::Init), minutes(rec::Init));
         break;
     }
 }
@@ -281,11 +280,8 @@ int LdOperationCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "LdOperationParsedObject");
         return -1;
     }
-    if (po->getOperation() == TOKEN_PROGDSPLY) {
-        // The full-screen progress display is not carried out yet: a refusal, never a success.
-        CtMessage::print(MSG_OPERATION_FAILED, adapter, "LD");
-        return -1;
-    }
+    if (po->getOperation() == TOKEN_PROGDSPLY)
+        return displayProgress(context, po);
     RaidManager* manager = RaidManager::getInstance(context->getController());
     if (!manager) {
         CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
@@ -355,4 +351,16 @@ int LdOperationCp::process(CpController* context, ParsedObject* command) {
             delete vd;
     }
     return walk.result;
+}
+
+int LdOperationCp::displayProgress(CpController* context, ParsedObject* command) {
+    LdOperationParsedObject* po = dynamic_cast<LdOperationParsedObject*>(command);
+    if (!po)
+        return -1;
+    progress::VariantId id = po->getCommandId() == TOKEN_LDCC   ? progress::VariantId::LdCheck
+                             : po->getCommandId() == TOKEN_LDBI ? progress::VariantId::LdBgi
+                                                                : progress::VariantId::LdInit;
+    CursesTerminal terminal;
+    return progress::displayLdList(RaidManager::getInstance(context->getController()), po, adapterNumber(context), id,
+                                   terminal);
 }
