@@ -3,6 +3,7 @@
 #include "LdReportSupport.h"
 #include "DriveReport.h"
 #include "DriveSpinUp.h"
+#include "ProgressDisplay.h"
 
 #include "ParsedObjectsLdCfg.h"
 #include "PhysicalDevice.h"
@@ -12,6 +13,7 @@
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
+#include "core/ProgressTerminal.h"
 #include "frontend/TokenCodes.h"
 
 #include <memory>
@@ -35,9 +37,10 @@ private:
     int takeDrive(CpController* context, RaidManager* manager, LdReconstructParsedObject* po, VirtualDisk* vd,
                   const EnclSlotId* typed, uint8_t adapter, ArrayList<PhysicalDevice*>* drives);
     int spinUpDrives(RaidManager* manager, ArrayList<PhysicalDevice*>* drives);
-    int displayProgress(CpController* context, ParsedObject* command);
+    // The full-screen display of the one logical drive; TERMINAL is the screen it runs on.
+    int displayProgress(CpController* context, LdReconstructParsedObject* po, ProgressTerminal& terminal);
 
-    uint8_t record_[36];
+    uint8_t record_[progress::ldrec::Size];
 };
 
 namespace {
@@ -51,11 +54,11 @@ const unsigned int MSG_RECON_STARTED = 0x3230e;
 const unsigned int MSG_RECON_FAILED = 0x3230f;
 const unsigned int MSG_SECURED_DRIVE = 0x35089;
 
-// The logical-drive progress record: the running bits, and the reconstruction's pair.
-namespace progress {
-enum : uint32_t { Active = 0x00, Pair = 16, Elapsed = 18 };
-const uint32_t kReconstructionRunning = 1u << 3;
+// The reconstruction's running bit and pair in the logical-drive progress record.
+bool reconstructionRuns(const uint8_t* record) {
+    return progress::recordBit(record, progress::ldrec::Active, progress::ldrec::Recon);
 }
+const uint32_t kReconPair = progress::ldrec::pairOffset(progress::ldrec::Recon);
 
 // Modes of the reconstruction record.
 const uint8_t kModeLevelOnly = 0, kModeAdd = 1, kModeRemove = 2;
@@ -69,8 +72,10 @@ int LdReconstructCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "LdRecnPoPtr");
         return -1;
     }
-    if (po->getOperation() == TOKEN_PROGDSPLY)
-        return displayProgress(context, command);
+    if (po->getOperation() == TOKEN_PROGDSPLY) {
+        CursesTerminal terminal;
+        return displayProgress(context, po, terminal);
+    }
     RaidManager* manager = RaidManager::getInstance(context->getController());
     if (!manager) {
         CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
@@ -102,9 +107,9 @@ int LdReconstructCp::process(CpController* context, ParsedObject* command) {
             CtMessage::print(MSG_PROGRESS_FAILED, ld);
             return status;
         }
-        if (u32At(record_, progress::Active) & progress::kReconstructionRunning)
+        if (reconstructionRuns(record_))
             CtMessage::print(MSG_RECON_PROGRESS, ld, id.getFirmwareTargetId(),
-                             u16At(record_, progress::Pair) * 100 / 65535, u16At(record_, progress::Elapsed) / 60);
+                             progress::percentOf(u16At(record_, kReconPair)), u16At(record_, kReconPair + 2) / 60);
         else
             CtMessage::print(MSG_RECON_IDLE, ld);
         return 0;
@@ -188,8 +193,42 @@ int LdReconstructCp::spinUpDrives(RaidManager* manager, ArrayList<PhysicalDevice
     return spinUpListedDrives(manager, lists.get());
 }
 
-int LdReconstructCp::displayProgress(CpController* context, ParsedObject*) {
-    // The full-screen progress display is not carried out yet: a refusal, never a success.
-    CtMessage::print(MSG_OPERATION_FAILED, adapterNumber(context), "LD reconstruction");
-    return -1;
+int LdReconstructCp::displayProgress(CpController* context, LdReconstructParsedObject* po,
+                                     ProgressTerminal& terminal) {
+    uint8_t adapter = adapterNumber(context);
+    RaidManager* manager = RaidManager::getInstance(context->getController());
+    if (!manager) {
+        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
+        return -1;
+    }
+    uint8_t count = 0;
+    int status = manager->getVdCount(&count);
+    if (status != 0) {
+        CtMessage::print(MSG_VD_COUNT_FAILED, adapter);
+        return status;
+    }
+    if (count == 0) {
+        CtMessage::print(MSG_NO_VD, adapter);
+        return -1;
+    }
+    uint8_t ld = po->getLd();
+    if (!manager->isVdPresent(ld, 0)) {
+        CtMessage::print(MSG_VD_MISSING, adapter, ld);
+        return -1;
+    }
+    VdIdTgo id(ld, -1);
+    VirtualDisk* vd = nullptr;
+    if (manager->findVirtualDisk(&id, &vd) != 0 || !vd) {
+        CtMessage::print(MSG_FAILED_TO_GET, "VD object");
+        return -1;
+    }
+    progress::LdProgressItems items(manager, std::vector<uint8_t>(1, ld));
+    // The screen opens whether or not the reconstruction runs; an idle one is said first.
+    items.read(0, record_, &status);
+    if (status == 0 && !reconstructionRuns(record_)) {
+        CtMessage::print(MSG_RECON_IDLE, ld);
+        terminal.pause(5);
+    }
+    return progress::runScreen(terminal, progress::variant(progress::VariantId::LdRecon), items,
+                               std::vector<uint8_t>(1, 0));
 }
