@@ -16,6 +16,8 @@
 #include "core/SizeFormat.h"
 #include "frontend/TokenCodes.h"
 
+#include <memory>
+
 using namespace ldreport;
 
 namespace {
@@ -301,18 +303,25 @@ int commonStart(CpController* context, ParsedObject* command, RaidManager** mana
     return 0;
 }
 
+// The shared skeleton: the checks, then the walk WALK makes for the controller.
+template <class MakeWalk> int runExpansionCommand(CpController* context, ParsedObject* command, MakeWalk makeWalk) {
+    RaidManager* manager = nullptr;
+    uint8_t adapter = 0;
+    int status = commonStart(context, command, &manager, &adapter);
+    if (status != 0)
+        return status == 1 ? 0 : status;
+    std::unique_ptr<ExpansionWalk> walk(makeWalk(manager, adapter));
+    return walk ? walk->run(static_cast<LdParsedObject*>(command)) : -1;
+}
+
 } // namespace
 
 class LdExpansionInfoCp : public CommandProcessor {
 public:
     int process(CpController* context, ParsedObject* command) override {
-        RaidManager* manager = nullptr;
-        uint8_t adapter = 0;
-        int status = commonStart(context, command, &manager, &adapter);
-        if (status != 0)
-            return status == 1 ? 0 : status;
-        InfoWalk walk(manager, adapter);
-        return walk.run(static_cast<LdParsedObject*>(command));
+        return runExpansionCommand(context, command, [](RaidManager* manager, uint8_t adapter) -> ExpansionWalk* {
+            return new InfoWalk(manager, adapter);
+        });
     }
     static CommandProcessor* create(unsigned short key) { return createForKey<LdExpansionInfoCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_GETLDEXPANSIONINFO}); }
@@ -321,18 +330,10 @@ public:
 class LdExpansionCp : public CommandProcessor {
 public:
     int process(CpController* context, ParsedObject* command) override {
-        RaidManager* manager = nullptr;
-        uint8_t adapter = 0;
-        int status = commonStart(context, command, &manager, &adapter);
-        if (status != 0)
-            return status == 1 ? 0 : status;
         LdExpansionParsedObject* po = dynamic_cast<LdExpansionParsedObject*>(command);
-        if (!po) {
-            CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "LdExpansionInfoParsedObject *...");
-            return -1;
-        }
-        GrowWalk walk(manager, adapter, po);
-        return walk.run(po);
+        return runExpansionCommand(context, command, [po](RaidManager* manager, uint8_t adapter) -> ExpansionWalk* {
+            return po ? new GrowWalk(manager, adapter, po) : nullptr;
+        });
     }
     static CommandProcessor* create(unsigned short key) { return createForKey<LdExpansionCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_LDEXPANSION}); }

@@ -39,8 +39,15 @@ private:
     int spinUpDrives(RaidManager* manager, ArrayList<PhysicalDevice*>* drives);
     // The full-screen display of the one logical drive; TERMINAL is the screen it runs on.
     int displayProgress(CpController* context, LdReconstructParsedObject* po, ProgressTerminal& terminal);
+    // The logical drive LD of the command (VD) and the controller's MANAGER: 0, or the command's
+    // result after its message. A controller without logical drives says so; the display then
+    // ends, the other operations go on to the drive's presence test, which fails as well.
+    int findDrive(CpController* context, uint8_t ld, bool display, RaidManager** manager, VirtualDisk** vd);
 
     uint8_t record_[progress::ldrec::Size];
+    // The logical drive when the lookup made it for this command rather than handing out the
+    // snapshot's.
+    std::unique_ptr<VirtualDisk> ownedVd_;
 };
 
 namespace {
@@ -76,33 +83,16 @@ int LdReconstructCp::process(CpController* context, ParsedObject* command) {
         CursesTerminal terminal;
         return displayProgress(context, po, terminal);
     }
-    RaidManager* manager = RaidManager::getInstance(context->getController());
-    if (!manager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
-        return -1;
-    }
-    uint8_t count = 0;
-    if (manager->getVdCount(&count) != 0) {
-        CtMessage::print(MSG_VD_COUNT_FAILED, adapter);
-        return -1;
-    }
-    // A controller without logical drives says so; the presence test below then fails as well.
-    if (count == 0)
-        CtMessage::print(MSG_NO_VD, adapter);
-    uint8_t ld = po->getLd();
-    if (!manager->isVdPresent(ld, 0)) {
-        CtMessage::print(MSG_VD_MISSING, adapter, ld);
-        return -1;
-    }
-    VdIdTgo id(ld, -1);
+    RaidManager* manager = nullptr;
     VirtualDisk* vd = nullptr;
-    if (manager->findVirtualDisk(&id, &vd) != 0 || !vd) {
-        CtMessage::print(MSG_FAILED_TO_GET, "VD object");
-        return -1;
-    }
+    int status = findDrive(context, po->getLd(), false, &manager, &vd);
+    if (status != 0)
+        return status;
+    uint8_t ld = po->getLd();
+    VdIdTgo id(ld, -1);
     if (po->getOperation() == TOKEN_SHOWPROG) {
         memset(record_, 0, sizeof record_);
-        int status = vd->getProgress(record_);
+        status = vd->getProgress(record_);
         if (status != 0) {
             CtMessage::print(MSG_PROGRESS_FAILED, ld);
             return status;
@@ -116,6 +106,40 @@ int LdReconstructCp::process(CpController* context, ParsedObject* command) {
     }
     if (po->getOperation() == TOKEN_START)
         return start(context, manager, po, vd, adapter);
+    return 0;
+}
+
+int LdReconstructCp::findDrive(CpController* context, uint8_t ld, bool display, RaidManager** manager,
+                               VirtualDisk** vd) {
+    uint8_t adapter = adapterNumber(context);
+    *manager = RaidManager::getInstance(context->getController());
+    if (!*manager) {
+        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
+        return -1;
+    }
+    uint8_t count = 0;
+    int status = (*manager)->getVdCount(&count);
+    if (status != 0) {
+        CtMessage::print(MSG_VD_COUNT_FAILED, adapter);
+        return display ? status : -1;
+    }
+    if (count == 0) {
+        CtMessage::print(MSG_NO_VD, adapter);
+        if (display)
+            return -1;
+    }
+    if (!(*manager)->isVdPresent(ld, 0)) {
+        CtMessage::print(MSG_VD_MISSING, adapter, ld);
+        return -1;
+    }
+    VdIdTgo id(ld, -1);
+    if ((*manager)->findVirtualDisk(&id, vd) != 0 || !*vd) {
+        CtMessage::print(MSG_FAILED_TO_GET, "VD object");
+        return -1;
+    }
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if ((*manager)->getVirtualDisks(&vds) != 0 || !inSnapshot(vds, *vd))
+        ownedVd_.reset(*vd);
     return 0;
 }
 
@@ -195,33 +219,12 @@ int LdReconstructCp::spinUpDrives(RaidManager* manager, ArrayList<PhysicalDevice
 
 int LdReconstructCp::displayProgress(CpController* context, LdReconstructParsedObject* po,
                                      ProgressTerminal& terminal) {
-    uint8_t adapter = adapterNumber(context);
-    RaidManager* manager = RaidManager::getInstance(context->getController());
-    if (!manager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
-        return -1;
-    }
-    uint8_t count = 0;
-    int status = manager->getVdCount(&count);
-    if (status != 0) {
-        CtMessage::print(MSG_VD_COUNT_FAILED, adapter);
-        return status;
-    }
-    if (count == 0) {
-        CtMessage::print(MSG_NO_VD, adapter);
-        return -1;
-    }
-    uint8_t ld = po->getLd();
-    if (!manager->isVdPresent(ld, 0)) {
-        CtMessage::print(MSG_VD_MISSING, adapter, ld);
-        return -1;
-    }
-    VdIdTgo id(ld, -1);
+    RaidManager* manager = nullptr;
     VirtualDisk* vd = nullptr;
-    if (manager->findVirtualDisk(&id, &vd) != 0 || !vd) {
-        CtMessage::print(MSG_FAILED_TO_GET, "VD object");
-        return -1;
-    }
+    int status = findDrive(context, po->getLd(), true, &manager, &vd);
+    if (status != 0)
+        return status;
+    uint8_t ld = po->getLd();
     progress::LdProgressItems items(manager, std::vector<uint8_t>(1, ld));
     // The screen opens whether or not the reconstruction runs; an idle one is said first.
     items.read(0, record_, &status);

@@ -39,12 +39,7 @@ int LdExpansionParser::onCommandWord(TokenList* tokens, unsigned char position) 
 }
 
 ParsedObjectList* LdExpansionParser::parse(TokenList* tokens) {
-    if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
-        return 0;
-    const ArrayList<unsigned char>* lds = &getLogicalDrives();
-    if (lds->getCount() == 0)
-        return 0;
-    return buildPerAdapter([&](uint8_t adapter) -> ParsedObject* {
+    return parseForLogicalDrives(tokens, [&](const ArrayList<unsigned char>* lds, uint8_t adapter) -> ParsedObject* {
         return new LdExpansionParsedObject(getCommandCode(), percent, dontExpandArray, lds, adapter);
     });
 }

@@ -5,12 +5,11 @@
 
 namespace {
 const uint16_t kNone = 0xFFFF;
-const uint8_t kLevelNotGiven = 255;
 } // namespace
 
 LdReconstructParser::LdReconstructParser(uint16_t code)
     : LdObjectsParser(code), drives(0), operation(kNone), addRemove(kNone),
-      raidLevel(kLevelNotGiven), force(0) {
+      raidLevel(0xFF), force(0) {
     addHandler(TOKEN_CHANNEL_TARGET_LIST, makeParserHandlerFunctor(*this, &LdReconstructParser::onDriveList));
     addHandler(TOKEN_RAID, makeParserHandlerFunctor(*this, &LdReconstructParser::onRaidLevel));
     addHandler(TOKEN_ADD, makeParserHandlerFunctor(*this, &LdReconstructParser::onAddRemove));
@@ -37,18 +36,7 @@ int LdReconstructParser::onOperation(TokenList* tokens, unsigned char position) 
 }
 
 int LdReconstructParser::onRaidLevel(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (token == 0)
-        return -1;
-    token->setConsumed(1);
-    if (raidLevel != kLevelNotGiven)
-        return -1;
-    // A level that does not fit its byte is refused rather than cut into another level.
-    int32_t level = 0;
-    if (ParserUtil::takeNumber(tokens, position + 1u, 0, 254, &level) != 0)
-        return -1;
-    raidLevel = static_cast<uint8_t>(level);
-    return 0;
+    return ParserUtil::takeByteAfterKeyword(tokens, position, &raidLevel);
 }
 
 int LdReconstructParser::onAddRemove(TokenList* tokens, unsigned char position) {
@@ -80,12 +68,7 @@ int LdReconstructParser::onDriveList(TokenList* tokens, unsigned char position) 
 }
 
 int LdReconstructParser::onForce(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (token == 0)
-        return -1;
-    force = 1;
-    token->setConsumed(1);
-    return 0;
+    return ParserUtil::takeFlag(tokens, position, &force);
 }
 
 ParsedObjectList* LdReconstructParser::parse(TokenList* tokens) {

@@ -16,6 +16,26 @@ namespace {
 
 typedef std::vector<std::pair<int, int>> Drives;
 
+std::vector<int> ldsOf(const LdParsedObject* po) {
+    std::vector<int> lds;
+    for (unsigned char j = 0; j < po->getLdCount(); ++j)
+        lds.push_back(po->getLdAt(j));
+    return lds;
+}
+
+// The parsed objects of LINE, or null after checking that the parser refused it as PARSED says.
+ParsedObjectList* parsedOrRefused(const char* line, bool parsed) {
+    ParsedObjectList* list = nullptr;
+    clitest::parseCommandLine(line, list);
+    if (!parsed) {
+        EXPECT_EQ(nullptr, list) << line;
+        deleteParsedObjects(list);
+        return nullptr;
+    }
+    EXPECT_NE(nullptr, list) << line;
+    return list;
+}
+
 // A test name made of the line's letters and digits.
 template <class Row> std::string lineName(const ::testing::TestParamInfo<Row>& info) {
     std::string name;
@@ -56,14 +76,9 @@ class LdReconstructParserTest : public ::testing::TestWithParam<ReconRow> {};
 
 TEST_P(LdReconstructParserTest, OneObjectWithTheOperationLevelAndSharedDrives) {
     const ReconRow& r = GetParam();
-    ParsedObjectList* list = nullptr;
-    clitest::parseCommandLine(r.line, list);
-    if (!r.parsed) {
-        EXPECT_EQ(nullptr, list) << r.line;
-        deleteParsedObjects(list);
+    ParsedObjectList* list = parsedOrRefused(r.line, r.parsed);
+    if (!list)
         return;
-    }
-    ASSERT_NE(nullptr, list) << r.line;
     ASSERT_EQ(1u, list->getCount()) << r.line;
     const LdReconstructParsedObject* po = dynamic_cast<const LdReconstructParsedObject*>(list->get(0));
     ASSERT_NE(nullptr, po) << r.line;
@@ -111,9 +126,9 @@ class LdExpansionParserTest : public ::testing::TestWithParam<ExpansionRow> {};
 
 TEST_P(LdExpansionParserTest, PercentageFlagAndDrivesPerAdapter) {
     const ExpansionRow& r = GetParam();
-    ParsedObjectList* list = nullptr;
-    clitest::parseCommandLine(r.line, list);
-    ASSERT_NE(nullptr, list) << r.line;
+    ParsedObjectList* list = parsedOrRefused(r.line, true);
+    if (!list)
+        return;
     ASSERT_EQ(r.adapters.size(), list->getCount()) << r.line;
     const LdExpansionParsedObject* po = dynamic_cast<const LdExpansionParsedObject*>(list->get(0));
     ASSERT_NE(nullptr, po) << r.line;
@@ -121,10 +136,7 @@ TEST_P(LdExpansionParserTest, PercentageFlagAndDrivesPerAdapter) {
     EXPECT_EQ(r.percent, po->getPercent()) << r.line;
     EXPECT_EQ(r.dontExpandArray, po->isDontExpandArray()) << r.line;
     EXPECT_EQ(r.adapters[0], po->getAdapter()) << r.line;
-    std::vector<int> lds;
-    for (unsigned char j = 0; j < po->getLdCount(); ++j)
-        lds.push_back(po->getLdAt(j));
-    EXPECT_EQ(r.lds, lds) << r.line;
+    EXPECT_EQ(r.lds, ldsOf(po)) << r.line;
     deleteParsedObjects(list);
 }
 
@@ -160,23 +172,15 @@ class LdMirrorParserTest : public ::testing::TestWithParam<MirrorRow> {};
 
 TEST_P(LdMirrorParserTest, SourceForceAndDrives) {
     const MirrorRow& r = GetParam();
-    ParsedObjectList* list = nullptr;
-    clitest::parseCommandLine(r.line, list);
-    if (!r.parsed) {
-        EXPECT_EQ(nullptr, list) << r.line;
-        deleteParsedObjects(list);
+    ParsedObjectList* list = parsedOrRefused(r.line, r.parsed);
+    if (!list)
         return;
-    }
-    ASSERT_NE(nullptr, list) << r.line;
     const LdMirrorParsedObject* po = dynamic_cast<const LdMirrorParsedObject*>(list->get(0));
     ASSERT_NE(nullptr, po) << r.line;
     EXPECT_EQ(r.code, po->getCommandId()) << r.line;
     EXPECT_EQ(r.dataSrc, po->getDataSrc()) << r.line;
     EXPECT_EQ(r.force, po->force) << r.line;
-    std::vector<int> lds;
-    for (unsigned char j = 0; j < po->getLdCount(); ++j)
-        lds.push_back(po->getLdAt(j));
-    EXPECT_EQ(r.lds, lds) << r.line;
+    EXPECT_EQ(r.lds, ldsOf(po)) << r.line;
     deleteParsedObjects(list);
 }
 
