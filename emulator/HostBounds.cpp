@@ -2,6 +2,8 @@
 
 #include "HostState.h"
 
+#include <utility>
+
 namespace emu {
 
 namespace {
@@ -10,6 +12,10 @@ namespace {
 // slot is one byte of the drive list, device ids two bytes.
 const uint64_t kByteField = 0xFF;
 const uint64_t kWordField = 0xFFFF;
+// The preserved-cache map has one bit per target id.
+const uint64_t kPreservedCacheMapBits = 64;
+// A snapshot point's name in its 16-byte field, with the terminator.
+const uint64_t kSnapshotNameWidth = 15;
 
 struct Bound {
     std::string& why;
@@ -30,6 +36,21 @@ bool enclosureWithinBounds(Bound& bound, const std::string& path, const Enclosur
            bound.check(path + ".alarms", e.alarms.size(), kByteField) &&
            bound.check(path + ".sims", e.sims.size(), kByteField) &&
            bound.check(path + ".voltages", e.voltages.size(), kByteField);
+}
+
+// The snapshot record counts points and views in one byte each and names them in 16-byte fields.
+bool snapshotsWithinBounds(Bound& bound, const std::string& path, const LogicalDrive& l) {
+    const std::pair<const char*, const std::vector<std::string>*> lists[] = {
+        {".snapshotPoints", &l.snapshotPoints}, {".snapshotViews", &l.snapshotViews}};
+    for (const auto& list : lists) {
+        if (!bound.check(path + list.first, list.second->size(), kByteField))
+            return false;
+        for (size_t i = 0; i < list.second->size(); ++i)
+            if (!bound.check(path + list.first + "[" + std::to_string(i) + "]", (*list.second)[i].size(),
+                             kSnapshotNameWidth))
+                return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -65,8 +86,14 @@ bool withinRecordBounds(const Host& host, std::string& why) {
             !bound.check(path + ".ccSchedule.carried", controller.ccSchedule.carried.size(), kCcScheduleCarriedBytes) ||
             !bound.check(path + ".patrolRead.carried", controller.patrolRead.carried.size(), kPatrolReadCarriedBytes) ||
             !bound.check(path + ".keyStore.keyId", controller.keyStore.keyId.size(), kKeyIdWidth) ||
-            !bound.check(path + ".keyStore.pendingKeyId", controller.keyStore.pendingKeyId.size(), kKeyIdWidth))
+            !bound.check(path + ".keyStore.pendingKeyId", controller.keyStore.pendingKeyId.size(), kKeyIdWidth) ||
+            !bound.check(path + ".missingLdPreservedCache", controller.missingLdPreservedCache.size(),
+                         kPreservedCacheMapBits))
             return false;
+        for (size_t i = 0; i < controller.config.logicalDrives.size(); ++i)
+            if (!snapshotsWithinBounds(bound, path + ".config.logicalDrives[" + std::to_string(i) + "]",
+                                       controller.config.logicalDrives[i]))
+                return false;
         const std::string battery = batteryRangeError(controller.battery);
         if (!battery.empty()) {
             why = path + ".battery." + battery;

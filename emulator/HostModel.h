@@ -652,8 +652,14 @@ struct LogicalDrive {
     bool sscd = false;
     std::vector<uint32_t> cachedTargets;
     bool preservedCache = false;
-    bool badBlocks = false;
+    // Entries of its bad-block table: blocks the controller corrected and those it could not.
+    uint64_t badBlocksCorrected = 0;
+    uint64_t badBlocksUncorrected = 0;
     bool snapshot = false; // a snapshot is enabled on it
+    // The snapshot points taken on it (their names, oldest first) and the views opened on them
+    // (the name of the point each shows).
+    std::vector<std::string> snapshotPoints;
+    std::vector<std::string> snapshotViews;
     uint32_t powerSavingPolicy = 0;
     uint32_t currentPowerSavingPolicy = 0;
     uint32_t powerCapabilities = 0; // bit 0 spin-up in a minute, 1 T10 power conditions, 2 max with cache
@@ -684,8 +690,11 @@ template <class Io> void describe(Io& io, LogicalDrive& r) {
     io.field("sscd", r.sscd);
     io.field("cachedTargets", r.cachedTargets);
     io.field("preservedCache", r.preservedCache);
-    io.field("badBlocks", r.badBlocks);
+    io.field("badBlocksCorrected", r.badBlocksCorrected);
+    io.field("badBlocksUncorrected", r.badBlocksUncorrected);
     io.field("snapshot", r.snapshot);
+    io.field("snapshotPoints", r.snapshotPoints);
+    io.field("snapshotViews", r.snapshotViews);
     io.field("powerSavingPolicy", r.powerSavingPolicy);
     io.field("currentPowerSavingPolicy", r.currentPowerSavingPolicy);
     io.field("powerCapabilities", r.powerCapabilities);
@@ -1258,6 +1267,8 @@ struct Controller {
     uint32_t allowedOperations = 3;
     // Target ids the firmware keeps for itself (snapshots, SSD caching).
     std::vector<uint32_t> reservedTargetIds;
+    // Target ids of logical drives that are gone while the controller still keeps their cache data.
+    std::vector<uint32_t> missingLdPreservedCache;
     Manufacturing manufacturing;
     FlashState flash;
     PatrolRead patrolRead;
@@ -1299,6 +1310,7 @@ template <class Io> void describe(Io& io, Controller& r) {
     io.field("alarmPresent", r.alarmPresent);
     io.field("allowedOperations", r.allowedOperations);
     io.field("reservedTargetIds", r.reservedTargetIds);
+    io.field("missingLdPreservedCache", r.missingLdPreservedCache);
     io.field("manufacturing", r.manufacturing);
     io.field("flash", r.flash);
     io.field("patrolRead", r.patrolRead);

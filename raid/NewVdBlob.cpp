@@ -128,8 +128,12 @@ uint8_t listsTarget(const uint8_t* list, uint8_t targetId) {
 }
 
 int readTargetList(Controller* controller, uint8_t query, uint8_t** out) {
+    return readTargetList(controller, OpTargetIdList, query, out);
+}
+
+int readTargetList(Controller* controller, uint32_t opcode, uint8_t selector, uint8_t** out) {
     uint8_t head[targetlist::Unit] = {};
-    DcmdTgoDpParams first(OpTargetIdList, query, 0, 0, head, sizeof head);
+    DcmdTgoDpParams first(opcode, selector, 0, 0, head, sizeof head);
     int status = controller ? controller->sendCommand(&first) : -1;
     if (status != 0)
         return status;
@@ -146,7 +150,7 @@ int readTargetList(Controller* controller, uint8_t query, uint8_t** out) {
     if (count == 0) {
         memcpy(list, head, sizeof head);
     } else {
-        DcmdTgoDpParams whole(OpTargetIdList, query, 0, 0, list, length);
+        DcmdTgoDpParams whole(opcode, selector, 0, 0, list, length);
         status = controller->sendCommand(&whole);
         if (status != 0 || u32At(list, targetlist::Count) > length - targetlist::Entries) {
             delete[] list;

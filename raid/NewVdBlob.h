@@ -54,6 +54,8 @@ uint8_t listsTarget(const uint8_t* list, uint8_t targetId);
 // A target-id list of QUERY read in two steps (a new[] buffer for the caller); its count is
 // checked against what was read.
 int readTargetList(Controller* controller, uint8_t query, uint8_t** out);
+// The same two-step read of a list of the target-id layout answered by OPCODE for SELECTOR.
+int readTargetList(Controller* controller, uint32_t opcode, uint8_t selector, uint8_t** out);
 
 } // namespace newvdblob
 

@@ -12,6 +12,8 @@
 class Adapter;
 class Array;
 class DiskGroup;
+struct DriveListLdParams;
+struct SpannedLdParams;
 class EnclSlotId;
 class PhysicalDevice;
 class Span;
@@ -111,6 +113,32 @@ public:
     virtual int deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force, int ldState) = 0;
     virtual int clearConfiguration(uint8_t force) = 0;
 
+    // The firmware list cache's own creation paths: a logical drive on drives named by enclosure
+    // and slot, or one spanning drive lists with the policies of the logical drive VD.
+    virtual int addVdFromRequest(DriveListLdParams* request) = 0;
+    virtual int addSpannedVd(VirtualDisk* vd, SpanDriveLists* spans, SpannedLdParams* request) = 0;
+    // The logical-drive group commands 0x030F03, 08, 09 and 0A for TARGET. The reads hand out a
+    // new[] buffer whose counts fit it; a sent buffer holds LENGTH bytes, and the buffer of
+    // sendLdGroupF09 the 144 bytes the firmware answers into it.
+    virtual int sendLdGroupF03(uint8_t target, void* buffer, int32_t length) = 0;
+    virtual int readLdGroupF08(uint8_t target, void** out) = 0;
+    virtual int sendLdGroupF09(uint8_t target, void* buffer) = 0;
+    virtual int readLdGroupF0A(void** out) = 0;
+    virtual int getReservedTargetIds(void** out) = 0;
+    // The SSD caching volumes among the logical drives, and the cache mode: 0 none, 2 when one
+    // writes back, else 1.
+    virtual int getSscdCount(uint8_t* out) = 0;
+    virtual int getSscdCacheMode(uint8_t* out) = 0;
+    // The association list of SELECTOR (new[], the caller's; count at +4, target ids from +11);
+    // selector 0 is the controller's whole list.
+    virtual int getCacheAssociations(void** out, uint8_t selector) = 0;
+    // Adds TARGETID to the list (ASSOCIATE 1) or takes it out (0); nothing is written when the
+    // list already says so.
+    virtual int setCacheAssociation(uint8_t targetId, uint8_t associate) = 0;
+    virtual int isVdCached(uint8_t targetId, uint8_t* out) = 0;
+    // 1 when the first block of some logical drive could not be read (or there is no manager).
+    virtual uint8_t checkVdsReadable() = 0;
+
 private:
     RmData(const RmData&);
     RmData& operator=(const RmData&);
@@ -174,8 +202,8 @@ public:
     virtual int clearConfiguration(uint8_t force) = 0;
     virtual int saveConfiguration(const string& fileName) = 0;
     virtual int restoreConfiguration(const string& fileName) = 0;
-    virtual int addVdFromRequest(void* request) = 0;
-    virtual int addSpannedVd(PhysicalDevice* drive, SpanDriveLists* spans, void* out) = 0;
+    virtual int addVdFromRequest(DriveListLdParams* request) = 0;
+    virtual int addSpannedVd(VirtualDisk* vd, SpanDriveLists* spans, SpannedLdParams* request) = 0;
     virtual int createVirtualDisk(VirtualDisk** out, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4,
                                   uint8_t p5) = 0;
     virtual int getForeignConfigCount() = 0;
@@ -196,9 +224,9 @@ public:
     virtual int getEkmAttentionDriveCount(uint16_t* out) = 0;
     virtual int checkSpans(SpanDriveLists* spans, DiskGroup** out) = 0;
     virtual int getLastFirmwareStatus() = 0;
-    virtual int sendLdGroupF03(int32_t value, void* buffer, int32_t length) = 0;
-    virtual int readLdGroupF08(uint8_t value, void** out) = 0;
-    virtual int sendLdGroupF09(uint8_t value, void* buffer) = 0;
+    virtual int sendLdGroupF03(uint8_t target, void* buffer, int32_t length) = 0;
+    virtual int readLdGroupF08(uint8_t target, void** out) = 0;
+    virtual int sendLdGroupF09(uint8_t target, void* buffer) = 0;
     virtual int readLdGroupF0A(void** out) = 0;
     virtual int getReservedTargetIds(void** out) = 0;
     virtual uint8_t isVdPresent(uint8_t targetId, uint8_t reread) = 0;

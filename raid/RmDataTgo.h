@@ -54,6 +54,18 @@ public:
     // Removing configuration: the operating system is told first, then the firmware.
     int deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force, int ldState) override;
     int clearConfiguration(uint8_t force) override;
+    int addVdFromRequest(DriveListLdParams* request) override;
+    int addSpannedVd(VirtualDisk* vd, SpanDriveLists* spans, SpannedLdParams* request) override;
+    int sendLdGroupF03(uint8_t target, void* buffer, int32_t length) override;
+    int readLdGroupF08(uint8_t target, void** out) override;
+    int sendLdGroupF09(uint8_t target, void* buffer) override;
+    int readLdGroupF0A(void** out) override;
+    int getSscdCount(uint8_t* out) override;
+    int getSscdCacheMode(uint8_t* out) override;
+    int getCacheAssociations(void** out, uint8_t selector) override;
+    int setCacheAssociation(uint8_t targetId, uint8_t associate) override;
+    int isVdCached(uint8_t targetId, uint8_t* out) override;
+    uint8_t checkVdsReadable() override;
 
     // Every entry of the firmware drive list (disks and tapes only with DISKSONLY): new elements
     // the caller owns, or with CACHED the cache's own elements in a list the caller owns.
@@ -68,7 +80,7 @@ public:
     int findFreeTargetId(uint8_t* out);
     // The target ids the firmware keeps for itself (new[], the caller deletes it): count at +4,
     // one byte per target id from +11.
-    int getReservedTargetIds(void** out);
+    int getReservedTargetIds(void** out) override;
     uint8_t isTargetIdInConfig(uint8_t targetId, uint8_t reread);
     uint8_t isTargetIdReserved(uint8_t targetId);
     int buildCachePolicy(UnConfiguredVd* vd, uint8_t* out);
@@ -88,6 +100,9 @@ private:
     void indexDrive(PhysicalDevice* drive);
     void dropDriveCache();
     int countDrives(bool ekm, uint16_t* out);
+    // Reads the information record of every listed logical drive: how many are SSD caching
+    // volumes, and how many of those write back.
+    int countSscds(uint8_t* sscds, uint8_t* writeBack);
     int loadEnclosures();
 
     TgoData* tgoData_;

@@ -4,8 +4,8 @@
 // The RAID manager over a snapshot of the firmware's state, rebuilt by refresh: the adapter, the
 // configuration with its elements, the unconfigured and JBOD drives and one merged list of every
 // drive it knows. Lookups answer from the snapshot first and fall back to the firmware data.
-// Deletion and clear pass straight to the firmware data; the other configuration-changing
-// operations (save, restore, foreign configurations, creation) answer failure until they come.
+// Deletion, clear and creation pass straight to the firmware data; the other configuration-changing
+// operations (save, restore, foreign configurations) answer failure until they come.
 
 #include "RaidManager.h"
 
@@ -45,8 +45,10 @@ public:
     int clearConfiguration(uint8_t force) override { return getData()->clearConfiguration(force); }
     int saveConfiguration(const string&) override { return -1; }
     int restoreConfiguration(const string&) override { return -1; }
-    int addVdFromRequest(void*) override { return -1; }
-    int addSpannedVd(PhysicalDevice*, SpanDriveLists*, void*) override { return -1; }
+    int addVdFromRequest(DriveListLdParams* request) override { return getData()->addVdFromRequest(request); }
+    int addSpannedVd(VirtualDisk* vd, SpanDriveLists* spans, SpannedLdParams* request) override {
+        return getData()->addSpannedVd(vd, spans, request);
+    }
     int createVirtualDisk(VirtualDisk** out, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4, uint8_t p5) override {
         return getData()->createVirtualDisk(out, p1, p2, p3, p4, p5);
     }
@@ -68,11 +70,13 @@ public:
     int getEkmAttentionDriveCount(uint16_t* out) override { return getData()->getEkmAttentionDriveCount(out); }
     int checkSpans(SpanDriveLists* spans, DiskGroup** out) override;
     int getLastFirmwareStatus() override;
-    int sendLdGroupF03(int32_t, void*, int32_t) override { return -1; }
-    int readLdGroupF08(uint8_t, void**) override { return -1; }
-    int sendLdGroupF09(uint8_t, void*) override { return -1; }
-    int readLdGroupF0A(void**) override { return -1; }
-    int getReservedTargetIds(void**) override { return -1; }
+    int sendLdGroupF03(uint8_t target, void* buffer, int32_t length) override {
+        return getData()->sendLdGroupF03(target, buffer, length);
+    }
+    int readLdGroupF08(uint8_t target, void** out) override { return getData()->readLdGroupF08(target, out); }
+    int sendLdGroupF09(uint8_t target, void* buffer) override { return getData()->sendLdGroupF09(target, buffer); }
+    int readLdGroupF0A(void** out) override { return getData()->readLdGroupF0A(out); }
+    int getReservedTargetIds(void** out) override { return getData()->getReservedTargetIds(out); }
     uint8_t isVdPresent(uint8_t targetId, uint8_t reread) override { return getData()->isVdPresent(targetId, reread); }
     int sortVirtualDisks(ArrayList<VirtualDisk*>* list) override { return getData()->sortVirtualDisks(list); }
     // Parses a blob of LENGTH bytes into the cached configuration.
@@ -82,13 +86,16 @@ public:
         return getData()->parseConfig(blob, length, out);
     }
     int getVdDrives(PdList* drives, uint8_t targetId) override { return getData()->getVdDrives(drives, targetId); }
-    // The SSD caching logical drives among the configured ones, each asked for its own record.
-    int getSscdCount(uint8_t* out) override;
-    int getSscdCacheMode(uint8_t*) override { return -1; }
-    int getCacheAssociations(void**, uint8_t) override { return -1; }
-    int setCacheAssociation(uint8_t, uint8_t) override { return -1; }
-    int isVdCached(uint8_t, uint8_t*) override { return -1; }
-    uint8_t checkVdsReadable() override { return 0; }
+    int getSscdCount(uint8_t* out) override { return getData()->getSscdCount(out); }
+    int getSscdCacheMode(uint8_t* out) override { return getData()->getSscdCacheMode(out); }
+    int getCacheAssociations(void** out, uint8_t selector) override {
+        return getData()->getCacheAssociations(out, selector);
+    }
+    int setCacheAssociation(uint8_t targetId, uint8_t associate) override {
+        return getData()->setCacheAssociation(targetId, associate);
+    }
+    int isVdCached(uint8_t targetId, uint8_t* out) override { return getData()->isVdCached(targetId, out); }
+    uint8_t checkVdsReadable() override { return getData()->checkVdsReadable(); }
 
 private:
     void dropSnapshot();

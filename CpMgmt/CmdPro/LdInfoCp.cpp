@@ -24,13 +24,6 @@ private:
 
 namespace {
 CpRegistration<LdInfoCp> gLdInfoCpRegistration;
-
-VirtualDisk* withTargetId(ArrayList<VirtualDisk*>* vds, uint8_t targetId) {
-    for (unsigned char i = 0; i < vds->getCount(); ++i)
-        if (vds->get(i) && vds->get(i)->getTargetId() == targetId)
-            return vds->get(i);
-    return nullptr;
-}
 } // namespace
 
 int LdInfoCp::process(CpController* context, ParsedObject* command) {
@@ -76,7 +69,7 @@ int LdInfoCp::process(CpController* context, ParsedObject* command) {
             vd = vds->get(static_cast<unsigned char>(i));
         } else {
             uint8_t number = po->getLdAt(static_cast<uint8_t>(i));
-            vd = manager->isVdPresent(number, 0) ? withTargetId(vds, number) : nullptr;
+            vd = manager->isVdPresent(number, 0) ? vdWithTargetId(vds, number) : nullptr;
             if (!vd) {
                 CtMessage::print(MSG_VD_MISSING, adapter, number);
                 result = -1;

@@ -1,12 +1,17 @@
 #include "LdReportSupport.h"
 
 #include "frontend/ParsedObjectBases.h"
+#include "Adapter.h"
 #include "RaidManager.h"
 #include "VirtualDisk.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
 
 namespace ldreport {
+
+namespace {
+const unsigned int kAdapterUnreachable = 0x30023;
+}
 
 // The command context has just refreshed this controller's model for the command; a second
 // reload would read every record again.
@@ -53,6 +58,37 @@ Selected selectedDrive(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdPar
         return Selected::Missing;
     }
     return Selected::Drive;
+}
+
+Adapter* managerAdapter(RaidManager* manager, uint8_t adapter) {
+    Adapter* found = nullptr;
+    if (manager->getAdapter(&found) != 0 || !found) {
+        CtMessage::print(kAdapterUnreachable, adapter);
+        return nullptr;
+    }
+    return found;
+}
+
+ArrayList<VirtualDisk*>* sortedVirtualDisks(RaidManager* manager) {
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (manager->getVirtualDisks(&vds) != 0 || !vds)
+        return nullptr;
+    manager->sortVirtualDisks(vds);
+    return vds;
+}
+
+VirtualDisk* vdWithTargetId(ArrayList<VirtualDisk*>* vds, uint16_t targetId, int* index) {
+    for (unsigned char i = 0; vds && i < vds->getCount(); ++i) {
+        VirtualDisk* vd = vds->get(i);
+        if (vd && vd->getTargetId() == targetId) {
+            if (index)
+                *index = i;
+            return vd;
+        }
+    }
+    if (index)
+        *index = -1;
+    return nullptr;
 }
 
 bool inSnapshot(ArrayList<VirtualDisk*>* vds, VirtualDisk* vd) {

@@ -12,6 +12,7 @@
 
 #include "core/List.h"
 
+class Adapter;
 class LdParsedObject;
 class RaidManager;
 class VirtualDisk;
@@ -67,6 +68,12 @@ int vdTargetId(VirtualDisk* vd);
 // answers it needs, could not be read) message 0x32105 names the logical drive on ADAPTER and the
 // answer is the read's status, or -1. An empty text would pass for a report of the drive.
 int vdPropertyText(VirtualDisk* vd, uint8_t adapter, string* text);
+// The adapter of MANAGER; null after message 0x30023 names ADAPTER as unreachable.
+Adapter* managerAdapter(RaidManager* manager, uint8_t adapter);
+// The snapshot's logical drives in ascending target-id order; null when there is no list.
+ArrayList<VirtualDisk*>* sortedVirtualDisks(RaidManager* manager);
+// The first logical drive of VDS with TARGETID, and its index in VDS; null and -1 when none has it.
+VirtualDisk* vdWithTargetId(ArrayList<VirtualDisk*>* vds, uint16_t targetId, int* index = nullptr);
 // Whether VD is one of the snapshot's logical drives (else a lookup made it for its caller, who
 // deletes it).
 bool inSnapshot(ArrayList<VirtualDisk*>* vds, VirtualDisk* vd);

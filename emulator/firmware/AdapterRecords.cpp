@@ -331,10 +331,14 @@ namespace pinned { enum : size_t { Size = 8, Map = 0, Target = 0, Discard = 1 };
 const uint32_t kMaxMappedTarget = 63;
 
 uint8_t readPreservedCache(FirmwareContext& ctx, DcmdRequest& rq) {
+    const Controller& c = ctx.controller;
     uint64_t map = 0;
-    for (const LogicalDrive& l : ctx.controller.config.logicalDrives)
+    for (const LogicalDrive& l : c.config.logicalDrives)
         if (l.preservedCache && l.targetId <= kMaxMappedTarget)
             map |= uint64_t(1) << l.targetId;
+    for (uint32_t t : c.missingLdPreservedCache)
+        if (t <= kMaxMappedTarget)
+            map |= uint64_t(1) << t;
     Record r(pinned::Size);
     r.put64(pinned::Map, map);
     return answer(rq, r);
@@ -343,14 +347,22 @@ uint8_t readPreservedCache(FirmwareContext& ctx, DcmdRequest& rq) {
 uint8_t discardPreservedCache(FirmwareContext& ctx, DcmdRequest& rq) {
     if (rq.mailbox[pinned::Discard] != 1)
         return FwInvalidParameter;
-    for (LogicalDrive& l : ctx.controller.config.logicalDrives) {
-        if (l.targetId == rq.mailbox[pinned::Target] && l.preservedCache) {
+    Controller& c = ctx.controller;
+    const uint8_t target = rq.mailbox[pinned::Target];
+    for (LogicalDrive& l : c.config.logicalDrives) {
+        if (l.targetId == target && l.preservedCache) {
             l.preservedCache = false;
             ctx.changed = true;
             return FwOk;
         }
     }
-    return FwDeviceNotFound;
+    std::vector<uint32_t>& missing = c.missingLdPreservedCache;
+    auto kept = std::find(missing.begin(), missing.end(), target);
+    if (kept == missing.end())
+        return FwDeviceNotFound;
+    missing.erase(kept);
+    ctx.changed = true;
+    return FwOk;
 }
 
 const DcmdRow kAdapterCommands[] = {

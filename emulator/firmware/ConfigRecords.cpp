@@ -267,7 +267,7 @@ void putLdEntry(Record& r, size_t at, const Controller& c, const LogicalDrive& l
     r.put8(at + ld::PowerSaving, l.powerSavingPolicy);
     r.put8(at + ld::CurrentPowerSaving, l.currentPowerSavingPolicy);
     r.put8(at + ld::PreservedCache, l.preservedCache ? 1 : 0);
-    r.put8(at + ld::BadBlocks, l.badBlocks ? 1 : 0);
+    r.put8(at + ld::BadBlocks, l.badBlocksCorrected != 0 || l.badBlocksUncorrected != 0 ? 1 : 0);
     r.put8(at + ld::SnapshotEnabled, l.snapshot ? 1 : 0);
     r.put8(at + ld::Sscd, l.sscd ? 1 : 0);
     r.put8(at + ld::PowerCapabilities, l.powerCapabilities);

@@ -16,6 +16,7 @@ enum : uint32_t {
 // The target ids kept for snapshots (query 1) and for every reserving feature (query 2): the
 // emulated firmware keeps one list for both.
 const uint8_t kSnapshotTargetIdsQuery = 1, kReservedTargetIdsQuery = 2;
+const uint8_t kWholeAssociationList = 0;
 
 // Progress record (36 bytes): active bits, then one (progress, elapsed seconds) pair per
 // operation in bit order.
@@ -24,9 +25,10 @@ enum : size_t { Size = 36, Active = 0x00, Pairs = 0x04, PairSize = 4, Suspended 
 }
 const char* const kLdOperationKinds[] = {"ld-check", "ld-bgi", "ld-init", "ld-recon"};
 
-// Target-id list: the count at 4, one target id per entry from 0x0B, in units of 12 bytes.
+// Target-id list: the bytes the header and the entries take at 0, the count at 4, one target
+// id per entry from 0x0B, in units of 12 bytes.
 namespace tl {
-enum : size_t { Unit = 12, Count = 0x04, Targets = 0x0B };
+enum : size_t { Unit = 12, Size = 0x00, Count = 0x04, Targets = 0x0B };
 }
 
 const LogicalDrive* findLd(const Controller& c, uint32_t targetId) {
@@ -39,6 +41,7 @@ const LogicalDrive* findLd(const Controller& c, uint32_t targetId) {
 uint8_t answerTargetList(DcmdRequest& rq, const std::vector<uint32_t>& targets) {
     size_t n = targets.size();
     Record r(n == 0 ? tl::Unit : n * tl::Unit);
+    r.put32(tl::Size, tl::Targets + n);
     r.put32(tl::Count, n);
     for (size_t i = 0; i < n; ++i)
         r.put8(tl::Targets + i, targets[i]);
@@ -60,24 +63,19 @@ uint8_t readProgress(FirmwareContext& ctx, DcmdRequest& rq) {
     return answer(rq, ldProgressRecord(ctx.host, ctx.controller, rq.mailbox[0]));
 }
 
-// For an SSD caching volume the drives it caches; for any other drive the drive itself when a
-// volume caches it, else nothing.
+// For an SSD caching volume the drives it caches; for any other drive, and for selector 0 even
+// without a logical drive 0, the controller's whole list: every drive some volume caches.
 uint8_t readCacheAssociations(FirmwareContext& ctx, DcmdRequest& rq) {
     const Controller& c = ctx.controller;
     const LogicalDrive* l = findLd(c, rq.mailbox[0]);
-    if (!l)
+    if (!l && rq.mailbox[0] != kWholeAssociationList)
         return FwDeviceNotFound;
     std::vector<uint32_t> targets;
-    if (l->sscd) {
-        for (uint32_t t : l->cachedTargets)
-            if (findLd(c, t))
-                targets.push_back(t);
-    } else {
-        for (const LogicalDrive& cache : c.config.logicalDrives)
-            for (uint32_t t : cache.sscd ? cache.cachedTargets : std::vector<uint32_t>())
-                if (t == l->targetId && targets.empty())
+    for (const LogicalDrive& cache : c.config.logicalDrives)
+        if (cache.sscd && (!l || !l->sscd || &cache == l))
+            for (uint32_t t : cache.cachedTargets)
+                if (findLd(c, t))
                     targets.push_back(t);
-    }
     return answerTargetList(rq, targets);
 }
 

@@ -222,7 +222,7 @@ const Knob kKnobs[] = {
     {0, 14, "config.logicalDrives.14.powerCapabilities", "5",
      "Can spin up in 1 minute: Yes\nLD has drives that support T10 power conditions: No\n"
      "LD's IO profile supports MAX power savings with cached writes: Yes\n", true},
-    {0, 15, "config.logicalDrives.15.badBlocks", "true", "Bad Blocks Exist: Yes\n", true},
+    {0, 15, "config.logicalDrives.15.badBlocksUncorrected", "3", "Bad Blocks Exist: Yes\n", true},
     {0, 16, "config.logicalDrives.16.piType", "1", "PI type: PI with type 1\n\nIs VD Cached: No\n", true},
     {0, 17, "config.logicalDrives.17.stripSizeExp", "0", "Strip Size          : 512Bytes\n", true},
     {0, 18, "config.logicalDrives.18.stripSizeExp", "8", "Strip Size          : 128 KB\n", true},

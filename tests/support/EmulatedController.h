@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/sysmacros.h>
@@ -37,7 +38,10 @@ private:
 // One controller of an emulated host, opened as discovery would.
 class EmulatedController {
 public:
-    explicit EmulatedController(const EmuHost& host) {
+    // MAKEPROVIDER, when given, makes the provider that carries the frames to the seam (a test's
+    // own, to change what the firmware answers).
+    explicit EmulatedController(const EmuHost& host,
+                                std::function<TgoDataProvider*(OsSeam&)> makeProvider = nullptr) {
         std::string error;
         seam_.reset(openEmulatedHost(host.stateFile().c_str(), error));
         EXPECT_NE(nullptr, seam_) << error;
@@ -45,7 +49,7 @@ public:
         seam_->makeCharNode(node, S_IFCHR | 0400, makedev(251, 0));
         int fd = seam_->openFd(node, O_RDONLY);
         EXPECT_GT(fd, 0);
-        provider_.reset(new SeamProvider(*seam_));
+        provider_.reset(makeProvider ? makeProvider(*seam_) : new SeamProvider(*seam_));
         id_.reset(new LinuxCtrlId(kDriverSas, fd, 0));
         controller_ = new KelSasHwrController(id_.get());
         controller_->addDataProvider(provider_.get());
@@ -58,7 +62,7 @@ public:
 
 private:
     std::unique_ptr<OsSeam> seam_;
-    std::unique_ptr<SeamProvider> provider_;
+    std::unique_ptr<TgoDataProvider> provider_;
     std::unique_ptr<LinuxCtrlId> id_;
     Controller* controller_;
 };

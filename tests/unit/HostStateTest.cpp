@@ -91,6 +91,16 @@ TEST(HostState, UnusableFilesAreNamedWithTheReason) {
     for (int i = 1; i < 33; ++i)
         recon33 += "," + std::to_string(i);
     recon33 += "]}}]}]}";
+    // The preserved-cache map has one bit for each of 64 target ids.
+    std::string preserved65 = "{\"controllers\": [{\"missingLdPreservedCache\": [0";
+    for (int i = 1; i < 65; ++i)
+        preserved65 += "," + std::to_string(i);
+    preserved65 += "]}]}";
+    // The snapshot record counts a logical drive's points in one byte.
+    std::string points256 = "{\"controllers\": [{\"config\": {\"logicalDrives\": [{\"snapshotPoints\": [\"p\"";
+    for (int i = 1; i < 256; ++i)
+        points256 += ",\"p\"";
+    points256 += "]}]}}]}";
     struct Case { const char* text; const char* reason; } cases[] = {
         {"{\"controllers\": [", "not valid JSON"},
         {"[1, 2]", "the top level is not an object"},
@@ -108,6 +118,10 @@ TEST(HostState, UnusableFilesAreNamedWithTheReason) {
         {"", "not valid JSON"},
         {excluded75.c_str(), "controllers[0].ccSchedule.excludedTargets: 75 is more than its record holds (74)"},
         {recon33.c_str(), "controllers[0].operations[0].reconstruction.drives: 33 is more than its record holds (32)"},
+        {preserved65.c_str(), "controllers[0].missingLdPreservedCache: 65 is more than its record holds (64)"},
+        {points256.c_str(), "controllers[0].config.logicalDrives[0].snapshotPoints: 256 is more than its record holds (255)"},
+        {"{\"controllers\": [{\"config\": {\"logicalDrives\": [{\"snapshotViews\": [\"sixteen-letters!\"]}]}}]}",
+         "controllers[0].config.logicalDrives[0].snapshotViews[0]: 16 is more than its record holds (15)"},
     };
     for (const Case& k : cases) {
         writeFile(file, k.text);
