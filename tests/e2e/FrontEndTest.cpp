@@ -147,7 +147,7 @@ TEST(FrontEndTest, ACommandWithoutAProcessorFails)
 {
     clitest::EmuHost host("frontend-unsupported");
     host.emu(clitest::words("create --controllers 2"));
-    const clitest::Result run = host.cli(clitest::words("-GetLdExpansionInfo -L0 -aALL"));
+    const clitest::Result run = host.cli(clitest::words("-CfgSave -f saved.cfg -a1"));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, kBlankedLine + "Un-supported command\n" + exitLine(1));
 }
