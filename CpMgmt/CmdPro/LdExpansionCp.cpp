@@ -66,10 +66,9 @@ private:
 };
 
 int ExpansionWalk::run(LdParsedObject* po) {
-    ArrayList<VirtualDisk*>* vds = nullptr;
-    if (manager_->getVirtualDisks(&vds) != 0 || !vds)
+    ArrayList<VirtualDisk*>* vds = sortedVirtualDisks(manager_);
+    if (!vds)
         return -1;
-    manager_->sortVirtualDisks(vds);
     bool all = po->getLdCount() > 0 && po->getLdAt(0) == 64;
     unsigned items = all ? vds->getCount() : po->getLdCount();
     for (unsigned i = 0; i < items && !ended_; ++i) {
@@ -81,10 +80,7 @@ int ExpansionWalk::run(LdParsedObject* po) {
             fail(-1);
             continue;
         }
-        VirtualDisk* vd = nullptr;
-        for (unsigned char k = 0; k < vds->getCount() && !vd; ++k)
-            if (vds->get(k) && vds->get(k)->getTargetId() == n)
-                vd = vds->get(k);
+        VirtualDisk* vd = vdWithTargetId(vds, n);
         if (!vd) {
             fail(-1);
             continue;
@@ -274,10 +270,11 @@ int commonStart(CpController* context, ParsedObject* command, RaidManager** mana
         CtMessage::print(MSG_RM_INSTANCE_FAILED, *adapter);
         return -1;
     }
-    Adapter* controllerModel = nullptr;
+    Adapter* controllerModel = managerAdapter(*manager, *adapter);
     uint8_t supported = 0;
-    if ((*manager)->getAdapter(&controllerModel) != 0 || !controllerModel ||
-        controllerModel->isOceWithoutDrivesSupported(&supported) != 0) {
+    if (!controllerModel)
+        return -1;
+    if (controllerModel->isOceWithoutDrivesSupported(&supported) != 0) {
         CtMessage::print(MSG_ADAPTER_UNREACHABLE, *adapter);
         return -1;
     }

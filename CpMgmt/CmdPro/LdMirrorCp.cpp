@@ -39,7 +39,6 @@ private:
 namespace {
 CpRegistration<LdMirrorCp> gLdMirrorCpRegistration;
 
-const unsigned int MSG_ADAPTER_UNREACHABLE = 0x30023;
 const uint8_t kDataSourceMirror = 1;
 
 struct BlobDeleter {
@@ -95,11 +94,9 @@ int LdMirrorCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
         return -1;
     }
-    Adapter* controllerModel = nullptr;
-    if (manager->getAdapter(&controllerModel) != 0 || !controllerModel) {
-        CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapter);
+    Adapter* controllerModel = managerAdapter(manager, adapter);
+    if (!controllerModel)
         return -1;
-    }
     uint8_t supported = 0;
     if (controllerModel->isBreakMirrorSupported(&supported) != 0 || supported != 1) {
         CtMessage::print(MSG_NEWLINE);
@@ -117,10 +114,9 @@ int LdMirrorCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_NO_VD, adapter);
         return 0;
     }
-    ArrayList<VirtualDisk*>* vds = nullptr;
-    if (manager->getVirtualDisks(&vds) != 0 || !vds)
+    ArrayList<VirtualDisk*>* vds = sortedVirtualDisks(manager);
+    if (!vds)
         return -1;
-    manager->sortVirtualDisks(vds);
     unsigned items = all ? count : po->getLdCount();
     int result = 0;
     for (unsigned i = 0; i < items; ++i) {

@@ -2,6 +2,7 @@
 // growth completes on the virtual clock, and refusals end with 1 and send no reconstruction.
 #include "support/EmuState.h"
 #include "support/HostTemplate.h"
+#include "support/ShownText.h"
 
 #include "core/SizeFormat.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 using clitest::EmuHost;
 using clitest::exitLine;
-using clitest::kBlankedLine;
 using clitest::Result;
 using clitest::words;
 
@@ -23,10 +23,7 @@ const uint32_t kArrayResizeOpcode = 0x04060000;
 // A RAID 5 of three drives using half of its array, and a RAID 1 using all of its own.
 const std::string kHalfUsed = "--drives 8 --lds 5:3:1:50,1:2";
 
-std::string body(const Result& r) {
-    size_t blank = r.out.find(kBlankedLine);
-    return blank == std::string::npos ? r.out : r.out.substr(blank + kBlankedLine.size());
-}
+std::string body(const Result& r) { return clitest::afterCommandLine(r); }
 std::string framed(const std::string& text, int code) { return text + exitLine(code); }
 
 std::string kbText(uint64_t blocks) {

@@ -2,6 +2,7 @@
 // split mirrors in the emulated state.
 #include "support/EmuState.h"
 #include "support/HostTemplate.h"
+#include "support/ShownText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,12 @@ namespace {
 
 using clitest::EmuHost;
 using clitest::exitLine;
-using clitest::kBlankedLine;
 using clitest::Result;
 using clitest::words;
 
 const uint32_t kJoinOpcode = 0x03110300;
 
-std::string body(const Result& r) {
-    size_t blank = r.out.find(kBlankedLine);
-    return blank == std::string::npos ? r.out : r.out.substr(blank + kBlankedLine.size());
-}
+std::string body(const Result& r) { return clitest::afterCommandLine(r); }
 std::string framed(const std::string& text, int code) { return text + exitLine(code); }
 
 // The controller answers the allowed-operations query (controller operations bit 22), whose

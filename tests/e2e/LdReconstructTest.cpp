@@ -2,6 +2,7 @@
 // virtual clock, the configuration it leaves, and the refusals, which send nothing.
 #include "support/EmuState.h"
 #include "support/HostTemplate.h"
+#include "support/ShownText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@ namespace {
 
 using clitest::EmuHost;
 using clitest::exitLine;
-using clitest::kBlankedLine;
 using clitest::Result;
 using clitest::words;
 
@@ -20,10 +20,7 @@ const uint32_t kReconstructOpcode = 0x03070100;
 // A RAID 0 of one drive (device of drives.0), seven free drives.
 const std::string kOneDriveRaid0 = "--drives 8 --lds 0:1";
 
-std::string body(const Result& r) {
-    size_t blank = r.out.find(kBlankedLine);
-    return blank == std::string::npos ? r.out : r.out.substr(blank + kBlankedLine.size());
-}
+std::string body(const Result& r) { return clitest::afterCommandLine(r); }
 std::string framed(const std::string& text, int code) { return text + exitLine(code); }
 
 // The drive at INDEX of the state as -PhysDrv names it.
