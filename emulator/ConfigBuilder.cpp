@@ -37,6 +37,10 @@ Drive* freeDrive(Controller& c) {
     return nullptr;
 }
 
+} // namespace
+
+uint32_t driveStateCode(const std::string& state) { return lookup(kDriveStates, state); }
+
 bool validLevel(uint32_t level, uint32_t perSpan, uint32_t spans) {
     uint32_t primary = level >= 10 && level != 17 ? level / 10 : level;
     bool spanned = level >= 10 && level != 17;
@@ -51,10 +55,6 @@ bool validLevel(uint32_t level, uint32_t perSpan, uint32_t spans) {
     default: return false;
     }
 }
-
-} // namespace
-
-uint32_t driveStateCode(const std::string& state) { return lookup(kDriveStates, state); }
 
 bool driveInConfiguration(const Controller& c, uint32_t deviceId) {
     for (const ConfigArray& a : c.config.arrays)

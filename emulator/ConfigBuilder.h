@@ -15,6 +15,8 @@ namespace emu {
 // Firmware codes of the state names the state file uses; 0xFFFF for an unknown name.
 uint32_t driveStateCode(const std::string& state);
 uint32_t ldStateCode(const std::string& state);
+// Whether LEVEL (0, 1, 5, 6, 10, 50, 60, 17) can be made of SPANS spans of PERSPAN drives each.
+bool validLevel(uint32_t level, uint32_t perSpan, uint32_t spans);
 // Whether a drive is a member of an array or a spare.
 bool driveInConfiguration(const Controller& c, uint32_t deviceId);
 

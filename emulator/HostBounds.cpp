@@ -113,6 +113,13 @@ bool withinRecordBounds(const Host& host, std::string& why) {
                 !bound.check(at + ".keyId", d.keyId.size(), kKeyIdWidth) || !driveTextsFit(bound, at, d))
                 return false;
         }
+        // A reconstruction's drives come from its 32-entry record; a logical drive has 8 spans.
+        for (size_t i = 0; i < controller.operations.size(); ++i) {
+            const ReconstructionPlan& plan = controller.operations[i].reconstruction;
+            const std::string at = path + ".operations[" + std::to_string(i) + "].reconstruction";
+            if (!bound.check(at + ".drives", plan.drives.size(), 32) || !bound.check(at + ".arrays", plan.arrays.size(), 8))
+                return false;
+        }
         // Lists laid out in fixed records: no more items than the record has room for.
         if (!bound.check(path + ".ccSchedule.excludedTargets", controller.ccSchedule.excludedTargets.size(),
                          kCcScheduleMaxExcluded) ||

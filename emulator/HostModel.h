@@ -150,7 +150,7 @@ struct ControllerCapabilities {
     uint32_t boardTemperature = 41;
     uint32_t raidLevels = 0xF7;      // 0, 1, 5, 6, 10, 50, 60 (no 1E)
     uint32_t raidLayout = 0x00;
-    uint32_t controllerOps = 0x4D37FFBF;
+    uint32_t controllerOps = 0x5D37FFBF; // bit 28: growth in place without new drives
     uint32_t ldOps = 0x7F3F;
     uint32_t manualSscAssociation = 0;
     uint32_t pdOps = 0x4B07;
@@ -761,6 +761,16 @@ template <class Io> void describe(Io& io, Configuration& r) {
     io.field("spares", r.spares);
 }
 
+// The split mirror a logical drive carries: the configuration of the mirror's own drives.
+struct LdMirror {
+    uint32_t target = 0;
+    Configuration config;
+};
+template <class Io> void describe(Io& io, LdMirror& r) {
+    io.field("target", r.target);
+    io.field("config", r.config);
+}
+
 // One event of the controller's log. The class is the firmware's signed byte (0xFE is -2); args
 // are the bytes of the 96-byte argument area from its start, laid out as argType says.
 struct Event {
@@ -888,6 +898,26 @@ template <class Io> void describe(Io& io, PerfMonitor& r) {
     io.field("sscCounts", r.sscCounts);
 }
 
+// What a reconstruction started by the host changes once it completes: the new RAID level, the
+// drives added (mode 1) or removed (mode 2), and for a growth in place (mode 0 with a share) the
+// arrays whose free space the logical drive takes, by that percentage.
+struct ReconstructionPlan {
+    bool planned = false; // false: an operation set up in the state, which only runs
+    uint32_t level = 0;
+    uint32_t mode = 0;
+    std::vector<uint32_t> drives;
+    uint32_t percent = 0;
+    std::vector<uint32_t> arrays;
+};
+template <class Io> void describe(Io& io, ReconstructionPlan& r) {
+    io.field("planned", r.planned);
+    io.field("level", r.level);
+    io.field("mode", r.mode);
+    io.field("drives", r.drives);
+    io.field("percent", r.percent);
+    io.field("arrays", r.arrays);
+}
+
 // A background operation in progress (rebuild, check, initialisation, ...). The logical-drive
 // kinds are "ld-check", "ld-bgi", "ld-init" and "ld-recon", their target the target id; the
 // elapsed time is the clock's seconds since startedAt.
@@ -906,6 +936,7 @@ struct Operation {
     // gives back to it.
     uint32_t partner = 0xFFFF;
     std::string partnerState;
+    ReconstructionPlan reconstruction; // "ld-recon" only
 };
 template <class Io> void describe(Io& io, Operation& r) {
     io.field("kind", r.kind);
@@ -918,6 +949,7 @@ template <class Io> void describe(Io& io, Operation& r) {
     io.field("suspendedSeconds", r.suspendedSeconds);
     io.field("partner", r.partner);
     io.field("partnerState", r.partnerState);
+    io.field("reconstruction", r.reconstruction);
 }
 
 // The option ROM's settings (the BIOS data record).
@@ -1309,6 +1341,7 @@ struct Controller {
     uint32_t jbodConversionsLeft = 0xFFFFFFFF;
     KeyStore keyStore;
     std::vector<ForeignConfig> foreignConfigs;
+    std::vector<LdMirror> mirrors;
 };
 template <class Io> void describe(Io& io, Controller& r) {
     io.field("hostNumber", r.hostNumber);
@@ -1348,6 +1381,7 @@ template <class Io> void describe(Io& io, Controller& r) {
     io.field("jbodConversionsLeft", r.jbodConversionsLeft);
     io.field("keyStore", r.keyStore);
     io.field("foreignConfigs", r.foreignConfigs);
+    io.field("mirrors", r.mirrors);
 }
 
 struct DriverInfo {

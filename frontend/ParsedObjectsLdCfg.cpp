@@ -76,7 +76,7 @@ LdDelParsedObject::~LdDelParsedObject()
 
 ParsedObject* LdReconstructParsedObject::clone() const
 {
-    return new LdReconstructParsedObject(getCommandId(), drives_, operation_, addRemove_, ld_,
+    return new LdReconstructParsedObject(getCommandId(), drives_.get(), operation_, addRemove_, ld_,
                                          raidLevel_, force, getAdapter());
 }
 

@@ -181,7 +181,7 @@ public:
     uint8_t force;
 };
 
-// The drive list stays the parser's: this object neither copies nor frees it.
+// The drive list is shared by every object of the command line; the last holder frees it.
 class LdReconstructParsedObject : public ParsedObject {
 public:
     LdReconstructParsedObject(uint16_t commandId, ArrayList<EnclSlotId*>* drives, uint16_t operation,
@@ -195,7 +195,7 @@ public:
     uint16_t getAddRemove() const { return addRemove_; }
     uint8_t getLd() const { return ld_; }
     uint8_t getRaidLevel() const { return raidLevel_; }
-    ArrayList<EnclSlotId*>* getPhysDrvList() const { return drives_; }
+    ArrayList<EnclSlotId*>* getPhysDrvList() const { return drives_.get(); }
 
     uint8_t force;
 
@@ -204,7 +204,7 @@ private:
     uint16_t addRemove_;
     uint8_t ld_;
     uint8_t raidLevel_;
-    ArrayList<EnclSlotId*>* drives_;
+    SharedDriveList drives_;
 };
 
 class CfgAddParsedObject : public CfgParsedObject {

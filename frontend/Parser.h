@@ -99,6 +99,20 @@ public:
     // The logical drives selected, in order of appearance, duplicates kept (LD_ALL for -LALL).
     const ArrayList<unsigned char>& getLogicalDrives() const { return logicalDrives; }
 
+protected:
+    // The parse of a command on logical drives: every token handled, at least one logical drive
+    // selected, then one object per adapter made by MAKE(logical drives, adapter). Null otherwise.
+    template <class Make>
+    ParsedObjectList* parseForLogicalDrives(TokenList* tokens, Make make)
+    {
+        if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
+            return 0;
+        const ArrayList<unsigned char>* lds = &logicalDrives;
+        if (lds->getCount() == 0)
+            return 0;
+        return buildPerAdapter([&](uint8_t adapter) { return make(lds, adapter); });
+    }
+
 private:
     int onLogicalDriveList(TokenList* tokens, unsigned char position);
     int onAllLogicalDrives(TokenList* tokens, unsigned char position);

@@ -138,3 +138,26 @@ int ParserUtil::takeNumber(TokenList* tokens, unsigned int position, int32_t min
     *value = number;
     return 0;
 }
+
+int ParserUtil::takeFlag(TokenList* tokens, unsigned int position, uint8_t* flag)
+{
+    Token* token = tokenAt(tokens, position);
+    if (token == 0)
+        return -1;
+    token->setConsumed(1);
+    *flag = 1;
+    return 0;
+}
+
+int ParserUtil::takeByteAfterKeyword(TokenList* tokens, unsigned int position, uint8_t* value)
+{
+    Token* keyword = tokenAt(tokens, position);
+    if (keyword == 0)
+        return -1;
+    keyword->setConsumed(1);
+    int32_t number = 0;
+    if (*value != 0xFF || takeNumber(tokens, position + 1u, 0, 0xFE, &number) != 0)
+        return -1;
+    *value = static_cast<uint8_t>(number);
+    return 0;
+}

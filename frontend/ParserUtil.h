@@ -54,6 +54,13 @@ public:
         }
         return *operation != 0 ? 0 : -1;
     }
+    // Handler body of a flag keyword at POSITION: marks it consumed and sets FLAG to 1. 0, or -1
+    // when there is no token.
+    static int takeFlag(TokenList* tokens, unsigned int position, uint8_t* flag);
+    // Handler body of a keyword at POSITION followed by a number of one byte (0 to 254, 255
+    // standing for "not given"): both consumed, the number in VALUE. -1 when VALUE was given
+    // already or no such number follows: a typed number is never cut into another value.
+    static int takeByteAfterKeyword(TokenList* tokens, unsigned int position, uint8_t* value);
 };
 
 #endif

@@ -21,9 +21,12 @@
 #include "parsers/ld/CfgFreeAllDrvParser.h"
 #include "parsers/ld/CfgSSCDParser.h"
 #include "parsers/ld/ForeignCfgParser.h"
+#include "parsers/ld/LdExpansionParser.h"
+#include "parsers/ld/LdMirrorParser.h"
 #include "parsers/ld/LdOperationParser.h"
 #include "parsers/ld/LdPowerPolicyParser.h"
 #include "parsers/ld/LdPropParser.h"
+#include "parsers/ld/LdReconstructParser.h"
 #include "parsers/ld/SelectorParsers.h"
 #include "parsers/pd/DpmStatParser.h"
 #include "parsers/pd/DriveMappingParsers.h"
@@ -67,6 +70,7 @@ static ParserFactoryRegistration<ObjNumberParser> objNumberParserRegistration;
 static ParserFactoryRegistration<AdpBiosParser> adpBiosParserRegistration;
 static ParserFactoryRegistration<AdpBootDriveParser> adpBootDriveParserRegistration;
 static ParserFactoryRegistration<AppVersionParser> appVersionParserRegistration;
+static ParserFactoryRegistration<LdReconstructParser> ldReconstructParserRegistration;
 static ParserFactoryRegistration<PhyInfoParser> phyInfoParserRegistration;
 static ParserFactoryRegistration<AdpTimeParser> adpTimeParserRegistration;
 static ParserFactoryRegistration<CfgSaveRestoreParser> cfgSaveRestoreParserRegistration;
@@ -99,10 +103,12 @@ static ParserFactoryRegistration<PdFwDownloadParser> pdFwDownloadParserRegistrat
 static ParserFactoryRegistration<AdpAllInOneLogParser> adpAllInOneLogParserRegistration;
 static ParserFactoryRegistration<LdBBMClearParser> ldBBMClearParserRegistration;
 static ParserFactoryRegistration<LdExpansionInfoParser> ldExpansionInfoParserRegistration;
+static ParserFactoryRegistration<LdExpansionParser> ldExpansionParserRegistration;
 static ParserFactoryRegistration<AdpSettingsParser> adpSettingsParserRegistration;
 static ParserFactoryRegistration<CfgSSCDParser> cfgSSCDParserRegistration;
 static ParserFactoryRegistration<ShowSummaryParser> showSummaryParserRegistration;
 static ParserFactoryRegistration<PerfMonParser> perfMonParserRegistration;
+static ParserFactoryRegistration<LdMirrorParser> ldMirrorParserRegistration;
 static ParserFactoryRegistration<LdPowerPolicyParser> ldPowerPolicyParserRegistration;
 static ParserFactoryRegistration<DpmStatParser> dpmStatParserRegistration;
 static ParserFactoryRegistration<AdAECParser> adAECParserRegistration;

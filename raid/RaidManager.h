@@ -243,6 +243,9 @@ public:
     virtual uint8_t isVdPresent(uint8_t targetId, uint8_t reread) = 0;
     virtual int sortVirtualDisks(ArrayList<VirtualDisk*>* list) = 0;
     virtual int loadConfigFromBuffer(uint8_t* blob) = 0;
+    // A configuration of its own parsed from a blob of LENGTH bytes (such as a split mirror's),
+    // the cached configuration left as it is; the caller deletes it.
+    virtual int parseConfigBuffer(uint8_t* blob, uint32_t length, RmCfg** out) = 0;
     virtual int getVdDrives(PdList* drives, uint8_t targetId) = 0;
 
     virtual ~RaidManager();

@@ -86,6 +86,9 @@ public:
     // Parses a blob of LENGTH bytes into the cached configuration.
     int loadConfigFromBuffer(uint8_t* blob) override;
     int loadConfigFromBuffer(uint8_t* blob, uint32_t length);
+    int parseConfigBuffer(uint8_t* blob, uint32_t length, RmCfg** out) override {
+        return getData()->parseConfig(blob, length, out);
+    }
     int getVdDrives(PdList* drives, uint8_t targetId) override { return getData()->getVdDrives(drives, targetId); }
     int getSscdCount(uint8_t* out) override { return getData()->getSscdCount(out); }
     int getSscdCacheMode(uint8_t* out) override { return getData()->getSscdCacheMode(out); }

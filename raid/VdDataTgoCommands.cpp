@@ -254,7 +254,7 @@ int VdDataTgo::getCacheAssociations(void** out) {
     return 0;
 }
 
-int VdDataTgo::getMirrorConfig(void** out) {
+int VdDataTgo::getMirrorConfig(void** out, uint32_t* length) {
     uint8_t* first = newZeroed(mirror::FirstSize);
     if (!first)
         return -1;
@@ -268,6 +268,7 @@ int VdDataTgo::getMirrorConfig(void** out) {
     uint32_t spares = u16At(first, mirror::SpareCount);
     if (lds == 0 && spares <= 1) {
         *out = first;
+        *length = mirror::FirstSize;
         return 0;
     }
     delete[] first;
@@ -283,6 +284,7 @@ int VdDataTgo::getMirrorConfig(void** out) {
         return status;
     }
     *out = whole;
+    *length = size;
     return 0;
 }
 

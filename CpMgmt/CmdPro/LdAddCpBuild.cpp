@@ -7,6 +7,7 @@
 #include "CpController.h"
 #include "DiskGroup.h"
 #include "DriveReport.h"
+#include "DriveSpinUp.h"
 #include "ParsedObjectsLdCfg.h"
 #include "PhysicalDevice.h"
 #include "RaidManager.h"
@@ -24,19 +25,9 @@ const unsigned int MSG_CREATED = 0x3507a;
 const unsigned int MSG_DRIVE_NOT_SUITABLE = 0x35052;
 const unsigned int MSG_ENCRYPTION_MISMATCH = 0x35088;
 const unsigned int MSG_SECURED_DRIVE = 0x35089;
-const unsigned int MSG_SPINNING_UP = 0x36069;
-const unsigned int MSG_SPIN_UP_PROGRESS = 0x36070;
-const unsigned int MSG_SPIN_UP_PARTIAL = 0x36071;
-const unsigned int MSG_SPIN_UP_BUSY = 0x36072;
-const unsigned int MSG_SPIN_UP_DONE = 0x36073;
-const unsigned int MSG_SPIN_UP_FAILED = 0x36074;
 
 // The result the span check gives a drive without the attributes the command needs.
 const int kDriveNotSuitable = 38;
-const int kSpinUpInProgress = 85;
-const int kSpinUpOtherSet = 86;
-// The model waits 5 seconds per request: ten minutes of drives that never come up ends the wait.
-const unsigned int kMaxSpinUpRequests = 120;
 
 const int kLogLineCreateVd = 1039;
 const int kLogLineCreateMoreVds = 1340;
@@ -82,38 +73,7 @@ ArraySpaceInfo* chooseSegment(SegmentList* segments, uint8_t afterLd) {
 
 } // namespace
 
-int LdAddCp::spinUpDrives(ArrayList<ArrayList<PhysicalDevice*>*>* spans) {
-    uint32_t spunUp = 0;
-    uint32_t spunDown = 0;
-    bool reported = false;
-    int status = kSpinUpInProgress;
-    for (unsigned int request = 0; request < kMaxSpinUpRequests; ++request) {
-        status = raidManager->spinUpDrives(spans, &spunUp, &spunDown);
-        if (status == kSpinUpOtherSet) {
-            CtMessage::print(MSG_SPIN_UP_BUSY);
-        } else if (status == kSpinUpInProgress) {
-            if (!reported)
-                CtMessage::print(MSG_SPINNING_UP);
-            reported = true;
-            CtMessage::print(MSG_SPIN_UP_PROGRESS, spunDown, spunUp);
-        } else {
-            break;
-        }
-    }
-    if (status != 0) {
-        CtMessage::print(MSG_SPIN_UP_FAILED);
-        return status == kSpinUpInProgress || status == kSpinUpOtherSet ? -1 : status;
-    }
-    if (spunDown == 0)
-        return 0;
-    if (spunUp == spunDown) {
-        CtMessage::print(MSG_SPIN_UP_DONE, spunUp);
-        return 0;
-    }
-    CtMessage::print(MSG_SPIN_UP_PARTIAL, spunUp, spunDown);
-    CtMessage::print(MSG_SPIN_UP_FAILED);
-    return -1;
-}
+int LdAddCp::spinUpDrives(ArrayList<ArrayList<PhysicalDevice*>*>* spans) { return spinUpListedDrives(raidManager, spans); }
 
 int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** id) {
     Adapter* adapter = nullptr;

@@ -435,4 +435,13 @@ Record configurationBlob(const Controller& c, const std::vector<uint32_t>* outda
     return configurationBlobOf(c, outdated);
 }
 
+Record configurationRecord(const Controller& c, const Configuration& config) {
+    if (&config == &c.config)
+        return configurationBlobOf(c, nullptr);
+    // The logical-drive entries take their drive counts from the configuration they belong to.
+    Controller holder = c;
+    holder.config = config;
+    return configurationBlobOf(holder, nullptr);
+}
+
 } // namespace emu

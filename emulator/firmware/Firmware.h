@@ -105,6 +105,16 @@ uint32_t driveEraseAllowedOps(const Controller& c, const Drive& d);
 bool isLdErase(const Operation& op);
 // The allowed-operations word of L, with the suspend and resume bits of its running operations.
 uint32_t ldAllowedOperations(const Controller& c, const LogicalDrive& l);
+// The configuration record (header, arrays, logical drives, spares) of CONFIG, whose drives are
+// those of C: the controller's own configuration, or the split mirror of one of its drives.
+Record configurationRecord(const Controller& c, const Configuration& config);
+// The split mirror the logical drive with TARGETID carries, or null.
+const LdMirror* findMirror(const Controller& c, uint32_t targetId);
+// Reconstruction: FwOk when the 136-byte record REC asks for a change logical drive L can take
+// (PLAN then holds it), else the firmware's refusal.
+uint8_t planReconstruction(const Controller& c, const LogicalDrive& l, const uint8_t* rec, ReconstructionPlan& plan);
+// Applies the plan of a completed reconstruction to the configuration.
+void applyReconstruction(Controller& c, const Operation& op);
 // 1 when an SSD caching volume that caches L is offline.
 bool cachedByOfflineSscd(const Controller& c, const LogicalDrive& l);
 

@@ -23,6 +23,7 @@ enum : uint32_t {
     OpPdEraseStop = 0x020F0200,
     OpLdEraseStart = 0x03130100,
     OpLdEraseStop = 0x03130200,
+    OpReconstruct = 0x03070100,
 };
 
 // Secure erase: of a drive (by device id), of a logical drive, and of a logical drive that goes
@@ -41,6 +42,8 @@ inline uint64_t secondsFor(uint8_t mode) { return 60 * (1 + 2 * static_cast<uint
 const uint32_t kAllowedSecureErase = 1u << 21;
 const uint32_t kDriveEraseAllowed = 1u << 24, kDriveEraseAbortAllowed = 1u << 25;
 
+const size_t kReconstructionRecord = 136;
+
 // Firmware statuses of refused operation requests.
 enum : uint8_t {
     FwOperationNotPossible = 0x32, // a conflicting operation runs, or the drive forbids it
@@ -50,6 +53,7 @@ enum : uint8_t {
 // The allowed-operations bits that follow the running state: suspend and resume of a check or a
 // background initialisation.
 const uint32_t kAllowedSuspend = 1u << 17, kAllowedResume = 1u << 18, kAllowedCheck = 1u << 2;
+const uint32_t kAllowedReconstruction = 1u << 4, kHasMirror = 1u << 16;
 
 typedef void (*Completion)(Controller& c, const Operation& op);
 
@@ -70,11 +74,15 @@ struct Kind {
     Completion complete; // null: the operation stays at its end until something else ends it
 };
 
+// A reconstruction the host started completes with its plan; one set up in the state has none
+// and stays at its end.
+void completeReconstruction(Controller& c, const Operation& op) { applyReconstruction(c, op); }
+
 const Kind kKinds[] = {
     {"ld-check", 60, leaveConsistent},
     {"ld-bgi", 60, leaveConsistent},
     {"ld-init", 60, leaveConsistent},
-    {"ld-recon", 120, nullptr},
+    {"ld-recon", 120, completeReconstruction},
     {"pd-rebuild", 180, completeDriveOperation},
     {"pd-clear", 180, completeDriveOperation},
     {"pd-copyback", 180, completeDriveOperation},
@@ -82,6 +90,10 @@ const Kind kKinds[] = {
     {kLdErase, 60, eraseEnded},
     {kLdEraseDeleting, 60, deleteErasedLd},
 };
+
+bool completes(const Kind& k, const Operation& op) {
+    return k.complete && (k.complete != completeReconstruction || op.reconstruction.planned);
+}
 
 const Kind* kindOf(const Operation& op) {
     for (const Kind& k : kKinds)
@@ -242,7 +254,39 @@ uint8_t stopLdErase(FirmwareContext& ctx, DcmdRequest& rq) {
     return FwOk;
 }
 
+// A change of level or of member drives, or a growth into the array's free space (mode 0 with a
+// share). A growth of a further span of a spanned drive joins the growth that runs on it.
+uint8_t startReconstruction(FirmwareContext& ctx, DcmdRequest& rq) {
+    Controller& c = ctx.controller;
+    if (!rq.data || rq.length < kReconstructionRecord)
+        return FwInvalidParameter;
+    LogicalDrive* l = findLogicalDrive(c, targetOf(rq));
+    if (!l)
+        return FwDeviceNotFound;
+    if (!(ldAllowedOperations(c, *l) & kAllowedReconstruction))
+        return FwOperationNotPossible;
+    ReconstructionPlan plan;
+    uint8_t status = planReconstruction(c, *l, rq.data, plan);
+    if (status != FwOk)
+        return status;
+    Operation* running = findOperation(c, "ld-recon", l->targetId);
+    if (running && running->reconstruction.planned && running->reconstruction.percent == plan.percent &&
+        plan.percent > 0 && !plan.arrays.empty() &&
+        std::find(running->reconstruction.arrays.begin(), running->reconstruction.arrays.end(), plan.arrays[0]) ==
+            running->reconstruction.arrays.end()) {
+        running->reconstruction.arrays.push_back(plan.arrays[0]);
+        ctx.changed = true;
+        return FwOk;
+    }
+    if (runsOn(c, l->targetId))
+        return FwOperationNotPossible;
+    start(ctx, "ld-recon", l->targetId);
+    c.operations.back().reconstruction = plan;
+    return FwOk;
+}
+
 const DcmdRow kEngineCommands[] = {
+    {OpReconstruct, Transfer::FromHost, startReconstruction},
     {OpCheckStart, Transfer::None, startCheck},
     {OpCheckStop, Transfer::None, stopCheck},
     {OpInitStart, Transfer::None, startInit},
@@ -325,7 +369,7 @@ bool settleOperations(const Host& h, Controller& c) {
     for (size_t i = 0; i < c.operations.size();) {
         Operation op = c.operations[i];
         const Kind* k = kindOf(op);
-        if (k && k->complete && operationProgress(h, op) >= 0xFFFF) {
+        if (k && completes(*k, op) && operationProgress(h, op) >= 0xFFFF) {
             c.operations.erase(c.operations.begin() + i);
             k->complete(c, op);
             changed = true;
@@ -342,6 +386,8 @@ uint32_t ldAllowedOperations(const Controller& c, const LogicalDrive& l) {
     for (const Operation& op : c.operations)
         if (op.target == l.targetId && (op.kind == "ld-check" || op.kind == "ld-bgi"))
             word |= op.suspended ? kAllowedResume : kAllowedSuspend;
+    if (findMirror(c, l.targetId))
+        word |= kHasMirror;
     return word;
 }
 

@@ -49,21 +49,11 @@ int LdOperationParser::onCommandWord(TokenList* tokens, unsigned char position) 
 }
 
 int LdOperationParser::onFull(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (token == 0)
-        return -1;
-    full = 1;
-    token->setConsumed(1);
-    return 0;
+    return ParserUtil::takeFlag(tokens, position, &full);
 }
 
 int LdOperationParser::onForce(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (token == 0)
-        return -1;
-    force = 1;
-    token->setConsumed(1);
-    return 0;
+    return ParserUtil::takeFlag(tokens, position, &force);
 }
 
 ParsedObjectList* LdOperationParser::parse(TokenList* tokens) {

@@ -143,11 +143,3 @@ TEST(FrontEndTest, AWordBeyondTheScannerBufferEndsTheProcessWithStatusTwo)
 
 // A command line that parses but whose command the tool cannot carry out must not tell a script
 // that it succeeded.
-TEST(FrontEndTest, ACommandWithoutAProcessorFails)
-{
-    clitest::EmuHost host("frontend-unsupported");
-    host.emu(clitest::words("create --controllers 2"));
-    const clitest::Result run = host.cli(clitest::words("-GetLdExpansionInfo -L0 -aALL"));
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, kBlankedLine + "Un-supported command\n" + exitLine(1));
-}

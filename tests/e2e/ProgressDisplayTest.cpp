@@ -169,4 +169,50 @@ TEST_P(ProgressPreCheck, ScreenOnlyForRunningDrives) {
 INSTANTIATE_TEST_SUITE_P(Table, ProgressPreCheck, ::testing::ValuesIn(kPreChecks),
                          [](const ::testing::TestParamInfo<PreCheckCase>& info) { return std::string(info.param.name); });
 
+TEST(ProgressDisplayE2E, ReconstructionRunsToItsEndOnScreen) {
+    if (!haveScript())
+        GTEST_SKIP() << "script (util-linux) is not installed";
+    // A RAID 0 of one drive gains a second one in a reconstruction of 20 seconds.
+    EmuHost h = clitest::copiedHost("progdsply-recon", "--drives 8 --lds 0:1");
+    const std::string drive = clitest::stateValue(h, "controllers.0.drives.1.enclosureId") + ":" +
+                              clitest::stateValue(h, "controllers.0.drives.1.slot");
+    ASSERT_EQ(0, h.cli(words("-LDRecon -Start -r0 -Add -PhysDrv[" + drive + "] -L0 -a0")).exitCode);
+    clitest::changeState(h, {{"controllers.0.operations.0.duration", "20"}});
+    auto started = std::chrono::steady_clock::now();
+    Result r = onTerminal(h, "-LDRecon -ProgDsply -L0 -a0", "");
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    EXPECT_LT(seconds, 20.0);
+    EXPECT_EQ("", clitest::missingInOrder(r.out, {kOpenScreen, "  Reconstruction", kTitle, kHeader, kHint})) << r.out;
+    // The finished reconstruction reads 0 and shows as complete on the last line.
+    const std::string position = "          0         ";
+    size_t last = r.out.rfind(position);
+    ASSERT_NE(std::string::npos, last) << r.out;
+    EXPECT_EQ(bar(std::string(22, '#'), "100 %", std::string(23, '#')), r.out.substr(last + position.size(), 50));
+    // Tick 15 read 15 of 20 seconds, the rest of the bar filled with '*'.
+    unsigned at15 = 15u * 65535u / 20u * 100u / 65535u;
+    EXPECT_NE(std::string::npos, r.out.find(position + std::string(22, '#') + "#" + std::to_string(at15) + " %" +
+                                            std::string(at15 / 2 - 27, '#') + std::string(50 - at15 / 2, '*')))
+        << r.out;
+    // The read before the screen, then ticks 0, 15 and 30.
+    EXPECT_EQ((std::vector<int>{0, 0, 15, 30}), journalTicks(h).progressReads);
+    Result info = h.cli(words("-LDInfo -L0 -a0"));
+    EXPECT_NE(std::string::npos, info.out.find("Number Of Drives    : 2\n")) << info.out;
+    Result idle = h.cli(words("-LDRecon -ShowProg -L0 -a0"));
+    EXPECT_NE(std::string::npos, idle.out.find("Reconstruction on VD #0 is not in Progress.\n")) << idle.out;
+}
+
+TEST(ProgressDisplayE2E, IdleReconstructionIsSaidAndTheScreenOpensOnce) {
+    if (!haveScript())
+        GTEST_SKIP() << "script (util-linux) is not installed";
+    EmuHost h = clitest::copiedHost("progdsply-recon-idle", "--drives 8 --lds 0:1");
+    Result r = onTerminal(h, "-LDRecon -ProgDsply -L0 -a0", "");
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    EXPECT_EQ("", clitest::missingInOrder(r.out, {"Reconstruction on VD #0 is not in Progress.\n", kOpenScreen,
+                                                   "  Reconstruction", kHeader, kHint}))
+        << r.out;
+    EXPECT_EQ(1u, occurrences(r.out, kHint)) << r.out;
+    EXPECT_EQ(1, journalTicks(h).longSleeps);
+}
+
 } // namespace

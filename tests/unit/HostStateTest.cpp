@@ -86,6 +86,11 @@ TEST(HostState, UnusableFilesAreNamedWithTheReason) {
     for (int i = 1; i < 75; ++i)
         excluded75 += ",0";
     excluded75 += "]}}]}";
+    // A reconstruction record holds 32 drives.
+    std::string recon33 = "{\"controllers\": [{\"operations\": [{\"kind\": \"ld-recon\", \"reconstruction\": {\"drives\": [0";
+    for (int i = 1; i < 33; ++i)
+        recon33 += "," + std::to_string(i);
+    recon33 += "]}}]}]}";
     // The preserved-cache map has one bit for each of 64 target ids.
     std::string preserved65 = "{\"controllers\": [{\"missingLdPreservedCache\": [0";
     for (int i = 1; i < 65; ++i)
@@ -112,6 +117,7 @@ TEST(HostState, UnusableFilesAreNamedWithTheReason) {
         {"{\"controllers\": [{\"drives\": [{\"deviceId\": 65536}]}]}", "controllers[0].drives[0].deviceId"},
         {"", "not valid JSON"},
         {excluded75.c_str(), "controllers[0].ccSchedule.excludedTargets: 75 is more than its record holds (74)"},
+        {recon33.c_str(), "controllers[0].operations[0].reconstruction.drives: 33 is more than its record holds (32)"},
         {preserved65.c_str(), "controllers[0].missingLdPreservedCache: 65 is more than its record holds (64)"},
         {points256.c_str(), "controllers[0].config.logicalDrives[0].snapshotPoints: 256 is more than its record holds (255)"},
         {"{\"controllers\": [{\"config\": {\"logicalDrives\": [{\"snapshotViews\": [\"sixteen-letters!\"]}]}}]}",

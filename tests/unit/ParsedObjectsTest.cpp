@@ -516,7 +516,7 @@ std::vector<CloneCase> cloneCases()
                      return (base(po) << o.all << o.force).bytesOf(o.lds).str();
                  },
                  [](const ParsedObject* po) { return Pointers{as<LdDelParsedObject>(po).lds}; }, {}});
-    c.push_back({"LdReconstruct", KEPT_DRIVES,
+    c.push_back({"LdReconstruct", SHARED_DRIVES,
                  [](ArrayList<EnclSlotId*>* drives) {
                      return new LdReconstructParsedObject(32, drives, 353, 362, 2, 5, 1, 252);
                  },

@@ -1,0 +1,131 @@
+// -LDViewMirror, -LDJoinMirror and -LDBreakMirror end to end against logical drives that carry
+// split mirrors in the emulated state.
+#include "support/EmuState.h"
+#include "support/HostTemplate.h"
+#include "support/ShownText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using clitest::EmuHost;
+using clitest::exitLine;
+using clitest::Result;
+using clitest::words;
+
+const uint32_t kJoinOpcode = 0x03110300;
+
+std::string body(const Result& r) { return clitest::afterCommandLine(r); }
+std::string framed(const std::string& text, int code) { return text + exitLine(code); }
+
+// The controller answers the allowed-operations query (controller operations bit 22), whose
+// bit 16 tells whether a logical drive has a mirror.
+const std::string kAllowedOpsQuery = std::to_string(0x5D37FFBF | 1u << 22);
+
+// Two RAID 1 drives on drives 0-3; each carries a mirror of its own on two of the free drives 4-7
+// (logical drive 0 on drives 4 and 5, logical drive 1 on 6 and 7).
+EmuHost mirroredHost(const std::string& tag) {
+    EmuHost h = clitest::copiedHost(tag, "--drives 8 --lds 1:2,1:2",
+                                    {{"controllers.0.capabilities.controllerOps", kAllowedOpsQuery}});
+    emu::Host host = clitest::loadState(h);
+    emu::Controller& c = host.controllers[0];
+    for (uint32_t ld = 0; ld < 2; ++ld) {
+        emu::LdMirror m;
+        m.target = ld;
+        emu::ConfigArray a;
+        a.ref = 10 + ld;
+        for (uint32_t d = 4 + 2 * ld; d < 6 + 2 * ld; ++d)
+            a.drives.push_back(c.drives[d].deviceId);
+        a.sizeBlocks = emu::coercedBlocks(c.drives[4 + 2 * ld]);
+        emu::LogicalDrive l;
+        l.targetId = ld;
+        l.raidLevel = 1;
+        emu::LdSpan span;
+        span.array = a.ref;
+        span.blocks = a.sizeBlocks;
+        l.spans.push_back(span);
+        m.config.arrays.push_back(a);
+        m.config.logicalDrives.push_back(l);
+        c.mirrors.push_back(m);
+    }
+    clitest::saveState(h, host);
+    return h;
+}
+
+// The slot numbers of the drive sections of a configuration listing, in order.
+std::string slotsShown(const std::string& out) {
+    std::string slots;
+    const std::string key = "Slot Number: ";
+    for (size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + 1))
+        slots += out.substr(at + key.size(), out.find('\n', at) - at - key.size()) + " ";
+    return slots;
+}
+
+TEST(LdMirrorE2E, ViewShowsEachLogicalDrivesOwnMirror) {
+    EmuHost h = mirroredHost("mirror-view");
+    std::string expected;
+    for (int d = 4; d < 8; ++d)
+        expected += clitest::stateValue(h, "controllers.0.drives." + std::to_string(d) + ".slot") + " ";
+    Result r = h.cli(words("-LDViewMirror -L0,1 -a0"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    EXPECT_EQ(expected, slotsShown(r.out));
+    EXPECT_NE(std::string::npos, r.out.find("Virtual Drive: 0 (Target Id: 1)\n")) << r.out;
+    // The controller's own configuration is still the one the next command sees.
+    r = h.cli(words("-CfgDsply -a0"));
+    std::string own;
+    for (int d = 0; d < 4; ++d)
+        own += clitest::stateValue(h, "controllers.0.drives." + std::to_string(d) + ".slot") + " ";
+    EXPECT_EQ(own, slotsShown(r.out));
+}
+
+TEST(LdMirrorE2E, ViewOfADriveWithoutMirrorStops) {
+    EmuHost h = clitest::copiedHost("mirror-none", "--drives 8 --lds 1:2",
+                                    {{"controllers.0.capabilities.controllerOps", kAllowedOpsQuery}});
+    Result r = h.cli(words("-LDViewMirror -L0 -a0"));
+    EXPECT_EQ(framed("VD does not have mirror", 1), body(r));
+}
+
+TEST(LdMirrorE2E, JoinFromTheMirrorNeedsForce) {
+    EmuHost h = mirroredHost("mirror-join");
+    const std::string before = clitest::stateValue(h, "controllers.0.mirrors");
+    Result r = h.cli(words("-LDJoinMirror -DataSrc 1 -L0 -a0"));
+    EXPECT_EQ(framed("Performing this operation will change the Data on Source VD.\n"
+                     " use -force option if you are sure to perform this operation\n",
+                     1),
+              body(r));
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ(0u, clitest::journalCount(h, kJoinOpcode));
+    EXPECT_EQ(before, clitest::stateValue(h, "controllers.0.mirrors"));
+
+    r = h.cli(words("-LDJoinMirror -DataSrc 1 -force -L0 -a0"));
+    EXPECT_EQ(framed("", 0), body(r));
+    std::vector<std::string> joins = clitest::journalLinesOf(h, "0x03110300");
+    ASSERT_EQ(1u, joins.size());
+    // Mailbox: the logical-drive reference (target 0, sequence 1), then the data source byte 1.
+    EXPECT_NE(std::string::npos, joins[0].find("mailbox 000001000100000000000000")) << joins[0];
+    const emu::Host state = clitest::loadState(h);
+    ASSERT_EQ(1u, state.controllers[0].mirrors.size());
+    EXPECT_EQ(1u, state.controllers[0].mirrors[0].target);
+}
+
+TEST(LdMirrorE2E, BreakIsAlwaysRefused) {
+    EmuHost h = mirroredHost("mirror-break");
+    Result r = h.cli(words("-LDBreakMirror -L0 -a0"));
+    EXPECT_EQ(framed("\nInvalid operation!! \nBreak mirror is an offline operation.\n", 1), body(r));
+    EXPECT_EQ(0u, clitest::journalCount(h, 0x03110100));
+}
+
+TEST(LdMirrorE2E, ControllerWithoutMirrorsRefusesAllThree) {
+    EmuHost h = mirroredHost("mirror-nocap");
+    // Bit 14 of the logical-drive operations: break mirror.
+    clitest::changeState(h, {{"controllers.0.capabilities.ldOps", std::to_string(0x7F3F & ~0x4000)}});
+    for (const char* line : {"-LDViewMirror -L0 -a0", "-LDJoinMirror -DataSrc 0 -L0 -a0", "-LDBreakMirror -L0 -a0"}) {
+        Result r = h.cli(words(line));
+        EXPECT_EQ(framed("\nThis feature is not supported\n", 1), body(r)) << line;
+    }
+    EXPECT_EQ(0u, clitest::journalCount(h, kJoinOpcode));
+}
+
+} // namespace
