@@ -73,13 +73,6 @@ const size_t kPatrolReadPair = 0x08;
 
 enum : uint32_t { PrStopped = 0, PrReady = 1, PrActive = 2, PrSuspended = 3 };
 
-const Drive* findDrive(const Controller& c, uint32_t deviceId) {
-    for (const Drive& d : c.drives)
-        if (d.deviceId == deviceId)
-            return &d;
-    return nullptr;
-}
-
 // Bytes the firmware does not interpret, kept as written; none are kept while all are zero, so
 // that the state file shows only what someone set.
 void keepCarried(std::vector<uint32_t>& carried, const uint8_t* b, size_t first, size_t end, size_t tailFirst,

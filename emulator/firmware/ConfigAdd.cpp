@@ -54,13 +54,6 @@ const uint32_t kFdeCapable = 0x01, kLocked = 0x08;
 
 uint64_t le64(const uint8_t* p) { return le32(p) | (static_cast<uint64_t>(le32(p + 4)) << 32); }
 
-Drive* findDrive(Controller& c, uint32_t deviceId) {
-    for (Drive& d : c.drives)
-        if (d.deviceId == deviceId)
-            return &d;
-    return nullptr;
-}
-
 ConfigArray* findArray(Controller& c, uint32_t ref) {
     for (ConfigArray& a : c.config.arrays)
         if (a.ref == ref)

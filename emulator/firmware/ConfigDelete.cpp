@@ -32,13 +32,6 @@ enum : uint8_t {
     FwCachedDataPresent = 102,
 };
 
-Drive* findDrive(Controller& c, uint32_t deviceId) {
-    for (Drive& d : c.drives)
-        if (d.deviceId == deviceId)
-            return &d;
-    return nullptr;
-}
-
 // What a drive that leaves the configuration becomes.
 void release(Controller& c, uint32_t deviceId) {
     Drive* d = findDrive(c, deviceId);

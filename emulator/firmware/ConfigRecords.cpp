@@ -112,13 +112,6 @@ bool usedByConfig(const Controller& c, uint32_t deviceId) {
     return false;
 }
 
-const Drive* findDrive(const Controller& c, uint32_t deviceId) {
-    for (const Drive& d : c.drives)
-        if (d.deviceId == deviceId)
-            return &d;
-    return nullptr;
-}
-
 // The drive list: drives, then the enclosures as devices of their own. Only as many entries as
 // the host's buffer holds are written; the count is always the true one.
 uint8_t readPdList(FirmwareContext& ctx, DcmdRequest& rq) {
@@ -297,13 +290,6 @@ void putLdEntry(Record& r, size_t at, const Controller& c, const LogicalDrive& l
     }
 }
 
-const LogicalDrive* findLd(const Controller& c, uint32_t targetId) {
-    for (const LogicalDrive& l : c.config.logicalDrives)
-        if (l.targetId == targetId)
-            return &l;
-    return nullptr;
-}
-
 uint8_t readLdList(FirmwareContext& ctx, DcmdRequest& rq) {
     const Controller& c = ctx.controller;
     Record r(ll::Size);
@@ -323,7 +309,7 @@ uint8_t readLdList(FirmwareContext& ctx, DcmdRequest& rq) {
 
 uint8_t readLdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
     const Controller& c = ctx.controller;
-    const LogicalDrive* l = findLd(c, rq.mailbox[0]);
+    const LogicalDrive* l = findLogicalDrive(c, rq.mailbox[0]);
     if (!l)
         return FwDeviceNotFound;
     Record r(ld::InfoSize);

@@ -45,13 +45,6 @@ uint64_t operationSeconds(const Controller& c) {
     return std::max<uint64_t>(1, kSecondsAtDefaultRate * kDefaultRate / rate);
 }
 
-Drive* findDrive(Controller& c, uint32_t deviceId) {
-    for (Drive& d : c.drives)
-        if (d.deviceId == deviceId)
-            return &d;
-    return nullptr;
-}
-
 // The drive referenced at OFFSET of the mailbox.
 Drive* referencedAt(Controller& c, const DcmdRequest& rq, size_t offset, uint8_t& status) {
     DcmdRequest shifted;

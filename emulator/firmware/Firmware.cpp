@@ -40,4 +40,32 @@ uint8_t answer(DcmdRequest& rq, const Record& rec) {
     return FwOk;
 }
 
+// Linear walks: a controller holds at most a few hundred drives and 256 logical drives.
+template <class C, class D>
+D* findDriveIn(C& c, uint32_t deviceId) {
+    for (D& d : c.drives)
+        if (d.deviceId == deviceId)
+            return &d;
+    return nullptr;
+}
+
+template <class C, class L>
+L* findLogicalDriveIn(C& c, uint32_t targetId) {
+    for (L& l : c.config.logicalDrives)
+        if (l.targetId == targetId)
+            return &l;
+    return nullptr;
+}
+
+Drive* findDrive(Controller& c, uint32_t deviceId) { return findDriveIn<Controller, Drive>(c, deviceId); }
+const Drive* findDrive(const Controller& c, uint32_t deviceId) {
+    return findDriveIn<const Controller, const Drive>(c, deviceId);
+}
+LogicalDrive* findLogicalDrive(Controller& c, uint32_t targetId) {
+    return findLogicalDriveIn<Controller, LogicalDrive>(c, targetId);
+}
+const LogicalDrive* findLogicalDrive(const Controller& c, uint32_t targetId) {
+    return findLogicalDriveIn<const Controller, const LogicalDrive>(c, targetId);
+}
+
 } // namespace emu

@@ -76,8 +76,11 @@ Record pdProgressRecord(const Host& h, const Controller& c, uint32_t deviceId);
 Record configurationBlob(const Controller& c, const std::vector<uint32_t>* outdated);
 // The digest the key store keeps of a key text (empty for an empty text).
 std::string keyTextDigest(const std::string& text);
-// The logical drive with TARGETID, or null.
+// The drive with DEVICEID and the logical drive with TARGETID, or null.
+Drive* findDrive(Controller& c, uint32_t deviceId);
+const Drive* findDrive(const Controller& c, uint32_t deviceId);
 LogicalDrive* findLogicalDrive(Controller& c, uint32_t targetId);
+const LogicalDrive* findLogicalDrive(const Controller& c, uint32_t targetId);
 // The operation engine: seconds OP has run (suspensions left out), its progress of 0xFFFF now,
 // and the completion of every operation that has reached its end (true when one did).
 uint64_t operationRunningSeconds(const Host& h, const Operation& op);

@@ -128,13 +128,6 @@ uint8_t scan(FirmwareContext& ctx, DcmdRequest& rq) {
 uint8_t readSet(FirmwareContext& ctx, DcmdRequest& rq) { return answerSets(ctx, rq, false); }
 uint8_t previewSet(FirmwareContext& ctx, DcmdRequest& rq) { return answerSets(ctx, rq, true); }
 
-Drive* driveById(Controller& c, uint32_t deviceId) {
-    for (Drive& d : c.drives)
-        if (d.deviceId == deviceId)
-            return &d;
-    return nullptr;
-}
-
 void dropSets(Controller& c, std::vector<size_t> sets) {
     std::sort(sets.rbegin(), sets.rend());
     for (size_t s : sets)
@@ -155,7 +148,7 @@ uint8_t importSets(FirmwareContext& ctx, DcmdRequest& rq) {
         return FwTooManyLds;
     for (const ConfigArray& a : form.arrays) {
         for (uint32_t id : a.drives) {
-            if (Drive* d = driveById(c, id)) {
+            if (Drive* d = findDrive(c, id)) {
                 d->state = "online";
                 d->foreign = false;
             }
@@ -163,7 +156,7 @@ uint8_t importSets(FirmwareContext& ctx, DcmdRequest& rq) {
         c.config.arrays.push_back(a);
     }
     for (const Spare& sp : form.spares) {
-        if (Drive* d = driveById(c, sp.deviceId)) {
+        if (Drive* d = findDrive(c, sp.deviceId)) {
             d->state = "hot-spare";
             d->foreign = false;
         }
@@ -183,10 +176,10 @@ uint8_t clearSet(FirmwareContext& ctx, DcmdRequest& rq) {
     const Configuration& k = c.foreignConfigs[index].config;
     for (const ConfigArray& a : k.arrays)
         for (uint32_t id : a.drives)
-            if (Drive* d = driveById(c, id))
+            if (Drive* d = findDrive(c, id))
                 d->foreign = false;
     for (const Spare& sp : k.spares)
-        if (Drive* d = driveById(c, sp.deviceId))
+        if (Drive* d = findDrive(c, sp.deviceId))
             d->foreign = false;
     dropSets(c, std::vector<size_t>(1, index));
     ctx.changed = true;

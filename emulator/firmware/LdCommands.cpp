@@ -32,13 +32,6 @@ namespace tl {
 enum : size_t { Unit = 12, Size = 0x00, Count = 0x04, Targets = 0x0B };
 }
 
-const LogicalDrive* findLd(const Controller& c, uint32_t targetId) {
-    for (const LogicalDrive& l : c.config.logicalDrives)
-        if (l.targetId == targetId)
-            return &l;
-    return nullptr;
-}
-
 uint8_t answerTargetList(DcmdRequest& rq, const std::vector<uint32_t>& targets) {
     size_t n = targets.size();
     Record r(n == 0 ? tl::Unit : n * tl::Unit);
@@ -50,7 +43,7 @@ uint8_t answerTargetList(DcmdRequest& rq, const std::vector<uint32_t>& targets) 
 }
 
 uint8_t readLdAllowedOps(FirmwareContext& ctx, DcmdRequest& rq) {
-    const LogicalDrive* l = findLd(ctx.controller, rq.mailbox[0]);
+    const LogicalDrive* l = findLogicalDrive(ctx.controller, rq.mailbox[0]);
     if (!l)
         return FwDeviceNotFound;
     Record r(4);
@@ -59,7 +52,7 @@ uint8_t readLdAllowedOps(FirmwareContext& ctx, DcmdRequest& rq) {
 }
 
 uint8_t readProgress(FirmwareContext& ctx, DcmdRequest& rq) {
-    if (!findLd(ctx.controller, rq.mailbox[0]))
+    if (!findLogicalDrive(ctx.controller, rq.mailbox[0]))
         return FwDeviceNotFound;
     return answer(rq, ldProgressRecord(ctx.host, ctx.controller, rq.mailbox[0]));
 }
@@ -68,14 +61,14 @@ uint8_t readProgress(FirmwareContext& ctx, DcmdRequest& rq) {
 // without a logical drive 0, the controller's whole list: every drive some volume caches.
 uint8_t readCacheAssociations(FirmwareContext& ctx, DcmdRequest& rq) {
     const Controller& c = ctx.controller;
-    const LogicalDrive* l = findLd(c, rq.mailbox[0]);
+    const LogicalDrive* l = findLogicalDrive(c, rq.mailbox[0]);
     if (!l && rq.mailbox[0] != kWholeAssociationList)
         return FwDeviceNotFound;
     std::vector<uint32_t> targets;
     for (const LogicalDrive& cache : c.config.logicalDrives)
         if (cache.sscd && (!l || !l->sscd || &cache == l))
             for (uint32_t t : cache.cachedTargets)
-                if (findLd(c, t))
+                if (findLogicalDrive(c, t))
                     targets.push_back(t);
     return answerTargetList(rq, targets);
 }

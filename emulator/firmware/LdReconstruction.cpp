@@ -37,13 +37,6 @@ const ConfigArray* findArray(const Configuration& k, uint32_t ref) {
     return findArray(const_cast<Configuration&>(k), ref);
 }
 
-const Drive* driveWithId(const Controller& c, uint32_t deviceId) {
-    for (const Drive& d : c.drives)
-        if (d.deviceId == deviceId)
-            return &d;
-    return nullptr;
-}
-
 bool contains(const std::vector<uint32_t>& list, uint32_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -118,7 +111,7 @@ uint8_t planReconstruction(const Controller& c, const LogicalDrive& l, const uin
         return FwOperationNotPossible;
     size_t members = a->drives.size();
     for (uint32_t id : drives) {
-        const Drive* d = driveWithId(c, id);
+        const Drive* d = findDrive(c, id);
         if (!d)
             return FwDeviceNotFound;
         if (mode == rc::Add) {
@@ -194,7 +187,7 @@ uint8_t resizeArray(FirmwareContext& ctx, DcmdRequest& rq) {
             if (s.array == a->ref)
                 used = std::max(used, s.startBlock + s.blocks);
     for (uint32_t id : a->drives) {
-        const Drive* d = driveWithId(c, id);
+        const Drive* d = findDrive(c, id);
         if (d && coercedBlocks(*d) < size)
             return FwInvalidParameter;
     }

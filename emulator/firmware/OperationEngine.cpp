@@ -187,20 +187,13 @@ uint8_t suspendResumeBg(FirmwareContext& ctx, DcmdRequest& rq) {
     return FwOk;
 }
 
-Drive* driveOf(Controller& c, uint32_t deviceId) {
-    for (Drive& d : c.drives)
-        if (d.deviceId == deviceId)
-            return &d;
-    return nullptr;
-}
-
 bool driveErasable(const Controller& c, const Drive& d) {
     return d.state == "unconfigured-good" && !d.foreign && !driveInConfiguration(c, d.deviceId);
 }
 
 uint8_t startDriveErase(FirmwareContext& ctx, DcmdRequest& rq) {
     Controller& c = ctx.controller;
-    Drive* d = driveOf(c, le16(rq.mailbox));
+    Drive* d = findDrive(c, le16(rq.mailbox));
     if (!d)
         return FwDeviceNotFound;
     // A reference from before a change of the drive names a drive that is no more.
@@ -215,7 +208,7 @@ uint8_t startDriveErase(FirmwareContext& ctx, DcmdRequest& rq) {
 
 uint8_t stopDriveErase(FirmwareContext& ctx, DcmdRequest& rq) {
     Controller& c = ctx.controller;
-    Drive* d = driveOf(c, le16(rq.mailbox));
+    Drive* d = findDrive(c, le16(rq.mailbox));
     if (!d)
         return FwDeviceNotFound;
     Operation* op = findOperation(c, kPdErase, d->deviceId);
@@ -336,13 +329,6 @@ bool suspendOperation(FirmwareContext& ctx, Operation& op, bool suspend) {
     }
     ctx.changed = true;
     return true;
-}
-
-LogicalDrive* findLogicalDrive(Controller& c, uint32_t targetId) {
-    for (LogicalDrive& l : c.config.logicalDrives)
-        if (l.targetId == targetId)
-            return &l;
-    return nullptr;
 }
 
 uint64_t operationRunningSeconds(const Host& h, const Operation& op) {

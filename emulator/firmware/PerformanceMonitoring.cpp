@@ -48,13 +48,6 @@ const size_t kCacheCounts = 24, kLdCounts = 26, kSscCountsFirst = 6, kSscHistogr
 
 uint32_t at(const std::vector<uint32_t>& v, size_t i) { return i < v.size() ? v[i] : 0; }
 
-Drive* driveOf(Controller& c, uint32_t reference) {
-    for (Drive& d : c.drives)
-        if (d.deviceId == (reference & 0xFFFF))
-            return &d;
-    return nullptr;
-}
-
 uint8_t readDpmConfig(FirmwareContext& ctx, DcmdRequest& rq) {
     const DpmConfig& d = ctx.controller.dpm;
     Record r(dpmcfg::Size);
@@ -66,7 +59,7 @@ uint8_t readDpmConfig(FirmwareContext& ctx, DcmdRequest& rq) {
 }
 
 uint8_t readDriveStatistics(FirmwareContext& ctx, DcmdRequest& rq) {
-    Drive* d = driveOf(ctx.controller, le32(rq.mailbox));
+    Drive* d = findDrive(ctx.controller, le32(rq.mailbox) & 0xFFFF);
     if (!d)
         return FwDeviceNotFound;
     const DriveStatistics& s = d->statistics;

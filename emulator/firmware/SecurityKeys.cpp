@@ -76,20 +76,6 @@ void wipe(std::string& s) {
     s.clear();
 }
 
-Drive* drive(Controller& c, uint32_t deviceId) {
-    for (Drive& d : c.drives)
-        if (d.deviceId == deviceId)
-            return &d;
-    return nullptr;
-}
-
-LogicalDrive* logicalDrive(Controller& c, uint32_t targetId) {
-    for (LogicalDrive& l : c.config.logicalDrives)
-        if (l.targetId == targetId)
-            return &l;
-    return nullptr;
-}
-
 std::vector<uint32_t> memberIds(const Controller& c, const LogicalDrive& l) {
     std::vector<uint32_t> ids;
     for (const LdSpan& s : l.spans)
@@ -224,7 +210,7 @@ uint8_t getKeyId(FirmwareContext& ctx, DcmdRequest& rq) {
     uint32_t id = le16(rq.mailbox);
     const std::string* text = &c.keyStore.keyId;
     if (id != kControllerItself) {
-        Drive* d = drive(c, id);
+        Drive* d = findDrive(c, id);
         if (!d)
             return FwDeviceNotFound;
         text = &d->keyId;
@@ -246,7 +232,7 @@ uint8_t setKeyId(FirmwareContext& ctx, DcmdRequest& rq) {
 // Both erases name the drive by device id and sequence number; the erased drive keeps its
 // encryption capability and loses its key.
 uint8_t erase(FirmwareContext& ctx, DcmdRequest& rq, bool foreignLocked) {
-    Drive* d = drive(ctx.controller, le16(rq.mailbox));
+    Drive* d = findDrive(ctx.controller, le16(rq.mailbox));
     if (!d)
         return FwDeviceNotFound;
     if (d->sequence != le16(rq.mailbox + 2))
@@ -266,7 +252,7 @@ uint8_t eraseForeignLocked(FirmwareContext& ctx, DcmdRequest& rq) { return erase
 
 uint8_t makeSecure(FirmwareContext& ctx, DcmdRequest& rq) {
     Controller& c = ctx.controller;
-    LogicalDrive* l = logicalDrive(c, rq.mailbox[0]);
+    LogicalDrive* l = findLogicalDrive(c, rq.mailbox[0]);
     if (!l)
         return FwDeviceNotFound;
     if (l->sequence != le16(rq.mailbox + 2))
@@ -275,7 +261,7 @@ uint8_t makeSecure(FirmwareContext& ctx, DcmdRequest& rq) {
         return FwInvalidParameter;
     l->secured = true;
     for (uint32_t id : memberIds(c, *l)) {
-        Drive* d = drive(c, id);
+        Drive* d = findDrive(c, id);
         if (d) {
             d->security |= kSecured;
             d->keyId = c.keyStore.keyId;
