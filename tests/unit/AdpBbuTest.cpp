@@ -9,6 +9,7 @@
 #include "core/FirmwareTime.h"
 #include "support/FirmwareTime.h"
 #include "support/ParseLine.h"
+#include "support/ZoneScope.h"
 
 #include <gtest/gtest.h>
 
@@ -190,29 +191,6 @@ TEST(AdpBbuText, PropertyValuesAreLeadingDigitsAndNeverCut) {
     EXPECT_STREQ("", blank);
 }
 
-// Runs a test body in another time zone and puts the suite's back.
-class ZoneGuard {
-public:
-    explicit ZoneGuard(const char* zone) {
-        const char* old = getenv("TZ");
-        saved_ = old ? old : "";
-        had_ = old != nullptr;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneGuard() {
-        if (had_)
-            setenv("TZ", saved_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string saved_;
-    bool had_;
-};
-
 const auto fw = clitest::firmwareTime;
 
 struct LearnRow {
@@ -250,7 +228,7 @@ class AdpBbuLearnRows : public ::testing::TestWithParam<LearnRow> {};
 
 TEST_P(AdpBbuLearnRows, NextLearnTimeIsTheNextStartOfThatHour) {
     const LearnRow& row = GetParam();
-    ZoneGuard zone(row.zone);
+    clitest::ZoneScope zone(row.zone);
     uint32_t next = 0;
     ASSERT_EQ(row.result, AdpBbuCp::nextLearnTime(row.now, row.day, row.hour, &next));
     if (row.result == 0) {
@@ -268,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Zones, AdpBbuLearnRows, ::testing::ValuesIn(kLearnRows)
 
 TEST(AdpBbuTime, FirmwareTimeTextsAreAsctimeInTheLocalZone) {
     {
-        ZoneGuard zone("UTC");
+        clitest::ZoneScope zone("UTC");
         char text[64];
         formatFirmwareTime(0, text, sizeof text);
         EXPECT_STREQ("Sat Jan  1 00:00:00 2000\n", text);
@@ -276,7 +254,7 @@ TEST(AdpBbuTime, FirmwareTimeTextsAreAsctimeInTheLocalZone) {
         EXPECT_STREQ("Wed Feb 29 12:00:01 2040\n", text);
     }
     {
-        ZoneGuard zone("Europe/Berlin");
+        clitest::ZoneScope zone("Europe/Berlin");
         EXPECT_EQ(3600, getDstOffset());
         char text[64];
         // The firmware counts wall-clock seconds: summer and winter times read as they were counted.

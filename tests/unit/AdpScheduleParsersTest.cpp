@@ -4,6 +4,7 @@
 #include "core/FirmwareTime.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "support/ParseLine.h"
+#include "support/ZoneScope.h"
 
 #include <gtest/gtest.h>
 
@@ -16,30 +17,6 @@
 namespace {
 
 // ---- firmware time
-
-// Sets TZ for one test and puts the old one back.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) {
-        const char* old = getenv("TZ");
-        hadOld_ = old != nullptr;
-        if (old)
-            old_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (hadOld_)
-            setenv("TZ", old_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool hadOld_ = false;
-    std::string old_;
-};
 
 struct tm localTime(int year, int month, int day, int hour) {
     struct tm t;
@@ -55,7 +32,7 @@ class FirmwareTimeZones : public ::testing::TestWithParam<const char*> {};
 
 // A start time set in winter or in summer reads back as the same date and hour.
 TEST_P(FirmwareTimeZones, StartTimesReadBackAsTyped) {
-    ZoneScope zone(GetParam());
+    clitest::ZoneScope zone(GetParam());
     const int dates[][4] = {{2030, 1, 15, 10}, {2040, 1, 15, 10}, {2030, 7, 15, 10}, {2041, 8, 1, 23}, {2000, 1, 1, 0}};
     for (const auto& d : dates) {
         SCOPED_TRACE(std::to_string(d[0]) + "-" + std::to_string(d[1]) + "-" + std::to_string(d[2]));
@@ -78,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Zones, FirmwareTimeZones,
                          ::testing::Values("UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0"));
 
 TEST(FirmwareTime, SecondsCountFromTheStartOf2000LocalTime) {
-    ZoneScope zone("UTC0");
+    clitest::ZoneScope zone("UTC0");
     struct tm t;
     ASSERT_TRUE(firmwareTimeToLocal(3600, &t));
     EXPECT_EQ(100, t.tm_year);
@@ -94,7 +71,7 @@ TEST(FirmwareTime, SecondsCountFromTheStartOf2000LocalTime) {
 
 // 32 bits of seconds end on 2136-02-07 at 06:28:15; a later time is refused, never wrapped.
 TEST(FirmwareTime, TimesPastWhat32BitsHoldAreRefused) {
-    ZoneScope zone("UTC0");
+    clitest::ZoneScope zone("UTC0");
     uint32_t seconds = 7;
     struct tm last = localTime(2136, 2, 7, 6);
     ASSERT_TRUE(localToFirmwareTime(&last, &seconds));

@@ -8,6 +8,7 @@
 #include "controller/LeBytes.h"
 #include "core/FileIO.h"
 #include "support/CliRun.h"
+#include "support/ZoneScope.h"
 
 #include <gtest/gtest.h>
 
@@ -24,28 +25,6 @@ const char* const kUtc = "UTC0";
 const char* const kBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
 const char* const kSydney = "AEST-10AEDT,M10.1.0,M4.1.0/3";
 
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) {
-        const char* old = getenv("TZ");
-        saved_ = old ? old : "";
-        hadZone_ = old != nullptr;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (hadZone_)
-            setenv("TZ", saved_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string saved_;
-    bool hadZone_;
-};
-
 struct TimeRow {
     const char* zone;
     uint32_t seconds;
@@ -58,7 +37,7 @@ class FirmwareTimeText : public ::testing::TestWithParam<TimeRow> {};
 
 // Firmware times count wall-clock seconds from the start of 2000: every zone shows the same date.
 TEST_P(FirmwareTimeText, IsTheWallClockDate) {
-    ZoneScope zone(GetParam().zone);
+    clitest::ZoneScope zone(GetParam().zone);
     char text[64] = "";
     ASSERT_TRUE(formatFirmwareTime(GetParam().seconds, text, sizeof text));
     EXPECT_EQ(GetParam().text, std::string(text));
@@ -83,11 +62,11 @@ INSTANTIATE_TEST_SUITE_P(Zones, FirmwareTimeText, ::testing::ValuesIn(kTimes));
 
 TEST(FirmwareTime, DaylightSavingOffsetIsAnHourInZonesThatHaveIt) {
     {
-        ZoneScope zone(kBerlin);
+        clitest::ZoneScope zone(kBerlin);
         EXPECT_EQ(3600, getDstOffset());
     }
     {
-        ZoneScope zone(kSydney);
+        clitest::ZoneScope zone(kSydney);
         EXPECT_EQ(3600, getDstOffset());
     }
 }
