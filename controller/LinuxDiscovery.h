@@ -29,7 +29,7 @@ public:
     int copyHostTable(HostRow* out, int* count) const;
     int getDescriptor(int driverKind) const;
     // Closes the driver nodes and forgets the last enumeration, as a new process would start.
-    // Only a test that installs another emulated host in the same process needs it.
+    // Only a test that installs another OS seam in the same process needs it.
     void forget();
 
 private:

@@ -23,9 +23,9 @@ public:
     virtual void refresh() = 0;
     // The shell's "clear".
     virtual void clearScreen() = 0;
-    // The shell's "sleep SECONDS": on an emulated host the virtual clock moves instead. False when
-    // the user interrupted it (Ctrl-C reaches the shell's sleep, not this process, which the
-    // shell call keeps from being interrupted).
+    // The shell's "sleep SECONDS", run through the OS seam, which decides what a second is.
+    // False when the user interrupted it (Ctrl-C reaches the shell's sleep, not this process,
+    // which the shell call keeps from being interrupted).
     virtual bool pause(unsigned seconds) = 0;
 };
 
