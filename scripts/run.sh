@@ -5,8 +5,12 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
-cmake -S "$top" -B "$top/build/debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$top/build/debug" -j "$(nproc)" >/dev/null
+# Only what a run needs: the tool, its emulated host's command and the closed library's
+# stand-in (the test binaries are most of a full build). The build talks on standard error so
+# that the tool's own output stays clean.
+echo "Building NorvCli in $top/build/debug ..." >&2
+cmake -S "$top" -B "$top/build/debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug >&2
+cmake --build "$top/build/debug" -j "$(nproc)" --target NorvCli norvemu pellanoxir-2 >&2
 launcher=$(cat "$top/build/debug/i386-launcher" 2>/dev/null || true)
 export NORVCLI_EMULATOR=${NORVCLI_EMULATOR:-$top/build/host.json}
 exec $launcher "$top/build/debug/NorvCli" "$@"
