@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,18 +59,24 @@ void makeTarget(const std::string& dir, Target target) {
     }
 }
 
-// The file-size limit of the run, in the shell's 512-byte blocks: the report is larger, the host's
-// own files are not rewritten by a report.
-const char* const kLimitBlocks = "1";
+// The file-size limit of the run: the report is larger; the host's own files are not rewritten by
+// a report.
+const rlim_t kSizeLimit = 512;
 
 // NorvCli LINE in H's directory under a file-size limit, with the signal the limit raises ignored
-// so that the write fails instead of ending the process.
+// so that the write fails instead of ending the process. Both are inherited by the program; this
+// test process gets its own back before it writes anything itself.
 clitest::Result underSizeLimit(const EmuHost& h, const std::string& line) {
-    const std::string launcher = NORVCLI_LAUNCHER;
-    const std::string program = (launcher.empty() ? "" : launcher + " ") + NORVCLI_BIN;
-    return clitest::runProgram("/bin/sh", {"-c", std::string("ulimit -f ") + kLimitBlocks + "; trap '' XFSZ; exec " +
-                                                     program + " " + line},
-                               h.dir(), {{"NORVCLI_EMULATOR", h.stateFile()}});
+    struct rlimit previous;
+    EXPECT_EQ(0, getrlimit(RLIMIT_FSIZE, &previous));
+    struct rlimit limited = previous;
+    limited.rlim_cur = kSizeLimit;
+    EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
+    void (*previousAction)(int) = signal(SIGXFSZ, SIG_IGN);
+    const clitest::Result r = h.cli(words(line));
+    signal(SIGXFSZ, previousAction);
+    EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &previous));
+    return r;
 }
 
 struct ReportCommand {
@@ -135,7 +143,7 @@ TEST_P(OutputFileTest, FailsUnlessTheReportIsWrittenWhole) {
         EXPECT_TRUE(S_ISDIR(st.st_mode));
     } else if (target == Target::SizeLimit) {
         ASSERT_EQ(0, stat(path.c_str(), &st));
-        EXPECT_LE(st.st_size, 512);
+        EXPECT_LE(st.st_size, static_cast<off_t>(kSizeLimit));
     }
 }
 

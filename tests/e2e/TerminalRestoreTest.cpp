@@ -36,11 +36,13 @@ EmuHost longInitialisation(const std::string& tag) {
 class PseudoTerminal {
 public:
     PseudoTerminal() {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        // Neither side may reach the program: a master it held would keep the terminal from
+        // going away when this test closes its own.
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
             slaveName_ = ptsname(master_);
         if (!slaveName_.empty())
-            slave_ = open(slaveName_.c_str(), O_RDWR | O_NOCTTY);
+            slave_ = open(slaveName_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     }
     ~PseudoTerminal() {
         closeMaster();
