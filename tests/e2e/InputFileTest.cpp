@@ -1,16 +1,13 @@
 // Files named by -f that a command reads: a directory, a device, a FIFO, a name that does not
 // exist, and (where the command needs content) an empty or a short file are refused with the
 // command's own open or file-failure text before anything reaches the controller, which keeps
-// its state. A device or a FIFO is reached through a link in the test's directory: the emulated
-// host answers absolute /dev paths from its own tree.
+// its state.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
+#include "support/FileKinds.h"
 #include "support/HostCopies.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <memory>
 #include <ostream>
@@ -20,6 +17,7 @@
 namespace {
 
 using clitest::EmuHost;
+using clitest::FileKind;
 using clitest::exitLine;
 using clitest::kBlankedLine;
 using clitest::missingInOrder;
@@ -28,40 +26,6 @@ using clitest::words;
 const clitest::HostCopies& plainHost() {
     static const clitest::HostCopies copies("infile-base", {"create"});
     return copies;
-}
-
-enum class Input { Directory, ZeroDevice, NullDevice, Fifo, Missing, Empty, Short };
-
-const char* inputName(Input input) {
-    static const char* const kNames[] = {"Directory", "ZeroDevice", "NullDevice", "Fifo", "Missing", "Empty", "Short"};
-    return kNames[static_cast<int>(input)];
-}
-
-// Makes DIR/in.f the kind of input named.
-void makeInput(const std::string& dir, Input input) {
-    const std::string path = dir + "/in.f";
-    switch (input) {
-    case Input::Directory:
-        ASSERT_EQ(0, mkdir(path.c_str(), 0755));
-        break;
-    case Input::ZeroDevice:
-        ASSERT_EQ(0, symlink("/dev/zero", path.c_str()));
-        break;
-    case Input::NullDevice:
-        ASSERT_EQ(0, symlink("/dev/null", path.c_str()));
-        break;
-    case Input::Fifo:
-        ASSERT_EQ(0, mkfifo(path.c_str(), 0644));
-        break;
-    case Input::Missing:
-        break;
-    case Input::Empty:
-        clitest::writeFile(path, "");
-        break;
-    case Input::Short:
-        clitest::writeFile(path, std::string(100, '\x5A'));
-        break;
-    }
 }
 
 // What a command prints when its file cannot serve it.
@@ -105,17 +69,17 @@ const FileCommand kCommands[] = {
 
 struct Row {
     const FileCommand* command;
-    Input input;
+    FileKind input;
 };
 
-void PrintTo(const Row& r, std::ostream* os) { *os << r.command->name << "_" << inputName(r.input); }
+void PrintTo(const Row& r, std::ostream* os) { *os << r.command->name << "_" << clitest::fileKindName(r.input); }
 
 std::vector<Row> allRows() {
     std::vector<Row> rows;
     for (const FileCommand& c : kCommands)
-        for (Input input : {Input::Directory, Input::ZeroDevice, Input::NullDevice, Input::Fifo, Input::Missing,
-                            Input::Empty, Input::Short})
-            if ((input != Input::Empty || c.needsContent) && (input != Input::Short || c.needsLength))
+        for (FileKind input : {FileKind::Directory, FileKind::ZeroDevice, FileKind::NullDevice, FileKind::Fifo, FileKind::Missing,
+                            FileKind::Empty, FileKind::Short})
+            if ((input != FileKind::Empty || c.needsContent) && (input != FileKind::Short || c.needsLength))
                 rows.push_back(Row{&c, input});
     return rows;
 }
@@ -124,11 +88,11 @@ class InputFileTest : public ::testing::TestWithParam<Row> {};
 
 TEST_P(InputFileTest, IsRefusedBeforeAnythingIsSent) {
     const FileCommand& c = *GetParam().command;
-    const Input input = GetParam().input;
-    std::unique_ptr<EmuHost> h = plainHost().copy(std::string("infile-") + c.name + "-" + inputName(input));
+    const FileKind input = GetParam().input;
+    std::unique_ptr<EmuHost> h = plainHost().copy(std::string("infile-") + c.name + "-" + clitest::fileKindName(input));
     if (*c.setting)
         h->emu(words(std::string("set ") + c.setting));
-    makeInput(h->dir(), input);
+    clitest::makeFileKind(h->dir() + "/in.f", input);
     // The first run of a host adds its device nodes to the state.
     h->cli(words("-AdpCount"));
     const std::string before = clitest::readFile(h->stateFile());
@@ -136,7 +100,7 @@ TEST_P(InputFileTest, IsRefusedBeforeAnythingIsSent) {
 
     const clitest::Result r = h->cli(words(c.line));
 
-    const bool content = input == Input::Empty || input == Input::Short;
+    const bool content = input == FileKind::Empty || input == FileKind::Short;
     const Answer& answer = content ? c.empty : c.unreadable;
     std::vector<std::string> printed = answer.printed;
     printed.push_back(exitLine(answer.exitCode));
@@ -151,13 +115,13 @@ TEST_P(InputFileTest, IsRefusedBeforeAnythingIsSent) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, InputFileTest, ::testing::ValuesIn(allRows()),
                          [](const ::testing::TestParamInfo<Row>& info) {
-                             return std::string(info.param.command->name) + "_" + inputName(info.param.input);
+                             return std::string(info.param.command->name) + "_" + clitest::fileKindName(info.param.input);
                          });
 
 // The one file whose emptiness is an answer: a settings file without keys has no differences.
 TEST(InputFileTest, EmptySettingsVerifyFileFindsNoDifferences) {
     std::unique_ptr<EmuHost> h = plainHost().copy("infile-verify-empty");
-    makeInput(h->dir(), Input::Empty);
+    clitest::makeFileKind(h->dir() + "/in.f", FileKind::Empty);
     const clitest::Result r = h->cli(words("-AdpSetVerify -f in.f -a0"));
     EXPECT_EQ(kBlankedLine + "Adapter #0\n\n\nDifferences Found:\nNone\n" + exitLine(0), r.out);
     EXPECT_EQ(0, r.exitCode);

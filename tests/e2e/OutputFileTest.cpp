@@ -4,6 +4,7 @@
 // leaving part of the report behind as a success.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
+#include "support/FileKinds.h"
 #include "support/HostCopies.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <memory>
 #include <ostream>
@@ -35,29 +35,19 @@ const clitest::HostCopies& reportHost() {
     return copies;
 }
 
-enum class Target { Directory, NullDevice, Fifo, SizeLimit };
+// Where the report goes: a thing that is no regular file, or a new file under a size limit.
+struct Target {
+    const char* name;
+    clitest::FileKind kind;
+    bool sizeLimit;
+};
 
-const char* targetName(Target target) {
-    static const char* const kNames[] = {"Directory", "NullDevice", "Fifo", "SizeLimit"};
-    return kNames[static_cast<int>(target)];
-}
-
-void makeTarget(const std::string& dir, Target target) {
-    const std::string path = dir + "/out.f";
-    switch (target) {
-    case Target::Directory:
-        ASSERT_EQ(0, mkdir(path.c_str(), 0755));
-        break;
-    case Target::NullDevice:
-        ASSERT_EQ(0, symlink("/dev/null", path.c_str()));
-        break;
-    case Target::Fifo:
-        ASSERT_EQ(0, mkfifo(path.c_str(), 0644));
-        break;
-    case Target::SizeLimit:
-        break;
-    }
-}
+const Target kTargets[] = {
+    {"Directory", clitest::FileKind::Directory, false},
+    {"NullDevice", clitest::FileKind::NullDevice, false},
+    {"Fifo", clitest::FileKind::Fifo, false},
+    {"SizeLimit", clitest::FileKind::Missing, true},
+};
 
 // The file-size limit of the run: the report is larger; the host's own files are not rewritten by
 // a report.
@@ -103,17 +93,17 @@ const ReportCommand kCommands[] = {
 
 struct Row {
     const ReportCommand* command;
-    Target target;
+    const Target* target;
 };
 
-void PrintTo(const Row& r, std::ostream* os) { *os << r.command->name << "_" << targetName(r.target); }
+void PrintTo(const Row& r, std::ostream* os) { *os << r.command->name << "_" << r.target->name; }
 
 std::vector<Row> allRows() {
     std::vector<Row> rows;
     for (const ReportCommand& c : kCommands)
-        for (Target target : {Target::Directory, Target::NullDevice, Target::Fifo, Target::SizeLimit})
-            if (c.overLimit || target != Target::SizeLimit)
-                rows.push_back(Row{&c, target});
+        for (const Target& target : kTargets)
+            if (c.overLimit || !target.sizeLimit)
+                rows.push_back(Row{&c, &target});
     return rows;
 }
 
@@ -121,27 +111,27 @@ class OutputFileTest : public ::testing::TestWithParam<Row> {};
 
 TEST_P(OutputFileTest, FailsUnlessTheReportIsWrittenWhole) {
     const ReportCommand& c = *GetParam().command;
-    const Target target = GetParam().target;
-    std::unique_ptr<EmuHost> h = reportHost().copy(std::string("outfile-") + c.name + "-" + targetName(target));
+    const Target& target = *GetParam().target;
+    std::unique_ptr<EmuHost> h = reportHost().copy(std::string("outfile-") + c.name + "-" + target.name);
     h->cli(words("-AdpCount")); // the first run of a host adds its device nodes to the state
     for (const std::string& line : c.before)
         ASSERT_EQ(0, h->cli(words(line)).exitCode) << line;
     if (!c.before.empty())
         h->emu(words("clock advance 120"));
-    makeTarget(h->dir(), target);
+    clitest::makeFileKind(h->dir() + "/out.f", target.kind);
 
     const clitest::Result r =
-        target == Target::SizeLimit ? underSizeLimit(*h, c.line) : h->cli(words(c.line));
+        target.sizeLimit ? underSizeLimit(*h, c.line) : h->cli(words(c.line));
 
-    const std::string& failure = target == Target::SizeLimit ? c.writeFailed : c.openFailed;
+    const std::string& failure = target.sizeLimit ? c.writeFailed : c.openFailed;
     EXPECT_EQ("", missingInOrder(r.out, {failure, exitLine(1)})) << r.out << r.err;
     EXPECT_EQ(1, r.exitCode) << r.out << r.err;
     struct stat st;
     const std::string path = h->dir() + "/out.f";
-    if (target == Target::Directory) {
+    if (target.kind == clitest::FileKind::Directory) {
         ASSERT_EQ(0, stat(path.c_str(), &st));
         EXPECT_TRUE(S_ISDIR(st.st_mode));
-    } else if (target == Target::SizeLimit) {
+    } else if (target.sizeLimit) {
         ASSERT_EQ(0, stat(path.c_str(), &st));
         EXPECT_LE(st.st_size, static_cast<off_t>(kSizeLimit));
     }
@@ -149,7 +139,7 @@ TEST_P(OutputFileTest, FailsUnlessTheReportIsWrittenWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, OutputFileTest, ::testing::ValuesIn(allRows()),
                          [](const ::testing::TestParamInfo<Row>& info) {
-                             return std::string(info.param.command->name) + "_" + targetName(info.param.target);
+                             return std::string(info.param.command->name) + "_" + info.param.target->name;
                          });
 
 } // namespace
