@@ -52,6 +52,9 @@ const KeyRow kKeyRows[] = {
     {"CreateSignedAdapter", "-CreateSecurityKey -SecurityKey Qzvk!9Lmnop -a-0", refusedAt("-SecurityKey")},
     {"CreateKeyIdMisplaced", "-CreateSecurityKey -SecurityKey Qzvk!9Lmnop -KeyID -a0 Jyhbkeyid5",
      refusedAt("-SecurityKey")},
+    // Characters of the key that no pattern matches, and a fraction it begins with, are not echoed.
+    {"CreateStrayCharacters", "-CreateSecurityKey -SecurityKey -a0 ,@Qzvk!9Lmnop", refusedAt("-SecurityKey")},
+    {"VerifyFraction", "-VerifySecurityKey -SecurityKey -a0 1.5Qzvk!9Lmnop", refusedAt("-SecurityKey")},
     {"CreateWeak", "-CreateSecurityKey -SecurityKey Qzvkweak9 -a0", kRules},
     {"ChangeMisplaced", "-ChangeSecurityKey -OldSecurityKey -a0 Qzvk!9Lmnop -SecurityKey Wuxq#7Rstuv",
      refusedAt("-OldSecurityKey")},
