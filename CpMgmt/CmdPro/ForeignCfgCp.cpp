@@ -188,7 +188,7 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
         return 0;
     }
     uint8_t index = po->getIndex();
-    if (index != kEveryConfig && index >= count) {
+    if ((po->isIndexGiven() || index != kEveryConfig) && index >= count) {
         // Nothing was done for the configuration the line named: a refusal, not a success.
         CtMessage::print(MSG_NO_SUCH_FOREIGN, index, adapter_);
         return -1;
