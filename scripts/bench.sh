@@ -98,15 +98,16 @@ paired() {
 }
 
 # The state of a large host: what loading it (norvemu clock show reads it and nothing more) and
-# loading and saving it (clock advance 0) cost, beside the drive list that loads it once.
+# loading it and making the text a save writes (norvemu show) cost, beside the drive list that
+# loads it once. (clock advance would rebuild the sandbox as well.)
 big=$work/big.json
 "$emu" --state "$big" create --controllers 8 --drives 240 --enclosures 8 >/dev/null
 list=$(paired env NORVCLI_EMULATOR="$big" $launcher "$cli" -PDList -aALL)
 load=$(paired $launcher "$emu" --state "$big" clock show)
-loadsave=$(paired $launcher "$emu" --state "$big" clock advance 0)
+loadsave=$(paired $launcher "$emu" --state "$big" show)
 awk -v n="$rounds" -v l="$list" -v a="$load" -v b="$loadsave" -v s="$(wc -c <"$big")" 'BEGIN {
   printf "\nstate of 8 controllers x 240 drives (%d bytes): -PDList -aALL %.0f ms a run;\n", s, l / 1e6 / n
-  printf "  load %.0f ms (%.0f %% of it), load and save %.0f ms (%.0f %% of it)\n",
+  printf "  load %.0f ms (%.0f %% of it), load and save text %.0f ms (%.0f %% of it)\n",
          a / 1e6 / n, l ? 100 * a / l : 0, b / 1e6 / n, l ? 100 * b / l : 0 }'
 
 # The event read: a log of N events on the default host, every event written to a file. The
