@@ -21,7 +21,8 @@ else
   launcher=$(cat "$build/i386-launcher" 2>/dev/null || true)
 fi
 cli=$build/NorvCli
-emu=$build/norvemu
+emu_bin=$build/norvemu
+emu() { $launcher "$emu_bin" "$@"; }
 probe=$build/i386-probe/probe
 work=$(mktemp -d "${TMPDIR:-/tmp}/norvcli-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -30,8 +31,8 @@ trap 'rm -rf "$work"' EXIT
 for h in default large; do
   size=""
   [ $h = large ] && size="--controllers 4 --drives 64 --enclosures 2"
-  "$emu" --state "$work/$h.json" create $size >/dev/null
-  "$emu" --state "$work/$h-config.json" create $size --lds 5:3,1:2 --spares global >/dev/null
+  emu --state "$work/$h.json" create $size >/dev/null
+  emu --state "$work/$h-config.json" create $size --lds 5:3,1:2 --spares global >/dev/null
 done
 
 now() { date +%s%N; }
@@ -64,9 +65,9 @@ for row in "${commands[@]}"; do
     [ "$which" = config ] && base=$work/$h-config.json
     state=$work/run.json
     cp "$base" "$state"
-    "$emu" --state "$state" journal clear
+    emu --state "$state" journal clear
     run_cli "$state" $args
-    journal=$("$emu" --state "$state" journal show | awk '$3 == "opcode" {print $4}')
+    journal=$(emu --state "$state" journal show | awk '$3 == "opcode" {print $4}')
     sent=$(printf '%s\n' "$journal" | grep -c . || true)
     info=$(printf '%s\n' "$journal" | grep -c 0x01010000 || true)
     summary=$(printf '%s\n' "$journal" | sort | uniq -c | sort -rn | awk '{printf "%sx%s ", $1, $2}')
@@ -101,10 +102,10 @@ paired() {
 # loading it and making the text a save writes (norvemu show) cost, beside the drive list that
 # loads it once. (clock advance would rebuild the sandbox as well.)
 big=$work/big.json
-"$emu" --state "$big" create --controllers 8 --drives 240 --enclosures 8 >/dev/null
+emu --state "$big" create --controllers 8 --drives 240 --enclosures 8 >/dev/null
 list=$(paired env NORVCLI_EMULATOR="$big" $launcher "$cli" -PDList -aALL)
-load=$(paired $launcher "$emu" --state "$big" clock show)
-loadsave=$(paired $launcher "$emu" --state "$big" show)
+load=$(paired $launcher "$emu_bin" --state "$big" clock show)
+loadsave=$(paired $launcher "$emu_bin" --state "$big" show)
 awk -v n="$rounds" -v l="$list" -v a="$load" -v b="$loadsave" -v s="$(wc -c <"$big")" 'BEGIN {
   printf "\nstate of 8 controllers x 240 drives (%d bytes): -PDList -aALL %.0f ms a run;\n", s, l / 1e6 / n
   printf "  load %.0f ms (%.0f %% of it), load and save text %.0f ms (%.0f %% of it)\n",
@@ -116,8 +117,8 @@ awk -v n="$rounds" -v l="$list" -v a="$load" -v b="$loadsave" -v s="$(wc -c <"$b
 printf '\n%9s %12s %14s\n' events "GetEvents ms" "us per event"
 for n in ${NORVCLI_BENCH_EVENTS:-100 1000 10000 100000 1000000}; do
   state=$work/events.json
-  "$emu" --state "$work/events-base.json" create --controllers 1 >/dev/null
-  "$emu" --state "$work/events-base.json" set controllers.0.eventLog \
+  emu --state "$work/events-base.json" create --controllers 1 >/dev/null
+  emu --state "$work/events-base.json" set controllers.0.eventLog \
     "{\"newest\": $n, \"oldest\": 1, \"clear\": 1, \"shutdown\": 1, \"boot\": 1}" >/dev/null
   awk -v n="$n" '
     /^   "events": \[$/ && !done {
