@@ -814,6 +814,21 @@ template <class Io> void describe(Io& io, EventLog& r) {
     io.field("extraClaimed", r.extraClaimed);
 }
 
+// The rising runs of the event list's sequence numbers (where each starts), as the event read
+// found them. It belongs to one Controller object: a copy or an assignment starts without it, and
+// a list that moved, changed length or changed ends is looked at afresh. The firmware appends to
+// its log and drops from its front; it never renumbers an event in place.
+struct EventOrder {
+    EventOrder() {}
+    EventOrder(const EventOrder&) {}
+    EventOrder& operator=(const EventOrder&) { return *this; }
+    const void* list = nullptr;
+    size_t length = 0;
+    uint32_t first = 0;
+    uint32_t last = 0;
+    std::vector<size_t> runStarts;
+};
+
 // The advanced event capture's settings; segments are the 32 KB segments captured.
 struct EventCapture {
     uint32_t enabled = 0;
@@ -1312,6 +1327,7 @@ struct Controller {
     Configuration config;
     std::vector<Event> events;
     EventLog eventLog;
+    EventOrder eventOrder; // not kept in the state file
     EventCapture eventCapture;
     DpmConfig dpm;
     PerfMonitor perfMonitor;
