@@ -1,6 +1,7 @@
 #include "HostState.h"
 
 #include "HostBounds.h"
+#include "StateText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +36,24 @@ struct FieldPath {
         return head.empty() ? std::string(name) : head + "." + name;
     }
 };
+
+// A text as JSON: itself when it is UTF-8, else an object of its bytes (JSON carries no others).
+Json textToJson(const std::string& text) {
+    if (isUtf8(text))
+        return text;
+    Json o = Json::object();
+    o[kTextBytesKey] = bytesToHex(text);
+    return o;
+}
+
+bool readText(const Json& v, std::string& out) {
+    if (v.is_string()) {
+        out = v.get<std::string>();
+        return true;
+    }
+    Json::const_iterator bytes = v.is_object() && v.size() == 1 ? v.find(kTextBytesKey) : v.end();
+    return bytes != v.end() && bytes->is_string() && hexToBytes(bytes->get<std::string>(), out);
+}
 
 // Reads a record from JSON through its describe() list; stops at the first bad field.
 class Reader {
@@ -116,10 +135,8 @@ private:
             out = v.get<bool>();
     }
     void read(const Json& v, const FieldPath& path, std::string& out) {
-        if (!v.is_string())
+        if (!readText(v, out))
             fail(path, "expected a text");
-        else
-            out = v.get<std::string>();
     }
     template <class T> void read(const Json& v, const FieldPath& path, std::vector<T>& out) {
         if (!v.is_array()) {
@@ -159,7 +176,7 @@ private:
     static Json toJson(int32_t v) { return v; }
     static Json toJson(int64_t v) { return v; }
     static Json toJson(bool v) { return v; }
-    static Json toJson(const std::string& v) { return v; }
+    static Json toJson(const std::string& v) { return textToJson(v); }
     template <class T> static Json toJson(const std::vector<T>& v) {
         Json a = Json::array();
         for (const T& item : v)
@@ -265,7 +282,7 @@ bool loadHost(const std::string& file, Host& host, bool& existed, std::string& e
     }
     std::string why;
     if (!parseHost(text, host, why)) {
-        error = "emulated host state " + file + " is unusable: " + why;
+        error = unusableStateText(file, why);
         return false;
     }
     return true;
@@ -437,7 +454,7 @@ bool changeFields(Host& host, const std::vector<std::pair<std::string, std::stri
         try {
             *v = Json::parse(pair.second);
         } catch (const Json::parse_error&) {
-            *v = pair.second;
+            *v = textToJson(pair.second);
         }
         paths += (paths.empty() ? "" : ", ") + pair.first;
     }
@@ -450,7 +467,26 @@ bool changeFields(Host& host, const std::vector<std::pair<std::string, std::stri
     return true;
 }
 
-void populateController(Controller& c, unsigned index, unsigned nEnclosures, unsigned nDrives) {
+namespace {
+// Base-36 digits of N, WIDTH of them (the lowest), as serial numbers are spelled.
+std::string base36(uint32_t n, size_t width) {
+    static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string text(width, '0');
+    for (size_t i = width; i > 0; --i, n /= 36)
+        text[i - 1] = kDigits[n % 36];
+    return text;
+}
+// A drive's world-wide name: NAA 5 and the emulated maker's id above the host's identity (20
+// bits), the controller (5), the drive (8) and room for four paths (2).
+const uint64_t kDriveWwnBase = 0x5000EEE000000000ULL;
+const unsigned kWwnHostShift = 15, kWwnControllerShift = 10, kWwnDriveShift = 2;
+const uint32_t kWwnHostMask = 0xFFFFF, kWwnControllerMask = 0x1F;
+// Serial numbers: "Z", three characters of the host's identity, four of the drive's place.
+const uint32_t kSerialHostSpan = 36 * 36 * 36;
+const unsigned kMaxDrivesPerController = 240;
+} // namespace
+
+void populateController(Controller& c, unsigned index, unsigned nEnclosures, unsigned nDrives, uint32_t hostId) {
     char text[64];
     snprintf(text, sizeof text, "SV%08u", 52000001u + index);
     c.identity.serialNumber = text;
@@ -463,7 +499,9 @@ void populateController(Controller& c, unsigned index, unsigned nEnclosures, uns
         Enclosure enc;
         enc.deviceId = kFirstEnclosureId + e;
         enc.connector = e;
-        enc.slots = 12;
+        // Twelve slots at least; a larger share of drives gets a slot for each.
+        const unsigned share = (nDrives + nEnclosures - 1) / nEnclosures;
+        enc.slots = share > 12 ? share : 12;
         // Serial numbers fill the eight characters of the INQUIRY data's field, no more.
         snprintf(text, sizeof text, "NE%02u%04u", index % 100, e + 1);
         enc.serial = text;
@@ -495,9 +533,10 @@ void populateController(Controller& c, unsigned index, unsigned nEnclosures, uns
         drv.vendor = k.vendor;
         drv.model = k.model;
         drv.firmware = k.firmware;
-        snprintf(text, sizeof text, "Z%02u%05u", index % 100, (4711 + d * 7) % 100000);
-        drv.serial = text;
-        drv.sasAddress = 0x5000EEEE00A10000ULL + (static_cast<uint64_t>(index) << 12) + d * 4;
+        drv.serial = "Z" + base36(hostId % kSerialHostSpan, 3) + base36(index * kMaxDrivesPerController + d, 4);
+        drv.sasAddress = kDriveWwnBase | (static_cast<uint64_t>(hostId & kWwnHostMask) << kWwnHostShift) |
+                         (static_cast<uint64_t>(index & kWwnControllerMask) << kWwnControllerShift) |
+                         (static_cast<uint64_t>(d) << kWwnDriveShift);
         drv.temperature = 28 + d % 7;
         c.drives.push_back(drv);
     }
