@@ -149,7 +149,7 @@ TEST_P(ShowSummaryAttention, ControllerNeedsAttention) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, ShowSummaryAttention,
-    ::testing::Values(AttentionCase{"failed-drive", "--drive-states 2=failed", {}, "Failed"},
+    ::testing::Values(AttentionCase{"failed-drive", "--lds 0:2 --drive-states 1=failed", {}, "Failed"},
                       AttentionCase{"bad-drive", "--drive-states 2=unconfigured-bad", {}, "Unconfigured Bad"},
                       AttentionCase{"degraded-ld", "--lds 1:2 --pull 0", {}, nullptr},
                       AttentionCase{"faulty-enclosure", "", {{"controllers.0.enclosures.0.status", "1"}}, nullptr},
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Spanned levels show the primary level followed by "0"; a drive's state and power follow its record.
 TEST(ShowSummary, SpannedLevelsAndDriveStates) {
-    EmuHost h = clitest::copiedHost("summary-levels", "--drives 20 --lds 50:3:2,60:4:2,1:2 --drive-states 19=offline",
+    EmuHost h = clitest::copiedHost("summary-levels", "--drives 24 --lds 50:3:2,60:4:2,1:2 --drive-states 21=offline",
                                     {{"controllers.0.drives.18.powerState", "1"}});
     clitest::Result r = h.cli(words("-ShowSummary -a0"));
     EXPECT_EQ(0, r.exitCode) << r.out;
