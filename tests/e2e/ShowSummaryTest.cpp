@@ -20,7 +20,9 @@ using clitest::exitLine;
 using clitest::stateValue;
 using clitest::words;
 
-const char* const kLdHost = "--lds 10:2:2,5:3 --ld-ops ld-check:1:100";
+// Twelve drives: the RAID 5 takes three hard disks the RAID 10 leaves (solid-state drives do not
+// join hard disks in one logical drive).
+const char* const kLdHost = "--drives 12 --lds 10:2:2,5:3 --ld-ops ld-check:1:100";
 
 std::string sasAddressText(const EmuHost& h, int controller) {
     unsigned long long sas = std::strtoull(
