@@ -65,7 +65,11 @@ public:
     bool buildSandbox(std::string& error) { return sandbox_.build(host_, error); }
 
     FILE* openStream(const char* path, const char* mode) override {
-        return fopen(real(path).c_str(), mode);
+        FILE* f = fopen(real(path).c_str(), mode);
+        const std::string logical = sandbox_.toLogical(real(path));
+        if (!f || strpbrk(mode, "wa+") == nullptr || !sandbox_.covers(path) || !emu::journaledPath(logical))
+            return f;
+        return emu::journaledStream(f, stateFile_, logical, mode);
     }
     int openFd(const char* path, int flags, mode_t mode) override {
         const DeviceNode* node = findNode(path);
@@ -80,14 +84,24 @@ public:
                 nodeFds_[fd] = node->major;
             return fd;
         }
-        return open(real(path).c_str(), flags, mode);
+        int fd = open(real(path).c_str(), flags, mode);
+        const std::string logical = sandbox_.toLogical(real(path));
+        if (fd >= 0 && (flags & O_ACCMODE) != O_RDONLY && sandbox_.covers(path) && emu::journaledPath(logical))
+            journaledFds_[fd] = logical;
+        return fd;
     }
     int closeFd(int fd) override {
         nodeFds_.erase(fd);
+        journaledFds_.erase(fd);
         return close(fd);
     }
     ssize_t readFd(int fd, void* buf, size_t len) override { return read(fd, buf, len); }
-    ssize_t writeFd(int fd, const void* buf, size_t len) override { return write(fd, buf, len); }
+    ssize_t writeFd(int fd, const void* buf, size_t len) override {
+        auto it = journaledFds_.find(fd);
+        if (it != journaledFds_.end())
+            emu::appendJournal(stateFile_, emu::osWriteLine(it->second, static_cast<const char*>(buf), len));
+        return write(fd, buf, len);
+    }
     int statPath(const char* path, struct stat* st) override {
         return nodeView(path, stat(real(path).c_str(), st), st);
     }
@@ -185,6 +199,7 @@ public:
     const char* loaderError() override { return dlerror(); }
     int runShell(const char* command) override;
     unsigned int sleepSeconds(unsigned int seconds) override {
+        emu::appendJournal(stateFile_, "os sleep " + std::to_string(seconds) + "\n");
         advanceClock(seconds);
         return 0;
     }
@@ -235,6 +250,7 @@ private:
     Host host_;
     emu::Sandbox sandbox_;
     std::map<int, uint32_t> nodeFds_; // open node descriptors and their majors
+    std::map<int, std::string> journaledFds_; // descriptors open for writing under /sys and /proc
 };
 
 // "cat FILE | grep WORD > FILE": copies the lines of FILE that contain WORD, as the pipelines
@@ -265,8 +281,10 @@ int EmulatedHost::runShell(const char* command) {
     std::string line = trim(command ? command : "");
     std::vector<std::string> w;
     bool parsed = shellWords(line, w);
-    if (parsed && w.size() == 1 && w[0] == "clear")
+    if (parsed && w.size() == 1 && w[0] == "clear") {
+        emu::appendJournal(stateFile_, "shell clear\n");
         return 0;
+    }
     if (parsed && w.size() == 2 && w[0] == "sleep" && !w[1].empty() &&
         w[1].find_first_not_of("0123456789") == std::string::npos && w[1].size() <= 9) {
         emu::appendJournal(stateFile_, "shell " + line + "\n");

@@ -1458,15 +1458,38 @@ template <class Io> void describe(Io& io, StatusFault& r) {
     io.field("after", r.after);
 }
 
+// A pass-through to one device that its device answers with a SCSI status and sense data instead
+// of running it: the next COUNT commands whose operation code (the CDB's first byte) is CDBOPCODE.
+struct ScsiFault {
+    uint32_t deviceId = 0;
+    uint32_t cdbOpcode = 0;
+    uint32_t scsiStatus = 2;   // CHECK CONDITION
+    std::vector<uint32_t> sense = {0x70, 0, 0x03, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x11, 0}; // unrecovered read error
+    int32_t host = -1;
+    int32_t count = 1;
+};
+template <class Io> void describe(Io& io, ScsiFault& r) {
+    io.field("deviceId", r.deviceId);
+    io.field("cdbOpcode", r.cdbOpcode);
+    io.field("scsiStatus", r.scsiStatus);
+    io.field("sense", r.sense);
+    io.field("host", r.host);
+    io.field("count", r.count);
+}
+// Sense data a device returns: fixed or descriptor format, at most 252 bytes.
+const size_t kMaxSenseBytes = 252;
+
 struct Faults {
     int32_t driverFailures = 0; // the next N driver calls fail with errno driverErrno (<0: all)
     int32_t driverErrno = 5;    // EIO
     std::vector<StatusFault> statuses;
+    std::vector<ScsiFault> scsi;
 };
 template <class Io> void describe(Io& io, Faults& r) {
     io.field("driverFailures", r.driverFailures);
     io.field("driverErrno", r.driverErrno);
     io.field("statuses", r.statuses);
+    io.field("scsi", r.scsi);
 }
 
 // What the host's own /proc files tell the reports.
@@ -1485,6 +1508,9 @@ template <class Io> void describe(Io& io, HostFacts& r) {
 
 struct Host {
     uint32_t formatVersion = 1;
+    // The host's own identity: the world-wide names and serial numbers of its drives are made from
+    // it, so drives of two hosts never share them.
+    uint32_t hostId = 0;
     std::string kernelRelease = "6.1.0-28-686-pae";
     DriverInfo driver;
     Clock clock;
@@ -1498,6 +1524,7 @@ struct Host {
 };
 template <class Io> void describe(Io& io, Host& r) {
     io.field("formatVersion", r.formatVersion);
+    io.field("hostId", r.hostId);
     io.field("kernelRelease", r.kernelRelease);
     io.field("driver", r.driver);
     io.field("clock", r.clock);

@@ -2,6 +2,7 @@
 
 #include "HostBounds.h"
 #include "JsonTape.h"
+#include "StateText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -79,6 +80,32 @@ void appendJsonText(std::string& out, const std::string& text) {
         }
     }
     out += '"';
+}
+
+// A text of the state: itself when it is UTF-8, else an object of its bytes (JSON carries no
+// others), laid out as the library lays out an object.
+void appendStateText(std::string& out, size_t depth, const std::string& text) {
+    if (isUtf8(text)) {
+        appendJsonText(out, text);
+        return;
+    }
+    out += "{\n";
+    out.append(depth + 1, ' ');
+    appendJsonText(out, kTextBytesKey);
+    out += ": ";
+    appendJsonText(out, bytesToHex(text));
+    out += '\n';
+    out.append(depth, ' ');
+    out += '}';
+}
+
+// The same form as a JSON value, for the values that `set` is given.
+Json textToJson(const std::string& text) {
+    if (isUtf8(text))
+        return text;
+    Json o = Json::object();
+    o[kTextBytesKey] = bytesToHex(text);
+    return o;
 }
 
 // Reads a record from JSON through its describe() list; stops at the first bad field.
@@ -172,10 +199,13 @@ private:
             out = kind(v) == JsonTape::True;
     }
     void read(size_t v, const FieldPath& path, std::string& out) {
-        if (kind(v) != JsonTape::Text)
-            fail(path, "expected a text");
-        else
+        if (kind(v) == JsonTape::Text) {
             out = tape_.text(v);
+            return;
+        }
+        size_t bytes = kind(v) == JsonTape::Object ? tape_.member(v, kTextBytesKey) : JsonTape::npos;
+        if (bytes == JsonTape::npos || kind(bytes) != JsonTape::Text || !hexToBytes(tape_.text(bytes), out))
+            fail(path, "expected a text");
     }
     template <class T> void read(size_t v, const FieldPath& path, std::vector<T>& out) {
         if (kind(v) != JsonTape::List) {
@@ -251,7 +281,7 @@ private:
     static void putValue(std::string& out, size_t, int32_t v) { out += std::to_string(v); }
     static void putValue(std::string& out, size_t, int64_t v) { out += std::to_string(v); }
     static void putValue(std::string& out, size_t, bool v) { out += v ? "true" : "false"; }
-    static void putValue(std::string& out, size_t, const std::string& v) { appendJsonText(out, v); }
+    static void putValue(std::string& out, size_t depth, const std::string& v) { appendStateText(out, depth, v); }
     template <class T> static void putValue(std::string& out, size_t depth, const std::vector<T>& v) {
         if (v.empty()) {
             out += "[]";
@@ -365,7 +395,7 @@ bool loadHost(const std::string& file, Host& host, bool& existed, std::string& e
     }
     std::string why;
     if (!parseHost(text, host, why)) {
-        error = "emulated host state " + file + " is unusable: " + why;
+        error = unusableStateText(file, why);
         return false;
     }
     return true;
@@ -537,7 +567,7 @@ bool changeFields(Host& host, const std::vector<std::pair<std::string, std::stri
         try {
             *v = Json::parse(pair.second);
         } catch (const Json::parse_error&) {
-            *v = pair.second;
+            *v = textToJson(pair.second);
         }
         paths += (paths.empty() ? "" : ", ") + pair.first;
     }
@@ -550,7 +580,26 @@ bool changeFields(Host& host, const std::vector<std::pair<std::string, std::stri
     return true;
 }
 
-void populateController(Controller& c, unsigned index, unsigned nEnclosures, unsigned nDrives) {
+namespace {
+// Base-36 digits of N, WIDTH of them (the lowest), as serial numbers are spelled.
+std::string base36(uint32_t n, size_t width) {
+    static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string text(width, '0');
+    for (size_t i = width; i > 0; --i, n /= 36)
+        text[i - 1] = kDigits[n % 36];
+    return text;
+}
+// A drive's world-wide name: NAA 5 and the emulated maker's id above the host's identity (20
+// bits), the controller (5), the drive (8) and room for four paths (2).
+const uint64_t kDriveWwnBase = 0x5000EEE000000000ULL;
+const unsigned kWwnHostShift = 15, kWwnControllerShift = 10, kWwnDriveShift = 2;
+const uint32_t kWwnHostMask = 0xFFFFF, kWwnControllerMask = 0x1F;
+// Serial numbers: "Z", three characters of the host's identity, four of the drive's place.
+const uint32_t kSerialHostSpan = 36 * 36 * 36;
+const unsigned kMaxDrivesPerController = 240;
+} // namespace
+
+void populateController(Controller& c, unsigned index, unsigned nEnclosures, unsigned nDrives, uint32_t hostId) {
     char text[64];
     snprintf(text, sizeof text, "SV%08u", 52000001u + index);
     c.identity.serialNumber = text;
@@ -563,7 +612,9 @@ void populateController(Controller& c, unsigned index, unsigned nEnclosures, uns
         Enclosure enc;
         enc.deviceId = kFirstEnclosureId + e;
         enc.connector = e;
-        enc.slots = 12;
+        // Twelve slots at least; a larger share of drives gets a slot for each.
+        const unsigned share = (nDrives + nEnclosures - 1) / nEnclosures;
+        enc.slots = share > 12 ? share : 12;
         // Serial numbers fill the eight characters of the INQUIRY data's field, no more.
         snprintf(text, sizeof text, "NE%02u%04u", index % 100, e + 1);
         enc.serial = text;
@@ -595,9 +646,10 @@ void populateController(Controller& c, unsigned index, unsigned nEnclosures, uns
         drv.vendor = k.vendor;
         drv.model = k.model;
         drv.firmware = k.firmware;
-        snprintf(text, sizeof text, "Z%02u%05u", index % 100, (4711 + d * 7) % 100000);
-        drv.serial = text;
-        drv.sasAddress = 0x5000EEEE00A10000ULL + (static_cast<uint64_t>(index) << 12) + d * 4;
+        drv.serial = "Z" + base36(hostId % kSerialHostSpan, 3) + base36(index * kMaxDrivesPerController + d, 4);
+        drv.sasAddress = kDriveWwnBase | (static_cast<uint64_t>(hostId & kWwnHostMask) << kWwnHostShift) |
+                         (static_cast<uint64_t>(index & kWwnControllerMask) << kWwnControllerShift) |
+                         (static_cast<uint64_t>(d) << kWwnDriveShift);
         drv.temperature = 28 + d % 7;
         c.drives.push_back(drv);
     }

@@ -73,9 +73,10 @@ private:
 // (SAS and SATA, hard disks and SSDs, two sizes), a battery and no logical drive.
 Host defaultHost();
 
-// Fills a controller with the usual identity and NDRIVES drives in NENCLOSURES enclosures.
-// INDEX keeps serial numbers and addresses of several controllers apart.
-void populateController(Controller& c, unsigned index, unsigned nEnclosures, unsigned nDrives);
+// Fills a controller with the usual identity and NDRIVES drives in NENCLOSURES enclosures, each
+// enclosure with slots enough for its share. INDEX keeps serial numbers and addresses of several
+// controllers apart; HOSTID, the host's own identity, those of drives of different hosts.
+void populateController(Controller& c, unsigned index, unsigned nEnclosures, unsigned nDrives, uint32_t hostId = 0);
 
 // The event log a new controller starts with: a few events of several classes and argument
 // types, some of them since the last boot.

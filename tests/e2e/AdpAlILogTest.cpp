@@ -20,7 +20,7 @@ using clitest::words;
 
 // Two controllers: RAID 1, 5, 10 and 50 logical drives, a consistency check running on the first.
 const HostCopies& baseHost() {
-    static const HostCopies copies("alilog-base", {"create --controllers 2 --drives 18 --lds 1:2,5:3,10:2:2,50:3:2 "
+    static const HostCopies copies("alilog-base", {"create --controllers 2 --drives 24 --lds 1:2,5:3,10:2:2,50:3:2 "
                                                   "--ld-ops ld-check:0:32768"});
     return copies;
 }

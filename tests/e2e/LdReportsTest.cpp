@@ -402,7 +402,7 @@ TEST(LdInfoE2E, SparesOfASpannedDriveOnceEachAndAnUnreadableSpareEndsTheReport) 
 
 TEST(LdInfoE2E, DegradedAndOfflineLogicalDrivesShowTheirState) {
     EmuHost h("ldinfo-degraded");
-    h.emu(words("create --drives 8 --lds 1:2,0:2,5:3 --pull 0,1"));
+    h.emu(words("create --drives 11 --lds 1:2,0:2,5:3 --pull 0,1"));
     State s(h);
     Result r = report(h, "-LDInfo -Lall -a0");
     const struct { const char* state; const char* word; } words_[] = {
@@ -582,7 +582,7 @@ TEST(LdInfoE2E, UnusualRaidLevelKeepsItsTextWithoutARedundancyLine) {
 
 TEST(LdPdInfoE2E, EveryLogicalDriveWithItsSpansAndTheirDrives) {
     EmuHost h("ldpdinfo");
-    h.emu(words("create --drives 16 --lds 0:2,10:2,50:3 --sscd 0:1:0"));
+    h.emu(words("create --drives 20 --lds 0:2,10:2,50:3 --sscd 0:1:0"));
     // Target ids out of list order: the report goes by target id.
     h.emu(words("set controllers.0.config.logicalDrives.0.targetId 4"));
     State s(h);

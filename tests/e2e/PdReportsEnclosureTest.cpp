@@ -173,7 +173,7 @@ const Case kHosts[] = {
     {"default", {"create"}},
     {"failed-fan", {"create", "set controllers.0.enclosures.0.fans [1,2,1]"}},
     {"faults-everywhere",
-     {"create --drive-states 3=failed,4=unconfigured-bad", "set controllers.0.enclosures.0.fans [2,3,5,1]",
+     {"create --lds 1:2 --drive-states 1=failed,4=unconfigured-bad", "set controllers.0.enclosures.0.fans [2,3,5,1]",
       "set controllers.0.enclosures.0.powerSupplies [2,1,5]", "set controllers.0.enclosures.0.status 1",
       "set controllers.0.enclosures.0.temperatures [45,0,60]", "set controllers.0.enclosures.0.voltages [-50,0,1200]",
       "set controllers.0.enclosures.0.fanSpeed 7", "set controllers.0.enclosures.0.alarms [1,2]",
