@@ -95,8 +95,8 @@ public:
             }
             if (entry[EnConnector] == 0xFF)
                 continue;
-            // An enclosure too large for its status record keeps its number: the ones after it
-            // are shown as they would be without it.
+            // An enclosure too large for its status record keeps its number, so the ones after
+            // it are numbered by their place in the list all the same.
             const uint32_t number = shown++;
             std::vector<uint8_t> status(info ? kEnclExtendedRecordSize : kEnclBasicRecordSize, 0);
             int read = info ? GetEnclStatusExFunc(adapter, deviceId, kEnclExtendedRecordSize, status.data(), context)
