@@ -5,6 +5,7 @@
 #include "support/CliRun.h"
 #include "support/EmuState.h"
 #include "support/HostCopies.h"
+#include "support/ReportBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -397,13 +398,28 @@ TEST(AdpAlILog, AFailedEventLogQueryEndsTheReportWithItsStatus) {
     EXPECT_EQ(0, clitest::journalCountOf(*h, "0x01090200"));
 }
 
-TEST(AdpAlILog, AFailedTermLogReadEndsTheReportWithItsStatus) {
+// A terminal log that cannot be read ends its own section only: the closing date line follows,
+// and the report ends with the read's status and its description.
+TEST(AdpAlILog, AFailedTermLogReadGoesOnToTheEndAndFailsWithItsStatus) {
     auto h = hostWith("alilog-tlfail", [](emu::Host&) {});
     h->emu(words("fault status --opcode 0x01090200 --status 4"));
     clitest::Result r = h->cli(words("-AdpAlILog -a0"));
     EXPECT_EQ(4, r.exitCode);
-    EXPECT_TRUE(has(r.out, "Firmware Term Log Information on controller 0:\n\nError reading firmware term log data.\n"));
-    EXPECT_EQ(1u, countOf(r.out, "Date/Time:"));
+    const size_t at = r.out.find("Firmware Term Log Information on controller 0:\n");
+    ASSERT_NE(std::string::npos, at) << r.out;
+    std::string rest;
+    EXPECT_EQ("", clitest::blockDifference(r.out.substr(at),
+                                           {"Firmware Term Log Information on controller 0:\n", "\n",
+                                            "Error reading firmware term log data.\n", "\n\n"},
+                                           &rest));
+    // The closing date line is the wall clock's, like the opening one.
+    const std::string dateLabel = "Date/Time:          ";
+    ASSERT_EQ(0u, rest.find(dateLabel)) << rest;
+    EXPECT_EQ("", clitest::wholeBlockDifference(
+                      rest.substr(rest.find('\n') + 1),
+                      {"\n\n", "\nFW error description: \n",
+                       " Please check the configuration and retry the operation.  \n", clitest::exitLine(4)}));
+    EXPECT_EQ(2u, countOf(r.out, dateLabel));
 }
 
 TEST(AdpAlILog, ReadsTheTermLogInChunksUntilAShortOne) {

@@ -4,6 +4,7 @@
 #include "support/CliRun.h"
 #include "support/EmuState.h"
 #include "support/HostCopies.h"
+#include "support/ReportBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,27 @@ TEST(CfgForeign, PreviewAllAtOnceIsOneViewWithTheConflictingDrives) {
                                                   "Cannot import physical drive: Configuration conflict. \n"}))
         << r.out;
     EXPECT_EQ(0, r.exitCode);
+}
+
+// Each logical drive's heading gives its place in its array, then the target id: in the combined
+// view each set's only logical drive is drive 0 of its array, with the target id an import would
+// give it (the ids after the controller's own logical drives, set by set).
+TEST(CfgForeign, LogicalDriveHeadingsNumberTheDriveInItsArray) {
+    std::unique_ptr<EmuHost> h = threeSets().copy("foreign-preview-headings");
+    const emu::Controller c = controllerOf(*h);
+    clitest::Result r = h->cli(words("-CfgForeign -Preview -a0"));
+    EXPECT_EQ(0, r.exitCode);
+    for (size_t g = 0; g < c.foreignConfigs.size(); ++g) {
+        SCOPED_TRACE(g);
+        const std::string heading = "\nDISK GROUP: " + std::to_string(g) + "\n";
+        const size_t at = r.out.find(heading);
+        ASSERT_NE(std::string::npos, at) << r.out;
+        EXPECT_EQ("", clitest::blockDifference(
+                          r.out.substr(at + 1),
+                          {"DISK GROUP: " + std::to_string(g) + "\n", "Number of Spans: 1\n", "SPAN: 0\n",
+                           "Virtual Drive Information:\n",
+                           "Virtual Drive: 0 (Target Id: " + std::to_string(c.config.logicalDrives.size() + g) + ")\n"}));
+    }
 }
 
 TEST(CfgForeign, PreviewWithoutAllAtOnceShowsEverySet) {

@@ -2,11 +2,13 @@
 // split mirrors in the emulated state.
 #include "support/EmuState.h"
 #include "support/HostTemplate.h"
+#include "support/ReportBlock.h"
 #include "support/ShownText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +80,34 @@ TEST(LdMirrorE2E, ViewShowsEachLogicalDrivesOwnMirror) {
     for (int d = 0; d < 4; ++d)
         own += clitest::stateValue(h, "controllers.0.drives." + std::to_string(d) + ".slot") + " ";
     EXPECT_EQ(own, slotsShown(r.out));
+}
+
+// Each drive of the view gives its position in the mirror's configuration, where its own
+// logical drive is disk group 0, not where (if anywhere) the controller's configuration has it.
+TEST(LdMirrorE2E, ViewGivesEachDrivesPositionInTheMirror) {
+    EmuHost h = mirroredHost("mirror-positions");
+    const emu::Host state = clitest::loadState(h);
+    const emu::Controller& c = state.controllers[0];
+    Result r = h.cli(words("-LDViewMirror -L0,1 -a0"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    size_t at = 0;
+    for (const emu::LdMirror& m : c.mirrors) {
+        const std::vector<uint32_t>& drives = m.config.arrays.at(0).drives;
+        for (size_t arm = 0; arm < drives.size(); ++arm) {
+            SCOPED_TRACE("mirror of " + std::to_string(m.target) + ", arm " + std::to_string(arm));
+            std::string slot;
+            for (const emu::Drive& d : c.drives)
+                if (d.deviceId == drives[arm])
+                    slot = std::to_string(d.slot);
+            at = r.out.find("Slot Number: " + slot + "\n", at);
+            ASSERT_NE(std::string::npos, at) << r.out;
+            EXPECT_EQ("", clitest::blockDifference(r.out.substr(at),
+                                                   {"Slot Number: " + slot + "\n",
+                                                    "Drive's position: DiskGroup: 0, Span: 0, Arm: " +
+                                                        std::to_string(arm) + "\n"}));
+            ++at;
+        }
+    }
 }
 
 TEST(LdMirrorE2E, ViewOfADriveWithoutMirrorStops) {
