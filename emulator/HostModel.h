@@ -1025,16 +1025,12 @@ inline std::vector<Phy> defaultPhys() {
     return phys;
 }
 
-// What the firmware's terminal log holds on a board that has run a while: a few kilobytes, so
-// that it is read in several chunks.
+// The firmware's boot trace on a board that has run a while: a few kilobytes, so that the terminal
+// log is read in several chunks. The log's event lines follow it.
 inline std::string defaultTerminalLog() {
     static const char* const kLines[] = {
         "Firmware initializing...",
         "ChipRev: B1  BoardRev: 03  Memory: 1024MB",
-        "EVT#00012-T0: Controller powered up",
-        "EVT#00013-T0: Battery present",
-        "DEV_ADDED: enclosure 252 slot 0..9",
-        "EVT#00027-T1: PD 08(e0xfc/s0) Path 5000c50012a4b100 reset (Type 03)",
         "Patrol Read: next start in 168 hours",
     };
     std::string log;

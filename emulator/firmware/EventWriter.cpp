@@ -8,6 +8,8 @@
 
 #include "Firmware.h"
 
+#include "emulator/HostState.h"
+
 #include "emulator/ConfigBuilder.h"
 
 #include <algorithm>
@@ -20,10 +22,7 @@ namespace {
 // Firmware times from here on count from the last boot.
 const uint32_t kSinceBootTimes = 0xFF000000;
 
-// The terminal log keeps its newest lines within this many bytes.
-const size_t kTerminalLogBytes = 32768;
 
-enum : uint32_t { PhaseStarted, PhaseSuspended, PhaseResumed, PhaseCompleted, PhaseAborted };
 
 struct PhaseText {
     const char* text;
@@ -78,29 +77,6 @@ uint32_t firmwareNow(const Host& h, const Controller& c) {
     return t < 0 ? 0 : t >= kSinceBootTimes ? kSinceBootTimes - 1 : static_cast<uint32_t>(t);
 }
 
-std::string terminalStamp(uint32_t time) {
-    char text[48];
-    if (time >= kSinceBootTimes) {
-        snprintf(text, sizeof text, "T+%u", time & 0x00FFFFFF);
-        return text;
-    }
-    const CivilTime t = civilFromSeconds(static_cast<int64_t>(time) + kFirmwareEpochSeconds);
-    snprintf(text, sizeof text, "%02u/%02u/%02u %02u:%02u:%02u", t.month, t.day, static_cast<unsigned>(t.year % 100),
-             t.hours, t.minutes, t.seconds);
-    return text;
-}
-
-void appendTerminalLine(Controller& c, const Event& e) {
-    char head[48];
-    snprintf(head, sizeof head, "EVT#%05u-", e.sequence);
-    std::string& log = c.terminalLog;
-    log += head + terminalStamp(e.time) + ": " + std::to_string(e.code) + "=" + e.description + "\n";
-    if (log.size() > kTerminalLogBytes) {
-        size_t cut = log.find('\n', log.size() - kTerminalLogBytes);
-        log.erase(0, cut == std::string::npos ? log.size() : cut + 1);
-    }
-}
-
 void logDriveEvent(const Host& h, Controller& c, uint32_t eventCode, int8_t eventClass, const Drive& d,
                    const std::string& what) {
     Record args(ArgAreaSize);
@@ -115,8 +91,9 @@ void logLdEvent(const Host& h, Controller& c, uint32_t eventCode, int8_t eventCl
     logEvent(h, c, eventCode, eventClass, LocaleLd, ArgLd, args, what + " " + ldEventName(targetId));
 }
 
-// One phase of a long operation on TARGET (a device id or a target id).
-void logOperationEvent(const Host& h, Controller& c, const std::string& kind, uint32_t target, uint32_t phase) {
+} // namespace
+
+void logOperationEvent(const Host& h, Controller& c, const std::string& kind, uint32_t target, OperationPhase phase) {
     uint32_t base = 0;
     const OperationEvents* ev = operationEvents(kind, base);
     if (!ev)
@@ -132,6 +109,8 @@ void logOperationEvent(const Host& h, Controller& c, const std::string& kind, ui
     else
         logControllerEvent(h, c, base + phase, p.eventClass, LocaleController, what);
 }
+
+namespace {
 
 const Spare* findSpare(const std::vector<Spare>& spares, uint32_t deviceId) {
     for (const Spare& s : spares)
@@ -250,7 +229,7 @@ void logEvent(const Host& h, Controller& c, uint32_t eventCode, int8_t eventClas
     if (c.events.size() > size)
         c.events.erase(c.events.begin(), c.events.begin() + (c.events.size() - size));
     log.oldest = c.events.front().sequence;
-    appendTerminalLine(c, e);
+    addTerminalLogLine(c, e);
 }
 
 void logControllerEvent(const Host& h, Controller& c, uint32_t eventCode, int8_t eventClass, uint16_t locale,
@@ -320,7 +299,7 @@ void logChangesSince(const Host& h, Controller& c, const EventSnapshot& before) 
     const uint32_t prWas = before.patrolReadState, prNow = c.patrolRead.state;
     if (prWas != prNow) {
         const uint32_t base = evcode::OperationBase + 0x10 * static_cast<uint32_t>(kPatrolReadEvents);
-        const uint32_t phase = prNow == PrActive      ? (prWas == PrSuspended ? PhaseResumed : PhaseStarted)
+        const OperationPhase phase = prNow == PrActive      ? (prWas == PrSuspended ? PhaseResumed : PhaseStarted)
                                : prNow == PrSuspended ? PhaseSuspended
                                : prNow == PrReady     ? PhaseCompleted
                                                       : PhaseAborted;

@@ -194,6 +194,10 @@ void logEvent(const Host& h, Controller& c, uint32_t code, int8_t eventClass, ui
 // How events name things in their descriptions: "PD 08(e0x20/s0)", "VD 00/0".
 std::string driveEventName(const Controller& c, const Drive& d);
 std::string ldEventName(uint32_t targetId);
+// One phase of a long operation of KIND (the operation engine's kind) on TARGET, for an operation
+// that starts and ends within one command, which no comparison of before and after can see.
+enum OperationPhase : uint32_t { PhaseStarted, PhaseSuspended, PhaseResumed, PhaseCompleted, PhaseAborted };
+void logOperationEvent(const Host& h, Controller& c, const std::string& kind, uint32_t target, OperationPhase phase);
 // An event about the controller as a whole, without arguments.
 void logControllerEvent(const Host& h, Controller& c, uint32_t code, int8_t eventClass, uint16_t locale,
                         const std::string& description);

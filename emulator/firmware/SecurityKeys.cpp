@@ -85,6 +85,9 @@ std::vector<uint32_t> memberIds(const Controller& c, const LogicalDrive& l) {
     return ids;
 }
 
+// The key id an event names (never the key itself).
+std::string keyIdNote(const std::string& keyId) { return keyId.empty() ? "" : ", key id " + keyId; }
+
 uint8_t setKey(FirmwareContext& ctx, DcmdRequest& rq) {
     Controller& c = ctx.controller;
     KeyStore& k = c.keyStore;
@@ -108,7 +111,7 @@ uint8_t setKey(FirmwareContext& ctx, DcmdRequest& rq) {
             k.keyId = keyId;
             c.capabilities.statusBits |= kKeyAssigned;
             logControllerEvent(ctx.host, c, evcode::KeyCreated, EvInfo, LocaleSecurity,
-                               "Controller security key created, key id " + keyId);
+                               "Controller security key created" + keyIdNote(keyId));
             ctx.changed = true;
         }
     } else if (mode == kModeChange || mode == kModeExternalChange) {
@@ -159,7 +162,7 @@ uint8_t applyKey(FirmwareContext& ctx, DcmdRequest& rq) {
         k.keyId = k.pendingKeyId;
         k.external = k.pendingExternal;
         logControllerEvent(ctx.host, c, evcode::KeyChanged, EvInfo, LocaleSecurity,
-                           "Controller security key changed, key id " + k.keyId);
+                           "Controller security key changed" + keyIdNote(k.keyId));
     }
     k.changePending = false;
     k.pendingKeyDigest.clear();
