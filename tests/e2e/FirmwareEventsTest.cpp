@@ -141,7 +141,7 @@ const CommandRow kCommands[] = {
     {"member_offline", "--drives 8 --lds 5:3", {}, "-PDOffline -PhysDrv [32:0] -a0",
      {kPdState, {ArgLdState, LocLd, "State change on VD "}}},
     {"init_started", "--drives 8 --lds 5:3", {}, "-LDInit -Start -L0 -a0",
-     {{ArgLd, LocLd, "Initialization started on VD "}}},
+     {{ArgLd, LocLd, "Initialization started on VD "}, {ArgLd, LocLd, "Initialization complete on VD "}}},
     {"check_started", "--drives 8 --lds 5:3", {}, "-LDCC -Start -force -L0 -a0",
      {{ArgLd, LocLd, "Consistency Check started on VD "}}},
     {"check_suspended", "--drives 8 --lds 5:3", {"-LDCC -Start -force -L0 -a0"}, "-LDCC -Suspend -L0 -a0",
