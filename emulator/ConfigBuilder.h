@@ -27,8 +27,6 @@ bool validLevel(uint32_t level, uint32_t perSpan, uint32_t spans);
 bool driveInConfiguration(const Controller& c, uint32_t deviceId);
 // Whether one logical drive may hold DRIVES together under the controller's drive-mix defaults.
 bool driveMixAllowed(const Controller& c, const std::vector<const Drive*>& drives);
-// The locked bit of a drive's security bits.
-const uint32_t kDriveLocked = 0x08;
 
 // A logical drive of LEVEL (0, 1, 5, 6, 10, 50, 60, 17) on SPANS new arrays of DRIVESPERSPAN free
 // drives each, using PERCENT of each array from its start. Its target id is the lowest free one.
@@ -46,7 +44,7 @@ bool startLdOperation(Controller& c, const std::string& kind, uint32_t targetId,
 // A free drive as a spare: global, or dedicated to the arrays of logical drive LDINDEX.
 bool addSpare(Controller& c, bool dedicated, uint32_t ldIndex, bool revertible, bool affinity,
               std::string& error);
-// The next N free drives carry a foreign configuration.
+// The next N free drives carry a foreign configuration: one logical drive over all of them.
 bool markForeign(Controller& c, uint32_t n, std::string& error);
 // Logical drive LDINDEX loses the first member of its first array: the drive is pulled and the
 // logical drive is degraded.

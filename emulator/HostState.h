@@ -81,6 +81,8 @@ void populateController(Controller& c, unsigned index, unsigned nEnclosures, uns
 // The event log a new controller starts with: a few events of several classes and argument
 // types, some of them since the last boot.
 void addDefaultEventLog(Controller& c);
+// The terminal log's line for event E, added at its end (the log keeps its newest 32 KB).
+void addTerminalLogLine(Controller& c, const Event& e);
 // False (with ERROR naming the field) when an event or drive-statistics list of the state holds
 // more than the firmware record that carries it.
 bool eventAndStatisticsFit(const Host& host, std::string& error);
