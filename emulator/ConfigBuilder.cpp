@@ -190,14 +190,28 @@ bool addSpare(Controller& c, bool dedicated, uint32_t ldIndex, bool revertible, 
 }
 
 bool markForeign(Controller& c, uint32_t n, std::string& error) {
-    for (uint32_t i = 0; i < n; ++i) {
-        Drive* drive = freeDrive(c);
-        if (!drive) {
-            error = "not enough free drives to make foreign";
-            return false;
-        }
-        drive->foreign = true;
+    if (n == 0)
+        return true;
+    if (c.foreignConfigs.size() >= kMaxForeignConfigs) {
+        error = "no room for another foreign configuration";
+        return false;
     }
+    // The drives bring the configuration of the controller they came from: one logical drive
+    // across all of them, at the most redundant level their number allows.
+    Controller there = c;
+    there.config = Configuration();
+    const uint32_t level = n >= 3 ? 5 : n == 2 ? 1 : 0;
+    if (!addLogicalDrive(there, level, n, 1, 100, error)) {
+        error = "not enough free drives to make foreign";
+        return false;
+    }
+    for (uint32_t id : there.config.arrays.front().drives)
+        for (Drive& d : c.drives)
+            if (d.deviceId == id)
+                d.foreign = true;
+    ForeignConfig set;
+    set.config = there.config;
+    c.foreignConfigs.push_back(set);
     return true;
 }
 

@@ -36,7 +36,7 @@ bool startLdOperation(Controller& c, const std::string& kind, uint32_t targetId,
 // A free drive as a spare: global, or dedicated to the arrays of logical drive LDINDEX.
 bool addSpare(Controller& c, bool dedicated, uint32_t ldIndex, bool revertible, bool affinity,
               std::string& error);
-// The next N free drives carry a foreign configuration.
+// The next N free drives carry a foreign configuration: one logical drive over all of them.
 bool markForeign(Controller& c, uint32_t n, std::string& error);
 // Logical drive LDINDEX loses the first member of its first array: the drive is pulled and the
 // logical drive is degraded.

@@ -412,6 +412,16 @@ template <class Io> void describe(Io& io, DriveFirmwareDownload& r) {
     io.field("awaitingActivation", r.awaitingActivation);
 }
 
+// The bits of a drive's security byte.
+enum DriveSecurityBits : uint32_t {
+    DriveFdeCapable = 0x01,
+    DriveSecurityEnabled = 0x02,
+    DriveSecured = 0x04,
+    DriveLocked = 0x08,
+    DriveForeignKey = 0x10, // secured by a key this controller does not hold
+    DriveEkm = 0x20,
+};
+
 struct Drive {
     uint32_t deviceId = 0;
     uint32_t sequence = 1;
@@ -432,7 +442,7 @@ struct Drive {
     uint32_t predictiveFailures = 0;
     uint32_t powerState = 0;   // 0 spun up, 0xFF in transition, other values spun down
     bool foreign = false;      // carries another controller's configuration
-    uint32_t security = 0;     // bit 0 FDE capable, 1 enabled, 2 secured, 3 locked, 4 foreign key, 5 EKM
+    uint32_t security = 0;     // DriveSecurityBits
     uint32_t scsiType = 0;     // 0 disk, 1 tape
     uint32_t paths = 1;        // paths the drive record claims; path i has the SAS address sasAddress + i
     std::string fru;           // FRU number a "VYL-QTRN" drive answers in its INQUIRY data
@@ -816,7 +826,7 @@ template <class Io> void describe(Io& io, Event& r) {
 const size_t kEventArgBytes = 96;
 
 // The landmarks of the event log, as sequence numbers; extraClaimed makes the event read claim
-// that many records more than it wrote.
+// that many records more than it wrote. The log keeps its newest SIZE events.
 struct EventLog {
     uint32_t newest = 0;
     uint32_t oldest = 0;
@@ -824,6 +834,7 @@ struct EventLog {
     uint32_t shutdown = 0;
     uint32_t boot = 0;
     uint32_t extraClaimed = 0;
+    uint32_t size = 512;
 };
 template <class Io> void describe(Io& io, EventLog& r) {
     io.field("newest", r.newest);
@@ -832,6 +843,7 @@ template <class Io> void describe(Io& io, EventLog& r) {
     io.field("shutdown", r.shutdown);
     io.field("boot", r.boot);
     io.field("extraClaimed", r.extraClaimed);
+    io.field("size", r.size);
 }
 
 // The advanced event capture's settings; segments are the 32 KB segments captured.

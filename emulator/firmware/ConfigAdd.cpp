@@ -49,8 +49,6 @@ enum : size_t { Size = 40, DeviceId = 0x00, Flags = 0x04, ArrayCount = 0x07, Arr
 }
 
 const uint32_t kRaid1E = 0x11;
-// Security bits of a drive: FDE capable, locked.
-const uint32_t kFdeCapable = 0x01, kLocked = 0x08;
 
 uint64_t le64(const uint8_t* p) { return le32(p) | (static_cast<uint64_t>(le32(p + 4)) << 32); }
 
@@ -67,7 +65,7 @@ uint8_t checkFreeDrive(const Controller& c, const Drive* d) {
         return FwDeviceNotFound;
     if (driveInConfiguration(c, d->deviceId))
         return FwResourceInUse;
-    if (d->state != "unconfigured-good" || d->foreign || (d->security & kLocked))
+    if (d->state != "unconfigured-good" || d->foreign || (d->security & DriveLocked))
         return FwDeviceStateUnsuitable;
     return FwOk;
 }
@@ -270,7 +268,7 @@ uint8_t readLd(Controller& c, const uint8_t* rec, Addition& add) {
         return FwDriveUnsuitable;
     l.encryption = rec[ldr::Encryption];
     for (const Drive* d : members)
-        if (l.encryption && !(d->security & kFdeCapable))
+        if (l.encryption && !(d->security & DriveFdeCapable))
             return FwDriveUnsuitable;
     const char* name = reinterpret_cast<const char*>(rec + ldr::Name);
     l.name.assign(name, strnlen(name, ldr::NameWidth - 1));
@@ -383,6 +381,9 @@ uint8_t addConfig(FirmwareContext& ctx, DcmdRequest& rq) {
     for (LogicalDrive& l : add.lds) {
         l.identifier = nextIdentifier(c);
         c.config.logicalDrives.push_back(l);
+        // A logical drive created encrypted is secured with the key at once, as make-secure does.
+        if (l.encryption != kEncryptionNone)
+            secureLogicalDrive(c, c.config.logicalDrives.back());
     }
     for (const Spare& s : add.spares) {
         findDrive(c, s.deviceId)->state = "hot-spare";
