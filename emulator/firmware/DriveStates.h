@@ -65,10 +65,6 @@ void pullDrive(FirmwareContext& ctx, uint32_t deviceId);
 // is not there or not free.
 Drive* insertDrive(FirmwareContext& ctx, const Drive& kind, uint32_t enclosureId, uint32_t slot, std::string& error);
 
-// What the firmware did on its own, for the controller's event log.
-enum class FirmwareAction { SpareTookOver, CopyBackStarted };
-void firmwareActed(FirmwareContext& ctx, FirmwareAction action, uint32_t deviceId, uint32_t otherDeviceId);
-
 } // namespace emu
 
 #endif

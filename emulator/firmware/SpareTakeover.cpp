@@ -13,7 +13,6 @@ namespace emu {
 
 namespace {
 
-const uint32_t kNoDrive = 0xFFFF;
 const uint32_t kCopyBackDisabled = 0x01; // first flag byte of the controller properties
 
 // Drive-mix bits of the controller information the firmware itself obeys.
@@ -97,7 +96,6 @@ bool takeOverRow(FirmwareContext& ctx, ConfigArray& a, size_t row, uint32_t lost
     startOperation(ctx, "pd-rebuild", spare->deviceId, driveOperationSeconds(c));
     refreshLdStates(c, spare->deviceId);
     driveChanged(ctx, *spare);
-    firmwareActed(ctx, FirmwareAction::SpareTookOver, spare->deviceId, lost ? lost->deviceId : kNoDrive);
     return true;
 }
 
@@ -141,13 +139,9 @@ void copyBackToInsertedDrive(FirmwareContext& ctx, Drive& inserted) {
             coercedBlocks(inserted) < coercedBlocks(*source))
             return;
         beginCopyBack(ctx, *source, inserted);
-        firmwareActed(ctx, FirmwareAction::CopyBackStarted, source->deviceId, inserted.deviceId);
         return;
     }
 }
-
-// The one place the firmware's own actions reach the event log.
-void firmwareActed(FirmwareContext&, FirmwareAction, uint32_t, uint32_t) {}
 
 bool restoreTakenOverSpare(Controller& c, uint32_t deviceId) {
     for (size_t i = 0; i < c.spareTakeovers.size(); ++i) {

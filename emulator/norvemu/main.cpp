@@ -316,7 +316,9 @@ private:
                 throw Failure{"no controller " + std::to_string(index)};
             emu::Controller& c = h.controllers[index];
             emu::FirmwareContext ctx{h, c, false};
-            // Operations that ended by now are over before the drive changes, as the firmware has it.
+            // Operations that ended by now are over before the drive changes, as the firmware has
+            // it; the event log gets what ended, the drive's change and what the firmware did about it.
+            const emu::EventSnapshot before = emu::takeEventSnapshot(c);
             emu::settleOperations(h, c);
             if (kind == "fail") {
                 emu::failDrive(ctx, *driveIn(c, slot));
@@ -331,6 +333,7 @@ private:
                 if (!emu::insertDrive(ctx, like, at.first, at.second, error))
                     throw Failure{error};
             }
+            emu::logChangesSince(h, c, before);
         });
     }
     void save(const Host& h) {
