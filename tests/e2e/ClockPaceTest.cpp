@@ -18,14 +18,22 @@ using clitest::Result;
 using clitest::StatePairs;
 using clitest::words;
 
-// A RAID 1 on slots 0 and 1 whose first member rebuilds for 40 seconds of the virtual clock. The
-// screen reads the progress every 15 sleeps of one second: at 0, 15, 30 and 45.
+// A RAID 1 on slots 0 and 1 whose first member rebuilds for 60 seconds of the virtual clock. The
+// screen reads the progress every 15 sleeps of one second: at 0, 15, 30, 45 and 60.
 const char kCreate[] = "--lds 1:2";
+const uint64_t kDuration = 60;
 const StatePairs kRebuilding = {
     {"controllers.0.drives.0.state", "rebuild"},
-    {"controllers.0.operations", R"([{"kind":"pd-rebuild","target":8,"duration":40}])"}};
-const int kSleeps = 45;
-const std::vector<int> kPercents = {0, 37, 75, 100};
+    {"controllers.0.operations", R"([{"kind":"pd-rebuild","target":8,"duration":60}])"}};
+const int kSleeps = 60, kSleepsPerRead = 15;
+
+// The percentages a jumping clock shows at each read.
+std::vector<int> percentsAtReads() {
+    std::vector<int> percents;
+    for (uint64_t s = 0; s <= kDuration; s += kSleepsPerRead)
+        percents.push_back(static_cast<int>(100 * (s >= kDuration ? 0xFFFF : s * 0xFFFF / kDuration) / 0xFFFF));
+    return percents;
+}
 
 // The percentages of the screen's bar lines ("... 37 % ..."), each change once, in order.
 std::vector<int> shownPercents(const std::string& out) {
@@ -58,9 +66,9 @@ TEST_P(PacedScreen, ThePercentageRisesAtTheHostsPace) {
         GTEST_SKIP() << "script (util-linux) is not installed";
     const PaceCase& k = GetParam();
     EmuHost h = clitest::copiedHost(std::string("pace-") + k.name, kCreate, kRebuilding);
-    if (*k.pace) {
-        ASSERT_EQ(0, h.emu({"clock", "pace", k.pace}).exitCode);
-    }
+    // A paced clock runs from the first look at it on: the screen's own run, not the set-up.
+    if (*k.pace)
+        clitest::changeState(h, {{"clock.pace", k.pace}, {"clock.wallAnchorMs", "0"}});
     EXPECT_EQ(std::string(*k.pace ? k.pace : "jump") + "\n", h.emu(words("clock pace")).out);
     const uint64_t clockBefore = clitest::loadState(h).clock.seconds;
 
@@ -77,7 +85,7 @@ TEST_P(PacedScreen, ThePercentageRisesAtTheHostsPace) {
             EXPECT_LT(shown[i - 1], shown[i]) << r.out;
         EXPECT_EQ(100, shown.back());
     } else {
-        EXPECT_EQ(kPercents, shown) << r.out;
+        EXPECT_EQ(percentsAtReads(), shown) << r.out;
     }
     const int sleeps = clitest::journalTicks(h, "0x02060000").sleeps;
     const emu::Host after = clitest::loadState(h);
@@ -85,7 +93,7 @@ TEST_P(PacedScreen, ThePercentageRisesAtTheHostsPace) {
     // A jumping clock moves by the sleeps alone and takes no wall time for them; a paced one waits
     // each sleep out and moves at least as far (a little more where the screen's own work shows).
     if (*k.pace) {
-        EXPECT_GE(sleeps, 30);
+        EXPECT_GE(sleeps, 2 * kSleepsPerRead);
         EXPECT_GE(took, sleeps / k.perSecond);
         EXPECT_GE(after.clock.seconds, clockBefore + static_cast<uint64_t>(sleeps));
     } else {
@@ -94,30 +102,30 @@ TEST_P(PacedScreen, ThePercentageRisesAtTheHostsPace) {
     }
 }
 
-// At 20 virtual seconds per wall second the 45 sleeps take some 2.25 seconds of wall time.
+// At 20 virtual seconds per wall second the 60 sleeps take some 3 seconds of wall time.
 INSTANTIATE_TEST_SUITE_P(Paces, PacedScreen,
                          ::testing::Values(PaceCase{"TestHostJumps", "", 0.0},
                                            PaceCase{"Watchable", "20", 20.0}),
                          [](const ::testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.name); });
 
 struct PaceCommand {
-    std::vector<std::string> args;
+    const char* value;
     int exitCode;
-    const char* shown; // clock pace afterwards
+    const char* paceAfter; // the state's pace afterwards
 };
 
 TEST(ClockPace, NorvemuShowsAndSetsThePace) {
     EmuHost h("pace-command");
     const PaceCommand commands[] = {
-        {{"clock", "pace", "10"}, 0, "10\n"},   {{"clock", "pace", "jump"}, 0, "jump\n"},
-        {{"clock", "pace", "fast"}, 2, "jump\n"}, {{"clock", "pace", "-3"}, 2, "jump\n"},
-        {{"clock", "pace", "86401"}, 2, "jump\n"}, {{"clock", "pace", "86400"}, 0, "86400\n"},
+        {"10", 0, "10"}, {"fast", 2, "10"}, {"-3", 2, "10"}, {"86401", 2, "10"}, {"jump", 0, "0"},
     };
     for (const PaceCommand& c : commands) {
-        Result r = h.emu(c.args);
-        EXPECT_EQ(c.exitCode, r.exitCode) << c.args[2] << "\n" << r.out;
-        EXPECT_EQ(c.shown, h.emu(words("clock pace")).out) << c.args[2];
+        EXPECT_EQ(c.exitCode, h.emu({"clock", "pace", c.value}).exitCode) << c.value;
+        EXPECT_EQ(c.paceAfter, clitest::stateValue(h, "clock.pace")) << c.value;
     }
+    EXPECT_EQ("jump\n", h.emu(words("clock pace")).out);
+    h.emu(words("clock pace 86400"));
+    EXPECT_EQ("86400\n", h.emu(words("clock pace")).out);
 }
 
 } // namespace
