@@ -1,5 +1,6 @@
 #include "EmulatedHost.h"
 
+#include "ClockPace.h"
 #include "EmulatedDriver.h"
 #include "HostState.h"
 #include "Journal.h"
@@ -236,7 +237,7 @@ private:
         return false;
     }
     void advanceClock(unsigned seconds) {
-        host_.clock.seconds += seconds;
+        emu::sleepOnClock(host_.clock, seconds);
         save();
     }
     void save() {
@@ -375,6 +376,7 @@ OsSeam* openEmulatedHost(const char* stateFile, std::string& error) {
         if (!existed && !emu::saveHost(file, host, error))
             return nullptr;
     }
+    emu::followWallClock(host.clock, emu::wallClockMs());
     EmulatedHost* seam = new EmulatedHost(file, std::move(host));
     emu::StateLock lock(file);
     if (!seam->buildSandbox(error)) {

@@ -139,7 +139,14 @@ bool withinRecordBounds(const Host& host, std::string& why) {
                 !bound.check(at + ".sectorSize", d.sectorSize, kWordField) ||
                 !bound.check(at + ".keyId", d.keyId.size(), kKeyIdWidth) || !driveTextsFit(bound, at, d))
                 return false;
+            // A drive without an enclosure names its connector by index into the connector list.
+            if (d.enclosureId == kWordField && !controller.connectors.empty() &&
+                !bound.check(at + ".connector", d.connector, controller.connectors.size() - 1))
+                return false;
         }
+        if (!bound.check(path + ".limits.nvramKb", controller.limits.nvramKb, kWordField) ||
+            !bound.check(path + ".limits.flashMb", controller.limits.flashMb, kWordField))
+            return false;
         // A reconstruction's drives come from its 32-entry record; a logical drive has 8 spans.
         for (size_t i = 0; i < controller.operations.size(); ++i) {
             const ReconstructionPlan& plan = controller.operations[i].reconstruction;

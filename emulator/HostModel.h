@@ -107,6 +107,8 @@ struct ControllerLimits {
     uint32_t maxSscSizeGb = 512;
     uint32_t currentSscSizeGb = 0;
     uint32_t eccBucketCount = 0;
+    uint32_t nvramKb = 32;
+    uint32_t flashMb = 16;
     // Minimum (bits 0-3) and maximum (bits 4-15) drives per RAID level slot; the spanned levels
     // count the drives of all spans together (256: eight spans of 32).
     std::vector<uint32_t> driveCounts = {0x201, 0x202, 0x203, 0, 0x203, 0x1004, 0x1006, 0x1006, 0x203, 0x1004};
@@ -134,6 +136,8 @@ template <class Io> void describe(Io& io, ControllerLimits& r) {
     io.field("maxSscSizeGb", r.maxSscSizeGb);
     io.field("currentSscSizeGb", r.currentSscSizeGb);
     io.field("eccBucketCount", r.eccBucketCount);
+    io.field("nvramKb", r.nvramKb);
+    io.field("flashMb", r.flashMb);
     io.field("driveCounts", r.driveCounts);
 }
 
@@ -457,6 +461,8 @@ struct Drive {
     // controller offers the query.
     uint32_t allowedOpsBlock = 0x10000;
     DriveFirmwareDownload download;
+    // The controller connector a drive without an enclosure hangs on (the connectors list).
+    uint32_t connector = 0;
 };
 // The blocks a drive offers: the raw size less the reserved area, coerced down to whole MiB.
 inline uint64_t nonCoercedBlocks(const Drive& d) { return d.rawBlocks > 0x10000 ? d.rawBlocks - 0x10000 : 0; }
@@ -496,6 +502,7 @@ template <class Io> void describe(Io& io, Drive& r) {
     io.field("bridge", r.bridge);
     io.field("allowedOpsBlock", r.allowedOpsBlock);
     io.field("download", r.download);
+    io.field("connector", r.connector);
 }
 
 // One entry of the battery's learn-mode list.
@@ -758,6 +765,19 @@ template <class Io> void describe(Io& io, Spare& r) {
     io.field("arrays", r.arrays);
     io.field("revertible", r.revertible);
     io.field("enclosureAffinity", r.enclosureAffinity);
+}
+
+// A hot spare that became a member in place of a lost one: the spare as it was, and the slot the
+// lost member held, where a new drive takes the data back.
+struct SpareTakeover {
+    Spare spare;
+    uint32_t enclosureId = 0xFFFF;
+    uint32_t slot = 0;
+};
+template <class Io> void describe(Io& io, SpareTakeover& r) {
+    io.field("spare", r.spare);
+    io.field("enclosureId", r.enclosureId);
+    io.field("slot", r.slot);
 }
 
 struct Configuration {
@@ -1366,6 +1386,8 @@ struct Controller {
     KeyStore keyStore;
     std::vector<ForeignConfig> foreignConfigs;
     std::vector<LdMirror> mirrors;
+    // Hot spares that took the place of a lost member, kept until the data copies back.
+    std::vector<SpareTakeover> spareTakeovers;
 };
 template <class Io> void describe(Io& io, Controller& r) {
     io.field("hostNumber", r.hostNumber);
@@ -1406,6 +1428,7 @@ template <class Io> void describe(Io& io, Controller& r) {
     io.field("keyStore", r.keyStore);
     io.field("foreignConfigs", r.foreignConfigs);
     io.field("mirrors", r.mirrors);
+    io.field("spareTakeovers", r.spareTakeovers);
 }
 
 struct DriverInfo {
@@ -1429,10 +1452,17 @@ template <class Io> void describe(Io& io, DriverInfo& r) {
 struct Clock {
     uint64_t bootEpoch = 1767225600; // 2026-01-01 00:00:00 UTC
     uint64_t seconds = 0;            // since boot
+    // Virtual seconds per wall second; 0 jumps: a sleep moves the clock on and returns at once,
+    // and the clock stands still between runs. With a pace the clock follows the wall clock from
+    // wallAnchorMs (wall milliseconds since the epoch at which it showed SECONDS).
+    uint32_t pace = 0;
+    uint64_t wallAnchorMs = 0;
 };
 template <class Io> void describe(Io& io, Clock& r) {
     io.field("bootEpoch", r.bootEpoch);
     io.field("seconds", r.seconds);
+    io.field("pace", r.pace);
+    io.field("wallAnchorMs", r.wallAnchorMs);
 }
 
 // A character node the product made with mknod; its sandbox file stands for it.

@@ -1,6 +1,7 @@
 // norvemu: makes, shows and changes the state of an emulated host, injects its faults and reads
 // its journal of firmware commands.
 
+#include "emulator/ClockPace.h"
 #include "emulator/ConfigBuilder.h"
 #include "emulator/ForeignBuilder.h"
 #include "emulator/HostBounds.h"
@@ -8,6 +9,7 @@
 #include "emulator/Sandbox.h"
 #include "emulator/StateText.h"
 #include "emulator/firmware/FlashImage.h"
+#include "emulator/firmware/DriveStates.h"
 #include "emulator/firmware/Firmware.h"
 
 #include <nlohmann/json.hpp>
@@ -77,6 +79,18 @@ const char* const kUsage =
     "                              its drives in the places they had there; TEXT secures it with a key\n"
     "  clock show                  print the virtual clock (seconds since boot)\n"
     "  clock advance N             move the virtual clock N seconds on\n"
+    "  clock pace [N|jump]         print or set the clock's pace: N virtual seconds per wall second (the\n"
+    "                              clock runs on its own and a sleep waits in wall time), or jump (a sleep\n"
+    "                              moves the clock on at once; the clock stands still between runs)\n"
+    "  drive fail E:S [--controller I]\n"
+    "                              the drive in slot S of enclosure E (65535: without an enclosure) fails;\n"
+    "                              a hot spare takes a lost member's place unless automatic rebuild is off\n"
+    "  drive pull E:S [--controller I]\n"
+    "                              the drive is pulled out of its slot, with the same takeover\n"
+    "  drive insert E:S [--controller I] [--like E:S]\n"
+    "                              a new unconfigured drive in the free slot, of the make and size of the\n"
+    "                              drive at --like (default the controller's first drive); where a spare\n"
+    "                              took the slot's member's place and copyback is on, the data copies back\n"
     "  fault driver-failure [--count N] [--errno E]\n"
     "                              the next N driver calls fail (N < 0: all; default 1, errno 5)\n"
     "  fault status --opcode OP --status S [--count N] [--host H] [--after K]\n"
@@ -105,6 +119,9 @@ const char* const kUsage =
     "                              another one, BYTES long (default what the components take, a multiple\n"
     "                              of 65536); KIND damages it: zero-size, many-headers, version-offset,\n"
     "                              key-offset, long-version, short-probe\n";
+
+// A watchable pace is a few dozen at most; a day per second still shows something.
+const uint64_t kMaxPace = 86400;
 
 struct UsageError {
     std::string text;
@@ -248,6 +265,17 @@ public:
             uint64_t n = number(a[2], "seconds");
             return change([&](Host& h) { h.clock.seconds += n; });
         }
+        if (cmd == "clock" && a.size() == 2 && a[1] == "pace") {
+            uint32_t pace = load().clock.pace;
+            printf("%s\n", pace == 0 ? "jump" : std::to_string(pace).c_str());
+            return 0;
+        }
+        if (cmd == "clock" && a.size() == 3 && a[1] == "pace") {
+            uint32_t pace = a[2] == "jump" ? 0 : number(a[2], "pace", kMaxPace);
+            return change([&](Host& h) { emu::setPace(h.clock, pace, emu::wallClockMs()); });
+        }
+        if (cmd == "drive" && a.size() >= 3)
+            return drive(a[1], a[2], Options(a, 3, {}));
         if (cmd == "foreign" && a.size() >= 2 && a[1] == "add")
             return foreignAdd(Options(a, 2, {}));
         if (cmd == "fault" && a.size() >= 2)
@@ -276,7 +304,57 @@ private:
         std::string error;
         if (!emu::loadHost(file_, h, existed, error))
             throw Failure{error};
+        emu::followWallClock(h.clock, emu::wallClockMs());
         return h;
+    }
+
+    // ENCLOSURE:SLOT of a drive.
+    static std::pair<uint32_t, uint32_t> slotOf(const std::string& text) {
+        size_t colon = text.find(':');
+        if (colon == std::string::npos)
+            usageError("invalid slot: " + text + " (E:S)");
+        return {static_cast<uint32_t>(number(text.substr(0, colon), "enclosure", 0xFFFF)),
+                static_cast<uint32_t>(number(text.substr(colon + 1), "slot", 0xFF))};
+    }
+    static emu::Drive* driveIn(emu::Controller& c, const std::string& text) {
+        std::pair<uint32_t, uint32_t> at = slotOf(text);
+        for (emu::Drive& d : c.drives)
+            if (d.enclosureId == at.first && d.slot == at.second)
+                return &d;
+        throw Failure{"no drive in slot " + text};
+    }
+
+    int drive(const std::string& kind, const std::string& slot, const Options& o) {
+        o.only({"--controller", "--like"});
+        if (kind != "fail" && kind != "pull" && kind != "insert")
+            usageError("unknown drive change: " + kind);
+        if (kind != "insert" && o.has("--like"))
+            usageError("--like belongs to drive insert");
+        size_t index = number(o.get("--controller", "0"), "controller");
+        return change([&](Host& h) {
+            if (index >= h.controllers.size())
+                throw Failure{"no controller " + std::to_string(index)};
+            emu::Controller& c = h.controllers[index];
+            emu::FirmwareContext ctx{h, c, false};
+            // Operations that ended by now are over before the drive changes, as the firmware has
+            // it; the event log gets what ended, the drive's change and what the firmware did about it.
+            const emu::EventSnapshot before = emu::takeEventSnapshot(c);
+            emu::settleOperations(h, c);
+            if (kind == "fail") {
+                emu::failDrive(ctx, *driveIn(c, slot));
+            } else if (kind == "pull") {
+                emu::pullDrive(ctx, driveIn(c, slot)->deviceId);
+            } else {
+                if (c.drives.empty() && !o.has("--like"))
+                    throw Failure{"no drive to take the make of; give --like"};
+                const emu::Drive like = o.has("--like") ? *driveIn(c, o.get("--like")) : c.drives.front();
+                std::pair<uint32_t, uint32_t> at = slotOf(slot);
+                std::string error;
+                if (!emu::insertDrive(ctx, like, at.first, at.second, error))
+                    throw Failure{error};
+            }
+            emu::logChangesSince(h, c, before);
+        });
     }
     void save(const Host& h) {
         std::string error;
