@@ -19,8 +19,11 @@ uint64_t wallClockMs() {
 }
 
 void followWallClock(Clock& clock, uint64_t nowMs) {
+    // A jumping clock keeps no anchor, so a run that changes nothing leaves the state as it was.
+    if (clock.pace == 0)
+        return;
     // A wall clock set back, or a state that never ran paced, starts from now.
-    if (clock.pace == 0 || clock.wallAnchorMs == 0 || nowMs < clock.wallAnchorMs) {
+    if (clock.wallAnchorMs == 0 || nowMs < clock.wallAnchorMs) {
         clock.wallAnchorMs = nowMs;
         return;
     }

@@ -44,7 +44,8 @@ TEST(Norvemu, CreateGivesEachControllerItsKnobs) {
 
 // Logical drives are made in order from the free drives (device ids 8 to 31, then from 40 on past
 // the enclosures' 32 to 39) that the controller lets share one (hard disks of either interface,
-// solid-state drives of one), then the spares, then the foreign drives; drive states are set by
+// solid-state drives of one), then the spares, then the foreign drives (those of the remaining
+// free drives that one foreign logical drive can hold together); drive states are set by
 // position, a member's after its logical drive is made.
 TEST(Norvemu, CreateHoldsLogicalDrivesOfEveryLevelSparesForeignDrivesAndDriveStates) {
     EmuHost h("emu-create-config");
@@ -60,7 +61,7 @@ TEST(Norvemu, CreateHoldsLogicalDrivesOfEveryLevelSparesForeignDrivesAndDriveSta
         {"config.spares.0.deviceId", "26"},         {"config.spares.0.revertible", "true"},
         {"config.spares.0.dedicated", "false"},     {"config.spares.1.deviceId", "31"},
         {"config.spares.1.arrays", "[4,5]"},        {"config.spares.1.enclosureAffinity", "true"},
-        {"drives.24.foreign", "true"},              {"drives.28.foreign", "true"},
+        {"drives.24.foreign", "true"},              {"drives.29.foreign", "true"},
         {"drives.25.foreign", "false"},             {"drives.0.state", "offline"},
         {"drives.39.state", "jbod"},
     };
