@@ -45,6 +45,8 @@ const char* const kUsage =
     "      --drives N[,N...]       drives of each controller (default 10), shared out over its enclosures,\n"
     "                              each with a slot for every drive it holds (at least 12)\n"
     "      --no-battery            controllers without a battery\n"
+    "      --mixed-drives          controllers whose defaults let hard disks and solid-state drives of\n"
+    "                              either interface share a logical drive (set before --lds)\n"
     "      --lds L:N[:S[:P]][,...] logical drives on every controller, made in order from free drives:\n"
     "                              RAID level L (0, 1, 5, 6, 10, 50, 60, 17), N drives per span, S spans\n"
     "                              (default 1; 2 for the spanned levels), P percent of each array (default 100)\n"
@@ -247,7 +249,7 @@ public:
             usageError("missing command");
         const std::string& cmd = a[0];
         if (cmd == "create")
-            return create(Options(a, 1, {"--no-battery", "--old-kernel", "--driver-unloaded"}));
+            return create(Options(a, 1, {"--no-battery", "--old-kernel", "--driver-unloaded", "--mixed-drives"}));
         if (cmd == "show") {
             Host h = load();
             fputs(emu::hostToJson(h).c_str(), stdout);
@@ -379,7 +381,7 @@ private:
     int create(const Options& o) {
         o.only({"--controllers", "--driver", "--hosts", "--pci", "--oem-id", "--enclosures", "--drives",
                 "--no-battery", "--kernel", "--old-kernel", "--driver-unloaded", "--lds", "--spares", "--foreign",
-                "--drive-states", "--pull", "--sscd", "--ld-ops", "--host-id"});
+                "--drive-states", "--pull", "--sscd", "--ld-ops", "--host-id", "--mixed-drives"});
         Host h;
         h.controllers.clear();
         h.hostId = o.has("--host-id") ? static_cast<uint32_t>(number(o.get("--host-id"), "host id", kMaxHostId))
@@ -399,6 +401,8 @@ private:
             emu::populateController(c, static_cast<unsigned>(i), enclosures, drives, h.hostId);
             c.identity.oemId = number(perController(o, "--oem-id", i, "0"), "OEM id", 0xFF);
             c.battery.present = !o.has("--no-battery");
+            if (o.has("--mixed-drives"))
+                c.defaults.allowHddSsdMix = c.defaults.allowHddSasSataMix = c.defaults.allowSsdSasSataMix = 1;
             configure(c, "controllers[" + std::to_string(i) + "]", o);
             h.controllers.push_back(c);
         }

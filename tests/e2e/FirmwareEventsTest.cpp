@@ -263,7 +263,7 @@ TEST(SecurityFollowsCommands, MakeSecureSetsTheEncryptionType) {
 TEST(ForeignFollowsCommands, KeyedSetArrivesLockedAndItsImportNeedsTheKey) {
     EmuHost source("fw-foreign-source");
     // Its mirror sits in slots 4-5, which the target host of four drives leaves free.
-    source.emu(words("create --drives 6 --drive-states 0=jbod,1=jbod,2=jbod,3=jbod --lds 1:2"));
+    source.emu(words("create --drives 6 --mixed-drives --drive-states 0=jbod,1=jbod,2=jbod,3=jbod --lds 1:2"));
     EmuHost h("fw-foreign-keyed");
     h.emu(words("create --drives 4"));
     h.emu({"foreign", "add", "--from", source.stateFile(), "--key", "Right-Key-1"});

@@ -24,11 +24,13 @@ using clitest::words;
 // conflicting drive).
 struct Sources {
     EmuHost mirror{"foreign-src-r1"}, parity{"foreign-src-r5"}, stripe{"foreign-src-r0"};
+    // Their controllers let any drives share a logical drive, as the host a set comes from may: the
+    // sets keep the slots and drive kinds the tests name.
     Sources() {
-        mirror.emu(words("create --drives 12 --drive-states 0=jbod,1=jbod,2=jbod,3=jbod --lds 1:2"));
-        parity.emu(words("create --drives 12 --drive-states 0=jbod,1=jbod,2=jbod,3=jbod,4=jbod,5=jbod --lds 5:3 "
-                         "--spares global"));
-        stripe.emu(words("create --drives 12 --drive-states "
+        mirror.emu(words("create --drives 12 --mixed-drives --drive-states 0=jbod,1=jbod,2=jbod,3=jbod --lds 1:2"));
+        parity.emu(words("create --drives 12 --mixed-drives --drive-states 0=jbod,1=jbod,2=jbod,3=jbod,4=jbod,5=jbod "
+                         "--lds 5:3 --spares global"));
+        stripe.emu(words("create --drives 12 --mixed-drives --drive-states "
                          "0=jbod,1=jbod,2=jbod,3=jbod,4=jbod,5=jbod,6=jbod,7=jbod,8=jbod,9=jbod --lds 0:2"));
     }
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,21 +27,48 @@ std::string framed(const std::string& text, int code) { return text + exitLine(c
 // bit 16 tells whether a logical drive has a mirror.
 const std::string kAllowedOpsQuery = std::to_string(0x5D37FFBF | 1u << 22);
 
-// Two RAID 1 drives on drives 0-3; each carries a mirror of its own on two of the free drives 4-7
-// (logical drive 0 on drives 4 and 5, logical drive 1 on 6 and 7).
+// The indices of a controller's drives: those its arrays hold, in the arrays' order, or the free
+// ones, in slot order.
+std::vector<size_t> driveIndices(const emu::Controller& c, bool members) {
+    std::vector<size_t> out;
+    if (members) {
+        for (const emu::ConfigArray& a : c.config.arrays)
+            for (uint32_t id : a.drives)
+                for (size_t i = 0; i < c.drives.size(); ++i)
+                    if (c.drives[i].deviceId == id)
+                        out.push_back(i);
+        return out;
+    }
+    const std::vector<size_t> used = driveIndices(c, true);
+    for (size_t i = 0; i < c.drives.size(); ++i)
+        if (std::find(used.begin(), used.end(), i) == used.end())
+            out.push_back(i);
+    return out;
+}
+
+std::string slotsOf(const EmuHost& h, const std::vector<size_t>& indices) {
+    std::string slots;
+    for (size_t d : indices)
+        slots += clitest::stateValue(h, "controllers.0.drives." + std::to_string(d) + ".slot") + " ";
+    return slots;
+}
+
+// Two RAID 1 drives on four drives the controller lets share one; each carries a mirror of its
+// own on two of the free drives (logical drive 0 on the first two, logical drive 1 on the next).
 EmuHost mirroredHost(const std::string& tag) {
     EmuHost h = clitest::copiedHost(tag, "--drives 8 --lds 1:2,1:2",
                                     {{"controllers.0.capabilities.controllerOps", kAllowedOpsQuery}});
     emu::Host host = clitest::loadState(h);
     emu::Controller& c = host.controllers[0];
+    const std::vector<size_t> free = driveIndices(c, false);
     for (uint32_t ld = 0; ld < 2; ++ld) {
         emu::LdMirror m;
         m.target = ld;
         emu::ConfigArray a;
         a.ref = 10 + ld;
-        for (uint32_t d = 4 + 2 * ld; d < 6 + 2 * ld; ++d)
-            a.drives.push_back(c.drives[d].deviceId);
-        a.sizeBlocks = emu::coercedBlocks(c.drives[4 + 2 * ld]);
+        for (size_t d = 2 * ld; d < 2 + 2 * ld; ++d)
+            a.drives.push_back(c.drives[free.at(d)].deviceId);
+        a.sizeBlocks = emu::coercedBlocks(c.drives[free.at(2 * ld)]);
         emu::LogicalDrive l;
         l.targetId = ld;
         l.raidLevel = 1;
@@ -67,19 +95,17 @@ std::string slotsShown(const std::string& out) {
 
 TEST(LdMirrorE2E, ViewShowsEachLogicalDrivesOwnMirror) {
     EmuHost h = mirroredHost("mirror-view");
-    std::string expected;
-    for (int d = 4; d < 8; ++d)
-        expected += clitest::stateValue(h, "controllers.0.drives." + std::to_string(d) + ".slot") + " ";
+    const emu::Controller c = clitest::loadState(h).controllers[0];
+    std::vector<size_t> mirrored = driveIndices(c, false);
+    mirrored.resize(4);
+    const std::string expected = slotsOf(h, mirrored);
     Result r = h.cli(words("-LDViewMirror -L0,1 -a0"));
     EXPECT_EQ(0, r.exitCode) << r.out;
     EXPECT_EQ(expected, slotsShown(r.out));
     EXPECT_NE(std::string::npos, r.out.find("Virtual Drive: 0 (Target Id: 1)\n")) << r.out;
     // The controller's own configuration is still the one the next command sees.
     r = h.cli(words("-CfgDsply -a0"));
-    std::string own;
-    for (int d = 0; d < 4; ++d)
-        own += clitest::stateValue(h, "controllers.0.drives." + std::to_string(d) + ".slot") + " ";
-    EXPECT_EQ(own, slotsShown(r.out));
+    EXPECT_EQ(slotsOf(h, driveIndices(c, true)), slotsShown(r.out));
 }
 
 // Each drive of the view gives its position in the mirror's configuration, where its own

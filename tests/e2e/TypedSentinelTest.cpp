@@ -25,8 +25,9 @@ const clitest::HostCopies& twoForeignSets()
     static EmuHost mirror("sentinel-src-r1"), stripe("sentinel-src-r0");
     static bool made = false;
     if (!made) {
-        mirror.emu(words("create --drives 8 --drive-states 0=jbod,1=jbod,2=jbod,3=jbod --lds 1:2"));
-        stripe.emu(words("create --drives 8 --drive-states 0=jbod,1=jbod,2=jbod,3=jbod,4=jbod,5=jbod --lds 0:2"));
+        mirror.emu(words("create --drives 8 --mixed-drives --drive-states 0=jbod,1=jbod,2=jbod,3=jbod --lds 1:2"));
+        stripe.emu(words("create --drives 8 --mixed-drives --drive-states 0=jbod,1=jbod,2=jbod,3=jbod,4=jbod,5=jbod "
+                         "--lds 0:2"));
         made = true;
     }
     static clitest::HostCopies copies("sentinel-foreign", {"create --drives 4", "foreign add --from " + mirror.stateFile(),
