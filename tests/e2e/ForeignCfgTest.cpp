@@ -330,7 +330,7 @@ TEST(CfgForeign, SecuredSetNeedsItsKey) {
 
 TEST(CfgForeign, ImportWarningsOfTheCombinedView) {
     EmuHost pulled("foreign-warn-src");
-    pulled.emu(words("create --drives 12 --drive-states 0=jbod,1=jbod,2=jbod,3=jbod --lds 1:2 --pull 0"));
+    pulled.emu(words("create --drives 12 --mixed-drives --drive-states 0=jbod,1=jbod,2=jbod,3=jbod --lds 1:2 --pull 0"));
     EmuHost h("foreign-warn");
     h.emu(words("create --drives 4"));
     h.emu({"foreign", "add", "--from", pulled.stateFile()});
