@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,20 @@ std::string rebuildProgress(uint32_t slot, int percent, int minutes) {
            std::to_string(percent) + "% in " + std::to_string(minutes) + " Minutes.\n" + exitLine(0);
 }
 
+// The event descriptions -AdpEventLog -GetEvents writes into a file, one line each.
+std::string eventsWritten(const EmuHost& h) {
+    const clitest::Result r = h.cli(words("-AdpEventLog -GetEvents -f ev.txt -a0"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    return clitest::readFile(h.dir() + "/ev.txt");
+}
+
+// The rebuild event of a drive in the emulated firmware's wording.
+std::string rebuildEvent(const std::string& phase, uint32_t deviceId, uint32_t slot) {
+    char name[48];
+    snprintf(name, sizeof name, "PD %02x(e0x20/s%u)", deviceId, slot);
+    return "Event Description: Rebuild " + phase + " on: " + name + "\n";
+}
+
 struct DrillCase {
     const char* name;
     StatePairs sets;
@@ -150,6 +165,7 @@ TEST_P(SpareDrill, TheSpareRebuildsTheLostRowUntilTheLdIsOptimal) {
             EXPECT_EQ("Firmware state: Hotspare, Spun Up", listedState(h, driveWithId(c, s.deviceId).slot));
         h.emu(words("clock advance 3600"));
         EXPECT_EQ("State               : Degraded", ldState(h));
+        EXPECT_EQ(std::string::npos, eventsWritten(h).find("Event Description: Rebuild started"));
         return;
     }
     const emu::Drive* spare = driveIn(c, k.spareSlot);
@@ -177,6 +193,14 @@ TEST_P(SpareDrill, TheSpareRebuildsTheLostRowUntilTheLdIsOptimal) {
     EXPECT_EQ("online", driveIn(c, k.spareSlot)->state);
     EXPECT_EQ("optimal", c.config.logicalDrives[0].state);
     EXPECT_TRUE(c.operations.empty());
+    // What the controller did on its own is in its event log: the rebuild it started and ended.
+    const emu::Drive* rebuilt = driveIn(c, k.spareSlot);
+    ASSERT_NE(nullptr, rebuilt);
+    const std::string events = eventsWritten(h);
+    const size_t started = events.find(rebuildEvent("started", rebuilt->deviceId, rebuilt->slot));
+    EXPECT_NE(std::string::npos, started) << events;
+    EXPECT_NE(std::string::npos, events.find(rebuildEvent("complete", rebuilt->deviceId, rebuilt->slot), started))
+        << events;
 }
 
 INSTANTIATE_TEST_SUITE_P(
