@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -41,13 +42,27 @@ void limitAddressSpace()
     setrlimit(RLIMIT_AS, &limit);
 }
 
+// Takes every free stretch of 64 MB or more, so that no allocation of 128 MB or more can be
+// served whatever limit the process runs under: an emulator running the i386 binary keeps the
+// address-space limit for itself and ignores the one set above.
+void reserveAddressSpace()
+{
+    for (size_t size = size_t(1) << 31; size >= (64u << 20); size /= 2)
+        while (mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0) !=
+               MAP_FAILED) {
+        }
+}
+
 }  // namespace
 
 // A container writes through what new gives it, so an allocation that cannot be served ends the
 // run after the out-of-memory line instead of handing it null.
 TEST(MemoryDeathTest, AnUnservableAllocationEndsTheRunWithTheOutOfMemoryLine)
 {
-    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    // The child starts afresh where the kernel can start it; where this binary runs only through
+    // a launcher (an i386 build on a kernel without 32-bit support), re-executing it fails, and
+    // the child is a fork instead.
+    testing::FLAGS_gtest_death_test_style = NORVCLI_LAUNCHER[0] ? "fast" : "threadsafe";
     struct Case {
         const char* name;
         void (*allocate)();
@@ -64,6 +79,7 @@ TEST(MemoryDeathTest, AnUnservableAllocationEndsTheRunWithTheOutOfMemoryLine)
                 // The death test reads standard error: the line goes there for the match.
                 dup2(2, 1);
                 limitAddressSpace();
+                reserveAddressSpace();
                 c.allocate();
             },
             testing::ExitedWithCode(1), kOutOfMemoryEnd);
