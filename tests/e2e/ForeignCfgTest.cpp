@@ -159,7 +159,8 @@ TEST(CfgForeign, LogicalDriveHeadingsNumberTheDriveInItsArray) {
 }
 
 // Two sets (the RAID 1 and the RAID 5 with its spare) on a host that has a logical drive of its
-// own, and a drive flagged foreign that belongs to no set.
+// own, and a drive flagged foreign that belongs to no set. The RAID 1 set holds two logical drives
+// on its one array, each on half of it.
 const clitest::HostCopies& twoSets() {
     static clitest::HostCopies copies(
         "foreign-two", {"create --drives 4 --lds 1:2", "foreign add --from " + sources().mirror.stateFile(),
@@ -168,11 +169,26 @@ const clitest::HostCopies& twoSets() {
     return copies;
 }
 
-// The view of SETS (indexes into the controller's foreign sets; one disk group per logical drive
-// here), every line from their configurations: a logical drive's heading gives its place in its
-// array and then its target id, the set's own (FIRSTTARGET < 0) or the one an import would give
-// it, counted from FIRSTTARGET set by set. Each drive shows as the set lists it, an online member,
-// and where the controller's own configuration puts it (nowhere).
+std::unique_ptr<EmuHost> twoSetsCopy(const std::string& tag) {
+    std::unique_ptr<EmuHost> h = twoSets().copy(tag);
+    emu::Host host = clitest::loadState(*h);
+    emu::Configuration& k = host.controllers[0].foreignConfigs.at(0).config;
+    emu::LogicalDrive& first = k.logicalDrives.at(0);
+    first.spans.at(0).blocks /= 2;
+    emu::LogicalDrive second = first;
+    second.targetId = first.targetId + 1;
+    second.name = "Second half";
+    second.spans[0].startBlock = first.spans[0].startBlock + first.spans[0].blocks;
+    k.logicalDrives.push_back(second);
+    clitest::saveState(*h, host);
+    return h;
+}
+
+// The view of SETS (indexes into the controller's foreign sets; one disk group of one span per
+// array here), every line from their configurations: a logical drive's heading gives its place in
+// its array and then its target id, the set's own (FIRSTTARGET < 0) or the one an import would
+// give it, counted from FIRSTTARGET set by set. Each drive shows as the set lists it, an online
+// member, and where the controller's own configuration puts it (nowhere).
 std::vector<std::string> foreignViewLines(const emu::Controller& c, const std::vector<size_t>& sets, int firstTarget) {
     emu::Controller shown = c;
     size_t groups = 0;
@@ -184,25 +200,28 @@ std::vector<std::string> foreignViewLines(const emu::Controller& c, const std::v
                         d.state = "online";
                         d.foreign = false;
                     }
-        groups += c.foreignConfigs[i].config.logicalDrives.size();
+        groups += c.foreignConfigs[i].config.arrays.size();
     }
     std::vector<std::string> lines = {pdreports::format("Number of DISK GROUPS: %llu\n\n", groups)};
     size_t group = 0;
     int target = firstTarget;
     for (size_t i : sets) {
         const emu::Configuration& k = c.foreignConfigs[i].config;
-        for (const emu::LogicalDrive& l : k.logicalDrives) {
-            EXPECT_EQ(1u, l.spans.size());
-            const emu::ConfigArray* a = cfgview::arrayOf(k, l.spans.at(0).array);
-            if (!a)
-                continue;
-            const uint64_t shownTarget = firstTarget < 0 ? l.targetId : static_cast<uint64_t>(target++);
+        for (const emu::ConfigArray& a : k.arrays) {
             lines.push_back(pdreports::format("DISK GROUP: %llu\n", group++) + cfgview::diskGroupText(1) +
-                            "SPAN: 0\nVirtual Drive Information:\n" +
-                            pdreports::format("Virtual Drive: 0 (Target Id: %llu)\n", shownTarget));
-            for (const std::string& line : cfgview::ldTextLines(k, l))
-                lines.push_back(line);
-            cfgview::addDriveBlock(lines, shown, *a);
+                            "SPAN: 0\nVirtual Drive Information:\n");
+            uint64_t v = 0;
+            for (const emu::LogicalDrive& l : k.logicalDrives) {
+                EXPECT_EQ(1u, l.spans.size());
+                if (l.spans.at(0).array != a.ref)
+                    continue;
+                const uint64_t shownTarget = firstTarget < 0 ? l.targetId : static_cast<uint64_t>(target++);
+                lines.push_back(pdreports::format("Virtual Drive: %llu ", v++) +
+                                pdreports::format("(Target Id: %llu)\n", shownTarget));
+                for (const std::string& line : cfgview::ldTextLines(k, l))
+                    lines.push_back(line);
+            }
+            cfgview::addDriveBlock(lines, shown, a);
         }
     }
     return lines;
@@ -242,7 +261,7 @@ class CfgForeignWholeView : public ::testing::TestWithParam<WholeView> {};
 
 TEST_P(CfgForeignWholeView, EveryLineFromTheSets) {
     const WholeView& row = GetParam();
-    std::unique_ptr<EmuHost> h = twoSets().copy(std::string("foreign-whole-") + row.name);
+    std::unique_ptr<EmuHost> h = twoSetsCopy(std::string("foreign-whole-") + row.name);
     const emu::Controller c = controllerOf(*h);
     ASSERT_EQ(2u, c.foreignConfigs.size());
     std::vector<std::string> expected = row.lines(c);
