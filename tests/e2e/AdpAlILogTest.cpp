@@ -626,21 +626,105 @@ std::string eventSection(const emu::Controller& c) {
     return text;
 }
 
-// The whole report of a controller without drives, enclosures or logical drives whose terminal
-// log cannot be read: every section from the state, the error in the log's place, the closing
-// date line, and the run ending with the read's status. The two date lines are the wall clock's
-// and are matched by their form.
-TEST(AdpAlILog, WholeReportWithAFailedTermLogRead) {
-    EmuHost h("alilog-whole");
-    h.emu(words("create --drives 0"));
-    emu::Host host = clitest::loadState(h);
-    host.controllers[0].enclosures.clear();
-    clitest::saveState(h, host);
+std::string mb(uint64_t blocks) { return std::to_string(blocks / 2 / 1024) + " MB"; }
+
+// The Device Information section: a block per SAS disk, then the enclosure's, each closed by two
+// line ends (512-byte sectors).
+std::string deviceSection(const emu::Controller& c) {
+    std::string text = "\n                              Device Information\n                              ==================\n";
+    for (const emu::Drive& d : c.drives) {
+        EXPECT_TRUE(d.interface == "SAS" && d.scsiType == 0 && d.paths == 1 && d.sectorSize == 512)
+            << "a drive this row does not show";
+        const std::string state = d.state == "online" ? "Online" : "(state " + d.state + ")";
+        size_t index = 0;
+        while (index < c.enclosures.size() && c.enclosures[index].deviceId != d.enclosureId)
+            ++index;
+        text += "\nDevice Name:       " + printed("%-25s", pad(d.vendor, 8)) + "Product Id:          " + pad(d.model, 16) +
+                "\nRev:               " + printed("%-25s", pad(d.firmware, 4)) + "Vendor Specific:     " +
+                pad(d.serial, 8) + std::string(12, ' ') + "\nDevice Type:       " + printed("%-25s", "DISK") +
+                "Device ID:           " + std::to_string(d.deviceId) + " " + printed("\nSAS Address 0:     0x%-23llx", d.sasAddress) +
+                "SAS Address 1:       0x0" + printed("\nMedia Error:       %-25lld", d.mediaErrors) +
+                printed("Other Error:         %lld", d.otherErrors) +
+                printed("\nPredictiveFail:    %-25lld", d.predictiveFailures) + "Firmware State:      " + state +
+                "\nSpeed:             " + printed("%-25s", "6.0Gb/s") + "DDF State:           SAS" +
+                printed("\n%-19s", "Primary Defect:") + printed("%-25lld", d.primaryDefects) +
+                printed("%-21s", "Grown Defect:") + printed("%-25lld", d.grownDefects) + "\nRaw size:          " +
+                printed("%-25s", mb(d.rawBlocks)) + "Non-coerced size:    " + mb(emu::nonCoercedBlocks(d)) +
+                "\nCoerced size:      " + printed("%-25s", mb(emu::coercedBlocks(d))) + "Enclosure index:     " +
+                std::to_string(index) + " " + printed("\nPath Count:        %-25lld", d.paths) + "Slot Number          " +
+                std::to_string(d.slot) + " " + "\n\n";
+    }
+    for (const emu::Enclosure& e : c.enclosures)
+        text += "\nDevice Name:       " + printed("%-25s", pad(e.vendor, 8)) + "Product Id:          " + pad(e.product, 16) +
+                "\nRev:               " + printed("%-25s", pad(e.revision, 4)) + "Vendor Specific:     " + pad(e.serial, 20) +
+                printed("\nDevice ID:         %-25lld", e.deviceId) + "Sequence Number:     0\n" +
+                printed("Enclosure's ID:    %-25lld", e.deviceId) + "Enclosure index:     " +
+                std::to_string(&e - c.enclosures.data()) + "\nDevice Type:       " + printed("%-25s", "SES ENCLOSURE") +
+                "Path Count:          1\n" + printed("\nSAS Address 0:     0x%-23llx", 0) + "SAS Address 1:       0x0" + "\n\n";
+    return text;
+}
+
+// The logical-drive section of RAID 1 drives of one span, each unchanged since it was made.
+std::string logicalDriveSection(const emu::Controller& c) {
+    std::string text = "\n\n# of Logical Drives :" + std::to_string(c.config.logicalDrives.size()) + " \n";
+    for (size_t i = 0; i < c.config.logicalDrives.size(); ++i) {
+        const emu::LogicalDrive& l = c.config.logicalDrives[i];
+        EXPECT_TRUE(l.raidLevel == 1 && l.spans.size() == 1 && l.defaultCachePolicy == 0x65 &&
+                    l.currentCachePolicy == 0x65 && l.accessPolicy == 0 && l.diskCachePolicy == 0 && l.consistent &&
+                    !l.bgiDisabled && l.state == "optimal")
+            << "a logical drive this row does not show";
+        const emu::LdSpan& span = l.spans.at(0);
+        std::vector<uint32_t> members;
+        for (const emu::ConfigArray& a : c.config.arrays)
+            if (a.ref == span.array)
+                members = a.drives;
+        text += "\nLogical Drive# " + std::to_string(i) + " \n================" + "\n        Target ID            : " +
+                std::to_string(l.targetId) + " " + "\n        Sequence Number      : " + std::to_string(l.sequence) + " " +
+                "\n        Size                 : " + mb(span.blocks) + "\n\nDetail Logical Drive Information" +
+                "\n--------------------------------\n" + "\nTarget ID                      : " + std::to_string(l.targetId) +
+                " " + "\nSequence Number                : " + std::to_string(l.sequence & 0xFF) + " " +
+                "\nLogical Drive name             : " + l.name + "\nTotal Redundant space(MB)       : " +
+                std::to_string(span.blocks / 2 / 1024) + "\n" + "\nDefault Read Policy            : Read Ahead" +
+                "\nDefault Write Policy           : WriteBack " + "\nDefault Cache Policy           : Cached IO" +
+                "\nCurrent Read Policy            : Read Ahead" + "\nCurrent Write Policy           : Write Back" +
+                "\nCurrent Cache Policy           : Cached IO" + "\nPD Cache Policy                : UNCHANGED" +
+                "\nAccess Policy                  : Read/Write" + "\nBackground Initialization      : Enabled" +
+                "\nPrimary RAID Level             : 1" + "\nRAID Level Qualifier           : 0" +
+                "\nSecondary RAID Level           : 0" + "\nStrip Size per DDF            : " +
+                std::to_string(l.stripSizeExp) + " (" + std::to_string((1u << l.stripSizeExp) / 2) + "K)" +
+                "\n# of drivers per span          : " + std::to_string(members.size()) +
+                "\n# of spans                     : 1" + "\nInit Progress State            : No init in progress" +
+                "\nState                          : OPTIMAL" + "\nConsistentcy                   : Consistent" +
+                "\nSpan# 0                        :" + "\n Start Block     : " + std::to_string(span.startBlock / 2 / 1024) +
+                "MB" + "\n # blocks        : " + std::to_string(span.blocks / 2 / 1024) + "MB" +
+                "\n Array Index     : " + std::to_string(span.array) + "\n\nTotal size of the logical drive: " +
+                std::to_string(span.blocks / 2 / 1024) + "MB" + "\nLogical Drive owner's Device ID: 0\n" +
+                "Number of Physical Devices  : " + std::to_string(members.size()) + " \n";
+        for (size_t m = 0; m < members.size(); ++m)
+            text += std::string(m % 16 ? "\n" : "") + "Device IDs:     " + std::to_string(members[m]) + " ";
+        text += "\n\n";
+    }
+    return text;
+}
+
+// The whole report of a controller whose terminal log cannot be read: every section from the
+// state, the error in the log's place, the closing date line, and the run ending with the read's
+// status. The two date lines are the wall clock's and are matched by their form. One row has
+// neither drives nor logical drives; the other a RAID 1 on two SAS disks in an enclosure.
+class AdpAlILogWhole : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AdpAlILogWhole, ReportWithAFailedTermLogRead) {
+    const bool raid1 = std::string(GetParam()).find("--lds") != std::string::npos;
+    EmuHost h(std::string("alilog-whole-") + (raid1 ? "raid1" : "empty"));
+    h.emu(words(GetParam()));
+    if (!raid1) {
+        emu::Host host = clitest::loadState(h);
+        host.controllers[0].enclosures.clear();
+        clitest::saveState(h, host);
+    }
     h.emu(words("fault status --opcode 0x01090200 --status 4"));
     const emu::Host state = clitest::loadState(h);
     const emu::Controller& c = state.controllers.at(0);
-    ASSERT_TRUE(c.drives.empty());
-    ASSERT_TRUE(c.config.logicalDrives.empty());
 
     clitest::Result r = h.cli(words("-AdpAlILog -a0"));
     EXPECT_EQ(4, r.exitCode);
@@ -657,8 +741,7 @@ TEST(AdpAlILog, WholeReportWithAFailedTermLogRead) {
         "\n" + "Operating Version:  Linux version " + state.kernelRelease + " \n" +
         "Driver Name:        norvraid_sas\nDriver Version:     " + state.driver.version + "\n" +
         "Processor:          " + state.facts.cpuModel + "\n\n\n" + controllerSection(c) + batterySection(c.battery) +
-        "\n                              Device Information\n                              ==================\n" + "\n" +
-        "\n\n# of Logical Drives :0 \n" + "\n" + eventSection(c) +
+        deviceSection(c) + "\n" + logicalDriveSection(c) + "\n" + eventSection(c) +
         "\n\n                              Online History\n                            ===============\n\n\n\n" +
         "Firmware Term Log Information on controller 0:\n\nError reading firmware term log data.\n" + "\n\n" + wallClock +
         "\n\n" + "\nFW error description: \n Please check the configuration and retry the operation.  \n" +
@@ -679,5 +762,10 @@ TEST(AdpAlILog, WholeReportWithAFailedTermLogRead) {
     EXPECT_EQ(2u, dates);
     EXPECT_EQ("", clitest::wholeBlockDifference(shown, {expected}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Hosts, AdpAlILogWhole, ::testing::Values("create --drives 0", "create --drives 2 --lds 1:2"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "NoDrives" : "Raid1");
+                         });
 
 } // namespace
