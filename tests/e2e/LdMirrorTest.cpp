@@ -1,5 +1,6 @@
 // -LDViewMirror, -LDJoinMirror and -LDBreakMirror end to end against logical drives that carry
 // split mirrors in the emulated state.
+#include "ConfigViewSupport.h"
 #include "support/EmuState.h"
 #include "support/HostTemplate.h"
 #include "support/ReportBlock.h"
@@ -135,6 +136,97 @@ TEST(LdMirrorE2E, ViewGivesEachDrivesPositionInTheMirror) {
         }
     }
 }
+
+// The whole view of each mirror, every line from the mirror's configuration: its disk group and
+// span texts, each logical drive's heading and text, and each drive's text with its position in
+// the mirror (the drive's record itself is the controller's).
+std::vector<std::string> mirrorViewLines(const emu::Controller& c, const emu::LdMirror& m) {
+    emu::Controller shown = c;
+    shown.config = m.config;
+    std::vector<std::string> lines = {pdreports::format("Number of DISK GROUPS: %llu\n\n", m.config.arrays.size())};
+    for (size_t g = 0; g < m.config.arrays.size(); ++g) {
+        const emu::ConfigArray& a = m.config.arrays[g];
+        lines.push_back(pdreports::format("DISK GROUP: %llu\n", g) + cfgview::diskGroupText(1) + "SPAN: 0\n" +
+                        cfgview::arrayText(m.config, a) + "Virtual Drive Information:\n");
+        uint64_t k = 0;
+        for (const emu::LogicalDrive& l : m.config.logicalDrives) {
+            if (l.spans.empty() || l.spans[0].array != a.ref)
+                continue;
+            lines.push_back(pdreports::format("Virtual Drive: %llu ", k++) +
+                            pdreports::format("(Target Id: %llu)\n", l.targetId));
+            for (const std::string& line : cfgview::ldTextLines(m.config, l))
+                lines.push_back(line);
+        }
+        cfgview::addDriveBlock(lines, shown, a);
+    }
+    return lines;
+}
+
+const emu::LdMirror& mirrorOf(const emu::Controller& c, uint32_t target) {
+    for (const emu::LdMirror& m : c.mirrors)
+        if (m.target == target)
+            return m;
+    ADD_FAILURE() << "no mirror of " << target;
+    return c.mirrors.at(0);
+}
+
+// A mirror of logical drive 1 made of its own drives in the other order: the live configuration
+// has them in disk group 1, the mirror in disk group 0 with the arms swapped.
+EmuHost mirrorOnLiveDrivesHost(const std::string& tag) {
+    EmuHost h = clitest::copiedHost(tag, "--drives 8 --lds 1:2,1:2",
+                                    {{"controllers.0.capabilities.controllerOps", kAllowedOpsQuery}});
+    emu::Host host = clitest::loadState(h);
+    emu::Controller& c = host.controllers[0];
+    const emu::LogicalDrive& live = c.config.logicalDrives.at(1);
+    emu::ConfigArray a;
+    for (const emu::ConfigArray& own : c.config.arrays)
+        if (own.ref == live.spans.at(0).array)
+            a = own;
+    std::reverse(a.drives.begin(), a.drives.end());
+    a.ref = 7;
+    emu::LogicalDrive l = live;
+    l.spans.at(0).array = a.ref;
+    emu::LdMirror m;
+    m.target = live.targetId;
+    m.config.arrays.push_back(a);
+    m.config.logicalDrives.push_back(l);
+    c.mirrors.push_back(m);
+    clitest::saveState(h, host);
+    return h;
+}
+
+struct WholeView {
+    const char* name;
+    EmuHost (*host)(const std::string&);
+    std::vector<uint32_t> targets;
+};
+
+void PrintTo(const WholeView& row, std::ostream* os) { *os << row.name; }
+
+class LdMirrorWholeView : public ::testing::TestWithParam<WholeView> {};
+
+TEST_P(LdMirrorWholeView, EveryLineComesFromTheMirror) {
+    const WholeView& row = GetParam();
+    EmuHost h = row.host(std::string("mirror-whole-") + row.name);
+    const emu::Host state = clitest::loadState(h);
+    const emu::Controller& c = state.controllers[0];
+    std::vector<std::string> expected;
+    std::string list;
+    for (uint32_t t : row.targets) {
+        list += (list.empty() ? "" : ",") + std::to_string(t);
+        for (const std::string& line : mirrorViewLines(c, mirrorOf(c, t)))
+            expected.push_back(line);
+    }
+    expected.push_back(exitLine(0));
+    Result r = h.cli(words("-LDViewMirror -L" + list + " -a0"));
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ("", clitest::wholeBlockDifference(body(r), expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LdMirrorWholeView,
+                         ::testing::Values(WholeView{"OnLiveDrives", mirrorOnLiveDrivesHost, {1}},
+                                           WholeView{"TwoMirrors", mirroredHost, {0, 1}}),
+                         [](const ::testing::TestParamInfo<WholeView>& info) { return std::string(info.param.name); });
 
 TEST(LdMirrorE2E, ViewOfADriveWithoutMirrorStops) {
     EmuHost h = clitest::copiedHost("mirror-none", "--drives 8 --lds 1:2",
