@@ -56,7 +56,14 @@ int VastrelManager::processCommandLine(const string& line) {
     // From here on everything printed, the parser's complaints included, obeys the global
     // options and is copied into the output log.
     setOutputLogCopy(true);
-    applyGlobalOptions(tokens);
+    // A value the options cannot take (a page length past one byte) is refused, not cut or
+    // dropped, before the command's parser sees the line.
+    if (applyGlobalOptions(tokens) != 0) {
+        delete parser;
+        delete tokenizer;
+        CtMessage::print(MSG_PARSE_FAILED);
+        return -1;
+    }
     ParsedObjectList* parsedObjects = parser->parse(tokens);
     delete parser;
     delete tokenizer;

@@ -37,6 +37,10 @@ bool rowBefore(const HostRow& a, const HostRow& b) {
     return a.function < b.function;
 }
 
+bool isEndRow(const HostRow& row) {
+    return row.bus == 0 && row.device == 0 && row.function == 0;
+}
+
 // The driver's packet names the host in 16 bits: a larger number would reach another host.
 bool fitsHostField(unsigned int host) {
     return host <= 0xFFFF;
@@ -291,7 +295,9 @@ uint8_t LinuxCddp::getPciLocation(ControllerId* id, uint8_t* pciRecord) {
     int status = LinuxControllerExplorer::getInstance()->copyHostTable(rows, &count);
     if (status != 0)
         return static_cast<uint8_t>(status);
-    for (int i = 0; i < count; ++i)
+    // The saved table marks its end with an all-zero row, so a controller at bus 0, device 0,
+    // function 0 ends the walk as well: the hosts behind it keep the record as it was.
+    for (int i = 0; i < count && i < kMaxHosts && !isEndRow(rows[i]); ++i)
         if (rows[i].host == linuxId->getHostNumber()) {
             putU32(pciRecord, kPciBus, rows[i].bus);
             putU8(pciRecord, kPciDevice, rows[i].device);

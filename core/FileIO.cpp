@@ -1,6 +1,8 @@
 #include "FileIO.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <sys/stat.h>
 
 #include "os/OsSeam.h"
 
@@ -13,6 +15,19 @@ FILE* streamOf(FileHandle* handle) {
     return own != nullptr ? own->file() : nullptr;
 }
 
+// Whether PATH may be opened as a file: it does not exist yet (a write creates it, a read fails
+// in the open) or it is a regular file. Checked before the open because opening a FIFO waits for
+// its other end.
+bool openableAsFile(const char* path) {
+    struct stat st;
+    if (osSeam().statPath(path, &st) != 0)
+        return errno == ENOENT;
+    if (S_ISREG(st.st_mode))
+        return true;
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return false;
+}
+
 } // namespace
 
 FileIO* FileIO::getInstance() {
@@ -20,7 +35,14 @@ FileIO* FileIO::getInstance() {
     return &instance;
 }
 
+int FileIO::closeWritten(FileHandle* handle) {
+    const bool failed = error(handle) != 0;
+    return close(handle) == 0 && !failed ? 0 : -1;
+}
+
 FileHandle* FileIOLibStdC::open(const char* path, const char* mode) {
+    if (path == nullptr || !openableAsFile(path))
+        return nullptr;
     FILE* file = osSeam().openStream(path, mode);
     if (file == nullptr) {
         return nullptr;

@@ -21,7 +21,9 @@ public:
 
     static FileIO* getInstance();
 
-    // Null when the file cannot be opened in MODE; the handle lives until close().
+    // Null when the file cannot be opened in MODE, and also when PATH names anything but a
+    // regular file (a directory, a device, a FIFO): a report never goes into one and nothing is
+    // read from one, which could block or never end. The handle lives until close().
     virtual FileHandle* open(const char* path, const char* mode) = 0;
     // Closes the file and deletes the handle, whatever the close reports.
     virtual int close(FileHandle* handle) = 0;
@@ -39,6 +41,10 @@ public:
     virtual int remove(const char* path) = 0;
     virtual int rename(const char* oldPath, const char* newPath) = 0;
     virtual ~FileIO() {}
+
+    // Closes a file that was written: 0 only when every write reached it and the close flushed
+    // the rest (a full disk or a size limit shows only then); the handle is gone either way.
+    int closeWritten(FileHandle* handle);
 };
 
 // The implementation over the platform's buffered standard I/O.

@@ -13,6 +13,10 @@ uint32_t TesError::takeLastStatus() {
     return value;
 }
 
+uint32_t TesError::peekLastStatus() {
+    return lastStatus_;
+}
+
 uint32_t takeLastFirmwareStatus() {
     return TesError::takeLastStatus();
 }

@@ -13,6 +13,8 @@ public:
     static void setLastStatus(uint32_t value);
     // Returns the value and resets it to 0.
     static uint32_t takeLastStatus();
+    // The value, left in place for the end of the run.
+    static uint32_t peekLastStatus();
 
 private:
     static uint32_t lastStatus_;

@@ -10,17 +10,31 @@ namespace {
 struct StateName {
     const char* name;
     uint32_t code;
+    DriveEntry entry; // the configuration entry a drive in the state has
 };
 
+// A failed drive stays in its array until it is replaced; released, it is unconfigured bad.
 const StateName kDriveStates[] = {
-    {"unconfigured-good", 0x00}, {"unconfigured-bad", 0x01}, {"hot-spare", 0x02}, {"offline", 0x10},
-    {"failed", 0x11}, {"rebuild", 0x14}, {"online", 0x18}, {"copyback", 0x20}, {"jbod", 0x40},
-    {"unconfigured-shielded", 0x80}, {"hot-spare-shielded", 0x82}, {"configured-shielded", 0x90},
+    {"unconfigured-good", 0x00, DriveEntry::None}, {"unconfigured-bad", 0x01, DriveEntry::None},
+    {"hot-spare", 0x02, DriveEntry::Spare},        {"offline", 0x10, DriveEntry::Array},
+    {"failed", 0x11, DriveEntry::Array},           {"rebuild", 0x14, DriveEntry::Array},
+    {"online", 0x18, DriveEntry::Array},           {"copyback", 0x20, DriveEntry::Array},
+    {"jbod", 0x40, DriveEntry::None},              {"unconfigured-shielded", 0x80, DriveEntry::None},
+    {"hot-spare-shielded", 0x82, DriveEntry::Spare}, {"configured-shielded", 0x90, DriveEntry::Array},
 };
 
 const StateName kLdStates[] = {
-    {"offline", 0}, {"partially-degraded", 1}, {"degraded", 2}, {"optimal", 3},
+    {"offline", 0, DriveEntry::None}, {"partially-degraded", 1, DriveEntry::None},
+    {"degraded", 2, DriveEntry::None}, {"optimal", 3, DriveEntry::None},
 };
+
+const StateName* findState(const std::string& name) {
+    for (const StateName& s : kDriveStates)
+        if (name == s.name)
+            return &s;
+    return nullptr;
+}
+
 
 template <size_t N> uint32_t lookup(const StateName (&table)[N], const std::string& name) {
     for (const StateName& s : table)
@@ -29,17 +43,82 @@ template <size_t N> uint32_t lookup(const StateName (&table)[N], const std::stri
     return 0xFFFF;
 }
 
-// The next drive nobody uses: unconfigured good, a disk, not foreign.
+// A drive the firmware's own add takes: unconfigured good, a disk, not foreign nor locked, with
+// room for an array once coerced.
+bool placeable(const Controller& c, const Drive& d) {
+    return d.state == "unconfigured-good" && d.scsiType == 0 && !d.foreign && !(d.security & DriveLocked) &&
+           coercedBlocks(d) > 0 && !driveInConfiguration(c, d.deviceId);
+}
+
+// The next drive nobody uses.
 Drive* freeDrive(Controller& c) {
     for (Drive& d : c.drives)
-        if (d.state == "unconfigured-good" && d.scsiType == 0 && !d.foreign && !driveInConfiguration(c, d.deviceId))
+        if (placeable(c, d))
             return &d;
     return nullptr;
+}
+
+// COUNT free drives the firmware lets form one logical drive (its drive-mix rules), in drive
+// order from the first free drive whose class can gather them all; empty when none can.
+std::vector<const Drive*> freeDrivesTogether(const Controller& c, size_t count) {
+    for (const Drive& seed : c.drives) {
+        if (!placeable(c, seed))
+            continue;
+        std::vector<const Drive*> members(1, &seed);
+        for (const Drive& d : c.drives) {
+            if (members.size() == count)
+                break;
+            if (&d == &seed || !placeable(c, d))
+                continue;
+            members.push_back(&d);
+            if (!driveMixAllowed(c, members))
+                members.pop_back();
+        }
+        if (members.size() == count)
+            return members;
+    }
+    return std::vector<const Drive*>();
 }
 
 } // namespace
 
 uint32_t driveStateCode(const std::string& state) { return lookup(kDriveStates, state); }
+
+DriveEntry driveStateEntry(const std::string& state) {
+    const StateName* s = findState(state);
+    return s ? s->entry : DriveEntry::None;
+}
+
+std::string driveStateEntryMissing(const Controller& c, const Drive& d, const std::string& state) {
+    const DriveEntry entry = driveStateEntry(state);
+    bool member = false, spare = false;
+    for (const ConfigArray& a : c.config.arrays)
+        member |= std::find(a.drives.begin(), a.drives.end(), d.deviceId) != a.drives.end();
+    for (const Spare& s : c.config.spares)
+        spare |= s.deviceId == d.deviceId;
+    if (entry == DriveEntry::Array && !member)
+        return state + " is the state of an array's member, and the drive is in no array";
+    if (entry == DriveEntry::Spare && !spare)
+        return state + " is the state of a spare, and the drive is no spare";
+    if (entry == DriveEntry::None && (member || spare))
+        return state + " is the state of a drive outside the configuration, and the drive is in it";
+    return std::string();
+}
+
+bool driveMixAllowed(const Controller& c, const std::vector<const Drive*>& drives) {
+    bool hdd = false, ssd = false, sasHdd = false, sataHdd = false, sasSsd = false, sataSsd = false;
+    for (const Drive* d : drives) {
+        bool solid = d->media == "SSD", sata = d->interface == "SATA";
+        (solid ? ssd : hdd) = true;
+        if (solid)
+            (sata ? sataSsd : sasSsd) = true;
+        else
+            (sata ? sataHdd : sasHdd) = true;
+    }
+    const DefaultSettings& s = c.defaults;
+    return !(hdd && ssd && !s.allowHddSsdMix) && !(sasHdd && sataHdd && !s.allowHddSasSataMix) &&
+           !(sasSsd && sataSsd && !s.allowSsdSasSataMix);
+}
 
 bool validLevel(uint32_t level, uint32_t perSpan, uint32_t spans) {
     uint32_t primary = level >= 10 && level != 17 ? level / 10 : level;
@@ -48,7 +127,8 @@ bool validLevel(uint32_t level, uint32_t perSpan, uint32_t spans) {
         return false;
     switch (primary) {
     case 0: return true;
-    case 1: return perSpan >= 2 && perSpan % 2 == 0;
+    // A mirror of more drives is RAID 1E, which the firmware takes only unspanned.
+    case 1: return perSpan == 2;
     case 17: return perSpan >= 3;
     case 5: return perSpan >= 3;
     case 6: return perSpan >= 4;
@@ -74,6 +154,14 @@ bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint
                 " spans of " + std::to_string(drivesPerSpan) + " drives";
         return false;
     }
+    if (c.config.logicalDrives.size() >= c.limits.maxLds) {
+        error = "the controller holds at most " + std::to_string(c.limits.maxLds) + " logical drives";
+        return false;
+    }
+    if (c.config.arrays.size() + spans > c.limits.maxArrays) {
+        error = "the controller holds at most " + std::to_string(c.limits.maxArrays) + " arrays";
+        return false;
+    }
     LogicalDrive ld;
     while (std::any_of(c.config.logicalDrives.begin(), c.config.logicalDrives.end(),
                        [&](const LogicalDrive& other) { return other.targetId == ld.targetId; }))
@@ -83,19 +171,23 @@ bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint
     // their arrays whole are recorded as such, and then the arrays show no free space.
     ld.secondaryLevel = percent == 100 ? 3 : 0;
     ld.name = "LD" + std::to_string(ld.targetId);
+    // The drives of every span together obey the controller's drive-mix rules, as the firmware
+    // checks them when the configuration is added back.
+    const std::vector<const Drive*> members = freeDrivesTogether(c, static_cast<size_t>(drivesPerSpan) * spans);
+    if (members.empty()) {
+        error = "not enough free drives";
+        return false;
+    }
+    std::vector<ConfigArray> arrays;
     for (uint32_t s = 0; s < spans; ++s) {
         ConfigArray array;
         array.ref = 0;
-        for (const ConfigArray& a : c.config.arrays)
-            array.ref = std::max(array.ref, a.ref + 1);
+        for (const std::vector<ConfigArray>* list : {&c.config.arrays, &arrays})
+            for (const ConfigArray& a : *list)
+                array.ref = std::max(array.ref, a.ref + 1);
         uint64_t smallest = 0;
         for (uint32_t d = 0; d < drivesPerSpan; ++d) {
-            Drive* drive = freeDrive(c);
-            if (!drive) {
-                error = "not enough free drives";
-                return false;
-            }
-            drive->state = "online";
+            const Drive* drive = members[s * drivesPerSpan + d];
             array.drives.push_back(drive->deviceId);
             smallest = d == 0 ? coercedBlocks(*drive) : std::min(smallest, coercedBlocks(*drive));
         }
@@ -103,7 +195,23 @@ bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint
         LdSpan span;
         span.array = array.ref;
         span.blocks = percent == 100 ? smallest : (smallest * percent / 100) & ~static_cast<uint64_t>(0x7FF);
+        if (span.blocks == 0) {
+            error = "the drives are too small for " + std::to_string(percent) + " percent of an array";
+            return false;
+        }
         ld.spans.push_back(span);
+        arrays.push_back(array);
+    }
+    if (ld.targetId >= c.limits.maxLds) {
+        error = "no free target id below " + std::to_string(c.limits.maxLds);
+        return false;
+    }
+    // Nothing is taken until the whole logical drive fits.
+    for (const ConfigArray& array : arrays) {
+        for (uint32_t id : array.drives)
+            for (Drive& d : c.drives)
+                if (d.deviceId == id)
+                    d.state = "online";
         c.config.arrays.push_back(array);
     }
     // Every span of a logical drive holds as many blocks as the smallest.
@@ -135,11 +243,17 @@ bool addSscd(Controller& c, uint32_t level, uint32_t drives, const std::vector<u
     cache.sscd = true;
     cache.name = "SSCD" + std::to_string(cache.targetId);
     cache.cachedTargets = targets;
+    // Hard disks that may share an array need not share an interface; solid-state drives must.
+    std::string interface;
     for (const ConfigArray& a : c.config.arrays)
         if (a.ref == cache.spans[0].array)
             for (Drive& d : c.drives)
-                if (std::find(a.drives.begin(), a.drives.end(), d.deviceId) != a.drives.end())
+                if (std::find(a.drives.begin(), a.drives.end(), d.deviceId) != a.drives.end()) {
+                    if (interface.empty())
+                        interface = d.interface;
                     d.media = "SSD";
+                    d.interface = interface;
+                }
     return true;
 }
 
@@ -190,14 +304,28 @@ bool addSpare(Controller& c, bool dedicated, uint32_t ldIndex, bool revertible, 
 }
 
 bool markForeign(Controller& c, uint32_t n, std::string& error) {
-    for (uint32_t i = 0; i < n; ++i) {
-        Drive* drive = freeDrive(c);
-        if (!drive) {
-            error = "not enough free drives to make foreign";
-            return false;
-        }
-        drive->foreign = true;
+    if (n == 0)
+        return true;
+    if (c.foreignConfigs.size() >= kMaxForeignConfigs) {
+        error = "no room for another foreign configuration";
+        return false;
     }
+    // The drives bring the configuration of the controller they came from: one logical drive
+    // across all of them, at the most redundant level their number allows.
+    Controller there = c;
+    there.config = Configuration();
+    const uint32_t level = n >= 3 ? 5 : n == 2 ? 1 : 0;
+    if (!addLogicalDrive(there, level, n, 1, 100, error)) {
+        error = "not enough free drives to make foreign";
+        return false;
+    }
+    for (uint32_t id : there.config.arrays.front().drives)
+        for (Drive& d : c.drives)
+            if (d.deviceId == id)
+                d.foreign = true;
+    ForeignConfig set;
+    set.config = there.config;
+    c.foreignConfigs.push_back(set);
     return true;
 }
 

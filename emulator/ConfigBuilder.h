@@ -14,11 +14,19 @@ namespace emu {
 
 // Firmware codes of the state names the state file uses; 0xFFFF for an unknown name.
 uint32_t driveStateCode(const std::string& state);
+// The configuration entry a drive in a state has: none, a place in an array, a spare's.
+enum class DriveEntry { None, Array, Spare };
+DriveEntry driveStateEntry(const std::string& state);
+// Why drive D of C cannot be in STATE (it lacks the entry the state needs, or has one the state
+// rules out); empty when it can.
+std::string driveStateEntryMissing(const Controller& c, const Drive& d, const std::string& state);
 uint32_t ldStateCode(const std::string& state);
 // Whether LEVEL (0, 1, 5, 6, 10, 50, 60, 17) can be made of SPANS spans of PERSPAN drives each.
 bool validLevel(uint32_t level, uint32_t perSpan, uint32_t spans);
 // Whether a drive is a member of an array or a spare.
 bool driveInConfiguration(const Controller& c, uint32_t deviceId);
+// Whether one logical drive may hold DRIVES together under the controller's drive-mix defaults.
+bool driveMixAllowed(const Controller& c, const std::vector<const Drive*>& drives);
 
 // A logical drive of LEVEL (0, 1, 5, 6, 10, 50, 60, 17) on SPANS new arrays of DRIVESPERSPAN free
 // drives each, using PERCENT of each array from its start. Its target id is the lowest free one.
@@ -36,7 +44,7 @@ bool startLdOperation(Controller& c, const std::string& kind, uint32_t targetId,
 // A free drive as a spare: global, or dedicated to the arrays of logical drive LDINDEX.
 bool addSpare(Controller& c, bool dedicated, uint32_t ldIndex, bool revertible, bool affinity,
               std::string& error);
-// The next N free drives carry a foreign configuration.
+// The next N free drives carry a foreign configuration: one logical drive over all of them.
 bool markForeign(Controller& c, uint32_t n, std::string& error);
 // Logical drive LDINDEX loses the first member of its first array: the drive is pulled and the
 // logical drive is degraded.

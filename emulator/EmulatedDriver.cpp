@@ -41,8 +41,44 @@ bool takeStatusFault(Host& host, uint32_t hostNumber, uint32_t opcode, uint8_t& 
     return false;
 }
 
-int scsiPassThrough(Host& host, Controller& c, uint32_t hostNumber, uint8_t* fr, uint8_t* data, uint32_t length,
-                    DriverCall& call) {
+// The first armed pass-through fault for this command block to TARGETID, used up by one.
+ScsiFault* takeScsiFault(Host& host, const Controller& c, uint32_t hostNumber, uint8_t targetId, uint8_t cdbOpcode,
+                         ScsiFault& taken) {
+    std::vector<ScsiFault>& faults = host.faults.scsi;
+    for (size_t i = 0; i < faults.size(); ++i) {
+        ScsiFault& f = faults[i];
+        if (f.count == 0 || f.cdbOpcode != cdbOpcode || (f.deviceId & 0xFF) != targetId ||
+            (f.host >= 0 && static_cast<uint32_t>(f.host) != hostNumber) ||
+            std::none_of(c.drives.begin(), c.drives.end(), [&](const Drive& d) { return d.deviceId == f.deviceId; }))
+            continue;
+        taken = f;
+        if (f.count > 0 && --f.count == 0)
+            faults.erase(faults.begin() + static_cast<long>(i));
+        return &taken;
+    }
+    return nullptr;
+}
+
+// The device's answer to a faulted command: its SCSI status in the frame and its sense data in
+// the host's sense buffer, as much as the packet says the buffer holds.
+uint8_t answerScsiFault(const ScsiFault& f, const uint8_t* packet, uint8_t* fr) {
+    fr[frame::ScsiStatus] = static_cast<uint8_t>(f.scsiStatus);
+    const uint32_t senseOffset = le32(packet + pkt::SenseOffset);
+    const uint32_t room = le32(packet + pkt::SenseLength);
+    size_t n = std::min<size_t>(std::min<size_t>(f.sense.size(), room), kMaxSenseBytes);
+    uint8_t* sense = nullptr;
+    if (senseOffset <= pkt::FrameSize - 4)
+        sense = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(le32(fr + senseOffset)));
+    if (!sense)
+        n = 0;
+    for (size_t i = 0; i < n; ++i)
+        sense[i] = static_cast<uint8_t>(f.sense[i]);
+    fr[frame::SenseLength] = static_cast<uint8_t>(n);
+    return f.scsiStatus == 0 ? static_cast<uint8_t>(FwOk) : FwScsiError;
+}
+
+int scsiPassThrough(Host& host, Controller& c, uint32_t hostNumber, const uint8_t* packet, uint8_t* fr, uint8_t* data,
+                    uint32_t length, DriverCall& call) {
     ScsiRequest rq;
     rq.frameCommand = fr[frame::Command];
     rq.targetId = fr[frame::TargetId];
@@ -58,12 +94,19 @@ int scsiPassThrough(Host& host, Controller& c, uint32_t hostNumber, uint8_t* fr,
     call.targetId = rq.targetId;
     memcpy(call.cdb, rq.cdb, sizeof call.cdb);
     call.length = le32(fr + frame::DataLength);
-    FirmwareContext ctx{host, c, false};
-    uint8_t status = runScsi(ctx, rq);
+    ScsiFault fault;
+    uint8_t status;
+    if (takeScsiFault(host, c, hostNumber, rq.targetId, rq.cdb[0], fault)) {
+        status = answerScsiFault(fault, packet, fr);
+        call.stateChanged = true;
+    } else {
+        FirmwareContext ctx{host, c, false};
+        status = runScsi(ctx, rq);
+        // A drive that took a firmware image keeps it.
+        call.stateChanged = call.stateChanged || ctx.changed;
+    }
     fr[frame::Status] = status;
     call.status = status;
-    // A drive that took a firmware image keeps it.
-    call.stateChanged = call.stateChanged || ctx.changed;
     return 0;
 }
 
@@ -117,7 +160,7 @@ int driverIoctl(Host& host, uint32_t nodeMajor, unsigned long request, void* pac
         dataLength = data ? (frameLength < entryLength ? frameLength : entryLength) : 0;
     }
     if (command != frame::CmdDcmd)
-        return scsiPassThrough(host, *c, hostNumber, fr, data, dataLength, call);
+        return scsiPassThrough(host, *c, hostNumber, p, fr, data, dataLength, call);
 
     DcmdRequest rq;
     rq.opcode = le32(fr + frame::Opcode);

@@ -27,7 +27,7 @@ enum : size_t {
 }
 // The frame fields the driver and firmware look at.
 namespace frame {
-enum : size_t { Command = 0, Status = 2, TargetId = 4, Lun = 5, CdbLength = 6, DataLength = 20, Opcode = 24,
+enum : size_t { Command = 0, SenseLength = 1, Status = 2, ScsiStatus = 3, TargetId = 4, Lun = 5, CdbLength = 6, DataLength = 20, Opcode = 24,
                 Mailbox = 28, MailboxSize = 12, Cdb = 32, CdbSize = 16 };
 enum : uint8_t { CmdLdScsi = 3, CmdPdScsi = 4, CmdDcmd = 5, CmdStp = 8 };
 }

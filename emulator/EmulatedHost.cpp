@@ -1,5 +1,6 @@
 #include "EmulatedHost.h"
 
+#include "ClockPace.h"
 #include "EmulatedDriver.h"
 #include "HostState.h"
 #include "Journal.h"
@@ -15,6 +16,7 @@
 #include <map>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -58,13 +60,17 @@ bool shellWords(const std::string& line, std::vector<std::string>& words) {
 
 class EmulatedHost : public OsSeam {
 public:
-    EmulatedHost(const std::string& stateFile, const Host& host)
-        : stateFile_(stateFile), host_(host), sandbox_(emu::sandboxDirOf(stateFile)) {}
+    EmulatedHost(const std::string& stateFile, Host&& host)
+        : stateFile_(stateFile), host_(std::move(host)), sandbox_(emu::sandboxDirOf(stateFile)) {}
 
     bool buildSandbox(std::string& error) { return sandbox_.build(host_, error); }
 
     FILE* openStream(const char* path, const char* mode) override {
-        return fopen(real(path).c_str(), mode);
+        FILE* f = fopen(real(path).c_str(), mode);
+        const std::string logical = sandbox_.toLogical(real(path));
+        if (!f || strpbrk(mode, "wa+") == nullptr || !sandbox_.covers(path) || !emu::journaledPath(logical))
+            return f;
+        return emu::journaledStream(f, stateFile_, logical, mode);
     }
     int openFd(const char* path, int flags, mode_t mode) override {
         const DeviceNode* node = findNode(path);
@@ -79,14 +85,24 @@ public:
                 nodeFds_[fd] = node->major;
             return fd;
         }
-        return open(real(path).c_str(), flags, mode);
+        int fd = open(real(path).c_str(), flags, mode);
+        const std::string logical = sandbox_.toLogical(real(path));
+        if (fd >= 0 && (flags & O_ACCMODE) != O_RDONLY && sandbox_.covers(path) && emu::journaledPath(logical))
+            journaledFds_[fd] = logical;
+        return fd;
     }
     int closeFd(int fd) override {
         nodeFds_.erase(fd);
+        journaledFds_.erase(fd);
         return close(fd);
     }
     ssize_t readFd(int fd, void* buf, size_t len) override { return read(fd, buf, len); }
-    ssize_t writeFd(int fd, const void* buf, size_t len) override { return write(fd, buf, len); }
+    ssize_t writeFd(int fd, const void* buf, size_t len) override {
+        auto it = journaledFds_.find(fd);
+        if (it != journaledFds_.end())
+            emu::appendJournal(stateFile_, emu::osWriteLine(it->second, static_cast<const char*>(buf), len));
+        return write(fd, buf, len);
+    }
     int statPath(const char* path, struct stat* st) override {
         return nodeView(path, stat(real(path).c_str(), st), st);
     }
@@ -184,6 +200,7 @@ public:
     const char* loaderError() override { return dlerror(); }
     int runShell(const char* command) override;
     unsigned int sleepSeconds(unsigned int seconds) override {
+        emu::appendJournal(stateFile_, "os sleep " + std::to_string(seconds) + "\n");
         advanceClock(seconds);
         return 0;
     }
@@ -220,7 +237,7 @@ private:
         return false;
     }
     void advanceClock(unsigned seconds) {
-        host_.clock.seconds += seconds;
+        emu::sleepOnClock(host_.clock, seconds);
         save();
     }
     void save() {
@@ -234,6 +251,7 @@ private:
     Host host_;
     emu::Sandbox sandbox_;
     std::map<int, uint32_t> nodeFds_; // open node descriptors and their majors
+    std::map<int, std::string> journaledFds_; // descriptors open for writing under /sys and /proc
 };
 
 // "cat FILE | grep WORD > FILE": copies the lines of FILE that contain WORD, as the pipelines
@@ -264,8 +282,10 @@ int EmulatedHost::runShell(const char* command) {
     std::string line = trim(command ? command : "");
     std::vector<std::string> w;
     bool parsed = shellWords(line, w);
-    if (parsed && w.size() == 1 && w[0] == "clear")
+    if (parsed && w.size() == 1 && w[0] == "clear") {
+        emu::appendJournal(stateFile_, "shell clear\n");
         return 0;
+    }
     if (parsed && w.size() == 2 && w[0] == "sleep" && !w[1].empty() &&
         w[1].find_first_not_of("0123456789") == std::string::npos && w[1].size() <= 9) {
         emu::appendJournal(stateFile_, "shell " + line + "\n");
@@ -281,15 +301,72 @@ int EmulatedHost::runShell(const char* command) {
     return -1;
 }
 
-} // namespace
-
-OsSeam* openEmulatedHost(const char* stateFile, std::string& error) {
+// The sandbox beside the state file is reached through absolute paths (sysfs links resolve
+// into it), so a relative name is anchored at the directory the run started in.
+std::string anchoredStateFile(const char* stateFile) {
     std::string file = stateFile ? stateFile : "";
-    // The sandbox beside the state file is reached through absolute paths (sysfs links resolve
-    // into it), so a relative name is anchored at the directory the run started in.
     char cwd[4096];
     if (!file.empty() && file[0] != '/' && getcwd(cwd, sizeof cwd))
         file = std::string(cwd) + "/" + file;
+    return file;
+}
+
+// A run that never reaches the platform (the version line, a help page) neither reads nor
+// creates the state file: the host is opened at the first call that needs it, and a host that
+// cannot be opened then ends the run as it would have at the start.
+class DeferredHost : public OsSeam {
+public:
+    explicit DeferredHost(const std::string& stateFile) : stateFile_(stateFile), host_(nullptr) {}
+    ~DeferredHost() override { delete host_; }
+
+    FILE* openStream(const char* path, const char* mode) override { return host().openStream(path, mode); }
+    int openFd(const char* path, int flags, mode_t mode) override { return host().openFd(path, flags, mode); }
+    int closeFd(int fd) override { return host().closeFd(fd); }
+    ssize_t readFd(int fd, void* buf, size_t len) override { return host().readFd(fd, buf, len); }
+    ssize_t writeFd(int fd, const void* buf, size_t len) override { return host().writeFd(fd, buf, len); }
+    int statPath(const char* path, struct stat* st) override { return host().statPath(path, st); }
+    int lstatPath(const char* path, struct stat* st) override { return host().lstatPath(path, st); }
+    int accessPath(const char* path, int how) override { return host().accessPath(path, how); }
+    int unlinkPath(const char* path) override { return host().unlinkPath(path); }
+    int renamePath(const char* from, const char* to) override { return host().renamePath(from, to); }
+    int makeCharNode(const char* path, mode_t mode, dev_t dev) override {
+        return host().makeCharNode(path, mode, dev);
+    }
+    int listDirectory(const char* path, char* names, size_t capacity) override {
+        return host().listDirectory(path, names, capacity);
+    }
+    ssize_t readLink(const char* path, char* buf, size_t len) override { return host().readLink(path, buf, len); }
+    char* realPath(const char* path, char* resolved) override { return host().realPath(path, resolved); }
+    int kernelRelease(char* buf, size_t len) override { return host().kernelRelease(buf, len); }
+    int ioctlFd(int fd, unsigned long request, void* packet) override { return host().ioctlFd(fd, request, packet); }
+    void* loadLibrary(const char* path, int flags) override { return host().loadLibrary(path, flags); }
+    void* findSymbol(void* handle, const char* name) override { return host().findSymbol(handle, name); }
+    int closeLibrary(void* handle) override { return host().closeLibrary(handle); }
+    const char* loaderError() override { return host().loaderError(); }
+    int runShell(const char* command) override { return host().runShell(command); }
+    unsigned int sleepSeconds(unsigned int seconds) override { return host().sleepSeconds(seconds); }
+
+private:
+    OsSeam& host() {
+        if (!host_) {
+            std::string error;
+            host_ = openEmulatedHost(stateFile_.c_str(), error);
+            if (!host_) {
+                fprintf(stderr, "%s\n", error.c_str());
+                exit(1);
+            }
+        }
+        return *host_;
+    }
+
+    std::string stateFile_;
+    OsSeam* host_;
+};
+
+} // namespace
+
+OsSeam* openEmulatedHost(const char* stateFile, std::string& error) {
+    const std::string file = anchoredStateFile(stateFile);
     Host host;
     bool existed = false;
     {
@@ -299,7 +376,8 @@ OsSeam* openEmulatedHost(const char* stateFile, std::string& error) {
         if (!existed && !emu::saveHost(file, host, error))
             return nullptr;
     }
-    EmulatedHost* seam = new EmulatedHost(file, host);
+    emu::followWallClock(host.clock, emu::wallClockMs());
+    EmulatedHost* seam = new EmulatedHost(file, std::move(host));
     emu::StateLock lock(file);
     if (!seam->buildSandbox(error)) {
         delete seam;
@@ -308,12 +386,4 @@ OsSeam* openEmulatedHost(const char* stateFile, std::string& error) {
     return seam;
 }
 
-OsSeam* createEmulatedHost(const char* stateFile) {
-    std::string error;
-    OsSeam* seam = openEmulatedHost(stateFile, error);
-    if (!seam) {
-        fprintf(stderr, "%s\n", error.c_str());
-        exit(1);
-    }
-    return seam;
-}
+OsSeam* createEmulatedHost(const char* stateFile) { return new DeferredHost(anchoredStateFile(stateFile)); }

@@ -6,8 +6,9 @@
 class OsSeam;
 
 // The OS seam of the emulated host kept in STATEFILE (the default host, written there, when the
-// file is missing). Prints the reason and ends the process when the state file is unusable:
-// a run against a host that cannot be read would only report misleading results.
+// file is missing), opened at the first call that reaches it. Prints the reason and ends the
+// process when the state file is unusable: a run against a host that cannot be read would only
+// report misleading results.
 OsSeam* createEmulatedHost(const char* stateFile);
 
 // The same, for callers that handle the failure: null with ERROR set (naming the file).

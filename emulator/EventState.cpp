@@ -2,6 +2,9 @@
 // drive-statistics lists must keep to fit the firmware records that carry them.
 #include "HostState.h"
 
+#include <cstdio>
+#include <ctime>
+
 namespace emu {
 
 namespace {
@@ -10,8 +13,36 @@ namespace {
 const uint32_t kLogStart = 820540800;
 // Times counted from the last boot.
 const uint32_t kSinceBoot = 0xFF000000;
+// Seconds from 1970-01-01 to 2000-01-01, both UTC.
+const int64_t kFirmwareEpoch = 946684800;
+// The terminal log keeps its newest lines within this many bytes.
+const size_t kTerminalLogBytes = 32768;
+
+std::string terminalStamp(uint32_t time) {
+    char text[48];
+    if (time >= kSinceBoot) {
+        snprintf(text, sizeof text, "T+%u", time & 0x00FFFFFF);
+        return text;
+    }
+    const time_t t = static_cast<time_t>(kFirmwareEpoch) + time;
+    struct tm parts;
+    gmtime_r(&t, &parts);
+    strftime(text, sizeof text, "%m/%d/%y %H:%M:%S", &parts);
+    return text;
+}
 
 } // namespace
+
+void addTerminalLogLine(Controller& c, const Event& e) {
+    char head[48];
+    snprintf(head, sizeof head, "EVT#%05u-", e.sequence);
+    std::string& log = c.terminalLog;
+    log += head + terminalStamp(e.time) + ": " + std::to_string(e.code) + "=" + e.description + "\n";
+    if (log.size() > kTerminalLogBytes) {
+        size_t cut = log.find('\n', log.size() - kTerminalLogBytes);
+        log.erase(0, cut == std::string::npos ? log.size() : cut + 1);
+    }
+}
 
 void addDefaultEventLog(Controller& c) {
     c.events = {
@@ -30,6 +61,8 @@ void addDefaultEventLog(Controller& c) {
         {10, kLogStart + 91000, 0x0106, 0x20, 0, "Patrol Read complete", 18,
          {'P', 'R', ' ', 'd', 'o', 'n', 'e'}},
     };
+    for (const Event& e : c.events)
+        addTerminalLogLine(c, e);
     c.eventLog = EventLog();
     c.eventLog.newest = 10;
     c.eventLog.oldest = 1;

@@ -70,6 +70,9 @@ bool addForeignSet(Controller& here, const Controller& there, const std::string&
         d.deviceId = newId;
         d.state = "unconfigured-good";
         d.foreign = true;
+        // Drives secured by a key this controller does not hold arrive locked.
+        if (!keyDigest.empty())
+            d.security |= DriveFdeCapable | DriveSecurityEnabled | DriveSecured | DriveLocked | DriveForeignKey;
         result.drives.push_back(d);
         renamed.push_back(std::make_pair(id, newId));
     }

@@ -2,6 +2,7 @@
 
 #include "HostState.h"
 
+#include <set>
 #include <utility>
 
 namespace emu {
@@ -92,7 +93,33 @@ bool snapshotsWithinBounds(Bound& bound, const std::string& path, const LogicalD
     return true;
 }
 
+// An array's record lists at most 32 members, each once; a member the controller lost is listed
+// as the missing drive's id and may be so more than once.
+const uint64_t kArrayMaxDrives = 32;
+const uint32_t kMissingMember = 0xFFFF;
+
+bool arraysPossible(Bound& bound, const std::string& path, const std::vector<ConfigArray>& arrays) {
+    for (size_t i = 0; i < arrays.size(); ++i) {
+        const std::vector<uint32_t>& members = arrays[i].drives;
+        const std::string at = path + "[" + std::to_string(i) + "].drives";
+        if (!bound.check(at, members.size(), kArrayMaxDrives))
+            return false;
+        std::set<uint32_t> seen;
+        for (uint32_t id : members) {
+            if (id != kMissingMember && !seen.insert(id).second) {
+                bound.why = at + ": device id " + std::to_string(id) + " is a member twice";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+std::string unusableStateText(const std::string& file, const std::string& why) {
+    return "emulated host state " + file + " is unusable: " + why;
+}
 
 bool withinRecordBounds(const Host& host, std::string& why) {
     Bound bound{why};
@@ -112,7 +139,14 @@ bool withinRecordBounds(const Host& host, std::string& why) {
                 !bound.check(at + ".sectorSize", d.sectorSize, kWordField) ||
                 !bound.check(at + ".keyId", d.keyId.size(), kKeyIdWidth) || !driveTextsFit(bound, at, d))
                 return false;
+            // A drive without an enclosure names its connector by index into the connector list.
+            if (d.enclosureId == kWordField && !controller.connectors.empty() &&
+                !bound.check(at + ".connector", d.connector, controller.connectors.size() - 1))
+                return false;
         }
+        if (!bound.check(path + ".limits.nvramKb", controller.limits.nvramKb, kWordField) ||
+            !bound.check(path + ".limits.flashMb", controller.limits.flashMb, kWordField))
+            return false;
         // A reconstruction's drives come from its 32-entry record; a logical drive has 8 spans.
         for (size_t i = 0; i < controller.operations.size(); ++i) {
             const ReconstructionPlan& plan = controller.operations[i].reconstruction;
@@ -130,6 +164,8 @@ bool withinRecordBounds(const Host& host, std::string& why) {
             !bound.check(path + ".missingLdPreservedCache", controller.missingLdPreservedCache.size(),
                          kPreservedCacheMapBits))
             return false;
+        if (!arraysPossible(bound, path + ".config.arrays", controller.config.arrays))
+            return false;
         for (size_t i = 0; i < controller.config.logicalDrives.size(); ++i)
             if (!snapshotsWithinBounds(bound, path + ".config.logicalDrives[" + std::to_string(i) + "]",
                                        controller.config.logicalDrives[i]))
@@ -140,7 +176,7 @@ bool withinRecordBounds(const Host& host, std::string& why) {
         for (size_t i = 0; i < controller.foreignConfigs.size(); ++i) {
             const Configuration& k = controller.foreignConfigs[i].config;
             const std::string at = path + ".foreignConfigs[" + std::to_string(i) + "].config";
-            if (!bound.check(at + ".arrays", k.arrays.size(), 128) ||
+            if (!bound.check(at + ".arrays", k.arrays.size(), 128) || !arraysPossible(bound, at + ".arrays", k.arrays) ||
                 !bound.check(at + ".logicalDrives", k.logicalDrives.size(), 64) ||
                 !bound.check(at + ".spares", k.spares.size(), 256))
                 return false;
@@ -150,6 +186,18 @@ bool withinRecordBounds(const Host& host, std::string& why) {
             why = path + ".battery." + battery;
             return false;
         }
+    }
+    for (size_t i = 0; i < host.faults.scsi.size(); ++i) {
+        const ScsiFault& f = host.faults.scsi[i];
+        const std::string at = "faults.scsi[" + std::to_string(i) + "]";
+        if (!bound.check(at + ".deviceId", f.deviceId, kWordField) ||
+            !bound.check(at + ".cdbOpcode", f.cdbOpcode, kByteField) ||
+            !bound.check(at + ".scsiStatus", f.scsiStatus, kByteField) ||
+            !bound.check(at + ".sense", f.sense.size(), kMaxSenseBytes))
+            return false;
+        for (size_t b = 0; b < f.sense.size(); ++b)
+            if (!bound.check(at + ".sense[" + std::to_string(b) + "]", f.sense[b], kByteField))
+                return false;
     }
     return hostCachingWithinBounds(host, why);
 }

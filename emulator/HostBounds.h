@@ -11,6 +11,9 @@
 
 namespace emu {
 
+// The refusal of the state in FILE: WHY names the field first.
+std::string unusableStateText(const std::string& file, const std::string& why);
+
 // False, with WHY naming the first value past its field, when HOST holds one.
 bool withinRecordBounds(const Host& host, std::string& why);
 // The same for the closed library's section.

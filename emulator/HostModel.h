@@ -107,6 +107,8 @@ struct ControllerLimits {
     uint32_t maxSscSizeGb = 512;
     uint32_t currentSscSizeGb = 0;
     uint32_t eccBucketCount = 0;
+    uint32_t nvramKb = 32;
+    uint32_t flashMb = 16;
     // Minimum (bits 0-3) and maximum (bits 4-15) drives per RAID level slot; the spanned levels
     // count the drives of all spans together (256: eight spans of 32).
     std::vector<uint32_t> driveCounts = {0x201, 0x202, 0x203, 0, 0x203, 0x1004, 0x1006, 0x1006, 0x203, 0x1004};
@@ -134,6 +136,8 @@ template <class Io> void describe(Io& io, ControllerLimits& r) {
     io.field("maxSscSizeGb", r.maxSscSizeGb);
     io.field("currentSscSizeGb", r.currentSscSizeGb);
     io.field("eccBucketCount", r.eccBucketCount);
+    io.field("nvramKb", r.nvramKb);
+    io.field("flashMb", r.flashMb);
     io.field("driveCounts", r.driveCounts);
 }
 
@@ -408,6 +412,16 @@ template <class Io> void describe(Io& io, DriveFirmwareDownload& r) {
     io.field("awaitingActivation", r.awaitingActivation);
 }
 
+// The bits of a drive's security byte.
+enum DriveSecurityBits : uint32_t {
+    DriveFdeCapable = 0x01,
+    DriveSecurityEnabled = 0x02,
+    DriveSecured = 0x04,
+    DriveLocked = 0x08,
+    DriveForeignKey = 0x10, // secured by a key this controller does not hold
+    DriveEkm = 0x20,
+};
+
 struct Drive {
     uint32_t deviceId = 0;
     uint32_t sequence = 1;
@@ -428,7 +442,7 @@ struct Drive {
     uint32_t predictiveFailures = 0;
     uint32_t powerState = 0;   // 0 spun up, 0xFF in transition, other values spun down
     bool foreign = false;      // carries another controller's configuration
-    uint32_t security = 0;     // bit 0 FDE capable, 1 enabled, 2 secured, 3 locked, 4 foreign key, 5 EKM
+    uint32_t security = 0;     // DriveSecurityBits
     uint32_t scsiType = 0;     // 0 disk, 1 tape
     uint32_t paths = 1;        // paths the drive record claims; path i has the SAS address sasAddress + i
     std::string fru;           // FRU number a "VYL-QTRN" drive answers in its INQUIRY data
@@ -447,6 +461,8 @@ struct Drive {
     // controller offers the query.
     uint32_t allowedOpsBlock = 0x10000;
     DriveFirmwareDownload download;
+    // The controller connector a drive without an enclosure hangs on (the connectors list).
+    uint32_t connector = 0;
 };
 // The blocks a drive offers: the raw size less the reserved area, coerced down to whole MiB.
 inline uint64_t nonCoercedBlocks(const Drive& d) { return d.rawBlocks > 0x10000 ? d.rawBlocks - 0x10000 : 0; }
@@ -486,6 +502,7 @@ template <class Io> void describe(Io& io, Drive& r) {
     io.field("bridge", r.bridge);
     io.field("allowedOpsBlock", r.allowedOpsBlock);
     io.field("download", r.download);
+    io.field("connector", r.connector);
 }
 
 // One entry of the battery's learn-mode list.
@@ -750,6 +767,19 @@ template <class Io> void describe(Io& io, Spare& r) {
     io.field("enclosureAffinity", r.enclosureAffinity);
 }
 
+// A hot spare that became a member in place of a lost one: the spare as it was, and the slot the
+// lost member held, where a new drive takes the data back.
+struct SpareTakeover {
+    Spare spare;
+    uint32_t enclosureId = 0xFFFF;
+    uint32_t slot = 0;
+};
+template <class Io> void describe(Io& io, SpareTakeover& r) {
+    io.field("spare", r.spare);
+    io.field("enclosureId", r.enclosureId);
+    io.field("slot", r.slot);
+}
+
 struct Configuration {
     std::vector<ConfigArray> arrays;
     std::vector<LogicalDrive> logicalDrives;
@@ -796,7 +826,7 @@ template <class Io> void describe(Io& io, Event& r) {
 const size_t kEventArgBytes = 96;
 
 // The landmarks of the event log, as sequence numbers; extraClaimed makes the event read claim
-// that many records more than it wrote.
+// that many records more than it wrote. The log keeps its newest SIZE events.
 struct EventLog {
     uint32_t newest = 0;
     uint32_t oldest = 0;
@@ -804,6 +834,7 @@ struct EventLog {
     uint32_t shutdown = 0;
     uint32_t boot = 0;
     uint32_t extraClaimed = 0;
+    uint32_t size = 512;
 };
 template <class Io> void describe(Io& io, EventLog& r) {
     io.field("newest", r.newest);
@@ -812,7 +843,23 @@ template <class Io> void describe(Io& io, EventLog& r) {
     io.field("shutdown", r.shutdown);
     io.field("boot", r.boot);
     io.field("extraClaimed", r.extraClaimed);
+    io.field("size", r.size);
 }
+
+// The rising runs of the event list's sequence numbers (where each starts), as the event read
+// found them. It belongs to one Controller object: a copy or an assignment starts without it, and
+// a list that moved, changed length or changed ends is looked at afresh. The firmware appends to
+// its log and drops from its front; it never renumbers an event in place.
+struct EventOrder {
+    EventOrder() {}
+    EventOrder(const EventOrder&) {}
+    EventOrder& operator=(const EventOrder&) { return *this; }
+    const void* list = nullptr;
+    size_t length = 0;
+    uint32_t first = 0;
+    uint32_t last = 0;
+    std::vector<size_t> runStarts;
+};
 
 // The advanced event capture's settings; segments are the 32 KB segments captured.
 struct EventCapture {
@@ -1013,16 +1060,12 @@ inline std::vector<Phy> defaultPhys() {
     return phys;
 }
 
-// What the firmware's terminal log holds on a board that has run a while: a few kilobytes, so
-// that it is read in several chunks.
+// The firmware's boot trace on a board that has run a while: a few kilobytes, so that the terminal
+// log is read in several chunks. The log's event lines follow it.
 inline std::string defaultTerminalLog() {
     static const char* const kLines[] = {
         "Firmware initializing...",
         "ChipRev: B1  BoardRev: 03  Memory: 1024MB",
-        "EVT#00012-T0: Controller powered up",
-        "EVT#00013-T0: Battery present",
-        "DEV_ADDED: enclosure 252 slot 0..9",
-        "EVT#00027-T1: PD 08(e0xfc/s0) Path 5000c50012a4b100 reset (Type 03)",
         "Patrol Read: next start in 168 hours",
     };
     std::string log;
@@ -1312,6 +1355,7 @@ struct Controller {
     Configuration config;
     std::vector<Event> events;
     EventLog eventLog;
+    EventOrder eventOrder; // not kept in the state file
     EventCapture eventCapture;
     DpmConfig dpm;
     PerfMonitor perfMonitor;
@@ -1342,6 +1386,8 @@ struct Controller {
     KeyStore keyStore;
     std::vector<ForeignConfig> foreignConfigs;
     std::vector<LdMirror> mirrors;
+    // Hot spares that took the place of a lost member, kept until the data copies back.
+    std::vector<SpareTakeover> spareTakeovers;
 };
 template <class Io> void describe(Io& io, Controller& r) {
     io.field("hostNumber", r.hostNumber);
@@ -1382,6 +1428,7 @@ template <class Io> void describe(Io& io, Controller& r) {
     io.field("keyStore", r.keyStore);
     io.field("foreignConfigs", r.foreignConfigs);
     io.field("mirrors", r.mirrors);
+    io.field("spareTakeovers", r.spareTakeovers);
 }
 
 struct DriverInfo {
@@ -1405,10 +1452,17 @@ template <class Io> void describe(Io& io, DriverInfo& r) {
 struct Clock {
     uint64_t bootEpoch = 1767225600; // 2026-01-01 00:00:00 UTC
     uint64_t seconds = 0;            // since boot
+    // Virtual seconds per wall second; 0 jumps: a sleep moves the clock on and returns at once,
+    // and the clock stands still between runs. With a pace the clock follows the wall clock from
+    // wallAnchorMs (wall milliseconds since the epoch at which it showed SECONDS).
+    uint32_t pace = 0;
+    uint64_t wallAnchorMs = 0;
 };
 template <class Io> void describe(Io& io, Clock& r) {
     io.field("bootEpoch", r.bootEpoch);
     io.field("seconds", r.seconds);
+    io.field("pace", r.pace);
+    io.field("wallAnchorMs", r.wallAnchorMs);
 }
 
 // A character node the product made with mknod; its sandbox file stands for it.
@@ -1442,15 +1496,38 @@ template <class Io> void describe(Io& io, StatusFault& r) {
     io.field("after", r.after);
 }
 
+// A pass-through to one device that its device answers with a SCSI status and sense data instead
+// of running it: the next COUNT commands whose operation code (the CDB's first byte) is CDBOPCODE.
+struct ScsiFault {
+    uint32_t deviceId = 0;
+    uint32_t cdbOpcode = 0;
+    uint32_t scsiStatus = 2;   // CHECK CONDITION
+    std::vector<uint32_t> sense = {0x70, 0, 0x03, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x11, 0}; // unrecovered read error
+    int32_t host = -1;
+    int32_t count = 1;
+};
+template <class Io> void describe(Io& io, ScsiFault& r) {
+    io.field("deviceId", r.deviceId);
+    io.field("cdbOpcode", r.cdbOpcode);
+    io.field("scsiStatus", r.scsiStatus);
+    io.field("sense", r.sense);
+    io.field("host", r.host);
+    io.field("count", r.count);
+}
+// Sense data a device returns: fixed or descriptor format, at most 252 bytes.
+const size_t kMaxSenseBytes = 252;
+
 struct Faults {
     int32_t driverFailures = 0; // the next N driver calls fail with errno driverErrno (<0: all)
     int32_t driverErrno = 5;    // EIO
     std::vector<StatusFault> statuses;
+    std::vector<ScsiFault> scsi;
 };
 template <class Io> void describe(Io& io, Faults& r) {
     io.field("driverFailures", r.driverFailures);
     io.field("driverErrno", r.driverErrno);
     io.field("statuses", r.statuses);
+    io.field("scsi", r.scsi);
 }
 
 // What the host's own /proc files tell the reports.
@@ -1469,6 +1546,9 @@ template <class Io> void describe(Io& io, HostFacts& r) {
 
 struct Host {
     uint32_t formatVersion = 1;
+    // The host's own identity: the world-wide names and serial numbers of its drives are made from
+    // it, so drives of two hosts never share them.
+    uint32_t hostId = 0;
     std::string kernelRelease = "6.1.0-28-686-pae";
     DriverInfo driver;
     Clock clock;
@@ -1482,6 +1562,7 @@ struct Host {
 };
 template <class Io> void describe(Io& io, Host& r) {
     io.field("formatVersion", r.formatVersion);
+    io.field("hostId", r.hostId);
     io.field("kernelRelease", r.kernelRelease);
     io.field("driver", r.driver);
     io.field("clock", r.clock);

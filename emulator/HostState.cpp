@@ -1,9 +1,12 @@
 #include "HostState.h"
 
 #include "HostBounds.h"
+#include "JsonTape.h"
+#include "StateText.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -36,19 +39,89 @@ struct FieldPath {
     }
 };
 
+// A text as a JSON string, escaped as the JSON library escapes it: the short escapes, \\u00xx
+// for the other control characters, everything else as it is.
+void appendJsonText(std::string& out, const std::string& text) {
+    static const char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 0x80) {
+            // A byte that starts no UTF-8 sequence is written as the character of its value, so
+            // the file stays JSON that the next run can read.
+            const size_t n = utf8SequenceLength(text, i);
+            if (n == 0) {
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+            } else {
+                out.append(text, i, n);
+                i += n - 1;
+            }
+            continue;
+        }
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+}
+
+// A text of the state: itself when it is UTF-8, else an object of its bytes (JSON carries no
+// others), laid out as the library lays out an object.
+void appendStateText(std::string& out, size_t depth, const std::string& text) {
+    if (isUtf8(text)) {
+        appendJsonText(out, text);
+        return;
+    }
+    out += "{\n";
+    out.append(depth + 1, ' ');
+    appendJsonText(out, kTextBytesKey);
+    out += ": ";
+    appendJsonText(out, bytesToHex(text));
+    out += '\n';
+    out.append(depth, ' ');
+    out += '}';
+}
+
+// The same form as a JSON value, for the values that `set` is given.
+Json textToJson(const std::string& text) {
+    if (isUtf8(text))
+        return text;
+    Json o = Json::object();
+    o[kTextBytesKey] = bytesToHex(text);
+    return o;
+}
+
 // Reads a record from JSON through its describe() list; stops at the first bad field.
 class Reader {
 public:
-    Reader(const Json& j, const FieldPath* path, std::string& error) : j_(j), path_(path), error_(error) {}
+    Reader(const JsonTape& tape, size_t object, const FieldPath* path, std::string& error)
+        : tape_(tape), object_(object), path_(path), error_(error) {}
 
     template <class T> void field(const char* name, T& value) {
         if (!error_.empty())
             return;
-        Json::const_iterator found = j_.find(name);
-        if (found == j_.end())
+        const size_t found = tape_.member(object_, name);
+        if (found == JsonTape::npos)
             return;
         const FieldPath path = {path_, name, 0};
-        read(*found, path, value);
+        read(found, path, value);
     }
 
 private:
@@ -56,15 +129,16 @@ private:
         if (error_.empty())
             error_ = path.text() + ": " + what;
     }
-    bool readUnsigned(const Json& v, const FieldPath& path, uint64_t max, uint64_t& out) {
-        if (v.is_number_unsigned()) {
-            out = v.get<uint64_t>();
-        } else if (v.is_number_integer()) {
+    JsonTape::Kind kind(size_t v) const { return tape_.at(v).kind; }
+    bool readUnsigned(size_t v, const FieldPath& path, uint64_t max, uint64_t& out) {
+        if (kind(v) == JsonTape::Unsigned) {
+            out = tape_.at(v).bits;
+        } else if (kind(v) == JsonTape::Signed) {
             fail(path, "expected a number that is not negative");
             return false;
-        } else if (v.is_string()) {
+        } else if (kind(v) == JsonTape::Text) {
             // Opcodes and bit fields read best in hexadecimal.
-            const std::string& s = v.get_ref<const std::string&>();
+            const std::string s = tape_.text(v);
             char* end = nullptr;
             errno = 0;
             out = strtoull(s.c_str(), &end, 0);
@@ -82,97 +156,154 @@ private:
         }
         return true;
     }
-    void read(const Json& v, const FieldPath& path, uint32_t& out) {
+    // A whole number of either sign; one past INT64_MAX is out of range, not a negative number.
+    bool readWhole(size_t v, const FieldPath& path, int64_t min, int64_t max, int64_t& out) {
+        const JsonTape::Value& value = tape_.at(v);
+        if (value.kind != JsonTape::Unsigned && value.kind != JsonTape::Signed) {
+            fail(path, "expected a whole number");
+            return false;
+        }
+        const bool fits = value.kind == JsonTape::Signed ? static_cast<int64_t>(value.bits) >= min
+                                                         : value.bits <= static_cast<uint64_t>(max);
+        out = static_cast<int64_t>(value.bits);
+        if (!fits || out > max) {
+            fail(path, "number out of range");
+            return false;
+        }
+        return true;
+    }
+    void read(size_t v, const FieldPath& path, uint32_t& out) {
         uint64_t n;
         if (readUnsigned(v, path, UINT32_MAX, n))
             out = static_cast<uint32_t>(n);
     }
-    void read(const Json& v, const FieldPath& path, uint64_t& out) {
+    void read(size_t v, const FieldPath& path, uint64_t& out) {
         uint64_t n;
         if (readUnsigned(v, path, UINT64_MAX, n))
             out = n;
     }
-    void read(const Json& v, const FieldPath& path, int32_t& out) {
-        if (!v.is_number_integer()) {
-            fail(path, "expected a whole number");
-            return;
-        }
-        int64_t n = v.get<int64_t>();
-        if (n < INT32_MIN || n > INT32_MAX)
-            fail(path, "number out of range");
-        else
+    void read(size_t v, const FieldPath& path, int32_t& out) {
+        int64_t n;
+        if (readWhole(v, path, INT32_MIN, INT32_MAX, n))
             out = static_cast<int32_t>(n);
     }
-    void read(const Json& v, const FieldPath& path, int64_t& out) {
-        if (!v.is_number_integer())
-            fail(path, "expected a whole number");
-        else
-            out = v.get<int64_t>();
+    void read(size_t v, const FieldPath& path, int64_t& out) {
+        int64_t n;
+        if (readWhole(v, path, INT64_MIN, INT64_MAX, n))
+            out = n;
     }
-    void read(const Json& v, const FieldPath& path, bool& out) {
-        if (!v.is_boolean())
+    void read(size_t v, const FieldPath& path, bool& out) {
+        if (kind(v) != JsonTape::True && kind(v) != JsonTape::False)
             fail(path, "expected true or false");
         else
-            out = v.get<bool>();
+            out = kind(v) == JsonTape::True;
     }
-    void read(const Json& v, const FieldPath& path, std::string& out) {
-        if (!v.is_string())
+    void read(size_t v, const FieldPath& path, std::string& out) {
+        if (kind(v) == JsonTape::Text) {
+            out = tape_.text(v);
+            return;
+        }
+        size_t bytes = kind(v) == JsonTape::Object ? tape_.member(v, kTextBytesKey) : JsonTape::npos;
+        if (bytes == JsonTape::npos || kind(bytes) != JsonTape::Text || !hexToBytes(tape_.text(bytes), out))
             fail(path, "expected a text");
-        else
-            out = v.get<std::string>();
     }
-    template <class T> void read(const Json& v, const FieldPath& path, std::vector<T>& out) {
-        if (!v.is_array()) {
+    template <class T> void read(size_t v, const FieldPath& path, std::vector<T>& out) {
+        if (kind(v) != JsonTape::List) {
             fail(path, "expected a list");
             return;
         }
-        std::vector<T> items(v.size());
-        for (size_t i = 0; i < v.size() && error_.empty(); ++i) {
+        std::vector<T> items(tape_.items(v));
+        size_t i = 0;
+        for (size_t item = tape_.firstItem(v); item != JsonTape::npos && error_.empty();
+             item = tape_.nextItem(v, item), ++i) {
             const FieldPath place = {&path, nullptr, i};
-            read(v[i], place, items[i]);
+            read(item, place, items[i]);
         }
         if (error_.empty())
             out.swap(items);
     }
-    template <class T> void read(const Json& v, const FieldPath& path, T& record) {
-        if (!v.is_object()) {
+    template <class T> void read(size_t v, const FieldPath& path, T& record) {
+        if (kind(v) != JsonTape::Object) {
             fail(path, "expected an object");
             return;
         }
-        Reader inner(v, &path, error_);
+        Reader inner(tape_, v, &path, error_);
         describe(inner, record);
     }
 
-    const Json& j_;
+    const JsonTape& tape_;
+    size_t object_;
     const FieldPath* path_;
     std::string& error_;
 };
 
+// Writes a record as JSON through its describe() list straight into one text, in the layout of
+// the JSON library's one-space indented form (members in name order), so a state written here and
+// one written by the library read the same. No tree is built: a large host's save is mostly
+// the time it takes to build one.
 class Writer {
 public:
-    explicit Writer(Json& j) : j_(j) {}
-    template <class T> void field(const char* name, const T& value) { j_[name] = toJson(value); }
+    template <class T> void field(const char* name, const T& value) { fields_.push_back(Field{name, &value, &put<T>}); }
+
+    static void record(std::string& out, size_t depth, const void* value, void (*describeInto)(Writer&, const void*)) {
+        Writer w;
+        describeInto(w, value);
+        std::sort(w.fields_.begin(), w.fields_.end(),
+                  [](const Field& a, const Field& b) { return strcmp(a.name, b.name) < 0; });
+        if (w.fields_.empty()) {
+            out += "{}";
+            return;
+        }
+        out += "{\n";
+        for (size_t i = 0; i < w.fields_.size(); ++i) {
+            out.append(depth + 1, ' ');
+            appendJsonText(out, w.fields_[i].name);
+            out += ": ";
+            w.fields_[i].put(out, depth + 1, w.fields_[i].value);
+            out += i + 1 < w.fields_.size() ? ",\n" : "\n";
+        }
+        out.append(depth, ' ');
+        out += '}';
+    }
+    template <class T> static void put(std::string& out, size_t depth, const void* value) {
+        putValue(out, depth, *static_cast<const T*>(value));
+    }
 
 private:
-    static Json toJson(uint32_t v) { return v; }
-    static Json toJson(uint64_t v) { return v; }
-    static Json toJson(int32_t v) { return v; }
-    static Json toJson(int64_t v) { return v; }
-    static Json toJson(bool v) { return v; }
-    static Json toJson(const std::string& v) { return v; }
-    template <class T> static Json toJson(const std::vector<T>& v) {
-        Json a = Json::array();
-        for (const T& item : v)
-            a.push_back(toJson(item));
-        return a;
+    struct Field {
+        const char* name;
+        const void* value;
+        void (*put)(std::string&, size_t, const void*);
+    };
+
+    static void putValue(std::string& out, size_t, uint32_t v) { out += std::to_string(v); }
+    static void putValue(std::string& out, size_t, uint64_t v) { out += std::to_string(v); }
+    static void putValue(std::string& out, size_t, int32_t v) { out += std::to_string(v); }
+    static void putValue(std::string& out, size_t, int64_t v) { out += std::to_string(v); }
+    static void putValue(std::string& out, size_t, bool v) { out += v ? "true" : "false"; }
+    static void putValue(std::string& out, size_t depth, const std::string& v) { appendStateText(out, depth, v); }
+    template <class T> static void putValue(std::string& out, size_t depth, const std::vector<T>& v) {
+        if (v.empty()) {
+            out += "[]";
+            return;
+        }
+        out += "[\n";
+        for (size_t i = 0; i < v.size(); ++i) {
+            out.append(depth + 1, ' ');
+            putValue(out, depth + 1, v[i]);
+            out += i + 1 < v.size() ? ",\n" : "\n";
+        }
+        out.append(depth, ' ');
+        out += ']';
     }
-    template <class T> static Json toJson(const T& record) {
-        Json o = Json::object();
-        Writer w(o);
-        describe(w, const_cast<T&>(record));
-        return o;
+    template <class T> static void putValue(std::string& out, size_t depth, const T& value) {
+        record(out, depth, &value, &describeRecord<T>);
     }
-    Json& j_;
+    template <class T> static void describeRecord(Writer& w, const void* value) {
+        describe(w, *const_cast<T*>(static_cast<const T*>(value)));
+    }
+
+    std::vector<Field> fields_;
 };
 
 std::string errnoText(const std::string& what, const std::string& file) {
@@ -202,27 +333,26 @@ std::string dirOf(const std::string& file) {
 } // namespace
 
 std::string hostToJson(const Host& host) {
-    Json j = Json::object();
-    Writer w(j);
-    describe(w, const_cast<Host&>(host));
-    return j.dump(1) + "\n";
+    std::string text;
+    Writer::put<Host>(text, 0, &host);
+    text += '\n';
+    return text;
 }
 
 bool parseHost(const std::string& text, Host& host, std::string& error) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = std::string("not valid JSON (") + e.what() + ")";
+    JsonTape tape;
+    std::string why;
+    if (!tape.parse(text, why)) {
+        error = "not valid JSON (" + why + ")";
         return false;
     }
-    if (!j.is_object()) {
+    if (tape.at(0).kind != JsonTape::Object) {
         error = "the top level is not an object";
         return false;
     }
     Host parsed;
     std::string fieldError;
-    Reader r(j, nullptr, fieldError);
+    Reader r(tape, 0, nullptr, fieldError);
     describe(r, parsed);
     if (!fieldError.empty()) {
         error = fieldError;
@@ -236,7 +366,7 @@ bool parseHost(const std::string& text, Host& host, std::string& error) {
     }
     if (!withinRecordBounds(parsed, error))
         return false;
-    host = parsed;
+    host = std::move(parsed);
     return true;
 }
 
@@ -265,7 +395,7 @@ bool loadHost(const std::string& file, Host& host, bool& existed, std::string& e
     }
     std::string why;
     if (!parseHost(text, host, why)) {
-        error = "emulated host state " + file + " is unusable: " + why;
+        error = unusableStateText(file, why);
         return false;
     }
     return true;
@@ -437,7 +567,7 @@ bool changeFields(Host& host, const std::vector<std::pair<std::string, std::stri
         try {
             *v = Json::parse(pair.second);
         } catch (const Json::parse_error&) {
-            *v = pair.second;
+            *v = textToJson(pair.second);
         }
         paths += (paths.empty() ? "" : ", ") + pair.first;
     }
@@ -450,7 +580,26 @@ bool changeFields(Host& host, const std::vector<std::pair<std::string, std::stri
     return true;
 }
 
-void populateController(Controller& c, unsigned index, unsigned nEnclosures, unsigned nDrives) {
+namespace {
+// Base-36 digits of N, WIDTH of them (the lowest), as serial numbers are spelled.
+std::string base36(uint32_t n, size_t width) {
+    static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string text(width, '0');
+    for (size_t i = width; i > 0; --i, n /= 36)
+        text[i - 1] = kDigits[n % 36];
+    return text;
+}
+// A drive's world-wide name: NAA 5 and the emulated maker's id above the host's identity (20
+// bits), the controller (5), the drive (8) and room for four paths (2).
+const uint64_t kDriveWwnBase = 0x5000EEE000000000ULL;
+const unsigned kWwnHostShift = 15, kWwnControllerShift = 10, kWwnDriveShift = 2;
+const uint32_t kWwnHostMask = 0xFFFFF, kWwnControllerMask = 0x1F;
+// Serial numbers: "Z", three characters of the host's identity, four of the drive's place.
+const uint32_t kSerialHostSpan = 36 * 36 * 36;
+const unsigned kMaxDrivesPerController = 240;
+} // namespace
+
+void populateController(Controller& c, unsigned index, unsigned nEnclosures, unsigned nDrives, uint32_t hostId) {
     char text[64];
     snprintf(text, sizeof text, "SV%08u", 52000001u + index);
     c.identity.serialNumber = text;
@@ -463,7 +612,9 @@ void populateController(Controller& c, unsigned index, unsigned nEnclosures, uns
         Enclosure enc;
         enc.deviceId = kFirstEnclosureId + e;
         enc.connector = e;
-        enc.slots = 12;
+        // Twelve slots at least; a larger share of drives gets a slot for each.
+        const unsigned share = (nDrives + nEnclosures - 1) / nEnclosures;
+        enc.slots = share > 12 ? share : 12;
         // Serial numbers fill the eight characters of the INQUIRY data's field, no more.
         snprintf(text, sizeof text, "NE%02u%04u", index % 100, e + 1);
         enc.serial = text;
@@ -495,9 +646,10 @@ void populateController(Controller& c, unsigned index, unsigned nEnclosures, uns
         drv.vendor = k.vendor;
         drv.model = k.model;
         drv.firmware = k.firmware;
-        snprintf(text, sizeof text, "Z%02u%05u", index % 100, (4711 + d * 7) % 100000);
-        drv.serial = text;
-        drv.sasAddress = 0x5000EEEE00A10000ULL + (static_cast<uint64_t>(index) << 12) + d * 4;
+        drv.serial = "Z" + base36(hostId % kSerialHostSpan, 3) + base36(index * kMaxDrivesPerController + d, 4);
+        drv.sasAddress = kDriveWwnBase | (static_cast<uint64_t>(hostId & kWwnHostMask) << kWwnHostShift) |
+                         (static_cast<uint64_t>(index & kWwnControllerMask) << kWwnControllerShift) |
+                         (static_cast<uint64_t>(d) << kWwnDriveShift);
         drv.temperature = 28 + d % 7;
         c.drives.push_back(drv);
     }

@@ -73,13 +73,16 @@ private:
 // (SAS and SATA, hard disks and SSDs, two sizes), a battery and no logical drive.
 Host defaultHost();
 
-// Fills a controller with the usual identity and NDRIVES drives in NENCLOSURES enclosures.
-// INDEX keeps serial numbers and addresses of several controllers apart.
-void populateController(Controller& c, unsigned index, unsigned nEnclosures, unsigned nDrives);
+// Fills a controller with the usual identity and NDRIVES drives in NENCLOSURES enclosures, each
+// enclosure with slots enough for its share. INDEX keeps serial numbers and addresses of several
+// controllers apart; HOSTID, the host's own identity, those of drives of different hosts.
+void populateController(Controller& c, unsigned index, unsigned nEnclosures, unsigned nDrives, uint32_t hostId = 0);
 
 // The event log a new controller starts with: a few events of several classes and argument
 // types, some of them since the last boot.
 void addDefaultEventLog(Controller& c);
+// The terminal log's line for event E, added at its end (the log keeps its newest 32 KB).
+void addTerminalLogLine(Controller& c, const Event& e);
 // False (with ERROR naming the field) when an event or drive-statistics list of the state holds
 // more than the firmware record that carries it.
 bool eventAndStatisticsFit(const Host& host, std::string& error);

@@ -124,8 +124,11 @@ AdpPropertyPo::AdpPropertyPo(uint16_t commandId, uint16_t propertyId, int32_t va
 
 ParsedObject* AdpPropertyPo::clone() const
 {
-    return new AdpPropertyPo(getCommandId(), propertyId_, value_, maxFlushLines_, secondValue_,
-                             maxPdLatencyMs_, getAdapter());
+    AdpPropertyPo* copy = new AdpPropertyPo(getCommandId(), propertyId_, value_, maxFlushLines_,
+                                            secondValue_, maxPdLatencyMs_, getAdapter());
+    if (copy != nullptr)
+        copy->setTuningGiven(tuningGiven_);
+    return copy;
 }
 
 ParsedObject* AdpBiosParsedObject::clone() const

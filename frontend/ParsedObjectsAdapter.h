@@ -257,6 +257,12 @@ public:
     uint8_t getMaxFlushLines() const { return maxFlushLines_; }
     int32_t getSecondValue() const { return secondValue_; }
     uint8_t getMaxPdLatencyMs() const { return maxPdLatencyMs_; }
+    // Which tuning value of PERFMODE was typed: 255 is a value a user can type, so it cannot
+    // also stand for "not given".
+    enum : uint8_t { kOrderedIosGiven = 1, kLatencyGiven = 2 };
+    void setTuningGiven(uint8_t given) { tuningGiven_ = given; }
+    bool isOrderedIosGiven() const { return (tuningGiven_ & kOrderedIosGiven) != 0; }
+    bool isLatencyGiven() const { return (tuningGiven_ & kLatencyGiven) != 0; }
 
 private:
     uint16_t propertyId_;
@@ -264,6 +270,7 @@ private:
     uint8_t maxFlushLines_;
     int32_t secondValue_;
     uint8_t maxPdLatencyMs_;
+    uint8_t tuningGiven_ = 0;
 };
 
 class AdpBiosParsedObject : public ParsedObject {

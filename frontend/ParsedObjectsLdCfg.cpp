@@ -212,7 +212,7 @@ ParsedObject* CfgSaveRestorePo::clone() const
 
 ParsedObject* ForeignCfgParsedObject::clone() const
 {
-    return new ForeignCfgParsedObject(getCommandId(), operation_, index_, securityKey_, keyKind,
+    return new ForeignCfgParsedObject(getCommandId(), operation_, index_, indexGiven_, securityKey_, keyKind,
                                       getAdapter());
 }
 

@@ -323,15 +323,17 @@ private:
 // only, never formatted for output, and overwritten when the object goes.
 class ForeignCfgParsedObject : public ParsedObject {
 public:
-    ForeignCfgParsedObject(uint16_t commandId, uint16_t operation, uint8_t index,
+    ForeignCfgParsedObject(uint16_t commandId, uint16_t operation, uint8_t index, bool indexGiven,
                            const string& securityKey, uint8_t keyKind, uint8_t adapter)
         : ParsedObject(commandId, adapter), keyKind(keyKind), operation_(operation), index_(index),
-          securityKey_(securityKey) {}
+          indexGiven_(indexGiven), securityKey_(securityKey) {}
     ParsedObject* clone() const override;
     ~ForeignCfgParsedObject() override;
 
     uint16_t getOperation() const { return operation_; }
     uint8_t getIndex() const { return index_; }
+    // A typed 255 names configuration 255, not every configuration.
+    bool isIndexGiven() const { return indexGiven_; }
     string getSecurityKey() const { return securityKey_; }
 
     uint8_t keyKind; // 1 passphrase, 2 security key, 0 none
@@ -339,6 +341,7 @@ public:
 private:
     uint16_t operation_;
     uint8_t index_;
+    bool indexGiven_;
     string securityKey_;
 };
 

@@ -16,13 +16,11 @@ public:
     // Null for null data; otherwise a new adapter that owns the data.
     static RaidElement* create(RaidElementData* data, Controller* controller);
 
-#define ADAPTER_OP(R, NAME, PARAMS, ARGS, FAIL) \
+#define ADAPTER_OP(R, NAME, PARAMS, ARGS) \
     R NAME PARAMS { return adapterData_->NAME ARGS; }
-#define ADAPTER_OP_PENDING ADAPTER_OP
-#define ADAPTER_DATA_OP(R, NAME, PARAMS, ARGS, FAIL)
+#define ADAPTER_DATA_OP(R, NAME, PARAMS, ARGS)
 #include "AdapterOps.def"
 #undef ADAPTER_OP
-#undef ADAPTER_OP_PENDING
 #undef ADAPTER_DATA_OP
 
     // The boot virtual disk named by the BIOS data, among the manager's virtual disks; 0 with OUT

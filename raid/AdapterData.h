@@ -16,12 +16,10 @@ class AdapterData : public RaidElementData {
 public:
     AdapterData(Controller* controller, RaidElementId* id) : RaidElementData(controller, id) {}
 
-#define ADAPTER_OP(R, NAME, PARAMS, ARGS, FAIL) virtual R NAME PARAMS = 0;
-#define ADAPTER_OP_PENDING ADAPTER_OP
+#define ADAPTER_OP(R, NAME, PARAMS, ARGS) virtual R NAME PARAMS = 0;
 #define ADAPTER_DATA_OP ADAPTER_OP
 #include "AdapterOps.def"
 #undef ADAPTER_OP
-#undef ADAPTER_OP_PENDING
 #undef ADAPTER_DATA_OP
 };
 

@@ -182,15 +182,7 @@ int AdapterDataTgo::saveProperties() { return save(kProperties); }
 int AdapterDataTgo::loadBiosData() { return load(kBiosData); }
 int AdapterDataTgo::loadMuxConnectorModes() { return load(kMuxModes); }
 
-int AdapterDataTgo::loadPhyInfo() {
-    // A failed read keeps the zeroed block: only the first query reports the failure.
-    if (phyInfo_)
-        return 0;
-    phyInfo_ = newZeroed(phys::Size);
-    if (!phyInfo_)
-        return -1;
-    return send(getController(), OpPhyInfo, 0, phyInfo_, phys::Size);
-}
+int AdapterDataTgo::loadPhyInfo() { return load(kPhyInfo); }
 
 // Field access over the cached records. Getters write only after a successful load; setters
 // change the cache and mark it dirty only after a successful load.

@@ -14,12 +14,10 @@ public:
     ~AdapterDataTgo() override;
     string print() override { return string(""); }
 
-#define ADAPTER_OP(R, NAME, PARAMS, ARGS, FAIL) R NAME PARAMS override;
-#define ADAPTER_OP_PENDING ADAPTER_OP
+#define ADAPTER_OP(R, NAME, PARAMS, ARGS) R NAME PARAMS override;
 #define ADAPTER_DATA_OP ADAPTER_OP
 #include "AdapterOps.def"
 #undef ADAPTER_OP
-#undef ADAPTER_OP_PENDING
 #undef ADAPTER_DATA_OP
 
     int loadControllerInfo();

@@ -17,12 +17,10 @@ public:
     virtual string printStateAndSize() = 0;
     virtual string printSecurityAndLink() = 0;
 
-#define PD_OP(RF, RD, FNAME, DNAME, PARAMS, ARGS, FAIL) virtual RD DNAME PARAMS = 0;
-#define PD_OP_PENDING PD_OP
+#define PD_OP(RF, RD, FNAME, DNAME, PARAMS, ARGS) virtual RD DNAME PARAMS = 0;
 #define PD_OP_NARROW(FNAME, DNAME) virtual int DNAME(uint16_t* out) = 0;
 #include "PdOps.def"
 #undef PD_OP
-#undef PD_OP_PENDING
 #undef PD_OP_NARROW
 };
 

@@ -24,9 +24,6 @@ template <class T> T readLe(const uint8_t* record, uint32_t offset) {
     return static_cast<T>(v);
 }
 
-// Drive operations whose firmware side is not built yet answer "not served".
-template <class... T> void unused(const T&...) {}
-
 // A drive names its enclosure by device id, and the enclosure's answers are asked of that drive.
 // Records that name each other in a ring would pass the question round for ever; a real chain
 // is a drive, then its enclosure device, so a few hops are plenty.
@@ -128,15 +125,6 @@ int PdDataTgo::blockBit(int bitNumber, uint8_t* out) {
     *out = supported ? static_cast<uint8_t>((allowedOps_ >> bitNumber) & 1) : 1;
     return 0;
 }
-
-#define PD_OP(RF, RD, FNAME, DNAME, PARAMS, ARGS, FAIL)
-#define PD_OP_NARROW(FNAME, DNAME)
-#define PD_OP_PENDING(RF, RD, FNAME, DNAME, PARAMS, ARGS, FAIL) \
-    RD PdDataTgo::DNAME PARAMS { unused ARGS; return FAIL; }
-#include "PdOps.def"
-#undef PD_OP
-#undef PD_OP_NARROW
-#undef PD_OP_PENDING
 
 int PdDataTgo::getEnclosureIndex(uint8_t* out) { return field(pdrec::EnclosureIndex, out); }
 int PdDataTgo::getEnclosureDeviceId(uint16_t* out) { return field(pdrec::EnclosureDeviceId, out); }

@@ -18,12 +18,10 @@ public:
     string printStateAndSize() override;
     string printSecurityAndLink() override;
 
-#define PD_OP(RF, RD, FNAME, DNAME, PARAMS, ARGS, FAIL) RD DNAME PARAMS override;
-#define PD_OP_PENDING PD_OP
+#define PD_OP(RF, RD, FNAME, DNAME, PARAMS, ARGS) RD DNAME PARAMS override;
 #define PD_OP_NARROW(FNAME, DNAME) int DNAME(uint16_t* out) override;
 #include "PdOps.def"
 #undef PD_OP
-#undef PD_OP_PENDING
 #undef PD_OP_NARROW
 
     int loadRecord();

@@ -27,9 +27,8 @@ public:
     // The spare element of a hot-spare drive; null for any other drive.
     Spare* getSpare() const { return spare_; }
 
-#define PD_OP(RF, RD, FNAME, DNAME, PARAMS, ARGS, FAIL) \
+#define PD_OP(RF, RD, FNAME, DNAME, PARAMS, ARGS) \
     RF FNAME PARAMS { return pdData_->DNAME ARGS; }
-#define PD_OP_PENDING PD_OP
 #define PD_OP_NARROW(FNAME, DNAME)                                                                \
     int FNAME(uint8_t* out) {                                                                     \
         uint16_t wide = 0;                                                                        \
@@ -40,7 +39,6 @@ public:
     }
 #include "PdOps.def"
 #undef PD_OP
-#undef PD_OP_PENDING
 #undef PD_OP_NARROW
 
     // Null for null data; otherwise a new element that owns the data.

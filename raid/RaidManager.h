@@ -246,6 +246,10 @@ public:
     // A configuration of its own parsed from a blob of LENGTH bytes (such as a split mirror's),
     // the cached configuration left as it is; the caller deletes it.
     virtual int parseConfigBuffer(uint8_t* blob, uint32_t length, RmCfg** out) = 0;
+    // Puts CONFIG in the place of the cached configuration and returns the one it held; the
+    // caller puts that one back before CONFIG goes. While it is in place, everything the model
+    // answers from its configuration (a drive's position among others) comes from CONFIG.
+    virtual RmCfg* exchangeConfig(RmCfg* config) = 0;
     virtual int getVdDrives(PdList* drives, uint8_t targetId) = 0;
 
     virtual ~RaidManager();

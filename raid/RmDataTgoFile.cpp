@@ -205,7 +205,7 @@ int RmDataTgo::saveConfiguration(const char* fileName) {
     }
     bool written = io->write(properties, sizeof properties, 1, file) == 1;
     // A buffered write shows its failure only when the file is closed.
-    bool closed = io->close(file) == 0;
+    bool closed = io->closeWritten(file) == 0;
     return written && closed ? 0 : -1;
 }
 

@@ -640,6 +640,12 @@ int SnapShotRaidManager::getLastFirmwareStatus() {
     return isPendingFirmwareStatus(status) ? static_cast<int>(status & 0xFF) : 0;
 }
 
+RmCfg* SnapShotRaidManager::exchangeConfig(RmCfg* config) {
+    RmCfg* previous = config_;
+    config_ = config;
+    return previous;
+}
+
 int SnapShotRaidManager::loadConfigFromBuffer(uint8_t* blob, uint32_t length) {
     RmCfg* parsed = nullptr;
     int status = getData()->parseConfig(blob, length, &parsed);

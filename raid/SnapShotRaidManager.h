@@ -89,6 +89,7 @@ public:
     int parseConfigBuffer(uint8_t* blob, uint32_t length, RmCfg** out) override {
         return getData()->parseConfig(blob, length, out);
     }
+    RmCfg* exchangeConfig(RmCfg* config) override;
     int getVdDrives(PdList* drives, uint8_t targetId) override { return getData()->getVdDrives(drives, targetId); }
     int getSscdCount(uint8_t* out) override { return getData()->getSscdCount(out); }
     int getSscdCacheMode(uint8_t* out) override { return getData()->getSscdCacheMode(out); }

@@ -15,11 +15,9 @@ class VdData : public RaidElementData {
 public:
     VdData(Controller* controller, VdId* id) : RaidElementData(controller, id) {}
 
-#define VD_OP(RF, RD, FNAME, DNAME, PARAMS, ARGS, FAIL) virtual RD DNAME PARAMS = 0;
-#define VD_OP_PENDING VD_OP
+#define VD_OP(RF, RD, FNAME, DNAME, PARAMS, ARGS) virtual RD DNAME PARAMS = 0;
 #include "VdOps.def"
 #undef VD_OP
-#undef VD_OP_PENDING
 };
 
 #endif

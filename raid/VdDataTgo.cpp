@@ -15,8 +15,6 @@ namespace {
 
 enum : uint32_t { OpLdInfo = 0x03020000, OpLdProperties = 0x03040000 };
 
-template <class... T> void unused(const T&...) {}
-
 uint8_t* newZeroed(uint32_t size) {
     uint8_t* b = new (std::nothrow) uint8_t[size];
     if (b)
@@ -127,13 +125,6 @@ int VdDataTgo::setProperty(uint32_t offset, uint8_t value) {
     properties_[offset] = value;
     return 0;
 }
-
-#define VD_OP(RF, RD, FNAME, DNAME, PARAMS, ARGS, FAIL)
-#define VD_OP_PENDING(RF, RD, FNAME, DNAME, PARAMS, ARGS, FAIL) \
-    RD VdDataTgo::DNAME PARAMS { unused ARGS; return FAIL; }
-#include "VdOps.def"
-#undef VD_OP
-#undef VD_OP_PENDING
 
 int VdDataTgo::getName(char** out) {
     int status = attachProperties();

@@ -21,11 +21,9 @@ public:
 
     string print() override;
 
-#define VD_OP(RF, RD, FNAME, DNAME, PARAMS, ARGS, FAIL) RD DNAME PARAMS override;
-#define VD_OP_PENDING VD_OP
+#define VD_OP(RF, RD, FNAME, DNAME, PARAMS, ARGS) RD DNAME PARAMS override;
 #include "VdOps.def"
 #undef VD_OP
-#undef VD_OP_PENDING
 
     // The drive's entry in a configuration record, and its parameters (entry + 32).
     void setPropertiesEntry(uint8_t* entry) { properties_ = entry; }
@@ -47,6 +45,13 @@ private:
     int loadAllowedOperations(uint8_t* supported);
     int allowedBit(int bit, uint8_t* out);
     int allowedBitOrAllowed(int bit);
+    // A target-id list of OPCODE read in two steps: HEADER gets the 12-byte first answer, LIST
+    // the whole list (its buffer first set to FILL), or null when the list is empty. A list of
+    // more than MAXENTRIES is refused before it is read.
+    // The second step of a two-step read: a new SIZE-byte buffer of FILL read with OPCODE and
+    // MBOX0, freed again when the read fails.
+    int readWhole(uint32_t opcode, uint32_t mbox0, uint32_t size, uint8_t fill, uint8_t** out);
+    int readTargetList(uint32_t opcode, uint8_t fill, uint32_t maxEntries, uint8_t* header, uint8_t** list);
 
     // The property text, in its two forms, over the attached record and the association list.
     string entryName() const;

@@ -1,6 +1,7 @@
 // The firmware commands about one logical drive beyond its information record: background
 // operations, blocked access, bad blocks, progress, the allowed-operations word, the SSD-cache
-// association list, mirrors, secure erase and the raw read of the drive's first block.
+// association list, mirrors, secure erase, the snapshot commands and the raw read of the drive's
+// first block.
 #include "VdDataTgo.h"
 
 #include "Adapter.h"
@@ -37,6 +38,16 @@ enum : uint32_t {
     OpSecureEraseStart = 0x03130100,
     OpSecureEraseStop = 0x03130200,
     OpDisablePi = 0x03140100,
+    OpSnapshot01 = 0x030F0100,
+    OpSnapshot02 = 0x030F0200,
+    OpSnapshot03 = 0x030F0300,
+    OpSnapshot04 = 0x030F0400,
+    OpSnapshot05 = 0x030F0500,
+    OpSnapshot06 = 0x030F0600,
+    OpSnapshot07 = 0x030F0700,
+    OpSnapshotList0B = 0x030F0B00,
+    OpSnapshotList0C = 0x030F0C00,
+    OpSnapshot0D = 0x030F0D00,
 };
 
 // Bits of the allowed-operations word.
@@ -50,6 +61,7 @@ enum : int {
 const uint32_t kTargetListHeader = 12;
 const uint32_t kTargetListUnit = 12;
 const uint32_t kTargetListCount = 0x04;
+const uint32_t kTargetListEntries = 0x0B;
 // The firmware serves at most 64 logical drives; a larger count is a corrupt answer, not a size
 // to allocate.
 const uint32_t kMaxTargetListEntries = 64;
@@ -66,12 +78,38 @@ enum : uint32_t { FirstSize = 616, ArrayCount = 0x04, LdCount = 0x08, SpareCount
                   ArrayRecord = 288, LdRecord = 256, SpareRecord = 40, Header = 32, SparesOnlyBase = 576 };
 }
 
+// The snapshot records: 05 and 03 are both 72 bytes. 03's mailbox word 0 is 1, not the drive:
+// the drive travels in the record, with the terminated name.
+namespace snap05 {
+enum : uint32_t { Size = 72, LdRef = 0x00, Word = 0x04, Block = 0x0C, BlockSize = 16, Number = 0x20,
+                  Name = 0x28, NameWidth = 16, Value = 0x40 };
+}
+namespace snap03 {
+enum : uint32_t { Size = 72, LdRef = 0x00, Name = 0x0C, MaxName = 16, Mailbox = 1 };
+}
+namespace snap01 {
+enum : uint32_t { Size = 16, Word = 0x00, Value = 0x08, Flag = 0x09 };
+}
+// The 8-byte data of 04, 06 and 07.
+const uint32_t kSnapshotWordSize = 8;
+const uint32_t kSnapshot0DMailbox1 = 255;
+// The 0C list: a 40-byte head with the count at 0x08, then 24-byte entries after 16 bytes. A
+// count beyond what a byte can number is no list.
+namespace list0c {
+enum : uint32_t { Head = 40, Count = 0x08, Entry = 24, Base = 16, MaxEntries = 255 };
+}
+
 const uint8_t kPatternOneDefault = 0xAA;
 const uint8_t kPatternTwoDefault = 0x55;
 const uint8_t kFrameLogicalDrive = 3;
 const uint8_t kRead10 = 0x28;
 
 uint8_t* newZeroed(uint32_t size) { return new (std::nothrow) uint8_t[size](); }
+
+void putU64(uint8_t* buf, uint32_t off, uint64_t v) {
+    putU32(buf, off, static_cast<uint32_t>(v));
+    putU32(buf, off + 4, static_cast<uint32_t>(v >> 32));
+}
 
 } // namespace
 
@@ -225,30 +263,54 @@ int VdDataTgo::isAllowedOpBit26() {
     return supported ? static_cast<int>((allowedOps_ >> 26) & 1) : 0;
 }
 
-int VdDataTgo::getCacheAssociations(void** out) {
-    uint8_t header[kTargetListHeader];
-    memset(header, 0, sizeof header);
-    int status = send(OpCacheAssociations, ldTargetId(), 0, header, sizeof header);
+int VdDataTgo::readWhole(uint32_t opcode, uint32_t mbox0, uint32_t size, uint8_t fill, uint8_t** out) {
+    uint8_t* whole = new (std::nothrow) uint8_t[size];
+    if (!whole)
+        return -1;
+    memset(whole, fill, size);
+    int status = send(opcode, mbox0, 0, whole, size);
+    if (status != 0) {
+        delete[] whole;
+        return status;
+    }
+    *out = whole;
+    return 0;
+}
+
+int VdDataTgo::readTargetList(uint32_t opcode, uint8_t fill, uint32_t maxEntries, uint8_t* header,
+                              uint8_t** list) {
+    memset(header, 0, kTargetListHeader);
+    int status = send(opcode, ldTargetId(), 0, header, kTargetListHeader);
     if (status != 0)
         return status;
     uint32_t count = u32At(header, kTargetListCount);
-    if (count > kMaxTargetListEntries)
+    if (count > maxEntries || count > kMaxTargetListEntries)
         return -1;
-    uint32_t size = count == 0 ? kTargetListHeader : count * kTargetListUnit;
-    uint8_t* list = newZeroed(size);
-    if (!list)
-        return -1;
-    if (count == 0) {
+    *list = nullptr;
+    if (count == 0)
+        return 0;
+    uint8_t* whole = nullptr;
+    status = readWhole(opcode, ldTargetId(), count * kTargetListUnit, fill, &whole);
+    if (status != 0)
+        return status;
+    // The second answer's count is the one the entries stand for; it must still fit.
+    if (u32At(whole, kTargetListCount) > count)
+        putU32(whole, kTargetListCount, count);
+    *list = whole;
+    return 0;
+}
+
+int VdDataTgo::getCacheAssociations(void** out) {
+    uint8_t header[kTargetListHeader];
+    uint8_t* list = nullptr;
+    int status = readTargetList(OpCacheAssociations, 0, kMaxTargetListEntries, header, &list);
+    if (status != 0)
+        return status;
+    if (!list) {
+        list = newZeroed(kTargetListHeader);
+        if (!list)
+            return -1;
         memcpy(list, header, sizeof header);
-    } else {
-        status = send(OpCacheAssociations, ldTargetId(), 0, list, size);
-        if (status != 0) {
-            delete[] list;
-            return status;
-        }
-        // The second answer's count is the one the entries stand for; it must still fit.
-        if (u32At(list, kTargetListCount) > count)
-            putU32(list, kTargetListCount, count);
     }
     *out = list;
     return 0;
@@ -275,14 +337,10 @@ int VdDataTgo::getMirrorConfig(void** out, uint32_t* length) {
     uint32_t size = lds == 0 ? spares * mirror::SpareRecord + mirror::SparesOnlyBase
                              : arrays * mirror::ArrayRecord + lds * mirror::LdRecord +
                                    spares * mirror::SpareRecord + mirror::Header;
-    uint8_t* whole = newZeroed(size);
-    if (!whole)
-        return -1;
-    status = send(OpMirrorConfig, ldReference(), 0, whole, size);
-    if (status != 0) {
-        delete[] whole;
+    uint8_t* whole = nullptr;
+    status = readWhole(OpMirrorConfig, ldReference(), size, 0, &whole);
+    if (status != 0)
         return status;
-    }
     *out = whole;
     *length = size;
     return 0;
@@ -302,4 +360,132 @@ int VdDataTgo::readFirstBlock() {
     // The read only wakes the drive up; its data and its outcome do not matter.
     controller->sendCommand(&params);
     return 0;
+}
+
+int VdDataTgo::snapshotCommand02() {
+    // A drive whose record cannot be read is not known to be without snapshots: the firmware decides.
+    if (isSnapshotEnabled() == 0)
+        return 0;
+    return send(OpSnapshot02, ldReference(), 0, nullptr, 0);
+}
+
+int VdDataTgo::snapshotCommand02ByWord(uint32_t word) { return send(OpSnapshot02, word, 0, nullptr, 0); }
+
+int VdDataTgo::snapshotCommand0D() { return send(OpSnapshot0D, ldReference(), kSnapshot0DMailbox1, nullptr, 0); }
+
+int VdDataTgo::getSnapshotTargetIds(uint32_t* targetIds, uint32_t capacity, uint32_t* count) {
+    if (hasSizeOnlyFlag() == 0)
+        return 0;
+    if (!targetIds || !count)
+        return -1;
+    uint8_t header[kTargetListHeader];
+    uint8_t* list = nullptr;
+    // The list is read into a buffer of 0xAA, so that an entry the firmware leaves unwritten does
+    // not read as logical drive 0.
+    int status = readTargetList(OpSnapshotList0B, 0xAA, capacity, header, &list);
+    if (status != 0)
+        return status;
+    if (!list) {
+        *count = 0;
+        return 0;
+    }
+    uint32_t listed = u32At(header, kTargetListCount);
+    *count = listed;
+    for (uint32_t i = 0; i < listed; ++i)
+        targetIds[i] = list[kTargetListEntries + i];
+    delete[] list;
+    return 0;
+}
+
+int VdDataTgo::getSnapshotList0B(void** out) {
+    uint8_t header[kTargetListHeader];
+    uint8_t* list = nullptr;
+    int status = readTargetList(OpSnapshotList0B, 0, kMaxTargetListEntries, header, &list);
+    if (status == 0)
+        *out = list;
+    return status;
+}
+
+int VdDataTgo::getSnapshotList0C(void** out) {
+    uint8_t head[list0c::Head];
+    memset(head, 0, sizeof head);
+    int status = send(OpSnapshotList0C, ldTargetId(), 0, head, sizeof head);
+    if (status != 0)
+        return status;
+    uint32_t count = u32At(head, list0c::Count);
+    if (count > list0c::MaxEntries)
+        return -1;
+    if (count == 0) {
+        *out = nullptr;
+        return 0;
+    }
+    uint8_t* list = nullptr;
+    status = readWhole(OpSnapshotList0C, ldTargetId(), count * list0c::Entry + list0c::Base, 0, &list);
+    if (status != 0)
+        return status;
+    if (u32At(list, list0c::Count) > count)
+        putU32(list, list0c::Count, count);
+    *out = list;
+    return 0;
+}
+
+int VdDataTgo::snapshotCommand03(const char* name) {
+    if (isSnapshotEnabled() == 0 || !name || strlen(name) > snap03::MaxName)
+        return -1;
+    uint8_t record[snap03::Size];
+    memset(record, 0, sizeof record);
+    putU32(record, snap03::LdRef, ldReference());
+    memcpy(record + snap03::Name, name, strlen(name) + 1);
+    return send(OpSnapshot03, snap03::Mailbox, 0, record, sizeof record);
+}
+
+int VdDataTgo::snapshotCommand05(const char* name, const uint8_t* block, uint8_t value, int32_t number,
+                                 uint64_t word) {
+    uint8_t record[snap05::Size];
+    memset(record, 0, sizeof record);
+    putU32(record, snap05::LdRef, ldReference());
+    putU64(record, snap05::Word, word);
+    if (block)
+        memcpy(record + snap05::Block, block, snap05::BlockSize);
+    putU64(record, snap05::Number, static_cast<uint64_t>(static_cast<int64_t>(number)));
+    // The name field is not terminated when the name fills it; a shorter name is not read past its end.
+    if (name)
+        memcpy(record + snap05::Name, name, strnlen(name, snap05::NameWidth));
+    putU8(record, snap05::Value, value);
+    return send(OpSnapshot05, ldReference(), 0, record, sizeof record);
+}
+
+int VdDataTgo::snapshotCommand05Record(const uint8_t* record) {
+    if (!record)
+        return -1;
+    uint8_t copy[snap05::Size];
+    memcpy(copy, record, sizeof copy);
+    return send(OpSnapshot05, ldReference(), 0, copy, sizeof copy);
+}
+
+int VdDataTgo::snapshotCommand01(uint64_t word, uint8_t value, uint8_t flag) {
+    uint8_t record[snap01::Size];
+    memset(record, 0, sizeof record);
+    putU64(record, snap01::Word, word);
+    putU8(record, snap01::Value, value);
+    putU8(record, snap01::Flag, flag == 1 ? 1 : 0);
+    return send(OpSnapshot01, ldReference(), 0, record, sizeof record);
+}
+
+int VdDataTgo::snapshotCommand04(uint8_t value, uint64_t word) {
+    uint8_t data[kSnapshotWordSize];
+    putU64(data, 0, word);
+    return send(OpSnapshot04, ldReference(), value, data, sizeof data);
+}
+
+int VdDataTgo::snapshotCommand06(uint64_t word) {
+    uint8_t data[kSnapshotWordSize];
+    putU64(data, 0, word);
+    return send(OpSnapshot06, ldReference(), 0, data, sizeof data);
+}
+
+int VdDataTgo::snapshotCommand07(uint64_t word) {
+    uint8_t data[kSnapshotWordSize];
+    putU64(data, 0, word);
+    return send(OpSnapshot07, ldReference(), 0, data, sizeof data);
 }

@@ -24,12 +24,10 @@ public:
     // The firmware target id; 255 when the element has no identifier.
     uint16_t getTargetId() const;
 
-#define VD_OP(RF, RD, FNAME, DNAME, PARAMS, ARGS, FAIL) \
+#define VD_OP(RF, RD, FNAME, DNAME, PARAMS, ARGS) \
     RF FNAME PARAMS { return vdData_->DNAME ARGS; }
-#define VD_OP_PENDING VD_OP
 #include "VdOps.def"
 #undef VD_OP
-#undef VD_OP_PENDING
 
     // Null for null data; otherwise a new element that owns the data.
     static RaidElement* create(RaidElementData* data, Controller* controller) {

@@ -2,8 +2,11 @@
 # A benchmark, not a test: builds Release and prints, for the commands the tool carries out, the
 # firmware commands each sends (from the emulated host's journal) on the default host and on a
 # host of 4 controllers x 64 drives, and its run time as a ratio to a trivial 32-bit program
-# started the same way (under the same i386 launcher), timed in alternating pairs.
+# started the same way (under the same i386 launcher), timed in alternating pairs. Then the share
+# of the emulated host's state load (and load and save) in -PDList -aALL on 8 controllers of 240
+# drives, and the time of -AdpEventLog -GetEvents on logs of 100 to 1,000,000 events.
 #   scripts/bench.sh [ROUNDS]      (default 20 pairs per command and host)
+# NORVCLI_BENCH_EVENTS overrides the event-log sizes (blank-separated).
 # NORVCLI_BENCH_LAUNCHER overrides the launcher (e.g. qemu-i386 on a machine that runs i386
 # natively); set it empty-but-defined to force none.
 set -euo pipefail
@@ -11,14 +14,15 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-20}
 build=$top/build/release
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j 4 --target NorvCli norvemu >/dev/null
+cmake --build "$build" -j 3 --target NorvCli norvemu >/dev/null
 if [ -n "${NORVCLI_BENCH_LAUNCHER+set}" ]; then
   launcher=$NORVCLI_BENCH_LAUNCHER
 else
   launcher=$(cat "$build/i386-launcher" 2>/dev/null || true)
 fi
 cli=$build/NorvCli
-emu=$build/norvemu
+emu_bin=$build/norvemu
+emu() { $launcher "$emu_bin" "$@"; }
 probe=$build/i386-probe/probe
 work=$(mktemp -d "${TMPDIR:-/tmp}/norvcli-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -27,8 +31,8 @@ trap 'rm -rf "$work"' EXIT
 for h in default large; do
   size=""
   [ $h = large ] && size="--controllers 4 --drives 64 --enclosures 2"
-  "$emu" --state "$work/$h.json" create $size >/dev/null
-  "$emu" --state "$work/$h-config.json" create $size --lds 5:3,1:2 --spares global >/dev/null
+  emu --state "$work/$h.json" create $size >/dev/null
+  emu --state "$work/$h-config.json" create $size --lds 5:3,1:2 --spares global >/dev/null
 done
 
 now() { date +%s%N; }
@@ -61,9 +65,9 @@ for row in "${commands[@]}"; do
     [ "$which" = config ] && base=$work/$h-config.json
     state=$work/run.json
     cp "$base" "$state"
-    "$emu" --state "$state" journal clear
+    emu --state "$state" journal clear
     run_cli "$state" $args
-    journal=$("$emu" --state "$state" journal show | awk '$3 == "opcode" {print $4}')
+    journal=$(emu --state "$state" journal show | awk '$3 == "opcode" {print $4}')
     sent=$(printf '%s\n' "$journal" | grep -c . || true)
     info=$(printf '%s\n' "$journal" | grep -c 0x01010000 || true)
     summary=$(printf '%s\n' "$journal" | sort | uniq -c | sort -rn | awk '{printf "%sx%s ", $1, $2}')
@@ -81,3 +85,55 @@ for row in "${commands[@]}"; do
   done
 done
 printf 'launcher: %s; %d pairs per row; trivial program: %s\n' "${launcher:-none}" "$rounds" "$probe"
+
+# Time of ARGS... (nanoseconds) less that of the trivial program, summed over ROUNDS pairs.
+paired() {
+  local floor=0 cost=0 t0 t1 t2 i
+  for ((i = 0; i < rounds; i++)); do
+    t0=$(now); $launcher "$probe"; t1=$(now)
+    "$@" >/dev/null 2>&1 || true
+    t2=$(now)
+    floor=$((floor + t1 - t0)); cost=$((cost + t2 - t1))
+  done
+  echo $((cost > floor ? cost - floor : 0))
+}
+
+# The state of a large host: what loading it (norvemu clock show reads it and nothing more) and
+# loading it and making the text a save writes (norvemu show) cost, beside the drive list that
+# loads it once. (clock advance would rebuild the sandbox as well.)
+big=$work/big.json
+emu --state "$big" create --controllers 8 --drives 240 --enclosures 8 >/dev/null
+list=$(paired env NORVCLI_EMULATOR="$big" $launcher "$cli" -PDList -aALL)
+load=$(paired $launcher "$emu_bin" --state "$big" clock show)
+loadsave=$(paired $launcher "$emu_bin" --state "$big" show)
+awk -v n="$rounds" -v l="$list" -v a="$load" -v b="$loadsave" -v s="$(wc -c <"$big")" 'BEGIN {
+  printf "\nstate of 8 controllers x 240 drives (%d bytes): -PDList -aALL %.0f ms a run;\n", s, l / 1e6 / n
+  printf "  load %.0f ms (%.0f %% of it), load and save text %.0f ms (%.0f %% of it)\n",
+         a / 1e6 / n, l ? 100 * a / l : 0, b / 1e6 / n, l ? 100 * b / l : 0 }'
+
+# The event read: a log of N events on the default host, every event written to a file. The
+# events are spliced into the state as text (one line each): norvemu set would take the whole
+# list on its command line.
+printf '\n%9s %12s %14s\n' events "GetEvents ms" "us per event"
+for n in ${NORVCLI_BENCH_EVENTS:-100 1000 10000 100000 1000000}; do
+  state=$work/events.json
+  emu --state "$work/events-base.json" create --controllers 1 >/dev/null
+  emu --state "$work/events-base.json" set controllers.0.eventLog \
+    "{\"newest\": $n, \"oldest\": 1, \"clear\": 1, \"shutdown\": 1, \"boot\": 1}" >/dev/null
+  awk -v n="$n" '
+    /^   "events": \[$/ && !done {
+      print "   \"events\": ["
+      for (i = 1; i <= n; i++)
+        printf "{\"sequence\": %d, \"time\": %d, \"code\": 91, \"locale\": 2, \"description\": \"Inserted: PD %d\"}%s\n", i, 4278190080 + i % 16777216, i % 240, i < n ? "," : ""
+      skip = 1; done = 1; next
+    }
+    skip && /^   \]/ { skip = 0 }
+    !skip' "$work/events-base.json" >"$state"
+  t0=$(now)
+  NORVCLI_EMULATOR=$state $launcher "$cli" -AdpEventLog -GetEvents -f "$work/ev.txt" -a0 >/dev/null 2>&1 || true
+  t1=$(now)
+  written=$(grep -c '^seqNum: ' "$work/ev.txt" || true)
+  [ "$written" = "$n" ] || printf 'warning: %s of %s events written\n' "$written" "$n"
+  rm -f "$work/ev.txt"
+  awk -v n="$n" -v t=$((t1 - t0)) 'BEGIN { printf "%9d %12.0f %14.2f\n", n, t / 1e6, t / 1e3 / n }'
+done

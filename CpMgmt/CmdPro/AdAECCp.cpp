@@ -10,6 +10,7 @@
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/FileIO.h"
+#include "ReportFile.h"
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
 #include "frontend/ParsedObjectsAdapter.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-const unsigned int MSG_CAST_FAILED = 0x11, MSG_NO_RM = 0x30021, MSG_NO_ADAPTER = 0x30023, MSG_WRITE_FAILED = 0x36078,
+const unsigned int MSG_CAST_FAILED = 0x11, MSG_NO_RM = 0x30021, MSG_NO_ADAPTER = 0x30023, MSG_WRITE_FAILED = reportfile::MsgWriteFailed,
                    MSG_TO_CAPTURE = 0x37207, MSG_CAPTURED = 0x37208, MSG_SEGMENTS = 0x37209, MSG_HOST_MASK = 0x3720a,
                    MSG_FIRMWARE_MASK = 0x3720b, MSG_ENABLED = 0x3720d, MSG_CAPTURE = 0x3720e, MSG_MODE = 0x3720f;
 
@@ -166,11 +167,15 @@ int AdAECCp::get(Adapter* adapter, const string& fileName) {
         }
     }
     delete[] segment;
-    if (result == 0) {
-        CtMessage::print(MSG_TEXT, "Events are captured in the file ");
-        CtMessage::print(MSG_TEXT, fileName.c_str());
-        CtMessage::print(MSG_NEWLINE);
+    if (result != 0) {
+        io->close(file);
+        return result;
     }
-    io->close(file);
-    return result;
+    // The closing line names a file that holds every segment, so the close is checked first.
+    if (!reportfile::closeWritten(file))
+        return -1;
+    CtMessage::print(MSG_TEXT, "Events are captured in the file ");
+    CtMessage::print(MSG_TEXT, fileName.c_str());
+    CtMessage::print(MSG_NEWLINE);
+    return 0;
 }

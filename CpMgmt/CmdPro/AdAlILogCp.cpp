@@ -616,15 +616,15 @@ int AdpAlIInLogCp::printAdapterReport(CpController* context, uint8_t adapter) {
     text("\n                            ===============");
     for (int i = 0; i < 4; ++i)
         newline();
-    result = printTermLog(context->getController(), adapter);
-    if (result != 0)
-        return result;
+    // A terminal log that cannot be read ends its own section only: the closing lines follow
+    // and the report ends with the read's status.
+    const int termLog = printTermLog(context->getController(), adapter);
     newline();
     newline();
     printDateTime();
     newline();
     newline();
-    return 0;
+    return termLog;
 }
 
 void AdpAlIInLogCp::printControllerSections() {

@@ -10,6 +10,7 @@
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/FileIO.h"
+#include "ReportFile.h"
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
 #include "frontend/ParsedObjectsAdapter.h"
@@ -27,7 +28,7 @@ CpRegistration<AdpEventLogCp> gAdpEventLogCpRegistration;
 const char* const kSource = "CpMgmt/CmdPro/AdEvLgCp";
 
 const unsigned int MSG_NUMBER = 0x3, MSG_HEX4 = 0x4, MSG_CAST_FAILED = 0x11, MSG_ADAPTER = 0x12,
-                   MSG_NO_MEMORY = 0x14, MSG_OPEN_FAILED = 0x30009, MSG_NO_RM = 0x30021, MSG_NO_ADAPTER = 0x30023,
+                   MSG_NO_MEMORY = 0x14, MSG_OPEN_FAILED = reportfile::MsgOpenFailed, MSG_NO_RM = 0x30021, MSG_NO_ADAPTER = 0x30023,
                    MSG_NO_LD = 0x32004, MSG_LD_MISSING = 0x32005, MSG_LOG_INFO = 0x34001, MSG_EVENT_COUNT = 0x34002,
                    MSG_SEQUENCE = 0x34003, MSG_SINCE_BOOT = 0x34004, MSG_TIME = 0x34005, MSG_CODE = 0x34006,
                    MSG_DESCRIPTION = 0x34007, MSG_DATA = 0x34008, MSG_NONE = 0x34009, MSG_LD_COUNT = 0x3400a,
@@ -39,7 +40,7 @@ const unsigned int MSG_NUMBER = 0x3, MSG_HEX4 = 0x4, MSG_CAST_FAILED = 0x11, MSG
                    MSG_DIAG_FAILED = 0x3401f, MSG_PORT = 0x34021, MSG_ROW = 0x34022, MSG_OTHER_NONE = 0x34023,
                    MSG_DRIVE = 0x34024, MSG_TARGET = 0x34025, MSG_NOTHING_LOGGED = 0x34041,
                    MSG_FAILED_OPERATION = 0x36017, MSG_REDUNDANT_PATH = 0x36044, MSG_SAS_ADDRESS_2 = 0x36061,
-                   MSG_PD_LBA = 0x36064, MSG_WRITE_FAILED = 0x36078, MSG_NO_CC_ERRORS = 0x36202;
+                   MSG_PD_LBA = 0x36064, MSG_WRITE_FAILED = reportfile::MsgWriteFailed, MSG_NO_CC_ERRORS = 0x36202;
 
 const uint32_t OpEventsRead = 0x01040300;
 const uint32_t kChunkSize = evlist::Records + evlist::ChunkRecords * evrec::Size;
@@ -253,6 +254,12 @@ int openNamedFile(AdpEventLogPo* command, FileHandle** file) {
     return 0;
 }
 
+int closeEventFile(FileHandle* file, int status) {
+    if (!file)
+        return status;
+    return reportfile::closeWritten(file) ? status : -1;
+}
+
 } // namespace
 
 CommandProcessor* AdpEventLogCp::create(unsigned short key) { return createForAcceptedKey<AdpEventLogCp>(key); }
@@ -440,10 +447,8 @@ int AdpEventLogCp::writeEvents(CpController* context, AdpEventLogPo* command, ui
             break;
         start = last + 1;
     }
-    if (file)
-        io->close(file);
     delete[] chunk;
-    return status;
+    return closeEventFile(file, status);
 }
 
 int AdpEventLogCp::writeLatestEvents(CpController* context, AdpEventLogPo* command) {
@@ -500,10 +505,8 @@ int AdpEventLogCp::writeLatestEvents(CpController* context, AdpEventLogPo* comma
             break;
         --current;
     }
-    if (file)
-        io->close(file);
     delete[] reply;
-    return status;
+    return closeEventFile(file, status);
 }
 
 int AdpEventLogCp::writeCcInconsistencies(CpController* context, AdpEventLogPo* command) {
@@ -620,10 +623,10 @@ int AdpEventLogCp::writeCcInconsistencies(CpController* context, AdpEventLogPo* 
             CtMessage::print(MSG_NO_CC_ERRORS);
     }
     delete[] collected;
-    io->close(file);
     if (writeFailed) {
+        io->close(file);
         CtMessage::print(MSG_WRITE_FAILED);
         return -1;
     }
-    return result;
+    return closeEventFile(file, result);
 }

@@ -466,11 +466,11 @@ int setPerfMode(Job& j) {
     const int32_t orderedIos = j.po->getSecondValue();
     const uint8_t latency = j.po->getMaxPdLatencyMs();
     const uint8_t flushLines = j.po->getMaxFlushLines();
-    if (orderedIos == kNotGiven && latency == kNotGiven)
+    if (!j.po->isOrderedIosGiven() && !j.po->isLatencyGiven())
         return 0;
     // Each OEM's firmware tunes by one of the two options only.
     if (j.oemId == kLatencyOemId) {
-        if (latency == kNotGiven)
+        if (!j.po->isLatencyGiven())
             return j.refuse("numOrderIOs is an Invalid option\n");
         status = j.adapter->setPerfModeTuning(mode, flushLines, static_cast<uint8_t>(latency / kLatencyStep));
         if (status == 0)
@@ -479,7 +479,7 @@ int setPerfMode(Job& j) {
                      latency);
         return status;
     }
-    if (orderedIos == kNotGiven)
+    if (!j.po->isOrderedIosGiven())
         return j.refuse("maxPDLatency is an Invalid option\n");
     status = j.adapter->setPerfModeTuning(mode, flushLines, static_cast<uint8_t>(orderedIos / kOrderedIoStep));
     if (status == 0)

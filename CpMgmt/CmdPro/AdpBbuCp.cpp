@@ -91,13 +91,16 @@ int AdpBbuCp::sendDcmd(uint32_t opcode, void* buffer, CpController* context) {
 
 int AdpBbuCp::readRecord(CpController* context, uint32_t opcode, const uint8_t** bytes) {
     CachedRecord* record = opcode == bbu::OpStatus ? &status_ : opcode == bbu::OpDesign ? &design_ : &properties_;
+    // Only a record that was read is kept: after a failure each report asks the firmware again.
     if (!record->read) {
         memset(record->bytes, 0, sizeof record->bytes);
-        record->status = sendDcmd(opcode, record->bytes, context);
+        const int status = sendDcmd(opcode, record->bytes, context);
+        if (status != 0)
+            return status;
         record->read = true;
     }
     *bytes = record->bytes;
-    return record->status;
+    return 0;
 }
 
 void AdpBbuCp::logFailure(uint32_t opcode, int status) {

@@ -64,13 +64,13 @@ public:
 private:
     struct CachedRecord {
         bool read;
-        int status;
         uint8_t bytes[64];
     };
 
     int sendDcmd(uint32_t opcode, void* buffer, CpController* context);
     // The status, design and properties records are read once per run (the properties again
-    // after a write); the result is the firmware status of that read.
+    // after a write); a failed read is not kept, so the next report reads the record again. The
+    // result is the firmware status of the read.
     int readRecord(CpController* context, uint32_t opcode, const uint8_t** bytes);
     // The properties, status and design records: 0, or -1 after the failure report of the first
     // that could not be read.

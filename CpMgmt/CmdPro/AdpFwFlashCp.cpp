@@ -8,6 +8,7 @@
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/FileIO.h"
+#include "ReportFile.h"
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
 #include "frontend/ParsedObjectsAdapter.h"
@@ -34,7 +35,7 @@ enum : unsigned int {
     MsgDynamicCastFailed = 0x11,
     MsgVendorDevice = 0x17,
     MsgAdapterText = 0x18,
-    MsgOpenFileFailed = 0x30009,
+    MsgOpenFileFailed = reportfile::MsgOpenFailed,
     MsgSizeInvalid = 0x31800,
     MsgImageInvalid = 0x31802,
     MsgNoControllerInfo = 0x31803,
@@ -427,7 +428,8 @@ int AdpFwFlashCp::process(CpController* context, ParsedObject* command) {
         printText("Invalid FW Type\n");
         return -1;
     }
-    if (fwType_ != 1 && (size < 0 || size % kBlockSize != 0)) {
+    // An empty image passes the block rule but holds nothing the controller could flash.
+    if (size == 0 || (fwType_ != 1 && (size < 0 || size % kBlockSize != 0))) {
         CtMessage::print(MsgSizeInvalid, fileName.c_str());
         return kInvalidImageResult;
     }

@@ -80,7 +80,8 @@ public:
             CtMessage::print(MSG_ENCLOSURE_COUNT, adapter, count);
         // The list has room for 32 entries whatever count the firmware claims.
         uint32_t walk = count < kListMax ? count : kListMax;
-        uint32_t printed = 0;
+        uint32_t shown = 0;
+        int result = 0;
         for (uint32_t i = 0; i < walk; ++i) {
             const uint8_t* entry = list.data() + kListEntries + i * kListEntrySize;
             uint16_t deviceId = u16At(entry, EnDeviceId);
@@ -94,23 +95,27 @@ public:
             }
             if (entry[EnConnector] == 0xFF)
                 continue;
+            // An enclosure too large for its status record keeps its number, so the ones after
+            // it are numbered by their place in the list all the same.
+            const uint32_t number = shown++;
+            std::vector<uint8_t> status(info ? kEnclExtendedRecordSize : kEnclBasicRecordSize, 0);
+            int read = info ? GetEnclStatusExFunc(adapter, deviceId, kEnclExtendedRecordSize, status.data(), context)
+                            : GetEnclStatusFunc(adapter, deviceId, kEnclBasicRecordSize, status.data(), context);
+            if (read == kEnclElementsBeyondRecord) {
+                result = -1;
+                continue;
+            }
+            if (read != 0)
+                return read;
             if (info) {
-                std::vector<uint8_t> status(kEnclExtendedRecordSize, 0);
-                int result = GetEnclStatusExFunc(adapter, deviceId, kEnclExtendedRecordSize, status.data(), context);
-                if (result != 0)
-                    return result;
                 PrintEnclStatusEx(status.data());
             } else {
-                std::vector<uint8_t> status(kEnclBasicRecordSize, 0);
-                int result = GetEnclStatusFunc(adapter, deviceId, kEnclBasicRecordSize, status.data(), context);
-                if (result != 0)
-                    return result;
                 CtMessage::print(MSG_TEXT, "Enclosure ");
-                CtMessage::print(MSG_NUMBER, printed++);
+                CtMessage::print(MSG_NUMBER, number);
                 PrintEnclStatus(status.data());
             }
         }
-        return 0;
+        return result;
     }
 
     static CommandProcessor* create(unsigned short key) { return key == 0 ? new EncInfoCp() : nullptr; }

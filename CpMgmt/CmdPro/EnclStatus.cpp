@@ -287,12 +287,10 @@ int GetEnclStatusFunc(uint8_t, uint16_t deviceId, uint32_t, uint8_t* record, CpC
     uint32_t total = 0;
     for (int k = 0; k < KindCount; ++k)
         total += u32At(record, 4 * k);
-    // Zero entries would print as "Unsupported" for every element of an enclosure that is
-    // merely large: the statuses are refused, not shown blank.
     if (total > kBasicRoom) {
         printf("GetEnclStatusFunc: %u elements are more than the status record holds (%u)!!! Encl Dev Id %d\n",
                total, kBasicRoom, deviceId);
-        return -1;
+        return kEnclElementsBeyondRecord;
     }
     uint8_t* page2 = new (std::nothrow) uint8_t[kEnclBasicRecordSize];
     if (!page2)
@@ -337,7 +335,7 @@ int GetEnclStatusExFunc(uint8_t, uint16_t deviceId, uint32_t, uint8_t* record, C
     if (total > kExtendedRoom) {
         printf("GetEnclStatusExFunc: %u elements are more than the status record holds (%u)!!! Encl Dev Id %d\n",
                total, kExtendedRoom, deviceId);
-        return -1;
+        return kEnclElementsBeyondRecord;
     }
     uint8_t* page2 = new (std::nothrow) uint8_t[kEnclExtendedRecordSize];
     if (!page2) {

@@ -18,6 +18,11 @@ uint32_t SESEnclGetElemOffset(const uint8_t* config, uint8_t type, uint8_t index
 
 int FillEnclBasicStatus(const uint8_t* config, uint8_t* record, const uint8_t* page2, uint32_t page2Length);
 int FillEnclStatus(const uint8_t* config, uint8_t* record, const uint8_t* page2, uint32_t page2Length);
+// The result of GetEnclStatusFunc and GetEnclStatusExFunc for an enclosure with more elements
+// than the status record holds: its message names the counts, and the caller goes on with the
+// next enclosure and fails at the end. Zeroed entries would show every element as unsupported.
+const int kEnclElementsBeyondRecord = -2;
+
 int GetEnclStatusFunc(uint8_t adapter, uint16_t deviceId, uint32_t size, uint8_t* record, CpController* context);
 int GetEnclStatusExFunc(uint8_t adapter, uint16_t deviceId, uint32_t size, uint8_t* record, CpController* context);
 int PrintEnclStatus(const uint8_t* record);

@@ -34,8 +34,10 @@ private:
     // PI (the silent walk only) reports protection information and ends the walk there.
     int walk(RmCfg* cfg, CpController* context, bool print, bool warnings, uint8_t* pi);
     int walkGroup(DiskGroup* group, bool print, bool warnings, bool limitExceeded, uint8_t* pi);
-    int walkLogicalDrive(VirtualDisk* vd, ArrayList<PhysicalDevice*>* drives, bool missingSpan, bool print,
-                         bool warnings, bool limitExceeded, uint8_t* pi);
+    // INDEXINARRAY is the drive's place among its array's logical drives, which its heading shows
+    // before the target id.
+    int walkLogicalDrive(VirtualDisk* vd, uint8_t indexInArray, ArrayList<PhysicalDevice*>* drives, bool missingSpan,
+                         bool print, bool warnings, bool limitExceeded, uint8_t* pi);
     int importOne(RaidManager* manager, CpController* context, uint8_t fetchIndex, uint8_t importIndex,
                   uint8_t named, bool all);
     void previewAll(RaidManager* manager, CpController* context);
@@ -188,7 +190,7 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
         return 0;
     }
     uint8_t index = po->getIndex();
-    if (index != kEveryConfig && index >= count) {
+    if ((po->isIndexGiven() || index != kEveryConfig) && index >= count) {
         // Nothing was done for the configuration the line named: a refusal, not a success.
         CtMessage::print(MSG_NO_SUCH_FOREIGN, index, adapter_);
         return -1;
@@ -433,7 +435,7 @@ int ForeignCfgCp::walkGroup(DiskGroup* group, bool print, bool warnings, bool li
         for (unsigned char v = 0; v < vds->getCount(); ++v) {
             if (print && v == 0)
                 CtMessage::print(MSG_VD_SECTION, vdPrefix(vds->get(v)));
-            status = walkLogicalDrive(vds->get(v), drives, missing == 1, print, warnings, limitExceeded, pi);
+            status = walkLogicalDrive(vds->get(v), v, drives, missing == 1, print, warnings, limitExceeded, pi);
             if (status != 0 || (pi && *pi == 1))
                 return status;
         }
@@ -461,13 +463,13 @@ int ForeignCfgCp::walkGroup(DiskGroup* group, bool print, bool warnings, bool li
     return 0;
 }
 
-int ForeignCfgCp::walkLogicalDrive(VirtualDisk* vd, ArrayList<PhysicalDevice*>* drives, bool missingSpan, bool print,
-                                   bool warnings, bool limitExceeded, uint8_t* pi) {
+int ForeignCfgCp::walkLogicalDrive(VirtualDisk* vd, uint8_t indexInArray, ArrayList<PhysicalDevice*>* drives,
+                                   bool missingSpan, bool print, bool warnings, bool limitExceeded, uint8_t* pi) {
     if (!vd)
         return -1;
     int targetId = vdTargetId(vd);
     if (print) {
-        CtMessage::print(MSG_VD_HEADING, vdPrefix(vd), targetId, targetId);
+        CtMessage::print(MSG_VD_HEADING, vdPrefix(vd), indexInArray, targetId);
         string text;
         if (vdPropertyText(vd, adapter_, &text) == 0)
             CtMessage::print(MSG_TEXT, text.c_str());

@@ -17,6 +17,7 @@
 #include "core/CtMessage.h"
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
+#include "core/TesError.h"
 #include "frontend/EnclSlotId.h"
 #include "frontend/TokenCodes.h"
 
@@ -39,6 +40,7 @@ const unsigned int MSG_TWO_ARRAYS_NEEDED = 0x35077;
 const unsigned int MSG_CONFIGURATION_NOT_POSSIBLE = 0x35078;
 const unsigned int MSG_OS_ADD_FAILED = 0x36067;
 const unsigned int MSG_LD_LIMIT_REACHED = 0x37221;
+const unsigned int MSG_FREE_SPACE_NOT_FOUND = 0x3505b;
 
 // The result of each code the span check gives (index 0 is never used).
 const int kSpanCheckResults[] = {0, 11, 38, 3, 3, 3, 3, 3, 3, 9, 3, 3, 3};
@@ -69,11 +71,16 @@ int reportSpanCheck(int code, uint8_t adapterNo) {
     return kSpanCheckResults[code];
 }
 
-// The firmware's limit of logical drives (of the controller or of a disk group) is said in words
-// as well: the status alone does not tell the user which of the drives' many limits was hit.
+// Status 26 has two causes: a limit of logical drives (the controller's, an array's, or the
+// firmware's own answer), which is recorded as the firmware's status 26 for the end of the run,
+// and an array without a free segment left, which records nothing. Each is said in its own words:
+// the status alone does not tell the user which one stopped the creation.
 void reportLimit(int status) {
-    if (status == kLdLimitReached)
-        CtMessage::print(MSG_LD_LIMIT_REACHED);
+    if (status != kLdLimitReached)
+        return;
+    const uint32_t last = TesError::peekLastStatus();
+    const bool limit = isPendingFirmwareStatus(last) && (last & 0xFFFF) == static_cast<uint32_t>(kLdLimitReached);
+    CtMessage::print(limit ? MSG_LD_LIMIT_REACHED : MSG_FREE_SPACE_NOT_FOUND);
 }
 
 // STATUS after the command's failure message; 0 stays 0.
@@ -208,8 +215,8 @@ int LdAddCp::process(CpController* context, ParsedObject* command) {
             }
         }
         uint8_t allowed = 0;
-        // A rebuilding disk group or no free segment left fails with the summary message; the
-        // limit of logical drives reached fails without one.
+        // A rebuilding disk group fails with the summary message; status 26 (a limit reached or
+        // no free segment left) fails with its own words only.
         status = group ? raidManager->canCreateVdOnDiskGroup(group, &allowed) : 3;
         if (status != kLdLimitReached)
             status = reportFailure(status, adapterNo);

@@ -26,8 +26,9 @@ public:
     }
 
     // Prints the configuration of the mirror BLOB (LENGTH bytes) through the configuration walk.
-    // The mirror is parsed into a configuration of its own: the controller's configuration, which
-    // later entries and later output use, stays as it is.
+    // The mirror is parsed into a configuration of its own, which stands in for the controller's
+    // only while the walk prints (each drive's position is its place in the mirror); the
+    // controller's configuration, which later entries look their drives up in, comes back after.
     int printMirrorConfig(RaidManager* manager, uint8_t adapter, uint8_t* blob, uint32_t length);
 
 private:
@@ -45,6 +46,19 @@ struct BlobDeleter {
     void operator()(uint8_t* blob) const { delete[] blob; }
 };
 
+// The mirror's configuration in the manager's place for as long as this lives.
+class ShownConfig {
+public:
+    ShownConfig(RaidManager* manager, RmCfg* shown) : manager_(manager), own_(manager->exchangeConfig(shown)) {}
+    ~ShownConfig() { manager_->exchangeConfig(own_); }
+    ShownConfig(const ShownConfig&) = delete;
+    ShownConfig& operator=(const ShownConfig&) = delete;
+
+private:
+    RaidManager* manager_;
+    RmCfg* own_;
+};
+
 } // namespace
 
 int LdMirrorCp::printMirrorConfig(RaidManager* manager, uint8_t adapter, uint8_t* blob, uint32_t length) {
@@ -55,6 +69,7 @@ int LdMirrorCp::printMirrorConfig(RaidManager* manager, uint8_t adapter, uint8_t
         CtMessage::print(MSG_DISK_GROUP_LIST_FAILED);
         return status != 0 ? status : -1;
     }
+    ShownConfig shown(manager, mirror.get());
     ConfigWalk walk(adapter, ConfigWalk::All, ConfigWalk::IndexInArray);
     return walk.run(mirror->getDiskGroups());
 }

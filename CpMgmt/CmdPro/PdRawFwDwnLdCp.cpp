@@ -13,6 +13,7 @@
 #include "controller/TgoDataProvider.h"
 #include "core/CtMessage.h"
 #include "core/FileIO.h"
+#include "ReportFile.h"
 #include "core/MessageCatalog.h"
 #include "frontend/EnclSlotId.h"
 #include "frontend/ParsedObjectsPd.h"
@@ -29,7 +30,7 @@
 namespace {
 
 enum : unsigned int {
-    MsgOpenFileFailed = 0x30009,
+    MsgOpenFileFailed = reportfile::MsgOpenFailed,
     MsgAdapterUnreachable = 0x30023,
     MsgDriveNotFound = 0x33005,
     MsgNotBridge = 0x33409,
@@ -121,7 +122,8 @@ int getFileSize(const std::string& fileName, uint32_t* size) {
     if (io->seek(file, 0, SEEK_END) == 0)
         end = io->tell(file);
     io->close(file);
-    if (end < 0)
+    // An empty image would still be announced to the drive and followed by an empty transfer.
+    if (end <= 0)
         return -1;
     *size = static_cast<uint32_t>(end);
     return 0;

@@ -12,6 +12,7 @@
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/FileIO.h"
+#include "ReportFile.h"
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
 #include "frontend/ParsedObjectsAdapter.h"
@@ -150,9 +151,8 @@ int PerfMonCp::getResults(CpController* context, PerfMonParsedObject* po) {
     // The report is written whatever the request answered: from a buffer left zero it says there
     // is nothing to report.
     writePerfMonReport(results, file, size);
-    io->close(file);
     delete[] results;
-    return status;
+    return reportfile::closeWritten(file) ? status : -1;
 }
 
 // Report lines are formatted into a buffer of this size, then written as text.

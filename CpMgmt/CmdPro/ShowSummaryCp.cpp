@@ -14,6 +14,7 @@
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/FileIO.h"
+#include "ReportFile.h"
 #include "core/MessageCatalog.h"
 #include "core/SizeFormat.h"
 #include "frontend/ParsedObjectsAdapter.h"
@@ -245,9 +246,10 @@ int ShowSummaryCp::printSummary(CpController* context, ShowSummaryPo* command) {
             started.push_back(name);
     }
     int result = printReport(context, adapterNumberOf(context));
-    if (file_)
-        FileIO::getInstance()->close(file_);
+    FileHandle* written = file_;
     file_ = nullptr;
+    if (written && !reportfile::closeWritten(written))
+        return -1;
     return result;
 }
 

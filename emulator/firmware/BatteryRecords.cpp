@@ -41,8 +41,6 @@ enum : size_t { Command = 0, Offset = 4, ByteCount = 8, ReplySize = 9, ReplyComm
 const uint8_t ReadCommand = 1;
 }
 
-// Seconds from 1970-01-01 to 2000-01-01, both UTC.
-const uint64_t kEpoch2000 = 946684800;
 
 uint64_t now(const FirmwareContext& ctx) { return ctx.host.clock.bootEpoch + ctx.host.clock.seconds; }
 
@@ -192,7 +190,8 @@ uint8_t readLearnModes(FirmwareContext& ctx, DcmdRequest& rq) {
 uint8_t readFirmwareTime(FirmwareContext& ctx, DcmdRequest& rq) {
     Record r(4);
     uint64_t t = now(ctx);
-    r.put32(0, static_cast<uint32_t>(t > kEpoch2000 ? t - kEpoch2000 : 0));
+    const uint64_t epoch = static_cast<uint64_t>(kFirmwareEpochSeconds);
+    r.put32(0, static_cast<uint32_t>(t > epoch ? t - epoch : 0));
     return answer(rq, r);
 }
 

@@ -50,30 +50,6 @@ int64_t daysFromCivil(int64_t year, uint32_t month, uint32_t day) {
     return era * 146097 + static_cast<int64_t>(dayOfEra) - 719468;
 }
 
-struct CivilTime {
-    int64_t year;
-    uint32_t month, day, hours, minutes, seconds;
-};
-
-CivilTime civilFromSeconds(int64_t t) {
-    int64_t days = t >= 0 ? t / 86400 : -((-t + 86399) / 86400);
-    const uint32_t inDay = static_cast<uint32_t>(t - days * 86400);
-    days += 719468;
-    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const uint32_t dayOfEra = static_cast<uint32_t>(days - era * 146097);
-    const uint32_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const uint32_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const uint32_t mp = (5 * dayOfYear + 2) / 153;
-    CivilTime c;
-    c.day = dayOfYear - (153 * mp + 2) / 5 + 1;
-    c.month = mp < 10 ? mp + 3 : mp - 9;
-    c.year = static_cast<int64_t>(yearOfEra) + era * 400 + (c.month <= 2);
-    c.hours = inDay / 3600;
-    c.minutes = inDay / 60 % 60;
-    c.seconds = inDay % 60;
-    return c;
-}
-
 int64_t virtualNow(const Host& h) { return static_cast<int64_t>(h.clock.bootEpoch + h.clock.seconds); }
 
 // The controller keeps the host's time as the virtual clock tells it (UTC), moved by what a
@@ -104,6 +80,11 @@ uint8_t writeTime(FirmwareContext& ctx, DcmdRequest& rq) {
     if (back.month != month || back.day != day)
         return FwInvalidParameter;
     ctx.controller.clockOffset = t - virtualNow(ctx.host);
+    // The event carries the new time and how long the controller has been up.
+    Record args(ArgAreaSize);
+    args.put32(0, static_cast<uint32_t>(t - kFirmwareEpochSeconds));
+    args.put32(4, static_cast<uint32_t>(ctx.host.clock.seconds));
+    logEvent(ctx.host, ctx.controller, evcode::ClockSet, EvInfo, LocaleController, ArgTime, args, "Time set");
     ctx.changed = true;
     return FwOk;
 }
@@ -135,5 +116,24 @@ const DcmdRow kBoardCommands[] = {
 DcmdTableRegistration registerBoardCommands(kBoardCommands, sizeof kBoardCommands / sizeof kBoardCommands[0]);
 
 } // namespace
+
+CivilTime civilFromSeconds(int64_t t) {
+    int64_t days = t >= 0 ? t / 86400 : -((-t + 86399) / 86400);
+    const uint32_t inDay = static_cast<uint32_t>(t - days * 86400);
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const uint32_t dayOfEra = static_cast<uint32_t>(days - era * 146097);
+    const uint32_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const uint32_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const uint32_t mp = (5 * dayOfYear + 2) / 153;
+    CivilTime c;
+    c.day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    c.month = mp < 10 ? mp + 3 : mp - 9;
+    c.year = static_cast<int64_t>(yearOfEra) + era * 400 + (c.month <= 2);
+    c.hours = inDay / 3600;
+    c.minutes = inDay / 60 % 60;
+    c.seconds = inDay % 60;
+    return c;
+}
 
 } // namespace emu

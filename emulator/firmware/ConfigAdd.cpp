@@ -49,8 +49,6 @@ enum : size_t { Size = 40, DeviceId = 0x00, Flags = 0x04, ArrayCount = 0x07, Arr
 }
 
 const uint32_t kRaid1E = 0x11;
-// Security bits of a drive: FDE capable, locked.
-const uint32_t kFdeCapable = 0x01, kLocked = 0x08;
 
 uint64_t le64(const uint8_t* p) { return le32(p) | (static_cast<uint64_t>(le32(p + 4)) << 32); }
 
@@ -67,7 +65,7 @@ uint8_t checkFreeDrive(const Controller& c, const Drive* d) {
         return FwDeviceNotFound;
     if (driveInConfiguration(c, d->deviceId))
         return FwResourceInUse;
-    if (d->state != "unconfigured-good" || d->foreign || (d->security & kLocked))
+    if (d->state != "unconfigured-good" || d->foreign || (d->security & DriveLocked))
         return FwDeviceStateUnsuitable;
     return FwOk;
 }
@@ -105,22 +103,6 @@ bool enoughDrives(uint32_t primary, uint32_t drives) {
     case 6: return drives >= 3;
     default: return false;
     }
-}
-
-// Drive classes a logical drive may not mix under the controller's defaults.
-bool mixAllowed(const Controller& c, const std::vector<const Drive*>& drives) {
-    bool hdd = false, ssd = false, sasHdd = false, sataHdd = false, sasSsd = false, sataSsd = false;
-    for (const Drive* d : drives) {
-        bool solid = d->media == "SSD", sata = d->interface == "SATA";
-        (solid ? ssd : hdd) = true;
-        if (solid)
-            (sata ? sataSsd : sasSsd) = true;
-        else
-            (sata ? sataHdd : sasHdd) = true;
-    }
-    const DefaultSettings& s = c.defaults;
-    return !(hdd && ssd && !s.allowHddSsdMix) && !(sasHdd && sataHdd && !s.allowHddSasSataMix) &&
-           !(sasSsd && sataSsd && !s.allowSsdSasSataMix);
 }
 
 // Blocks of an array taken by the spans of LDS.
@@ -266,11 +248,11 @@ uint8_t readLd(Controller& c, const uint8_t* rec, Addition& add) {
                     members.push_back(d);
         l.spans.push_back(span);
     }
-    if (!mixAllowed(c, members))
+    if (!driveMixAllowed(c, members))
         return FwDriveUnsuitable;
     l.encryption = rec[ldr::Encryption];
     for (const Drive* d : members)
-        if (l.encryption && !(d->security & kFdeCapable))
+        if (l.encryption && !(d->security & DriveFdeCapable))
             return FwDriveUnsuitable;
     const char* name = reinterpret_cast<const char*>(rec + ldr::Name);
     l.name.assign(name, strnlen(name, ldr::NameWidth - 1));
@@ -383,6 +365,9 @@ uint8_t addConfig(FirmwareContext& ctx, DcmdRequest& rq) {
     for (LogicalDrive& l : add.lds) {
         l.identifier = nextIdentifier(c);
         c.config.logicalDrives.push_back(l);
+        // A logical drive created encrypted is secured with the key at once, as make-secure does.
+        if (l.encryption != kEncryptionNone)
+            secureLogicalDrive(c, c.config.logicalDrives.back());
     }
     for (const Spare& s : add.spares) {
         findDrive(c, s.deviceId)->state = "hot-spare";

@@ -186,6 +186,7 @@ uint8_t clearConfig(FirmwareContext& ctx, DcmdRequest& rq) {
         forgetBootLd(c, l.targetId);
     c.operations.erase(std::remove_if(c.operations.begin(), c.operations.end(), isLdOperation), c.operations.end());
     c.config = Configuration();
+    logControllerEvent(ctx.host, c, evcode::ConfigCleared, EvInfo, LocaleConfig, "Configuration cleared");
     ctx.changed = true;
     return FwOk;
 }

@@ -47,7 +47,7 @@ enum : size_t {
     Identification = 0x064, IdentificationWidth = 64, EnclosurePartner = 0x16E,
     OtherPathLinkSpeed = 0x1A5, RecordedPaths = 4, SasAddressSize = 8,
 };
-const uint32_t kUsedByConfig = 0x02, kForeign = 0x10;
+const uint32_t kMember = 0x02, kGlobalSpare = 0x04, kDedicatedSpare = 0x08, kForeign = 0x10;
 }
 
 // Logical-drive list (1032 bytes).
@@ -101,15 +101,17 @@ int enclosureIndex(const Controller& c, uint32_t enclosureId) {
     return -1;
 }
 
-bool usedByConfig(const Controller& c, uint32_t deviceId) {
+// The configuration-use bits of a drive: member of an array, global or dedicated spare, foreign.
+uint32_t configUse(const Controller& c, const Drive& d) {
+    uint32_t bits = d.foreign ? pd::kForeign : 0;
     for (const ConfigArray& a : c.config.arrays)
         for (uint32_t id : a.drives)
-            if (id == deviceId)
-                return true;
+            if (id == d.deviceId)
+                bits |= pd::kMember;
     for (const Spare& s : c.config.spares)
-        if (s.deviceId == deviceId)
-            return true;
-    return false;
+        if (s.deviceId == d.deviceId)
+            bits |= s.dedicated ? pd::kDedicatedSpare : pd::kGlobalSpare;
+    return bits;
 }
 
 // The drive list: drives, then the enclosures as devices of their own. Only as many entries as
@@ -196,7 +198,7 @@ uint8_t readPdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
     r.put8(pd::LinkSpeed, 3);
     if (d->paths > 1)
         r.put8(pd::OtherPathLinkSpeed, 3);
-    r.put8(pd::ConfigUse, (usedByConfig(c, d->deviceId) ? pd::kUsedByConfig : 0) | (d->foreign ? pd::kForeign : 0));
+    r.put8(pd::ConfigUse, configUse(c, *d));
     uint32_t type = d->interface == "SATA" ? 3 : 2;
     r.put8(pd::PdType, type << 4);
     r.put8(pd::PathCount, d->paths);
@@ -204,7 +206,7 @@ uint8_t readPdInfo(FirmwareContext& ctx, DcmdRequest& rq) {
     // Each path of the drive (as many as the record has room for) has its own SAS address, the
     // drive's address counted up by the path, and reaches the drive's enclosure.
     for (uint32_t path = 0; path < d->paths && path < pd::RecordedPaths; ++path) {
-        r.put8(pd::Connector0 + path, enclosure < 0 ? 0xFF : c.enclosures[enclosure].connector);
+        r.put8(pd::Connector0 + path, enclosure < 0 ? d->connector : c.enclosures[enclosure].connector);
         r.put64(pd::SasAddress0 + path * pd::SasAddressSize, d->sasAddress + path);
     }
     r.put64(pd::RawSize, d->rawBlocks);

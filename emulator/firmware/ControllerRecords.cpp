@@ -22,7 +22,7 @@ enum : size_t {
     HardwarePresent = 0x5B0, Sensors = 0x5B1,
     MaxParallelCommands = 0x5B8, MaxSgElements = 0x5BA, MaxTransferSectors = 0x5BC,
     DeviceCounts = 0x5C0,
-    CacheMemoryMb = 0x5D0, CorrectableErrors = 0x5D4, UncorrectableErrors = 0x5D6,
+    NvramKb = 0x5CE, CacheMemoryMb = 0x5D0, FlashMb = 0x5D2, CorrectableErrors = 0x5D4, UncorrectableErrors = 0x5D6,
     ClusterPermitted = 0x5D8, ClusterActive = 0x5D9, MaxStripsPerIo = 0x5DA,
     RaidLevels = 0x5DC, RaidLayout = 0x5DD, ControllerOps = 0x5E0, LdOps = 0x5E4, ManualSscAssociation = 0x5E6,
     MinStripSize = 0x5E8, MaxStripSize = 0x5E9, PdOps = 0x5EC, DriveMix = 0x5F0, EccBucketCount = 0x5F4,
@@ -146,7 +146,9 @@ Record controllerInfoRecord(const Controller& c, const std::string& driverVersio
     for (size_t i = 0; i < 7; ++i)
         r.put16(ci::DeviceCounts + 2 * i, counts[i]);
 
+    r.put16(ci::NvramKb, lim.nvramKb);
     r.put16(ci::CacheMemoryMb, lim.cacheMemoryMb);
+    r.put16(ci::FlashMb, lim.flashMb);
     r.put16(ci::CorrectableErrors, cap.correctableMemoryErrors);
     r.put16(ci::UncorrectableErrors, cap.uncorrectableMemoryErrors);
     r.put8(ci::ClusterPermitted, cap.clusterPermitted);

@@ -40,10 +40,6 @@ const uint32_t kDefaultRate = 30, kMaxRate = 100;
 const uint32_t kAllowRebuildSuspend = 1u << 20, kAllowRebuildResume = 1u << 21,
                kAllowCopyBackSuspend = 1u << 22, kAllowCopyBackResume = 1u << 23;
 
-uint64_t operationSeconds(const Controller& c) {
-    uint32_t rate = std::min(std::max<uint32_t>(c.properties.rebuildRate, 1), kMaxRate);
-    return std::max<uint64_t>(1, kSecondsAtDefaultRate * kDefaultRate / rate);
-}
 
 // The drive referenced at OFFSET of the mailbox.
 Drive* referencedAt(Controller& c, const DcmdRequest& rq, size_t offset, uint8_t& status) {
@@ -70,13 +66,9 @@ bool redundantMember(const Controller& c, uint32_t deviceId) {
     for (const ConfigArray& a : c.config.arrays) {
         if (std::find(a.drives.begin(), a.drives.end(), deviceId) == a.drives.end())
             continue;
-        for (const LogicalDrive& l : c.config.logicalDrives)
-            for (const LdSpan& span : l.spans)
-                if (span.array == a.ref) {
-                    if (l.state == "offline")
-                        return false;
-                    found = true;
-                }
+        if (!arrayServesData(c, a))
+            return false;
+        found = true;
     }
     return found;
 }
@@ -90,7 +82,7 @@ uint8_t startRebuild(FirmwareContext& ctx, DcmdRequest& rq) {
     bool startable = (d->state == "offline" && redundantMember(c, d->deviceId)) || d->state == "rebuild";
     if (!startable || runsDriveOperation(c, d->deviceId))
         return FwWrongState;
-    startOperation(ctx, kRebuild, d->deviceId, operationSeconds(c));
+    startOperation(ctx, kRebuild, d->deviceId, driveOperationSeconds(c));
     d->state = "rebuild";
     refreshLdStates(c, d->deviceId);
     driveChanged(ctx, *d);
@@ -122,7 +114,7 @@ uint8_t startClear(FirmwareContext& ctx, DcmdRequest& rq) {
         return status;
     if (d->state != "unconfigured-good" || driveInConfiguration(c, d->deviceId) || runsDriveOperation(c, d->deviceId))
         return FwWrongState;
-    startOperation(ctx, kClear, d->deviceId, operationSeconds(c));
+    startOperation(ctx, kClear, d->deviceId, driveOperationSeconds(c));
     return FwOk;
 }
 
@@ -157,11 +149,7 @@ uint8_t startCopyBack(FirmwareContext& ctx, DcmdRequest& rq) {
         !freeDestination || source->sectorSize != destination->sectorSize ||
         runsDriveOperation(c, source->deviceId) || runsDriveOperation(c, destination->deviceId))
         return FwWrongState;
-    Operation& op = startOperation(ctx, kCopyBack, source->deviceId, operationSeconds(c));
-    op.partner = destination->deviceId;
-    op.partnerState = destination->state;
-    destination->state = "copyback";
-    driveChanged(ctx, *destination);
+    beginCopyBack(ctx, *source, *destination);
     return FwOk;
 }
 
@@ -229,6 +217,7 @@ void completeCopyBack(Controller& c, const Operation& op) {
             s.deviceId = source->deviceId;
             wasSpare = true;
         }
+    wasSpare = wasSpare || restoreTakenOverSpare(c, source->deviceId);
     destination->state = "online";
     source->state = wasSpare ? "hot-spare" : "unconfigured-good";
     ++destination->sequence;
@@ -237,6 +226,19 @@ void completeCopyBack(Controller& c, const Operation& op) {
 }
 
 } // namespace
+
+uint64_t driveOperationSeconds(const Controller& c) {
+    uint32_t rate = std::min(std::max<uint32_t>(c.properties.rebuildRate, 1), kMaxRate);
+    return std::max<uint64_t>(1, kSecondsAtDefaultRate * kDefaultRate / rate);
+}
+
+void beginCopyBack(FirmwareContext& ctx, Drive& source, Drive& destination) {
+    Operation& op = startOperation(ctx, kCopyBack, source.deviceId, driveOperationSeconds(ctx.controller));
+    op.partner = destination.deviceId;
+    op.partnerState = destination.state;
+    destination.state = "copyback";
+    driveChanged(ctx, destination);
+}
 
 void completeDriveOperation(Controller& c, const Operation& op) {
     if (op.kind == kRebuild) {

@@ -166,6 +166,8 @@ uint8_t setState(FirmwareContext& ctx, DcmdRequest& rq) {
     d->state = to;
     refreshLdStates(c, d->deviceId);
     driveChanged(ctx, *d);
+    if (d->state == "offline")
+        replaceLostMember(ctx, d->deviceId, d->enclosureId, d->slot);
     return FwOk;
 }
 
@@ -186,6 +188,7 @@ uint8_t markMissing(FirmwareContext& ctx, DcmdRequest& rq) {
         d->state = "unconfigured-good";
         refreshLdStates(c, kNoDrive);
         driveChanged(ctx, *d);
+        replaceLostMember(ctx, kNoDrive, d->enclosureId, d->slot);
         return FwOk;
     }
     return FwWrongState;

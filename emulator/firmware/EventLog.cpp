@@ -6,6 +6,8 @@
 
 #include "Firmware.h"
 
+#include <algorithm>
+
 namespace emu {
 
 namespace {
@@ -48,6 +50,44 @@ bool passes(const Event& e, uint32_t filter) {
     return (e.locale & locale) != 0 && static_cast<int8_t>(e.eventClass) >= minimumClass;
 }
 
+// The runs of rising sequence numbers of the controller's list, found once and kept while the
+// list stays as it was: a reader walks a large log 128 events at a time.
+const std::vector<size_t>& risingRuns(Controller& c) {
+    const std::vector<Event>& events = c.events;
+    EventOrder& order = c.eventOrder;
+    const bool same = order.list == events.data() && order.length == events.size() &&
+                      (events.empty() || (order.first == events.front().sequence &&
+                                          order.last == events.back().sequence));
+    if (same && !order.runStarts.empty())
+        return order.runStarts;
+    order.runStarts.assign(1, 0);
+    for (size_t i = 1; i < events.size(); ++i)
+        if (events[i].sequence < events[i - 1].sequence)
+            order.runStarts.push_back(i);
+    order.list = events.data();
+    order.length = events.size();
+    order.first = events.empty() ? 0 : events.front().sequence;
+    order.last = events.empty() ? 0 : events.back().sequence;
+    return order.runStarts;
+}
+
+// The first ROOM events in list order from sequence number START on that pass FILTER. Within a
+// rising run those from START on are a tail of it, so each run is entered where START falls; a
+// log whose numbers wrapped is two runs.
+void pickEvents(Controller& c, uint32_t start, uint32_t filter, size_t room, std::vector<const Event*>& picked) {
+    const std::vector<Event>& events = c.events;
+    const std::vector<size_t>& runs = risingRuns(c);
+    for (size_t r = 0; r < runs.size() && picked.size() < room; ++r) {
+        const size_t end = r + 1 < runs.size() ? runs[r + 1] : events.size();
+        std::vector<Event>::const_iterator from = std::lower_bound(
+            events.begin() + static_cast<long>(runs[r]), events.begin() + static_cast<long>(end), start,
+            [](const Event& e, uint32_t sequence) { return e.sequence < sequence; });
+        for (; from != events.begin() + static_cast<long>(end) && picked.size() < room; ++from)
+            if (passes(*from, filter))
+                picked.push_back(&*from);
+    }
+}
+
 void putEvent(Record& r, size_t at, const Event& e) {
     r.put32(at + evrec::Sequence, e.sequence);
     r.put32(at + evrec::Time, e.time);
@@ -85,9 +125,7 @@ uint8_t readEvents(FirmwareContext& ctx, DcmdRequest& rq) {
     const uint32_t start = le32(rq.mailbox), filter = le32(rq.mailbox + 4);
     const size_t room = (rq.length - evlist::Records) / evrec::Size;
     std::vector<const Event*> picked;
-    for (const Event& e : ctx.controller.events)
-        if (picked.size() < room && e.sequence >= start && passes(e, filter))
-            picked.push_back(&e);
+    pickEvents(ctx.controller, start, filter, room, picked);
     Record r(evlist::Records + picked.size() * evrec::Size);
     r.put32(evlist::Count, static_cast<uint32_t>(picked.size()) + ctx.controller.eventLog.extraClaimed);
     for (size_t i = 0; i < picked.size(); ++i)

@@ -17,7 +17,9 @@ DcmdTableRegistration::DcmdTableRegistration(const DcmdRow* rows, size_t count) 
     dcmdTable().insert(dcmdTable().end(), rows, rows + count);
 }
 
-uint8_t runDcmd(FirmwareContext& ctx, DcmdRequest& rq) {
+namespace {
+
+uint8_t dispatch(FirmwareContext& ctx, DcmdRequest& rq) {
     // Operations that ended since the last command are completed before anything is answered.
     if (settleOperations(ctx.host, ctx.controller))
         ctx.changed = true;
@@ -31,6 +33,18 @@ uint8_t runDcmd(FirmwareContext& ctx, DcmdRequest& rq) {
         return row.handler(ctx, rq);
     }
     return FwInvalidCommand;
+}
+
+} // namespace
+
+uint8_t runDcmd(FirmwareContext& ctx, DcmdRequest& rq) {
+    const EventSnapshot before = takeEventSnapshot(ctx.controller);
+    const uint8_t status = dispatch(ctx, rq);
+    const uint32_t newest = ctx.controller.eventLog.newest;
+    logChangesSince(ctx.host, ctx.controller, before);
+    if (ctx.controller.eventLog.newest != newest)
+        ctx.changed = true;
+    return status;
 }
 
 uint8_t answer(DcmdRequest& rq, const Record& rec) {

@@ -121,6 +121,101 @@ void applyReconstruction(Controller& c, const Operation& op);
 // 1 when an SSD caching volume that caches L is offline.
 bool cachedByOfflineSscd(const Controller& c, const LogicalDrive& l);
 
+// Seconds from 1970-01-01 to 2000-01-01, both UTC: firmware times count from the latter.
+const int64_t kFirmwareEpochSeconds = 946684800;
+
+// The calendar date and time of T seconds since 1970-01-01 (UTC).
+struct CivilTime {
+    int64_t year;
+    uint32_t month, day, hours, minutes, seconds;
+};
+CivilTime civilFromSeconds(int64_t t);
+
+// The event log's write side (EventWriter.cpp). Classes as the record's signed class byte.
+enum : int8_t { EvInfo = 0, EvWarning = 1, EvCritical = 2, EvFatal = 3 };
+// Locale bits: which part of the controller an event concerns; the event filter selects on them.
+enum : uint16_t {
+    LocaleLd = 0x0001,
+    LocalePd = 0x0002,
+    LocaleEnclosure = 0x0004,
+    LocaleBattery = 0x0008,
+    LocaleSas = 0x0010,
+    LocaleController = 0x0020,
+    LocaleConfig = 0x0040,
+    LocaleSecurity = 0x0100,
+};
+// Argument types of the argument area, with the layouts the event record gives them.
+enum : uint8_t {
+    ArgNone = 0,
+    ArgLd = 2,         // logical-drive reference at 0
+    ArgLdCount = 3,    // uint32 count at 4, logical-drive reference at 0
+    ArgLdState = 8,    // reference at 0, uint32 previous state at 4, new state at 8
+    ArgPd = 10,        // drive address at 0
+    ArgPdState = 15,   // drive address at 0, uint32 previous state at 4, new state at 8
+    ArgText = 18,      // text of up to 96 bytes at 0
+    ArgTime = 19,      // uint32 firmware time at 0, uint32 seconds since power-on at 4
+    ArgSpare = 22,     // drive address at 0, spare block at 4
+};
+// Event codes of what the emulated firmware logs. The long operations take five codes each from
+// their base: started, suspended, resumed, completed, aborted.
+namespace evcode {
+enum : uint32_t {
+    LdCreated = 0x0030,
+    LdDeleted = 0x0031,
+    SpareCreated = 0x0040,
+    SpareRemoved = 0x0041,
+    LdStateChanged = 0x0051,
+    PdInserted = 0x005B,
+    PdRemoved = 0x0070,
+    PdStateChanged = 0x0072,
+    OperationBase = 0x0200, // + 0x10 for each kind of long operation
+    ConfigCleared = 0x0300,
+    ConfigImported = 0x0301,
+    ConfigRestored = 0x0302,
+    BatteryLearnStarted = 0x0310,
+    BatteryLearnEnded = 0x0311,
+    FirmwareFlashed = 0x0320,
+    KeyCreated = 0x0330,
+    KeyChanged = 0x0331,
+    KeyDestroyed = 0x0332,
+    ClockSet = 0x0340,
+};
+}
+// Argument-area shapes: the drive address (uint16 device id, uint8 enclosure index, uint8 slot)
+// and the logical-drive reference (uint16 target id).
+enum : size_t { ArgAreaSize = 96, DriveAddressSize = 4 };
+void putDriveAddress(Record& args, size_t at, const Controller& c, const Drive& d);
+void putLdReference(Record& args, size_t at, uint32_t targetId);
+// Appends one event to C's log: the next sequence number, the controller clock's time in firmware
+// seconds, the given code, class, locale, argument type, argument area (at most 96 bytes) and
+// description; the oldest events go once the log holds its size, and the terminal log gets a line.
+void logEvent(const Host& h, Controller& c, uint32_t code, int8_t eventClass, uint16_t locale, uint8_t argType,
+              const Record& args, const std::string& description);
+// How events name things in their descriptions: "PD 08(e0x20/s0)", "VD 00/0".
+std::string driveEventName(const Controller& c, const Drive& d);
+std::string ldEventName(uint32_t targetId);
+// One phase of a long operation of KIND (the operation engine's kind) on TARGET, for an operation
+// that starts and ends within one command, which no comparison of before and after can see.
+enum OperationPhase : uint32_t { PhaseStarted, PhaseSuspended, PhaseResumed, PhaseCompleted, PhaseAborted };
+void logOperationEvent(const Host& h, Controller& c, const std::string& kind, uint32_t target, OperationPhase phase);
+// An event about the controller as a whole, without arguments.
+void logControllerEvent(const Host& h, Controller& c, uint32_t code, int8_t eventClass, uint16_t locale,
+                        const std::string& description);
+
+// What the firmware compares to log the changes a command or a turn of the clock made: the drives
+// present and their states, the logical drives and their states, the spares and the running
+// operations. Take one before the change, log against it after.
+struct EventSnapshot {
+    std::vector<Drive> drives;
+    std::vector<std::pair<uint32_t, std::string>> logicalDrives;
+    std::vector<Spare> spares;
+    std::vector<Operation> operations;
+    uint32_t patrolReadState = 0;
+    bool batteryLearning = false;
+};
+EventSnapshot takeEventSnapshot(const Controller& c);
+void logChangesSince(const Host& h, Controller& c, const EventSnapshot& before);
+
 // Byte OFFSET of captured event segment SEGMENT, as the event capture hands it out.
 uint8_t captureSegmentByte(uint32_t segment, uint32_t offset);
 
@@ -163,6 +258,10 @@ std::vector<uint8_t> driveIdentificationPage(const Drive& d);
 // The security bits of a drive's allowed-operations word: bit 17, an instant secure erase, for an
 // encryption-capable drive not locked by a foreign key.
 uint32_t driveSecurityAllowedOps(const Drive& d);
+// A logical drive's encryption type (its record's byte 0x2A).
+enum : uint32_t { kEncryptionNone = 0, kEncryptionFde = 1, kEncryptionController = 2 };
+// Makes L secure with the controller's key: its encryption type, its members' secured bit and key id.
+void secureLogicalDrive(Controller& c, LogicalDrive& l);
 // A logical drive may be made secure: not yet secured, a key assigned, every member can encrypt.
 bool ldMakeSecureAllowed(const Controller& c, const LogicalDrive& l);
 // A logical drive's allowed-operations word, its make-secure bit (6) following the key store.

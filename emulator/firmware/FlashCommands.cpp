@@ -110,6 +110,10 @@ uint8_t flashImage(FirmwareContext& ctx, DcmdRequest& rq) {
     if (!package.empty())
         c.identity.packageVersion = package;
     closeFlash(f);
+    Record args(ArgAreaSize);
+    args.putText(0, ArgAreaSize, c.identity.packageVersion);
+    logEvent(ctx.host, c, evcode::FirmwareFlashed, EvInfo, LocaleController, ArgText, args,
+             "Controller firmware flashed, package " + c.identity.packageVersion);
     ctx.changed = true;
     return FwOk;
 }

@@ -23,8 +23,9 @@ const size_t kScanSize = 196;
 const uint8_t kAllSets = 255;
 // The all-at-once capability: bit 4 of controller-information byte 0x5E2.
 const uint32_t kAllAtOnceBit = 1u << 20;
-// Firmware statuses of refused imports.
-const uint8_t FwForeignKeyNeeded = 0x3E, FwTooManyLds = 0x2B;
+// Firmware statuses of refused imports: a locked set whose key was not given (the drives'
+// security properties do not allow the import), too many logical drives.
+const uint8_t FwForeignKeyNeeded = 78, FwTooManyLds = 0x2B;
 
 bool allAtOnce(const Controller& c) { return (c.capabilities.controllerOps & kAllAtOnceBit) != 0; }
 
@@ -164,6 +165,12 @@ uint8_t importSets(FirmwareContext& ctx, DcmdRequest& rq) {
     }
     c.config.logicalDrives.insert(c.config.logicalDrives.end(), form.logicalDrives.begin(), form.logicalDrives.end());
     dropSets(c, sets);
+    Record args(ArgAreaSize);
+    args.put32(4, static_cast<uint32_t>(form.logicalDrives.size()));
+    if (!form.logicalDrives.empty())
+        putLdReference(args, 0, form.logicalDrives.front().targetId);
+    logEvent(ctx.host, c, evcode::ConfigImported, EvInfo, LocaleConfig, ArgLdCount, args,
+             "Foreign configuration imported, " + std::to_string(form.logicalDrives.size()) + " VDs");
     ctx.changed = true;
     return FwOk;
 }

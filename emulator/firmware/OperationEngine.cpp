@@ -151,6 +151,8 @@ uint8_t startInit(FirmwareContext& ctx, DcmdRequest& rq) {
         start(ctx, "ld-init", l->targetId);
     } else {
         l->consistent = true;
+        logOperationEvent(ctx.host, ctx.controller, "ld-init", l->targetId, PhaseStarted);
+        logOperationEvent(ctx.host, ctx.controller, "ld-init", l->targetId, PhaseCompleted);
         ctx.changed = true;
     }
     return FwOk;

@@ -35,8 +35,6 @@ const uint32_t kExternalBinding = 4;
 // Firmware statuses of the key commands.
 const uint8_t FwKeyAlreadyPresent = 67, FwKeyNotValid = 70, FwKeyAuthenticationFailed = 72, FwSecureVdsPresent = 75;
 
-// Drive security bits.
-const uint32_t kFdeCapable = 0x01, kSecured = 0x04, kLocked = 0x08, kForeignKey = 0x10;
 const uint32_t kInstantSecureEraseAllowed = 1u << 17;
 const uint32_t kMakeSecureAllowed = 1u << 6;
 
@@ -87,6 +85,9 @@ std::vector<uint32_t> memberIds(const Controller& c, const LogicalDrive& l) {
     return ids;
 }
 
+// The key id an event names (never the key itself).
+std::string keyIdNote(const std::string& keyId) { return keyId.empty() ? "" : ", key id " + keyId; }
+
 uint8_t setKey(FirmwareContext& ctx, DcmdRequest& rq) {
     Controller& c = ctx.controller;
     KeyStore& k = c.keyStore;
@@ -109,6 +110,8 @@ uint8_t setKey(FirmwareContext& ctx, DcmdRequest& rq) {
             k.passphraseDigest = digest(passphrase);
             k.keyId = keyId;
             c.capabilities.statusBits |= kKeyAssigned;
+            logControllerEvent(ctx.host, c, evcode::KeyCreated, EvInfo, LocaleSecurity,
+                               "Controller security key created" + keyIdNote(keyId));
             ctx.changed = true;
         }
     } else if (mode == kModeChange || mode == kModeExternalChange) {
@@ -158,6 +161,8 @@ uint8_t applyKey(FirmwareContext& ctx, DcmdRequest& rq) {
         k.passphraseDigest = k.pendingPassphraseDigest;
         k.keyId = k.pendingKeyId;
         k.external = k.pendingExternal;
+        logControllerEvent(ctx.host, c, evcode::KeyChanged, EvInfo, LocaleSecurity,
+                           "Controller security key changed" + keyIdNote(k.keyId));
     }
     k.changePending = false;
     k.pendingKeyDigest.clear();
@@ -166,6 +171,18 @@ uint8_t applyKey(FirmwareContext& ctx, DcmdRequest& rq) {
     k.pendingExternal = false;
     ctx.changed = true;
     return proven ? static_cast<uint8_t>(FwOk) : FwKeyAuthenticationFailed;
+}
+
+// The drives of a foreign set whose key was given can be read: they are no longer locked.
+void unlockSetDrives(Controller& c, const Configuration& set) {
+    std::vector<uint32_t> ids;
+    for (const ConfigArray& a : set.arrays)
+        ids.insert(ids.end(), a.drives.begin(), a.drives.end());
+    for (const Spare& s : set.spares)
+        ids.push_back(s.deviceId);
+    for (uint32_t id : ids)
+        if (Drive* d = findDrive(c, id))
+            d->security &= ~static_cast<uint32_t>(DriveLocked);
 }
 
 // A key for foreign drives: unlocks the foreign sets secured by the key it carries. Where no
@@ -185,6 +202,7 @@ uint8_t escrowKey(FirmwareContext& ctx, DcmdRequest& rq) {
         secured = true;
         if (f.keyDigest == keyDigest && !f.unlocked) {
             f.unlocked = true;
+            unlockSetDrives(ctx.controller, f.config);
             ctx.changed = true;
         }
         matched |= f.keyDigest == keyDigest;
@@ -201,6 +219,7 @@ uint8_t destroyKey(FirmwareContext& ctx, DcmdRequest&) {
             return FwSecureVdsPresent;
     c.keyStore = KeyStore();
     c.capabilities.statusBits &= ~kKeyAssigned;
+    logControllerEvent(ctx.host, c, evcode::KeyDestroyed, EvInfo, LocaleSecurity, "Controller security key destroyed");
     ctx.changed = true;
     return FwOk;
 }
@@ -237,11 +256,11 @@ uint8_t erase(FirmwareContext& ctx, DcmdRequest& rq, bool foreignLocked) {
         return FwDeviceNotFound;
     if (d->sequence != le16(rq.mailbox + 2))
         return FwInvalidParameter;
-    bool allowed = foreignLocked ? (d->security & (kForeignKey | kLocked)) == (kForeignKey | kLocked)
+    bool allowed = foreignLocked ? (d->security & (DriveForeignKey | DriveLocked)) == (DriveForeignKey | DriveLocked)
                                  : (driveSecurityAllowedOps(*d) & kInstantSecureEraseAllowed) != 0;
     if (!allowed)
         return FwInvalidParameter;
-    d->security = kFdeCapable;
+    d->security = DriveFdeCapable;
     d->keyId.clear();
     ctx.changed = true;
     return FwOk;
@@ -259,14 +278,7 @@ uint8_t makeSecure(FirmwareContext& ctx, DcmdRequest& rq) {
         return FwInvalidParameter;
     if (!ldMakeSecureAllowed(c, *l))
         return FwInvalidParameter;
-    l->secured = true;
-    for (uint32_t id : memberIds(c, *l)) {
-        Drive* d = findDrive(c, id);
-        if (d) {
-            d->security |= kSecured;
-            d->keyId = c.keyStore.keyId;
-        }
-    }
+    secureLogicalDrive(c, *l);
     ctx.changed = true;
     return FwOk;
 }
@@ -289,8 +301,21 @@ DcmdTableRegistration gSecurityKeyRows(kRows, sizeof kRows / sizeof kRows[0]);
 
 std::string keyTextDigest(const std::string& text) { return digest(text); }
 
+void secureLogicalDrive(Controller& c, LogicalDrive& l) {
+    l.secured = true;
+    // The drives encrypt: the logical drive's security is drive based unless it already named one.
+    if (l.encryption == kEncryptionNone)
+        l.encryption = kEncryptionFde;
+    for (uint32_t id : memberIds(c, l)) {
+        if (Drive* d = findDrive(c, id)) {
+            d->security |= DriveSecured;
+            d->keyId = c.keyStore.keyId;
+        }
+    }
+}
+
 uint32_t driveSecurityAllowedOps(const Drive& d) {
-    bool erasable = (d.security & kFdeCapable) && !((d.security & kForeignKey) && (d.security & kLocked));
+    bool erasable = (d.security & DriveFdeCapable) && !((d.security & DriveForeignKey) && (d.security & DriveLocked));
     return erasable ? kInstantSecureEraseAllowed : 0;
 }
 
@@ -305,7 +330,7 @@ bool ldMakeSecureAllowed(const Controller& c, const LogicalDrive& l) {
         for (const Drive& candidate : c.drives)
             if (candidate.deviceId == id)
                 d = &candidate;
-        if (!d || !(d->security & kFdeCapable))
+        if (!d || !(d->security & DriveFdeCapable))
             return false;
     }
     return true;

@@ -1,11 +1,15 @@
 // norvemu: makes, shows and changes the state of an emulated host, injects its faults and reads
 // its journal of firmware commands.
 
+#include "emulator/ClockPace.h"
 #include "emulator/ConfigBuilder.h"
 #include "emulator/ForeignBuilder.h"
+#include "emulator/HostBounds.h"
 #include "emulator/HostState.h"
 #include "emulator/Sandbox.h"
+#include "emulator/StateText.h"
 #include "emulator/firmware/FlashImage.h"
+#include "emulator/firmware/DriveStates.h"
 #include "emulator/firmware/Firmware.h"
 
 #include <nlohmann/json.hpp>
@@ -38,8 +42,11 @@ const char* const kUsage =
     "      --pci B:D.F[,...]       PCI location of each controller, hexadecimal (default 02:00.0, 03:00.0, ...)\n"
     "      --oem-id N[,N...]       OEM id of each controller (default 0)\n"
     "      --enclosures N[,N...]   enclosures of each controller (default 1)\n"
-    "      --drives N[,N...]       drives of each controller (default 10)\n"
+    "      --drives N[,N...]       drives of each controller (default 10), shared out over its enclosures,\n"
+    "                              each with a slot for every drive it holds (at least 12)\n"
     "      --no-battery            controllers without a battery\n"
+    "      --mixed-drives          controllers whose defaults let hard disks and solid-state drives of\n"
+    "                              either interface share a logical drive (set before --lds)\n"
     "      --lds L:N[:S[:P]][,...] logical drives on every controller, made in order from free drives:\n"
     "                              RAID level L (0, 1, 5, 6, 10, 50, 60, 17), N drives per span, S spans\n"
     "                              (default 1; 2 for the spanned levels), P percent of each array (default 100)\n"
@@ -54,9 +61,13 @@ const char* const kUsage =
     "      --foreign N             the next N free drives carry a foreign configuration\n"
     "      --drive-states I=STATE[,...]\n"
     "                              drive I (0-based) is in STATE: unconfigured-good, unconfigured-bad,\n"
-    "                              hot-spare, offline, failed, rebuild, online, copyback, jbod,\n"
-    "                              unconfigured-shielded, hot-spare-shielded, configured-shielded\n"
+    "                              jbod, unconfigured-shielded (set before the logical drives are made);\n"
+    "                              online, offline, failed, rebuild, copyback, configured-shielded (only a\n"
+    "                              member of an array made here); hot-spare, hot-spare-shielded (only a\n"
+    "                              spare made here)\n"
     "      --pull I[,I...]         logical drive I loses the first member of its first array\n"
+    "      --host-id N             the host's identity, 0 to 46655, from which its drives' world-wide\n"
+    "                              names and serial numbers are made (default one derived from FILE)\n"
     "      --kernel RELEASE        kernel release (default a current one)\n"
     "      --old-kernel            a 2.4 kernel: the driver's /proc files instead of sysfs\n"
     "      --driver-unloaded       the driver is not loaded\n"
@@ -70,18 +81,35 @@ const char* const kUsage =
     "                              its drives in the places they had there; TEXT secures it with a key\n"
     "  clock show                  print the virtual clock (seconds since boot)\n"
     "  clock advance N             move the virtual clock N seconds on\n"
+    "  clock pace [N|jump]         print or set the clock's pace: N virtual seconds per wall second (the\n"
+    "                              clock runs on its own and a sleep waits in wall time), or jump (a sleep\n"
+    "                              moves the clock on at once; the clock stands still between runs)\n"
+    "  drive fail E:S [--controller I]\n"
+    "                              the drive in slot S of enclosure E (65535: without an enclosure) fails;\n"
+    "                              a hot spare takes a lost member's place unless automatic rebuild is off\n"
+    "  drive pull E:S [--controller I]\n"
+    "                              the drive is pulled out of its slot, with the same takeover\n"
+    "  drive insert E:S [--controller I] [--like E:S]\n"
+    "                              a new unconfigured drive in the free slot, of the make and size of the\n"
+    "                              drive at --like (default the controller's first drive); where a spare\n"
+    "                              took the slot's member's place and copyback is on, the data copies back\n"
     "  fault driver-failure [--count N] [--errno E]\n"
     "                              the next N driver calls fail (N < 0: all; default 1, errno 5)\n"
     "  fault status --opcode OP --status S [--count N] [--host H] [--after K]\n"
     "                              the next N commands of OP (on host H) answer firmware status S,\n"
     "                              once the first K of them have been served (default 0)\n"
+    "  fault scsi --device D --cdb-opcode OP [--scsi-status S] [--sense HEX] [--count N] [--host H]\n"
+    "                              the next N pass-through commands of operation code OP (the CDB's first\n"
+    "                              byte) to device D (on host H) end with SCSI status S (default 2, CHECK\n"
+    "                              CONDITION) and the sense bytes HEX (default a medium error); N < 0: all\n"
     "  fault info-unreadable --host H [--status S]\n"
     "                              the controller information of host H cannot be read\n"
     "  fault node-major --major M [--node PATH]\n"
     "                              a device node with a wrong major number (default the SAS node)\n"
     "  fault driver-unloaded       the driver is not loaded\n"
     "  fault clear                 remove every armed fault\n"
-    "  journal show                print the journal of firmware and shell commands\n"
+    "  journal show                print the journal of firmware commands, shell commands and the\n"
+    "                              operating-system steps among them (os write PATH TEXT, os sleep N)\n"
     "  journal count [--opcode OP] [--host H]\n"
     "                              print how many firmware commands (of OP, on host H) were received\n"
     "  journal clear               empty the journal\n"
@@ -94,9 +122,20 @@ const char* const kUsage =
     "                              of 65536); KIND damages it: zero-size, many-headers, version-offset,\n"
     "                              key-offset, long-version, short-probe\n";
 
+// A watchable pace is a few dozen at most; a day per second still shows something.
+const uint64_t kMaxPace = 86400;
+
 struct UsageError {
     std::string text;
 };
+
+// A state no controller could be in, named by the field that holds it.
+struct Unusable {
+    std::string why;
+};
+
+// Host identities: three base-36 characters of a drive's serial number.
+const uint64_t kMaxHostId = 36 * 36 * 36 - 1;
 
 [[noreturn]] void usageError(const std::string& text) { throw UsageError{text}; }
 
@@ -210,7 +249,7 @@ public:
             usageError("missing command");
         const std::string& cmd = a[0];
         if (cmd == "create")
-            return create(Options(a, 1, {"--no-battery", "--old-kernel", "--driver-unloaded"}));
+            return create(Options(a, 1, {"--no-battery", "--old-kernel", "--driver-unloaded", "--mixed-drives"}));
         if (cmd == "show") {
             Host h = load();
             fputs(emu::hostToJson(h).c_str(), stdout);
@@ -228,6 +267,17 @@ public:
             uint64_t n = number(a[2], "seconds");
             return change([&](Host& h) { h.clock.seconds += n; });
         }
+        if (cmd == "clock" && a.size() == 2 && a[1] == "pace") {
+            uint32_t pace = load().clock.pace;
+            printf("%s\n", pace == 0 ? "jump" : std::to_string(pace).c_str());
+            return 0;
+        }
+        if (cmd == "clock" && a.size() == 3 && a[1] == "pace") {
+            uint32_t pace = a[2] == "jump" ? 0 : number(a[2], "pace", kMaxPace);
+            return change([&](Host& h) { emu::setPace(h.clock, pace, emu::wallClockMs()); });
+        }
+        if (cmd == "drive" && a.size() >= 3)
+            return drive(a[1], a[2], Options(a, 3, {}));
         if (cmd == "foreign" && a.size() >= 2 && a[1] == "add")
             return foreignAdd(Options(a, 2, {}));
         if (cmd == "fault" && a.size() >= 2)
@@ -256,7 +306,57 @@ private:
         std::string error;
         if (!emu::loadHost(file_, h, existed, error))
             throw Failure{error};
+        emu::followWallClock(h.clock, emu::wallClockMs());
         return h;
+    }
+
+    // ENCLOSURE:SLOT of a drive.
+    static std::pair<uint32_t, uint32_t> slotOf(const std::string& text) {
+        size_t colon = text.find(':');
+        if (colon == std::string::npos)
+            usageError("invalid slot: " + text + " (E:S)");
+        return {static_cast<uint32_t>(number(text.substr(0, colon), "enclosure", 0xFFFF)),
+                static_cast<uint32_t>(number(text.substr(colon + 1), "slot", 0xFF))};
+    }
+    static emu::Drive* driveIn(emu::Controller& c, const std::string& text) {
+        std::pair<uint32_t, uint32_t> at = slotOf(text);
+        for (emu::Drive& d : c.drives)
+            if (d.enclosureId == at.first && d.slot == at.second)
+                return &d;
+        throw Failure{"no drive in slot " + text};
+    }
+
+    int drive(const std::string& kind, const std::string& slot, const Options& o) {
+        o.only({"--controller", "--like"});
+        if (kind != "fail" && kind != "pull" && kind != "insert")
+            usageError("unknown drive change: " + kind);
+        if (kind != "insert" && o.has("--like"))
+            usageError("--like belongs to drive insert");
+        size_t index = number(o.get("--controller", "0"), "controller");
+        return change([&](Host& h) {
+            if (index >= h.controllers.size())
+                throw Failure{"no controller " + std::to_string(index)};
+            emu::Controller& c = h.controllers[index];
+            emu::FirmwareContext ctx{h, c, false};
+            // Operations that ended by now are over before the drive changes, as the firmware has
+            // it; the event log gets what ended, the drive's change and what the firmware did about it.
+            const emu::EventSnapshot before = emu::takeEventSnapshot(c);
+            emu::settleOperations(h, c);
+            if (kind == "fail") {
+                emu::failDrive(ctx, *driveIn(c, slot));
+            } else if (kind == "pull") {
+                emu::pullDrive(ctx, driveIn(c, slot)->deviceId);
+            } else {
+                if (c.drives.empty() && !o.has("--like"))
+                    throw Failure{"no drive to take the make of; give --like"};
+                const emu::Drive like = o.has("--like") ? *driveIn(c, o.get("--like")) : c.drives.front();
+                std::pair<uint32_t, uint32_t> at = slotOf(slot);
+                std::string error;
+                if (!emu::insertDrive(ctx, like, at.first, at.second, error))
+                    throw Failure{error};
+            }
+            emu::logChangesSince(h, c, before);
+        });
     }
     void save(const Host& h) {
         std::string error;
@@ -281,9 +381,11 @@ private:
     int create(const Options& o) {
         o.only({"--controllers", "--driver", "--hosts", "--pci", "--oem-id", "--enclosures", "--drives",
                 "--no-battery", "--kernel", "--old-kernel", "--driver-unloaded", "--lds", "--spares", "--foreign",
-                "--drive-states", "--pull", "--sscd", "--ld-ops"});
+                "--drive-states", "--pull", "--sscd", "--ld-ops", "--host-id", "--mixed-drives"});
         Host h;
         h.controllers.clear();
+        h.hostId = o.has("--host-id") ? static_cast<uint32_t>(number(o.get("--host-id"), "host id", kMaxHostId))
+                                      : defaultHostId();
         size_t n = number(o.get("--controllers", "1"), "controller count", 32);
         for (size_t i = 0; i < n; ++i) {
             emu::Controller c;
@@ -296,10 +398,12 @@ private:
             c.pci = parsePci(perController(o, "--pci", i, pci));
             unsigned enclosures = number(perController(o, "--enclosures", i, "1"), "enclosure count", 8);
             unsigned drives = number(perController(o, "--drives", i, "10"), "drive count", 240);
-            emu::populateController(c, static_cast<unsigned>(i), enclosures, drives);
+            emu::populateController(c, static_cast<unsigned>(i), enclosures, drives, h.hostId);
             c.identity.oemId = number(perController(o, "--oem-id", i, "0"), "OEM id", 0xFF);
             c.battery.present = !o.has("--no-battery");
-            configure(c, o);
+            if (o.has("--mixed-drives"))
+                c.defaults.allowHddSsdMix = c.defaults.allowHddSasSataMix = c.defaults.allowSsdSasSataMix = 1;
+            configure(c, "controllers[" + std::to_string(i) + "]", o);
             h.controllers.push_back(c);
         }
         for (size_t i = 0; i < n; ++i)
@@ -317,11 +421,24 @@ private:
         return 0;
     }
 
-    // The configuration knobs of create, applied to one controller in a fixed order: states,
-    // logical drives, SSD caching volumes, running operations, spares, foreign drives, pulled
-    // members.
-    static void configure(emu::Controller& c, const Options& o) {
+    // The identity of a host made without --host-id: from the state file's name, so that hosts of
+    // different files differ and a test made again gets the same drives.
+    uint32_t defaultHostId() const {
+        uint32_t hash = 2166136261u; // FNV-1a
+        for (char ch : file_) {
+            hash ^= static_cast<uint8_t>(ch);
+            hash *= 16777619u;
+        }
+        return hash % (kMaxHostId + 1);
+    }
+
+    // The configuration knobs of create, applied to one controller (at PATH in the state) in a
+    // fixed order: unconfigured drive states, logical drives, SSD caching volumes, running
+    // operations, spares, the states of members and spares, foreign drives, pulled members.
+    static void configure(emu::Controller& c, const std::string& path, const Options& o) {
         std::string error;
+        // Drive I by device id: pulling a member later renumbers the list.
+        std::vector<std::pair<uint32_t, std::string>> configuredStates;
         for (const std::string& item : o.has("--drive-states") ? split(o.get("--drive-states"), ',')
                                                                : std::vector<std::string>()) {
             size_t eq = item.find('=');
@@ -331,12 +448,18 @@ private:
             std::string state = item.substr(eq + 1);
             if (index >= c.drives.size() || emu::driveStateCode(state) == 0xFFFF)
                 usageError("invalid drive state: " + item);
-            c.drives[index].state = state;
+            if (emu::driveStateEntry(state) == emu::DriveEntry::None)
+                c.drives[index].state = state;
+            else
+                configuredStates.push_back(std::make_pair(static_cast<uint32_t>(index), state));
         }
         for (const std::string& item : o.has("--lds") ? split(o.get("--lds"), ',') : std::vector<std::string>()) {
             std::vector<std::string> f = split(item, ':');
             if (f.size() < 2 || f.size() > 4)
                 usageError("invalid logical drive: " + item);
+            if (c.config.logicalDrives.size() >= c.limits.maxLds)
+                throw Unusable{path + ".config.logicalDrives: more than the controller's " +
+                               std::to_string(c.limits.maxLds) + " logical drives"};
             uint32_t level = number(f[0], "RAID level", 255);
             uint32_t perSpan = number(f[1], "drives per span", 255);
             uint32_t spans = f.size() > 2 ? number(f[2], "span count", 255) : (level >= 10 && level != 17 ? 2 : 1);
@@ -379,6 +502,15 @@ private:
             uint32_t ld = dedicated ? number(f[0].substr(10), "logical drive") : 0;
             if (!emu::addSpare(c, dedicated, ld, revertible, affinity, error))
                 usageError(error);
+        }
+        // A state the firmware holds only for a drive with an array or spare entry is given only
+        // to a drive that got one above.
+        for (const auto& item : configuredStates) {
+            emu::Drive& d = c.drives[item.first];
+            const std::string why = emu::driveStateEntryMissing(c, d, item.second);
+            if (!why.empty())
+                throw Unusable{path + ".drives[" + std::to_string(item.first) + "].state: " + why};
+            d.state = item.second;
         }
         if (o.has("--foreign") && !emu::markForeign(c, number(o.get("--foreign"), "foreign drive count", 240), error))
             usageError(error);
@@ -461,6 +593,24 @@ private:
                 f.host = static_cast<int32_t>(number(o.required("--host"), "host", 0xFFFF));
             }
             return change([&](Host& h) { h.faults.statuses.push_back(f); });
+        }
+        if (kind == "scsi") {
+            o.only({"--device", "--cdb-opcode", "--scsi-status", "--sense", "--count", "--host"});
+            emu::ScsiFault f;
+            f.deviceId = number(o.required("--device"), "device id", 0xFFFF);
+            f.cdbOpcode = number(o.required("--cdb-opcode"), "CDB operation code", 0xFF);
+            f.scsiStatus = number(o.get("--scsi-status", std::to_string(f.scsiStatus)), "SCSI status", 0xFF);
+            if (o.has("--sense")) {
+                std::string bytes;
+                if (!emu::hexToBytes(o.get("--sense"), bytes) || bytes.size() > emu::kMaxSenseBytes)
+                    usageError("invalid sense data: " + o.get("--sense"));
+                f.sense.assign(bytes.begin(), bytes.end());
+                for (uint32_t& b : f.sense)
+                    b &= 0xFF;
+            }
+            f.count = signedNumber(o.get("--count", "1"), "count");
+            f.host = o.has("--host") ? static_cast<int32_t>(number(o.get("--host"), "host", 0xFFFF)) : -1;
+            return change([&](Host& h) { h.faults.scsi.push_back(f); });
         }
         if (kind == "node-major") {
             o.only({"--major", "--node"});
@@ -614,6 +764,9 @@ public:
             return 2;
         } catch (const Failure& e) {
             fprintf(stderr, "norvemu: %s\n", e.text.c_str());
+            return 1;
+        } catch (const Unusable& e) {
+            fprintf(stderr, "norvemu: %s\n", emu::unusableStateText(args[1], e.why).c_str());
             return 1;
         }
     }

@@ -159,6 +159,10 @@ int AdpBbuParser::onOffset(TokenList* tokens, unsigned char position) {
         return -1;
     // A word without hexadecimal digits reads as offset 0; one beyond the mailbox's 16 bits
     // would read another offset's data and show it as the one asked for.
+    // A sign before the digits would read as offset 0 as well: refused like any signed number.
+    const char* first = text + strspn(text, " ");
+    if (*first == '-' || *first == '+')
+        return -1;
     uint64_t value = parseHex64(text);
     if (significantHexDigits(text) > 4 || value > kMaxEepromOffset)
         return -1;

@@ -95,7 +95,7 @@ const FixedProperty* fixedProperty(uint16_t code) {
 
 AdpPropertyParser::AdpPropertyParser(uint16_t commandCode)
     : Parser(commandCode), propertyId(255), value(kNoValue), maxFlushLines(kNotGiven), secondValue(kNotGiven),
-      maxPdLatencyMs(kNotGiven) {
+      maxPdLatencyMs(kNotGiven), tuningGiven(0) {
     syntaxTemplate = new TokenList(0);
     addHandler(TOKEN_SET_ADPPROPERTY, makeParserHandlerFunctor(*this, &AdpPropertyParser::onPropertyCommand));
     addHandler(TOKEN_GET_ADPPROPERTY, makeParserHandlerFunctor(*this, &AdpPropertyParser::onPropertyCommand));
@@ -206,11 +206,13 @@ int AdpPropertyParser::takePerfModeOptions(TokenList* tokens, unsigned int posit
         if (ParserUtil::takeNumber(tokens, position + 3u, 0, kMaxPerfOption, &number) != 0)
             return -1;
         secondValue = number;
+        tuningGiven = AdpPropertyPo::kOrderedIosGiven;
     } else if (option->getId() == TOKEN_MAXPDLATENCYMS) {
         option->setConsumed(1);
         if (ParserUtil::takeNumber(tokens, position + 3u, 0, kMaxPerfOption, &number) != 0)
             return -1;
         maxPdLatencyMs = static_cast<uint8_t>(number);
+        tuningGiven = AdpPropertyPo::kLatencyGiven;
     }
     return 0;
 }
@@ -232,11 +234,19 @@ ParsedObjectList* AdpPropertyParser::parse(TokenList* tokens) {
     const uint8_t flush = maxFlushLines;
     const int32_t second = secondValue;
     const uint8_t latency = maxPdLatencyMs;
+    const uint8_t given = tuningGiven;
     return buildPerAdapter([&](unsigned char adapter) -> ParsedObject* {
-        if (flush == kNotGiven && second == kNotGiven)
-            return new AdpPropertyPo(code, id, v, adapter);
-        if (flush == kNotGiven)
-            return new AdpPropertyPo(code, id, v, second, adapter);
-        return new AdpPropertyPo(code, id, v, flush, second, latency, adapter);
+        AdpPropertyPo* po = nullptr;
+        if (given != 0)
+            po = new AdpPropertyPo(code, id, v, flush, second, latency, adapter);
+        else if (flush == kNotGiven && second == kNotGiven)
+            po = new AdpPropertyPo(code, id, v, adapter);
+        else if (flush == kNotGiven)
+            po = new AdpPropertyPo(code, id, v, second, adapter);
+        else
+            po = new AdpPropertyPo(code, id, v, flush, second, latency, adapter);
+        if (po != nullptr)
+            po->setTuningGiven(given);
+        return po;
     });
 }

@@ -31,6 +31,7 @@ private:
     uint8_t maxFlushLines;
     int32_t secondValue; // -NumIOsToOrder of PERFMODE, -time of DISABLELDPS
     uint8_t maxPdLatencyMs;
+    uint8_t tuningGiven; // AdpPropertyPo::kOrderedIosGiven / kLatencyGiven
 };
 
 #endif

@@ -13,7 +13,7 @@ const uint8_t kPassphrase = 1, kSecurityKey = 2;
 
 } // namespace
 
-ForeignCfgParser::ForeignCfgParser(uint16_t code) : Parser(code), operation(0), index(kEveryConfig), key(""), keyKind(0), keyWithoutText(0) {
+ForeignCfgParser::ForeignCfgParser(uint16_t code) : Parser(code), operation(0), index(kEveryConfig), indexGiven(false), key(""), keyKind(0), keyWithoutText(0) {
     const uint16_t operations[] = {TOKEN_SCAN, TOKEN_DISPLAY, TOKEN_PREVIEW, TOKEN_IMPORT, TOKEN_CLEAR};
     for (uint16_t op : operations)
         addHandler(op, makeParserHandlerFunctor(*this, &ForeignCfgParser::onOperation));
@@ -47,6 +47,7 @@ int ForeignCfgParser::onOperation(TokenList* tokens, unsigned char position) {
     if (ParserUtil::takeNumber(tokens, position + 1u, 0, kEveryConfig, &value) != 0)
         return -1;
     index = static_cast<uint8_t>(value);
+    indexGiven = true;
     return 0;
 }
 
@@ -79,6 +80,6 @@ ParsedObjectList* ForeignCfgParser::parse(TokenList* tokens) {
         return 0;
     }
     return buildPerAdapter([&](uint8_t adapter) -> ParsedObject* {
-        return new ForeignCfgParsedObject(getCommandCode(), operation, index, key, keyKind, adapter);
+        return new ForeignCfgParsedObject(getCommandCode(), operation, index, indexGiven, key, keyKind, adapter);
     });
 }

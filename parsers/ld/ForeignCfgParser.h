@@ -21,6 +21,7 @@ private:
 
     uint16_t operation;
     uint8_t index;
+    bool indexGiven;
     string key;
     uint8_t keyKind;
     uint8_t keyWithoutText;

@@ -5,10 +5,15 @@
 #include "support/CliRun.h"
 #include "support/EmuState.h"
 #include "support/HostCopies.h"
+#include "support/ReportBlock.h"
+#include "support/ShownText.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,7 +25,7 @@ using clitest::words;
 
 // Two controllers: RAID 1, 5, 10 and 50 logical drives, a consistency check running on the first.
 const HostCopies& baseHost() {
-    static const HostCopies copies("alilog-base", {"create --controllers 2 --drives 18 --lds 1:2,5:3,10:2:2,50:3:2 "
+    static const HostCopies copies("alilog-base", {"create --controllers 2 --drives 24 --lds 1:2,5:3,10:2:2,50:3:2 "
                                                   "--ld-ops ld-check:0:32768"});
     return copies;
 }
@@ -397,13 +402,28 @@ TEST(AdpAlILog, AFailedEventLogQueryEndsTheReportWithItsStatus) {
     EXPECT_EQ(0, clitest::journalCountOf(*h, "0x01090200"));
 }
 
-TEST(AdpAlILog, AFailedTermLogReadEndsTheReportWithItsStatus) {
+// A terminal log that cannot be read ends its own section only: the closing date line follows,
+// and the report ends with the read's status and its description.
+TEST(AdpAlILog, AFailedTermLogReadGoesOnToTheEndAndFailsWithItsStatus) {
     auto h = hostWith("alilog-tlfail", [](emu::Host&) {});
     h->emu(words("fault status --opcode 0x01090200 --status 4"));
     clitest::Result r = h->cli(words("-AdpAlILog -a0"));
     EXPECT_EQ(4, r.exitCode);
-    EXPECT_TRUE(has(r.out, "Firmware Term Log Information on controller 0:\n\nError reading firmware term log data.\n"));
-    EXPECT_EQ(1u, countOf(r.out, "Date/Time:"));
+    const size_t at = r.out.find("Firmware Term Log Information on controller 0:\n");
+    ASSERT_NE(std::string::npos, at) << r.out;
+    std::string rest;
+    EXPECT_EQ("", clitest::blockDifference(r.out.substr(at),
+                                           {"Firmware Term Log Information on controller 0:\n", "\n",
+                                            "Error reading firmware term log data.\n", "\n\n"},
+                                           &rest));
+    // The closing date line is the wall clock's, like the opening one.
+    const std::string dateLabel = "Date/Time:          ";
+    ASSERT_EQ(0u, rest.find(dateLabel)) << rest;
+    EXPECT_EQ("", clitest::wholeBlockDifference(
+                      rest.substr(rest.find('\n') + 1),
+                      {"\n\n", "\nFW error description: \n",
+                       " Please check the configuration and retry the operation.  \n", clitest::exitLine(4)}));
+    EXPECT_EQ(2u, countOf(r.out, dateLabel));
 }
 
 TEST(AdpAlILog, ReadsTheTermLogInChunksUntilAShortOne) {
@@ -452,5 +472,300 @@ TEST(AdpAlILog, TheControllerInformationIsReadOnlyWithTheModel) {
     EXPECT_EQ(0, r.exitCode) << r.out;
     EXPECT_EQ(1 + lds + 1, clitest::journalCountOf(*h, "0x01010000"));
 }
+
+} // namespace
+
+namespace {
+
+std::string printed(const char* f, long long v) {
+    char text[256];
+    snprintf(text, sizeof text, f, v);
+    return text;
+}
+std::string printed(const char* f, const std::string& v) {
+    char text[256];
+    snprintf(text, sizeof text, f, v.c_str());
+    return text;
+}
+
+// The names of the bits of a capability byte that are set, tested in ORDER; "" when none is.
+std::string firstSet(uint32_t bits, const std::vector<std::pair<int, const char*>>& order) {
+    for (const auto& bit : order)
+        if (bits >> bit.first & 1)
+            return bit.second;
+    return "";
+}
+
+std::string yesNo(uint32_t v, const char* yes, const char* no) { return v ? yes : no; }
+
+// The controller's identity, limits and properties, as the report's controller section lays
+// them out.
+std::string controllerSection(const emu::Controller& c) {
+    const emu::ControllerCapabilities& k = c.capabilities;
+    const emu::ControllerLimits& l = c.limits;
+    const emu::ControllerProperties& p = c.properties;
+    std::string host = firstSet(k.hostInterface, {{0, "PCIX"}, {1, "PCIE"}, {2, "iSCSI"}, {3, "SAS-3G"}});
+    std::string device = firstSet(k.deviceInterface, {{0, "SPI"}, {2, "SATA-1-5G"}, {3, "SATA-3G"}, {1, "SAS-3G"},
+                                                      {4, "SAS-6G"}, {5, "SAS-12G"}});
+    std::string text = "     RAID Controller " + c.identity.productName + " Information \n" +
+                       "     =======================================================\n\n" +
+                       printed("%-20s", "RAID Type:") + printed("%-25s", c.identity.productName) + "\n" +
+                       printed("%-20s", "Host Intr:") + printed("%-25s", host.empty() ? "UNKNOWN" : host) +
+                       "Link Speed \t     : " + std::to_string(k.hostLinkSpeed) + " \n" + printed("%-20s", "Device Intr:") +
+                       (device.empty() ? "UNKNOWN" : device) + "\n" + printed("%-20s", "Port Count:") +
+                       printed("%-25lld", l.backEndPorts) + printed("%-20s", "Serial #") + c.identity.serialNumber;
+    const std::vector<emu::ImageComponent>& images = c.identity.images;
+    for (size_t i = 0; i < images.size(); i += 2) {
+        char pair[256];
+        snprintf(pair, sizeof pair, "%-4s %-15s%-25s", images[i].name.c_str(), "Version:", images[i].version.c_str());
+        text += "\n" + printed("%-25s", pair);
+        if (i + 1 < images.size()) {
+            snprintf(pair, sizeof pair, "%-4s %-15s%s", images[i + 1].name.c_str(), "Version:",
+                     images[i + 1].version.c_str());
+            text += printed("%-25s", pair);
+        }
+    }
+    // The level bytes: the first holds 0, 1, 5, 1E, 6, 10, 50 and 60, the second PRL 11 and its
+    // spanning, SRL 3 and (clear) 00.
+    const uint32_t low = k.raidLevels & 0xFF, high = k.raidLevels >> 8 & 0xFF;
+    std::string levels;
+    const std::vector<std::pair<bool, const char*>> names = {
+        {(low & 1) != 0, "0"},         {(low & 2) != 0, "1"},          {(low & 4) != 0, "5"},
+        {(low & 8) != 0, "1E"},        {(low & 16) != 0, "6"},         {(high & 2) == 0, "00"},
+        {(low & 32) != 0, "10"},       {(low & 64) != 0, "50"},        {(low & 128) != 0, "60"},
+        {(high & 4) != 0, "PRL 11"},   {(high & 8) != 0, "PRL 11 with spanning"}, {(high & 1) != 0, "SRL 3 supported"}};
+    for (const auto& n : names)
+        if (n.first)
+            levels += (levels.empty() ? "" : " ") + std::string(n.second);
+    text += "\n" + printed("%-20s", "NVRAM Size:") + printed("%-25s", std::to_string(l.nvramKb) + " KB") +
+            printed("%-20s", "RAID Level:") + (levels.empty() ? "NONE" : levels) + "\n" +
+            printed("%-20s", "Cache Size:") + printed("%-25s", std::to_string(l.cacheMemoryMb) + " MB") +
+            printed("%-20s", "Flash Size:") + printed("%-20s", std::to_string(l.flashMb) + " MB") + "\n" +
+            printed("%-20s", "RCV Error:") + printed("%-25lld", k.correctableMemoryErrors) +
+            printed("%-20s", "Un-RCV Error:") + std::to_string(k.uncorrectableMemoryErrors) + "\n" +
+            printed("%-20s", "Support Cluster:") + printed("%-25s", yesNo(k.clusterPermitted, "Yes", "No")) +
+            printed("%-20s", "Cluster Mode:") + printed("%-20s", yesNo(k.clusterActive, "Active", "Inactive")) + "\n\n";
+    text += "Controller Properties\n---------------------\n";
+    text += "Rebuild Rate                                  : " + std::to_string(p.rebuildRate) + " " +
+            "\nPatrol Read Rate                              : " + std::to_string(p.patrolReadRate) + " " +
+            "\nBack Ground Initialization(BGI) Rate          : " + std::to_string(p.bgiRate) + " " +
+            "\nConsistency Check(CC) Rate                    : " + std::to_string(p.checkConsistencyRate) + " " +
+            "\nReconstruction Rate                           : " + std::to_string(p.reconstructionRate) + " " +
+            "\nMaximum # of drives to spin up at one time    : " + std::to_string(p.spinupDriveCount) + " " +
+            "\n# of seconds to delay among spinup groups     : " + std::to_string(p.spinupDelay) + " " +
+            "\nCluster Enable                                : " + yesNo(p.clusterEnabled, "TRUE", "FALSE") +
+            "\nDrive capacity coercion mode                  : " +
+            (p.coercionMode == 0 ? "None" : p.coercionMode == 2 ? "1GB" : "128MB") +
+            "\nAlarm Enable                                  : " + yesNo(p.alarmEnabled, "TRUE", "FALSE") +
+            "\nDisable AutoRebuild                           : " + yesNo(p.autoRebuildDisabled, "TRUE", "FALSE") +
+            "\nDisable Battery Warning                       : " + yesNo(p.batteryWarningDisabled, "TRUE", "FALSE") +
+            "\nRestore Hotspare on Insertion                 : " + yesNo(p.restoreHotSpareOnInsertion, "YES", "NO") +
+            "\nExpose Enclosure Devices                      : " + yesNo(p.exposeEnclosureDevices, "YES", "NO") +
+            "\n\n";
+    return text;
+}
+
+// The battery section of a battery of type 1 to 4 (named by the type table).
+std::string batterySection(const emu::Battery& b) {
+    static const char* const kTypes[] = {"No Battery", "Varko", "BBU", "ZCR Legacy", "Orvel3"};
+    EXPECT_TRUE(b.present && b.type >= 1 && b.type <= 4) << "a battery this row does not show";
+    const uint32_t s = b.statusFlags;
+    return std::string("BBU Properties\n--------------") + "\nBBU Battery Type:                             " +
+           kTypes[b.type % 5] + "\nBBU Voltage:                                  " + std::to_string(b.voltageMv) + " mV" +
+           "\nBBU Current:                                  " + std::to_string(b.currentMa) + " mA" +
+           "\nBBU Temperature:                              " + std::to_string(b.temperature) + " C" +
+           "\nVARKO Relative State Of Charge:               " + std::to_string(b.chargePercent) + " " +
+           "\nVARKO Charging Current:                       " + std::to_string(b.chargingCurrentMa) + " mA" +
+           "\nVARKO Absolute State Of Charge:               " + std::to_string(b.absoluteChargePercent) + "\n\n" +
+           "BBU Firmware Status\n-------------------" + "\nvoltageLow:                                   " +
+           printed("%-10s", yesNo(s & 0x02, "Low", "OK")) + "\ntemperatureHigh                               " +
+           printed("%-10s", yesNo(s & 0x04, "High", "OK")) + "\nlearnCycleRequested:                          " +
+           printed("%-10s", yesNo(s & 0x20, "Yes", "No")) + "\nlearnCycleActive:                             " +
+           printed("%-10s", yesNo(s & 0x40, "Yes", "No")) + "\nlearnCycleFailed                              " +
+           printed("%-10s", yesNo(s & 0x80, "Failed", "OK")) + "\nlearnCycleTimeout:                            " +
+           printed("%-10s", yesNo(s & 0x100, "Yes", "No")) + "\n\n";
+}
+
+// An event's time: a date from 2000-01-01, or days, hours and minutes since the boot.
+std::string eventTime(uint32_t t) {
+    if (t >> 24 == 0xFF) {
+        const uint32_t since = t & 0xFFFFFF;
+        return std::to_string(since / 86400) + ":" + std::to_string(since / 3600 % 24) + ":" +
+               std::to_string(since / 60 % 60) + " ";
+    }
+    const time_t at = static_cast<time_t>(946684800) + t;
+    struct tm d;
+    gmtime_r(&at, &d);
+    char text[64];
+    snprintf(text, sizeof text, "%02d-%02d-%02d,%02d:%02d:%02d ", d.tm_year - 100, d.tm_mon + 1, d.tm_mday, d.tm_hour,
+             d.tm_min, d.tm_sec);
+    return text;
+}
+
+std::string eventSection(const emu::Controller& c) {
+    const emu::EventLog& log = c.eventLog;
+    std::string text = "                            NVRAM Event History\n                           ===================\n\n"
+                       "EVENT SEQUENCE INFORMATION\n--------------------------";
+    const std::pair<const char*, uint32_t> marks[] = {{"Sequence # of newest event in the log", log.newest},
+                                                      {"Sequence # of oldest event in the log", log.oldest},
+                                                      {"Sequence # of last log clear", log.clear},
+                                                      {"Sequence # of last clean shutdown", log.shutdown},
+                                                      {"Sequence # of this session boot", log.boot}};
+    for (const auto& m : marks)
+        text += "\n" + printed("%-40s", m.first) + " : " + std::to_string(m.second);
+    text += "\nEVENT DETAILS\n------------\n";
+    static const char* const kClasses[] = {"DEBUG", "BG Work", "Info", "WARNING", "CRITICAL", "FATAL", "DEAD"};
+    for (const emu::Event& e : c.events) {
+        if (e.sequence < log.oldest || e.sequence > log.newest)
+            continue;
+        EXPECT_NE(1u, e.argType) << "sense data this row does not show";
+        const int cls = static_cast<int8_t>(e.eventClass & 0xFF);
+        EXPECT_TRUE(cls >= -2 && cls <= 4) << cls;
+        text += std::to_string(e.sequence) + ": " + eventTime(e.time) + kClasses[(cls + 2) % 7] + ":" + e.description + "\n";
+    }
+    return text;
+}
+
+std::string mb(uint64_t blocks) { return std::to_string(blocks / 2 / 1024) + " MB"; }
+
+// The Device Information section: a block per SAS disk, then the enclosure's, each closed by two
+// line ends (512-byte sectors).
+std::string deviceSection(const emu::Controller& c) {
+    std::string text = "\n                              Device Information\n                              ==================\n";
+    for (const emu::Drive& d : c.drives) {
+        EXPECT_TRUE(d.interface == "SAS" && d.scsiType == 0 && d.paths == 1 && d.sectorSize == 512)
+            << "a drive this row does not show";
+        const std::string state = d.state == "online" ? "Online" : "(state " + d.state + ")";
+        size_t index = 0;
+        while (index < c.enclosures.size() && c.enclosures[index].deviceId != d.enclosureId)
+            ++index;
+        text += "\nDevice Name:       " + printed("%-25s", pad(d.vendor, 8)) + "Product Id:          " + pad(d.model, 16) +
+                "\nRev:               " + printed("%-25s", pad(d.firmware, 4)) + "Vendor Specific:     " +
+                pad(d.serial, 8) + std::string(12, ' ') + "\nDevice Type:       " + printed("%-25s", "DISK") +
+                "Device ID:           " + std::to_string(d.deviceId) + " " + printed("\nSAS Address 0:     0x%-23llx", d.sasAddress) +
+                "SAS Address 1:       0x0" + printed("\nMedia Error:       %-25lld", d.mediaErrors) +
+                printed("Other Error:         %lld", d.otherErrors) +
+                printed("\nPredictiveFail:    %-25lld", d.predictiveFailures) + "Firmware State:      " + state +
+                "\nSpeed:             " + printed("%-25s", "6.0Gb/s") + "DDF State:           SAS" +
+                printed("\n%-19s", "Primary Defect:") + printed("%-25lld", d.primaryDefects) +
+                printed("%-21s", "Grown Defect:") + printed("%-25lld", d.grownDefects) + "\nRaw size:          " +
+                printed("%-25s", mb(d.rawBlocks)) + "Non-coerced size:    " + mb(emu::nonCoercedBlocks(d)) +
+                "\nCoerced size:      " + printed("%-25s", mb(emu::coercedBlocks(d))) + "Enclosure index:     " +
+                std::to_string(index) + " " + printed("\nPath Count:        %-25lld", d.paths) + "Slot Number          " +
+                std::to_string(d.slot) + " " + "\n\n";
+    }
+    for (const emu::Enclosure& e : c.enclosures)
+        text += "\nDevice Name:       " + printed("%-25s", pad(e.vendor, 8)) + "Product Id:          " + pad(e.product, 16) +
+                "\nRev:               " + printed("%-25s", pad(e.revision, 4)) + "Vendor Specific:     " + pad(e.serial, 20) +
+                printed("\nDevice ID:         %-25lld", e.deviceId) + "Sequence Number:     0\n" +
+                printed("Enclosure's ID:    %-25lld", e.deviceId) + "Enclosure index:     " +
+                std::to_string(&e - c.enclosures.data()) + "\nDevice Type:       " + printed("%-25s", "SES ENCLOSURE") +
+                "Path Count:          1\n" + printed("\nSAS Address 0:     0x%-23llx", 0) + "SAS Address 1:       0x0" + "\n\n";
+    return text;
+}
+
+// The logical-drive section of RAID 1 drives of one span, each unchanged since it was made.
+std::string logicalDriveSection(const emu::Controller& c) {
+    std::string text = "\n\n# of Logical Drives :" + std::to_string(c.config.logicalDrives.size()) + " \n";
+    for (size_t i = 0; i < c.config.logicalDrives.size(); ++i) {
+        const emu::LogicalDrive& l = c.config.logicalDrives[i];
+        EXPECT_TRUE(l.raidLevel == 1 && l.spans.size() == 1 && l.defaultCachePolicy == 0x65 &&
+                    l.currentCachePolicy == 0x65 && l.accessPolicy == 0 && l.diskCachePolicy == 0 && l.consistent &&
+                    !l.bgiDisabled && l.state == "optimal")
+            << "a logical drive this row does not show";
+        const emu::LdSpan& span = l.spans.at(0);
+        std::vector<uint32_t> members;
+        for (const emu::ConfigArray& a : c.config.arrays)
+            if (a.ref == span.array)
+                members = a.drives;
+        text += "\nLogical Drive# " + std::to_string(i) + " \n================" + "\n        Target ID            : " +
+                std::to_string(l.targetId) + " " + "\n        Sequence Number      : " + std::to_string(l.sequence) + " " +
+                "\n        Size                 : " + mb(span.blocks) + "\n\nDetail Logical Drive Information" +
+                "\n--------------------------------\n" + "\nTarget ID                      : " + std::to_string(l.targetId) +
+                " " + "\nSequence Number                : " + std::to_string(l.sequence & 0xFF) + " " +
+                "\nLogical Drive name             : " + l.name + "\nTotal Redundant space(MB)       : " +
+                std::to_string(span.blocks / 2 / 1024) + "\n" + "\nDefault Read Policy            : Read Ahead" +
+                "\nDefault Write Policy           : WriteBack " + "\nDefault Cache Policy           : Cached IO" +
+                "\nCurrent Read Policy            : Read Ahead" + "\nCurrent Write Policy           : Write Back" +
+                "\nCurrent Cache Policy           : Cached IO" + "\nPD Cache Policy                : UNCHANGED" +
+                "\nAccess Policy                  : Read/Write" + "\nBackground Initialization      : Enabled" +
+                "\nPrimary RAID Level             : 1" + "\nRAID Level Qualifier           : 0" +
+                "\nSecondary RAID Level           : 0" + "\nStrip Size per DDF            : " +
+                std::to_string(l.stripSizeExp) + " (" + std::to_string((1u << l.stripSizeExp) / 2) + "K)" +
+                "\n# of drivers per span          : " + std::to_string(members.size()) +
+                "\n# of spans                     : 1" + "\nInit Progress State            : No init in progress" +
+                "\nState                          : OPTIMAL" + "\nConsistentcy                   : Consistent" +
+                "\nSpan# 0                        :" + "\n Start Block     : " + std::to_string(span.startBlock / 2 / 1024) +
+                "MB" + "\n # blocks        : " + std::to_string(span.blocks / 2 / 1024) + "MB" +
+                "\n Array Index     : " + std::to_string(span.array) + "\n\nTotal size of the logical drive: " +
+                std::to_string(span.blocks / 2 / 1024) + "MB" + "\nLogical Drive owner's Device ID: 0\n" +
+                "Number of Physical Devices  : " + std::to_string(members.size()) + " \n";
+        for (size_t m = 0; m < members.size(); ++m)
+            text += std::string(m % 16 ? "\n" : "") + "Device IDs:     " + std::to_string(members[m]) + " ";
+        text += "\n\n";
+    }
+    return text;
+}
+
+// The whole report of a controller whose terminal log cannot be read: every section from the
+// state, the error in the log's place, the closing date line, and the run ending with the read's
+// status. The two date lines are the wall clock's and are matched by their form. One row has
+// neither drives nor logical drives; the other a RAID 1 on two SAS disks in an enclosure.
+class AdpAlILogWhole : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AdpAlILogWhole, ReportWithAFailedTermLogRead) {
+    const bool raid1 = std::string(GetParam()).find("--lds") != std::string::npos;
+    EmuHost h(std::string("alilog-whole-") + (raid1 ? "raid1" : "empty"));
+    h.emu(words(GetParam()));
+    if (!raid1) {
+        emu::Host host = clitest::loadState(h);
+        host.controllers[0].enclosures.clear();
+        clitest::saveState(h, host);
+    }
+    h.emu(words("fault status --opcode 0x01090200 --status 4"));
+    const emu::Host state = clitest::loadState(h);
+    const emu::Controller& c = state.controllers.at(0);
+
+    clitest::Result r = h.cli(words("-AdpAlILog -a0"));
+    EXPECT_EQ(4, r.exitCode);
+
+    const std::string dateLabel = "Date/Time:          ";
+    const std::string wallClock = dateLabel + "(wall clock)\n";
+    // A /proc/meminfo line as the kernel writes it; the report reads 15 bytes from its 11th.
+    const std::string memLine = printed("MemTotal:       %8lld kB\n", state.facts.memTotalKb);
+    const std::string memory = memLine.substr(10, 15).substr(memLine.substr(10, 15).find_first_not_of(' '));
+    const std::string expected =
+        "\n      SAS RAID Management Tool Command Line Utilities \n     ==================================================="
+        "\n\nAdapter #0\n\n" +
+        wallClock + "Operating System:   Linux version " + state.kernelRelease + " \n" + "Physical Memory:    " + memory +
+        "\n" + "Operating Version:  Linux version " + state.kernelRelease + " \n" +
+        "Driver Name:        norvraid_sas\nDriver Version:     " + state.driver.version + "\n" +
+        "Processor:          " + state.facts.cpuModel + "\n\n\n" + controllerSection(c) + batterySection(c.battery) +
+        deviceSection(c) + "\n" + logicalDriveSection(c) + "\n" + eventSection(c) +
+        "\n\n                              Online History\n                            ===============\n\n\n\n" +
+        "Firmware Term Log Information on controller 0:\n\nError reading firmware term log data.\n" + "\n\n" + wallClock +
+        "\n\n" + "\nFW error description: \n Please check the configuration and retry the operation.  \n" +
+        clitest::exitLine(4);
+
+    std::string shown;
+    const std::regex date("Date/Time:          [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [01][0-9]:[0-5][0-9]:[0-5][0-9] [AP]M\n");
+    size_t dates = 0;
+    for (const std::string& line : clitest::splitLines(clitest::afterCommandLine(r))) {
+        if (line.compare(0, dateLabel.size(), dateLabel) == 0) {
+            EXPECT_TRUE(std::regex_match(line, date)) << line;
+            shown += wallClock;
+            ++dates;
+        } else {
+            shown += line;
+        }
+    }
+    EXPECT_EQ(2u, dates);
+    EXPECT_EQ("", clitest::wholeBlockDifference(shown, {expected}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, AdpAlILogWhole, ::testing::Values("create --drives 0", "create --drives 2 --lds 1:2"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "NoDrives" : "Raid1");
+                         });
 
 } // namespace

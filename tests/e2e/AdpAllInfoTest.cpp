@@ -2,10 +2,13 @@
 // each row sets one knob of the emulated state and names the line it must give in that
 // controller's report (or a line that must be missing).
 #include "support/CliRun.h"
+#include "support/EmuState.h"
 #include "support/HostTemplate.h"
+#include "support/ReportBlock.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -229,18 +232,47 @@ TEST(AdpAllInfoE2E, EachRecordOfTheReportIsReadOncePerRun) {
         EXPECT_EQ(preparation[i] ? preparation[i] : 1, report[i]) << kOpcodes[i];
 }
 
-TEST(AdpGetPciInfoE2E, EachControllerShowsItsLocationInHexadecimal) {
+std::string hex(uint32_t value) {
+    char text[16];
+    snprintf(text, sizeof text, "%x", value);
+    return text;
+}
+
+// The locations norvemu places the controllers at. Discovery keeps its host rows sorted and ends
+// the table at a row whose bus, device and function are all 0: a controller at 00:00.0 is found
+// by no walk, and the controllers behind it keep the zeroed location.
+struct PciRow {
+    const char* name;
+    const char* locations;
+};
+
+const PciRow kPciRows[] = {
+    {"EachControllerShowsItsLocationInHexadecimal", "1a:00.0,03:1f.6"},
+    {"AnAllZeroLocationEndsTheTable", "00:00.0,03:00.0"},
+};
+
+class AdpGetPciInfoE2E : public testing::TestWithParam<PciRow> {};
+
+TEST_P(AdpGetPciInfoE2E, ShowsTheLocationTheTableWalkFinds) {
     EmuHost h("pciinfo-e2e");
-    h.emu(words("create --controllers 2 --pci 1a:00.0,03:1f.6"));
+    h.emu(words(std::string("create --controllers 2 --pci ") + GetParam().locations));
+    const emu::Host state = clitest::loadState(h);
+    std::string expected = clitest::kBlankedLine;
+    bool ended = false;
+    for (size_t i = 0; i < state.controllers.size(); ++i) {
+        const emu::PciLocation& at = state.controllers[i].pci;
+        ended = ended || (at.bus == 0 && at.device == 0 && at.function == 0);
+        expected += "PCI information for Controller " + std::to_string(i) + "\n--------------------------------\n";
+        expected += "Bus Number      : " + hex(ended ? 0 : at.bus) + "\nDevice Number   : " + hex(ended ? 0 : at.device) +
+                    "\nFunction Number : " + hex(ended ? 0 : at.function) + "\n\n";
+    }
     Result r = h.cli(words("-AdpGetPciInfo -aALL"));
     EXPECT_EQ(0, r.exitCode);
-    EXPECT_NE(std::string::npos, r.out.find("PCI information for Controller 0\n--------------------------------\n"
-                                            "Bus Number      : 1a\nDevice Number   : 0\nFunction Number : 0\n\n"))
-        << r.out;
-    EXPECT_NE(std::string::npos, r.out.find("PCI information for Controller 1\n--------------------------------\n"
-                                            "Bus Number      : 3\nDevice Number   : 1f\nFunction Number : 6\n\n"))
-        << r.out;
+    EXPECT_EQ("", clitest::wholeBlockDifference(r.out, {expected, clitest::exitLine(0)}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Locations, AdpGetPciInfoE2E, testing::ValuesIn(kPciRows),
+                         [](const testing::TestParamInfo<PciRow>& info) { return std::string(info.param.name); });
 
 TEST(AdapterParsersE2E, CommandsWithoutOptionsReachTheirProcessors) {
     EmuHost h("adapter-parsers-e2e");

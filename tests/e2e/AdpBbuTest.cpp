@@ -4,6 +4,7 @@
 #include "emulator/HostState.h"
 #include "support/FirmwareTime.h"
 #include "support/CliRun.h"
+#include "support/ReportBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,31 @@ TEST(AdpBbuE2E, AFailedPartFailsTheFullReportAfterTheOthers) {
     EXPECT_TRUE(has(r.out, "Adapter 0: Get BBU Capacity Info Failed.\n")) << r.out;
     EXPECT_TRUE(has(r.out, "\nBBU Design Info for Adapter: 0\n")) << r.out;
     EXPECT_TRUE(has(r.out, "\nBBU Properties for Adapter: 0\n")) << r.out;
+}
+
+// A battery record whose read failed is not kept for the run: the capacity report reads the
+// status record again after the battery type's read failed once, and shows the whole report.
+TEST(AdpBbuE2E, AFailedReadIsReadAgainByTheReport) {
+    BbuHost h("bbu-read-again");
+    h.save();
+    const emu::Battery& b = h.battery();
+    h.emu("fault status --opcode 0x05010000 --status 4 --count 1");
+    Result r = h.cli("-AdpBbuCmd -GetBbuCapacityInfo -a0");
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    const std::string notCharging = "Battery is not being charged.  \n";
+    EXPECT_EQ("", clitest::wholeBlockDifference(
+                      r.out, {clitest::kBlankedLine, "\nBBU Capacity Info for Adapter: 0\n\n",
+                              format("  Relative State of Charge: %u %%\n  Absolute State of charge: %u %%\n"
+                                     "  Remaining Capacity: %u mAh\n  Full Charge Capacity: %u mAh\n",
+                                     b.chargePercent, b.absoluteChargePercent, b.remainingCapacityMah,
+                                     b.fullChargeCapacityMah),
+                              "  Run time to empty: " + notCharging, "  Average time to empty: " + notCharging,
+                              "  Estimated Time to full recharge: " + notCharging,
+                              format("  Cycle Count: %u\nMax Error = %u %%\nRemaining Capacity Alarm = %u mAh\n"
+                                     "Remining Time Alarm = %u Min\n",
+                                     b.cycleCount, b.maxErrorPercent, b.remainingCapacityAlarm, b.remainingTimeAlarm),
+                              clitest::exitLine(0)}));
+    EXPECT_EQ(2, std::stoi(h.emu("journal count --opcode 0x05010000").out)) << h.journal();
 }
 
 TEST(AdpBbuE2E, CapacityTimesAndTheType5Layout) {

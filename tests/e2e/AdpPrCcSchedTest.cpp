@@ -25,7 +25,7 @@ using clitest::words;
 using Json = nlohmann::json;
 
 // Two logical drives: RAID 1 on two drives and RAID 5 on three, five online drives in all.
-const char* const kWithLds = "create --drives 6 --lds 1:2,5:3";
+const char* const kWithLds = "create --drives 8 --lds 1:2,5:3";
 const char* const kParseFailed = "Failed to parse command. Use -h option for usage.\n";
 const uint32_t kContinuous = 0xFFFFFFFF;
 // 2000-01-01 00:00:00 UTC as a calendar time.

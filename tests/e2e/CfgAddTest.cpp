@@ -435,10 +435,6 @@ const RefusalRow kRefusalRows[] = {
          "\nAt least two arrays must be specified to configure spanned VD.\n", 30},
         {"too many logical drives", "1:2", "limits.maxLds", "1", "-CfgLdAdd -r1[32:5,32:6] -a0",
          "Adapter #0: Failed to Perform configuration Operation.\n", 26},
-        // In a disk group the limit has no summary message but says why; the firmware's description
-        // follows.
-        {"too many logical drives in a disk group", "1:2:1:30", "limits.maxLds", "1",
-         "-CfgLdAdd -r1[32:0,32:1] -sz1000 -a0", "\n Maximum VD limit reached. \n\nFW error description: ", 26},
         {"a drive that is not there", "", "", "", "-CfgLdAdd -r1[32:0,32:40] -a0",
          "\nDevice at [32 : 40] is not Disk\n\nAdapter 0: Configure Adapter Failed\n", 12},
         {"arrays of unequal length", "", "", "", "-CfgSpanAdd -r10 -Array0[32:0,32:1] -Array1[32:5,32:6,32:7] -a0",
@@ -483,23 +479,66 @@ TEST_P(CfgAddRefusal, RefusalsPrintTheirMessageAndChangeNothing) {
     EXPECT_EQ(before, clitest::readFile(h.stateFile()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Refusals, CfgAddRefusal, testing::ValuesIn(kRefusalRows),
-                         [](const testing::TestParamInfo<RefusalRow>& info) {
-                             std::string name;
-                             bool upper = true;
-                             for (const char* c = info.param.what; *c; ++c) {
-                                 if (isalnum(static_cast<unsigned char>(*c))) {
-                                     name += upper ? static_cast<char>(toupper(static_cast<unsigned char>(*c))) : *c;
-                                     upper = false;
-                                 } else {
-                                     upper = true;
-                                 }
-                             }
-                             return name;
-                         });
+// A row's description as a test name: its words run together, each capitalised.
+template <class Row> std::string rowName(const testing::TestParamInfo<Row>& info) {
+    std::string name;
+    bool upper = true;
+    for (const char* c = info.param.what; *c; ++c) {
+        if (isalnum(static_cast<unsigned char>(*c))) {
+            name += upper ? static_cast<char>(toupper(static_cast<unsigned char>(*c))) : *c;
+            upper = false;
+        } else {
+            upper = true;
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, CfgAddRefusal, testing::ValuesIn(kRefusalRows), rowName<RefusalRow>);
 
 // -Cache adds every new logical drive to the SSD caching volume's list; where the controller does
 // not let associations be set by hand, the logical drive stays but the command does not succeed.
+// A second logical drive in a disk group stops with status 26 for three causes, each said in its
+// own words only: the controller's or the array's limit of logical drives (the firmware's
+// description of status 26 follows), or an array without free space left.
+struct DiskGroupFullRow {
+    const char* what;
+    const char* lds;
+    const char* path; // below controllers.0, "" for none
+    const char* value;
+    const char* line;
+    std::string lines;
+};
+
+std::ostream& operator<<(std::ostream& out, const DiskGroupFullRow& row) { return out << row.what; }
+
+const std::string kLimitLines = "\n Maximum VD limit reached. \n\nFW error description: \n Requested command cannot be "
+                                "completed as maximum supported virtual disks are already configured.  \n";
+
+const DiskGroupFullRow kDiskGroupFullRows[] = {
+    {"controller limit", "1:2:1:30", "limits.maxLds", "1", "-CfgLdAdd -r1[32:0,32:1] -sz1000 -a0", kLimitLines},
+    {"array limit", "1:2:1:30", "limits.maxLdsPerArray", "1", "-CfgLdAdd -r1[32:0,32:1] -sz1000 -a0", kLimitLines},
+    {"no free space", "1:2", "", "", "-CfgLdAdd -r1[32:0,32:1] -a0", "Free space not found.\n"},
+};
+
+class CfgAddDiskGroupFull : public testing::TestWithParam<DiskGroupFullRow> {};
+
+TEST_P(CfgAddDiskGroupFull, SaysWhichCauseAndExits26) {
+    const DiskGroupFullRow& r = GetParam();
+    EmuHost h("cfgadd-group-full");
+    makeHost(h, r.lds);
+    if (*r.path)
+        clitest::changeState(h, {{std::string("controllers.0.") + r.path, r.value}});
+    const std::string before = clitest::readFile(h.stateFile());
+    const Result run = h.cli(words(r.line));
+    EXPECT_EQ(26, run.exitCode) << run.out;
+    EXPECT_EQ(kBlankedLine + r.lines + exitLine(26), run.out);
+    EXPECT_EQ(before, clitest::readFile(h.stateFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, CfgAddDiskGroupFull, testing::ValuesIn(kDiskGroupFullRows),
+                         rowName<DiskGroupFullRow>);
+
 TEST(CfgAddTest, CacheAssociatesEachNewLogicalDriveWithTheSsdCache) {
     EmuHost h("cfgadd-cache");
     h.emu({"create", "--drives", std::to_string(kDrives), "--sscd", "0:1"});

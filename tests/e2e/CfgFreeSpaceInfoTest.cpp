@@ -60,8 +60,9 @@ class FreeSpaceInfo : public testing::TestWithParam<Row> {};
 
 TEST_P(FreeSpaceInfo, OneSlotPerSpanWithTheRoomItsArrayHasLeft) {
     const Row& row = GetParam();
-    EmuHost h = clitest::copiedHost(std::string("freespace-") + row.name, std::string("--drives 14 --lds ") + row.lds);
+    EmuHost h = clitest::copiedHost(std::string("freespace-") + row.name, std::string("--drives 14 --mixed-drives --lds ") + row.lds);
     emu::Host state = stateOf(h);
+    ASSERT_EQ(1u, state.controllers.size());
     const emu::Controller& c = state.controllers[0];
     ASSERT_EQ(1u, c.config.logicalDrives.size());
     const emu::LogicalDrive& l = c.config.logicalDrives[0];

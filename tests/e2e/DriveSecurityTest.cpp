@@ -333,7 +333,7 @@ void threeLds(emu::Host& host) {
 }
 
 clitest::HostCopies& ldHost() {
-    static clitest::HostCopies copies("security-lds", {"create --drives 6 --lds 1:2,1:2,1:2"});
+    static clitest::HostCopies copies("security-lds", {"create --drives 9 --lds 1:2,1:2,1:2"});
     return copies;
 }
 

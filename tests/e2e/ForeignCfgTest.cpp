@@ -1,12 +1,16 @@
 // Foreign configurations end to end: the configurations of other hosts' controllers moved onto a
 // host with norvemu, then scanned, shown, previewed, imported and cleared with -CfgForeign. The
 // lines are checked against the emulated state, and a refusal leaves the state as it was.
+#include "ConfigViewSupport.h"
 #include "support/CliRun.h"
 #include "support/EmuState.h"
 #include "support/HostCopies.h"
+#include "support/ReportBlock.h"
+#include "support/ShownText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,11 +27,13 @@ using clitest::words;
 // conflicting drive).
 struct Sources {
     EmuHost mirror{"foreign-src-r1"}, parity{"foreign-src-r5"}, stripe{"foreign-src-r0"};
+    // Their controllers let any drives share a logical drive, as the host a set comes from may: the
+    // sets keep the slots and drive kinds the tests name.
     Sources() {
-        mirror.emu(words("create --drives 12 --drive-states 0=jbod,1=jbod,2=jbod,3=jbod --lds 1:2"));
-        parity.emu(words("create --drives 12 --drive-states 0=jbod,1=jbod,2=jbod,3=jbod,4=jbod,5=jbod --lds 5:3 "
-                         "--spares global"));
-        stripe.emu(words("create --drives 12 --drive-states "
+        mirror.emu(words("create --drives 12 --mixed-drives --drive-states 0=jbod,1=jbod,2=jbod,3=jbod --lds 1:2"));
+        parity.emu(words("create --drives 12 --mixed-drives --drive-states 0=jbod,1=jbod,2=jbod,3=jbod,4=jbod,5=jbod "
+                         "--lds 5:3 --spares global"));
+        stripe.emu(words("create --drives 12 --mixed-drives --drive-states "
                          "0=jbod,1=jbod,2=jbod,3=jbod,4=jbod,5=jbod,6=jbod,7=jbod,8=jbod,9=jbod --lds 0:2"));
     }
 };
@@ -130,6 +136,180 @@ TEST(CfgForeign, PreviewAllAtOnceIsOneViewWithTheConflictingDrives) {
         << r.out;
     EXPECT_EQ(0, r.exitCode);
 }
+
+// Each logical drive's heading gives its place in its array, then the target id: in the combined
+// view each set's only logical drive is drive 0 of its array, with the target id an import would
+// give it (the ids after the controller's own logical drives, set by set).
+TEST(CfgForeign, LogicalDriveHeadingsNumberTheDriveInItsArray) {
+    std::unique_ptr<EmuHost> h = threeSets().copy("foreign-preview-headings");
+    const emu::Controller c = controllerOf(*h);
+    clitest::Result r = h->cli(words("-CfgForeign -Preview -a0"));
+    EXPECT_EQ(0, r.exitCode);
+    for (size_t g = 0; g < c.foreignConfigs.size(); ++g) {
+        SCOPED_TRACE(g);
+        const std::string heading = "\nDISK GROUP: " + std::to_string(g) + "\n";
+        const size_t at = r.out.find(heading);
+        ASSERT_NE(std::string::npos, at) << r.out;
+        EXPECT_EQ("", clitest::blockDifference(
+                          r.out.substr(at + 1),
+                          {"DISK GROUP: " + std::to_string(g) + "\n", "Number of Spans: 1\n", "SPAN: 0\n",
+                           "Virtual Drive Information:\n",
+                           "Virtual Drive: 0 (Target Id: " + std::to_string(c.config.logicalDrives.size() + g) + ")\n"}));
+    }
+}
+
+// Two sets (the RAID 1 and the RAID 5 with its spare) on a host that has a logical drive of its
+// own, and a drive flagged foreign that belongs to no set. The RAID 1 set holds two logical drives
+// on its one array, each on half of it.
+const clitest::HostCopies& twoSets() {
+    static clitest::HostCopies copies(
+        "foreign-two", {"create --drives 4 --lds 1:2", "foreign add --from " + sources().mirror.stateFile(),
+                        "foreign add --from " + sources().parity.stateFile(), "set controllers.0.drives.3.foreign true",
+                        "journal clear"});
+    return copies;
+}
+
+std::unique_ptr<EmuHost> twoSetsCopy(const std::string& tag) {
+    std::unique_ptr<EmuHost> h = twoSets().copy(tag);
+    emu::Host host = clitest::loadState(*h);
+    emu::Configuration& k = host.controllers[0].foreignConfigs.at(0).config;
+    emu::LogicalDrive& first = k.logicalDrives.at(0);
+    first.spans.at(0).blocks /= 2;
+    emu::LogicalDrive second = first;
+    second.targetId = first.targetId + 1;
+    second.name = "Second half";
+    second.spans[0].startBlock = first.spans[0].startBlock + first.spans[0].blocks;
+    k.logicalDrives.push_back(second);
+    clitest::saveState(*h, host);
+    return h;
+}
+
+// The view of SETS (indexes into the controller's foreign sets; one disk group of one span per
+// array here), every line from their configurations: a logical drive's heading gives its place in
+// its array and then its target id, the set's own (FIRSTTARGET < 0) or the one an import would
+// give it, counted from FIRSTTARGET set by set. Each drive shows as the set lists it, an online
+// member, and where the controller's own configuration puts it (nowhere).
+std::vector<std::string> foreignViewLines(const emu::Controller& c, const std::vector<size_t>& sets, int firstTarget) {
+    emu::Controller shown = c;
+    size_t groups = 0;
+    for (size_t i : sets) {
+        for (const emu::ConfigArray& a : c.foreignConfigs.at(i).config.arrays)
+            for (uint32_t id : a.drives)
+                for (emu::Drive& d : shown.drives)
+                    if (d.deviceId == id) {
+                        d.state = "online";
+                        d.foreign = false;
+                    }
+        groups += c.foreignConfigs[i].config.arrays.size();
+    }
+    std::vector<std::string> lines = {pdreports::format("Number of DISK GROUPS: %llu\n\n", groups)};
+    size_t group = 0;
+    int target = firstTarget;
+    for (size_t i : sets) {
+        const emu::Configuration& k = c.foreignConfigs[i].config;
+        for (const emu::ConfigArray& a : k.arrays) {
+            lines.push_back(pdreports::format("DISK GROUP: %llu\n", group++) + cfgview::diskGroupText(1) +
+                            "SPAN: 0\nVirtual Drive Information:\n");
+            uint64_t v = 0;
+            for (const emu::LogicalDrive& l : k.logicalDrives) {
+                EXPECT_EQ(1u, l.spans.size());
+                if (l.spans.at(0).array != a.ref)
+                    continue;
+                const uint64_t shownTarget = firstTarget < 0 ? l.targetId : static_cast<uint64_t>(target++);
+                lines.push_back(pdreports::format("Virtual Drive: %llu ", v++) +
+                                pdreports::format("(Target Id: %llu)\n", shownTarget));
+                for (const std::string& line : cfgview::ldTextLines(k, l))
+                    lines.push_back(line);
+            }
+            cfgview::addDriveBlock(lines, shown, a);
+        }
+    }
+    return lines;
+}
+
+// The drives flagged foreign that no set holds, each with the conflict message.
+std::vector<std::string> conflictLines(const emu::Controller& c) {
+    std::vector<std::string> lines;
+    for (const emu::Drive& d : c.drives) {
+        bool inSet = false;
+        for (const emu::ForeignConfig& f : c.foreignConfigs)
+            for (const emu::ConfigArray& a : f.config.arrays)
+                inSet = inSet || std::find(a.drives.begin(), a.drives.end(), d.deviceId) != a.drives.end();
+        if (!d.foreign || inSet)
+            continue;
+        lines.push_back(pdreports::format("EnclId - %llu ", d.enclosureId) +
+                        pdreports::format("SlotId - %llu \n", d.slot));
+        lines.push_back("Cannot import physical drive: Configuration conflict. \n"
+                        "The drive's place may have been taken by another drive, it could be part of\n"
+                        "another configuration, or the drive's configuration may be incompatible.\n"
+                        "Import or clear any other configurations that exist and then re-scan or\n"
+                        "return the drive to the original controller.\n");
+    }
+    return lines;
+}
+
+struct WholeView {
+    const char* name;
+    const char* line;
+    // The lines of the whole output but the exit line, from the controller's state.
+    std::vector<std::string> (*lines)(const emu::Controller&);
+};
+
+void PrintTo(const WholeView& row, std::ostream* os) { *os << row.name; }
+
+class CfgForeignWholeView : public ::testing::TestWithParam<WholeView> {};
+
+TEST_P(CfgForeignWholeView, EveryLineFromTheSets) {
+    const WholeView& row = GetParam();
+    std::unique_ptr<EmuHost> h = twoSetsCopy(std::string("foreign-whole-") + row.name);
+    const emu::Controller c = controllerOf(*h);
+    ASSERT_EQ(2u, c.foreignConfigs.size());
+    std::vector<std::string> expected = row.lines(c);
+    expected.push_back(exitLine(0));
+    clitest::Result r = h->cli(words(row.line));
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ("", clitest::wholeBlockDifference(clitest::afterCommandLine(r), expected));
+}
+
+std::vector<std::string> displayOfEach(const emu::Controller& c) {
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < c.foreignConfigs.size(); ++i) {
+        lines.push_back("Foreign configuration " + std::to_string(i) + " on controller 0:\n");
+        for (const std::string& line : foreignViewLines(c, {i}, -1))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> displayOfSecond(const emu::Controller& c) {
+    std::vector<std::string> lines = {"Foreign configuration 1 on controller 0:\n"};
+    for (const std::string& line : foreignViewLines(c, {1}, -1))
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> previewOfAll(const emu::Controller& c) {
+    std::vector<std::string> lines = {"Foreign configuration on controller 0(After import):\n"};
+    for (const std::string& line : foreignViewLines(c, {0, 1}, static_cast<int>(c.config.logicalDrives.size())))
+        lines.push_back(line);
+    for (const std::string& line : conflictLines(c))
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> previewOfSecond(const emu::Controller& c) {
+    std::vector<std::string> lines = {"Foreign configuration 1 on controller 0(after import):\n"};
+    for (const std::string& line : foreignViewLines(c, {1}, static_cast<int>(c.config.logicalDrives.size())))
+        lines.push_back(line);
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CfgForeignWholeView,
+                         ::testing::Values(WholeView{"DisplayEach", "-CfgForeign -Dsply -a0", displayOfEach},
+                                           WholeView{"DisplayOne", "-CfgForeign -Dsply 1 -a0", displayOfSecond},
+                                           WholeView{"PreviewAll", "-CfgForeign -Preview -a0", previewOfAll},
+                                           WholeView{"PreviewOne", "-CfgForeign -Preview 1 -a0", previewOfSecond}),
+                         [](const ::testing::TestParamInfo<WholeView>& info) { return std::string(info.param.name); });
 
 TEST(CfgForeign, PreviewWithoutAllAtOnceShowsEverySet) {
     std::unique_ptr<EmuHost> h = threeSets().copy("foreign-preview-each");
@@ -306,7 +486,7 @@ TEST(CfgForeign, SecuredSetNeedsItsKey) {
 
 TEST(CfgForeign, ImportWarningsOfTheCombinedView) {
     EmuHost pulled("foreign-warn-src");
-    pulled.emu(words("create --drives 12 --drive-states 0=jbod,1=jbod,2=jbod,3=jbod --lds 1:2 --pull 0"));
+    pulled.emu(words("create --drives 12 --mixed-drives --drive-states 0=jbod,1=jbod,2=jbod,3=jbod --lds 1:2 --pull 0"));
     EmuHost h("foreign-warn");
     h.emu(words("create --drives 4"));
     h.emu({"foreign", "add", "--from", pulled.stateFile()});

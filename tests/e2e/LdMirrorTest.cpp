@@ -1,12 +1,16 @@
 // -LDViewMirror, -LDJoinMirror and -LDBreakMirror end to end against logical drives that carry
 // split mirrors in the emulated state.
+#include "ConfigViewSupport.h"
 #include "support/EmuState.h"
 #include "support/HostTemplate.h"
+#include "support/ReportBlock.h"
 #include "support/ShownText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,21 +28,48 @@ std::string framed(const std::string& text, int code) { return text + exitLine(c
 // bit 16 tells whether a logical drive has a mirror.
 const std::string kAllowedOpsQuery = std::to_string(0x5D37FFBF | 1u << 22);
 
-// Two RAID 1 drives on drives 0-3; each carries a mirror of its own on two of the free drives 4-7
-// (logical drive 0 on drives 4 and 5, logical drive 1 on 6 and 7).
+// The indices of a controller's drives: those its arrays hold, in the arrays' order, or the free
+// ones, in slot order.
+std::vector<size_t> driveIndices(const emu::Controller& c, bool members) {
+    std::vector<size_t> out;
+    if (members) {
+        for (const emu::ConfigArray& a : c.config.arrays)
+            for (uint32_t id : a.drives)
+                for (size_t i = 0; i < c.drives.size(); ++i)
+                    if (c.drives[i].deviceId == id)
+                        out.push_back(i);
+        return out;
+    }
+    const std::vector<size_t> used = driveIndices(c, true);
+    for (size_t i = 0; i < c.drives.size(); ++i)
+        if (std::find(used.begin(), used.end(), i) == used.end())
+            out.push_back(i);
+    return out;
+}
+
+std::string slotsOf(const EmuHost& h, const std::vector<size_t>& indices) {
+    std::string slots;
+    for (size_t d : indices)
+        slots += clitest::stateValue(h, "controllers.0.drives." + std::to_string(d) + ".slot") + " ";
+    return slots;
+}
+
+// Two RAID 1 drives on four drives the controller lets share one; each carries a mirror of its
+// own on two of the free drives (logical drive 0 on the first two, logical drive 1 on the next).
 EmuHost mirroredHost(const std::string& tag) {
     EmuHost h = clitest::copiedHost(tag, "--drives 8 --lds 1:2,1:2",
                                     {{"controllers.0.capabilities.controllerOps", kAllowedOpsQuery}});
     emu::Host host = clitest::loadState(h);
     emu::Controller& c = host.controllers[0];
+    const std::vector<size_t> free = driveIndices(c, false);
     for (uint32_t ld = 0; ld < 2; ++ld) {
         emu::LdMirror m;
         m.target = ld;
         emu::ConfigArray a;
         a.ref = 10 + ld;
-        for (uint32_t d = 4 + 2 * ld; d < 6 + 2 * ld; ++d)
-            a.drives.push_back(c.drives[d].deviceId);
-        a.sizeBlocks = emu::coercedBlocks(c.drives[4 + 2 * ld]);
+        for (size_t d = 2 * ld; d < 2 + 2 * ld; ++d)
+            a.drives.push_back(c.drives[free.at(d)].deviceId);
+        a.sizeBlocks = emu::coercedBlocks(c.drives[free.at(2 * ld)]);
         emu::LogicalDrive l;
         l.targetId = ld;
         l.raidLevel = 1;
@@ -65,20 +96,137 @@ std::string slotsShown(const std::string& out) {
 
 TEST(LdMirrorE2E, ViewShowsEachLogicalDrivesOwnMirror) {
     EmuHost h = mirroredHost("mirror-view");
-    std::string expected;
-    for (int d = 4; d < 8; ++d)
-        expected += clitest::stateValue(h, "controllers.0.drives." + std::to_string(d) + ".slot") + " ";
+    const emu::Controller c = clitest::loadState(h).controllers[0];
+    std::vector<size_t> mirrored = driveIndices(c, false);
+    mirrored.resize(4);
+    const std::string expected = slotsOf(h, mirrored);
     Result r = h.cli(words("-LDViewMirror -L0,1 -a0"));
     EXPECT_EQ(0, r.exitCode) << r.out;
     EXPECT_EQ(expected, slotsShown(r.out));
     EXPECT_NE(std::string::npos, r.out.find("Virtual Drive: 0 (Target Id: 1)\n")) << r.out;
     // The controller's own configuration is still the one the next command sees.
     r = h.cli(words("-CfgDsply -a0"));
-    std::string own;
-    for (int d = 0; d < 4; ++d)
-        own += clitest::stateValue(h, "controllers.0.drives." + std::to_string(d) + ".slot") + " ";
-    EXPECT_EQ(own, slotsShown(r.out));
+    EXPECT_EQ(slotsOf(h, driveIndices(c, true)), slotsShown(r.out));
 }
+
+// Each drive of the view gives its position in the mirror's configuration, where its own
+// logical drive is disk group 0, not where (if anywhere) the controller's configuration has it.
+TEST(LdMirrorE2E, ViewGivesEachDrivesPositionInTheMirror) {
+    EmuHost h = mirroredHost("mirror-positions");
+    const emu::Host state = clitest::loadState(h);
+    const emu::Controller& c = state.controllers[0];
+    Result r = h.cli(words("-LDViewMirror -L0,1 -a0"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    size_t at = 0;
+    for (const emu::LdMirror& m : c.mirrors) {
+        const std::vector<uint32_t>& drives = m.config.arrays.at(0).drives;
+        for (size_t arm = 0; arm < drives.size(); ++arm) {
+            SCOPED_TRACE("mirror of " + std::to_string(m.target) + ", arm " + std::to_string(arm));
+            std::string slot;
+            for (const emu::Drive& d : c.drives)
+                if (d.deviceId == drives[arm])
+                    slot = std::to_string(d.slot);
+            at = r.out.find("Slot Number: " + slot + "\n", at);
+            ASSERT_NE(std::string::npos, at) << r.out;
+            EXPECT_EQ("", clitest::blockDifference(r.out.substr(at),
+                                                   {"Slot Number: " + slot + "\n",
+                                                    "Drive's position: DiskGroup: 0, Span: 0, Arm: " +
+                                                        std::to_string(arm) + "\n"}));
+            ++at;
+        }
+    }
+}
+
+// The whole view of each mirror, every line from the mirror's configuration: its disk group and
+// span texts, each logical drive's heading and text, and each drive's text with its position in
+// the mirror (the drive's record itself is the controller's).
+std::vector<std::string> mirrorViewLines(const emu::Controller& c, const emu::LdMirror& m) {
+    emu::Controller shown = c;
+    shown.config = m.config;
+    std::vector<std::string> lines = {pdreports::format("Number of DISK GROUPS: %llu\n\n", m.config.arrays.size())};
+    for (size_t g = 0; g < m.config.arrays.size(); ++g) {
+        const emu::ConfigArray& a = m.config.arrays[g];
+        lines.push_back(pdreports::format("DISK GROUP: %llu\n", g) + cfgview::diskGroupText(1) + "SPAN: 0\n" +
+                        cfgview::arrayText(m.config, a) + "Virtual Drive Information:\n");
+        uint64_t k = 0;
+        for (const emu::LogicalDrive& l : m.config.logicalDrives) {
+            if (l.spans.empty() || l.spans[0].array != a.ref)
+                continue;
+            lines.push_back(pdreports::format("Virtual Drive: %llu ", k++) +
+                            pdreports::format("(Target Id: %llu)\n", l.targetId));
+            for (const std::string& line : cfgview::ldTextLines(m.config, l))
+                lines.push_back(line);
+        }
+        cfgview::addDriveBlock(lines, shown, a);
+    }
+    return lines;
+}
+
+const emu::LdMirror& mirrorOf(const emu::Controller& c, uint32_t target) {
+    for (const emu::LdMirror& m : c.mirrors)
+        if (m.target == target)
+            return m;
+    ADD_FAILURE() << "no mirror of " << target;
+    return c.mirrors.at(0);
+}
+
+// A mirror of logical drive 1 made of its own drives in the other order: the live configuration
+// has them in disk group 1, the mirror in disk group 0 with the arms swapped.
+EmuHost mirrorOnLiveDrivesHost(const std::string& tag) {
+    EmuHost h = clitest::copiedHost(tag, "--drives 8 --lds 1:2,1:2",
+                                    {{"controllers.0.capabilities.controllerOps", kAllowedOpsQuery}});
+    emu::Host host = clitest::loadState(h);
+    emu::Controller& c = host.controllers[0];
+    const emu::LogicalDrive& live = c.config.logicalDrives.at(1);
+    emu::ConfigArray a;
+    for (const emu::ConfigArray& own : c.config.arrays)
+        if (own.ref == live.spans.at(0).array)
+            a = own;
+    std::reverse(a.drives.begin(), a.drives.end());
+    a.ref = 7;
+    emu::LogicalDrive l = live;
+    l.spans.at(0).array = a.ref;
+    emu::LdMirror m;
+    m.target = live.targetId;
+    m.config.arrays.push_back(a);
+    m.config.logicalDrives.push_back(l);
+    c.mirrors.push_back(m);
+    clitest::saveState(h, host);
+    return h;
+}
+
+struct WholeView {
+    const char* name;
+    EmuHost (*host)(const std::string&);
+    std::vector<uint32_t> targets;
+};
+
+void PrintTo(const WholeView& row, std::ostream* os) { *os << row.name; }
+
+class LdMirrorWholeView : public ::testing::TestWithParam<WholeView> {};
+
+TEST_P(LdMirrorWholeView, EveryLineComesFromTheMirror) {
+    const WholeView& row = GetParam();
+    EmuHost h = row.host(std::string("mirror-whole-") + row.name);
+    const emu::Host state = clitest::loadState(h);
+    const emu::Controller& c = state.controllers[0];
+    std::vector<std::string> expected;
+    std::string list;
+    for (uint32_t t : row.targets) {
+        list += (list.empty() ? "" : ",") + std::to_string(t);
+        for (const std::string& line : mirrorViewLines(c, mirrorOf(c, t)))
+            expected.push_back(line);
+    }
+    expected.push_back(exitLine(0));
+    Result r = h.cli(words("-LDViewMirror -L" + list + " -a0"));
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ("", clitest::wholeBlockDifference(body(r), expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LdMirrorWholeView,
+                         ::testing::Values(WholeView{"OnLiveDrives", mirrorOnLiveDrivesHost, {1}},
+                                           WholeView{"TwoMirrors", mirroredHost, {0, 1}}),
+                         [](const ::testing::TestParamInfo<WholeView>& info) { return std::string(info.param.name); });
 
 TEST(LdMirrorE2E, ViewOfADriveWithoutMirrorStops) {
     EmuHost h = clitest::copiedHost("mirror-none", "--drives 8 --lds 1:2",

@@ -2,6 +2,7 @@
 // emulated controllers holding logical drives of every RAID level, spanned, degraded and offline
 // ones, SSD caching volumes with their associations, running operations and dedicated spares.
 // Every expected figure is read back from the emulated state.
+#include "ConfigViewSupport.h"
 #include "PdReportsSupport.h"
 #include "support/CliRun.h"
 #include "support/HostTemplate.h"
@@ -189,15 +190,7 @@ TEST(LdInfoE2E, EveryRaidLevelShowsItsLayoutSizeAndRedundancy) {
         EXPECT_EQ(made.powerSavingPolicy, l["powerSavingPolicy"]);
         EXPECT_EQ(made.powerCapabilities, l["powerCapabilities"]);
         EXPECT_EQ(made.piType, l["piType"]);
-        lines.push_back("Default Cache Policy: WriteBack, ReadAhead, Cached, No Write Cache if Bad BBU\n"
-                        "Current Cache Policy: WriteBack, ReadAhead, Cached, No Write Cache if Bad BBU\n"
-                        "Default Access Policy: Read/Write\nCurrent Access Policy: Read/Write\n"
-                        "Disk Cache Policy   : Disk's Default\nEncryption Type     : None\n"
-                        "Default Power Savings Policy: Controller Defined\n"
-                        "Current Power Savings Policy: Controller Defined\n"
-                        "Can spin up in 1 minute: No\nLD has drives that support T10 power conditions: No\n"
-                        "LD's IO profile supports MAX power savings with cached writes: No\n"
-                        "Bad Blocks Exist: No\nPI type: No PI\n\n");
+        lines.push_back(cfgview::kMadePropertiesText);
         // The text ends in two line ends of the report's own; no spare is dedicated here.
         lines.push_back("Is VD Cached: No\n\n\n");
         // The whole block, line by line: nothing missing, doubled or added.
@@ -402,7 +395,7 @@ TEST(LdInfoE2E, SparesOfASpannedDriveOnceEachAndAnUnreadableSpareEndsTheReport) 
 
 TEST(LdInfoE2E, DegradedAndOfflineLogicalDrivesShowTheirState) {
     EmuHost h("ldinfo-degraded");
-    h.emu(words("create --drives 8 --lds 1:2,0:2,5:3 --pull 0,1"));
+    h.emu(words("create --drives 11 --lds 1:2,0:2,5:3 --pull 0,1"));
     State s(h);
     Result r = report(h, "-LDInfo -Lall -a0");
     const struct { const char* state; const char* word; } words_[] = {
@@ -582,7 +575,7 @@ TEST(LdInfoE2E, UnusualRaidLevelKeepsItsTextWithoutARedundancyLine) {
 
 TEST(LdPdInfoE2E, EveryLogicalDriveWithItsSpansAndTheirDrives) {
     EmuHost h("ldpdinfo");
-    h.emu(words("create --drives 16 --lds 0:2,10:2,50:3 --sscd 0:1:0"));
+    h.emu(words("create --drives 20 --lds 0:2,10:2,50:3 --sscd 0:1:0"));
     // Target ids out of list order: the report goes by target id.
     h.emu(words("set controllers.0.config.logicalDrives.0.targetId 4"));
     State s(h);

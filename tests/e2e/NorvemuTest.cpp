@@ -43,24 +43,26 @@ TEST(Norvemu, CreateGivesEachControllerItsKnobs) {
 }
 
 // Logical drives are made in order from the free drives (device ids 8 to 31, then from 40 on past
-// the enclosures' 32 to 39), then the spares, then the foreign drives; drive states are set by
-// position.
+// the enclosures' 32 to 39) that the controller lets share one (hard disks of either interface,
+// solid-state drives of one), then the spares, then the foreign drives (those of the remaining
+// free drives that one foreign logical drive can hold together); drive states are set by
+// position, a member's after its logical drive is made.
 TEST(Norvemu, CreateHoldsLogicalDrivesOfEveryLevelSparesForeignDrivesAndDriveStates) {
     EmuHost h("emu-create-config");
     h.emu(words("create --controllers 1 --drives 40 --lds 0:2,1:2,5:3,6:4,10:2,50:3,60:4 "
-                "--spares global/revertible,dedicated=4/affinity --foreign 2 --drive-states 38=offline,39=jbod"));
+                "--spares global/revertible,dedicated=4/affinity --foreign 2 --drive-states 0=offline,39=jbod"));
     struct Row { const char* path; const char* value; } rows[] = {
         {"config.logicalDrives.0.raidLevel", "0"},  {"config.logicalDrives.1.raidLevel", "1"},
         {"config.logicalDrives.2.raidLevel", "5"},  {"config.logicalDrives.3.raidLevel", "6"},
         {"config.logicalDrives.4.raidLevel", "10"}, {"config.logicalDrives.5.raidLevel", "50"},
         {"config.logicalDrives.6.raidLevel", "60"}, {"config.logicalDrives.6.spans.1.array", "9"},
-        {"config.arrays.0.drives", "[8,9]"},        {"config.arrays.9.drives", "[41,42,43,44]"},
-        {"config.arrays.8.drives", "[29,30,31,40]"},
-        {"config.spares.0.deviceId", "45"},         {"config.spares.0.revertible", "true"},
-        {"config.spares.0.dedicated", "false"},     {"config.spares.1.deviceId", "46"},
+        {"config.arrays.0.drives", "[8,9]"},        {"config.arrays.2.drives", "[11,16,21]"},
+        {"config.arrays.9.drives", "[46,47,48,51]"}, {"config.arrays.8.drives", "[30,41,42,43]"},
+        {"config.spares.0.deviceId", "26"},         {"config.spares.0.revertible", "true"},
+        {"config.spares.0.dedicated", "false"},     {"config.spares.1.deviceId", "31"},
         {"config.spares.1.arrays", "[4,5]"},        {"config.spares.1.enclosureAffinity", "true"},
-        {"drives.31.foreign", "true"},              {"drives.32.foreign", "true"},
-        {"drives.33.foreign", "false"},             {"drives.38.state", "offline"},
+        {"drives.24.foreign", "true"},              {"drives.29.foreign", "true"},
+        {"drives.25.foreign", "false"},             {"drives.0.state", "offline"},
         {"drives.39.state", "jbod"},
     };
     for (const Row& r : rows)

@@ -14,8 +14,9 @@ using namespace pdreports;
 
 // One host for most rows: a RAID 5 of drives 0-2 (SAS, SAS, SATA hard disks), drive 3 (a SAS SSD)
 // a global spare, drive 4 (a SATA SSD) a revertible spare dedicated to the RAID 5 with enclosure
-// affinity, drive 9 (a SATA SSD) failed, the others unconfigured.
-const char* const kCreate = "--drives 12 --drive-states 9=failed --lds 5:3 --spares global,dedicated=0/revertible/affinity";
+// affinity, drive 9 (a SATA SSD) unconfigured bad, the others unconfigured.
+const char* const kCreate =
+    "--drives 12 --drive-states 9=unconfigured-bad --lds 5:3 --spares global,dedicated=0/revertible/affinity";
 
 // Capability bits of the controller information record that decide drive lines.
 const uint32_t kEmulatedDrivesBit = 1u << 17, kEmergencySparesBit = 1u << 8; // extendedCaps
@@ -40,7 +41,7 @@ const Row kRows[] = {
     {"sata-hard-disk-in-an-array", 2, {}},
     {"sas-ssd-global-spare", 3, {}},
     {"sata-ssd-dedicated-spare", 4, {}},
-    {"sata-ssd-failed", 9, {}},
+    {"sata-ssd-unconfigured-bad", 9, {}},
     {"sas-ssd-unconfigured", 8, {}},
     {"two-paths", 5, {{drivePath(5, "paths"), "2"}}},
     {"two-paths-without-port-numbers-per-path", 5, {{drivePath(5, "paths"), "2"}}, 0, kMorePhysBit},

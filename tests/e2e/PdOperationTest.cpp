@@ -28,8 +28,10 @@ const HostCopies& mirrorWithOfflineMember() {
     return copies;
 }
 // Three RAID 1 on slots 0-5, each with its first member (slots 0, 2, 4) offline; slots 6-9 free.
+// The controller lets drives of any kind share a logical drive, so the mirrors take the first six
+// slots whatever their kinds.
 const HostCopies& threeMirrors() {
-    static const HostCopies copies("pdop-three", {"create --lds 1:2,1:2,1:2",
+    static const HostCopies copies("pdop-three", {"create --mixed-drives --lds 1:2,1:2,1:2",
                                                   "set controllers.0.drives.0.state offline controllers.0.drives.2.state "
                                                   "offline controllers.0.drives.4.state offline"});
     return copies;

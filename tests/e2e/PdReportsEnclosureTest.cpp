@@ -173,7 +173,7 @@ const Case kHosts[] = {
     {"default", {"create"}},
     {"failed-fan", {"create", "set controllers.0.enclosures.0.fans [1,2,1]"}},
     {"faults-everywhere",
-     {"create --drive-states 3=failed,4=unconfigured-bad", "set controllers.0.enclosures.0.fans [2,3,5,1]",
+     {"create --lds 1:2 --drive-states 1=failed,4=unconfigured-bad", "set controllers.0.enclosures.0.fans [2,3,5,1]",
       "set controllers.0.enclosures.0.powerSupplies [2,1,5]", "set controllers.0.enclosures.0.status 1",
       "set controllers.0.enclosures.0.temperatures [45,0,60]", "set controllers.0.enclosures.0.voltages [-50,0,1200]",
       "set controllers.0.enclosures.0.fanSpeed 7", "set controllers.0.enclosures.0.alarms [1,2]",
@@ -296,27 +296,61 @@ TEST(EncInfo, UnavailableConnectorAndPartner) {
     }
 }
 
-// More elements than the status record holds: the page is not read, and rather than show every
-// element as unsupported the command says why it shows no status and fails.
-TEST(EncStatus, MoreElementsThanTheRecordHolds) {
-    EmuHost h("encstatus-crowded");
-    emuOk(h, "create");
-    std::string fans = "[1";
-    for (int i = 1; i < 120; ++i)
-        fans += ",1";
-    fans += "]";
-    emuOk(h, {"set", "controllers.0.enclosures.0.fans", fans});
-    emu::Host state = stateOf(h);
-    Result r = h.cli(words("-EncStatus -a0"));
+// An enclosure with more elements than its status record holds: its page 2 is not read, and
+// rather than show every element as unsupported the command says so with the counts, goes on
+// with every enclosure after it, and fails at the end.
+struct CrowdedRow {
+    const char* command;
+    const char* function;
+    uint32_t room;
+    uint32_t slots; // of the first enclosure
+};
+
+std::ostream& operator<<(std::ostream& out, const CrowdedRow& row) { return out << row.command; }
+
+const CrowdedRow kCrowdedRows[] = {
+    {"-EncStatus -a0", "GetEnclStatusFunc", 124, 130},
+    {"-EncInfo -a0", "GetEnclStatusExFunc", 239, 250},
+};
+
+class EnclosureCrowded : public testing::TestWithParam<CrowdedRow> {};
+
+TEST_P(EnclosureCrowded, ItsCountsAreSaidAndTheOthersFollow) {
+    const CrowdedRow& row = GetParam();
+    EmuHost h = clitest::copiedHost("encl-crowded", "--enclosures 3 --drives 20",
+                                    {{"controllers.0.enclosures.0.slots", std::to_string(row.slots)}});
+    const emu::Controller c = stateOf(h).controllers[0];
+    const emu::Enclosure& crowded = c.enclosures[0];
+    const bool info = row.room != 124;
+    // The basic record counts six kinds; the extended one adds the voltage sensors and the one
+    // enclosure element.
+    size_t elements = crowded.slots + crowded.powerSupplies.size() + crowded.fans.size() +
+                      crowded.temperatures.size() + crowded.alarms.size() + crowded.sims.size();
+    if (info)
+        elements += crowded.voltages.size() + 1;
+    ASSERT_GT(elements, row.room);
+    const std::string message = std::string(row.function) + ": " + std::to_string(elements) +
+                                " elements are more than the status record holds (" + std::to_string(row.room) +
+                                ")!!! Encl Dev Id " + std::to_string(crowded.deviceId) + "\n";
+    std::string expected = info ? "    Number of enclosures on adapter 0 -- " + std::to_string(c.enclosures.size()) + "\n\n"
+                                : "";
+    for (size_t i = 0; i < c.enclosures.size(); ++i) {
+        if (info)
+            expected += infoBlock(c, c.enclosures[i], i);
+        if (i == 0)
+            expected += message;
+        else
+            expected += info ? extendedStatus(c.enclosures[i]) : basicStatus(c, c.enclosures[i], i);
+    }
+    Result r = h.cli(words(row.command));
     EXPECT_EQ(1, r.exitCode) << r.out;
-    const emu::Enclosure& e = state.controllers[0].enclosures[0];
-    const size_t elements =
-        e.slots + e.powerSupplies.size() + e.fans.size() + e.temperatures.size() + e.alarms.size() + e.sims.size();
-    EXPECT_EQ(kBlankedLine + "GetEnclStatusFunc: " + std::to_string(elements) +
-                  " elements are more than the status record holds (124)!!! Encl Dev Id " +
-                  std::to_string(e.deviceId) + "\n" + exitLine(1),
-              r.out);
+    EXPECT_EQ("", clitest::wholeBlockDifference(r.out, {kBlankedLine, expected, exitLine(1)}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, EnclosureCrowded, testing::ValuesIn(kCrowdedRows),
+                         [](const testing::TestParamInfo<CrowdedRow>& info) {
+                             return std::string(info.param.room == 124 ? "EncStatus" : "EncInfo");
+                         });
 
 // An enclosure that does not answer the enclosure services pages ends the command with the
 // pass-through's status.

@@ -267,7 +267,8 @@ inline std::vector<std::string> driveReportLines(const emu::Controller& c, const
     bool member = false;
     for (const emu::ConfigArray& a : c.config.arrays)
         member = member || std::find(a.drives.begin(), a.drives.end(), d.deviceId) != a.drives.end();
-    if (caps.emergencySpares && (member || spareOf(c, d.deviceId)))
+    // Bit 1 of the configuration-use byte marks members only; spares carry bits 2 and 3.
+    if (caps.emergencySpares && member)
         lines.push_back("Commissioned Spare : No\nEmergency Spare : No\n");
     // A SATA drive's revision in its translated INQUIRY data is the first four characters of its
     // firmware version.

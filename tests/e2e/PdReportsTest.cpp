@@ -2,6 +2,8 @@
 // hosts, with every expected line taken from the emulated state.
 #include "PdReportsSupport.h"
 
+#include "emulator/ConfigBuilder.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -13,23 +15,50 @@ namespace {
 using namespace pdreports;
 
 // Every drive kind of the emulated rotation (SAS and SATA, hard disk and solid state), every
-// firmware state, the shielded ones included, and drives spun down and in transition.
+// firmware state, the shielded ones included, and drives spun down and in transition. A member's
+// state is held only by a member of a logical drive and a spare's only by a spare, so the drives
+// are laid out by role: the members of one logical drive first, then the spares, then the drives
+// outside the configuration. The controller lets any drives share a logical drive, so its members
+// are the first drives whatever their kinds.
 const size_t kStates = sizeof kStateNames / sizeof kStateNames[0];
-std::string stateKnob(size_t count) {
+struct StateLayout {
+    std::string create;
+    std::vector<size_t> driveOf; // the drive given each of kStateNames
+};
+StateLayout stateLayout(size_t drives) {
+    const emu::DriveEntry roles[] = {emu::DriveEntry::Array, emu::DriveEntry::Spare, emu::DriveEntry::None};
+    StateLayout layout;
+    layout.driveOf.resize(kStates);
     std::string states;
-    for (size_t i = 0; i < count; ++i)
-        states += (i ? "," : "") + std::to_string(i) + "=" + kStateNames[i].state;
-    return states;
+    size_t next = 0, members = 0, spares = 0;
+    for (emu::DriveEntry role : roles)
+        for (size_t i = 0; i < kStates; ++i)
+            if (emu::driveStateEntry(kStateNames[i].state) == role) {
+                members += role == emu::DriveEntry::Array;
+                spares += role == emu::DriveEntry::Spare;
+                layout.driveOf[i] = next;
+                states += (next ? "," : "") + std::to_string(next) + "=" + kStateNames[i].state;
+                ++next;
+            }
+    std::string spareList;
+    for (size_t i = 0; i < spares; ++i)
+        spareList += (i ? "," : "") + std::string("global");
+    layout.create = "create --mixed-drives --drives " + std::to_string(drives) + " --lds 0:" +
+                    std::to_string(members) + " --spares " + spareList + " --drive-states " + states;
+    return layout;
 }
 
 TEST(PdList, ReportsEveryDriveOfTheControllerFromItsState) {
     EmuHost h("pdlist-states");
-    emuOk(h, "create --drives 14 --drive-states " + stateKnob(kStates));
-    emuOk(h, "set controllers.0.drives.12.powerState 255");
-    emuOk(h, "set controllers.0.drives.13.powerState 3");
+    const StateLayout layout = stateLayout(kStates + 2);
+    emuOk(h, layout.create);
+    const std::string spunDown = std::to_string(kStates), transition = std::to_string(kStates + 1);
+    emuOk(h, "set controllers.0.drives." + transition + ".powerState 255");
+    emuOk(h, "set controllers.0.drives." + spunDown + ".powerState 3");
     emuOk(h, "set controllers.0.drives.6.mediaErrors 7");
     emuOk(h, "set controllers.0.drives.7.predictiveFailures 2");
-    emuOk(h, "set controllers.0.drives.5.foreign true");
+    // A foreign configuration is carried only by a drive outside this controller's own.
+    emuOk(h, "set controllers.0.drives." + std::to_string(layout.driveOf[0]) + ".foreign true");
     // Diagnostics passed: one-digit fields, and the last second of a year.
     emuOk(h, "set controllers.0.drives.3.diagnosedAt 1772856309");
     emuOk(h, "set controllers.0.drives.8.diagnosedAt 1767225598");
@@ -54,7 +83,8 @@ TEST(PdList, ReportsEveryDriveOfTheControllerFromItsState) {
 TEST(PdInfo, EveryFirmwareState) {
     const size_t states = kStates;
     EmuHost h("pdinfo-states");
-    emuOk(h, "create --drives " + std::to_string(states) + " --drive-states " + stateKnob(states));
+    const StateLayout layout = stateLayout(states);
+    emuOk(h, layout.create);
     emu::Host state = stateOf(h);
     const emu::Controller& c = state.controllers[0];
     std::string drives;
@@ -65,8 +95,9 @@ TEST(PdInfo, EveryFirmwareState) {
     std::vector<std::string> reports = driveReports(r.out);
     ASSERT_EQ(states, reports.size()) << r.out;
     for (size_t i = 0; i < states; ++i) {
-        EXPECT_TRUE(has(reports[i], std::string("Firmware state: ") + kStateNames[i].name + "\n")) << reports[i];
-        expectDriveReport(reports[i], c, c.drives[i]);
+        const size_t drive = layout.driveOf[i];
+        EXPECT_TRUE(has(reports[drive], std::string("Firmware state: ") + kStateNames[i].name + "\n")) << reports[drive];
+        expectDriveReport(reports[drive], c, c.drives[drive]);
     }
 }
 

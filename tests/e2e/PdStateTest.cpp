@@ -20,14 +20,15 @@ using clitest::kBlankedLine;
 using clitest::words;
 
 // A RAID 1 on slots 0-1 (array 0) and a RAID 5 on slots 2-4 (array 1); slots 5-9 are free and
-// slots 10 and 11 of the enclosure are empty.
+// slots 10 and 11 of the enclosure are empty. The controller lets drives of any kind share a
+// logical drive, so the arrays take the first drives whatever their kinds.
 const HostCopies& twoLds() {
-    static const HostCopies copies("pdstate-base", {"create --lds 1:2,5:3"});
+    static const HostCopies copies("pdstate-base", {"create --mixed-drives --lds 1:2,5:3"});
     return copies;
 }
 // The same with the first member of the RAID 1 pulled: array 0, row 0 waits for a drive.
 const HostCopies& pulled() {
-    static const HostCopies copies("pdstate-pulled", {"create --lds 1:2,5:3 --pull 0"});
+    static const HostCopies copies("pdstate-pulled", {"create --mixed-drives --lds 1:2,5:3 --pull 0"});
     return copies;
 }
 const HostCopies& twoEnclosures() {

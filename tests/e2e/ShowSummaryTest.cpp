@@ -20,7 +20,9 @@ using clitest::exitLine;
 using clitest::stateValue;
 using clitest::words;
 
-const char* const kLdHost = "--lds 10:2:2,5:3 --ld-ops ld-check:1:100";
+// Twelve drives: the RAID 5 takes three hard disks the RAID 10 leaves (solid-state drives do not
+// join hard disks in one logical drive).
+const char* const kLdHost = "--drives 12 --lds 10:2:2,5:3 --ld-ops ld-check:1:100";
 
 std::string sasAddressText(const EmuHost& h, int controller) {
     unsigned long long sas = std::strtoull(
@@ -149,7 +151,7 @@ TEST_P(ShowSummaryAttention, ControllerNeedsAttention) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, ShowSummaryAttention,
-    ::testing::Values(AttentionCase{"failed-drive", "--drive-states 2=failed", {}, "Failed"},
+    ::testing::Values(AttentionCase{"failed-drive", "--lds 0:2 --drive-states 1=failed", {}, "Failed"},
                       AttentionCase{"bad-drive", "--drive-states 2=unconfigured-bad", {}, "Unconfigured Bad"},
                       AttentionCase{"degraded-ld", "--lds 1:2 --pull 0", {}, nullptr},
                       AttentionCase{"faulty-enclosure", "", {{"controllers.0.enclosures.0.status", "1"}}, nullptr},
@@ -164,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Spanned levels show the primary level followed by "0"; a drive's state and power follow its record.
 TEST(ShowSummary, SpannedLevelsAndDriveStates) {
-    EmuHost h = clitest::copiedHost("summary-levels", "--drives 20 --lds 50:3:2,60:4:2,1:2 --drive-states 19=offline",
+    EmuHost h = clitest::copiedHost("summary-levels", "--drives 24 --lds 50:3:2,60:4:2,1:2 --drive-states 21=offline",
                                     {{"controllers.0.drives.18.powerState", "1"}});
     clitest::Result r = h.cli(words("-ShowSummary -a0"));
     EXPECT_EQ(0, r.exitCode) << r.out;

@@ -51,12 +51,22 @@ bool fileExists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
+// Only the project's own 32-bit programs go through the launcher: a host tool such as /bin/sh
+// (which then starts NorvCli through the launcher itself) runs as it is.
+static bool isI386Program(const std::string& path) {
+    unsigned char ident[5] = {0, 0, 0, 0, 0};
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(ident), sizeof ident);
+    return in.gcount() == sizeof ident && ident[0] == 0x7f && ident[1] == 'E' && ident[2] == 'L' &&
+           ident[3] == 'F' && ident[4] == 1;
+}
+
 Result runProgram(const std::string& program, const std::vector<std::string>& args,
                   const std::string& cwd, const std::map<std::string, std::string>& env,
                   const std::string& stdinText) {
     std::vector<std::string> argv;
     std::string launcher = NORVCLI_LAUNCHER;
-    if (!launcher.empty())
+    if (!launcher.empty() && isI386Program(program))
         argv.push_back(launcher);
     argv.push_back(program);
     argv.insert(argv.end(), args.begin(), args.end());

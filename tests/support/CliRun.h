@@ -50,6 +50,10 @@ private:
 inline const std::string kBlankedLine = "\r                                     \n";
 // The last line of every NorvCli run: "\nExit Code: 0xNN\n".
 std::string exitLine(int code);
+// The grammar's one line for a refused command line, naming WORD.
+inline std::string invalidInputLine(const std::string& word) {
+    return "\rInvalid input at or near token " + word + "                                           \n";
+}
 
 // Splits a command line at blanks (no quoting), for compact test tables.
 std::vector<std::string> words(const std::string& line);

@@ -74,9 +74,9 @@ const ParserRow kParserRows[] = {
     {"-AdpSetProp -PerfMode 2 -a0", false, 0, 0, 0, 0, 0, 0},
     {"-AdpSetProp -PerfMode 1 -MaxFlushLines 8 -NumIOsToOrder 16 -a0", true, kSet, 636, 1, 8, 16, 255},
     {"-AdpSetProp -PerfMode 1 -MaxFlushLines 8 -MaxPDLatencyMS 100 -a0", true, kSet, 636, 1, 8, 255, 100},
-    // A flush-line count of 255 reads as not given: the plainer forms are built.
+    // A typed flush-line count of 255 is a count: the tuning value after it is carried as typed.
     {"-AdpSetProp -PerfMode 0 -MaxFlushLines 255 -NumIOsToOrder 16 -a0", true, kSet, 636, 0, 255, 16, 255},
-    {"-AdpSetProp -PerfMode 0 -MaxFlushLines 255 -MaxPDLatencyMS 100 -a0", true, kSet, 636, 0, 255, 255, 255},
+    {"-AdpSetProp -PerfMode 0 -MaxFlushLines 255 -MaxPDLatencyMS 100 -a0", true, kSet, 636, 0, 255, 255, 100},
     // No typed number is cut to fit its byte.
     {"-AdpSetProp -PerfMode 1 -MaxFlushLines 300 -NumIOsToOrder 16 -a0", false, 0, 0, 0, 0, 0, 0},
     {"-AdpSetProp -PerfMode 1 -MaxFlushLines 8 -NumIOsToOrder 256 -a0", false, 0, 0, 0, 0, 0, 0},

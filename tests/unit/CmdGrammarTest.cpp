@@ -217,7 +217,9 @@ const GrammarCase kCases[] = {
     {"-DeleteSecurityKey -a0 ", nullptr, ""},
     {"-ChangeSecurityKey -OldSecurityKey old -SecurityKey new -a0 ", nullptr, ""},
     {"-CreateSecurityKey -SecurityKey k -Passphrase p -KeyId id -a0 ", nullptr, ""},
-    {"-CreateSecurityKey -a0 ", "-a", ""},
+    // Any word of a key-taking line may be the key: the refusal names the command instead.
+    {"-CreateSecurityKey -a0 ", "-CreateSecurityKey", ""},
+    {"-CreateSecurityKey -SecurityKey -a0 Secret9xyz ", "-SecurityKey", ""},
     {"-SetKeyId -KeyId id -a0 ", nullptr, ""},
     {"-GetKeyId -PhysDrv[252:3] -a0 ", nullptr, ""},
     {"-VerifySecurityKey -SecurityKey k -a0 ", nullptr, ""},

@@ -137,6 +137,24 @@ const ScanCase kCases[] = {
      {{TOKEN_LDINFO, "LDInfo"}, {TOKEN_PDLIST, "PDList"}}, "", "-PDList"},
     {"-LDInfo -Page ", {TOKEN_LDINFO, TOKEN_PAGEBRK},
      {{TOKEN_LDINFO, "LDInfo"}, {TOKEN_PAGEBRK, "Page"}}, "", "-Page"},
+    // A sign before a number is no stray character: the signed number is a word the grammar
+    // refuses, so the bare number never reaches a selector.
+    {"-AdpSetProp RebuildRate -60 ", {TOKEN_SET_ADPPROPERTY, TOKEN_REBUILDRATE, TOKEN_UNKNOWN},
+     {{TOKEN_SET_ADPPROPERTY, "AdpSetProp"}, {TOKEN_REBUILDRATE, "RebuildRate"}}, "", "-60"},
+    {"-PDList -a+0 ", {TOKEN_PDLIST, TOKEN_ADAPTER, TOKEN_UNKNOWN},
+     {{TOKEN_PDLIST, "PDList"}, {TOKEN_ADAPTER, "a"}}, "", "+0"},
+    {"-LDInfo -L0,- 1", {TOKEN_LDINFO, TOKEN_LOGICAL_DRIVE, TOKEN_NUMBER, TOKEN_UNKNOWN},
+     {{TOKEN_LDINFO, "LDInfo"}, {TOKEN_LOGICAL_DRIVE, "L"}, {TOKEN_NUMBER, "0"}}, ",", "- 1"},
+    {"-PDInfo -PhysDrv -[252:3]", {TOKEN_PDINFO, TOKEN_PHYSDRV, TOKEN_UNKNOWN, TOKEN_NUMBER, TOKEN_NUMBER},
+     {{TOKEN_PDINFO, "PDInfo"}, {TOKEN_PHYSDRV, "PhysDrv"}, {TOKEN_NUMBER, "252"}, {TOKEN_NUMBER, "3"}}, ":]",
+     "3"},
+    {"-CfgLdAdd -sz-1.5 ", {TOKEN_ADPCFGADD, TOKEN_SIZE, TOKEN_UNKNOWN},
+     {{TOKEN_ADPCFGADD, "CfgLdAdd"}, {TOKEN_SIZE, "sz"}}, "", "-1.5"},
+    // On a line that carries a key any word may be the key: the word read last is never shown.
+    {"-CreateSecurityKey Secretx ", {TOKEN_CREATESECURITYKEY, TOKEN_UNKNOWN},
+     {{TOKEN_CREATESECURITYKEY, "CreateSecurityKey"}}, "", "-CreateSecurityKey"},
+    {"-CreateSecurityKey Secretx -SecurityKey ", {TOKEN_CREATESECURITYKEY, TOKEN_UNKNOWN, TOKEN_SECURITYKEY},
+     {{TOKEN_CREATESECURITYKEY, "CreateSecurityKey"}, {TOKEN_SECURITYKEY, "SecurityKey"}}, "", "-SecurityKey"},
 };
 
 TEST(CmdScannerTest, ScansEachLineIntoItsCodesTokensAndEcho)

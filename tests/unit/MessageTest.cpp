@@ -59,7 +59,9 @@ TEST(CtMessageTest, PrintToFileWritesPercentSignsAndCutsAtTheFileBuffer) {
 
 TEST(CtMessageTest, PrintToFileReportsAFailedWrite) {
     FileIO* files = FileIO::getInstance();
-    FileHandle* readOnly = files->open("/dev/null", "r");
+    const std::string path = clitest::makeTempDir("msgreadonly") + "/readonly.txt";
+    clitest::writeFile(path, "");
+    FileHandle* readOnly = files->open(path.c_str(), "r");
     ASSERT_NE(readOnly, nullptr);
     EXPECT_EQ(CtMessage::printToFile(readOnly, MSG_TEXT, "x"), -1);
     files->close(readOnly);

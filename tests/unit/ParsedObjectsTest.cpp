@@ -322,14 +322,19 @@ std::vector<CloneCase> cloneCases()
     auto describeProperty = [](const ParsedObject* po) {
         const auto& o = as<AdpPropertyPo>(po);
         return (base(po) << o.getPropertyId() << o.getValue() << o.getMaxFlushLines()
-                         << o.getSecondValue() << o.getMaxPdLatencyMs())
+                         << o.getSecondValue() << o.getMaxPdLatencyMs() << o.isOrderedIosGiven()
+                         << o.isLatencyGiven())
             .str();
     };
     c.push_back({"AdpProperty (2 values)", NO_DRIVES,
                  [](auto) { return new AdpPropertyPo(11, 600, 4, 0, 252); }, describeProperty, {},
                  {}});
     c.push_back({"AdpProperty (5 values)", NO_DRIVES,
-                 [](auto) { return new AdpPropertyPo(11, 640, 1, 7, 64, 30, 252); },
+                 [](auto) {
+                     AdpPropertyPo* po = new AdpPropertyPo(11, 640, 1, 7, 255, 30, 252);
+                     po->setTuningGiven(AdpPropertyPo::kOrderedIosGiven);
+                     return po;
+                 },
                  describeProperty, {}, {}});
     c.push_back({"AdpBios", NO_DRIVES, [](auto) { return new AdpBiosParsedObject(13, 674, 252); },
                  [](const ParsedObject* po) {
@@ -621,11 +626,11 @@ std::vector<CloneCase> cloneCases()
                  },
                  {}, {}});
     c.push_back({"ForeignCfg", NO_DRIVES,
-                 [](auto) { return new ForeignCfgParsedObject(59, 350, 1, "Secret#123", 2, 252); },
+                 [](auto) { return new ForeignCfgParsedObject(59, 350, 255, true, "Secret#123", 2, 252); },
                  [](const ParsedObject* po) {
                      const auto& o = as<ForeignCfgParsedObject>(po);
-                     return (base(po) << o.getOperation() << o.getIndex() << o.getSecurityKey()
-                                      << o.keyKind)
+                     return (base(po) << o.getOperation() << o.getIndex() << o.isIndexGiven()
+                                      << o.getSecurityKey() << o.keyKind)
                          .str();
                  },
                  {}, {}});

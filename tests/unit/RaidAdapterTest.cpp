@@ -422,12 +422,14 @@ TEST(RaidAdapter, FailedReadsKeepNothingAndTheNextUseTriesAgain) {
     EXPECT_EQ(30, rate);
     EXPECT_EQ(3, c.firmware.sent[0x01020100]);
     EXPECT_EQ(0, c.firmware.sent[0x01020200]);
-    // The PHY block stays as read, failed or not: only its first query reports the failure.
+    // The PHY block too: after a failed read the next query reads it again.
     int32_t phys = -1;
     EXPECT_EQ(0x01, a.getPhyCount(&phys));
+    EXPECT_EQ(-1, phys);
+    putU32(c.record(0x07010000, 264).data(), 0, 4);
     EXPECT_EQ(0, a.getPhyCount(&phys));
-    EXPECT_EQ(0, phys);
-    EXPECT_EQ(1, c.firmware.sent[0x07010000]);
+    EXPECT_EQ(4, phys);
+    EXPECT_EQ(2, c.firmware.sent[0x07010000]);
     // A failed enclosure-list read hands nothing out.
     uint8_t* enclosures = nullptr;
     EXPECT_EQ(0x01, TgoData::getInstance(c.controller)->getEnclosureList(&enclosures));

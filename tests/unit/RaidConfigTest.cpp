@@ -244,7 +244,8 @@ TEST_F(RaidConfig, FreeSegmentsFollowThePlacementOfTheVirtualDisks) {
 }
 
 TEST_F(RaidConfig, SparesGlobalAndDedicatedWithTheirFlags) {
-    emu::Controller& c = newController(12);
+    // Hard disks only: the global spare is then one a hard-disk array can use.
+    emu::Controller& c = newSasHddController(12);
     std::string error;
     ASSERT_TRUE(emu::addLogicalDrive(c, 1, 2, 1, 100, error));
     ASSERT_TRUE(emu::addLogicalDrive(c, 10, 2, 2, 100, error));

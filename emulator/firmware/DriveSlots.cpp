@@ -1,0 +1,125 @@
+// What happens to the emulated controller when a drive fails on its own, is pulled out of its slot
+// or a new one is pushed in: the states follow as the firmware would set them, a lost member is
+// replaced by a hot spare and a new drive in a lost member's slot takes its data back.
+#include "DriveStates.h"
+
+#include "emulator/ConfigBuilder.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace emu {
+
+namespace {
+
+const uint32_t kNoEnclosure = 0xFFFF;
+const uint32_t kFirstDeviceId = 8, kLastDeviceId = 0xFFFE;
+
+// Drive operations reading from or writing to the drive end with it.
+void dropDriveOperations(Controller& c, uint32_t deviceId) {
+    c.operations.erase(std::remove_if(c.operations.begin(), c.operations.end(),
+                                      [&](const Operation& op) {
+                                          return op.kind.compare(0, 3, "pd-") == 0 &&
+                                                 (op.target == deviceId || op.partner == deviceId);
+                                      }),
+                       c.operations.end());
+}
+
+bool isMemberDrive(const Controller& c, uint32_t deviceId) {
+    return std::any_of(c.config.arrays.begin(), c.config.arrays.end(), [&](const ConfigArray& a) {
+        return std::find(a.drives.begin(), a.drives.end(), deviceId) != a.drives.end();
+    });
+}
+
+void dropSpare(Controller& c, uint32_t deviceId) {
+    c.config.spares.erase(std::remove_if(c.config.spares.begin(), c.config.spares.end(),
+                                         [&](const Spare& s) { return s.deviceId == deviceId; }),
+                          c.config.spares.end());
+}
+
+bool deviceIdUsed(const Controller& c, uint32_t id) {
+    return findDrive(c, id) ||
+           std::any_of(c.enclosures.begin(), c.enclosures.end(), [&](const Enclosure& e) { return e.deviceId == id; });
+}
+
+} // namespace
+
+void failDrive(FirmwareContext& ctx, Drive& d) {
+    Controller& c = ctx.controller;
+    dropDriveOperations(c, d.deviceId);
+    if (isMemberDrive(c, d.deviceId)) {
+        d.state = "failed";
+        refreshLdStates(c, d.deviceId);
+        driveChanged(ctx, d);
+        replaceLostMember(ctx, d.deviceId, d.enclosureId, d.slot);
+        return;
+    }
+    dropSpare(c, d.deviceId);
+    d.state = "unconfigured-bad";
+    driveChanged(ctx, d);
+}
+
+void pullDrive(FirmwareContext& ctx, uint32_t deviceId) {
+    Controller& c = ctx.controller;
+    Drive* d = findDrive(c, deviceId);
+    if (!d)
+        return;
+    const uint32_t enclosure = d->enclosureId, slot = d->slot;
+    dropDriveOperations(c, deviceId);
+    dropSpare(c, deviceId);
+    c.drives.erase(c.drives.begin() + (d - c.drives.data()));
+    // Its rows keep its device id: the firmware counts them as lost until a spare takes them.
+    refreshLdStates(c, deviceId);
+    ctx.changed = true;
+    replaceLostMember(ctx, deviceId, enclosure, slot);
+}
+
+Drive* insertDrive(FirmwareContext& ctx, const Drive& kind, uint32_t enclosureId, uint32_t slot, std::string& error) {
+    Controller& c = ctx.controller;
+    if (enclosureId != kNoEnclosure) {
+        auto e = std::find_if(c.enclosures.begin(), c.enclosures.end(),
+                              [&](const Enclosure& x) { return x.deviceId == enclosureId; });
+        if (e == c.enclosures.end() || slot >= e->slots) {
+            error = "no slot " + std::to_string(enclosureId) + ":" + std::to_string(slot);
+            return nullptr;
+        }
+    }
+    for (const Drive& d : c.drives)
+        if (d.enclosureId == enclosureId && d.slot == slot) {
+            error = "slot " + std::to_string(enclosureId) + ":" + std::to_string(slot) + " holds a drive";
+            return nullptr;
+        }
+    uint32_t id = kFirstDeviceId;
+    while (id <= kLastDeviceId && deviceIdUsed(c, id))
+        ++id;
+    if (id > kLastDeviceId) {
+        error = "no free device id";
+        return nullptr;
+    }
+    uint64_t address = 0;
+    for (const Drive& d : c.drives)
+        address = std::max(address, d.sasAddress + d.paths);
+    Drive fresh;
+    fresh.deviceId = id;
+    fresh.enclosureId = enclosureId;
+    fresh.slot = slot;
+    fresh.connector = kind.connector;
+    fresh.interface = kind.interface;
+    fresh.media = kind.media;
+    fresh.rawBlocks = kind.rawBlocks;
+    fresh.vendor = kind.vendor;
+    fresh.model = kind.model;
+    fresh.firmware = kind.firmware;
+    fresh.sectorSize = kind.sectorSize;
+    char serial[16];
+    snprintf(serial, sizeof serial, "NW%06u", id);
+    fresh.serial = serial;
+    fresh.sasAddress = address == 0 ? kind.sasAddress + 4 : (address + 3) & ~static_cast<uint64_t>(3);
+    c.drives.push_back(fresh);
+    Drive& inserted = c.drives.back();
+    ctx.changed = true;
+    copyBackToInsertedDrive(ctx, inserted);
+    return &inserted;
+}
+
+} // namespace emu

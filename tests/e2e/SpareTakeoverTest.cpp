@@ -1,0 +1,286 @@
+// The drills an administrator rehearses first: a member of a RAID 5 is lost (set offline, marked
+// missing, failed or pulled) and the controller's hot spare takes its place and rebuilds on the
+// virtual clock, as the drive list, the logical drive and the rebuild progress show; a new drive in
+// the lost member's slot then takes the data back. Without a usable spare, or with automatic
+// rebuild disabled, nothing starts.
+#include "support/CliRun.h"
+#include "support/EmuState.h"
+#include "support/HostTemplate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using clitest::EmuHost;
+using clitest::exitLine;
+using clitest::kBlankedLine;
+using clitest::loadState;
+using clitest::StatePairs;
+using clitest::words;
+
+// A RAID 5 on slots 0-2 (device ids 8-10: SAS, SAS and SATA hard disks, hard-disk mixing of the
+// interfaces allowed); slot 3 is a SAS SSD, slots 5 and 6 SAS hard disks like the members.
+const char kCreate[] = "--lds 5:3";
+const uint32_t kLostSlot = 1;
+
+StatePairs spares(const std::string& json, const std::vector<int>& slots) {
+    StatePairs sets = {{"controllers.0.config.spares", json}};
+    for (int slot : slots)
+        sets.push_back({"controllers.0.drives." + std::to_string(slot) + ".state", "hot-spare"});
+    return sets;
+}
+StatePairs withPairs(StatePairs sets, const StatePairs& more) {
+    sets.insert(sets.end(), more.begin(), more.end());
+    return sets;
+}
+
+const StatePairs kGlobalAt5 = spares(R"([{"deviceId":13}])", {5});
+// The global spare comes first in the list; the array's own dedicated spare is still taken first.
+const StatePairs kGlobalAt6DedicatedAt5 =
+    spares(R"([{"deviceId":14},{"deviceId":13,"dedicated":true,"arrays":[0]}])", {5, 6});
+// A solid-state spare may not serve an array of hard disks.
+const StatePairs kSsdGlobalAt3 = spares(R"([{"deviceId":11}])", {3});
+const StatePairs kMemberOffline = {{"controllers.0.drives.1.state", "offline"},
+                                   {"controllers.0.config.logicalDrives.0.state", "degraded"}};
+
+const emu::Drive* driveIn(const emu::Controller& c, uint32_t slot) {
+    for (const emu::Drive& d : c.drives)
+        if (d.enclosureId == 32 && d.slot == slot)
+            return &d;
+    return nullptr;
+}
+
+const emu::Operation* operationOn(const emu::Controller& c, const std::string& kind, uint32_t deviceId) {
+    for (const emu::Operation& op : c.operations)
+        if (op.kind == kind && op.target == deviceId)
+            return &op;
+    return nullptr;
+}
+
+const emu::Drive& driveWithId(const emu::Controller& c, uint32_t deviceId) {
+    static const emu::Drive none;
+    for (const emu::Drive& d : c.drives)
+        if (d.deviceId == deviceId)
+            return d;
+    ADD_FAILURE() << "no drive " << deviceId;
+    return none;
+}
+
+bool isSpare(const emu::Controller& c, uint32_t deviceId) {
+    for (const emu::Spare& s : c.config.spares)
+        if (s.deviceId == deviceId)
+            return true;
+    return false;
+}
+
+int percentAfter(const emu::Operation& op, uint64_t seconds) {
+    uint64_t progress = seconds >= op.duration ? 0xFFFF : seconds * 0xFFFF / op.duration;
+    return static_cast<int>(100 * progress / 0xFFFF);
+}
+
+// A step of a drill: a NorvCli line, or a norvemu one after "emu ".
+void step(const EmuHost& h, const std::string& line) {
+    const bool emu = line.compare(0, 4, "emu ") == 0;
+    clitest::Result r = emu ? h.emu(words(line.substr(4))) : h.cli(words(line));
+    ASSERT_EQ(0, r.exitCode) << line << "\n" << r.out;
+}
+
+// The "Firmware state: " line of the drive in SLOT in the drive list, without its line end.
+std::string listedState(const EmuHost& h, uint32_t slot) {
+    clitest::Result r = h.cli(words("-PDList -a0"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    size_t at = r.out.find("Enclosure Device ID: 32\nSlot Number: " + std::to_string(slot) + "\n");
+    if (at == std::string::npos)
+        return "";
+    at = r.out.find("Firmware state: ", at);
+    return at == std::string::npos ? "" : r.out.substr(at, r.out.find('\n', at) - at);
+}
+
+std::string ldState(const EmuHost& h) {
+    clitest::Result r = h.cli(words("-LDInfo -L0 -a0"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    size_t at = r.out.find("State               : ");
+    return at == std::string::npos ? "" : r.out.substr(at, r.out.find('\n', at) - at);
+}
+
+std::string rebuildShown(const EmuHost& h, uint32_t slot) {
+    return h.cli(words("-PDRbld -ShowProg -PhysDrv[32:" + std::to_string(slot) + "] -a0")).out;
+}
+
+std::string rebuildProgress(uint32_t slot, int percent, int minutes) {
+    return kBlankedLine + "Rebuild Progress on Device at Enclosure 32, Slot " + std::to_string(slot) + " Completed " +
+           std::to_string(percent) + "% in " + std::to_string(minutes) + " Minutes.\n" + exitLine(0);
+}
+
+// The event descriptions -AdpEventLog -GetEvents writes into a file, one line each.
+std::string eventsWritten(const EmuHost& h) {
+    const clitest::Result r = h.cli(words("-AdpEventLog -GetEvents -f ev.txt -a0"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    return clitest::readFile(h.dir() + "/ev.txt");
+}
+
+// The rebuild event of a drive in the emulated firmware's wording.
+std::string rebuildEvent(const std::string& phase, uint32_t deviceId, uint32_t slot) {
+    char name[48];
+    snprintf(name, sizeof name, "PD %02x(e0x20/s%u)", deviceId, slot);
+    return "Event Description: Rebuild " + phase + " on: " + name + "\n";
+}
+
+struct DrillCase {
+    const char* name;
+    StatePairs sets;
+    std::vector<std::string> steps; // what loses the member in slot 1
+    int spareSlot;                  // the spare that takes over; -1: nothing starts
+    const char* lostState;          // the lost member's state afterwards; "": pulled out
+};
+
+void PrintTo(const DrillCase& c, std::ostream* os) { *os << c.name; }
+
+class SpareDrill : public ::testing::TestWithParam<DrillCase> {};
+
+TEST_P(SpareDrill, TheSpareRebuildsTheLostRowUntilTheLdIsOptimal) {
+    const DrillCase& k = GetParam();
+    EmuHost h = clitest::copiedHost(std::string("spare-") + k.name, kCreate, k.sets);
+    const emu::Controller before = loadState(h).controllers[0];
+    const uint32_t lostId = driveIn(before, kLostSlot)->deviceId;
+    for (const std::string& s : k.steps)
+        step(h, s);
+
+    emu::Controller c = loadState(h).controllers[0];
+    const emu::Drive* lost = driveIn(c, kLostSlot);
+    if (*k.lostState)
+        ASSERT_TRUE(lost && lost->state == k.lostState) << (lost ? lost->state : "no drive");
+    else
+        EXPECT_EQ(nullptr, lost);
+    EXPECT_EQ("State               : Degraded", ldState(h));
+    if (k.spareSlot < 0) {
+        EXPECT_TRUE(c.operations.empty());
+        EXPECT_EQ(lostId, c.config.arrays[0].drives[kLostSlot]);
+        ASSERT_EQ(before.config.spares.size(), c.config.spares.size());
+        for (const emu::Spare& s : before.config.spares)
+            EXPECT_EQ("Firmware state: Hotspare, Spun Up", listedState(h, driveWithId(c, s.deviceId).slot));
+        h.emu(words("clock advance 3600"));
+        EXPECT_EQ("State               : Degraded", ldState(h));
+        EXPECT_EQ(std::string::npos, eventsWritten(h).find("Event Description: Rebuild started"));
+        return;
+    }
+    const emu::Drive* spare = driveIn(c, k.spareSlot);
+    ASSERT_NE(nullptr, spare);
+    EXPECT_EQ("rebuild", spare->state);
+    EXPECT_FALSE(isSpare(c, spare->deviceId));
+    EXPECT_EQ(spare->deviceId, c.config.arrays[0].drives[kLostSlot]);
+    const emu::Operation* op = operationOn(c, "pd-rebuild", spare->deviceId);
+    ASSERT_NE(nullptr, op);
+    const emu::Operation rebuild = *op;
+    EXPECT_EQ("Firmware state: Rebuild", listedState(h, k.spareSlot));
+    EXPECT_EQ(rebuildProgress(k.spareSlot, 0, 0), rebuildShown(h, k.spareSlot));
+
+    h.emu(words("clock advance 70"));
+    EXPECT_EQ(rebuildProgress(k.spareSlot, percentAfter(rebuild, 70), 1), rebuildShown(h, k.spareSlot));
+    EXPECT_EQ("State               : Degraded", ldState(h));
+
+    h.emu({"clock", "advance", std::to_string(rebuild.duration)});
+    EXPECT_EQ("State               : Optimal", ldState(h));
+    EXPECT_EQ("Firmware state: Online, Spun Up", listedState(h, k.spareSlot));
+    EXPECT_EQ(kBlankedLine + "Device(Encl-32 Slot-" + std::to_string(k.spareSlot) + ") is not in rebuild process\n" +
+                  exitLine(0),
+              rebuildShown(h, k.spareSlot));
+    c = loadState(h).controllers[0];
+    EXPECT_EQ("online", driveIn(c, k.spareSlot)->state);
+    EXPECT_EQ("optimal", c.config.logicalDrives[0].state);
+    EXPECT_TRUE(c.operations.empty());
+    // What the controller did on its own is in its event log: the rebuild it started and ended.
+    const emu::Drive* rebuilt = driveIn(c, k.spareSlot);
+    ASSERT_NE(nullptr, rebuilt);
+    const std::string events = eventsWritten(h);
+    const size_t started = events.find(rebuildEvent("started", rebuilt->deviceId, rebuilt->slot));
+    EXPECT_NE(std::string::npos, started) << events;
+    EXPECT_NE(std::string::npos, events.find(rebuildEvent("complete", rebuilt->deviceId, rebuilt->slot), started))
+        << events;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drills, SpareDrill,
+    ::testing::Values(
+        DrillCase{"GlobalSpareOffline", kGlobalAt5, {"-PDOffline -PhysDrv[32:1] -a0"}, 5, "unconfigured-good"},
+        DrillCase{"DedicatedSpareFirst", kGlobalAt6DedicatedAt5, {"-PDOffline -PhysDrv[32:1] -a0"}, 5,
+                  "unconfigured-good"},
+        DrillCase{"MarkedMissing", withPairs(kGlobalAt5, kMemberOffline), {"-PdMarkMissing -PhysDrv[32:1] -a0"}, 5,
+                  "unconfigured-good"},
+        DrillCase{"DriveFails", kGlobalAt5, {"emu drive fail 32:1"}, 5, "unconfigured-bad"},
+        DrillCase{"DrivePulled", kGlobalAt6DedicatedAt5, {"emu drive pull 32:1"}, 5, ""},
+        DrillCase{"AutoRebuildDisabled", kGlobalAt5, {"-AdpAutoRbld -Dsbl -a0", "-PDOffline -PhysDrv[32:1] -a0"}, -1,
+                  "offline"},
+        DrillCase{"NoSpareOfTheDrivesKind", kSsdGlobalAt3, {"-PDOffline -PhysDrv[32:1] -a0"}, -1, "offline"}),
+    [](const ::testing::TestParamInfo<DrillCase>& info) { return std::string(info.param.name); });
+
+struct CopyBackCase {
+    const char* name;
+    StatePairs sets;
+    bool copiesBack;
+};
+
+void PrintTo(const CopyBackCase& c, std::ostream* os) { *os << c.name; }
+
+class CopyBackDrill : public ::testing::TestWithParam<CopyBackCase> {};
+
+// The member in slot 1 is pulled and the global spare in slot 5 rebuilds its row; a new drive then
+// goes into slot 1.
+TEST_P(CopyBackDrill, ANewDriveInTheLostSlotTakesTheDataBack) {
+    const CopyBackCase& k = GetParam();
+    EmuHost h = clitest::copiedHost(std::string("copyback-") + k.name, kCreate, withPairs(kGlobalAt5, k.sets));
+    step(h, "emu drive pull 32:1");
+    emu::Controller c = loadState(h).controllers[0];
+    const uint32_t spareId = driveIn(c, 5)->deviceId;
+    ASSERT_NE(nullptr, operationOn(c, "pd-rebuild", spareId));
+    h.emu({"clock", "advance", std::to_string(operationOn(c, "pd-rebuild", spareId)->duration)});
+    step(h, "emu drive insert 32:1");
+
+    c = loadState(h).controllers[0];
+    const emu::Drive* fresh = driveIn(c, kLostSlot);
+    ASSERT_NE(nullptr, fresh);
+    const uint32_t freshId = fresh->deviceId;
+    EXPECT_EQ("online", driveIn(c, 5)->state);
+    if (!k.copiesBack) {
+        EXPECT_EQ("unconfigured-good", fresh->state);
+        EXPECT_TRUE(c.operations.empty());
+        EXPECT_EQ("Firmware state: Unconfigured(good), Spun Up", listedState(h, kLostSlot));
+        EXPECT_EQ("State               : Optimal", ldState(h));
+        return;
+    }
+    EXPECT_EQ("copyback", fresh->state);
+    const emu::Operation* op = operationOn(c, "pd-copyback", spareId);
+    ASSERT_NE(nullptr, op);
+    EXPECT_EQ(freshId, op->partner);
+    const emu::Operation copyBack = *op;
+    EXPECT_EQ("Firmware state: Copyback", listedState(h, kLostSlot));
+
+    h.emu(words("clock advance 65"));
+    EXPECT_EQ(kBlankedLine + "Copyback Progress on Device at Enclosure 32, Slot 5 Completed " +
+                  std::to_string(percentAfter(copyBack, 65)) + "% in 1 Minutes.\n" + exitLine(0),
+              h.cli(words("-PDCpyBk -ShowProg -PhysDrv[32:5] -a0")).out);
+
+    h.emu({"clock", "advance", std::to_string(copyBack.duration)});
+    EXPECT_EQ("State               : Optimal", ldState(h));
+    EXPECT_EQ("Firmware state: Online, Spun Up", listedState(h, kLostSlot));
+    EXPECT_EQ("Firmware state: Hotspare, Spun Up", listedState(h, 5));
+    c = loadState(h).controllers[0];
+    EXPECT_EQ(freshId, c.config.arrays[0].drives[kLostSlot]);
+    ASSERT_EQ(1u, c.config.spares.size());
+    EXPECT_EQ(spareId, c.config.spares[0].deviceId);
+    EXPECT_FALSE(c.config.spares[0].dedicated);
+    EXPECT_TRUE(c.operations.empty());
+    EXPECT_TRUE(c.spareTakeovers.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drills, CopyBackDrill,
+                         ::testing::Values(CopyBackCase{"CopybackEnabled", {}, true},
+                                           CopyBackCase{"CopybackDisabled", {{"controllers.0.properties.flags0", "1"}},
+                                                        false}),
+                         [](const ::testing::TestParamInfo<CopyBackCase>& info) { return std::string(info.param.name); });
+
+} // namespace
