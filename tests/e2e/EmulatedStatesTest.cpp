@@ -280,6 +280,38 @@ TEST(CreateDrives, NamesComeFromTheHostsIdentity) {
     EXPECT_EQ(drives, serials.size());
 }
 
+// A drive pushed into an empty slot is named from its host's identity as the host's own drives
+// are: the drives inserted into two hosts of different identities share no name with each other
+// nor with any drive there.
+TEST(CreateDrives, InsertedDrivesAreNamedFromTheHostsIdentity) {
+    EmuHost a("insert-names-a"), b("insert-names-b");
+    std::set<uint64_t> wwns;
+    std::set<std::string> serials;
+    size_t drives = 0;
+    for (EmuHost* h : {&a, &b}) {
+        h->emu(words(h == &a ? "create --host-id 1" : "create --host-id 2"));
+        for (const char* slot : {"32:10", "32:11"})
+            ASSERT_EQ(0, norvemu(*h, {"drive", "insert", slot}).exitCode) << slot;
+        const emu::Controller c = clitest::loadState(*h).controllers.at(0);
+        const emu::Drive& first = c.drives.at(0);
+        size_t inserted = 0;
+        for (const emu::Drive& d : c.drives) {
+            ++drives;
+            wwns.insert(d.sasAddress);
+            serials.insert(d.serial);
+            if (d.slot < 10)
+                continue;
+            ++inserted;
+            EXPECT_EQ(first.serial.substr(0, 4), d.serial.substr(0, 4)) << d.serial;
+            EXPECT_EQ(8u, d.serial.size()) << d.serial;
+            EXPECT_EQ(first.sasAddress >> 10, d.sasAddress >> 10) << std::hex << d.sasAddress;
+        }
+        EXPECT_EQ(2u, inserted);
+    }
+    EXPECT_EQ(drives, wwns.size());
+    EXPECT_EQ(drives, serials.size());
+}
+
 // The same identity gives the same names.
 TEST(CreateDrives, TheSameIdentityGivesTheSameNames) {
     EmuHost a("drive-id-a"), b("drive-id-b");
