@@ -7,6 +7,7 @@
 #include "support/EmuState.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <set>
 #include <string>
@@ -278,6 +279,26 @@ TEST(CreateDrives, NamesComeFromTheHostsIdentity) {
             }
     EXPECT_EQ(drives, wwns.size());
     EXPECT_EQ(drives, serials.size());
+}
+
+// A run that only reads leaves the state file as it was: the same bytes, not written again (its
+// time of change stays). The first run makes the driver's device node, which the state keeps.
+TEST(StateFile, AReadOnlyRunDoesNotRewriteIt) {
+    EmuHost h("read-only-runs");
+    h.emu(words("create --controllers 2 --lds 1:2"));
+    ASSERT_EQ(0, h.cli(words("-PDList -aALL")).exitCode);
+    struct stat before = {};
+    ASSERT_EQ(0, stat(h.stateFile().c_str(), &before));
+    const std::string text = clitest::readFile(h.stateFile());
+    for (const char* line : {"-PDList -aALL", "-LDInfo -Lall -aALL", "-AdpAllInfo -aALL", "-v", "-h"}) {
+        h.cli(words(line));
+        struct stat after = {};
+        ASSERT_EQ(0, stat(h.stateFile().c_str(), &after));
+        EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec) << line;
+        EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec) << line;
+        EXPECT_EQ(before.st_ino, after.st_ino) << line;
+        EXPECT_TRUE(text == clitest::readFile(h.stateFile())) << line;
+    }
 }
 
 // A drive pushed into an empty slot is named from its host's identity as the host's own drives
