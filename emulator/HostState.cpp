@@ -590,14 +590,52 @@ std::string base36(uint32_t n, size_t width) {
     return text;
 }
 // A drive's world-wide name: NAA 5 and the emulated maker's id above the host's identity (20
-// bits), the controller (5), the drive (8) and room for four paths (2).
+// bits), the controller (5), the drive's number (8) and room for four paths (2).
 const uint64_t kDriveWwnBase = 0x5000EEE000000000ULL;
 const unsigned kWwnHostShift = 15, kWwnControllerShift = 10, kWwnDriveShift = 2;
-const uint32_t kWwnHostMask = 0xFFFFF, kWwnControllerMask = 0x1F;
+const uint32_t kWwnHostMask = 0xFFFFF, kWwnControllerMask = 0x1F, kWwnDriveMask = 0xFF;
 // Serial numbers: "Z", three characters of the host's identity, four of the drive's place.
 const uint32_t kSerialHostSpan = 36 * 36 * 36;
-const unsigned kMaxDrivesPerController = 240;
+
+uint64_t controllerWwnPrefix(uint32_t hostId, unsigned controller) {
+    return kDriveWwnBase | (static_cast<uint64_t>(hostId & kWwnHostMask) << kWwnHostShift) |
+           (static_cast<uint64_t>(controller & kWwnControllerMask) << kWwnControllerShift);
+}
 } // namespace
+
+DriveNames driveNames(uint32_t hostId, unsigned controller, unsigned number) {
+    DriveNames names;
+    names.serial = "Z" + base36(hostId % kSerialHostSpan, 3) +
+                   base36((controller & kWwnControllerMask) * kDriveNumbersPerController + number % kDriveNumbersPerController, 4);
+    names.sasAddress = controllerWwnPrefix(hostId, controller) |
+                       (static_cast<uint64_t>(number & kWwnDriveMask) << kWwnDriveShift);
+    return names;
+}
+
+bool freeDriveNumber(const Controller& c, uint32_t hostId, unsigned controller, unsigned& number) {
+    const uint64_t prefix = controllerWwnPrefix(hostId, controller);
+    const uint64_t numberBits = static_cast<uint64_t>(kWwnDriveMask) << kWwnDriveShift | 3;
+    std::vector<bool> used(kDriveNumbersPerController, false);
+    unsigned next = 0;
+    for (const Drive& d : c.drives)
+        if ((d.sasAddress & ~numberBits) == prefix) {
+            const unsigned n = static_cast<unsigned>((d.sasAddress >> kWwnDriveShift) & kWwnDriveMask);
+            used[n] = true;
+            next = std::max(next, n + 1);
+        }
+    // After the highest, as a new drive's name would be; once the numbers run out, the lowest
+    // that no drive present holds.
+    if (next < kDriveNumbersPerController) {
+        number = next;
+        return true;
+    }
+    for (unsigned n = 0; n < kDriveNumbersPerController; ++n)
+        if (!used[n]) {
+            number = n;
+            return true;
+        }
+    return false;
+}
 
 void populateController(Controller& c, unsigned index, unsigned nEnclosures, unsigned nDrives, uint32_t hostId) {
     char text[64];
@@ -646,10 +684,9 @@ void populateController(Controller& c, unsigned index, unsigned nEnclosures, uns
         drv.vendor = k.vendor;
         drv.model = k.model;
         drv.firmware = k.firmware;
-        drv.serial = "Z" + base36(hostId % kSerialHostSpan, 3) + base36(index * kMaxDrivesPerController + d, 4);
-        drv.sasAddress = kDriveWwnBase | (static_cast<uint64_t>(hostId & kWwnHostMask) << kWwnHostShift) |
-                         (static_cast<uint64_t>(index & kWwnControllerMask) << kWwnControllerShift) |
-                         (static_cast<uint64_t>(d) << kWwnDriveShift);
+        const DriveNames names = driveNames(hostId, index, d);
+        drv.serial = names.serial;
+        drv.sasAddress = names.sasAddress;
         drv.temperature = 28 + d % 7;
         c.drives.push_back(drv);
     }

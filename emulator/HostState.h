@@ -78,6 +78,18 @@ Host defaultHost();
 // controllers apart; HOSTID, the host's own identity, those of drives of different hosts.
 void populateController(Controller& c, unsigned index, unsigned nEnclosures, unsigned nDrives, uint32_t hostId = 0);
 
+// A drive's serial number and world-wide name, made from the host's identity (HOSTID), the
+// controller's place and the drive's NUMBER on it: no two drives of two hosts share them.
+struct DriveNames {
+    std::string serial;
+    uint64_t sasAddress = 0;
+};
+const unsigned kDriveNumbersPerController = 256;
+DriveNames driveNames(uint32_t hostId, unsigned controller, unsigned number);
+// The number a drive that comes into controller C (at place CONTROLLER) is named with: false when
+// the drives present hold every number.
+bool freeDriveNumber(const Controller& c, uint32_t hostId, unsigned controller, unsigned& number);
+
 // The event log a new controller starts with: a few events of several classes and argument
 // types, some of them since the last boot.
 void addDefaultEventLog(Controller& c);

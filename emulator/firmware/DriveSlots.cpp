@@ -4,9 +4,9 @@
 #include "DriveStates.h"
 
 #include "emulator/ConfigBuilder.h"
+#include "emulator/HostState.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace emu {
 
@@ -96,9 +96,17 @@ Drive* insertDrive(FirmwareContext& ctx, const Drive& kind, uint32_t enclosureId
         error = "no free device id";
         return nullptr;
     }
-    uint64_t address = 0;
-    for (const Drive& d : c.drives)
-        address = std::max(address, d.sasAddress + d.paths);
+    // The controller's place on the host names the drive as the host's own drives are named.
+    const Host& host = ctx.host;
+    size_t place = 0;
+    while (place < host.controllers.size() && &host.controllers[place] != &c)
+        ++place;
+    unsigned number = 0;
+    if (place == host.controllers.size() || !freeDriveNumber(c, host.hostId, static_cast<unsigned>(place), number)) {
+        error = "no free drive name";
+        return nullptr;
+    }
+    const DriveNames names = driveNames(host.hostId, static_cast<unsigned>(place), number);
     Drive fresh;
     fresh.deviceId = id;
     fresh.enclosureId = enclosureId;
@@ -111,10 +119,8 @@ Drive* insertDrive(FirmwareContext& ctx, const Drive& kind, uint32_t enclosureId
     fresh.model = kind.model;
     fresh.firmware = kind.firmware;
     fresh.sectorSize = kind.sectorSize;
-    char serial[16];
-    snprintf(serial, sizeof serial, "NW%06u", id);
-    fresh.serial = serial;
-    fresh.sasAddress = address == 0 ? kind.sasAddress + 4 : (address + 3) & ~static_cast<uint64_t>(3);
+    fresh.serial = names.serial;
+    fresh.sasAddress = names.sasAddress;
     c.drives.push_back(fresh);
     Drive& inserted = c.drives.back();
     ctx.changed = true;

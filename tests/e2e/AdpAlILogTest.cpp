@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -748,11 +748,30 @@ TEST_P(AdpAlILogWhole, ReportWithAFailedTermLogRead) {
         clitest::exitLine(4);
 
     std::string shown;
-    const std::regex date("Date/Time:          [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [01][0-9]:[0-5][0-9]:[0-5][0-9] [AP]M\n");
+    // The wall-clock date: "Sun Dec 13 04:05:06 AM" (A upper case, a lower case, # digit, ? blank or digit,
+    // P "A" or "P").
+    const auto isWallClockDate = [&](const std::string& line) {
+        const std::string shape = dateLabel + "Aaa Aaa ?# ##:##:## PM\n";
+        if (line.size() != shape.size())
+            return false;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(line[i]);
+            const bool ok = i < dateLabel.size() ? c == static_cast<unsigned char>(shape[i])
+                            : shape[i] == 'A'    ? isupper(c) != 0
+                            : shape[i] == 'a'    ? islower(c) != 0
+                            : shape[i] == '#'    ? isdigit(c) != 0
+                            : shape[i] == '?'    ? (c == ' ' || isdigit(c))
+                            : shape[i] == 'P'    ? (c == 'A' || c == 'P')
+                                                 : c == static_cast<unsigned char>(shape[i]);
+            if (!ok)
+                return false;
+        }
+        return true;
+    };
     size_t dates = 0;
     for (const std::string& line : clitest::splitLines(clitest::afterCommandLine(r))) {
         if (line.compare(0, dateLabel.size(), dateLabel) == 0) {
-            EXPECT_TRUE(std::regex_match(line, date)) << line;
+            EXPECT_TRUE(isWallClockDate(line)) << line;
             shown += wallClock;
             ++dates;
         } else {

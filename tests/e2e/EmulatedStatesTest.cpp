@@ -7,6 +7,7 @@
 #include "support/EmuState.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <set>
 #include <string>
@@ -276,6 +277,58 @@ TEST(CreateDrives, NamesComeFromTheHostsIdentity) {
                 wwns.insert(d.sasAddress);
                 serials.insert(d.serial);
             }
+    EXPECT_EQ(drives, wwns.size());
+    EXPECT_EQ(drives, serials.size());
+}
+
+// A run that only reads leaves the state file as it was: the same bytes, not written again (its
+// time of change stays). The first run makes the driver's device node, which the state keeps.
+TEST(StateFile, AReadOnlyRunDoesNotRewriteIt) {
+    EmuHost h("read-only-runs");
+    h.emu(words("create --controllers 2 --lds 1:2"));
+    ASSERT_EQ(0, h.cli(words("-PDList -aALL")).exitCode);
+    struct stat before = {};
+    ASSERT_EQ(0, stat(h.stateFile().c_str(), &before));
+    const std::string text = clitest::readFile(h.stateFile());
+    for (const char* line : {"-PDList -aALL", "-LDInfo -Lall -aALL", "-AdpAllInfo -aALL", "-v", "-h"}) {
+        h.cli(words(line));
+        struct stat after = {};
+        ASSERT_EQ(0, stat(h.stateFile().c_str(), &after));
+        EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec) << line;
+        EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec) << line;
+        EXPECT_EQ(before.st_ino, after.st_ino) << line;
+        EXPECT_TRUE(text == clitest::readFile(h.stateFile())) << line;
+    }
+}
+
+// A drive pushed into an empty slot is named from its host's identity as the host's own drives
+// are: the drives inserted into two hosts of different identities share no name with each other
+// nor with any drive there.
+TEST(CreateDrives, InsertedDrivesAreNamedFromTheHostsIdentity) {
+    EmuHost a("insert-names-a"), b("insert-names-b");
+    std::set<uint64_t> wwns;
+    std::set<std::string> serials;
+    size_t drives = 0;
+    for (EmuHost* h : {&a, &b}) {
+        h->emu(words(h == &a ? "create --host-id 1" : "create --host-id 2"));
+        for (const char* slot : {"32:10", "32:11"})
+            ASSERT_EQ(0, norvemu(*h, {"drive", "insert", slot}).exitCode) << slot;
+        const emu::Controller c = clitest::loadState(*h).controllers.at(0);
+        const emu::Drive& first = c.drives.at(0);
+        size_t inserted = 0;
+        for (const emu::Drive& d : c.drives) {
+            ++drives;
+            wwns.insert(d.sasAddress);
+            serials.insert(d.serial);
+            if (d.slot < 10)
+                continue;
+            ++inserted;
+            EXPECT_EQ(first.serial.substr(0, 4), d.serial.substr(0, 4)) << d.serial;
+            EXPECT_EQ(8u, d.serial.size()) << d.serial;
+            EXPECT_EQ(first.sasAddress >> 10, d.sasAddress >> 10) << std::hex << d.sasAddress;
+        }
+        EXPECT_EQ(2u, inserted);
+    }
     EXPECT_EQ(drives, wwns.size());
     EXPECT_EQ(drives, serials.size());
 }
