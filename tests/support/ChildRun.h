@@ -1,7 +1,7 @@
 #ifndef NORVCLI_TESTS_CHILDRUN_H
 #define NORVCLI_TESTS_CHILDRUN_H
 
-// Runs one test of the unit-test binary again as a child process against an emulated host whose
+// Runs one test of this test binary again as a child process against an emulated host whose
 // NORVCLI_EMULATOR names it. Under the i386 launcher each child is a start of the whole binary:
 // new tests install the host in-process instead (support/InstalledHost.h). The child test runs only when
 // NORVCLI_CHILD_TEST is set (see childOnly).
@@ -18,7 +18,7 @@ inline Result runChildTest(const EmuHost& host, const std::string& test,
                            std::map<std::string, std::string> env = {}) {
     env["NORVCLI_EMULATOR"] = host.stateFile();
     env["NORVCLI_CHILD_TEST"] = test;
-    return runProgram(std::string(NORVCLI_BUILD_DIR) + "/tests/norvcli_unit_tests",
+    return runProgram(NORVCLI_TEST_BINARY,
                       {"--gtest_filter=" + test}, host.dir(), env);
 }
 
