@@ -6,11 +6,15 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
 
+# Each phase says how long it took, so that a slow machine shows where its time went.
 run_suite() {
-  local dir=$1 type=$2
+  local dir=$1 type=$2 start=$SECONDS
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DNORVCLI_WERROR=ON >/dev/null
   cmake --build "$dir" -j "$jobs"
+  echo "== $type build: $((SECONDS - start)) s"
+  start=$SECONDS
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
+  echo "== $type tests: $((SECONDS - start)) s"
 }
 
 run_suite build/debug Debug
