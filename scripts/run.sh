@@ -4,9 +4,12 @@
 # NORVCLI_EMULATOR to use another state file.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-bash "$top/scripts/setup.sh"
-cmake -S "$top" -B "$top/build/debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$top/build/debug" -j "$(nproc)" >/dev/null
+# A configured tree has had its dependencies installed; the build alone keeps it current.
+if [ ! -e "$top/build/debug/build.ninja" ]; then
+    bash "$top/scripts/setup.sh"
+    cmake -S "$top" -B "$top/build/debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+fi
+cmake --build "$top/build/debug" -j "$(nproc)" --target NorvCli norvemu pellanoxir-2 >/dev/null
 launcher=$(cat "$top/build/debug/i386-launcher" 2>/dev/null || true)
 export NORVCLI_EMULATOR=${NORVCLI_EMULATOR:-$top/build/host.json}
 # A new host runs at a pace a person can follow: ten virtual seconds each second, so a rebuild
