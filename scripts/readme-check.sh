@@ -10,6 +10,8 @@ trap 'rm -rf "$work"' EXIT
 export NORVCLI_EMULATOR=$work/host.json NORVEMU_NO_FSYNC=1 TZ=UTC
 # Build once up front so that no example's time goes to a build.
 bash scripts/norvemu.sh --help >/dev/null
+cmake --build build/debug --target NorvCli norvemu pellanoxir-2 >/dev/null
+export NORVCLI_RUN_BUILT=1
 launcher=$(cat build/debug/i386-launcher 2>/dev/null || true)
 norvcli() { $launcher "$top/build/debug/NorvCli" "$@"; }
 export -f norvcli 2>/dev/null || true

@@ -5,11 +5,12 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 # A configured tree has had its dependencies installed; the build alone keeps it current.
+# NORVCLI_RUN_BUILT=1 (set by a caller that has just built, such as the README check) skips it.
 if [ ! -e "$top/build/debug/build.ninja" ]; then
     bash "$top/scripts/setup.sh"
     cmake -S "$top" -B "$top/build/debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 fi
-cmake --build "$top/build/debug" -j "$(nproc)" --target NorvCli norvemu pellanoxir-2 >/dev/null
+[ "${NORVCLI_RUN_BUILT:-}" = 1 ] || cmake --build "$top/build/debug" -j "$(nproc)" --target NorvCli norvemu pellanoxir-2 >/dev/null
 launcher=$(cat "$top/build/debug/i386-launcher" 2>/dev/null || true)
 export NORVCLI_EMULATOR=${NORVCLI_EMULATOR:-$top/build/host.json}
 # A new host runs at a pace a person can follow: ten virtual seconds each second, so a rebuild
