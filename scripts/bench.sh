@@ -9,8 +9,10 @@
 # NORVCLI_BENCH_EVENTS overrides the event-log sizes (blank-separated).
 # NORVCLI_BENCH_LAUNCHER overrides the launcher (e.g. qemu-i386 on a machine that runs i386
 # natively); set it empty-but-defined to force none.
+# Installs missing dependencies first.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+bash "$top/scripts/setup.sh"
 rounds=${1:-20}
 build=$top/build/release
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

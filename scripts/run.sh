@@ -4,13 +4,22 @@
 # NORVCLI_EMULATOR to use another state file.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-bash "$top/scripts/setup.sh"
-# Only what a run needs: the tool, its emulated host's command and the closed library's
+# A configured tree has had its dependencies installed; the build alone keeps it current, and
+# builds only what a run needs: the tool, its emulated host's command and the closed library's
 # stand-in (the test binaries are most of a full build). The build talks on standard error so
-# that the tool's own output stays clean.
-echo "Building NorvCli in $top/build/debug ..." >&2
-cmake -S "$top" -B "$top/build/debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug >&2
-cmake --build "$top/build/debug" -j "$(nproc)" --target NorvCli norvemu pellanoxir-2 >&2
+# that the tool's own output stays clean. NORVCLI_RUN_BUILT=1 (set by a caller that has just
+# built, such as the README check) skips it.
+build=$top/build/debug
+targets=(NorvCli norvemu pellanoxir-2)
+if [ ! -e "$build/build.ninja" ]; then
+    bash "$top/scripts/setup.sh"
+    echo "Building NorvCli in $build (the first build takes a few minutes) ..." >&2
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >&2
+fi
+if [ "${NORVCLI_RUN_BUILT:-}" != 1 ] && ! ninja -C "$build" -n "${targets[@]}" | grep -q "no work to do"; then
+    echo "Building NorvCli in $build ..." >&2
+    cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >&2
+fi
 launcher=$(cat "$top/build/debug/i386-launcher" 2>/dev/null || true)
 export NORVCLI_EMULATOR=${NORVCLI_EMULATOR:-$top/build/host.json}
 # A new host runs at a pace a person can follow: ten virtual seconds each second, so a rebuild
