@@ -16,7 +16,7 @@ if [ ! -e "$build/build.ninja" ]; then
     echo "Building NorvCli in $build (the first build takes a few minutes) ..." >&2
     cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >&2
 fi
-if [ "${NORVCLI_RUN_BUILT:-}" != 1 ] && ! ninja -C "$build" -n "${targets[@]}" | grep -q "no work to do"; then
+if [ "${NORVCLI_RUN_BUILT:-}" != 1 ] && ! ninja -C "$build" -n "${targets[@]}" | grep "no work to do" >/dev/null; then
     echo "Building NorvCli in $build ..." >&2
     cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >&2
 fi
