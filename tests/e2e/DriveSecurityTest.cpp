@@ -5,6 +5,7 @@
 #include "support/CliRun.h"
 #include "support/EmuState.h"
 #include "support/HostCopies.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -395,29 +396,34 @@ TEST(DriveSecurity, MakeSecureNamedAbsentAndRefused) {
 
 // Secrets -------------------------------------------------------------------------------------------
 
-TEST(DriveSecurity, NoKeyEverShows) {
-    const std::string secret = "Sq7#Secret";
-    std::unique_ptr<EmuHost> h = fdeHost("security-secret");
-    const std::vector<std::string> lines = {
-        "-CreateSecurityKey -SecurityKey " + secret + " -Passphrase " + secret + "Pp -a0",
-        "-CreateSecurityKey -SecurityKey " + secret + " -a0",
-        "-VerifySecurityKey -SecurityKey " + secret + " -a0",
-        "-VerifySecurityKey -SecurityKey " + secret + "x -a0",
-        "-ChangeSecurityKey -OldSecurityKey " + secret + "x -SecurityKey " + secret + "N -a0",
-        "-ChangeSecurityKey -OldSecurityKey " + secret + " -SecurityKey " + secret + "N -Passphrase " + secret +
-            "P -a0",
-        "-ChangeSecurityKey -OldSecurityKey " + secret + "N -SecurityKey short" + secret.substr(0, 2) + " -a0",
-        "-CreateSecurityKey -SecurityKey " + secret,
-        "-CreateSecurityKey -SecurityKey " + secret + " -KeyID",
-        "-ChangeSecurityKey -OldSecurityKey " + secret,
-        "-ChangeSecurityKey -OldPassphrase " + secret + " -Passphrase",
-        "-VerifySecurityKey -Passphrase " + secret,
-        "-CreateSecurityKey -Passphrase " + secret + " -a0",
-        "-DestroySecurityKey -Force -a0",
-    };
+// Each row runs its command lines on a host of its own, first as typed and then again with the
+// debug log at its most detailed; a keyed row starts from a key made with the secret (and a pass
+// phrase) by the first line, whose output is searched as well.
+const std::string kSecret = "Sq7#Secret";
+const std::string kCreateWithPassphrase =
+    "-CreateSecurityKey -SecurityKey " + kSecret + " -Passphrase " + kSecret + "Pp -a0";
+
+struct SecretLines {
+    const char* name;
+    bool keyed;
+    std::vector<std::string> lines;
+    std::vector<std::string> mentions; // what the output must name (the secret's option, not its value)
+};
+
+std::ostream& operator<<(std::ostream& o, const SecretLines& r) { return o << r.name; }
+
+class DriveSecuritySecret : public ::testing::TestWithParam<SecretLines> {};
+
+TEST_P(DriveSecuritySecret, NoKeyEverShows) {
+    const SecretLines& row = GetParam();
+    std::unique_ptr<EmuHost> h = fdeHost(std::string("security-secret-") + row.name);
     std::string printed;
-    for (const std::string& l : lines) {
-        // Each line as typed, and again with the debug log at its most detailed.
+    if (row.keyed) {
+        clitest::Result run = h->cli(line(kCreateWithPassphrase));
+        ASSERT_EQ(0, run.exitCode) << run.out;
+        printed += run.out + run.err;
+    }
+    for (const std::string& l : row.lines) {
         clitest::Result run = h->cli(line(l));
         printed += run.out + run.err;
         run = h->cli(line(l + " -SetDbgLevel 4"));
@@ -427,9 +433,42 @@ TEST(DriveSecurity, NoKeyEverShows) {
     for (const std::string& where : {printed, clitest::readFile(dir + "/NorvSAS.log"),
                                      clitest::readFile(dir + "/Vastrel.log"), clitest::readFile(dir + "/CtDbg.log"),
                                      clitest::readFile(h->stateFile()), h->emu(words("journal show")).out})
-        EXPECT_EQ(std::string::npos, where.find(secret.substr(0, 7))) << where;
-    EXPECT_NE(std::string::npos, printed.find("Invalid input at or near token -SecurityKey"));
-    EXPECT_NE(std::string::npos, printed.find("Invalid input at or near token -OldSecurityKey"));
+        EXPECT_EQ(std::string::npos, where.find(kSecret.substr(0, 7))) << where;
+    for (const std::string& m : row.mentions)
+        EXPECT_NE(std::string::npos, printed.find(m)) << printed;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    DriveSecurity, DriveSecuritySecret,
+    ::testing::Values(
+        SecretLines{"Create", false, {kCreateWithPassphrase, "-CreateSecurityKey -SecurityKey " + kSecret + " -a0"}, {}},
+        SecretLines{"Verify",
+                    true,
+                    {"-VerifySecurityKey -SecurityKey " + kSecret + " -a0",
+                     "-VerifySecurityKey -SecurityKey " + kSecret + "x -a0"},
+                    {}},
+        SecretLines{"Change",
+                    true,
+                    {"-ChangeSecurityKey -OldSecurityKey " + kSecret + "x -SecurityKey " + kSecret + "N -a0",
+                     "-ChangeSecurityKey -OldSecurityKey " + kSecret + " -SecurityKey " + kSecret +
+                         "N -Passphrase " + kSecret + "P -a0",
+                     "-ChangeSecurityKey -OldSecurityKey " + kSecret + "N -SecurityKey short" + kSecret.substr(0, 2) +
+                         " -a0"},
+                    {}},
+        SecretLines{"IncompleteCreate",
+                    true,
+                    {"-CreateSecurityKey -SecurityKey " + kSecret, "-CreateSecurityKey -SecurityKey " + kSecret + " -KeyID"},
+                    {"Invalid input at or near token -SecurityKey"}},
+        SecretLines{"IncompleteChangeAndVerify",
+                    true,
+                    {"-ChangeSecurityKey -OldSecurityKey " + kSecret,
+                     "-ChangeSecurityKey -OldPassphrase " + kSecret + " -Passphrase",
+                     "-VerifySecurityKey -Passphrase " + kSecret},
+                    {"Invalid input at or near token -OldSecurityKey"}},
+        SecretLines{"PassphraseAloneAndDestroy",
+                    true,
+                    {"-CreateSecurityKey -Passphrase " + kSecret + " -a0", "-DestroySecurityKey -Force -a0"},
+                    {}}),
+    clitest::rowNameOf<SecretLines>);
 
 } // namespace

@@ -165,7 +165,15 @@ TEST(PdOperationTest, ClearStartShowProgressStopAndEnd) {
     EXPECT_TRUE(c.operations.empty());
     EXPECT_EQ("unconfigured-good", driveAt(c, 5).state);
     EXPECT_EQ("unconfigured-good", driveAt(c, 6).state);
-    // A member cannot be cleared; a suspend names no clear operation and sends nothing.
+}
+
+// A member cannot be cleared; a suspend names no clear operation and sends nothing. The free
+// drive is as a clear that ran to its end leaves it: unconfigured good, nothing running.
+TEST(PdOperationTest, AMemberIsNotClearedAndASuspendSendsNothing) {
+    std::unique_ptr<EmuHost> h = mirrorWithOfflineMember().copy("pdop-clear-refused");
+    const emu::Controller c = loadState(*h).controllers[0];
+    ASSERT_TRUE(c.operations.empty());
+    ASSERT_EQ("unconfigured-good", driveAt(c, 5).state);
     EXPECT_EQ(kBlankedLine + "Failed to start clear progress on device(Encl-32 Slot-1)\n" + kWrongState + exitLine(50),
               run(*h, "-PDClear -Start -PhysDrv[32:1] -a0", 50));
     h->emu(words("journal clear"));
