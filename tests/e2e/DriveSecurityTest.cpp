@@ -54,9 +54,21 @@ std::unique_ptr<EmuHost> fdeHost(const std::string& tag, void (*change)(emu::Hos
     return h;
 }
 
-TEST(DriveSecurity, KeyLifeFromCreationToDestruction) {
+// The key's life, from creation to destruction, in four steps; each after the first starts from
+// a key the tool created (with KEY), as the step before it leaves one.
+const std::string kCreateFirst = std::string("-CreateSecurityKey -SecurityKey ") + kKey + " -KeyID first -a0";
+
+std::unique_ptr<EmuHost> keyedHost(const std::string& tag, const std::string& key) {
+    std::unique_ptr<EmuHost> h = fdeHost(tag);
+    const clitest::Result made = h->cli(line("-CreateSecurityKey -SecurityKey " + key + " -KeyID first -a0"));
+    EXPECT_EQ(0, made.exitCode) << made.out;
+    h->emu(words("journal clear"));
+    return h;
+}
+
+TEST(DriveSecurity, KeyLifeCreationAndVerification) {
     std::unique_ptr<EmuHost> h = fdeHost("security-life");
-    const std::string create = std::string("-CreateSecurityKey -SecurityKey ") + kKey + " -KeyID first -a0";
+    const std::string create = kCreateFirst;
     EXPECT_EQ(out("Adapter 0: Operation successfully done.\n", 0), h->cli(line(create)).out);
     emu::Controller c = controllerOf(*h);
     EXPECT_TRUE(c.capabilities.statusBits & kKeyAssignedBit);
@@ -70,7 +82,10 @@ TEST(DriveSecurity, KeyLifeFromCreationToDestruction) {
     EXPECT_EQ(72, wrong.exitCode) << "the firmware's status";
     EXPECT_EQ(out("Adapter 0: Security Key verification completed successfully.\n", 0),
               h->cli(line(std::string("-VerifySecurityKey -SecurityKey ") + kKey + " -a0")).out);
+}
 
+TEST(DriveSecurity, KeyLifeChange) {
+    std::unique_ptr<EmuHost> h = keyedHost("security-life-change", kKey);
     // A wrong old key: the firmware keeps the key it has.
     const std::string keyBefore = controllerOf(*h).keyStore.keyDigest;
     clitest::Result badOld = h->cli(line(std::string("-ChangeSecurityKey -OldSecurityKey Qq1!wrong -SecurityKey ") +
@@ -93,7 +108,10 @@ TEST(DriveSecurity, KeyLifeFromCreationToDestruction) {
     const std::string all = h->emu(words("journal show")).out;
     EXPECT_LT(all.find("0x01150100"), all.find("0x01150700")) << "the new key first, then the old one";
     EXPECT_EQ(0, h->cli(line(std::string("-VerifySecurityKey -SecurityKey ") + kNewKey + " -a0")).exitCode);
+}
 
+TEST(DriveSecurity, KeyLifeExternalKeyManagerAndKeyIds) {
+    std::unique_ptr<EmuHost> h = keyedHost("security-life-ids", kNewKey);
     // Bound to an external key manager, the old key is not sent: whatever was typed, it works.
     h->emu(words("set controllers.0.capabilities.lockKeyBinding 4"));
     EXPECT_EQ(out("Adapter 0: Operation successfully done.\n", 0),
@@ -109,7 +127,10 @@ TEST(DriveSecurity, KeyLifeFromCreationToDestruction) {
     clitest::saveState(*h, host);
     EXPECT_EQ(out("Key ID on Device(Encl-32 Slot-0): driveA\nKey ID on Device(Encl-32 Slot-1): driveB\n", 0),
               h->cli(line("-GetKeyID -PhysDrv[32:0,32:1] -a0")).out);
+}
 
+TEST(DriveSecurity, KeyLifeDestruction) {
+    std::unique_ptr<EmuHost> h = keyedHost("security-life-destroy", kKey);
     const std::string keyed = controllerText(*h);
     EXPECT_EQ(out("Performing this operation will result in data corruption or data lost, use -force option if "
                   "you are sure to perform this operation. \n", 1),
@@ -117,7 +138,7 @@ TEST(DriveSecurity, KeyLifeFromCreationToDestruction) {
     EXPECT_EQ(keyed, controllerText(*h));
     EXPECT_EQ(out("Security key has been destroyed on adapter 0 \n", 0),
               h->cli(line("-DestroySecurityKey -Force -a0")).out);
-    c = controllerOf(*h);
+    const emu::Controller c = controllerOf(*h);
     EXPECT_FALSE(c.capabilities.statusBits & kKeyAssignedBit);
     EXPECT_EQ("", c.keyStore.keyDigest);
 }

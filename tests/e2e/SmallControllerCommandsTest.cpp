@@ -260,7 +260,7 @@ TEST(FirmwareTermLog, AChunkCountBeyondTheChunkOrWithoutEndStopsTheDisplay) {
 
 // ---- Diagnostic, shutdown, restart, downgrade ---------------------------------------------------
 
-TEST(ControllerDiagnostic, RunsUpTo180SecondsAndRefusesLonger) {
+TEST(ControllerDiagnostic, RunsUpTo180Seconds) {
     EmuHost h("diag");
     emuOk(h, "create");
     Result r = h.cli(words("-AdpDiag 180 -a0"));
@@ -270,10 +270,14 @@ TEST(ControllerDiagnostic, RunsUpTo180SecondsAndRefusesLonger) {
               r.out);
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ(std::vector<std::string>{mailboxWord0(180)}, mailboxes(h, "0x01120100"));
+}
 
+TEST(ControllerDiagnostic, RefusesLongerThan180Seconds) {
+    EmuHost h("diag-refused");
+    emuOk(h, "create");
     emuOk(h, "journal clear");
     const std::string before = stateText(h);
-    r = h.cli(words("-AdpDiag 181 -a0"));
+    Result r = h.cli(words("-AdpDiag 181 -a0"));
     EXPECT_EQ(kBlankedLine +
                   "Running Diagnostics on Controller 0 for more than 180 Seconds\ncan result in driver disconnect.\n"
                   "\nFailed to Start Diagnostic on Controller 0\n" + exitLine(1),
@@ -281,7 +285,11 @@ TEST(ControllerDiagnostic, RunsUpTo180SecondsAndRefusesLonger) {
     EXPECT_EQ(1, r.exitCode);
     EXPECT_EQ(0, journalCount(h, "0x01120100"));
     EXPECT_TRUE(before == stateText(h)) << "the controller changed";
+}
 
+TEST(ControllerDiagnostic, AFirmwareRefusalEndsWithItsStatus) {
+    EmuHost h("diag-firmware-refused");
+    emuOk(h, "create");
     emuOk(h, "fault status --opcode 0x01120100 --status 0x2d");
     expectFirmwareFailure(h.cli(words("-AdpDiag -a0")),
                           "Performing Diagnostic on Controller 0.\n It will take 20 seconds to complete. Please wait...\n"
