@@ -7,6 +7,7 @@
 // drive-mix policy lets the hard disks mix, not hard disks with solid-state drives.
 #include "support/CliRun.h"
 #include "support/HostTemplate.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -133,27 +134,25 @@ class CfgAddLevel : public testing::TestWithParam<LevelRow> {};
 
 TEST_P(CfgAddLevel, CreatesEachLevelOnFreshDrives) {
     const LevelRow& r = GetParam();
-    {
-        // The fresh host of 24 drives, made once; the first run of the tool makes its device node.
-        EmuHost h = clitest::copiedHost("cfgadd-level", "--drives " + std::to_string(kDrives));
-        h.cli(words("-LDInfo -Lall -a0"));
-        const Result run = h.cli(words(r.line));
-        EXPECT_EQ(0, run.exitCode) << run.out;
-        ASSERT_EQ(1u, countOf(get(h, "config.logicalDrives"), "\"targetId\""));
-        EXPECT_NE(std::string::npos,
-                  run.out.find("Adapter 0: Created VD " + get(h, "config.logicalDrives.0.targetId") + "\n"));
-        EXPECT_NE(std::string::npos, run.out.find("\nAdapter 0: Configured the Adapter!!\n"));
-        EXPECT_EQ(std::to_string(r.level), get(h, "config.logicalDrives.0.raidLevel"));
-        ASSERT_EQ(r.arrays.size(), countOf(get(h, "config.logicalDrives.0.spans"), "\"array\""));
-        for (size_t s = 0; s < r.arrays.size(); ++s) {
-            const std::string array = get(h, "config.logicalDrives.0.spans." + std::to_string(s) + ".array");
-            EXPECT_EQ(deviceIdsOfSlots(h, r.arrays[s]), numbers(get(h, "config.arrays." + array + ".drives")));
-        }
-        for (const std::vector<int>& slots : r.arrays)
-            for (int slot : slots)
-                EXPECT_EQ("online", get(h, "drives." + std::to_string(slot) + ".state")) << slot;
-        expectReportsShowTheState(h);
+    // The fresh host of 24 drives, made once; the first run of the tool makes its device node.
+    EmuHost h = clitest::copiedHost("cfgadd-level", "--drives " + std::to_string(kDrives));
+    h.cli(words("-LDInfo -Lall -a0"));
+    const Result run = h.cli(words(r.line));
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    ASSERT_EQ(1u, countOf(get(h, "config.logicalDrives"), "\"targetId\""));
+    EXPECT_NE(std::string::npos,
+              run.out.find("Adapter 0: Created VD " + get(h, "config.logicalDrives.0.targetId") + "\n"));
+    EXPECT_NE(std::string::npos, run.out.find("\nAdapter 0: Configured the Adapter!!\n"));
+    EXPECT_EQ(std::to_string(r.level), get(h, "config.logicalDrives.0.raidLevel"));
+    ASSERT_EQ(r.arrays.size(), countOf(get(h, "config.logicalDrives.0.spans"), "\"array\""));
+    for (size_t s = 0; s < r.arrays.size(); ++s) {
+        const std::string array = get(h, "config.logicalDrives.0.spans." + std::to_string(s) + ".array");
+        EXPECT_EQ(deviceIdsOfSlots(h, r.arrays[s]), numbers(get(h, "config.arrays." + array + ".drives")));
     }
+    for (const std::vector<int>& slots : r.arrays)
+        for (int slot : slots)
+            EXPECT_EQ("online", get(h, "drives." + std::to_string(slot) + ".state")) << slot;
+    expectReportsShowTheState(h);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CfgAddLevel, testing::ValuesIn(kLevelRows),
@@ -210,63 +209,79 @@ TEST(CfgAddTest, SpunDownDrivesAreSpunUpFirst) {
 // While the controller answers that drives are still coming up, or that it is busy with another
 // set, the request is repeated with its message; a controller that never finishes ends the wait
 // and the command fails with nothing made.
-TEST(CfgAddTest, SpinUpIsRepeatedWhileTheControllerIsBusyAndGivesUp) {
-    struct Row {
-        const char* status; // what the controller answers the first COUNT spin-up requests
-        const char* count;
-        std::string text;   // printed before the outcome
-        int exitCode;
-    } rows[] = {
-        {"0x56", "2",
-         "\nAnother set of PD's is being Spun Up by Controller\n\nAnother set of PD's is being Spun Up by Controller\n"
-         "\nSpin up of 1 drives is successful\n",
-         0},
-        {"0x55", "1", "\nSpun Down PD's are being Spun Up for Configuration\nOut of 1 PD's Spun Down ", 0},
-        {"0x55", "100000", "\n Failed to spin up PD's\n\nAdapter 0: Configure Adapter Failed\n", 1},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(std::string(r.status) + " x " + r.count);
-        EmuHost h("cfgadd-spinup-busy");
-        makeHost(h);
-        h.emu({"set", "controllers.0.drives.1.powerState", "1"});
-        h.emu({"fault", "status", "--opcode", "0x020d0200", "--status", r.status, "--count", r.count});
-        const Result run = h.cli(words("-CfgLdAdd -r1[32:0,32:1] -a0"));
-        EXPECT_EQ(r.exitCode, run.exitCode) << run.out;
-        EXPECT_NE(std::string::npos, run.out.find(r.text)) << run.out;
-        if (r.exitCode == 0) {
-            EXPECT_EQ("0", get(h, "drives.1.powerState"));
-            EXPECT_EQ(deviceIdsOfSlots(h, {0, 1}), numbers(get(h, "config.arrays.0.drives")));
-        } else {
-            EXPECT_EQ("1", get(h, "drives.1.powerState"));
-            EXPECT_EQ("[]", get(h, "config.logicalDrives"));
-            EXPECT_EQ(std::string::npos, run.out.find("Created VD"));
-        }
+struct BusySpinUp {
+    const char* name;
+    const char* status; // what the controller answers the first COUNT spin-up requests
+    const char* count;
+    std::string text;   // printed before the outcome
+    int exitCode;
+};
+
+std::ostream& operator<<(std::ostream& o, const BusySpinUp& r) { return o << r.status << " x " << r.count; }
+
+class CfgAddBusySpinUp : public testing::TestWithParam<BusySpinUp> {};
+
+TEST_P(CfgAddBusySpinUp, IsRepeatedWhileTheControllerIsBusyAndGivesUp) {
+    const BusySpinUp& r = GetParam();
+    EmuHost h("cfgadd-spinup-busy");
+    makeHost(h);
+    h.emu({"set", "controllers.0.drives.1.powerState", "1"});
+    h.emu({"fault", "status", "--opcode", "0x020d0200", "--status", r.status, "--count", r.count});
+    const Result run = h.cli(words("-CfgLdAdd -r1[32:0,32:1] -a0"));
+    EXPECT_EQ(r.exitCode, run.exitCode) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find(r.text)) << run.out;
+    if (r.exitCode == 0) {
+        EXPECT_EQ("0", get(h, "drives.1.powerState"));
+        EXPECT_EQ(deviceIdsOfSlots(h, {0, 1}), numbers(get(h, "config.arrays.0.drives")));
+    } else {
+        EXPECT_EQ("1", get(h, "drives.1.powerState"));
+        EXPECT_EQ("[]", get(h, "config.logicalDrives"));
+        EXPECT_EQ(std::string::npos, run.out.find("Created VD"));
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    CfgAddTest, CfgAddBusySpinUp,
+    testing::Values(BusySpinUp{"busy-twice", "0x56", "2",
+                               "\nAnother set of PD's is being Spun Up by Controller\n\nAnother set of PD's is "
+                               "being Spun Up by Controller\n\nSpin up of 1 drives is successful\n",
+                               0},
+                    BusySpinUp{"spinning-once", "0x55", "1",
+                               "\nSpun Down PD's are being Spun Up for Configuration\nOut of 1 PD's Spun Down ", 0},
+                    BusySpinUp{"spinning-always", "0x55", "100000",
+                               "\n Failed to spin up PD's\n\nAdapter 0: Configure Adapter Failed\n", 1}),
+    clitest::rowNameOf<BusySpinUp>);
+
 // Without the controller's default settings no logical drive is described, on fresh drives or in
 // a disk group's free space: the command fails and nothing is made.
-TEST(CfgAddTest, UnreadableDefaultsFailTheCreation) {
-    struct Row {
-        const char* lds;
-        const char* line;
-    } rows[] = {
-        {"", "-CfgLdAdd -r1[32:0,32:1] -a0"},
-        {"1:2:1:30", "-CfgLdAdd -r1[32:0,32:1] -sz100 -a0"},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.line);
-        EmuHost h("cfgadd-no-defaults");
-        makeHost(h, r.lds);
-        const std::string lds = get(h, "config.logicalDrives");
-        h.emu({"fault", "status", "--opcode", "0x010e0201", "--status", "0x01", "--count", "1"});
-        const Result run = h.cli(words(r.line));
-        EXPECT_EQ(1, run.exitCode) << run.out;
-        EXPECT_EQ(kBlankedLine + "\nAdapter 0: Configure Adapter Failed\n" + exitLine(1), run.out);
-        EXPECT_EQ(lds, get(h, "config.logicalDrives"));
-        EXPECT_EQ("0\n", h.emu({"journal", "count", "--opcode", "0x04020000"}).out);
-    }
+struct NoDefaults {
+    const char* name;
+    const char* lds;
+    const char* line;
+};
+
+std::ostream& operator<<(std::ostream& o, const NoDefaults& r) { return o << r.line; }
+
+class CfgAddNoDefaults : public testing::TestWithParam<NoDefaults> {};
+
+TEST_P(CfgAddNoDefaults, UnreadableDefaultsFailTheCreation) {
+    const NoDefaults& r = GetParam();
+    EmuHost h("cfgadd-no-defaults");
+    makeHost(h, r.lds);
+    const std::string lds = get(h, "config.logicalDrives");
+    h.emu({"fault", "status", "--opcode", "0x010e0201", "--status", "0x01", "--count", "1"});
+    const Result run = h.cli(words(r.line));
+    EXPECT_EQ(1, run.exitCode) << run.out;
+    EXPECT_EQ(kBlankedLine + "\nAdapter 0: Configure Adapter Failed\n" + exitLine(1), run.out);
+    EXPECT_EQ(lds, get(h, "config.logicalDrives"));
+    EXPECT_EQ("0\n", h.emu({"journal", "count", "--opcode", "0x04020000"}).out);
 }
+
+INSTANTIATE_TEST_SUITE_P(CfgAddTest, CfgAddNoDefaults,
+                         testing::Values(NoDefaults{"fresh-drives", "", "-CfgLdAdd -r1[32:0,32:1] -a0"},
+                                         NoDefaults{"disk-group-free-space", "1:2:1:30",
+                                                    "-CfgLdAdd -r1[32:0,32:1] -sz100 -a0"}),
+                         clitest::rowNameOf<NoDefaults>);
 
 // A size of 0 asks for the most the drives give, as no size does; it is never taken as unset.
 TEST(CfgAddTest, ASizeOfZeroTakesTheWholeDrives) {

@@ -4,6 +4,7 @@
 #include "core/SizeFormat.h"
 #include "emulator/HostState.h"
 #include "support/CliRun.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -193,83 +194,91 @@ TEST(CfgLdDel, AFailedOperatingSystemStepFailsTheCommand) {
     EXPECT_TRUE(controllerOf(h).config.logicalDrives.empty());
 }
 
-TEST(CfgLdDel, RefusalsLeaveTheConfigurationAsItWas) {
-    struct Case {
-        const char* name;
-        const char* create;
-        const char* command;
-        std::string line;
-        int exitCode;
-        int deletes; // delete requests the firmware receives
-    } cases[] = {
-        {"missing", "", "-CfgLdDel -L7 -a0", "Adapter 0: Virtual Drive 7 Does not Exist.\n", 1, 0},
-        {"reconstructing", " --ld-ops ld-recon:1:1000", "-CfgLdDel -L1 -a0",
-         "Adapter 0: Failed to delete Virtual Drive-1\n", 29, 1},
-        {"cached", " --sscd 0:1:1", "-CfgLdDel -L1 -a0",
-         " Virtual Disk is associate with Velta More. Please Use force option to delete \n", 1, 0},
-        {"caching-volume", " --sscd 0:1:1", "-CfgLdDel -L3 -a0",
-         " Virtual Disk is an Velta More. Please Use VeltaMore Command for Deleting the VD \n", 1, 0},
-        {"plain-as-caching", "", "-CfgVeltaMoreDel -L0 -a0", "VD is not VeltaMore\n", 1, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EmuHost h(std::string("cfgdel-refused-") + c.name);
-        makeHost(h, kThreeLds + c.create);
-        const std::string before = configText(h);
-        h.emu(words("journal clear"));
-        clitest::Result r = h.cli(words(c.command));
-        EXPECT_EQ(0u, r.out.find(kBlankedLine + c.line)) << r.out;
-        EXPECT_EQ(c.exitCode, r.exitCode) << r.out;
-        EXPECT_EQ(c.deletes, journalCount(h, "0x03090000"));
-        EXPECT_EQ(before, configText(h));
-    }
+struct Refusal {
+    const char* name;
+    const char* create;
+    const char* command;
+    std::string line;
+    int exitCode;
+    int deletes; // delete requests the firmware receives
+};
+
+class CfgLdDelRefusal : public testing::TestWithParam<Refusal> {};
+
+TEST_P(CfgLdDelRefusal, LeavesTheConfigurationAsItWas) {
+    const Refusal& c = GetParam();
+    EmuHost h(std::string("cfgdel-refused-") + c.name);
+    makeHost(h, kThreeLds + c.create);
+    const std::string before = configText(h);
+    h.emu(words("journal clear"));
+    clitest::Result r = h.cli(words(c.command));
+    EXPECT_EQ(0u, r.out.find(kBlankedLine + c.line)) << r.out;
+    EXPECT_EQ(c.exitCode, r.exitCode) << r.out;
+    EXPECT_EQ(c.deletes, journalCount(h, "0x03090000"));
+    EXPECT_EQ(before, configText(h));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    CfgLdDel, CfgLdDelRefusal,
+    testing::Values(
+        Refusal{"missing", "", "-CfgLdDel -L7 -a0", "Adapter 0: Virtual Drive 7 Does not Exist.\n", 1, 0},
+        Refusal{"reconstructing", " --ld-ops ld-recon:1:1000", "-CfgLdDel -L1 -a0",
+                "Adapter 0: Failed to delete Virtual Drive-1\n", 29, 1},
+        Refusal{"cached", " --sscd 0:1:1", "-CfgLdDel -L1 -a0",
+                " Virtual Disk is associate with Velta More. Please Use force option to delete \n", 1, 0},
+        Refusal{"caching-volume", " --sscd 0:1:1", "-CfgLdDel -L3 -a0",
+                " Virtual Disk is an Velta More. Please Use VeltaMore Command for Deleting the VD \n", 1, 0},
+        Refusal{"plain-as-caching", "", "-CfgVeltaMoreDel -L0 -a0", "VD is not VeltaMore\n", 1, 0}),
+    clitest::rowNameOf<Refusal>);
 
 // On a controller with SSD caching each command deletes its own kind of drive: with -LALL the
 // other kind is passed over without a word; without SSD caching the caching command is refused.
-TEST(CfgLdDel, EachCommandDeletesItsOwnKindOfDrive) {
-    struct Case {
-        const char* name;
-        const char* set; // norvemu set arguments, or null
-        const char* command;
-        bool caching;    // the command deletes the caching volume, else every other drive
-        std::string refusal;
-    } cases[] = {
-        {"plain-all", nullptr, "-CfgLdDel -LALL -a0", false, ""},
-        {"caching-all", nullptr, "-CfgVeltaMoreDel -LALL -a0", true, ""},
-        {"caching-unsupported", "controllers.0.limits.maxSscSizeGb 0", "-CfgVeltaMoreDel -LALL -a0", true,
-         "VeltaMore is not supported \n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EmuHost h(std::string("cfgdel-kind-") + c.name);
-        // An SSD caching volume that caches nothing, behind the three logical drives.
-        makeHost(h, kThreeLds + " --sscd 0:1");
-        if (c.set)
-            h.emu(words(std::string("set ") + c.set));
-        const emu::Controller before = controllerOf(h);
-        ASSERT_EQ(4u, before.config.logicalDrives.size());
-        ASSERT_TRUE(before.config.logicalDrives[3].sscd);
-        const std::string config = configText(h);
-        clitest::Result r = h.cli(words(c.command));
-        std::string lines;
-        std::vector<uint32_t> left;
-        for (const emu::LogicalDrive& l : before.config.logicalDrives) {
-            if (l.sscd == c.caching && c.refusal.empty())
-                lines += "Adapter 0: Deleted Virtual Drive-" + std::to_string(l.targetId) + "(target id-" +
-                         std::to_string(l.targetId) + ")\n";
-            else
-                left.push_back(l.targetId);
-        }
-        EXPECT_EQ(kBlankedLine + (c.refusal.empty() ? lines : c.refusal) + exitLine(c.refusal.empty() ? 0 : 1),
-                  r.out);
-        EXPECT_EQ(c.refusal.empty() ? 0 : 1, r.exitCode);
-        EXPECT_EQ(left, targetIds(controllerOf(h)));
-        if (!c.refusal.empty()) {
-            EXPECT_EQ(config, configText(h));
-        }
+struct KindDeletion {
+    const char* name;
+    const char* set; // norvemu set arguments, or null
+    const char* command;
+    bool caching;    // the command deletes the caching volume, else every other drive
+    std::string refusal;
+};
+
+class CfgLdDelKind : public testing::TestWithParam<KindDeletion> {};
+
+TEST_P(CfgLdDelKind, EachCommandDeletesItsOwnKindOfDrive) {
+    const KindDeletion& c = GetParam();
+    EmuHost h(std::string("cfgdel-kind-") + c.name);
+    // An SSD caching volume that caches nothing, behind the three logical drives.
+    makeHost(h, kThreeLds + " --sscd 0:1");
+    if (c.set)
+        h.emu(words(std::string("set ") + c.set));
+    const emu::Controller before = controllerOf(h);
+    ASSERT_EQ(4u, before.config.logicalDrives.size());
+    ASSERT_TRUE(before.config.logicalDrives[3].sscd);
+    const std::string config = configText(h);
+    clitest::Result r = h.cli(words(c.command));
+    std::string lines;
+    std::vector<uint32_t> left;
+    for (const emu::LogicalDrive& l : before.config.logicalDrives) {
+        if (l.sscd == c.caching && c.refusal.empty())
+            lines += "Adapter 0: Deleted Virtual Drive-" + std::to_string(l.targetId) + "(target id-" +
+                     std::to_string(l.targetId) + ")\n";
+        else
+            left.push_back(l.targetId);
+    }
+    EXPECT_EQ(kBlankedLine + (c.refusal.empty() ? lines : c.refusal) + exitLine(c.refusal.empty() ? 0 : 1), r.out);
+    EXPECT_EQ(c.refusal.empty() ? 0 : 1, r.exitCode);
+    EXPECT_EQ(left, targetIds(controllerOf(h)));
+    if (!c.refusal.empty()) {
+        EXPECT_EQ(config, configText(h));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    CfgLdDel, CfgLdDelKind,
+    testing::Values(KindDeletion{"plain-all", nullptr, "-CfgLdDel -LALL -a0", false, ""},
+                    KindDeletion{"caching-all", nullptr, "-CfgVeltaMoreDel -LALL -a0", true, ""},
+                    KindDeletion{"caching-unsupported", "controllers.0.limits.maxSscSizeGb 0",
+                                 "-CfgVeltaMoreDel -LALL -a0", true, "VeltaMore is not supported \n"}),
+    clitest::rowNameOf<KindDeletion>);
 
 TEST(CfgLdDel, ForceDeletesADriveTheSsdCacheServes) {
     EmuHost h("cfgdel-force");

@@ -3,6 +3,7 @@
 // Expected values come from the emulated state.
 #include "support/CliRun.h"
 #include "support/HostTemplate.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -99,30 +100,40 @@ TEST(CfgEachDiskTest, ASpunDownDriveIsSpunUpBeforeItsLogicalDrive) {
 
 // The controller busy with power-state updates: the request is repeated after the wait until it
 // is taken; a controller that stays busy fails the drive, and the drive stays spun down.
-TEST(CfgEachDiskTest, SpinUpRetriesWhileBusyAndIsBounded) {
-    struct Row {
-        const char* status;
-        const char* count;
-        bool spunUp;
-    } rows[] = {{"85", "2", true}, {"86", "1", true}, {"85", "100000", false}};
-    for (const Row& r : rows) {
-        SCOPED_TRACE(std::string(r.status) + " x " + r.count);
-        EmuHost h = clitest::copiedHost("cfgeach-spinbusy", "--drives 1", {{"controllers.0.drives.0.powerState", "1"}});
-        h.emu({"fault", "status", "--opcode", "0x020d0200", "--status", r.status, "--count", r.count});
-        const Result run = h.cli(words("-CfgEachDskRaid0 -a0"));
-        const std::string slot = get(h, "drives.0.slot");
-        if (r.spunUp) {
-            EXPECT_EQ(0, run.exitCode) << run.out;
-            EXPECT_EQ("0", get(h, "drives.0.powerState"));
-            EXPECT_NE(std::string::npos, run.out.find("\n1 physical devices are Configured on adapter 0.\n")) << run.out;
-        } else {
-            EXPECT_NE(0, run.exitCode) << run.out;
-            EXPECT_EQ("1", get(h, "drives.0.powerState"));
-            EXPECT_NE(std::string::npos, run.out.find("Slot - " + slot + " Failed to Spun Up \n")) << run.out;
-            EXPECT_NE(std::string::npos, run.out.find("Failed to configure physical device at Encl-")) << run.out;
-            EXPECT_EQ("[]", get(h, "config.logicalDrives"));
-        }
+struct BusySpinUp {
+    const char* name;
+    const char* status;
+    const char* count;
+    bool spunUp;
+};
+
+std::ostream& operator<<(std::ostream& o, const BusySpinUp& r) { return o << r.status << " x " << r.count; }
+
+class CfgEachDiskBusySpinUp : public testing::TestWithParam<BusySpinUp> {};
+
+TEST_P(CfgEachDiskBusySpinUp, RetriesWhileBusyAndIsBounded) {
+    const BusySpinUp& r = GetParam();
+    EmuHost h = clitest::copiedHost("cfgeach-spinbusy", "--drives 1", {{"controllers.0.drives.0.powerState", "1"}});
+    h.emu({"fault", "status", "--opcode", "0x020d0200", "--status", r.status, "--count", r.count});
+    const Result run = h.cli(words("-CfgEachDskRaid0 -a0"));
+    const std::string slot = get(h, "drives.0.slot");
+    if (r.spunUp) {
+        EXPECT_EQ(0, run.exitCode) << run.out;
+        EXPECT_EQ("0", get(h, "drives.0.powerState"));
+        EXPECT_NE(std::string::npos, run.out.find("\n1 physical devices are Configured on adapter 0.\n")) << run.out;
+    } else {
+        EXPECT_NE(0, run.exitCode) << run.out;
+        EXPECT_EQ("1", get(h, "drives.0.powerState"));
+        EXPECT_NE(std::string::npos, run.out.find("Slot - " + slot + " Failed to Spun Up \n")) << run.out;
+        EXPECT_NE(std::string::npos, run.out.find("Failed to configure physical device at Encl-")) << run.out;
+        EXPECT_EQ("[]", get(h, "config.logicalDrives"));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(CfgEachDiskTest, CfgEachDiskBusySpinUp,
+                         testing::Values(BusySpinUp{"status85-twice", "85", "2", true},
+                                         BusySpinUp{"status86-once", "86", "1", true},
+                                         BusySpinUp{"status85-always", "85", "100000", false}),
+                         clitest::rowNameOf<BusySpinUp>);
 
 } // namespace

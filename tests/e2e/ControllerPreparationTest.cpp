@@ -1,6 +1,7 @@
 // What every command's controller goes through before its processor runs: the compatibility
 // checks that stop it, and the firmware commands the preparation sends.
 #include "support/CliRun.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -19,22 +20,36 @@ std::string journalCount(const EmuHost& h, const std::string& filter) {
 
 // Firmware newer than the tool understands refuses every command on that controller, before the
 // processor prints anything; the other controller goes on working.
-TEST(ControllerPreparation, ForwardCompatibilityLevelStopsEveryCommandOnItsController) {
-    EmuHost h("prepare-forward");
+void makeForwardHost(const EmuHost& h) {
     h.emu(words("create --controllers 2"));
     h.emu(words("set controllers.1.capabilities.forwardLevel 3"));
     // The backward level is compared with the tool's level 0: no value is a mismatch.
     h.emu(words("set controllers.1.capabilities.backwardLevel 9"));
+}
+
+class ForwardCompatibilityLevel : public testing::TestWithParam<const char*> {};
+
+TEST_P(ForwardCompatibilityLevel, StopsTheCommandOnItsController) {
+    EmuHost h("prepare-forward");
+    makeForwardHost(h);
     const std::string refusal =
         "Adapter #1: Please Update Application.\nFirmware Forward Compatibility Version:3\n"
         "Application Forward Compatibility Version:0\n";
-    for (const char* command : {"-AdpAllInfo -a1", "-AdpGetPciInfo -a1", "-v -a1", "-PDList -a1",
-                                "-LDInfo -Lall -a1", "-EncInfo -a1", "-CfgDsply -a1", "-LDGetNum -a1"}) {
-        SCOPED_TRACE(command);
-        clitest::Result r = h.cli(words(command));
-        EXPECT_EQ(kBlankedLine + refusal + exitLine(1), r.out);
-        EXPECT_EQ(1, r.exitCode);
-    }
+    clitest::Result r = h.cli(words(GetParam()));
+    EXPECT_EQ(kBlankedLine + refusal + exitLine(1), r.out);
+    EXPECT_EQ(1, r.exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(ControllerPreparation, ForwardCompatibilityLevel,
+                         testing::Values("-AdpAllInfo -a1", "-AdpGetPciInfo -a1", "-v -a1", "-PDList -a1",
+                                         "-LDInfo -Lall -a1", "-EncInfo -a1", "-CfgDsply -a1", "-LDGetNum -a1"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return clitest::testNameOf(info.param + 1);
+                         });
+
+TEST(ControllerPreparation, ForwardCompatibilityLevelLeavesTheOtherControllerWorking) {
+    EmuHost h("prepare-forward-other");
+    makeForwardHost(h);
     clitest::Result r = h.cli(words("-AdpGetPciInfo -a0"));
     EXPECT_EQ(0, r.exitCode) << r.out;
     EXPECT_EQ(std::string::npos, r.out.find("Please Update")) << r.out;

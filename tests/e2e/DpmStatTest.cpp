@@ -2,6 +2,7 @@
 // emulated drives hold, the drive listing order, a drive that is not there, and the clear.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -174,29 +175,47 @@ TEST(DpmStat, ClearSendsTheKindsMaskAndTheNextDisplayShowsItCleared) {
             ++n;
         return n;
     }());
+}
 
-    struct Row {
-        const char* line;
-        const char* text;
-        const char* mailbox;
-    };
-    const Row rows[] = {
-        {"-DpmStat -Clear hist -a0", "Successfully cleared DPM Histogram\n", "020000000400000000000000"},
-        {"-DpmStat -Clear ra -a0", "Successfully cleared DPM Running average statistics\n", "020000000800000000000000"},
-        {"-DpmStat -Clear ext -a0", "Successfully cleared DPM Extended drive statistics\n", "020000001000000000000000"},
-    };
-    for (const Row& row : rows) {
-        h.emu(words("journal clear"));
-        r = h.cli(words(row.line));
-        EXPECT_EQ(kBlankedLine + row.text + exitLine(0), r.out);
-        const std::vector<std::string> lines = clitest::journalLinesOf(h, "0x0A030000");
-        ASSERT_EQ(1u, lines.size());
-        EXPECT_EQ(row.mailbox, clitest::mailboxOf(lines[0]));
-    }
+struct ClearKind {
+    const char* name;
+    const char* line;
+    const char* text;
+    const char* mailbox;
+};
 
-    // A clear the firmware refuses prints its failure and ends with the firmware's status.
+std::ostream& operator<<(std::ostream& o, const ClearKind& r) { return o << r.line; }
+
+class DpmStatClear : public testing::TestWithParam<ClearKind> {};
+
+TEST_P(DpmStatClear, SendsTheKindsMask) {
+    const ClearKind& row = GetParam();
+    EmuHost h(std::string("dpm-clear-") + row.name);
+    clitest::makeHostState(h, "", [](emu::Host&) {});
+    h.emu(words("journal clear"));
+    clitest::Result r = h.cli(words(row.line));
+    EXPECT_EQ(kBlankedLine + row.text + exitLine(0), r.out);
+    const std::vector<std::string> lines = clitest::journalLinesOf(h, "0x0A030000");
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(row.mailbox, clitest::mailboxOf(lines[0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DpmStat, DpmStatClear,
+    testing::Values(
+        ClearKind{"hist", "-DpmStat -Clear hist -a0", "Successfully cleared DPM Histogram\n", "020000000400000000000000"},
+        ClearKind{"ra", "-DpmStat -Clear ra -a0", "Successfully cleared DPM Running average statistics\n",
+                  "020000000800000000000000"},
+        ClearKind{"ext", "-DpmStat -Clear ext -a0", "Successfully cleared DPM Extended drive statistics\n",
+                  "020000001000000000000000"}),
+    clitest::rowNameOf<ClearKind>);
+
+// A clear the firmware refuses prints its failure and ends with the firmware's status.
+TEST(DpmStat, AClearTheFirmwareRefusesEndsWithItsStatus) {
+    EmuHost h("dpm-clear-refused");
+    clitest::makeHostState(h, "", [](emu::Host&) {});
     h.emu(words("fault status --opcode 0x0A030000 --status 0x03 --count 1"));
-    r = h.cli(words("-DpmStat -Clear hist -a0"));
+    clitest::Result r = h.cli(words("-DpmStat -Clear hist -a0"));
     EXPECT_NE(std::string::npos, r.out.find("failed to Clear HIST"));
     EXPECT_EQ(3, r.exitCode);
 }

@@ -5,6 +5,7 @@
 #include "support/CliRun.h"
 #include "support/EmuState.h"
 #include "support/HostCopies.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +54,21 @@ std::unique_ptr<EmuHost> fdeHost(const std::string& tag, void (*change)(emu::Hos
     return h;
 }
 
-TEST(DriveSecurity, KeyLifeFromCreationToDestruction) {
+// The key's life, from creation to destruction, in four steps; each after the first starts from
+// a key the tool created (with KEY), as the step before it leaves one.
+const std::string kCreateFirst = std::string("-CreateSecurityKey -SecurityKey ") + kKey + " -KeyID first -a0";
+
+std::unique_ptr<EmuHost> keyedHost(const std::string& tag, const std::string& key) {
+    std::unique_ptr<EmuHost> h = fdeHost(tag);
+    const clitest::Result made = h->cli(line("-CreateSecurityKey -SecurityKey " + key + " -KeyID first -a0"));
+    EXPECT_EQ(0, made.exitCode) << made.out;
+    h->emu(words("journal clear"));
+    return h;
+}
+
+TEST(DriveSecurity, KeyLifeCreationAndVerification) {
     std::unique_ptr<EmuHost> h = fdeHost("security-life");
-    const std::string create = std::string("-CreateSecurityKey -SecurityKey ") + kKey + " -KeyID first -a0";
+    const std::string create = kCreateFirst;
     EXPECT_EQ(out("Adapter 0: Operation successfully done.\n", 0), h->cli(line(create)).out);
     emu::Controller c = controllerOf(*h);
     EXPECT_TRUE(c.capabilities.statusBits & kKeyAssignedBit);
@@ -69,7 +82,10 @@ TEST(DriveSecurity, KeyLifeFromCreationToDestruction) {
     EXPECT_EQ(72, wrong.exitCode) << "the firmware's status";
     EXPECT_EQ(out("Adapter 0: Security Key verification completed successfully.\n", 0),
               h->cli(line(std::string("-VerifySecurityKey -SecurityKey ") + kKey + " -a0")).out);
+}
 
+TEST(DriveSecurity, KeyLifeChange) {
+    std::unique_ptr<EmuHost> h = keyedHost("security-life-change", kKey);
     // A wrong old key: the firmware keeps the key it has.
     const std::string keyBefore = controllerOf(*h).keyStore.keyDigest;
     clitest::Result badOld = h->cli(line(std::string("-ChangeSecurityKey -OldSecurityKey Qq1!wrong -SecurityKey ") +
@@ -92,7 +108,10 @@ TEST(DriveSecurity, KeyLifeFromCreationToDestruction) {
     const std::string all = h->emu(words("journal show")).out;
     EXPECT_LT(all.find("0x01150100"), all.find("0x01150700")) << "the new key first, then the old one";
     EXPECT_EQ(0, h->cli(line(std::string("-VerifySecurityKey -SecurityKey ") + kNewKey + " -a0")).exitCode);
+}
 
+TEST(DriveSecurity, KeyLifeExternalKeyManagerAndKeyIds) {
+    std::unique_ptr<EmuHost> h = keyedHost("security-life-ids", kNewKey);
     // Bound to an external key manager, the old key is not sent: whatever was typed, it works.
     h->emu(words("set controllers.0.capabilities.lockKeyBinding 4"));
     EXPECT_EQ(out("Adapter 0: Operation successfully done.\n", 0),
@@ -108,7 +127,10 @@ TEST(DriveSecurity, KeyLifeFromCreationToDestruction) {
     clitest::saveState(*h, host);
     EXPECT_EQ(out("Key ID on Device(Encl-32 Slot-0): driveA\nKey ID on Device(Encl-32 Slot-1): driveB\n", 0),
               h->cli(line("-GetKeyID -PhysDrv[32:0,32:1] -a0")).out);
+}
 
+TEST(DriveSecurity, KeyLifeDestruction) {
+    std::unique_ptr<EmuHost> h = keyedHost("security-life-destroy", kKey);
     const std::string keyed = controllerText(*h);
     EXPECT_EQ(out("Performing this operation will result in data corruption or data lost, use -force option if "
                   "you are sure to perform this operation. \n", 1),
@@ -116,7 +138,7 @@ TEST(DriveSecurity, KeyLifeFromCreationToDestruction) {
     EXPECT_EQ(keyed, controllerText(*h));
     EXPECT_EQ(out("Security key has been destroyed on adapter 0 \n", 0),
               h->cli(line("-DestroySecurityKey -Force -a0")).out);
-    c = controllerOf(*h);
+    const emu::Controller c = controllerOf(*h);
     EXPECT_FALSE(c.capabilities.statusBits & kKeyAssignedBit);
     EXPECT_EQ("", c.keyStore.keyDigest);
 }
@@ -395,29 +417,34 @@ TEST(DriveSecurity, MakeSecureNamedAbsentAndRefused) {
 
 // Secrets -------------------------------------------------------------------------------------------
 
-TEST(DriveSecurity, NoKeyEverShows) {
-    const std::string secret = "Sq7#Secret";
-    std::unique_ptr<EmuHost> h = fdeHost("security-secret");
-    const std::vector<std::string> lines = {
-        "-CreateSecurityKey -SecurityKey " + secret + " -Passphrase " + secret + "Pp -a0",
-        "-CreateSecurityKey -SecurityKey " + secret + " -a0",
-        "-VerifySecurityKey -SecurityKey " + secret + " -a0",
-        "-VerifySecurityKey -SecurityKey " + secret + "x -a0",
-        "-ChangeSecurityKey -OldSecurityKey " + secret + "x -SecurityKey " + secret + "N -a0",
-        "-ChangeSecurityKey -OldSecurityKey " + secret + " -SecurityKey " + secret + "N -Passphrase " + secret +
-            "P -a0",
-        "-ChangeSecurityKey -OldSecurityKey " + secret + "N -SecurityKey short" + secret.substr(0, 2) + " -a0",
-        "-CreateSecurityKey -SecurityKey " + secret,
-        "-CreateSecurityKey -SecurityKey " + secret + " -KeyID",
-        "-ChangeSecurityKey -OldSecurityKey " + secret,
-        "-ChangeSecurityKey -OldPassphrase " + secret + " -Passphrase",
-        "-VerifySecurityKey -Passphrase " + secret,
-        "-CreateSecurityKey -Passphrase " + secret + " -a0",
-        "-DestroySecurityKey -Force -a0",
-    };
+// Each row runs its command lines on a host of its own, first as typed and then again with the
+// debug log at its most detailed; a keyed row starts from a key made with the secret (and a pass
+// phrase) by the first line, whose output is searched as well.
+const std::string kSecret = "Sq7#Secret";
+const std::string kCreateWithPassphrase =
+    "-CreateSecurityKey -SecurityKey " + kSecret + " -Passphrase " + kSecret + "Pp -a0";
+
+struct SecretLines {
+    const char* name;
+    bool keyed;
+    std::vector<std::string> lines;
+    std::vector<std::string> mentions; // what the output must name (the secret's option, not its value)
+};
+
+std::ostream& operator<<(std::ostream& o, const SecretLines& r) { return o << r.name; }
+
+class DriveSecuritySecret : public ::testing::TestWithParam<SecretLines> {};
+
+TEST_P(DriveSecuritySecret, NoKeyEverShows) {
+    const SecretLines& row = GetParam();
+    std::unique_ptr<EmuHost> h = fdeHost(std::string("security-secret-") + row.name);
     std::string printed;
-    for (const std::string& l : lines) {
-        // Each line as typed, and again with the debug log at its most detailed.
+    if (row.keyed) {
+        clitest::Result run = h->cli(line(kCreateWithPassphrase));
+        ASSERT_EQ(0, run.exitCode) << run.out;
+        printed += run.out + run.err;
+    }
+    for (const std::string& l : row.lines) {
         clitest::Result run = h->cli(line(l));
         printed += run.out + run.err;
         run = h->cli(line(l + " -SetDbgLevel 4"));
@@ -427,9 +454,42 @@ TEST(DriveSecurity, NoKeyEverShows) {
     for (const std::string& where : {printed, clitest::readFile(dir + "/NorvSAS.log"),
                                      clitest::readFile(dir + "/Vastrel.log"), clitest::readFile(dir + "/CtDbg.log"),
                                      clitest::readFile(h->stateFile()), h->emu(words("journal show")).out})
-        EXPECT_EQ(std::string::npos, where.find(secret.substr(0, 7))) << where;
-    EXPECT_NE(std::string::npos, printed.find("Invalid input at or near token -SecurityKey"));
-    EXPECT_NE(std::string::npos, printed.find("Invalid input at or near token -OldSecurityKey"));
+        EXPECT_EQ(std::string::npos, where.find(kSecret.substr(0, 7))) << where;
+    for (const std::string& m : row.mentions)
+        EXPECT_NE(std::string::npos, printed.find(m)) << printed;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    DriveSecurity, DriveSecuritySecret,
+    ::testing::Values(
+        SecretLines{"Create", false, {kCreateWithPassphrase, "-CreateSecurityKey -SecurityKey " + kSecret + " -a0"}, {}},
+        SecretLines{"Verify",
+                    true,
+                    {"-VerifySecurityKey -SecurityKey " + kSecret + " -a0",
+                     "-VerifySecurityKey -SecurityKey " + kSecret + "x -a0"},
+                    {}},
+        SecretLines{"Change",
+                    true,
+                    {"-ChangeSecurityKey -OldSecurityKey " + kSecret + "x -SecurityKey " + kSecret + "N -a0",
+                     "-ChangeSecurityKey -OldSecurityKey " + kSecret + " -SecurityKey " + kSecret +
+                         "N -Passphrase " + kSecret + "P -a0",
+                     "-ChangeSecurityKey -OldSecurityKey " + kSecret + "N -SecurityKey short" + kSecret.substr(0, 2) +
+                         " -a0"},
+                    {}},
+        SecretLines{"IncompleteCreate",
+                    true,
+                    {"-CreateSecurityKey -SecurityKey " + kSecret, "-CreateSecurityKey -SecurityKey " + kSecret + " -KeyID"},
+                    {"Invalid input at or near token -SecurityKey"}},
+        SecretLines{"IncompleteChangeAndVerify",
+                    true,
+                    {"-ChangeSecurityKey -OldSecurityKey " + kSecret,
+                     "-ChangeSecurityKey -OldPassphrase " + kSecret + " -Passphrase",
+                     "-VerifySecurityKey -Passphrase " + kSecret},
+                    {"Invalid input at or near token -OldSecurityKey"}},
+        SecretLines{"PassphraseAloneAndDestroy",
+                    true,
+                    {"-CreateSecurityKey -Passphrase " + kSecret + " -a0", "-DestroySecurityKey -Force -a0"},
+                    {}}),
+    clitest::rowNameOf<SecretLines>);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/CliRun.h"
+#include "support/RowName.h"
 
 namespace {
 
@@ -89,34 +90,49 @@ TEST(FrontEndTest, LinesLongerThanTheTokenListAreRefused)
 // A typed number beyond what its field holds is refused before any controller is asked: -a256
 // is not adapter 0, -L320 and a typed -L64 are not "all logical drives", slot 300 is not slot
 // 44, and no typed enclosure passes for the no-enclosure or the only-enclosure placeholder.
-TEST(FrontEndTest, TypedNumbersBeyondTheirFieldAreRefusedNotCut)
+struct TypedNumber {
+    const char* name;
+    const char* args;
+    std::string out;
+};
+
+std::ostream& operator<<(std::ostream& o, const TypedNumber& r) { return o << r.args; }
+
+class TypedNumberBeyondItsField : public testing::TestWithParam<TypedNumber> {};
+
+TEST_P(TypedNumberBeyondItsField, IsRefusedNotCut)
 {
-    const std::string parseFailed = "Failed to parse command. Use -h option for usage.\n";
-    const RunCase cases[] = {
-        {"-AdpAllInfo -a256", kBlankedLine + "Invalid Adapter number.\n" + parseFailed + exitLine(1)},
-        {"-AdpAllInfo -a 0 251", kBlankedLine + "Invalid Adapter number.\n" + parseFailed + exitLine(1)},
-        {"-CfgLdDel -L320 -a0", kBlankedLine + parseFailed + exitLine(1)},
-        {"-CfgLdDel -L64 -a0", kBlankedLine + parseFailed + exitLine(1)},
-        {"-LDInfo -L 0 320 -a0", kBlankedLine + parseFailed + exitLine(1)},
-        {"-PDInfo -PhysDrv[32:300] -a0", kBlankedLine + parseFailed + exitLine(1)},
-        {"-PDInfo -PhysDrv[32:1,32:256] -a0", kBlankedLine + parseFailed + exitLine(1)},
-        {"-PDInfo -PhysDrv[65535:4] -a0", kBlankedLine + parseFailed + exitLine(1)},
-        {"-PDInfo -PhysDrv[52428:4] -a0", kBlankedLine + parseFailed + exitLine(1)},
-        {"-PDInfo -PhysDrv[65536:4] -a0", kBlankedLine + parseFailed + exitLine(1)},
-    };
-    clitest::EmuHost host("frontend-typed");
+    const TypedNumber& c = GetParam();
+    clitest::EmuHost host(std::string("frontend-typed-") + c.name);
     host.emu(clitest::words("create --controllers 1 --lds 0:1,1:2"));
     const std::string drives = host.emu(clitest::words("get controllers.0.config.logicalDrives")).out;
-    for (const RunCase& c : cases) {
-        SCOPED_TRACE(c.args);
-        host.emu(clitest::words("journal clear"));
-        const clitest::Result run = host.cli(clitest::words(c.args));
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(host.emu(clitest::words("journal count")).out, "0\n");
-        EXPECT_EQ(host.emu(clitest::words("get controllers.0.config.logicalDrives")).out, drives);
-    }
+    host.emu(clitest::words("journal clear"));
+    const clitest::Result run = host.cli(clitest::words(c.args));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(host.emu(clitest::words("journal count")).out, "0\n");
+    EXPECT_EQ(host.emu(clitest::words("get controllers.0.config.logicalDrives")).out, drives);
 }
+
+const std::string kParseFailed = "Failed to parse command. Use -h option for usage.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    FrontEndTest, TypedNumberBeyondItsField,
+    testing::Values(
+        TypedNumber{"adapter-256", "-AdpAllInfo -a256",
+                    kBlankedLine + "Invalid Adapter number.\n" + kParseFailed + exitLine(1)},
+        TypedNumber{"adapter-list-251", "-AdpAllInfo -a 0 251",
+                    kBlankedLine + "Invalid Adapter number.\n" + kParseFailed + exitLine(1)},
+        TypedNumber{"ld-320", "-CfgLdDel -L320 -a0", kBlankedLine + kParseFailed + exitLine(1)},
+        TypedNumber{"ld-64", "-CfgLdDel -L64 -a0", kBlankedLine + kParseFailed + exitLine(1)},
+        TypedNumber{"ld-list-320", "-LDInfo -L 0 320 -a0", kBlankedLine + kParseFailed + exitLine(1)},
+        TypedNumber{"slot-300", "-PDInfo -PhysDrv[32:300] -a0", kBlankedLine + kParseFailed + exitLine(1)},
+        TypedNumber{"second-slot-256", "-PDInfo -PhysDrv[32:1,32:256] -a0",
+                    kBlankedLine + kParseFailed + exitLine(1)},
+        TypedNumber{"enclosure-65535", "-PDInfo -PhysDrv[65535:4] -a0", kBlankedLine + kParseFailed + exitLine(1)},
+        TypedNumber{"enclosure-52428", "-PDInfo -PhysDrv[52428:4] -a0", kBlankedLine + kParseFailed + exitLine(1)},
+        TypedNumber{"enclosure-65536", "-PDInfo -PhysDrv[65536:4] -a0", kBlankedLine + kParseFailed + exitLine(1)}),
+    clitest::rowNameOf<TypedNumber>);
 
 // The catalog's screen buffer holds 2047 characters: a longer unknown word is cut there.
 TEST(FrontEndTest, AnUnknownWordLongerThanTheScreenBufferIsCut)

@@ -89,7 +89,14 @@ TEST(HostCaching, WithoutACacheGroupTheGroupReportsAreEmpty) {
     }
 }
 
-TEST(HostCaching, BuildUseAndClearACacheGroup) {
+// A cache group's life in three steps: built and reported, its VDs brought online and removed,
+// and the group cleared; the later steps start from the group the first one builds (sdb caching
+// sdd and sde), made in the host state.
+const StatePairs kGroupOfTwo = {{"hostCaching.cacheDevices.0.configured", "true"},
+                                {"hostCaching.vds.0.configured", "true"},
+                                {"hostCaching.vds.1.configured", "true"}};
+
+TEST(HostCaching, BuildACacheGroup) {
     EmuHost h = clitest::copiedHost("kq-life", "");
     Result add = h.cli(words("KQ -AddCDev sdb -Force"));
     EXPECT_EQ(0, add.exitCode) << add.out;
@@ -124,7 +131,10 @@ TEST(HostCaching, BuildUseAndClearACacheGroup) {
                             "\n Number of writes        : " + hc(h, "writes") + "\n Number of Cache Hits    : " +
                             hc(h, "cacheHits") + "\n Number of Cache Misses  : " + hc(h, "cacheMisses") + "\n"))
         << perf.out;
+}
 
+TEST(HostCaching, UseACacheGroup) {
+    EmuHost h = clitest::copiedHost("kq-life-use", "", kGroupOfTwo);
     // A VD that waits for its cache comes back online.
     clitest::changeState(h, {{"hostCaching.vds.1.state", "2"}});
     Result waiting = h.cli(words("KQ -VDList -Configured"));
@@ -138,7 +148,10 @@ TEST(HostCaching, BuildUseAndClearACacheGroup) {
     EXPECT_EQ(0, remVd.exitCode) << remVd.out;
     EXPECT_NE(std::string::npos, remVd.out.find("\n Device \"sde\" removed successfully. \n")) << remVd.out;
     EXPECT_EQ("false", hc(h, "vds.1.configured"));
+}
 
+TEST(HostCaching, ClearACacheGroup) {
+    EmuHost h = clitest::copiedHost("kq-life-clear", "", kGroupOfTwo);
     Result clear = h.cli(words("KQ -VeltaMoreOHCLConfiguration"));
     EXPECT_EQ(0, clear.exitCode) << clear.out;
     EXPECT_NE(std::string::npos, clear.out.find("\n Clear configuration succeeded. \n")) << clear.out;

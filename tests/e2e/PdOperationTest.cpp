@@ -80,9 +80,9 @@ std::string firmwareStateLine(const EmuHost& h, const std::string& drive) {
     return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
 }
 
-// The offline member rebuilds: the percentage rises with the clock, stands still while
-// suspended, and at the end the drive is online and the mirror optimal again.
-TEST(PdOperationTest, ARebuildRisesFreezesWhileSuspendedAndEndsOnline) {
+// The offline member rebuilds: the percentage rises with the clock and stands still while
+// suspended.
+TEST(PdOperationTest, ARebuildRisesAndFreezesWhileSuspended) {
     std::unique_ptr<EmuHost> h = mirrorWithOfflineMember().copy("pdop-rebuild");
     EXPECT_EQ(kBlankedLine + "Started rebuild progress on device(Encl-32 Slot-0)\n" + exitLine(0),
               run(*h, "-PDRbld -Start -PhysDrv[32:0] -a0", 0));
@@ -112,7 +112,15 @@ TEST(PdOperationTest, ARebuildRisesFreezesWhileSuspendedAndEndsOnline) {
     h->emu(words("clock advance 10"));
     EXPECT_EQ(kBlankedLine + rebuildProgress(percentAfter(op, 80), 1) + exitLine(0),
               run(*h, "-PDRbld -ShowProg -PhysDrv[32:0] -a0", 0));
+}
 
+// At the rebuild's end the drive is online and the mirror optimal again.
+TEST(PdOperationTest, ARebuildEndsOnline) {
+    std::unique_ptr<EmuHost> h = mirrorWithOfflineMember().copy("pdop-rebuild-end");
+    run(*h, "-PDRbld -Start -PhysDrv[32:0] -a0", 0);
+    emu::Controller c = loadState(*h).controllers[0];
+    ASSERT_NE(nullptr, operationOn(c, "pd-rebuild", driveAt(c, 0).deviceId));
+    const emu::Operation op = *operationOn(c, "pd-rebuild", driveAt(c, 0).deviceId);
     h->emu({"clock", "advance", std::to_string(op.duration)});
     EXPECT_EQ(kBlankedLine + "Device(Encl-32 Slot-0) is not in rebuild process\n" + exitLine(0),
               run(*h, "-PDRbld -ShowProg -PhysDrv[32:0] -a0", 0));
@@ -165,7 +173,15 @@ TEST(PdOperationTest, ClearStartShowProgressStopAndEnd) {
     EXPECT_TRUE(c.operations.empty());
     EXPECT_EQ("unconfigured-good", driveAt(c, 5).state);
     EXPECT_EQ("unconfigured-good", driveAt(c, 6).state);
-    // A member cannot be cleared; a suspend names no clear operation and sends nothing.
+}
+
+// A member cannot be cleared; a suspend names no clear operation and sends nothing. The free
+// drive is as a clear that ran to its end leaves it: unconfigured good, nothing running.
+TEST(PdOperationTest, AMemberIsNotClearedAndASuspendSendsNothing) {
+    std::unique_ptr<EmuHost> h = mirrorWithOfflineMember().copy("pdop-clear-refused");
+    const emu::Controller c = loadState(*h).controllers[0];
+    ASSERT_TRUE(c.operations.empty());
+    ASSERT_EQ("unconfigured-good", driveAt(c, 5).state);
     EXPECT_EQ(kBlankedLine + "Failed to start clear progress on device(Encl-32 Slot-1)\n" + kWrongState + exitLine(50),
               run(*h, "-PDClear -Start -PhysDrv[32:1] -a0", 50));
     h->emu(words("journal clear"));
@@ -176,7 +192,7 @@ TEST(PdOperationTest, ClearStartShowProgressStopAndEnd) {
 }
 
 // The member's data goes to the free drive, which takes its row; the member is free again.
-TEST(PdOperationTest, ACopybackRunsToItsEndAndSwapsTheDrives) {
+TEST(PdOperationTest, ACopybackShowsItsProgressAndIsSuspendedAndResumed) {
     std::unique_ptr<EmuHost> h = mirrorWithOfflineMember().copy("pdop-copyback");
     const emu::Controller before = loadState(*h).controllers[0];
     const uint32_t source = driveAt(before, 1).deviceId, destination = driveAt(before, 5).deviceId;
@@ -199,6 +215,16 @@ TEST(PdOperationTest, ACopybackRunsToItsEndAndSwapsTheDrives) {
     EXPECT_EQ(kBlankedLine + "Resume Copy Back Operation Successfull. PdId =  " + std::to_string(source) +
                   exitLine(0),
               run(*h, "-PDCpyBk -Resume -PhysDrv[32:1] -a0", 0));
+}
+
+TEST(PdOperationTest, ACopybackRunsToItsEndAndSwapsTheDrives) {
+    std::unique_ptr<EmuHost> h = mirrorWithOfflineMember().copy("pdop-copyback-end");
+    const emu::Controller before = loadState(*h).controllers[0];
+    const uint32_t source = driveAt(before, 1).deviceId, destination = driveAt(before, 5).deviceId;
+    run(*h, "-PDCpyBk -Start -PhysDrv[32:1,32:5] -a0", 0);
+    emu::Controller c = loadState(*h).controllers[0];
+    const emu::Operation* op = operationOn(c, "pd-copyback", source);
+    ASSERT_NE(nullptr, op);
     h->emu({"clock", "advance", std::to_string(op->duration)});
     EXPECT_EQ(kBlankedLine + "Physical Drive is not in Copyback state.\n" + exitLine(0),
               run(*h, "-PDCpyBk -ShowProg -PhysDrv[32:1] -a0", 0));

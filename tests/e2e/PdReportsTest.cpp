@@ -3,6 +3,7 @@
 #include "PdReportsSupport.h"
 
 #include "emulator/ConfigBuilder.h"
+#include "support/RowName.h"
 
 #include <algorithm>
 #include <cstring>
@@ -174,115 +175,140 @@ TEST(PdList, EveryControllerWithAll) {
 
 // A drive record may claim more paths than it has room for: the report shows the four whose
 // SAS addresses and passive flags the record holds, never the fields that follow them.
-TEST(PdInfo, PathsBoundedByTheRecord) {
-    struct Row {
-        uint32_t paths;
-        size_t shown;
-    } rows[] = {{0, 0}, {1, 1}, {2, 2}, {4, 4}, {5, 4}, {9, 4}, {255, 4}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.paths);
-        EmuHost h("pdinfo-paths");
-        emuOk(h, "create");
-        emuOk(h, "set controllers.0.drives.1.paths " + std::to_string(row.paths));
-        emu::Host state = stateOf(h);
-        const emu::Drive& d = state.controllers[0].drives[1];
-        Result r = h.cli(words("-PDInfo -PhysDrv[32:1] -a0"));
-        EXPECT_EQ(0, r.exitCode) << r.out;
-        std::string expected;
-        for (size_t i = 0; i < row.shown; ++i)
-            expected += "SAS Address(" + std::to_string(i) + "): " + format("0x%llx", d.sasAddress + i) + "\n";
-        expected += "Connected Port Number: ";
-        EXPECT_TRUE(has(r.out, "Successful diagnostics completion on :  N/A\n" + expected)) << r.out;
-        // The second path's port links at the speed of the other path's own field.
-        std::string ports;
-        for (size_t i = 0; i < row.shown; ++i)
-            ports += "Port-" + std::to_string(i) + " :\nPort status: Active\nPort's Linkspeed: 6.0Gb/s \n";
-        EXPECT_TRUE(has(r.out, "PI: No PI\n" + ports + "Drive has flagged")) << r.out;
-        std::vector<std::string> reports = driveReports(r.out);
-        ASSERT_EQ(1u, reports.size()) << r.out;
-        expectDriveReport(reports[0], state.controllers[0], d);
-    }
+struct PathsRow {
+    uint32_t paths;
+    size_t shown;
+};
+
+std::ostream& operator<<(std::ostream& o, const PathsRow& r) { return o << r.paths << " paths"; }
+
+class PdInfoPaths : public testing::TestWithParam<PathsRow> {};
+
+TEST_P(PdInfoPaths, BoundedByTheRecord) {
+    const PathsRow& row = GetParam();
+    EmuHost h("pdinfo-paths");
+    emuOk(h, "create");
+    emuOk(h, "set controllers.0.drives.1.paths " + std::to_string(row.paths));
+    emu::Host state = stateOf(h);
+    const emu::Drive& d = state.controllers[0].drives[1];
+    Result r = h.cli(words("-PDInfo -PhysDrv[32:1] -a0"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    std::string expected;
+    for (size_t i = 0; i < row.shown; ++i)
+        expected += "SAS Address(" + std::to_string(i) + "): " + format("0x%llx", d.sasAddress + i) + "\n";
+    expected += "Connected Port Number: ";
+    EXPECT_TRUE(has(r.out, "Successful diagnostics completion on :  N/A\n" + expected)) << r.out;
+    // The second path's port links at the speed of the other path's own field.
+    std::string ports;
+    for (size_t i = 0; i < row.shown; ++i)
+        ports += "Port-" + std::to_string(i) + " :\nPort status: Active\nPort's Linkspeed: 6.0Gb/s \n";
+    EXPECT_TRUE(has(r.out, "PI: No PI\n" + ports + "Drive has flagged")) << r.out;
+    std::vector<std::string> reports = driveReports(r.out);
+    ASSERT_EQ(1u, reports.size()) << r.out;
+    expectDriveReport(reports[0], state.controllers[0], d);
 }
+
+INSTANTIATE_TEST_SUITE_P(PdInfo, PdInfoPaths,
+                         testing::Values(PathsRow{0, 0}, PathsRow{1, 1}, PathsRow{2, 2}, PathsRow{4, 4},
+                                         PathsRow{5, 4}, PathsRow{9, 4}, PathsRow{255, 4}),
+                         [](const testing::TestParamInfo<PathsRow>& info) {
+                             return "Claims" + std::to_string(info.param.paths);
+                         });
 
 // The maker's drives show their FRU number after the inquiry data: a SAS drive from its INQUIRY
 // data, a SATA drive from its model text.
-TEST(PdInfo, MakersDrivesShowTheirFru) {
-    const std::string sataModel = "QUILLON QH1000A     FRU0042K        Vyl ";
-    struct Row {
-        const char* name;
-        int drive;
-        std::vector<std::vector<std::string>> setup;
-        bool fru;
-    } rows[] = {
-        {"sas", 0, {{"set", "controllers.0.drives.0.vendor", "VYL-QTRN"},
-                    {"set", "controllers.0.drives.0.fru", "FRU-00A4431"}}, true},
-        {"sas-other-vendor", 0, {{"set", "controllers.0.drives.0.vendor", "VYL-QTRX"},
-                                 {"set", "controllers.0.drives.0.fru", "FRU-00A4431"}}, false},
-        {"sata", 2, {{"set", "controllers.0.drives.2.model", sataModel}}, true},
-        {"sata-other-model", 2, {{"set", "controllers.0.drives.2.model", "QUILLON QH1000A     FRU0042K        Vyx "}},
-         false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EmuHost h(std::string("pdinfo-fru-") + row.name);
-        emuOk(h, "create");
-        for (const std::vector<std::string>& step : row.setup)
-            emuOk(h, step);
-        emu::Host state = stateOf(h);
-        const emu::Drive& d = state.controllers[0].drives[row.drive];
-        Result r = h.cli({"-PDInfo", "-PhysDrv[32:" + std::to_string(d.slot) + "]", "-a0"});
-        EXPECT_EQ(0, r.exitCode) << r.out;
-        std::vector<std::string> reports = driveReports(r.out);
-        ASSERT_EQ(1u, reports.size()) << r.out;
-        expectDriveReport(reports[0], state.controllers[0], d);
-        std::string fru = d.interface == "SATA" ? padded(d.model.substr(20, 8), 12) : padded(d.fru, 12);
-        EXPECT_EQ(row.fru, has(reports[0], "\nVyl FRU/CRU: " + fru + "\n")) << reports[0];
-        EXPECT_EQ(row.fru, has(reports[0], "Vyl FRU/CRU")) << reports[0];
-    }
+struct FruRow {
+    const char* name;
+    int drive;
+    std::vector<std::vector<std::string>> setup;
+    bool fru;
+};
+
+std::ostream& operator<<(std::ostream& o, const FruRow& r) { return o << r.name; }
+
+class PdInfoFru : public testing::TestWithParam<FruRow> {};
+
+TEST_P(PdInfoFru, MakersDrivesShowTheirFru) {
+    const FruRow& row = GetParam();
+    EmuHost h(std::string("pdinfo-fru-") + row.name);
+    emuOk(h, "create");
+    for (const std::vector<std::string>& step : row.setup)
+        emuOk(h, step);
+    emu::Host state = stateOf(h);
+    const emu::Drive& d = state.controllers[0].drives[row.drive];
+    Result r = h.cli({"-PDInfo", "-PhysDrv[32:" + std::to_string(d.slot) + "]", "-a0"});
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    std::vector<std::string> reports = driveReports(r.out);
+    ASSERT_EQ(1u, reports.size()) << r.out;
+    expectDriveReport(reports[0], state.controllers[0], d);
+    std::string fru = d.interface == "SATA" ? padded(d.model.substr(20, 8), 12) : padded(d.fru, 12);
+    EXPECT_EQ(row.fru, has(reports[0], "\nVyl FRU/CRU: " + fru + "\n")) << reports[0];
+    EXPECT_EQ(row.fru, has(reports[0], "Vyl FRU/CRU")) << reports[0];
 }
+
+const std::string kMakersSataModel = "QUILLON QH1000A     FRU0042K        Vyl ";
+
+INSTANTIATE_TEST_SUITE_P(
+    PdInfo, PdInfoFru,
+    testing::Values(FruRow{"sas", 0, {{"set", "controllers.0.drives.0.vendor", "VYL-QTRN"},
+                                      {"set", "controllers.0.drives.0.fru", "FRU-00A4431"}}, true},
+                    FruRow{"sas-other-vendor", 0, {{"set", "controllers.0.drives.0.vendor", "VYL-QTRX"},
+                                                   {"set", "controllers.0.drives.0.fru", "FRU-00A4431"}}, false},
+                    FruRow{"sata", 2, {{"set", "controllers.0.drives.2.model", kMakersSataModel}}, true},
+                    FruRow{"sata-other-model", 2,
+                           {{"set", "controllers.0.drives.2.model", "QUILLON QH1000A     FRU0042K        Vyx "}},
+                           false}),
+    clitest::rowNameOf<FruRow>);
 
 // The drives named, in command-line order; a drive that is not there is reported and makes the
 // command fail, after the others were reported.
-TEST(PdInfo, NamedDrivesInCommandLineOrder) {
-    struct Case {
-        const char* name;
-        const char* create;
-        const char* drives;
-        std::vector<int> reported;      // state index of each report, in order
-        std::vector<std::string> lines; // further lines the run prints
-        int exitCode;
-    } cases[] = {
-        {"one", "create", "[32:1]", {1}, {}, 0},
-        {"placeholder", "create", "[?:3]", {3}, {}, 0},
-        {"several", "create", "[32:4,32:2]", {4, 2}, {}, 0},
-        {"duplicate", "create", "[32:4,32:4]", {4, 4}, {}, 0},
-        {"missing-between", "create", "[32:1,32:40,32:5]", {1, 5},
-         {"Adapter 0: Device at Enclosure - 32, Slot - 40 is not found.\n"}, 1},
-        {"no-such-enclosure", "create", "[33:1]", {},
-         {"Adapter 0: Device at Enclosure - 33, Slot - 1 is not found.\n"}, 1},
-        {"no-enclosure-typed", "create", "[:5]", {},
-         {"Adapter 0: Device at Enclosure - N/A, Slot - 5 is not found.\n"}, 1},
-        {"placeholder-without-enclosures", "create --enclosures 0 --drives 4", "[?:3]", {3}, {}, 0},
-        {"direct-without-enclosures", "create --enclosures 0 --drives 4", "[:2]", {2}, {}, 0},
-        {"placeholder-two-enclosures", "create --enclosures 2", "[32:1,?:1]", {1},
-         {"Enclosure ID could not be resolved. \nMultiple enclosures detected.\n"}, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EmuHost h(std::string("pdinfo-") + c.name);
-        emuOk(h, c.create);
-        emu::Host state = stateOf(h);
-        Result r = h.cli({"-PDInfo", std::string("-PhysDrv") + c.drives, "-a0"});
-        EXPECT_EQ(c.exitCode, r.exitCode) << r.out;
-        std::vector<std::string> reports = driveReports(r.out);
-        ASSERT_EQ(c.reported.size(), reports.size()) << r.out;
-        for (size_t i = 0; i < reports.size(); ++i)
-            expectDriveReport(reports[i], state.controllers[0], state.controllers[0].drives[c.reported[i]]);
-        for (const std::string& line : c.lines)
-            EXPECT_TRUE(has(r.out, line)) << r.out;
-        EXPECT_TRUE(has(r.out, exitLine(c.exitCode))) << r.out;
-    }
+struct NamedDrives {
+    const char* name;
+    const char* create;
+    const char* drives;
+    std::vector<int> reported;      // state index of each report, in order
+    std::vector<std::string> lines; // further lines the run prints
+    int exitCode;
+};
+
+std::ostream& operator<<(std::ostream& o, const NamedDrives& r) { return o << r.name; }
+
+class PdInfoNamed : public testing::TestWithParam<NamedDrives> {};
+
+const NamedDrives kNamedDrives[] = {
+    {"one", "create", "[32:1]", {1}, {}, 0},
+    {"placeholder", "create", "[?:3]", {3}, {}, 0},
+    {"several", "create", "[32:4,32:2]", {4, 2}, {}, 0},
+    {"duplicate", "create", "[32:4,32:4]", {4, 4}, {}, 0},
+    {"missing-between", "create", "[32:1,32:40,32:5]", {1, 5},
+     {"Adapter 0: Device at Enclosure - 32, Slot - 40 is not found.\n"}, 1},
+    {"no-such-enclosure", "create", "[33:1]", {},
+     {"Adapter 0: Device at Enclosure - 33, Slot - 1 is not found.\n"}, 1},
+    {"no-enclosure-typed", "create", "[:5]", {},
+     {"Adapter 0: Device at Enclosure - N/A, Slot - 5 is not found.\n"}, 1},
+    {"placeholder-without-enclosures", "create --enclosures 0 --drives 4", "[?:3]", {3}, {}, 0},
+    {"direct-without-enclosures", "create --enclosures 0 --drives 4", "[:2]", {2}, {}, 0},
+    {"placeholder-two-enclosures", "create --enclosures 2", "[32:1,?:1]", {1},
+     {"Enclosure ID could not be resolved. \nMultiple enclosures detected.\n"}, 1},
+};
+
+TEST_P(PdInfoNamed, DrivesInCommandLineOrder) {
+    const NamedDrives& c = GetParam();
+    EmuHost h(std::string("pdinfo-") + c.name);
+    emuOk(h, c.create);
+    emu::Host state = stateOf(h);
+    Result r = h.cli({"-PDInfo", std::string("-PhysDrv") + c.drives, "-a0"});
+    EXPECT_EQ(c.exitCode, r.exitCode) << r.out;
+    std::vector<std::string> reports = driveReports(r.out);
+    ASSERT_EQ(c.reported.size(), reports.size()) << r.out;
+    for (size_t i = 0; i < reports.size(); ++i)
+        expectDriveReport(reports[i], state.controllers[0], state.controllers[0].drives[c.reported[i]]);
+    for (const std::string& line : c.lines)
+        EXPECT_TRUE(has(r.out, line)) << r.out;
+    EXPECT_TRUE(has(r.out, exitLine(c.exitCode))) << r.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(PdInfo, PdInfoNamed, testing::ValuesIn(kNamedDrives), clitest::rowNameOf<NamedDrives>);
 
 // The missing drive's line stands between the reports of its neighbours.
 TEST(PdInfo, NotFoundLineInItsPlace) {
@@ -337,47 +363,54 @@ TEST(PdInfo, UnreadableDriveListIsRefused) {
 
 // The count is printed and is the exit code; with several controllers every one is counted and
 // the last one's count is the exit code.
-TEST(ObjNumber, CountsAreTheExitCode) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> setup;
-        const char* command;
-        std::vector<std::string> lines;
-        int exitCode;
-    } cases[] = {
-        {"pd-default", {"create"}, "-PDGetNum -a0", {" Number of Physical Drives on Adapter 0: 10\n"}, 10},
-        {"pd-none", {"create --drives 0"}, "-PDGetNum -a0", {" Number of Physical Drives on Adapter 0: 0\n"}, 0},
-        {"pd-two", {"create --controllers 2 --drives 12,8"}, "-PDGetNum -aALL",
-         {" Number of Physical Drives on Adapter 0: 12\n Number of Physical Drives on Adapter 1: 8\n"}, 8},
-        {"pd-first-empty", {"create --controllers 2 --drives 0,5"}, "-PDGetNum -aALL",
-         {" Number of Physical Drives on Adapter 0: 0\n Number of Physical Drives on Adapter 1: 5\n"}, 5},
-        {"ld-none", {"create"}, "-LDGetNum -aALL", {" Number of Virtual Drives Configured on Adapter 0: 0\n"}, 0},
-        {"ld-two", {"create --controllers 2 --lds 0:1,1:2,5:3"}, "-LDGetNum -aALL",
-         {" Number of Virtual Drives Configured on Adapter 0: 3\n"
-          " Number of Virtual Drives Configured on Adapter 1: 3\n"}, 3},
-        {"ld-last-empty", {"create --controllers 2 --lds 0:1,1:2,5:3", "set controllers.1.config.logicalDrives []"},
-         "-LDGetNum -aALL",
-         {" Number of Virtual Drives Configured on Adapter 0: 3\n"
-          " Number of Virtual Drives Configured on Adapter 1: 0\n"}, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EmuHost h(std::string("objnumber-") + c.name);
-        for (const std::string& step : c.setup)
-            emuOk(h, step);
-        emu::Host state = stateOf(h);
-        Result r = h.cli(words(c.command));
-        EXPECT_EQ(c.exitCode, r.exitCode) << r.out;
-        for (const std::string& line : c.lines)
-            EXPECT_TRUE(has(r.out, line)) << r.out;
-        EXPECT_TRUE(has(r.out, exitLine(c.exitCode))) << r.out;
-        // The counts come from the state: drives without the enclosures, logical drives configured.
-        const emu::Controller& last = state.controllers.back();
-        int counted = has(c.command, "PD") ? static_cast<int>(last.drives.size())
-                                           : static_cast<int>(last.config.logicalDrives.size());
-        EXPECT_EQ(counted, c.exitCode);
-    }
+struct Count {
+    const char* name;
+    std::vector<std::string> setup;
+    const char* command;
+    std::vector<std::string> lines;
+    int exitCode;
+};
+
+std::ostream& operator<<(std::ostream& o, const Count& r) { return o << r.name; }
+
+class ObjNumberCount : public testing::TestWithParam<Count> {};
+
+const Count kCounts[] = {
+    {"pd-default", {"create"}, "-PDGetNum -a0", {" Number of Physical Drives on Adapter 0: 10\n"}, 10},
+    {"pd-none", {"create --drives 0"}, "-PDGetNum -a0", {" Number of Physical Drives on Adapter 0: 0\n"}, 0},
+    {"pd-two", {"create --controllers 2 --drives 12,8"}, "-PDGetNum -aALL",
+     {" Number of Physical Drives on Adapter 0: 12\n Number of Physical Drives on Adapter 1: 8\n"}, 8},
+    {"pd-first-empty", {"create --controllers 2 --drives 0,5"}, "-PDGetNum -aALL",
+     {" Number of Physical Drives on Adapter 0: 0\n Number of Physical Drives on Adapter 1: 5\n"}, 5},
+    {"ld-none", {"create"}, "-LDGetNum -aALL", {" Number of Virtual Drives Configured on Adapter 0: 0\n"}, 0},
+    {"ld-two", {"create --controllers 2 --lds 0:1,1:2,5:3"}, "-LDGetNum -aALL",
+     {" Number of Virtual Drives Configured on Adapter 0: 3\n"
+      " Number of Virtual Drives Configured on Adapter 1: 3\n"}, 3},
+    {"ld-last-empty", {"create --controllers 2 --lds 0:1,1:2,5:3", "set controllers.1.config.logicalDrives []"},
+     "-LDGetNum -aALL",
+     {" Number of Virtual Drives Configured on Adapter 0: 3\n"
+      " Number of Virtual Drives Configured on Adapter 1: 0\n"}, 0},
+};
+
+TEST_P(ObjNumberCount, IsTheExitCode) {
+    const Count& c = GetParam();
+    EmuHost h(std::string("objnumber-") + c.name);
+    for (const std::string& step : c.setup)
+        emuOk(h, step);
+    emu::Host state = stateOf(h);
+    Result r = h.cli(words(c.command));
+    EXPECT_EQ(c.exitCode, r.exitCode) << r.out;
+    for (const std::string& line : c.lines)
+        EXPECT_TRUE(has(r.out, line)) << r.out;
+    EXPECT_TRUE(has(r.out, exitLine(c.exitCode))) << r.out;
+    // The counts come from the state: drives without the enclosures, logical drives configured.
+    const emu::Controller& last = state.controllers.back();
+    int counted = has(c.command, "PD") ? static_cast<int>(last.drives.size())
+                                       : static_cast<int>(last.config.logicalDrives.size());
+    EXPECT_EQ(counted, c.exitCode);
 }
+
+INSTANTIATE_TEST_SUITE_P(ObjNumber, ObjNumberCount, testing::ValuesIn(kCounts), clitest::rowNameOf<Count>);
 
 } // namespace
 
@@ -387,80 +420,88 @@ using namespace pdreports;
 
 // The SCSI commands the reports send through the pass-through, as the devices receive them:
 // target (the device id's low byte), command block and data length, in the order sent.
-TEST(PassThrough, CommandsAsTheDevicesReceiveThem) {
-    struct Sent {
-        const char* device; // "enclosure" or the state index of a drive
-        const char* cdb;    // the command block in hexadecimal
-        unsigned length;
-    };
-    struct Row {
-        const char* name;
-        std::vector<std::string> setup;
-        const char* command;
-        std::vector<Sent> sent;
-        enum { Unchecked, FromLogPage, NotAvailable } temperature;
-    } rows[] = {
-        {"enclosure-status", {}, "-EncStatus -a0",
-         {{"enclosure", "1c010103f000", 1008}, {"enclosure", "1c0102040000", 1024}}, Row::Unchecked},
-        {"enclosure-information", {}, "-EncInfo -a0",
-         {{"enclosure", "12000000ff00", 256}, {"enclosure", "1c010103f000", 1008},
-          {"enclosure", "1c0102080000", 2048}}, Row::Unchecked},
-        {"enclosure-fru-pages",
-         {"set controllers.0.enclosures.0.vendor Vyl", "set controllers.0.enclosures.0.product VRN4848"},
-         "-EncInfo -a0",
-         {{"enclosure", "12000000ff00", 256}, {"enclosure", "12010100ff00", 256}, {"enclosure", "1201c300ff00", 256},
-          {"enclosure", "1c010103f000", 1008}, {"enclosure", "1c0102080000", 2048}}, Row::Unchecked},
-        {"sas-drive-inquiry", {}, "-PDInfo -PhysDrv[32:1] -a0", {{"1", "12000000ff00", 256}}, Row::Unchecked},
-        {"sata-drive-identify", {}, "-PDInfo -PhysDrv[32:2] -a0", {{"2", "a1080b000000000000ec0000", 512}}, Row::Unchecked},
-        {"temperature-log-page", {"controller without drive temperatures"}, "-PDInfo -PhysDrv[32:1] -a0",
-         {{"1", "12000000ff00", 256}, {"1", "4d004d000000000020000000", 32}}, Row::FromLogPage},
-        {"spun-down-drive-no-log-page",
-         {"controller without drive temperatures", "set controllers.0.drives.1.powerState 3"},
-         "-PDInfo -PhysDrv[32:1] -a0", {{"1", "12000000ff00", 256}}, Row::NotAvailable},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EmuHost h(std::string("passthrough-") + row.name);
-        emuOk(h, "create");
-        for (const std::string& step : row.setup) {
-            if (step == "controller without drive temperatures") {
-                emu::Host before = stateOf(h);
-                uint32_t ops = before.controllers[0].capabilities.pdOps & ~(1u << 11);
-                emuOk(h, {"set", "controllers.0.capabilities.pdOps", std::to_string(ops)});
-            } else {
-                emuOk(h, step);
-            }
-        }
-        emu::Host state = stateOf(h);
-        const emu::Controller& c = state.controllers[0];
-        std::string expected;
-        for (const Sent& s : row.sent) {
-            uint32_t id = std::string(s.device) == "enclosure" ? c.enclosures[0].deviceId
-                                                               : c.drives[std::stoul(s.device)].deviceId;
-            std::string cdb = std::string(s.cdb) + std::string(32 - strlen(s.cdb), '0');
-            expected += "host 0 scsi 4 target " + std::to_string(id & 0xFF) + " cdb " + cdb + " length " +
-                        std::to_string(s.length) + " status 0x00\n";
-        }
-        h.emu(words("journal clear"));
-        Result r = h.cli(words(row.command));
-        EXPECT_EQ(0, r.exitCode) << r.out;
-        std::string journal = h.emu(words("journal show")).out;
-        std::string scsi;
-        for (size_t at = 0; at < journal.size();) {
-            size_t end = journal.find('\n', at);
-            std::string line = journal.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
-            if (has(line, " scsi "))
-                scsi += line;
-            at = end == std::string::npos ? journal.size() : end + 1;
-        }
-        EXPECT_EQ(expected, scsi);
-        if (row.temperature == Row::FromLogPage) {
-            EXPECT_TRUE(has(r.out, format("Drive Temperature :%lluC", c.drives[1].temperature))) << r.out;
-        }
-        if (row.temperature == Row::NotAvailable) {
-            EXPECT_TRUE(has(r.out, "Drive Temperature : N/A\n")) << r.out;
+struct Sent {
+    const char* device; // "enclosure" or the state index of a drive
+    const char* cdb;    // the command block in hexadecimal
+    unsigned length;
+};
+struct Row {
+    const char* name;
+    std::vector<std::string> setup;
+    const char* command;
+    std::vector<Sent> sent;
+    enum { Unchecked, FromLogPage, NotAvailable } temperature;
+};
+
+std::ostream& operator<<(std::ostream& o, const Row& r) { return o << r.name; }
+
+class PassThroughCommands : public testing::TestWithParam<Row> {};
+
+const Row kPassThroughRows[] = {
+    {"enclosure-status", {}, "-EncStatus -a0",
+     {{"enclosure", "1c010103f000", 1008}, {"enclosure", "1c0102040000", 1024}}, Row::Unchecked},
+    {"enclosure-information", {}, "-EncInfo -a0",
+     {{"enclosure", "12000000ff00", 256}, {"enclosure", "1c010103f000", 1008},
+      {"enclosure", "1c0102080000", 2048}}, Row::Unchecked},
+    {"enclosure-fru-pages",
+     {"set controllers.0.enclosures.0.vendor Vyl", "set controllers.0.enclosures.0.product VRN4848"},
+     "-EncInfo -a0",
+     {{"enclosure", "12000000ff00", 256}, {"enclosure", "12010100ff00", 256}, {"enclosure", "1201c300ff00", 256},
+      {"enclosure", "1c010103f000", 1008}, {"enclosure", "1c0102080000", 2048}}, Row::Unchecked},
+    {"sas-drive-inquiry", {}, "-PDInfo -PhysDrv[32:1] -a0", {{"1", "12000000ff00", 256}}, Row::Unchecked},
+    {"sata-drive-identify", {}, "-PDInfo -PhysDrv[32:2] -a0", {{"2", "a1080b000000000000ec0000", 512}}, Row::Unchecked},
+    {"temperature-log-page", {"controller without drive temperatures"}, "-PDInfo -PhysDrv[32:1] -a0",
+     {{"1", "12000000ff00", 256}, {"1", "4d004d000000000020000000", 32}}, Row::FromLogPage},
+    {"spun-down-drive-no-log-page",
+     {"controller without drive temperatures", "set controllers.0.drives.1.powerState 3"},
+     "-PDInfo -PhysDrv[32:1] -a0", {{"1", "12000000ff00", 256}}, Row::NotAvailable},
+};
+
+TEST_P(PassThroughCommands, AsTheDevicesReceiveThem) {
+    const Row& row = GetParam();
+    EmuHost h(std::string("passthrough-") + row.name);
+    emuOk(h, "create");
+    for (const std::string& step : row.setup) {
+        if (step == "controller without drive temperatures") {
+            emu::Host before = stateOf(h);
+            uint32_t ops = before.controllers[0].capabilities.pdOps & ~(1u << 11);
+            emuOk(h, {"set", "controllers.0.capabilities.pdOps", std::to_string(ops)});
+        } else {
+            emuOk(h, step);
         }
     }
+    emu::Host state = stateOf(h);
+    const emu::Controller& c = state.controllers[0];
+    std::string expected;
+    for (const Sent& s : row.sent) {
+        uint32_t id = std::string(s.device) == "enclosure" ? c.enclosures[0].deviceId
+                                                           : c.drives[std::stoul(s.device)].deviceId;
+        std::string cdb = std::string(s.cdb) + std::string(32 - strlen(s.cdb), '0');
+        expected += "host 0 scsi 4 target " + std::to_string(id & 0xFF) + " cdb " + cdb + " length " +
+                    std::to_string(s.length) + " status 0x00\n";
+    }
+    h.emu(words("journal clear"));
+    Result r = h.cli(words(row.command));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    std::string journal = h.emu(words("journal show")).out;
+    std::string scsi;
+    for (size_t at = 0; at < journal.size();) {
+        size_t end = journal.find('\n', at);
+        std::string line = journal.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+        if (has(line, " scsi "))
+            scsi += line;
+        at = end == std::string::npos ? journal.size() : end + 1;
+    }
+    EXPECT_EQ(expected, scsi);
+    if (row.temperature == Row::FromLogPage) {
+        EXPECT_TRUE(has(r.out, format("Drive Temperature :%lluC", c.drives[1].temperature))) << r.out;
+    }
+    if (row.temperature == Row::NotAvailable) {
+        EXPECT_TRUE(has(r.out, "Drive Temperature : N/A\n")) << r.out;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(PassThrough, PassThroughCommands, testing::ValuesIn(kPassThroughRows),
+                         clitest::rowNameOf<Row>);
 
 } // namespace

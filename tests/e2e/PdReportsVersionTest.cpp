@@ -1,6 +1,7 @@
 // -Version end to end: the controller firmware, the tool, the driver and the drives, per
 // controller, with the values taken from the emulated state.
 #include "PdReportsSupport.h"
+#include "support/RowName.h"
 
 #include <string>
 #include <vector>
@@ -34,49 +35,57 @@ std::string pdBlock(const emu::Controller& c) {
     return t;
 }
 
-TEST(Version, EachComponentPerController) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> setup;
-        const char* command;
-    } cases[] = {
-        {"ctrl", {"create"}, "-Version -Ctrl -aALL"},
-        {"ctrl-two", {"create --controllers 2", "set controllers.1.identity.productName NR-N416-16e",
-                      "set controllers.1.identity.packageVersion 23.34.0-0019"},
-         "-Version -Ctrl -aALL"},
-        {"ctrl-app-image-not-first",
-         {"create", "set controllers.0.identity.images [{\"name\":\"BIOS\",\"version\":\"6.1\"},"
-                    "{\"name\":\"APP2\",\"version\":\"4.680.00-8249\"},{\"name\":\"APP\",\"version\":\"1.0\"}]"},
-         "-Version -Ctrl -a0"},
-        {"ctrl-no-app-image", {"create", "set controllers.0.identity.images [{\"name\":\"BIOS\",\"version\":\"6.1\"}]"},
-         "-Version -Ctrl -a0"},
-        {"driver", {"create --controllers 2", "set driver.version 07.700.52.00-rc1"}, "-Version -Driver -aALL"},
-        {"pd", {"create"}, "-Version -Pd -a0"},
-        {"pd-two", {"create --controllers 2 --drives 4,3"}, "-Version -Pd -aALL"},
-        {"pd-direct-drive", {"create", "set controllers.0.drives.9.enclosureId 65535"}, "-Version -Pd -a0"},
-        {"pd-none", {"create --drives 0"}, "-Version -Pd -a0"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EmuHost h(std::string("version-") + c.name);
-        for (const std::string& step : c.setup)
-            emuOk(h, step);
-        emu::Host state = stateOf(h);
-        std::string expected = kBlankedLine;
-        bool all = has(c.command, "-aALL");
-        for (size_t i = 0; i < (all ? state.controllers.size() : 1); ++i) {
-            if (has(c.command, "-Ctrl"))
-                expected += ctrlBlock(state.controllers[i]);
-            if (has(c.command, "-Driver"))
-                expected += driverBlock(state);
-            if (has(c.command, "-Pd"))
-                expected += pdBlock(state.controllers[i]);
-        }
-        Result r = h.cli(words(c.command));
-        EXPECT_EQ(0, r.exitCode) << r.out;
-        EXPECT_EQ(expected + exitLine(0), r.out);
+struct Component {
+    const char* name;
+    std::vector<std::string> setup;
+    const char* command;
+};
+
+std::ostream& operator<<(std::ostream& o, const Component& r) { return o << r.name; }
+
+class VersionComponent : public testing::TestWithParam<Component> {};
+
+const Component kComponents[] = {
+    {"ctrl", {"create"}, "-Version -Ctrl -aALL"},
+    {"ctrl-two", {"create --controllers 2", "set controllers.1.identity.productName NR-N416-16e",
+                  "set controllers.1.identity.packageVersion 23.34.0-0019"},
+     "-Version -Ctrl -aALL"},
+    {"ctrl-app-image-not-first",
+     {"create", "set controllers.0.identity.images [{\"name\":\"BIOS\",\"version\":\"6.1\"},"
+                "{\"name\":\"APP2\",\"version\":\"4.680.00-8249\"},{\"name\":\"APP\",\"version\":\"1.0\"}]"},
+     "-Version -Ctrl -a0"},
+    {"ctrl-no-app-image", {"create", "set controllers.0.identity.images [{\"name\":\"BIOS\",\"version\":\"6.1\"}]"},
+     "-Version -Ctrl -a0"},
+    {"driver", {"create --controllers 2", "set driver.version 07.700.52.00-rc1"}, "-Version -Driver -aALL"},
+    {"pd", {"create"}, "-Version -Pd -a0"},
+    {"pd-two", {"create --controllers 2 --drives 4,3"}, "-Version -Pd -aALL"},
+    {"pd-direct-drive", {"create", "set controllers.0.drives.9.enclosureId 65535"}, "-Version -Pd -a0"},
+    {"pd-none", {"create --drives 0"}, "-Version -Pd -a0"},
+};
+
+TEST_P(VersionComponent, EachComponentPerController) {
+    const Component& c = GetParam();
+    EmuHost h(std::string("version-") + c.name);
+    for (const std::string& step : c.setup)
+        emuOk(h, step);
+    emu::Host state = stateOf(h);
+    std::string expected = kBlankedLine;
+    bool all = has(c.command, "-aALL");
+    for (size_t i = 0; i < (all ? state.controllers.size() : 1); ++i) {
+        if (has(c.command, "-Ctrl"))
+            expected += ctrlBlock(state.controllers[i]);
+        if (has(c.command, "-Driver"))
+            expected += driverBlock(state);
+        if (has(c.command, "-Pd"))
+            expected += pdBlock(state.controllers[i]);
     }
+    Result r = h.cli(words(c.command));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    EXPECT_EQ(expected + exitLine(0), r.out);
 }
+
+INSTANTIATE_TEST_SUITE_P(Version, VersionComponent, testing::ValuesIn(kComponents),
+                         clitest::rowNameOf<Component>);
 
 // The tool's banner, once per controller.
 TEST(Version, ToolBannerPerController) {

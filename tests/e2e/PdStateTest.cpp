@@ -92,14 +92,9 @@ std::string firmwareStateLine(const EmuHost& h, const std::string& drive) {
     return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
 }
 
-// One member goes offline and back online, then offline again, is marked missing, shows in the
-// missing list with its array's size and is replaced by a free drive, which rebuilds.
-TEST(PdStateTest, AMemberIsReplacedThroughTheMissingList) {
+// One member goes offline and back online.
+TEST(PdStateTest, AMemberGoesOfflineAndBackOnline) {
     std::unique_ptr<EmuHost> h = twoLds().copy("pdstate-cycle");
-    const emu::Controller before = controllerOf(*h);
-    const emu::ConfigArray raid1 = before.config.arrays[0];
-    const emu::Drive member = driveAt(before, 32, 0);
-
     EXPECT_EQ(kBlankedLine + "Adapter: 0: EnclId-32 SlotId-0 state changed to OffLine.\n" + exitLine(0),
               run(*h, "-PDOffline -PhysDrv[32:0] -a0", 0));
     EXPECT_EQ("offline", driveAt(controllerOf(*h), 32, 0).state);
@@ -108,6 +103,15 @@ TEST(PdStateTest, AMemberIsReplacedThroughTheMissingList) {
     EXPECT_EQ(kBlankedLine + "EnclId-32 SlotId-0 state changed to OnLine.\n" + exitLine(0),
               run(*h, "-PDOnline -PhysDrv[32:0] -a0", 0));
     EXPECT_EQ("Firmware state: Online, Spun Up", firmwareStateLine(*h, "32:0"));
+}
+
+// An offline member is marked missing, shows in the missing list with its array's size and is
+// replaced by a free drive, which rebuilds.
+TEST(PdStateTest, AMemberIsReplacedThroughTheMissingList) {
+    std::unique_ptr<EmuHost> h = twoLds().copy("pdstate-missing");
+    const emu::Controller before = controllerOf(*h);
+    const emu::ConfigArray raid1 = before.config.arrays[0];
+    const emu::Drive member = driveAt(before, 32, 0);
     run(*h, "-PDOffline -PhysDrv[32:0] -a0", 0);
     EXPECT_EQ(kBlankedLine + "EnclId-32 SlotId-0 is marked Missing.\n" + exitLine(0),
               run(*h, "-PdMarkMissing -PhysDrv[32:0] -a0", 0));

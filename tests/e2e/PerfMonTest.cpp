@@ -3,6 +3,7 @@
 // that does not offer the monitor.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -76,26 +77,44 @@ std::string controlMailbox(const EmuHost& h) {
     return sent.empty() ? "" : clitest::mailboxOf(sent.back());
 }
 
-TEST(PerfMon, StartAndStopSendTheIntervalInTheMailbox) {
-    EmuHost h("perfmon-control");
+// The lines of a row run one after the other on one host: the stop follows a start.
+struct ControlLine {
+    const char* line;
+    const char* mailbox;
+};
+struct ControlRow {
+    const char* name;
+    std::vector<ControlLine> lines;
+};
+
+std::ostream& operator<<(std::ostream& o, const ControlRow& r) { return o << r.name; }
+
+class PerfMonControl : public testing::TestWithParam<ControlRow> {};
+
+TEST_P(PerfMonControl, SendsTheIntervalInTheMailbox) {
+    EmuHost h(std::string("perfmon-control-") + GetParam().name);
     clitest::makeHostState(h, "", [](emu::Host&) {});
-    struct Row {
-        const char* line;
-        const char* mailbox;
-    };
-    const Row rows[] = {
-        {"-Perfmon -start -a0", "050000000000000000000000"},
-        {"-Perfmon -start -interval 60 -a0", "3c0000000000000000000000"},
-        {"-Perfmon -start -interval 1440 -a0", "a00500000000000000000000"},
-        {"-Perfmon -stop -a0", "000000000000000000000000"},
-    };
-    for (const Row& r : rows) {
+    for (const ControlLine& r : GetParam().lines) {
         h.emu(words("journal clear"));
         const clitest::Result run = h.cli(words(r.line));
         EXPECT_EQ(kBlankedLine + exitLine(0), run.out) << r.line;
         EXPECT_EQ(r.mailbox, controlMailbox(h)) << r.line;
     }
-    // 65537 would start the monitor with an interval of 1.
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PerfMon, PerfMonControl,
+    testing::Values(ControlRow{"start", {{"-Perfmon -start -a0", "050000000000000000000000"}}},
+                    ControlRow{"start-60", {{"-Perfmon -start -interval 60 -a0", "3c0000000000000000000000"}}},
+                    ControlRow{"start-1440-and-stop",
+                               {{"-Perfmon -start -interval 1440 -a0", "a00500000000000000000000"},
+                                {"-Perfmon -stop -a0", "000000000000000000000000"}}}),
+    clitest::rowNameOf<ControlRow>);
+
+// 65537 would start the monitor with an interval of 1.
+TEST(PerfMon, AnIntervalBeyondSixteenBitsIsRefused) {
+    EmuHost h("perfmon-control-refused");
+    clitest::makeHostState(h, "", [](emu::Host&) {});
     const std::string before = clitest::readFile(h.stateFile());
     h.emu(words("journal clear"));
     const clitest::Result refused = h.cli(words("-Perfmon -start -interval 65537 -a0"));

@@ -4,6 +4,7 @@
 // refusal also shows that nothing was sent and the state did not change.
 #include "e2e/PdReportsSupport.h"
 #include "support/HostCopies.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -82,40 +83,46 @@ std::string clockLines(int year, int month, int day, int hours, int minutes, int
     return text;
 }
 
-TEST(ControllerClock, SetTimeReadsBackWithTheVirtualTimeSince) {
-    const ClockCase cases[] = {
-        {"-AdpSetTime 20140305 07 08 09 -a0", 2014, 3, 5, 7, 8, 9},
-        {"-AdpSetTime 23 30 00 20240229 -a0", 2024, 2, 29, 23, 30, 0},
-    };
-    for (const ClockCase& c : cases) {
-        SCOPED_TRACE(c.setLine);
-        EmuHost h("clock-set");
-        Result r = h.cli(words(c.setLine));
-        EXPECT_EQ(kBlankedLine + "New date/time is set on Adapter 0\n" + exitLine(0), r.out);
-        EXPECT_EQ(0, r.exitCode);
+std::ostream& operator<<(std::ostream& o, const ClockCase& c) { return o << c.setLine; }
 
-        r = h.cli(words("-AdpGetTime -a0"));
-        EXPECT_EQ(kBlankedLine + clockLines(c.year, c.month, c.day, c.hours, c.minutes, c.seconds) + exitLine(0), r.out);
+class ControllerClockSet : public testing::TestWithParam<ClockCase> {};
 
-        // One hour, one minute and one second later; the second case crosses into March.
-        emuOk(h, "clock advance 3661");
-        int hours = c.hours + 1, minutes = c.minutes + 1, seconds = c.seconds + 1, day = c.day, month = c.month;
-        if (minutes >= 60) {
-            minutes -= 60;
-            ++hours;
-        }
-        if (hours >= 24) {
-            hours -= 24;
-            day = 1;
-            ++month;
-        }
-        r = h.cli(words("-AdpGetTime -a0"));
-        EXPECT_EQ(kBlankedLine + clockLines(c.year, month, day, hours, minutes, seconds) + exitLine(0), r.out);
-        EXPECT_EQ(0, r.exitCode);
-        EXPECT_EQ(1, journalCount(h, "0x01080102"));
-        EXPECT_EQ(2, journalCount(h, "0x01080101"));
+TEST_P(ControllerClockSet, ReadsBackWithTheVirtualTimeSince) {
+    const ClockCase& c = GetParam();
+    EmuHost h("clock-set");
+    Result r = h.cli(words(c.setLine));
+    EXPECT_EQ(kBlankedLine + "New date/time is set on Adapter 0\n" + exitLine(0), r.out);
+    EXPECT_EQ(0, r.exitCode);
+
+    r = h.cli(words("-AdpGetTime -a0"));
+    EXPECT_EQ(kBlankedLine + clockLines(c.year, c.month, c.day, c.hours, c.minutes, c.seconds) + exitLine(0), r.out);
+
+    // One hour, one minute and one second later; the second case crosses into March.
+    emuOk(h, "clock advance 3661");
+    int hours = c.hours + 1, minutes = c.minutes + 1, seconds = c.seconds + 1, day = c.day, month = c.month;
+    if (minutes >= 60) {
+        minutes -= 60;
+        ++hours;
     }
+    if (hours >= 24) {
+        hours -= 24;
+        day = 1;
+        ++month;
+    }
+    r = h.cli(words("-AdpGetTime -a0"));
+    EXPECT_EQ(kBlankedLine + clockLines(c.year, month, day, hours, minutes, seconds) + exitLine(0), r.out);
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ(1, journalCount(h, "0x01080102"));
+    EXPECT_EQ(2, journalCount(h, "0x01080101"));
 }
+
+// The second row crosses into March.
+INSTANTIATE_TEST_SUITE_P(ControllerClock, ControllerClockSet,
+                         testing::Values(ClockCase{"-AdpSetTime 20140305 07 08 09 -a0", 2014, 3, 5, 7, 8, 9},
+                                         ClockCase{"-AdpSetTime 23 30 00 20240229 -a0", 2024, 2, 29, 23, 30, 0}),
+                         [](const testing::TestParamInfo<ClockCase>& info) {
+                             return clitest::testNameOf(info.param.setLine + 1);
+                         });
 
 class RefusedClockLine : public ::testing::TestWithParam<const char*> {};
 
@@ -183,26 +190,37 @@ TEST(FirmwareTermLog, AShortLogIsOneReadAndClearEmptiesIt) {
     EXPECT_EQ(kBlankedLine + kLogHeading + exitLine(0), r.out);
 }
 
-TEST(FirmwareTermLog, BatteryHistorySettingIsSetAndShown) {
-    struct Case {
-        const char* option;
-        uint32_t stored;
-        const char* text;
-    } cases[] = {
-        {"-BBUoff", 0, "OFF"},
-        {"-BBUon", 1, "ON"},
-        {"-BBUoffTemp", 2, "temporarily off for this boot"},
-    };
+struct BbuSetting {
+    const char* option;
+    uint32_t stored;
+    const char* text;
+};
+
+std::ostream& operator<<(std::ostream& o, const BbuSetting& c) { return o << c.option; }
+
+class BatteryHistorySetting : public testing::TestWithParam<BbuSetting> {};
+
+TEST_P(BatteryHistorySetting, IsSetAndShown) {
+    const BbuSetting& c = GetParam();
     EmuHost h("termlog-bbu");
     emuOk(h, "create");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.option);
-        Result r = h.cli({"-FwTermLog", c.option, "-a0"});
-        EXPECT_EQ(kBlankedLine + "Battery is set to " + c.text + " for TTY history on Adapter 0\n" + exitLine(0), r.out);
-        EXPECT_EQ(c.stored, stateOf(h).controllers.at(0).terminalLogBbu);
-        r = h.cli(words("-FwTermLog -BBUGet -a0"));
-        EXPECT_EQ(kBlankedLine + "Battery is " + c.text + " for TTY history on Adapter 0\n" + exitLine(0), r.out);
-    }
+    Result r = h.cli({"-FwTermLog", c.option, "-a0"});
+    EXPECT_EQ(kBlankedLine + "Battery is set to " + c.text + " for TTY history on Adapter 0\n" + exitLine(0), r.out);
+    EXPECT_EQ(c.stored, stateOf(h).controllers.at(0).terminalLogBbu);
+    r = h.cli(words("-FwTermLog -BBUGet -a0"));
+    EXPECT_EQ(kBlankedLine + "Battery is " + c.text + " for TTY history on Adapter 0\n" + exitLine(0), r.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirmwareTermLog, BatteryHistorySetting,
+                         testing::Values(BbuSetting{"-BBUoff", 0, "OFF"}, BbuSetting{"-BBUon", 1, "ON"},
+                                         BbuSetting{"-BBUoffTemp", 2, "temporarily off for this boot"}),
+                         [](const testing::TestParamInfo<BbuSetting>& info) {
+                             return clitest::testNameOf(info.param.option + 1);
+                         });
+
+TEST(FirmwareTermLog, BatteryHistorySettingUnknownAndRefused) {
+    EmuHost h("termlog-bbu-unknown");
+    emuOk(h, "create");
     emuOk(h, "set controllers.0.terminalLogBbu 7");
     EXPECT_EQ(kBlankedLine + "Battery is Unknown for TTY history on Adapter 0\n" + exitLine(0),
               h.cli(words("-FwTermLog -BBUGet -a0")).out);
@@ -242,7 +260,7 @@ TEST(FirmwareTermLog, AChunkCountBeyondTheChunkOrWithoutEndStopsTheDisplay) {
 
 // ---- Diagnostic, shutdown, restart, downgrade ---------------------------------------------------
 
-TEST(ControllerDiagnostic, RunsUpTo180SecondsAndRefusesLonger) {
+TEST(ControllerDiagnostic, RunsUpTo180Seconds) {
     EmuHost h("diag");
     emuOk(h, "create");
     Result r = h.cli(words("-AdpDiag 180 -a0"));
@@ -252,10 +270,14 @@ TEST(ControllerDiagnostic, RunsUpTo180SecondsAndRefusesLonger) {
               r.out);
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ(std::vector<std::string>{mailboxWord0(180)}, mailboxes(h, "0x01120100"));
+}
 
+TEST(ControllerDiagnostic, RefusesLongerThan180Seconds) {
+    EmuHost h("diag-refused");
+    emuOk(h, "create");
     emuOk(h, "journal clear");
     const std::string before = stateText(h);
-    r = h.cli(words("-AdpDiag 181 -a0"));
+    Result r = h.cli(words("-AdpDiag 181 -a0"));
     EXPECT_EQ(kBlankedLine +
                   "Running Diagnostics on Controller 0 for more than 180 Seconds\ncan result in driver disconnect.\n"
                   "\nFailed to Start Diagnostic on Controller 0\n" + exitLine(1),
@@ -263,7 +285,11 @@ TEST(ControllerDiagnostic, RunsUpTo180SecondsAndRefusesLonger) {
     EXPECT_EQ(1, r.exitCode);
     EXPECT_EQ(0, journalCount(h, "0x01120100"));
     EXPECT_TRUE(before == stateText(h)) << "the controller changed";
+}
 
+TEST(ControllerDiagnostic, AFirmwareRefusalEndsWithItsStatus) {
+    EmuHost h("diag-firmware-refused");
+    emuOk(h, "create");
     emuOk(h, "fault status --opcode 0x01120100 --status 0x2d");
     expectFirmwareFailure(h.cli(words("-AdpDiag -a0")),
                           "Performing Diagnostic on Controller 0.\n It will take 20 seconds to complete. Please wait...\n"
@@ -279,31 +305,36 @@ struct ResetCase {
     const char* failed; // printed when the firmware refuses it
 };
 
-TEST(ControllerReset, ShutdownRestartAndDowngradeReportTheFirmwareAnswer) {
-    const ResetCase cases[] = {
-        {"-AdpShutDown -a0", "0x01050000", mailboxWord0(1), "Adapter 0: ShutDown Successfully\n",
-         "Adapter 0: Failed to ShutDown\n"},
-        {"-AdpRestart -a0", "0x01050000", mailboxWord0(1 << 8), "", ""},
-        {"-AdpDowngrade -a0", "0x01190000", mailboxWord0(0),
-         "Please shut down your system and ensure that the memory module is disconnected from the controller and "
-         "reboot the system.\n",
-         "Failed to downgrade the controller.\n"},
-    };
+std::ostream& operator<<(std::ostream& o, const ResetCase& c) { return o << c.line; }
+
+class ControllerResetAnswer : public testing::TestWithParam<ResetCase> {};
+
+TEST_P(ControllerResetAnswer, ReportsTheFirmwareAnswer) {
+    const ResetCase& c = GetParam();
     EmuHost h("reset");
     emuOk(h, "create");
     // The controller can restart on request (bit 0 of information byte 0x7A6).
     emuOk(h, "set controllers.0.capabilities.extendedCaps 0x810081");
-    for (const ResetCase& c : cases) {
-        SCOPED_TRACE(c.line);
-        emuOk(h, "journal clear");
-        Result r = h.cli(words(c.line));
-        EXPECT_EQ(kBlankedLine + c.done + exitLine(0), r.out);
-        EXPECT_EQ(0, r.exitCode);
-        EXPECT_EQ(std::vector<std::string>{c.mailbox}, mailboxes(h, c.opcode));
-        emuOk(h, {"fault", "status", "--opcode", c.opcode, "--status", "0x2d"});
-        expectFirmwareFailure(h.cli(words(c.line)), c.failed, 0x2d);
-    }
+    emuOk(h, "journal clear");
+    Result r = h.cli(words(c.line));
+    EXPECT_EQ(kBlankedLine + c.done + exitLine(0), r.out);
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ(std::vector<std::string>{c.mailbox}, mailboxes(h, c.opcode));
+    emuOk(h, {"fault", "status", "--opcode", c.opcode, "--status", "0x2d"});
+    expectFirmwareFailure(h.cli(words(c.line)), c.failed, 0x2d);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ControllerReset, ControllerResetAnswer,
+    testing::Values(
+        ResetCase{"-AdpShutDown -a0", "0x01050000", mailboxWord0(1), "Adapter 0: ShutDown Successfully\n",
+         "Adapter 0: Failed to ShutDown\n"},
+        ResetCase{"-AdpRestart -a0", "0x01050000", mailboxWord0(1 << 8), "", ""},
+        ResetCase{"-AdpDowngrade -a0", "0x01190000", mailboxWord0(0),
+                  "Please shut down your system and ensure that the memory module is disconnected from the "
+                  "controller and reboot the system.\n",
+                  "Failed to downgrade the controller.\n"}),
+    [](const testing::TestParamInfo<ResetCase>& info) { return clitest::testNameOf(info.param.line + 1); });
 
 TEST(ControllerReset, RestartIsRefusedWhereTheControllerCannotRestart) {
     EmuHost h("restart-unsupported");
@@ -389,15 +420,26 @@ private:
     std::unique_ptr<EmuHost> host_;
 };
 
-TEST_F(PhyHost, PhyInfoShowsEachPhyOfTheBlock) {
+// Four PHYs of the block a row, from the PHY the row names.
+class PhyInfoOfTheBlock : public PhyHost, public testing::WithParamInterface<uint32_t> {};
+
+TEST_P(PhyInfoOfTheBlock, ShowsEachPhy) {
     const emu::Controller c = stateOf(host()).controllers.at(0);
-    for (uint32_t phy = 0; phy < 16; ++phy) {
+    for (uint32_t phy = GetParam(); phy < GetParam() + 4; ++phy) {
         SCOPED_TRACE(phy);
         Result r = host().cli({"-PhyInfo", "-phy" + std::to_string(phy), "-a0"});
         EXPECT_EQ(kBlankedLine + phyLines(c.phys.at(phy), phy) + exitLine(0), r.out);
         EXPECT_EQ(0, r.exitCode);
     }
-    // The block counts 17 PHYs but holds 16 entries.
+}
+
+INSTANTIATE_TEST_SUITE_P(PhyHost, PhyInfoOfTheBlock, testing::Values(0u, 4u, 8u, 12u),
+                         [](const testing::TestParamInfo<uint32_t>& info) {
+                             return "Phys" + std::to_string(info.param) + "To" + std::to_string(info.param + 3);
+                         });
+
+// The block counts 17 PHYs but holds 16 entries.
+TEST_F(PhyHost, PhyInfoPastTheBlockIsInvalid) {
     Result r = host().cli(words("-PhyInfo -phy16 -a0"));
     EXPECT_EQ(kBlankedLine + "Phy No. 16  is Invalid\n" + exitLine(1), r.out);
     EXPECT_EQ(1, r.exitCode);

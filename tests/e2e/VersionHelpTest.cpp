@@ -4,6 +4,7 @@
 #include "CmdPro/HelpText.h"
 #include "support/CliRun.h"
 #include "support/HostTemplate.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -85,15 +86,33 @@ const std::map<std::string, const char*> kHosts = {
     {"oem2", "create --controllers 1 --oem-id 2"},
 };
 
-TEST(VersionHelp, BannerUsageAndTopicsInEachControllersWording) {
-    struct Case {
-        const char* host;
-        const char* args;
-        std::string out; // after the blanked command line
-        int exitCode;
-    };
-    const std::string usage = dataFile("usage.txt");
-    const Case cases[] = {
+struct Case {
+    const char* host;
+    const char* args;
+    std::string out; // after the blanked command line
+    int exitCode;
+};
+
+std::ostream& operator<<(std::ostream& o, const Case& c) { return o << c.host << ": " << c.args; }
+
+class BannerUsageAndTopics : public testing::TestWithParam<Case> {};
+
+TEST_P(BannerUsageAndTopics, InEachControllersWording) {
+    const Case& c = GetParam();
+    EmuHost h(std::string("versionhelp-") + c.host);
+    h.emu(words(kHosts.at(c.host)));
+    clitest::Result r = h.cli(words(c.args));
+    EXPECT_EQ(c.exitCode, r.exitCode);
+    const std::string echo = std::string(c.args).find(',') != std::string::npos ? "," : "";
+    EXPECT_EQ(echo + kBlankedLine + c.out + exitLine(c.exitCode), r.out);
+    EXPECT_EQ("", r.err);
+}
+
+const std::string kUsage = dataFile("usage.txt");
+
+INSTANTIATE_TEST_SUITE_P(
+    VersionHelp, BannerUsageAndTopics,
+    testing::ValuesIn(std::vector<Case>{
         // The version command: one banner per selected adapter, in that controller's wording.
         {"none", "-v", kBanner, 0},
         {"unloaded", "-v", kBanner, 0},
@@ -104,12 +123,12 @@ TEST(VersionHelp, BannerUsageAndTopicsInEachControllersWording) {
         {"oem8-oem2", "-v -a1,0", kBanner + kOem8Banner, 0},
         {"oem8-oem2", "-v -aALL", kOem8Banner, 0},
         // Help without a topic word, with DEFAULT, or an empty topic: the usage text.
-        {"none", "-h", kBanner + usage, 0},
-        {"none", "-help", kBanner + usage, 0},
-        {"none", "?", kBanner + usage, 0},
-        {"none", "-h default", kBanner + usage, 0},
-        {"unloaded", "-h DEFAULT", kBanner + usage, 0},
-        {"plain", "-h", kBanner + usage, 0},
+        {"none", "-h", kBanner + kUsage, 0},
+        {"none", "-help", kBanner + kUsage, 0},
+        {"none", "?", kBanner + kUsage, 0},
+        {"none", "-h default", kBanner + kUsage, 0},
+        {"unloaded", "-h DEFAULT", kBanner + kUsage, 0},
+        {"plain", "-h", kBanner + kUsage, 0},
         {"oem8-oem2", "-h", kOem8Banner + dataFile("usage-oem8.txt"), 0},
         {"oem2", "-h", kBanner + dataFile("usage-oem2.txt"), 0},
         {"oem2", "-h -NoLog", kBanner + dataFile("usage-oem2.txt"), 0},
@@ -130,22 +149,10 @@ TEST(VersionHelp, BannerUsageAndTopicsInEachControllersWording) {
         {"none", "-h KQ", kBanner + unknownTopic("KQ"), 1},
         {"plain", "-h -aALL", kBanner + unknownTopic("AALL"), 1},
         {"plain", "-h -a0", kBanner + unknownTopic("A0"), 1},
-    };
-    std::map<std::string, std::unique_ptr<EmuHost> > hosts;
-    for (const auto& h : kHosts) {
-        hosts[h.first].reset(new EmuHost(std::string("versionhelp-") + h.first));
-        hosts[h.first]->emu(words(h.second));
-    }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.host) + ": " + c.args);
-        const EmuHost& h = *hosts[c.host];
-        clitest::Result r = h.cli(words(c.args));
-        EXPECT_EQ(c.exitCode, r.exitCode);
-        const std::string echo = std::string(c.args).find(',') != std::string::npos ? "," : "";
-        EXPECT_EQ(echo + kBlankedLine + c.out + exitLine(c.exitCode), r.out);
-        EXPECT_EQ("", r.err);
-    }
-}
+    }),
+    [](const testing::TestParamInfo<Case>& info) {
+        return clitest::testNameOf(std::string(info.param.host) + " " + info.param.args);
+    });
 
 // Every topic word prints its page: without a controller in the standard wording, on a controller
 // of OEM id 8 with the other program name, and on one of OEM id 2 in its own wording. One ctest
