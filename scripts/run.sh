@@ -16,9 +16,10 @@ if [ ! -e "$build/build.ninja" ]; then
     echo "Building NorvCli in $build (the first build takes a few minutes) ..." >&2
     cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >&2
 fi
-if [ "${NORVCLI_RUN_BUILT:-}" != 1 ] && ! ninja -C "$build" -n "${targets[@]}" | grep "no work to do" >/dev/null; then
-    echo "Building NorvCli in $build ..." >&2
-    cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >&2
+# Up to date, the build says nothing; otherwise its progress lines show what it builds.
+if [ "${NORVCLI_RUN_BUILT:-}" != 1 ]; then
+    cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" 2>&1 |
+        { grep --line-buffered -v -e '^ninja: no work to do' -e 'Re-checking globbed directories' || true; } >&2
 fi
 launcher=$(cat "$top/build/debug/i386-launcher" 2>/dev/null || true)
 export NORVCLI_EMULATOR=${NORVCLI_EMULATOR:-$top/build/host.json}
