@@ -4,8 +4,8 @@
 
 #include "core/CtMessage.h"
 #include "core/TesError.h"
-#include "raid/Adapter.h"
-#include "raid/RaidManager.h"
+#include "raid/adapter/Adapter.h"
+#include "raid/manager/RaidManager.h"
 
 namespace {
 

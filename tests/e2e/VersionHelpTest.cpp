@@ -1,7 +1,7 @@
 // Version and help end to end: the banner in the wording of each controller's OEM id, the usage
 // text, every topic word's page, unknown topics, and all of it without any controller. The
 // expected texts are the reviewed transcriptions in tests/unit/data.
-#include "CmdPro/HelpText.h"
+#include "CpMgmt/CmdPro/help/HelpText.h"
 #include "support/CliRun.h"
 #include "support/HostTemplate.h"
 #include "support/RowName.h"

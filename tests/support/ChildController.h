@@ -4,7 +4,7 @@
 // In a child run (see ChildRun.h): the RAID manager of the emulated host's first controller,
 // freshly read; null when the controller cannot be opened or its configuration read.
 
-#include "RaidManager.h"
+#include "raid/manager/RaidManager.h"
 #include "controller/Controller.h"
 #include "controller/LinuxDiscovery.h"
 

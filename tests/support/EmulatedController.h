@@ -9,7 +9,7 @@
 #include "os/OsSeam.h"
 #include "controller/TgoDataProvider.h"
 #include "emulator/EmulatedHost.h"
-#include "raid/RaidManager.h"
+#include "raid/manager/RaidManager.h"
 #include "support/CliRun.h"
 
 #include <gtest/gtest.h>

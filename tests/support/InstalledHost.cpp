@@ -5,7 +5,7 @@
 #include "controller/LinuxDiscovery.h"
 #include "emulator/EmulatedHost.h"
 #include "os/OsSeam.h"
-#include "raid/RaidManager.h"
+#include "raid/manager/RaidManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // reads against the emulated firmware, in-process: what each sends (journal) and what it hands
 // out.
 #include "controller/LeBytes.h"
-#include "raid/Adapter.h"
-#include "raid/PhysicalDevice.h"
-#include "raid/RaidManager.h"
+#include "raid/adapter/Adapter.h"
+#include "raid/pd/PhysicalDevice.h"
+#include "raid/manager/RaidManager.h"
 #include "support/CliRun.h"
 #include "support/EmuState.h"
 #include "support/EmulatedController.h"

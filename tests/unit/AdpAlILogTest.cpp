@@ -1,7 +1,7 @@
 // The pure pieces of the support report on hand-made input: event times (calendar and since
 // boot), leap years, the 12-hour date line, the size rule, the redundant space of whole logical
 // drives, the strip size and RAID level texts, and event lines with sense data and odd classes.
-#include "CpMgmt/CmdPro/AdAlILogCp.h"
+#include "CpMgmt/CmdPro/adapter/AdpAlIInLogCp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The full adapter report in-process against the emulated firmware: which records stop the
 // report and which only blank a line, the result when the clock and battery reads fail, and the
 // pure pieces (POST delay lookup, RAID level names) on hand-made input.
-#include "CpMgmt/CmdPro/AdAlInCp.h"
+#include "CpMgmt/CmdPro/adapter/AdpAllInfoCp.h"
 #include "CpMgmt/CpController.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "support/CliRun.h"

@@ -1,7 +1,7 @@
 // The battery command's pure pieces: its parser, the battery state rules, the minute texts, the
 // firmware-time conversion and next-learn arithmetic (in UTC and in a daylight-saving zone), and
 // the property file's values.
-#include "CmdPro/AdpBbuCp.h"
+#include "CpMgmt/CmdPro/adapter/AdpBbuCp.h"
 #include "PrinterCapture.h"
 #include "emulator/HostState.h"
 #include "frontend/ParsedObjectsAdapter.h"

@@ -1,8 +1,8 @@
 // The RAID model's deletion and clear against the emulated firmware: the request each sends once,
 // the reference it names the drive by, the operating-system step before it, and what a refusal
 // leaves behind.
-#include "RaidElement.h"
-#include "RaidManager.h"
+#include "raid/manager/RaidElement.h"
+#include "raid/manager/RaidManager.h"
 #include "controller/LinExpLd.h"
 #include "controller/LinuxDiscovery.h"
 #include "emulator/HostState.h"

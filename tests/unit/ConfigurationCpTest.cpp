@@ -1,9 +1,9 @@
 // The pure rules of the creating processors: the strip-size code typed sizes give on drives of
 // each sector size, and the RAID model's code of each typed level.
 
-#include "CpMgmt/CmdPro/ConfigurationCp.h"
+#include "CpMgmt/CmdPro/ld/ConfigurationCp.h"
 #include "frontend/ParsedObjectsLdCfg.h"
-#include "raid/UnConfiguredVd.h"
+#include "raid/ld/UnConfiguredVd.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Enclosure element status from hand-laid enclosure-services pages: where an element's
 // descriptor lies in page 2, which descriptors land in the status records, and how the records
 // print.
-#include "CpMgmt/CmdPro/EnclStatus.h"
+#include "CpMgmt/CmdPro/pd/EnclStatus.h"
 #include "PrinterCapture.h"
 
 #include <gtest/gtest.h>

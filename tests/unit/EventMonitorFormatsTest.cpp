@@ -2,9 +2,9 @@
 // firmware-time conversion (in UTC and in daylight-saving zones), the longest-command date text,
 // response times without a time-stamp frequency, and the performance report's bounded walks.
 
-#include "CpMgmt/CmdPro/DpmStatCp.h"
+#include "CpMgmt/CmdPro/pd/DpmStatCp.h"
 #include "core/FirmwareTime.h"
-#include "CpMgmt/CmdPro/PrfMonCp.h"
+#include "CpMgmt/CmdPro/adapter/PerfMonCp.h"
 #include "controller/LeBytes.h"
 #include "core/FileIO.h"
 #include "support/CliRun.h"

@@ -1,6 +1,6 @@
 // The pure pieces of the controller firmware flash: the version comparison and the checks a
 // component header must pass before any of its offsets is followed.
-#include "CmdPro/AdpFwFlashCp.h"
+#include "CpMgmt/CmdPro/adapter/AdpFwFlashCp.h"
 #include "controller/LeBytes.h"
 
 #include <gtest/gtest.h>

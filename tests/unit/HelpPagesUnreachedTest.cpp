@@ -1,6 +1,6 @@
 // The two adapter help pages that no topic word names: their text, and that help still does not
 // reach them.
-#include "CmdPro/HelpText.h"
+#include "CpMgmt/CmdPro/help/HelpText.h"
 
 #include <gtest/gtest.h>
 

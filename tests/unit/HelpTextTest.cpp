@@ -1,4 +1,4 @@
-#include "CmdPro/HelpText.h"
+#include "CpMgmt/CmdPro/help/HelpText.h"
 #include "support/CliRun.h"
 
 #include <gtest/gtest.h>

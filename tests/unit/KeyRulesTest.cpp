@@ -1,7 +1,7 @@
 // The rules a new security key or pass phrase must obey: 8 to 32 characters with a digit, a
 // lower-case and an upper-case letter and a special character. Characters outside the printable
 // classes count for none, the high bytes included (taken as signed, they fall below every class).
-#include "CpMgmt/CmdPro/KeyRules.h"
+#include "CpMgmt/CmdPro/common/KeyRules.h"
 #include "core/CppStr.h"
 
 #include <gtest/gtest.h>

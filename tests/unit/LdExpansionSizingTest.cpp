@@ -1,6 +1,6 @@
 // What the drives of an array hold beyond a logical drive: never a wrapped, huge size.
 
-#include "CpMgmt/CmdPro/LdExpansionSizing.h"
+#include "CpMgmt/CmdPro/ld/LdExpansionSizing.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // process's OS seam: the drive is described, added, and a refresh shows what the model then sees;
 // that and the emulated state are compared with what was asked, the add command is counted in the
 // journal and the host's scan attribute is read.
-#include "Array.h"
-#include "DiskGroup.h"
-#include "DriveMixPolicy.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "UnConfiguredVd.h"
-#include "VirtualDisk.h"
+#include "raid/manager/Array.h"
+#include "raid/manager/DiskGroup.h"
+#include "raid/pd/DriveMixPolicy.h"
+#include "raid/pd/PhysicalDevice.h"
+#include "raid/manager/RaidManager.h"
+#include "raid/ld/UnConfiguredVd.h"
+#include "raid/ld/VirtualDisk.h"
 #include "controller/Controller.h"
 #include "emulator/HostState.h"
 #include "support/ChildController.h"

@@ -1,6 +1,6 @@
 // The line of one drive on the drive-operation progress screen: position, 50-column bar with the
 // percentage or ERROR at columns 22-26, elapsed time.
-#include "CpMgmt/CmdPro/PdOperationSupport.h"
+#include "CpMgmt/CmdPro/common/PdOperationSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The shared progress display: the item line as drawn, and the tick loop driven through a fake
 // terminal and scripted items (which ticks read the firmware, how seconds count in between,
 // when the screen ends, Esc, failing reads).
-#include "CpMgmt/CmdPro/ProgressDisplay.h"
+#include "CpMgmt/CmdPro/common/ProgressDisplay.h"
 #include "PrinterCapture.h"
 #include "controller/LeBytes.h"
 #include "core/ProgressTerminal.h"

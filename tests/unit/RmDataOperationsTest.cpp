@@ -3,10 +3,10 @@
 // logical-drive group commands and the list cache's own creation paths. Each row names the
 // operation, the host it runs on, what it answers, how often its command reached the firmware
 // (the journal) and what the emulated state holds afterwards.
-#include "AddConfigParams.h"
-#include "PhysicalDevice.h"
-#include "RaidIds.h"
-#include "VirtualDisk.h"
+#include "raid/manager/AddConfigParams.h"
+#include "raid/pd/PhysicalDevice.h"
+#include "raid/manager/RaidIds.h"
+#include "raid/ld/VirtualDisk.h"
 #include "controller/Controller.h"
 #include "controller/DpParams.h"
 #include "controller/LeBytes.h"

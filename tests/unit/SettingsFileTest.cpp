@@ -1,5 +1,5 @@
 // The pieces the settings-file commands share: SAS address text, value conversions and trimming.
-#include "CpMgmt/CmdPro/SettingsFile.h"
+#include "CpMgmt/CmdPro/common/SettingsFile.h"
 
 #include <gtest/gtest.h>
 

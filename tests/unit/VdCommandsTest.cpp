@@ -1,7 +1,7 @@
 // The logical-drive commands as the firmware receives them: with the emulated host installed as
 // this process's seam, one command goes through a logical drive of the model; the request's
 // mailbox and length are read from the emulator's journal, and the model's answer is compared.
-#include "VirtualDisk.h"
+#include "raid/ld/VirtualDisk.h"
 #include "controller/Controller.h"
 #include "support/ChildController.h"
 #include "support/InstalledHost.h"

@@ -1,5 +1,5 @@
 // The words and figures of the logical-drive property text.
-#include "VdPropertyText.h"
+#include "raid/ld/VdPropertyText.h"
 
 #include <gtest/gtest.h>
 

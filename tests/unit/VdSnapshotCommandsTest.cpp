@@ -4,9 +4,9 @@
 // snapshot byte (0x2D) and size-only byte (0x12F), or with a failure, and answers each snapshot
 // request from the row's script. Every snapshot frame is captured as it leaves (opcode, the three
 // mailbox words, direction, length and the data bytes in the buffer) and compared with the row.
-#include "RaidElement.h"
-#include "VdDataTgo.h"
-#include "VirtualDisk.h"
+#include "raid/manager/RaidElement.h"
+#include "raid/ld/VdDataTgo.h"
+#include "raid/ld/VirtualDisk.h"
 #include "controller/DpParams.h"
 #include "controller/FirmwareTables.h"
 #include "controller/LeBytes.h"

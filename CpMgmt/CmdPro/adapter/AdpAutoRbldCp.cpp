@@ -1,0 +1,75 @@
+// -AdpAutoRbld: shows, enables or disables the automatic rebuild of the controller, a flag of
+// its properties record kept by the RAID model.
+#include "CpMgmt/CmdPro/common/CpKeys.h"
+#include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CommandProcessor.h"
+#include "CpMgmt/CpController.h"
+#include "core/CtMessage.h"
+#include "frontend/ParsedObjectsAdapter.h"
+#include "frontend/TokenCodes.h"
+#include "raid/adapter/Adapter.h"
+
+class AdpAutoRbldCp : public CommandProcessor {
+public:
+    int process(CpController* context, ParsedObject* command) override;
+
+    static CommandProcessor* create(unsigned short key) { return createForAcceptedKey<AdpAutoRbldCp>(key); }
+    static ArrayList<unsigned short>* commandIds() {
+        static const uint16_t kCodes[] = {TOKEN_ADPAUTORBLD};
+        return commandCodeList(kCodes, 1);
+    }
+};
+
+namespace {
+
+CpRegistration<AdpAutoRbldCp> gAdpAutoRbldCpRegistration;
+
+enum : unsigned int {
+    MsgDynamicCastFailed = 0x11,
+    MsgInvalidOption = 0x13,
+    MsgGetFailed = 0x30007,
+    MsgSetFailed = 0x30008,
+    MsgAutoRebuild = 0x31400,
+};
+
+} // namespace
+
+int AdpAutoRbldCp::process(CpController* context, ParsedObject* command) {
+    const uint8_t number = adapterNumberOf(context);
+    AdpAutoRbldParsedObject* po = dynamic_cast<AdpAutoRbldParsedObject*>(command);
+    if (!po) {
+        CtMessage::print(MsgDynamicCastFailed, number, "AdpAutoRbldCp::process(): PoPtr...");
+        return -1;
+    }
+    Adapter* adapter = adapterOf(context, number);
+    if (!adapter)
+        return -1;
+    const uint16_t operation = po->getOperation();
+    if (operation == TOKEN_DISPLAY) {
+        uint8_t disabled = 0;
+        if (adapter->isAutoRebuildDisabled(&disabled) != 0) {
+            CtMessage::print(MsgGetFailed, number);
+            return -1;
+        }
+        CtMessage::print(MsgAutoRebuild, number, disabled ? "Disabled" : "Enabled");
+        return 0;
+    }
+    if (operation != TOKEN_ENABLE && operation != TOKEN_DISABLE) {
+        CtMessage::print(MsgInvalidOption);
+        return -1;
+    }
+    const uint8_t disable = operation == TOKEN_DISABLE ? 1 : 0;
+    if (adapter->setAutoRebuildDisabled(&disable) != 0) {
+        CtMessage::print(MsgSetFailed, number);
+        return -1;
+    }
+    // The record is cached by the change above; a failed reload leaves that change in place.
+    if (adapter->loadProperties() != 0)
+        CtMessage::print(MsgSetFailed, number);
+    if (adapter->saveProperties() != 0) {
+        CtMessage::print(MsgSetFailed, number);
+        return -1;
+    }
+    CtMessage::print(MsgAutoRebuild, number, disable ? "Disabled" : "Enabled");
+    return 0;
+}

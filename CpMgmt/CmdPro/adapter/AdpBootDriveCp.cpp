@@ -1,0 +1,168 @@
+// -AdpBootDrive: shows, sets or clears the device the controller BIOS boots from, a logical
+// drive or a JBOD drive, kept in the BIOS data record the RAID model caches.
+#include "CpMgmt/CmdPro/common/CpKeys.h"
+#include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CommandProcessor.h"
+#include "CpMgmt/CpController.h"
+#include "core/CtMessage.h"
+#include "frontend/ParsedObjectsAdapter.h"
+#include "frontend/TokenCodes.h"
+#include "raid/adapter/Adapter.h"
+#include "raid/pd/PhysicalDevice.h"
+#include "raid/manager/RaidManager.h"
+#include "raid/ld/VirtualDisk.h"
+
+class AdpBootDriveCp : public CommandProcessor {
+public:
+    int process(CpController* context, ParsedObject* command) override;
+
+    static CommandProcessor* create(unsigned short key) { return createForAcceptedKey<AdpBootDriveCp>(key); }
+    static ArrayList<unsigned short>* commandIds() {
+        static const uint16_t kCodes[] = {TOKEN_ADPBOOTDRV};
+        return commandCodeList(kCodes, 1);
+    }
+};
+
+namespace {
+
+CpRegistration<AdpBootDriveCp> gAdpBootDriveCpRegistration;
+
+enum : unsigned int {
+    MsgOperationFailed = 0x36017,
+    MsgVdCountFailed = 0x32001,
+    MsgVdMissing = 0x32005,
+    MsgDriveMissing = 0x33005,
+    MsgBootVd = 0x31501,
+    MsgBootVdFailed = 0x31502,
+    MsgBootVdSet = 0x31503,
+    MsgBootVdSetFailed = 0x31504,
+    MsgNoBootDevice = 0x31505,
+    MsgBootPdFailed = 0x31506,
+    MsgNotJbod = 0x31507,
+    MsgBootVdUnset = 0x31508,
+    MsgBootVdUnsetFailed = 0x31509,
+    MsgBootPdSetFailed = 0x33607,
+    MsgBootPdSet = 0x33608,
+    MsgBootPd = 0x33609,
+    MsgBootPdUnsetFailed = 0x33616,
+    MsgBootPdUnset = 0x33617,
+};
+
+const uint16_t kStateJbod = 0x40;
+
+int showBootDevice(Adapter* adapter, uint8_t number) {
+    VirtualDisk* vd = nullptr;
+    if (adapter->getBootVirtualDisk(&vd) != 0) {
+        CtMessage::print(MsgBootVdFailed, number);
+        return -1;
+    }
+    PhysicalDevice* drive = nullptr;
+    if (adapter->getBootPhysicalDevice(&drive) != 0) {
+        CtMessage::print(MsgBootPdFailed, number);
+        return -1;
+    }
+    if (vd) {
+        const VdId* id = dynamic_cast<const VdId*>(vd->getId());
+        CtMessage::print(MsgBootVd, number, id ? id->getTargetId() : 255, vd->getTargetId());
+        return 0;
+    }
+    if (drive) {
+        uint16_t enclosure = 0xFFFF;
+        uint8_t slot = 0;
+        drive->getEnclosureDeviceId(&enclosure);
+        drive->getSlotNumber(&slot);
+        CtMessage::print(MsgBootPd, number, enclosure, slot);
+        return 0;
+    }
+    CtMessage::print(MsgNoBootDevice, number);
+    return 0;
+}
+
+// Load, change and save run one after another, each only after the one before succeeded.
+template <class Element>
+int changeBootDevice(Adapter* adapter, int (Adapter::*change)(Element*), Element* element) {
+    int status = adapter->loadBiosData();
+    if (status == 0)
+        status = (adapter->*change)(element);
+    if (status == 0)
+        status = adapter->saveBiosData();
+    return status;
+}
+
+int changeBootDrive(CpController* context, RaidManager* manager, Adapter* adapter,
+                    AdpBootDriveParsedObject* po, bool set) {
+    const EnclSlotId* typed = po->getPhysDrvList()->get(0);
+    uint16_t enclosure = typed->getEnclosureId();
+    const uint8_t slot = typed->getSlot();
+    int status = resolveEnclosureId(context, &enclosure);
+    if (status != 0)
+        return status;
+    EnclSlotId address(enclosure, slot);
+    PhysicalDevice* drive = manager->findPhysicalDevice(&address);
+    if (!drive) {
+        CtMessage::print(MsgDriveMissing, po->getAdapter(), formatEnclosureId(enclosure), slot);
+        return -1;
+    }
+    uint16_t state = 0;
+    if (drive->getFirmwareState(&state) != 0 || state != kStateJbod) {
+        CtMessage::print(MsgNotJbod, po->getAdapter(), formatEnclosureId(enclosure), slot);
+        return -1;
+    }
+    const uint8_t number = adapterNumberOf(context);
+    if (changeBootDevice(adapter, set ? &Adapter::setBootPd : &Adapter::clearBootPd, drive) != 0) {
+        CtMessage::print(set ? MsgBootPdSetFailed : MsgBootPdUnsetFailed, number);
+        return -1;
+    }
+    CtMessage::print(set ? MsgBootPdSet : MsgBootPdUnset, number);
+    return 0;
+}
+
+int changeBootVd(CpController* context, RaidManager* manager, Adapter* adapter, uint8_t ld, bool set) {
+    const uint8_t number = adapterNumberOf(context);
+    uint8_t count = 0;
+    if (manager->getVdCount(&count) != 0) {
+        CtMessage::print(MsgVdCountFailed, number);
+        return -1;
+    }
+    if (!manager->isVdPresent(ld, 0)) {
+        CtMessage::print(MsgVdMissing, number, ld);
+        return -1;
+    }
+    VdIdTgo id(ld, -1);
+    VirtualDisk* vd = nullptr;
+    if (manager->findVirtualDisk(&id, &vd) != 0 || !vd) {
+        CtMessage::print(MsgVdMissing, number, ld);
+        return -1;
+    }
+    if (changeBootDevice(adapter, set ? &Adapter::setBootVd : &Adapter::clearBootVd, vd) != 0) {
+        CtMessage::print(set ? MsgBootVdSetFailed : MsgBootVdUnsetFailed, number);
+        return -1;
+    }
+    CtMessage::print(set ? MsgBootVdSet : MsgBootVdUnset, ld, vd->getTargetId(), number);
+    return 0;
+}
+
+} // namespace
+
+int AdpBootDriveCp::process(CpController* context, ParsedObject* command) {
+    const uint8_t number = adapterNumberOf(context);
+    // The command context refreshed this controller's model just before the command; a second
+    // refresh would read every list again.
+    RaidManager* manager = nullptr;
+    Adapter* adapter = adapterOf(context, number, &manager);
+    if (!adapter)
+        return -1;
+    AdpBootDriveParsedObject* po = dynamic_cast<AdpBootDriveParsedObject*>(command);
+    if (!po) {
+        CtMessage::print(MsgOperationFailed, number, "Adapter Boot drive");
+        return -1;
+    }
+    const uint16_t operation = po->getOperation();
+    if (operation == TOKEN_GET)
+        return showBootDevice(adapter, number);
+    const bool set = operation != TOKEN_UNSET;
+    ArrayList<EnclSlotId*>* drives = po->getPhysDrvList();
+    if (drives && drives->getCount() > 0)
+        return changeBootDrive(context, manager, adapter, po, set);
+    return changeBootVd(context, manager, adapter, po->getLd(), set);
+}

@@ -1,0 +1,85 @@
+// -PhyErrorCounters: four error counters of every PHY of the controller.
+#include "CpMgmt/CmdPro/common/AdapterRequests.h"
+#include "CpMgmt/CmdPro/common/CpKeys.h"
+#include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CommandProcessor.h"
+#include "controller/LeBytes.h"
+#include "core/CtMessage.h"
+#include "core/MessageCatalog.h"
+#include "frontend/TokenCodes.h"
+#include "raid/adapter/Adapter.h"
+
+#include <string.h>
+
+class AdpPhyErrorCtsCp : public CommandProcessor {
+public:
+    int process(CpController* context, ParsedObject* command) override;
+    static CommandProcessor* create(unsigned short key) { return createForAcceptedKey<AdpPhyErrorCtsCp>(key); }
+    static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_PHYERRORCOUNTERS}); }
+};
+
+namespace {
+
+CpRegistration<AdpPhyErrorCtsCp> gAdpPhyErrorCtsCpRegistration;
+
+const unsigned int MSG_RULE = 0xa, MSG_ADAPTER_HEADING = 0x12, MSG_INVALID_DWORD = 0x36030, MSG_DISPARITY = 0x36031, MSG_SYNC_LOSS = 0x36032,
+                   MSG_RESET_PROBLEM = 0x36033, MSG_PHY = 0x36034, MSG_FAILED = 0x36035, MSG_DISABLED = 0x36040;
+
+// PHY error counter record.
+namespace counters {
+enum : size_t { Size = 28, InvalidDword = 0x0C, Disparity = 0x10, SyncLoss = 0x14, ResetProblem = 0x18 };
+}
+// The PHY block the count comes from holds this many entries, whatever count it reports.
+const int32_t kMaxPhys = 16;
+
+typedef int (Adapter::*CounterQuery)(uint32_t phy, void* out);
+
+} // namespace
+
+int AdpPhyErrorCtsCp::process(CpController* context, ParsedObject*) {
+    const uint8_t adapter = adapterNumberOf(context);
+    Adapter* element = adapterOf(context, adapter);
+    if (!element)
+        return -1;
+    uint8_t extended = 0;
+    CounterQuery query = element->isPhyErrorCountersExtSupported(&extended) == 0 && extended
+                             ? &Adapter::getPhyErrorCountersExt
+                             : &Adapter::getPhyErrorCounters;
+    int32_t phys = 0;
+    int status = element->getPhyCount(&phys);
+    if (status != 0) {
+        CtMessage::print(MSG_FAILED, adapter);
+        return status;
+    }
+    CtMessage::print(MSG_ADAPTER_HEADING, adapter);
+    CtMessage::print(MSG_RULE);
+    if (phys > kMaxPhys)
+        phys = kMaxPhys;
+    for (int32_t phy = 0; phy < phys; ++phy) {
+        uint8_t unattached = 0;
+        status = element->isPhyUnattached(phy, &unattached);
+        if (status != 0) {
+            CtMessage::print(MSG_FAILED, adapter);
+            return status;
+        }
+        if (unattached) {
+            // A PHY without a device has no counters; the PHYs after it still have theirs.
+            CtMessage::print(MSG_DISABLED, phy);
+            continue;
+        }
+        uint8_t record[counters::Size];
+        memset(record, 0, sizeof record);
+        status = (element->*query)(static_cast<uint32_t>(phy), record);
+        if (status != 0) {
+            CtMessage::print(MSG_FAILED, adapter);
+            return status;
+        }
+        CtMessage::print(MSG_PHY, phy);
+        CtMessage::print(MSG_INVALID_DWORD, static_cast<int32_t>(u32At(record, counters::InvalidDword)));
+        CtMessage::print(MSG_DISPARITY, static_cast<int32_t>(u32At(record, counters::Disparity)));
+        CtMessage::print(MSG_SYNC_LOSS, static_cast<int32_t>(u32At(record, counters::SyncLoss)));
+        CtMessage::print(MSG_RESET_PROBLEM, static_cast<int32_t>(u32At(record, counters::ResetProblem)));
+        CtMessage::print(MSG_NEWLINE);
+    }
+    return 0;
+}

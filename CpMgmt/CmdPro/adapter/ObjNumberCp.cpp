@@ -1,0 +1,55 @@
+// LDGETNUM and PDGETNUM: the count is printed and is the command's result, so that a script
+// reads it from the exit code.
+#include "CommandProcessor.h"
+#include "CpController.h"
+#include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "raid/manager/RaidManager.h"
+#include "core/CtMessage.h"
+#include "core/MessageCatalog.h"
+#include "frontend/ParsedObject.h"
+#include "frontend/TokenCodes.h"
+
+namespace {
+
+const unsigned int MSG_VD_COUNT = 0x32003;
+const unsigned int MSG_VD_COUNT_FAILED = 0x32001;
+const unsigned int MSG_PD_COUNT = 0x33003;
+const unsigned int MSG_PD_COUNT_FAILED = 0x33001;
+
+class ObjNumberCp : public CommandProcessor {
+public:
+    int process(CpController* context, ParsedObject* command) override {
+        uint8_t adapter = adapterNumberOf(context);
+        uint16_t code = command ? command->getCommandId() : 0;
+        RaidManager* manager = raidManagerOf(context, adapter);
+        if (!manager)
+            return -1;
+        if (code == TOKEN_LDNUMBER) {
+            uint8_t count = 0;
+            if (manager->getVdCount(&count) != 0) {
+                CtMessage::print(MSG_VD_COUNT_FAILED, adapter);
+                return -1;
+            }
+            CtMessage::print(MSG_VD_COUNT, adapter, count);
+            return count;
+        }
+        if (code == TOKEN_PDNUMBER) {
+            uint16_t count = 0;
+            if (manager->getDriveCount(&count) != 0) {
+                CtMessage::print(MSG_PD_COUNT_FAILED, adapter);
+                return -1;
+            }
+            CtMessage::print(MSG_PD_COUNT, adapter, count);
+            return count;
+        }
+        CtMessage::print(MSG_TEXT, "ObjNumberCp called incorrectly...");
+        return 0;
+    }
+
+    static CommandProcessor* create(unsigned short key) { return key == 0 ? new ObjNumberCp() : nullptr; }
+    static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_LDNUMBER, TOKEN_PDNUMBER}); }
+};
+
+CpRegistration<ObjNumberCp> gObjNumberCpRegistration;
+
+} // namespace

@@ -1,0 +1,101 @@
+#include "CpMgmt/CmdPro/common/LdReportSupport.h"
+
+#include "frontend/ParsedObjectBases.h"
+#include "raid/adapter/Adapter.h"
+#include "raid/manager/RaidManager.h"
+#include "raid/ld/VirtualDisk.h"
+#include "core/CtMessage.h"
+#include "core/MessageCatalog.h"
+
+namespace ldreport {
+
+namespace {
+const unsigned int kAdapterUnreachable = 0x30023;
+}
+
+// The command context has just refreshed this controller's model for the command; a second
+// reload would read every record again.
+RaidManager* preparedManager(CpController* context, uint8_t adapter, int* status) {
+    RaidManager* manager = RaidManager::getInstance(context->getController());
+    *status = 0;
+    if (!manager) {
+        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
+        *status = -1;
+    }
+    return manager;
+}
+
+const char* vdPrefix(VirtualDisk* vd) { return vd->isSscd() ? "VeltaMore " : ""; }
+
+int vdTargetId(VirtualDisk* vd) { return vd->getTargetId(); }
+
+int vdPropertyText(VirtualDisk* vd, uint8_t adapter, string* text) {
+    // A drive of the configuration answers most questions from its configuration entry; its
+    // text also needs the information record, read here once for the text to use.
+    int status = vd ? vd->readInfoRecord() : -1;
+    if (status == 0) {
+        *text = vd->print();
+        if (text->length() == 0)
+            status = -1;
+    }
+    if (status != 0)
+        CtMessage::print(MSG_VD_UNREADABLE, adapter, vd ? vdTargetId(vd) : 0);
+    return status;
+}
+
+Selected selectedDrive(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdParsedObject* po, bool all, unsigned i,
+                       uint8_t adapter, uint8_t* number) {
+    if (all) {
+        // The count and the list come from one snapshot; a shorter list ends the walk.
+        if (!vds || i >= vds->getCount() || !vds->get(static_cast<unsigned char>(i)))
+            return Selected::End;
+        *number = static_cast<uint8_t>(vds->get(static_cast<unsigned char>(i))->getTargetId());
+        return Selected::Drive;
+    }
+    *number = po->getLdAt(static_cast<uint8_t>(i));
+    if (!manager->isVdPresent(*number, 0)) {
+        CtMessage::print(MSG_VD_MISSING, adapter, *number);
+        return Selected::Missing;
+    }
+    return Selected::Drive;
+}
+
+Adapter* managerAdapter(RaidManager* manager, uint8_t adapter) {
+    Adapter* found = nullptr;
+    if (manager->getAdapter(&found) != 0 || !found) {
+        CtMessage::print(kAdapterUnreachable, adapter);
+        return nullptr;
+    }
+    return found;
+}
+
+ArrayList<VirtualDisk*>* sortedVirtualDisks(RaidManager* manager) {
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (manager->getVirtualDisks(&vds) != 0 || !vds)
+        return nullptr;
+    manager->sortVirtualDisks(vds);
+    return vds;
+}
+
+VirtualDisk* vdWithTargetId(ArrayList<VirtualDisk*>* vds, uint16_t targetId, int* index) {
+    for (unsigned char i = 0; vds && i < vds->getCount(); ++i) {
+        VirtualDisk* vd = vds->get(i);
+        if (vd && vd->getTargetId() == targetId) {
+            if (index)
+                *index = i;
+            return vd;
+        }
+    }
+    if (index)
+        *index = -1;
+    return nullptr;
+}
+
+bool inSnapshot(ArrayList<VirtualDisk*>* vds, VirtualDisk* vd) {
+    for (unsigned char i = 0; vds && i < vds->getCount(); ++i)
+        if (vds->get(i) == vd)
+            return true;
+    return false;
+}
+
+} // namespace ldreport

@@ -1,0 +1,99 @@
+#ifndef NORVCLI_CPMGMT_CMDPRO_LDREPORTSUPPORT_H
+#define NORVCLI_CPMGMT_CMDPRO_LDREPORTSUPPORT_H
+
+// What the logical-drive and configuration reports share: their creators, which serve the
+// registry's only controller-kind key, and the heading and drive texts they print alike.
+
+#include "CommandProcessor.h"
+#include "CpController.h"
+#include "controller/Controller.h"
+#include "controller/ControllerId.h"
+#include "core/CppStr.h"
+
+#include "core/List.h"
+
+class Adapter;
+class LdParsedObject;
+class RaidManager;
+class VirtualDisk;
+
+namespace ldreport {
+
+const unsigned int MSG_DYNAMIC_CAST_FAILED = 0x11;
+const unsigned int MSG_ADAPTER_HEADING = 0x12;
+const unsigned int MSG_NUMBER = 0x3;
+const unsigned int MSG_RM_INSTANCE_FAILED = 0x30021;
+const unsigned int MSG_DISK_GROUP_LIST_FAILED = 0x30024;
+const unsigned int MSG_VD_LIST_FAILED = 0x30025;
+const unsigned int MSG_VD_COUNT_FAILED = 0x32001;
+const unsigned int MSG_VD_COUNT = 0x32002;
+const unsigned int MSG_NO_VD = 0x32004;
+const unsigned int MSG_VD_MISSING = 0x32005;
+const unsigned int MSG_VD_INFO_HEADING = 0x32101;
+const unsigned int MSG_SPAN_COUNT = 0x32102;
+const unsigned int MSG_SPAN_DRIVES = 0x32103;
+const unsigned int MSG_PD_HEADING = 0x32104;
+const unsigned int MSG_SPARE_COUNT = 0x32106;
+const unsigned int MSG_SPARE_LINE = 0x33007;
+const unsigned int MSG_DISK_GROUP_COUNT = 0x35011;
+const unsigned int MSG_DISK_GROUP = 0x35012;
+const unsigned int MSG_FAILED_TO_GET = 0x35017;
+const unsigned int MSG_SPAN = 0x35018;
+const unsigned int MSG_VD_SECTION = 0x35019;
+const unsigned int MSG_VD_HEADING = 0x3501a;
+const unsigned int MSG_VD_UNREADABLE = 0x32105;
+const unsigned int MSG_PD_SECTION = 0x3501c;
+const unsigned int MSG_PHYSICAL_DISK = 0x3501d;
+const unsigned int MSG_CONTROLLER_SUMMARY = 0x3501f;
+const unsigned int MSG_OPERATION_FAILED = 0x36017;
+const unsigned int MSG_RULE = 0xb;
+
+template <class X> CommandProcessor* createForKey(unsigned short key) { return key == 0 ? new X : nullptr; }
+
+inline uint8_t adapterNumber(CpController* context) {
+    Controller* controller = context ? context->getController() : nullptr;
+    ControllerId* id = controller ? controller->getControllerId() : nullptr;
+    return id ? id->getNumber() : 0;
+}
+
+// The controller's RAID manager as the command context prepared it; null after the message that
+// says why, with STATUS the result the command ends with.
+RaidManager* preparedManager(CpController* context, uint8_t adapter, int* status);
+
+// "VeltaMore " for an SSD caching volume, else the empty prefix.
+const char* vdPrefix(VirtualDisk* vd);
+// The 16-bit target id of the logical drive's firmware id.
+int vdTargetId(VirtualDisk* vd);
+// VD's property text in TEXT: 0. When the text cannot be built (its record, or the controller's
+// answers it needs, could not be read) message 0x32105 names the logical drive on ADAPTER and the
+// answer is the read's status, or -1. An empty text would pass for a report of the drive.
+int vdPropertyText(VirtualDisk* vd, uint8_t adapter, string* text);
+// The adapter of MANAGER; null after message 0x30023 names ADAPTER as unreachable.
+Adapter* managerAdapter(RaidManager* manager, uint8_t adapter);
+// The snapshot's logical drives in ascending target-id order; null when there is no list.
+ArrayList<VirtualDisk*>* sortedVirtualDisks(RaidManager* manager);
+// The first logical drive of VDS with TARGETID, and its index in VDS; null and -1 when none has it.
+VirtualDisk* vdWithTargetId(ArrayList<VirtualDisk*>* vds, uint16_t targetId, int* index = nullptr);
+// Whether VD is one of the snapshot's logical drives (else a lookup made it for its caller, who
+// deletes it).
+bool inSnapshot(ArrayList<VirtualDisk*>* vds, VirtualDisk* vd);
+// Item I of a walk over the logical drives a command selected: with ALL the target id of the
+// I-th drive of the sorted snapshot VDS, else the I-th listed number, which must be configured
+// (else the missing-drive message is printed). End: the snapshot is shorter than its count.
+enum class Selected { Drive, Missing, End };
+Selected selectedDrive(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdParsedObject* po, bool all, unsigned i,
+                       uint8_t adapter, uint8_t* number);
+
+// Walks the ITEMS logical drives a command selected (selectedDrive), each looked up afresh:
+// VISIT(vd, number) for each found one, whose non-zero answer ends the walk with it; SKIPPED()
+// for one that is not configured or cannot be looked up (after its message). A drive the lookup
+// made for the walk is deleted after its visit; one of the snapshot VDS stays there. 0 at the end.
+template <class Visit, class Skipped>
+int walkSelected(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdParsedObject* po, bool all, unsigned items,
+                 uint8_t adapter, Visit visit, Skipped skipped);
+
+} // namespace ldreport
+
+#include "CpMgmt/CmdPro/common/LdReportWalk.h"
+
+#endif

@@ -1,0 +1,288 @@
+// -CfgEachDskRaid0: one single-drive RAID 0 logical drive per available drive.
+#include "CpMgmt/CmdPro/ld/CfgEachDiskCp.h"
+
+#include "raid/adapter/Adapter.h"
+#include "CpController.h"
+#include "CpMgmt/CmdPro/common/CpKeys.h"
+#include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "ParsedObjectsLdCfg.h"
+#include "raid/pd/PhysicalDevice.h"
+#include "raid/manager/RaidElement.h"
+#include "raid/manager/RaidManager.h"
+#include "raid/ld/UnConfiguredVd.h"
+#include "core/CtMessage.h"
+#include "core/CtPrint.h"
+#include "core/MessageCatalog.h"
+#include "frontend/TokenCodes.h"
+
+#include <memory>
+#include <stdio.h>
+
+namespace {
+
+CpRegistration<CfgEachDiskCp> gCfgEachDiskCpRegistration;
+
+const unsigned int MSG_DYNAMIC_CAST_FAILED = 0x11;
+const unsigned int MSG_ADAPTER_UNREACHABLE = 0x30023;
+const unsigned int MSG_CREATED = 0x3507a;
+const unsigned int MSG_OPERATION_FAILED = 0x36017;
+const unsigned int MSG_OS_ADD_FAILED = 0x36067;
+const unsigned int MSG_SPINNING_UP = 0x36075;
+const unsigned int MSG_SPIN_UP_FAILED = 0x36076;
+const unsigned int MSG_SPUN_UP = 0x36077;
+
+const int kCreatedNotExposed = -2;
+// The result the RAID model gives a drive it will not take.
+const int kDriveRefused = 38;
+const int kNoDrive = 12;
+// The controller holds all the logical drives it can.
+const int kLdLimitReached = 26;
+
+const uint8_t kEncryptionFde = 1;
+const uint8_t kEncryptionSecure = 3;
+const uint8_t kMediaSsd = 1;
+const uint8_t kNotGiven = 0xFF;
+const uint8_t kPiEnabled = 8;
+const uint8_t kRaid0 = 0;
+
+// The lines this command formats itself go out whole through one 512-byte buffer.
+template <typename... Args>
+void printFormatted(const char* format, Args... args) {
+    char line[512];
+    snprintf(line, sizeof line, format, args...);
+    printString(string(line));
+}
+
+bool isListed(const ArrayList<uint16_t>& ids, uint16_t id) {
+    for (unsigned char i = 0; i < ids.getCount(); ++i)
+        if (ids.get(i) == id)
+            return true;
+    return false;
+}
+
+} // namespace
+
+CommandProcessor* CfgEachDiskCp::create(unsigned short key) {
+    return createForAcceptedKey<CfgEachDiskCp>(key);
+}
+
+ArrayList<unsigned short>* CfgEachDiskCp::commandIds() {
+    return newCodeList({TOKEN_ADPCFGEACHDSKRAID0});
+}
+
+int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
+    const uint8_t adapterNo = adapterNumberOf(context);
+    CfgAddParsedObject* po = dynamic_cast<CfgAddParsedObject*>(command);
+    if (!po) {
+        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapterNo, "CfgAddParsedObject *");
+        return -1;
+    }
+    Adapter* adapter = nullptr;
+    if (takeRaidManager(context, &adapter) != 0 || checkEncryptionForOem(po, adapter) != 0)
+        return -1;
+    const uint8_t powerPolicy = po->getPowerPolicy();
+    PdList* drives = nullptr;
+    int status = raidManager->getUnconfiguredDrives(&drives);
+    if (status != 0) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapterNo, "to get unconfig pd list");
+        return status;
+    }
+    if (!drives) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapterNo, "creating pdListPtr");
+        return kNoDrive;
+    }
+    if (drives->getCount() == 0) {
+        printFormatted("\nThere is no configurable physical drive available on adapter %d.\n", adapterNo);
+        return kNoDrive;
+    }
+    status = checkCreationAllowed(adapterNo);
+    if (status != 0)
+        return status;
+    status = checkPiSupport(adapter, po->isEnblPI());
+    if (status != 0)
+        return status;
+
+    // Every success restarts the walk over a fresh list; no more successes than drives first
+    // found can come, so the rounds are bounded whatever the firmware answers.
+    const unsigned int maxRounds = drives->getCount();
+    unsigned int configured = 0;
+    // Drives whose availability could not be asked are passed over from then on.
+    ArrayList<uint16_t> unanswered(4);
+    int result = 0;
+    unsigned char index = 0;
+    while (drives && index < drives->getCount()) {
+        PhysicalDevice* drive = drives->get(index++);
+        if (!drive)
+            continue;
+        uint16_t deviceId = 0xFFFF;
+        drive->getDeviceId(&deviceId);
+        if (isListed(unanswered, deviceId))
+            continue;
+        uint8_t available = 0;
+        if (drive->isAvailableForConfig(&available) != 0) {
+            unanswered.add(deviceId);
+            continue;
+        }
+        if (!available)
+            continue;
+        if (po->isEnblPI()) {
+            uint8_t eligible = 0;
+            if (drive->isPiEligible(&eligible) != 0)
+                return -1;
+            if (!eligible) {
+                CtMessage::print(MSG_TEXT, "PD Doesn't support PI\n");
+                return -1;
+            }
+        }
+        uint16_t enclosure = 0;
+        uint8_t slot = 0;
+        uint8_t media = 0;
+        drive->getEnclosureDeviceId(&enclosure);
+        drive->getSlotNumber(&slot);
+        drive->getMediaType(&media);
+        if (media == kMediaSsd && (powerPolicy == 2 || powerPolicy == 6)) {
+            printFormatted("Invalid power savings level input for physical device at Encl-%d:Slot-%d.\n",
+                           enclosure, slot);
+            continue;
+        }
+        result = createVdOnDrive(context, po, drive);
+        if (result != 0 && result != kCreatedNotExposed) {
+            printFormatted("Failed to configure physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
+            continue;
+        }
+        printFormatted("Configured physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
+        if (result == kCreatedNotExposed) {
+            CtMessage::print(MSG_OS_ADD_FAILED);
+            printFormatted("Configured physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
+        }
+        ++configured;
+        if (configured >= maxRounds)
+            break;
+        // The drive objects and their states change with the new logical drive: read them anew.
+        raidManager->refresh();
+        drives = nullptr;
+        status = raidManager->getUnconfiguredDrives(&drives);
+        if (status != 0 || !drives)
+            break;
+        if (drives->getCount() > 0) {
+            uint8_t allowed = 0;
+            uint8_t someDriveNotPi = 0;
+            status = raidManager->canCreateVdOnDrives(&allowed, &someDriveNotPi);
+            // The model answers a controller full of logical drives with its own status.
+            if (status == kLdLimitReached)
+                allowed = 0;
+            else if (status != 0)
+                break;
+            if (!allowed) {
+                printFormatted("\nNo More Configuration is allowed on adapter %d.\n", adapterNo);
+                break;
+            }
+        }
+        index = 0;
+    }
+    printFormatted("\n%d physical devices are Configured on adapter %d.\n", configured, adapterNo);
+    return result;
+}
+
+int CfgEachDiskCp::createVdOnDrive(CpController* context, CfgAddParsedObject* po, PhysicalDevice* drive) {
+    const uint8_t adapterNo = adapterNumberOf(context);
+    std::unique_ptr<UnCfgdVdOnFreshPd> vd(createUnCfgdVdOnFreshPd(context->getController()));
+    // Without the adapter's defaults there is nothing sound to build on.
+    if (!vd)
+        return -1;
+    vd->setRaidLevel(kRaid0);
+    ArrayList<PhysicalDevice*>* candidates = nullptr;
+    vd->getCandidateDrives(&candidates);
+    std::unique_ptr<ArrayList<PhysicalDevice*>> driveList(new ArrayList<PhysicalDevice*>(4));
+    if (!driveList)
+        return -1;
+    if (!vd->isDriveEligible(drive) || !vd->canAddDriveToSpan(drive))
+        return kDriveRefused;
+    driveList->add(drive);
+    Adapter* adapter = nullptr;
+    if (raidManager->getAdapter(&adapter) != 0 || !adapter) {
+        CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNo);
+        return -1;
+    }
+    uint8_t spinUpSupported = 0;
+    if (adapter->isPdSpinUpSupported(&spinUpSupported) == 0 && spinUpSupported) {
+        int status = spinUpDrive(drive);
+        if (status != 0)
+            return status;
+    }
+    uint16_t sectorSize = 0;
+    drive->getSectorSize(&sectorSize);
+    uint16_t blockSize = sectorSize;
+    uint8_t stripCode = 0xFF;
+    int status = getStripSizeCode(po, &stripCode, &blockSize);
+    if (status != 0)
+        return status;
+    if (stripCode == 0xFF) {
+        uint8_t sectorShift = 0;
+        for (uint16_t sectors = sectorSize / 512; sectors > 1; sectors >>= 1)
+            ++sectorShift;
+        uint8_t defaultCode = 0;
+        vd->getStripSize(&defaultCode);
+        // A default below one strip of the drive's sectors has no code to give.
+        if (defaultCode < sectorShift)
+            return 3;
+        stripCode = static_cast<uint8_t>(defaultCode - sectorShift);
+    }
+    vd->setStripSize(stripCode);
+    ArrayList<ArrayList<PhysicalDevice*>*>* spans = new ArrayList<ArrayList<PhysicalDevice*>*>(4);
+    if (!spans)
+        return -1;
+    spans->add(driveList.release());
+    *vd->getSpans() = spans;
+    vd->setDrivesPerSpan(1);
+    applyTypedPolicies(po, vd.get());
+    if (po->encryption != kNotGiven) {
+        uint8_t encryption = 0;
+        getEncryption(po, &encryption);
+        vd->setSecured(encryption == kEncryptionSecure ? kEncryptionFde : encryption);
+    }
+    uint8_t media = 0;
+    drive->getMediaType(&media);
+    anyDriveSsd = media == kMediaSsd ? 1 : 0;
+    status = applySsdWriteCacheRule(vd.get());
+    if (status == 0) {
+        vd->setPiEnabled(po->isEnblPI() ? kPiEnabled : 0);
+        uint64_t size = 0;
+        drive->getCoercedSize(&size);
+        vd->setSize(size);
+        uint64_t fitted = 0;
+        status = vd->getCreatableSize(&fitted);
+        if (status == 0) {
+            vd->setSize(fitted);
+            status = raidManager->addVdOnDrives(vd.get());
+        }
+    }
+    VdIdTgo* newId = nullptr;
+    vd->getVdId(&newId);
+    if (newId && status == 0) {
+        const uint8_t targetId = static_cast<uint8_t>(newId->getFirmwareTargetId());
+        CtMessage::print(MSG_CREATED, adapterNo, targetId);
+        // The logical drive stands whether or not the cache takes it.
+        if (po->cache)
+            associateVdWithCache(targetId, adapterNo);
+    }
+    delete newId;
+    deleteSpanLists(spans);
+    *vd->getSpans() = nullptr;
+    return status;
+}
+
+int CfgEachDiskCp::spinUpDrive(PhysicalDevice* drive) {
+    uint16_t enclosure = 0;
+    uint8_t slot = 0;
+    uint8_t power = 0;
+    drive->getEnclosureDeviceId(&enclosure);
+    drive->getSlotNumber(&slot);
+    int status = drive->getPowerState(&power);
+    if (status != 0 || power == 0)
+        return status;
+    CtMessage::print(MSG_SPINNING_UP, formatEnclosureId(enclosure), slot);
+    status = drive->spinUp();
+    CtMessage::print(status == 0 ? MSG_SPUN_UP : MSG_SPIN_UP_FAILED, formatEnclosureId(enclosure), slot);
+    return status;
+}

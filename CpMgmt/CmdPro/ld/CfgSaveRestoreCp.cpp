@@ -1,0 +1,89 @@
+// -CfgSave and -CfgRestore: the controller's configuration to a file and back. The file's layout
+// and its checks belong to the RAID model; this command hands the name over and reports.
+#include "CpMgmt/CmdPro/common/LdReportSupport.h"
+
+#include "ParsedObjectsLdCfg.h"
+#include "raid/manager/RaidManager.h"
+#include "core/CtMessage.h"
+#include "core/MessageCatalog.h"
+#include "frontend/TokenCodes.h"
+
+class CfgSaveRestoreCp : public CommandProcessor {
+public:
+    int process(CpController* context, ParsedObject* command) override;
+    static CommandProcessor* create(unsigned short key) { return ldreport::createForKey<CfgSaveRestoreCp>(key); }
+    static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_ADPCFGSAVE, TOKEN_ADPCFGRESTORE}); }
+
+    int saveConfig(CpController* context, CfgSaveRestorePo* po);
+    int restoreConfig(CpController* context, CfgSaveRestorePo* po);
+
+private:
+    // The refreshed RAID manager of the context; null after its message, with STATUS the result.
+    RaidManager* refreshedManager(CpController* context, int* status);
+};
+
+namespace {
+CpRegistration<CfgSaveRestoreCp> gCfgSaveRestoreCpRegistration;
+
+const unsigned int MSG_RM_INIT_FAILED = 0x30022;
+const unsigned int MSG_SAVE_FAILED = 0x35021;
+const unsigned int MSG_SAVED = 0x35022;
+const unsigned int MSG_RESTORE_FAILED = 0x35023;
+const unsigned int MSG_RESTORED = 0x35024;
+} // namespace
+
+int CfgSaveRestoreCp::process(CpController* context, ParsedObject* command) {
+    CfgSaveRestorePo* po = dynamic_cast<CfgSaveRestorePo*>(command);
+    if (!po) {
+        CtMessage::print(ldreport::MSG_DYNAMIC_CAST_FAILED,
+                         command ? command->getAdapter() : ldreport::adapterNumber(context), "CfgSaveRestorePo *");
+        return -1;
+    }
+    if (po->getCommandId() == TOKEN_ADPCFGSAVE)
+        return saveConfig(context, po);
+    if (po->getCommandId() == TOKEN_ADPCFGRESTORE)
+        return restoreConfig(context, po);
+    return 0;
+}
+
+RaidManager* CfgSaveRestoreCp::refreshedManager(CpController* context, int* status) {
+    RaidManager* manager = RaidManager::getInstance(context->getController());
+    if (!manager) {
+        CtMessage::print(ldreport::MSG_RM_INSTANCE_FAILED, ldreport::adapterNumber(context));
+        *status = -1;
+        return nullptr;
+    }
+    *status = manager->refresh();
+    if (*status != 0) {
+        CtMessage::print(MSG_RM_INIT_FAILED, ldreport::adapterNumber(context));
+        return nullptr;
+    }
+    return manager;
+}
+
+int CfgSaveRestoreCp::saveConfig(CpController* context, CfgSaveRestorePo* po) {
+    int status = 0;
+    RaidManager* manager = refreshedManager(context, &status);
+    if (!manager)
+        return status;
+    status = manager->saveConfiguration(po->getFileName());
+    if (status == 0) {
+        CtMessage::print(MSG_SAVED);
+        return 0;
+    }
+    CtMessage::print(MSG_SAVE_FAILED);
+    return status;
+}
+
+int CfgSaveRestoreCp::restoreConfig(CpController* context, CfgSaveRestorePo* po) {
+    int status = 0;
+    RaidManager* manager = refreshedManager(context, &status);
+    if (!manager)
+        return status;
+    if (manager->restoreConfiguration(po->getFileName()) == 0) {
+        CtMessage::print(MSG_RESTORED);
+        return 0;
+    }
+    CtMessage::print(MSG_RESTORE_FAILED);
+    return -1;
+}

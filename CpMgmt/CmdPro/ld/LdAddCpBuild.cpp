@@ -1,0 +1,340 @@
+// Building one new logical drive for -CfgLdAdd and -CfgSpanAdd: on the unconfigured drives the
+// command named, or in a free segment of the disk group they form.
+#include "CpMgmt/CmdPro/ld/LdAddCp.h"
+
+#include "raid/adapter/Adapter.h"
+#include "raid/manager/Array.h"
+#include "CpController.h"
+#include "raid/manager/DiskGroup.h"
+#include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/DriveSpinUp.h"
+#include "ParsedObjectsLdCfg.h"
+#include "raid/pd/PhysicalDevice.h"
+#include "raid/manager/RaidManager.h"
+#include "raid/ld/UnConfiguredVd.h"
+#include "raid/ld/VirtualDisk.h"
+#include "core/CtMessage.h"
+#include "core/MessageCatalog.h"
+
+#include <memory>
+
+namespace {
+
+const unsigned int MSG_ADAPTER_UNREACHABLE = 0x30023;
+const unsigned int MSG_CREATED = 0x3507a;
+const unsigned int MSG_DRIVE_NOT_SUITABLE = 0x35052;
+const unsigned int MSG_ENCRYPTION_MISMATCH = 0x35088;
+const unsigned int MSG_SECURED_DRIVE = 0x35089;
+
+// The result the span check gives a drive without the attributes the command needs.
+const int kDriveNotSuitable = 38;
+
+const int kLogLineCreateVd = 1039;
+const int kLogLineCreateMoreVds = 1340;
+
+const uint8_t kPiEnabled = 8;
+const uint8_t kEncryptionFde = 1;
+const uint8_t kEncryptionSecure = 3;
+const uint8_t kNotGiven = 0xFF;
+
+bool hasLevel(ArrayList<unsigned char>* levels, uint8_t code) {
+    for (unsigned char i = 0; levels && i < levels->getCount(); ++i)
+        if (levels->get(i) == code)
+            return true;
+    return false;
+}
+
+// Secure encryption is FDE as far as the drives are concerned.
+uint8_t driveEncryption(uint8_t encryption) {
+    return encryption == kEncryptionSecure ? kEncryptionFde : encryption;
+}
+
+struct SegmentsDeleter {
+    void operator()(SegmentList* list) const { ConfigurationCp::freeSpaceSegments(list); }
+};
+typedef std::unique_ptr<SegmentList, SegmentsDeleter> OwnedSegments;
+
+// Without a target, the first free segment; with one, the segment right behind the logical drive
+// AFTERLD when it is free. Null when there is none.
+ArraySpaceInfo* chooseSegment(SegmentList* segments, uint8_t afterLd) {
+    for (unsigned char i = 0; i < segments->getCount(); ++i) {
+        ArraySpaceInfo* segment = segments->get(i);
+        if (afterLd == kNotGiven) {
+            if (!segment->getVirtualDisk())
+                return segment;
+        } else if (segment->getVirtualDisk() && segment->getVirtualDisk()->getTargetId() == afterLd) {
+            ArraySpaceInfo* next =
+                i + 1 < segments->getCount() ? segments->get(static_cast<unsigned char>(i + 1)) : nullptr;
+            return next && !next->getVirtualDisk() ? next : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int LdAddCp::spinUpDrives(ArrayList<ArrayList<PhysicalDevice*>*>* spans) { return spinUpListedDrives(raidManager, spans); }
+
+int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** id) {
+    Adapter* adapter = nullptr;
+    if (!po || raidManager->getAdapter(&adapter) != 0 || !adapter)
+        return -1;
+    ArrayList<unsigned char>* adapterLevels = nullptr;
+    int status = adapter->getSupportedRaidLevels(&adapterLevels);
+    std::unique_ptr<ArrayList<unsigned char>> ownedAdapterLevels(adapterLevels);
+    if (status != 0)
+        return status;
+    status = checkPiSupport(adapter, po->isEnblPI());
+    if (status != 0)
+        return status;
+    const uint8_t level = raidLevelCode(po->raidLevel);
+    if (!adapterLevels || !hasLevel(adapterLevels, level))
+        return 30;
+    const unsigned char drivesPerSpan = spanDrives->get(0)->getCount();
+    std::unique_ptr<UnCfgdVdOnFreshPd> vd(createUnCfgdVdOnFreshPd(context->getController()));
+    // Without the adapter's defaults there is nothing sound to build on.
+    if (!vd)
+        return -1;
+    ArrayList<PhysicalDevice*>* candidates = nullptr;
+    vd->getCandidateDrives(&candidates);
+    ArrayList<unsigned char>* creatable = nullptr;
+    status = vd->getCreatableRaidLevels(&creatable);
+    std::unique_ptr<ArrayList<unsigned char>> ownedCreatable(creatable);
+    if (status != 0 && status != -1)
+        return status;
+    if (!creatable || !hasLevel(creatable, level))
+        return 30;
+    vd->setRaidLevel(level);
+    uint8_t minDrives = 0;
+    uint8_t maxDrives = 0;
+    adapter->getMinDrivesPerSpan(&minDrives, level);
+    adapter->getMaxDrivesPerSpan(&maxDrives, level);
+    if (drivesPerSpan < minDrives || drivesPerSpan > maxDrives)
+        return 3;
+    vd->setDrivesPerSpan(drivesPerSpan);
+    ArrayList<ArrayList<PhysicalDevice*>*>* spans = new ArrayList<ArrayList<PhysicalDevice*>*>(4);
+    if (!spans)
+        return -1;
+    *vd->getSpans() = spans;
+    uint8_t encryption = 0;
+    getEncryption(po, &encryption);
+    encryption = driveEncryption(encryption);
+    int result = 0;
+    for (unsigned char s = 0; s < spanDrives->getCount() && result == 0; ++s) {
+        ArrayList<PhysicalDevice*>* typed = spanDrives->get(s);
+        ArrayList<PhysicalDevice*>* taken = new ArrayList<PhysicalDevice*>(4);
+        if (!taken || !spans->add(taken)) {
+            delete taken;
+            result = -1;
+            break;
+        }
+        uint16_t reference = 0;
+        for (unsigned char d = 0; d < typed->getCount() && result == 0; ++d) {
+            PhysicalDevice* drive = typed->get(d);
+            uint8_t secured = 0;
+            uint16_t sectorSize = 0;
+            drive->isSecured(&secured);
+            drive->getSectorSize(&sectorSize);
+            if (d == 0)
+                reference = sectorSize;
+            if (sectorSize != reference) {
+                CtMessage::print(MSG_TEXT, "Cannot create configuration with disks of different block size.");
+                result = -1;
+                break;
+            }
+            if (po->isEnblPI()) {
+                uint8_t eligible = 0;
+                if (drive->isPiEligible(&eligible) != 0) {
+                    result = 1;
+                    break;
+                }
+                // A drive without protection information would leave the logical drive short
+                // of the drives the command named.
+                if (!eligible) {
+                    CtMessage::print(MSG_DRIVE_NOT_SUITABLE);
+                    result = kDriveNotSuitable;
+                    break;
+                }
+            }
+            // A drive the model will not take (in use, or of a class the drive-mix policy keeps
+            // apart from the others) refuses the whole build: a logical drive on fewer drives
+            // than named would be another logical drive than the one asked for.
+            if (!vd->isDriveEligible(drive) || !vd->canAddDriveToSpan(drive)) {
+                CtMessage::print(MSG_DRIVE_NOT_SUITABLE);
+                result = kDriveNotSuitable;
+                break;
+            }
+            if (secured && encryption != kEncryptionFde && !po->force) {
+                CtMessage::print(MSG_SECURED_DRIVE);
+                result = -1;
+                break;
+            }
+            if (!taken->add(drive))
+                result = -1;
+        }
+    }
+    if (result == 0)
+        result = spinUpDrives(spanDrives);
+    if (result == 0) {
+        ArrayList<PhysicalDevice*>* last =
+            spans->getCount() > 0 ? spans->get(static_cast<unsigned char>(spans->getCount() - 1)) : nullptr;
+        uint16_t sectorSize = 0;
+        if (last && last->getCount() > 0)
+            last->get(0)->getSectorSize(&sectorSize);
+        if (po->encryption != kNotGiven)
+            vd->setSecured(encryption);
+        result = applyStripPoliciesAndSize(context, po, vd.get(), sectorSize, 0);
+    }
+    if (result == 0)
+        result = applyPowerSavingPolicy(vd.get(), po->getPowerPolicy(), kLogLineCreateVd);
+    if (result == 0) {
+        vd->setPiEnabled(po->isEnblPI() ? kPiEnabled : 0);
+        result = raidManager->addVdOnDrives(vd.get());
+    }
+    deleteSpanLists(spans);
+    *vd->getSpans() = nullptr;
+    if (result != 0 && result != kCreatedNotExposed)
+        return discardId(vd.get(), result);
+    return reportCreated(context, po, result, vd.get(), id);
+}
+
+int LdAddCp::createMoreVds(CpController* context, CfgAddParsedObject* po, DiskGroup* group, VdIdTgo** id,
+                           uint8_t index, uint8_t afterLd) {
+    if (!po)
+        return -1;
+    ArrayList<Array*>* arrays = nullptr;
+    int status = group->getArrays(&arrays);
+    if (status != 0)
+        return status;
+    if (!arrays)
+        return 3;
+    Array* first = arrays->getCount() > 0 ? arrays->get(0) : nullptr;
+    if (!first)
+        return -1;
+    SegmentList* listed = nullptr;
+    status = first->getSpaceSegments(&listed);
+    if (status != 0)
+        return status;
+    OwnedSegments segments(listed);
+    if (!segments)
+        return 3;
+    ArraySpaceInfo* chosen = chooseSegment(segments.get(), afterLd);
+    if (!chosen)
+        return 3;
+    std::unique_ptr<UnCfgdVdOnFreeSpOnPd> vd(createUnCfgdVdOnFreeSpOnPd(context->getController(), group));
+    // Without the adapter's defaults there is nothing sound to build on.
+    if (!vd)
+        return -1;
+    // The model offers only segments large enough for a logical drive; the one chosen must be one.
+    listed = nullptr;
+    vd->getFreeSegments(&listed);
+    OwnedSegments offered(listed);
+    ArraySpaceInfo* matching = nullptr;
+    for (unsigned char i = 0; offered && i < offered->getCount() && !matching; ++i)
+        if (offered->get(i)->equals(chosen))
+            matching = offered->get(i);
+    if (!matching)
+        return 3;
+    const uint8_t level = raidLevelCode(po->raidLevel);
+    ArrayList<unsigned char>* creatable = nullptr;
+    vd->getCreatableRaidLevels(&creatable);
+    std::unique_ptr<ArrayList<unsigned char>> ownedCreatable(creatable);
+    if (!creatable || !hasLevel(creatable, level))
+        return 30;
+    if (vd->setFreeSegment(matching) != 0 || !vd->isFreeSegmentValid())
+        return 3;
+    uint8_t encryption = 0;
+    uint8_t secured = 0;
+    getEncryption(po, &encryption);
+    vd->isSecured(&secured);
+    if (driveEncryption(encryption) != secured) {
+        CtMessage::print(MSG_ENCRYPTION_MISMATCH);
+        return -1;
+    }
+    // In free space the power-saving rules are judged before the strip size and the size.
+    status = applyPowerSavingPolicy(vd.get(), po->getPowerPolicy(), kLogLineCreateMoreVds);
+    if (status != 0)
+        return status;
+    vd->setRaidLevel(level);
+    vd->setPiEnabled(po->isEnblPI() ? kPiEnabled : 0);
+    ArrayList<PhysicalDevice*>* drives = nullptr;
+    uint16_t sectorSize = 0;
+    if (first->getDrives(&drives) == 0 && drives && drives->getCount() > 0)
+        drives->get(0)->getSectorSize(&sectorSize);
+    int result = applyStripPoliciesAndSize(context, po, vd.get(), sectorSize, index);
+    if (result == 0)
+        result = raidManager->addVdOnFreeSpace(vd.get());
+    if (result != 0 && result != kCreatedNotExposed)
+        return discardId(vd.get(), result);
+    return reportCreated(context, po, result, vd.get(), id);
+}
+
+int LdAddCp::applyStripPoliciesAndSize(CpController* context, CfgAddParsedObject* po, UnConfiguredVd* vd,
+                                       uint16_t sectorSize, unsigned char sizeIndex) {
+    uint8_t stripCode = 0xFF;
+    uint16_t blockSize = sectorSize;
+    int status = getStripSizeCode(po, &stripCode, &blockSize);
+    if (status != 0)
+        return status;
+    uint8_t sectorShift = 0;
+    for (uint16_t sectors = blockSize / 512; sectors > 1; sectors >>= 1)
+        ++sectorShift;
+    if (stripCode == 0xFF) {
+        uint8_t defaultCode = 0;
+        vd->getStripSize(&defaultCode);
+        if (defaultCode < sectorShift)
+            return 3;
+        stripCode = static_cast<uint8_t>(defaultCode - sectorShift);
+    }
+    vd->setStripSize(stripCode);
+    applyTypedPolicies(po, vd);
+    Adapter* adapter = nullptr;
+    if (raidManager->getAdapter(&adapter) != 0 || !adapter) {
+        CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNumberOf(context));
+        return -1;
+    }
+    status = applySsdWriteCacheRule(vd);
+    if (status != 0)
+        return status;
+    ArrayList<unsigned long long*>* sizes = po->getSizes();
+    uint64_t size = sizes && sizeIndex < sizes->getCount() ? *sizes->get(sizeIndex) : 0;
+    size >>= sectorShift;
+    uint64_t maxSize = 0;
+    status = vd->getMaxSize(&maxSize);
+    if (status != 0)
+        return status;
+    // A size of 0 asks for the most the drives or the segment give.
+    if (size == 0)
+        size = maxSize;
+    if (size > maxSize)
+        return 13;
+    vd->setSize(size);
+    uint64_t fitted = 0;
+    status = vd->getCreatableSize(&fitted);
+    if (status != 0)
+        return 13;
+    vd->setSize(fitted);
+    return 0;
+}
+
+int LdAddCp::discardId(UnConfiguredVd* vd, int result) {
+    VdIdTgo* id = nullptr;
+    vd->getVdId(&id);
+    delete id;
+    return result;
+}
+
+int LdAddCp::reportCreated(CpController* context, CfgAddParsedObject* po, int status, UnConfiguredVd* vd,
+                           VdIdTgo** id) {
+    VdIdTgo* newId = nullptr;
+    vd->getVdId(&newId);
+    *id = newId;
+    if (!newId)
+        return status;
+    const uint8_t targetId = static_cast<uint8_t>(newId->getFirmwareTargetId());
+    if (status == 0)
+        CtMessage::print(MSG_CREATED, adapterNumberOf(context), targetId);
+    if (po->cache && associateVdWithCache(targetId, adapterNumberOf(context)) != 0)
+        return kCreatedNotAssociated;
+    return status;
+}

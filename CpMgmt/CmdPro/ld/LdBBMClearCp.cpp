@@ -1,0 +1,102 @@
+// -LDBBMClr: clears the bad-block table of each selected logical drive that has entries.
+#include "CpMgmt/CmdPro/common/LdReportSupport.h"
+
+#include "raid/adapter/Adapter.h"
+#include "ParsedObjectsLdCfg.h"
+#include "raid/manager/RaidManager.h"
+#include "raid/ld/VirtualDisk.h"
+#include "core/CtMessage.h"
+#include "core/MessageCatalog.h"
+#include "frontend/TokenCodes.h"
+
+using namespace ldreport;
+
+class LdBBMClearCp : public CommandProcessor {
+public:
+    int process(CpController* context, ParsedObject* command) override;
+    static CommandProcessor* create(unsigned short key) { return createForKey<LdBBMClearCp>(key); }
+    static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_LDBBMCLR}); }
+};
+
+namespace {
+CpRegistration<LdBBMClearCp> gLdBBMClearCpRegistration;
+
+const unsigned int MSG_CLEAR_FAILED = 0x36300, MSG_CLEARED = 0x36301, MSG_NOTHING_TO_CLEAR = 0x36302,
+                   MSG_NOT_SUPPORTED = 0x36303;
+
+
+} // namespace
+
+int LdBBMClearCp::process(CpController* context, ParsedObject* command) {
+    uint8_t adapterNumber = ldreport::adapterNumber(context);
+    LdBBMClearParsedObject* po = dynamic_cast<LdBBMClearParsedObject*>(command);
+    if (!po) {
+        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapterNumber, "LdBBMClearParsedObject *...");
+        return -1;
+    }
+    RaidManager* manager = RaidManager::getInstance(context->getController());
+    if (!manager) {
+        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapterNumber);
+        return -1;
+    }
+    Adapter* adapter = managerAdapter(manager, adapterNumber);
+    if (!adapter)
+        return -1;
+    uint8_t supported = 0;
+    adapter->isLdBbmSupported(&supported);
+    uint8_t vdCount = 0;
+    if (manager->getVdCount(&vdCount) != 0) {
+        CtMessage::print(MSG_VD_COUNT_FAILED, adapterNumber);
+        return -1;
+    }
+    if (vdCount == 0) {
+        CtMessage::print(MSG_NO_VD, adapterNumber);
+        return 0;
+    }
+    ArrayList<VirtualDisk*>* vds = sortedVirtualDisks(manager);
+    if (!vds)
+        return -1;
+    bool all = po->getLdAt(0) == 64;
+    unsigned items = all ? vds->getCount() : po->getLdCount();
+    int result = -1;
+    // A listed drive that does not exist fails the command, also when others were cleared.
+    bool missing = false;
+    for (unsigned i = 0; i < items; ++i) {
+        VirtualDisk* vd = nullptr;
+        if (all) {
+            vd = vds->get(static_cast<unsigned char>(i));
+        } else {
+            uint8_t n = po->getLdAt(static_cast<uint8_t>(i));
+            if (!manager->isVdPresent(n, 0)) {
+                CtMessage::print(MSG_VD_MISSING, adapterNumber, n);
+                missing = true;
+                continue;
+            }
+            vd = vdWithTargetId(vds, n);
+        }
+        if (!vd)
+            continue;
+        if (!supported) {
+            CtMessage::print(MSG_NOT_SUPPORTED);
+            return -1;
+        }
+        uint8_t hasEntries = 0;
+        result = vd->hasBadBlocks(&hasEntries);
+        // A table that could not be looked at is not reported as empty.
+        if (result != 0) {
+            CtMessage::print(MSG_CLEAR_FAILED);
+            return result;
+        }
+        if (!hasEntries) {
+            CtMessage::print(MSG_NOTHING_TO_CLEAR);
+            continue;
+        }
+        result = vd->clearBadBlocks();
+        if (result != 0) {
+            CtMessage::print(MSG_CLEAR_FAILED);
+            return result;
+        }
+        CtMessage::print(MSG_CLEARED);
+    }
+    return result == 0 && missing ? -1 : result;
+}

@@ -1,0 +1,153 @@
+// -LDSetPowerPolicy: the power-saving policy of each selected logical drive, after the
+// controller's own switches allow a per-drive policy and the level asked for.
+#include "CpMgmt/CmdPro/common/AdapterRequests.h"
+#include "CpMgmt/CmdPro/common/LdReportSupport.h"
+
+#include "ParsedObjectsLdCfg.h"
+#include "raid/manager/RaidElement.h"
+#include "raid/manager/RaidManager.h"
+#include "raid/ld/VirtualDisk.h"
+#include "core/CtMessage.h"
+#include "core/Logs.h"
+#include "core/MessageCatalog.h"
+#include "frontend/TokenCodes.h"
+
+#include <string.h>
+
+using namespace ldreport;
+
+class LdPowerPolicyCp : public CommandProcessor {
+public:
+    int process(CpController* context, ParsedObject* command) override;
+    static CommandProcessor* create(unsigned short key) { return createForKey<LdPowerPolicyCp>(key); }
+    static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_LDSETPOWERPOLICY}); }
+};
+
+namespace {
+CpRegistration<LdPowerPolicyCp> gLdPowerPolicyCpRegistration;
+
+const char* const kLogSource = "CpMgmt/CmdPro/LdPowerPolicyCp";
+const uint32_t OpControllerInfo = 0x01010000, OpDefaultSettings = 0x010E0201;
+const unsigned int MSG_SET_FAILED = 0x32404, MSG_SET_SUCCESS = 0x32405, MSG_SAVE_FAILED = 0x32406;
+
+// Controller information: logical-drive power-saving switches.
+const size_t kLdPowerByte = 1509;
+const uint8_t kLdPowerSaving = 0x10, kBothMaximumLevels = 0x20;
+// Default settings: the power-saving options byte (0xFF: not set).
+const size_t kDefaultsSize = 72, kPowerOptionsByte = 55;
+const uint8_t kControllerWideOnly = 0x08, kNoMaximumOnLds = 0x10, kOptionsUnset = 0xFF;
+
+uint8_t policyByte(uint16_t policy, bool bothMaximumLevels) {
+    switch (policy) {
+    case TOKEN_MAX: return bothMaximumLevels ? 2 : 6;
+    case TOKEN_AUTO: return 1;
+    case TOKEN_DONOTCACHE: return 6;
+    case TOKEN_NONE: return 0xFE;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+int LdPowerPolicyCp::process(CpController* context, ParsedObject* command) {
+    uint8_t adapter = adapterNumber(context);
+    LdPowerPolicyParsedObject* po = dynamic_cast<LdPowerPolicyParsedObject*>(command);
+    if (!po) {
+        CtMessage::print(ldreport::MSG_DYNAMIC_CAST_FAILED, adapter, "LdPowerPolicyParsedObject");
+        return -1;
+    }
+    RaidManager* manager = RaidManager::getInstance(context->getController());
+    if (!manager) {
+        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
+        return -1;
+    }
+    // A failed read must not decide the support from whatever a buffer held before.
+    uint8_t info[kControllerInfoSize];
+    memset(info, 0, sizeof info);
+    int status = readControllerInfo(context, info);
+    if (status != 0) {
+        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, OpControllerInfo, status);
+        return -1;
+    }
+    if (!(info[kLdPowerByte] & kLdPowerSaving)) {
+        CtMessage::print(MSG_TEXT, "Adapter does not support Power savings on logical drives.\n");
+        return -1;
+    }
+    uint8_t defaults[kDefaultsSize];
+    memset(defaults, 0, sizeof defaults);
+    status = sendAdapterDcmd(context, OpDefaultSettings, defaults, 0);
+    if (status != 0) {
+        CtMessage::print(MSG_TEXT, "\nFailed to read MFC default data from adapter\n");
+        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, OpDefaultSettings, status);
+        return -1;
+    }
+    uint8_t options = defaults[kPowerOptionsByte];
+    if (options != kOptionsUnset && (options & kControllerWideOnly)) {
+        CtMessage::print(MSG_TEXT, "Power savings level cannot be set on per logical drive basis.\n");
+        return -1;
+    }
+    bool bothMaximum = (info[kLdPowerByte] & kBothMaximumLevels) != 0;
+    if (!bothMaximum && po->getPowerPolicy() == TOKEN_DONOTCACHE) {
+        CtMessage::print(MSG_TEXT, "Invalid power savings level input.\n");
+        return -1;
+    }
+    uint8_t vdCount = 0;
+    if (manager->getVdCount(&vdCount) != 0) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, "LD");
+        return -1;
+    }
+    if (vdCount == 0) {
+        CtMessage::print(MSG_NO_VD, adapter);
+        return -1;
+    }
+    bool all = po->getLdCount() > 0 && po->getLdAt(0) == 64;
+    unsigned items = all ? vdCount : po->getLdCount();
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (manager->getVirtualDisks(&vds) != 0 || !vds) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, "LD");
+        return -1;
+    }
+    manager->sortVirtualDisks(vds);
+    int result = status;
+    // A listed drive that does not exist fails the command even when the others were saved.
+    bool missing = false;
+    for (unsigned i = 0; i < items; ++i) {
+        uint8_t n = 0;
+        Selected selected = selectedDrive(manager, vds, po, all, i, adapter, &n);
+        if (selected == Selected::End)
+            break;
+        if (selected == Selected::Missing) {
+            missing = true;
+            continue;
+        }
+        VdIdTgo id(n, -1);
+        VirtualDisk* vd = nullptr;
+        if (manager->findVirtualDisk(&id, &vd) != 0 || !vd) {
+            CtMessage::print(MSG_FAILED_TO_GET, "VD object");
+            return -1;
+        }
+        int outcome = 0;
+        uint8_t value = policyByte(po->getPowerPolicy(), bothMaximum);
+        if (vd->loadProperties() != 0) {
+            CtMessage::print(MSG_TEXT, "\nbeginUpdate() failed on Vd object\n");
+            outcome = -1;
+        } else if ((options & kNoMaximumOnLds) && (value == 2 || value == 6)) {
+            CtMessage::print(MSG_TEXT, "Maximum power saving on logical drives is not allowed\n");
+            outcome = -1;
+        } else if (vd->setPowerSavingPolicy(value) != 0) {
+            CtMessage::print(MSG_SET_FAILED, adapter);
+            outcome = -1;
+        } else {
+            result = vd->saveProperties();
+            if (result == 0)
+                CtMessage::print(MSG_SET_SUCCESS, "LdPowerPolicy", adapter, n, id.getFirmwareTargetId());
+            else
+                CtMessage::print(MSG_SAVE_FAILED, "LdPowerPolicy", adapter, n);
+        }
+        if (!inSnapshot(vds, vd))
+            delete vd;
+        if (outcome != 0)
+            return outcome;
+    }
+    return result == 0 && missing ? -1 : result;
+}

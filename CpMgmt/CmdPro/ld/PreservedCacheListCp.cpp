@@ -1,0 +1,80 @@
+// -GetPreservedCacheList: the target ids whose cache data the controller keeps, each with its
+// logical drive's name and size, or "Missing" when the drive is gone.
+#include "CpMgmt/CmdPro/common/LdReportSupport.h"
+#include "CpMgmt/CmdPro/common/PreservedCache.h"
+
+#include "raid/adapter/Adapter.h"
+#include "raid/manager/RaidManager.h"
+#include "raid/ld/VirtualDisk.h"
+#include "core/CtMessage.h"
+#include "frontend/TokenCodes.h"
+
+#include <stdio.h>
+#include <string.h>
+
+using namespace ldreport;
+
+class PreservedCacheListCp : public CommandProcessor {
+public:
+    int process(CpController* context, ParsedObject* command) override;
+    static CommandProcessor* create(unsigned short key) { return createForKey<PreservedCacheListCp>(key); }
+    static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_PRESERVEDCACHELIST}); }
+};
+
+namespace {
+CpRegistration<PreservedCacheListCp> gPreservedCacheListCpRegistration;
+
+const unsigned int MSG_KEPT_FOR_DRIVE = 0x32006;
+const unsigned int MSG_KEPT_FOR_TARGET = 0x3200b;
+const size_t kTextSize = 80;
+const size_t kNameWidth = 16;
+const uint64_t kBlocksPerMb = 2048;
+
+// "NAME, Size:NMB, Offline " (no name part for an unnamed drive). The name field holds 16
+// bytes and ends without a NUL when it is full.
+void describeDrive(VirtualDisk* vd, char* text, size_t size) {
+    char* field = nullptr;
+    char name[kNameWidth + 1] = {0};
+    if (vd->getName(&field) == 0 && field)
+        strncpy(name, field, kNameWidth);
+    uint64_t blocks = 0;
+    vd->getSize(&blocks);
+    snprintf(text, size, "%s%sSize:%lldMB, Offline ", name, name[0] ? ", " : "",
+             static_cast<long long>(blocks / kBlocksPerMb));
+}
+
+} // namespace
+
+int PreservedCacheListCp::process(CpController* context, ParsedObject*) {
+    uint8_t adapterNumber = ldreport::adapterNumber(context);
+    RaidManager* manager = nullptr;
+    Adapter* adapter = nullptr;
+    uint64_t map = 0;
+    int result = 0;
+    if (preservedcache::begin(context, adapterNumber, &manager, &adapter, &map, &result) ==
+        preservedcache::Start::End)
+        return result;
+    CtMessage::print(MSG_ADAPTER_HEADING, adapterNumber);
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (manager->getVirtualDisks(&vds) != 0)
+        return -1;
+    uint8_t maxVds = 0;
+    if (adapter->getMaxVds(&maxVds) != 0) {
+        CtMessage::print(preservedcache::MSG_ADAPTER_FAILED, adapterNumber);
+        return -1;
+    }
+    for (unsigned t = 0; t < maxVds; ++t) {
+        if (!preservedcache::holdsCache(map, t))
+            continue;
+        int index = -1;
+        VirtualDisk* vd = vdWithTargetId(vds, t, &index);
+        if (!vd) {
+            CtMessage::print(MSG_KEPT_FOR_TARGET, t, "Missing");
+            continue;
+        }
+        char text[kTextSize];
+        describeDrive(vd, text, sizeof text);
+        CtMessage::print(MSG_KEPT_FOR_DRIVE, index, t, text);
+    }
+    return 0;
+}

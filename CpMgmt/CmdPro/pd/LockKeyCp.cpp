@@ -1,0 +1,390 @@
+// The security key commands: CREATESECURITYKEY, CHANGESECURITYKEY and VERIFYSECURITYKEY
+// (LockKeyCp), DESTROYSECURITYKEY and DELETESECURITYKEY (DestroyLockKeyCp), GETKEYID and
+// SETKEYID (AdpPdKeyIDSetGetCp). Keys, pass phrases and old keys are never printed: every message
+// below names the adapter, never the text typed, and the processor wipes its copies.
+#include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/KeyRules.h"
+#include "CpMgmt/CommandProcessor.h"
+#include "CpMgmt/CpController.h"
+#include "raid/pd/PhysicalDevice.h"
+#include "raid/manager/RaidManager.h"
+#include "core/CtMessage.h"
+#include "frontend/EnclSlotId.h"
+#include "frontend/ParsedObjectBases.h"
+#include "frontend/ParsedObjectsPd.h"
+#include "frontend/TokenCodes.h"
+#include "raid/adapter/Adapter.h"
+
+namespace {
+
+enum : unsigned int {
+    MsgText = 0x00001,
+    MsgNoRaidManager = 0x30021,
+    MsgAdapterUnreachable = 0x30023,
+    MsgKeyIdShown = 0x31f05,
+    MsgKeyIdReadFailed = 0x31f06,
+    MsgKeyIdSet = 0x31f07,
+    MsgKeyIdSetFailed = 0x31f08,
+    MsgDriveKeyId = 0x33508,
+    MsgDriveKeyIdFailed = 0x33509,
+    MsgEncryptionDisabled = 0x36101,
+    MsgKeyPresent = 0x36102,
+    MsgKeyAbsent = 0x36103,
+    MsgKeyIdTooLong = 0x36104,
+    MsgDone = 0x36105,
+    MsgKeyRules = 0x36106,
+    MsgNoKeyToDestroy = 0x3610c,
+    MsgUseForce = 0x3610d,
+    MsgDestroyFailed = 0x3610e,
+    MsgDestroyed = 0x3610f,
+    MsgFailed = 0x36113,
+    MsgVerified = 0x36115,
+    MsgVerifyFailed = 0x36116,
+    MsgSecureVdsPresent = 0x36118,
+    MsgNoExternalKeyManagement = 0x3611d,
+    MsgRebootNeeded = 0x3611e,
+    MsgNoKeyAgent = 0x3611f,
+};
+
+const char* const kInvalidInput = "Invalid input\n";
+// On controllers of this OEM the pass phrase is the key and the destroy word is DELETE.
+const int32_t kOemPassphraseWording = 2;
+const int kMinKeyLength = 8, kMaxKeyLength = 32, kMaxKeyIdLength = 256;
+// Verify and apply records hold a text and its terminator in 104 bytes.
+const int kMaxKeyRecordText = 103;
+const uint8_t kAgentBoot = 0x01, kAgentKeyManagementClient = 0x10;
+const uint8_t kBindingExternal = 4;
+const uint32_t kModeCreate = 0, kModeChange = 4, kModeExternalCreate = 16, kModeExternalChange = 20;
+const int kStatusSecureVdsPresent = 75;
+
+// The common start: the manager refreshed and the adapter, or null after its message.
+Adapter* freshAdapter(CpController* context, uint8_t number, RaidManager** managerOut = nullptr) {
+    RaidManager* manager = raidManagerOf(context, number);
+    if (!manager)
+        return nullptr;
+    Adapter* adapter = nullptr;
+    if (manager->refresh() != 0 || manager->getAdapter(&adapter) != 0 || !adapter) {
+        CtMessage::print(MsgAdapterUnreachable, number);
+        return nullptr;
+    }
+    if (managerOut)
+        *managerOut = manager;
+    return adapter;
+}
+
+// Where the OEM id cannot be read the standard wording holds, as in the version banner.
+int32_t oemIdOf(Adapter* adapter) {
+    int32_t oemId = 1;
+    if (adapter->getOemId(&oemId) != 0)
+        oemId = 1;
+    return oemId;
+}
+
+uint8_t ask(Adapter* adapter, int (Adapter::*query)(uint8_t*)) {
+    uint8_t answer = 0;
+    if ((adapter->*query)(&answer) != 0)
+        return 0;
+    return answer;
+}
+
+// A copy of a secret that is wiped when it goes. Built by braces from a getter's answer, the
+// member takes that answer itself: no unwiped temporary is left behind.
+struct Secret {
+    ~Secret() { wipeSecret(value); }
+    string value;
+};
+
+} // namespace
+
+int checkKeyRules(const string& text, const char* name) {
+    int length = text.length();
+    bool digit = false, lower = false, upper = false, special = false;
+    for (int i = 0; i < length; ++i) {
+        // Taken as a signed byte, so that bytes above 127 fall below every class.
+        signed char c = static_cast<signed char>(text.c_str()[i]);
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c >= 'a' && c <= 'z')
+            lower = true;
+        else if (c >= 'A' && c <= 'Z')
+            upper = true;
+        else if ((c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126))
+            special = true;
+    }
+    if (length < kMinKeyLength || length > kMaxKeyLength || !(digit && lower && upper && special)) {
+        CtMessage::print(MsgKeyRules, name);
+        return 0;
+    }
+    return 1;
+}
+
+class LockKeyCp : public CommandProcessor {
+public:
+    ~LockKeyCp() override {
+        wipeSecret(key_);
+        wipeSecret(passphrase_);
+    }
+    int process(CpController* context, ParsedObject* command) override;
+
+    static CommandProcessor* create(unsigned short key) { return key == 0 ? new LockKeyCp() : nullptr; }
+    static ArrayList<unsigned short>* commandIds() {
+        return newCodeList({TOKEN_CHANGESECURITYKEY, TOKEN_CREATESECURITYKEY, TOKEN_VERIFYSECURITYKEY});
+    }
+
+private:
+    int readKeys(LockKeyParsedObject* command, int32_t oemId);
+    int createKey() { return adapter_->setSecurityKey(key_, passphrase_, keyId_, kModeCreate); }
+    int verifyKey() { return adapter_->verifySecurityKey(key_, 0); }
+    int changeKey(LockKeyParsedObject* command);
+    int useExternalKeyManagement(uint8_t number, LockKeyParsedObject* command);
+
+    string key_;
+    Adapter* adapter_ = nullptr;
+    string passphrase_;
+    string keyId_;
+};
+
+class DestroyLockKeyCp : public CommandProcessor {
+public:
+    int process(CpController* context, ParsedObject* command) override;
+    static CommandProcessor* create(unsigned short key) { return key == 0 ? new DestroyLockKeyCp() : nullptr; }
+    static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_DESTROYSECURITYKEY}); }
+};
+
+class AdpPdKeyIDSetGetCp : public CommandProcessor {
+public:
+    int process(CpController* context, ParsedObject* command) override;
+    static CommandProcessor* create(unsigned short key) { return key == 0 ? new AdpPdKeyIDSetGetCp() : nullptr; }
+    static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_GET_KEYID, TOKEN_SET_KEYID}); }
+
+private:
+    int showDriveKeyIds(CpController* context, uint8_t number, RaidManager* manager,
+                        ArrayList<EnclSlotId*>* drives);
+};
+
+namespace {
+CpRegistration<LockKeyCp> gLockKeyCpRegistration;
+CpRegistration<DestroyLockKeyCp> gDestroyLockKeyCpRegistration;
+CpRegistration<AdpPdKeyIDSetGetCp> gAdpPdKeyIDSetGetCpRegistration;
+} // namespace
+
+int LockKeyCp::process(CpController* context, ParsedObject* parsed) {
+    LockKeyParsedObject* command = dynamic_cast<LockKeyParsedObject*>(parsed);
+    const uint8_t number = adapterNumberOf(context);
+    if (!command)
+        return -1;
+    adapter_ = freshAdapter(context, number);
+    if (!adapter_)
+        return -1;
+    const uint16_t code = command->getCommandId();
+    const int32_t oemId = oemIdOf(adapter_);
+    const bool passphraseWording = oemId == kOemPassphraseWording;
+    Secret passphrase{command->getPassphrase()};
+    Secret securityKey{command->getSecurityKey()};
+    const bool hasKey = securityKey.value.length() > 0, hasPassphrase = passphrase.value.length() > 0;
+    if ((code == TOKEN_CREATESECURITYKEY && hasPassphrase && !hasKey && !passphraseWording) ||
+        (hasKey && passphraseWording) ||
+        (code == TOKEN_CHANGESECURITYKEY && command->oldIsPassphrase && !passphraseWording) ||
+        (code == TOKEN_CHANGESECURITYKEY && passphraseWording && !command->oldIsPassphrase && !hasPassphrase &&
+         !command->useEkms)) {
+        CtMessage::print(MsgText, kInvalidInput);
+        return -1;
+    }
+    if (!ask(adapter_, &Adapter::isEncryptionSupported)) {
+        CtMessage::print(MsgEncryptionDisabled, number);
+        return -1;
+    }
+    uint8_t assigned = ask(adapter_, &Adapter::isSecurityKeyAssigned);
+    if (code == TOKEN_CREATESECURITYKEY && assigned == 1) {
+        CtMessage::print(MsgKeyPresent);
+        return -1;
+    }
+    if (code != TOKEN_CREATESECURITYKEY && assigned != 1) {
+        CtMessage::print(MsgKeyAbsent);
+        return -1;
+    }
+    wipeSecret(key_);
+    key_ = passphraseWording ? passphrase.value : securityKey.value;
+    if (code != TOKEN_VERIFYSECURITYKEY && command->useEkms)
+        return useExternalKeyManagement(number, command);
+    if (code == TOKEN_VERIFYSECURITYKEY) {
+        // The verify record holds 103 characters; a longer text is refused rather than cut,
+        // which could verify a key that was not typed.
+        if (key_.length() > kMaxKeyRecordText) {
+            CtMessage::print(MsgText, kInvalidInput);
+            return -1;
+        }
+        int status = verifyKey();
+        CtMessage::print(status != 0 ? MsgVerifyFailed : MsgVerified, number);
+        return status;
+    }
+    if (readKeys(command, oemId) != 0)
+        return -1;
+    int status = code == TOKEN_CREATESECURITYKEY ? createKey() : changeKey(command);
+    CtMessage::print(status != 0 ? MsgFailed : MsgDone, number);
+    return status;
+}
+
+int LockKeyCp::readKeys(LockKeyParsedObject* command, int32_t oemId) {
+    keyId_ = command->getKeyId();
+    if (keyId_.length() > kMaxKeyIdLength) {
+        CtMessage::print(MsgKeyIdTooLong);
+        return -1;
+    }
+    if (!checkKeyRules(key_, "Security Key"))
+        return -1;
+    if (oemId != kOemPassphraseWording) {
+        wipeSecret(passphrase_);
+        Secret typed{command->getPassphrase()};
+        passphrase_ = typed.value;
+        if (passphrase_.length() > 0 && !checkKeyRules(passphrase_, "Passphrase"))
+            return -1;
+    }
+    if (command->getCommandId() == TOKEN_CHANGESECURITYKEY) {
+        Secret oldKey{command->getOldSecurityKey()};
+        if (oldKey.value.length() > kMaxKeyRecordText) {
+            CtMessage::print(MsgText, kInvalidInput);
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int LockKeyCp::changeKey(LockKeyParsedObject* command) {
+    Secret oldKey{command->getOldSecurityKey()};
+    uint8_t binding = 0;
+    adapter_->getLockKeyBinding(&binding);
+    int status = adapter_->setSecurityKey(key_, passphrase_, keyId_, kModeChange);
+    if (status != 0)
+        return status;
+    // A key held externally is applied by the key manager: the old key is not sent.
+    return binding == kBindingExternal ? adapter_->applySecurityKeyExternal() : adapter_->applySecurityKey(oldKey.value);
+}
+
+int LockKeyCp::useExternalKeyManagement(uint8_t number, LockKeyParsedObject* command) {
+    if (!ask(adapter_, &Adapter::isExternalKeyManagementSupported)) {
+        CtMessage::print(MsgNoExternalKeyManagement);
+        return -1;
+    }
+    if (!(ask(adapter_, &Adapter::getKeyAgentFlags) & (kAgentBoot | kAgentKeyManagementClient))) {
+        CtMessage::print(MsgNoKeyAgent);
+        return -1;
+    }
+    Secret oldKey{command->getOldSecurityKey()};
+    if (command->getCommandId() == TOKEN_CHANGESECURITYKEY && oldKey.value.length() > kMaxKeyRecordText) {
+        CtMessage::print(MsgText, kInvalidInput);
+        return -1;
+    }
+    int status = 0;
+    if (command->getCommandId() == TOKEN_CREATESECURITYKEY) {
+        status = adapter_->setKeyManagementMode(kModeExternalCreate);
+    } else {
+        uint8_t binding = 0;
+        adapter_->getLockKeyBinding(&binding);
+        status = adapter_->setKeyManagementMode(kModeExternalChange);
+        if (status == 0)
+            status = binding == kBindingExternal ? adapter_->applySecurityKeyExternal()
+                                                 : adapter_->applySecurityKey(oldKey.value);
+    }
+    if (status != 0) {
+        CtMessage::print(MsgFailed, number);
+        return status;
+    }
+    if (ask(adapter_, &Adapter::isRebootRequired) == 1)
+        CtMessage::print(MsgRebootNeeded);
+    else
+        CtMessage::print(MsgDone, number);
+    return 0;
+}
+
+int DestroyLockKeyCp::process(CpController* context, ParsedObject* parsed) {
+    DestroyLockKeyParsedObject* command = dynamic_cast<DestroyLockKeyParsedObject*>(parsed);
+    const uint8_t number = adapterNumberOf(context);
+    if (!command)
+        return -1;
+    Adapter* adapter = freshAdapter(context, number);
+    if (!adapter)
+        return -1;
+    const bool passphraseWording = oemIdOf(adapter) == kOemPassphraseWording;
+    if ((command->typedAsDelete != 0) != passphraseWording) {
+        CtMessage::print(MsgText, kInvalidInput);
+        return -1;
+    }
+    if (!ask(adapter, &Adapter::isEncryptionSupported)) {
+        CtMessage::print(MsgEncryptionDisabled, number);
+        return -1;
+    }
+    if (!ask(adapter, &Adapter::isSecurityKeyAssigned)) {
+        CtMessage::print(MsgNoKeyToDestroy);
+        return -1;
+    }
+    if (command->force != 1) {
+        CtMessage::print(MsgUseForce);
+        return -1;
+    }
+    int status = adapter->destroySecurityKey();
+    if (status == 0)
+        CtMessage::print(MsgDestroyed, number);
+    else if (status == kStatusSecureVdsPresent)
+        CtMessage::print(MsgSecureVdsPresent);
+    else
+        CtMessage::print(MsgDestroyFailed, number);
+    return status;
+}
+
+int AdpPdKeyIDSetGetCp::process(CpController* context, ParsedObject* parsed) {
+    AdPdKeyIDGetSetParsedObject* command = dynamic_cast<AdPdKeyIDGetSetParsedObject*>(parsed);
+    const uint8_t number = adapterNumberOf(context);
+    if (!command)
+        return -1;
+    RaidManager* manager = nullptr;
+    Adapter* adapter = freshAdapter(context, number, &manager);
+    if (!adapter)
+        return -1;
+    if (!ask(adapter, &Adapter::isEncryptionSupported)) {
+        CtMessage::print(MsgEncryptionDisabled, number);
+        return -1;
+    }
+    if (command->getCommandId() == TOKEN_SET_KEYID) {
+        string keyId = command->getKeyId();
+        if (keyId.length() > kMaxKeyIdLength) {
+            CtMessage::print(MsgKeyIdTooLong);
+            return -1;
+        }
+        if (adapter->setSecurityKeyId(keyId) != 0) {
+            CtMessage::print(MsgKeyIdSetFailed, number);
+            return -1;
+        }
+        CtMessage::print(MsgKeyIdSet, number);
+        return 0;
+    }
+    if (command->getPhysDrvList())
+        return showDriveKeyIds(context, number, manager, command->getPhysDrvList());
+    string keyId;
+    if (adapter->getSecurityKeyId(keyId) != 0) {
+        CtMessage::print(MsgKeyIdReadFailed, number);
+        return -1;
+    }
+    CtMessage::print(MsgKeyIdShown, number, keyId.c_str());
+    return 0;
+}
+
+int AdpPdKeyIDSetGetCp::showDriveKeyIds(CpController* context, uint8_t number, RaidManager* manager,
+                                        ArrayList<EnclSlotId*>* drives) {
+    for (unsigned int i = 0; i < drives->getCount(); ++i) {
+        EnclSlotId* typed = drives->get(static_cast<unsigned char>(i));
+        const uint8_t slot = typed->getSlot();
+        uint16_t enclosure = 0;
+        int status = 0;
+        PhysicalDevice* drive = findTypedDrive(context, manager, number, typed, &enclosure, &status);
+        if (!drive)
+            return status;
+        string keyId;
+        if (drive->getSecurityKeyId(keyId) != 0) {
+            CtMessage::print(MsgDriveKeyIdFailed, formatEnclosureId(enclosure), slot);
+            return -1;
+        }
+        CtMessage::print(MsgDriveKeyId, formatEnclosureId(enclosure), slot, keyId.c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,184 @@
+// -PDHSP: makes the typed drives hot spares (global or dedicated to arrays by their position in
+// the configuration) or takes the role away. The command reads the drive list, the configuration,
+// each drive record and the controller information itself and sends its own spare requests; the
+// RAID model only answers the sector sizes a dedicated spare must share with its arrays.
+#include "CommandProcessor.h"
+#include "CpController.h"
+#include "CpMgmt/CmdPro/common/DriveCommandReads.h"
+#include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "raid/pd/PhysicalDevice.h"
+#include "raid/manager/RaidManager.h"
+#include "controller/Controller.h"
+#include "controller/DpParams.h"
+#include "controller/LeBytes.h"
+#include "core/CtMessage.h"
+#include "frontend/ParsedObjectsPd.h"
+#include "frontend/TokenCodes.h"
+#include "raid/manager/ConfigRecords.h"
+#include "raid/manager/TgoData.h"
+
+#include <string.h>
+
+namespace {
+
+enum : unsigned int {
+    MsgText = 0x00001,
+    MsgCastFailed = 0x00011,
+    MsgDriveNotFound = 0x33005,
+    MsgNoDriveInfo = 0x33006,
+    MsgSpareResult = 0x33405,
+    MsgOperationFailed = 0x36017,
+};
+
+enum : uint32_t { OpControllerInfo = 0x01010000, OpMakeSpare = 0x04040000, OpRemoveSpare = 0x04050000 };
+
+// The processor's own results.
+enum : int { ResultArrayOutOfRange = 9, ResultArrayMember = 11, ResultNoDisk = 12 };
+
+const uint32_t kControllerInfoSize = 2048;
+const uint32_t kSpareOps = 1505;
+const uint8_t kRevertibleSpares = 0x04;
+
+const char* const kOperation = "PD hotspare";
+
+class PdHspCp : public CommandProcessor {
+public:
+    int process(CpController* context, ParsedObject* command) override;
+
+    static CommandProcessor* create(unsigned short key) { return key == 0 ? new PdHspCp() : nullptr; }
+    static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_PDHSP}); }
+
+private:
+    int handleDrive(uint16_t enclosure, uint8_t slot);
+    int makeSpare(uint16_t enclosure, uint8_t slot);
+    int removeSpare(uint16_t enclosure, uint8_t slot);
+    int sectorSizeOf(uint16_t deviceId, uint16_t* size);
+    int refuse(int result) {
+        CtMessage::print(MsgOperationFailed, adapter_, kOperation);
+        return result;
+    }
+
+    CpController* context_ = nullptr;
+    Controller* controller_ = nullptr;
+    PdHspParsedObject* hsp_ = nullptr;
+    uint8_t adapter_ = 0;
+    DriveListRead list_;
+    ConfigRead config_;
+    uint8_t record_[pdrec::Size] = {};
+    uint8_t spare_[sparerec::Arrays + 2 * sparerec::MaxArrays] = {};
+};
+
+CpRegistration<PdHspCp> gPdHspCpRegistration;
+
+int PdHspCp::process(CpController* context, ParsedObject* command) {
+    context_ = context;
+    controller_ = context ? context->getController() : nullptr;
+    adapter_ = adapterNumberOf(context);
+    hsp_ = dynamic_cast<PdHspParsedObject*>(command);
+    if (!hsp_) {
+        CtMessage::print(MsgCastFailed, adapter_, "PdHspParsedObject *");
+        return -1;
+    }
+    // The spare record holds so many array references; more are refused before anything is sent.
+    if (hsp_->arrays && hsp_->arrays->getCount() > sparerec::MaxArrays)
+        return refuse(-1);
+    int status = readDriveList(controller_, list_);
+    if (status == 0) {
+        status = readConfigHeader(controller_, config_);
+        if (status == 0)
+            status = readConfigWhole(controller_, config_);
+    }
+    if (status != 0)
+        return refuse(status);
+    for (unsigned char i = 0; hsp_->drives && i < hsp_->drives->getCount(); ++i) {
+        uint16_t enclosure = hsp_->drives->get(i)->getEnclId();
+        status = resolveEnclosureId(context, &enclosure);
+        if (status == 0)
+            status = handleDrive(enclosure, hsp_->drives->get(i)->getSlotId());
+        if (status != 0)
+            return status;
+    }
+    return 0;
+}
+
+int PdHspCp::handleDrive(uint16_t enclosure, uint8_t slot) {
+    if (!list_.find(enclosure, slot, true)) {
+        CtMessage::print(MsgDriveNotFound, adapter_, formatEnclosureId(enclosure), slot);
+        return ResultNoDisk;
+    }
+    const uint8_t* disk = list_.find(enclosure, slot, false);
+    if (!disk)
+        return refuse(ResultNoDisk);
+    uint16_t deviceId = u16At(disk, pdlist::DeviceId);
+    if (config_.holdsDrive(deviceId))
+        return refuse(ResultArrayMember);
+    int status = readDriveRecord(controller_, deviceId, record_);
+    if (status != 0) {
+        CtMessage::print(MsgNoDriveInfo, adapter_, formatEnclosureId(enclosure), slot);
+        return status;
+    }
+    return hsp_->set ? makeSpare(enclosure, slot) : removeSpare(enclosure, slot);
+}
+
+int PdHspCp::sectorSizeOf(uint16_t deviceId, uint16_t* size) {
+    RaidManager* manager = RaidManager::getInstance(controller_);
+    PhysicalDevice* drive = manager ? manager->findPhysicalDeviceById(deviceId) : nullptr;
+    return drive ? drive->getSectorSize(size) : -1;
+}
+
+int PdHspCp::makeSpare(uint16_t enclosure, uint8_t slot) {
+    memset(spare_, 0, sizeof spare_);
+    memcpy(spare_ + sparerec::DeviceId, record_ + pdrec::DeviceId, 4);
+    uint8_t info[kControllerInfoSize] = {};
+    DcmdTgoDpParams infoRead(OpControllerInfo, 0, 0, 0, info, sizeof info);
+    int status = controller_->sendCommand(&infoRead);
+    if (status != 0)
+        return refuse(status);
+    uint8_t flags = 0;
+    if ((info[kSpareOps] & kRevertibleSpares) && hsp_->revertible)
+        flags |= sparerec::Revertible;
+    if (hsp_->dedicated)
+        flags |= sparerec::Dedicated;
+    if (hsp_->enclAffinity)
+        flags |= sparerec::EnclosureAffinity;
+    spare_[sparerec::Flags] = flags;
+    if (hsp_->dedicated) {
+        uint16_t driveSize = 0;
+        if (sectorSizeOf(u16At(record_, pdrec::DeviceId), &driveSize) != 0)
+            return refuse(-1);
+        unsigned char count = hsp_->arrays ? hsp_->arrays->getCount() : 0;
+        spare_[sparerec::ArrayCount] = count;
+        for (unsigned char j = 0; j < count; ++j) {
+            uint32_t number = *hsp_->arrays->get(j);
+            if (number >= config_.arrays)
+                return refuse(ResultArrayOutOfRange);
+            const uint8_t* array = config_.array(number);
+            // The array's sector size is that of its first drive present; a row waiting for a
+            // replacement names no drive.
+            uint16_t memberId = arrayrec::kNoDrive;
+            for (uint32_t row = 0; row < ConfigRead::rows(array) && memberId == arrayrec::kNoDrive; ++row)
+                memberId = ConfigRead::rowDeviceId(array, row);
+            uint16_t arraySize = 0;
+            if (memberId == arrayrec::kNoDrive || sectorSizeOf(memberId, &arraySize) != 0)
+                return refuse(-1);
+            if (arraySize != driveSize) {
+                CtMessage::print(MsgText, "Failed to assign Ded. HS to one or more arrays due to sector size mismatch . \n");
+                return -1;
+            }
+            putU16(spare_, sparerec::Arrays + 2u * j, u16At(array, arrayrec::ArrayRef));
+        }
+    }
+    DcmdTgoDpParams request(OpMakeSpare, 0, 0, 0, spare_, sizeof spare_);
+    status = controller_->sendCommand(&request);
+    CtMessage::print(MsgSpareResult, adapter_, "Set", formatEnclosureId(enclosure), slot, status == 0 ? "Success" : "Failed");
+    return status;
+}
+
+int PdHspCp::removeSpare(uint16_t enclosure, uint8_t slot) {
+    DcmdTgoDpParams request(OpRemoveSpare, u32At(record_, pdrec::DeviceId), 0, 0, nullptr, 0);
+    int status = controller_->sendCommand(&request);
+    CtMessage::print(MsgSpareResult, adapter_, "Remove", formatEnclosureId(enclosure), slot, status == 0 ? "Success" : "Failed");
+    return status;
+}
+
+} // namespace

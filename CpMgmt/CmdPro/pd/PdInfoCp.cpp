@@ -1,0 +1,61 @@
+// PDINFO: the full report of every drive named on the command line, in command-line order.
+#include "CommandProcessor.h"
+#include "CpController.h"
+#include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "raid/pd/PhysicalDevice.h"
+#include "raid/manager/RaidManager.h"
+#include "core/CtMessage.h"
+#include "frontend/EnclSlotId.h"
+#include "frontend/ParsedObjectsPd.h"
+#include "frontend/TokenCodes.h"
+
+namespace {
+
+const unsigned int MSG_CAST_FAILED = 0x11;
+const unsigned int MSG_DRIVE_NOT_FOUND = 0x33005;
+
+class PdInfoCp : public CommandProcessor {
+public:
+    int process(CpController* context, ParsedObject* command) override {
+        uint8_t adapter = adapterNumberOf(context);
+        PdInfoParsedObject* info = dynamic_cast<PdInfoParsedObject*>(command);
+        if (!info) {
+            CtMessage::print(MSG_CAST_FAILED, adapter, "PdInfoParsedObject *");
+            return -1;
+        }
+        RaidManager* manager = raidManagerOf(context, info->getAdapter());
+        if (!manager)
+            return -1;
+        ArrayList<EnclSlotId*>* drives = info->getPhysDrvList();
+        int result = 0;
+        for (unsigned char i = 0; drives && i < drives->getCount(); ++i) {
+            uint16_t enclosure = drives->get(i)->getEnclosureId();
+            uint8_t slot = drives->get(i)->getSlot();
+            int status = resolveEnclosureId(context, &enclosure);
+            if (status != 0)
+                return status;
+            EnclSlotId address(enclosure, slot);
+            PhysicalDevice* drive = manager->findPhysicalDevice(&address);
+            if (drive) {
+                // The other drives are still reported; the command ends with the read's status.
+                status = printDriveReport(drive, adapter);
+                if (status != 0)
+                    result = status;
+                continue;
+            }
+            CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter, formatEnclosureId(enclosure), slot);
+            // The other drives are still reported; a script must still learn that one was missing.
+            result = -1;
+        }
+        if (checkConfigurationRead(manager) != 0 && result == 0)
+            result = -1;
+        return result;
+    }
+
+    static CommandProcessor* create(unsigned short key) { return key == 0 ? new PdInfoCp() : nullptr; }
+    static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_PDINFO}); }
+};
+
+CpRegistration<PdInfoCp> gPdInfoCpRegistration;
+
+} // namespace

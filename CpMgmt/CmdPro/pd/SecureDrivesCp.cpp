@@ -1,0 +1,190 @@
+// PDINSTANTSECUREERASE (PdReprovisionCp, which refuses the older PDREPROVISION) and LDMAKESECURE
+// (LdMakeSecureCp).
+#include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CommandProcessor.h"
+#include "CpMgmt/CpController.h"
+#include "raid/pd/PhysicalDevice.h"
+#include "raid/manager/RaidManager.h"
+#include "raid/ld/VirtualDisk.h"
+#include "core/CtMessage.h"
+#include "frontend/EnclSlotId.h"
+#include "frontend/ParsedObjectsLdCfg.h"
+#include "frontend/ParsedObjectsPd.h"
+#include "frontend/TokenCodes.h"
+#include "raid/adapter/Adapter.h"
+
+namespace {
+
+enum : unsigned int {
+    MsgVdCountFailed = 0x32001,
+    MsgNoVds = 0x32004,
+    MsgVdAbsent = 0x32005,
+    MsgVdHeading = 0x3501a,
+    MsgSecureFailed = 0x36109,
+    MsgSecured = 0x3610a,
+    MsgSecureNotAllowed = 0x3610b,
+    MsgUseForce = 0x3610d,
+    MsgEraseNotAllowed = 0x36110,
+    MsgErased = 0x36111,
+    MsgEraseFailed = 0x36112,
+    MsgReprovisionDeprecated = 0x3611a,
+};
+
+const uint8_t kAllLds = 64;
+
+class PdReprovisionCp : public CommandProcessor {
+public:
+    int process(CpController* context, ParsedObject* command) override;
+    static CommandProcessor* create(unsigned short key) { return key == 0 ? new PdReprovisionCp() : nullptr; }
+    static ArrayList<unsigned short>* commandIds() {
+        return newCodeList({TOKEN_PDINSTANTSECUREERASE, TOKEN_PDREPROVISION});
+    }
+};
+
+class LdMakeSecureCp : public CommandProcessor {
+public:
+    int process(CpController* context, ParsedObject* command) override;
+    static CommandProcessor* create(unsigned short key) { return key == 0 ? new LdMakeSecureCp() : nullptr; }
+    static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_LDMAKESECURE}); }
+};
+
+CpRegistration<PdReprovisionCp> gPdReprovisionCpRegistration;
+CpRegistration<LdMakeSecureCp> gLdMakeSecureCpRegistration;
+
+uint8_t ask(PhysicalDevice* drive, int (PhysicalDevice::*query)(uint8_t*)) {
+    uint8_t answer = 0;
+    return (drive->*query)(&answer) == 0 ? answer : 0;
+}
+uint8_t ask(PhysicalDevice* drive, uint8_t (PhysicalDevice::*query)(uint8_t*)) {
+    uint8_t answer = 0;
+    (drive->*query)(&answer);
+    return answer;
+}
+
+VirtualDisk* vdWithTargetId(ArrayList<VirtualDisk*>* vds, uint16_t targetId) {
+    for (unsigned int i = 0; i < vds->getCount(); ++i) {
+        VirtualDisk* vd = vds->get(static_cast<unsigned char>(i));
+        if (vd && vd->getTargetId() == targetId)
+            return vd;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int PdReprovisionCp::process(CpController* context, ParsedObject* parsed) {
+    PdReprovisionParsedObject* command = dynamic_cast<PdReprovisionParsedObject*>(parsed);
+    if (!command)
+        return -1;
+    if (command->getCommandId() == TOKEN_PDREPROVISION) {
+        CtMessage::print(MsgReprovisionDeprecated);
+        return -1;
+    }
+    const uint8_t number = adapterNumberOf(context);
+    RaidManager* manager = nullptr;
+    Adapter* adapter = adapterOf(context, number, &manager);
+    if (!adapter)
+        return -1;
+    ArrayList<EnclSlotId*>* drives = command->getPhysDrvList();
+    // A drive left unerased fails the line, although the walk goes on to the others: a script
+    // must not take data that is still there for erased.
+    int result = 0;
+    for (unsigned int i = 0; drives && i < drives->getCount(); ++i) {
+        EnclSlotId* typed = drives->get(static_cast<unsigned char>(i));
+        const uint8_t slot = typed->getSlot();
+        uint16_t enclosure = 0;
+        int status = 0;
+        PhysicalDevice* drive = findTypedDrive(context, manager, number, typed, &enclosure, &status);
+        if (!drive)
+            return status;
+        if (ask(drive, &PhysicalDevice::isInstantSecureEraseAllowed) == 1) {
+            if (command->force != 1) {
+                CtMessage::print(MsgUseForce);
+                return -1;
+            }
+            status = drive->instantSecureErase();
+        } else {
+            uint8_t encryption = 0;
+            if (adapter->isEncryptionSupported(&encryption) != 0)
+                encryption = 0;
+            if (!(ask(drive, &PhysicalDevice::isForeignLocked) == 1 && encryption == 1 &&
+                  ask(drive, &PhysicalDevice::isLocked) == 1)) {
+                CtMessage::print(MsgEraseNotAllowed, number, formatEnclosureId(enclosure), slot);
+                result = -1;
+                continue;
+            }
+            if (command->force != 1) {
+                CtMessage::print(MsgUseForce);
+                return -1;
+            }
+            status = drive->reprovision();
+        }
+        if (status != 0) {
+            CtMessage::print(MsgEraseFailed, number, formatEnclosureId(enclosure), slot);
+            return -1;
+        }
+        CtMessage::print(MsgErased, number, formatEnclosureId(enclosure), slot);
+    }
+    return result;
+}
+
+int LdMakeSecureCp::process(CpController* context, ParsedObject* parsed) {
+    LdMakeSecureParsedObject* command = dynamic_cast<LdMakeSecureParsedObject*>(parsed);
+    if (!command)
+        return -1;
+    const uint8_t number = adapterNumberOf(context);
+    unsigned int count = command->getLdCount();
+    RaidManager* manager = raidManagerOf(context, number);
+    if (!manager)
+        return -1;
+    uint8_t vdCount = 0;
+    if (manager->getVdCount(&vdCount) != 0) {
+        CtMessage::print(MsgVdCountFailed, number);
+        return -1;
+    }
+    const bool all = command->getLdAt(0) == kAllLds;
+    if (all)
+        count = vdCount;
+    if (vdCount == 0) {
+        CtMessage::print(MsgNoVds, number);
+        return 0;
+    }
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (manager->getVirtualDisks(&vds) != 0 || !vds)
+        return -1;
+    manager->sortVirtualDisks(vds);
+    int result = -1;
+    for (unsigned int position = 0; position < count; ++position) {
+        VirtualDisk* vd = nullptr;
+        uint16_t targetId = 0;
+        if (all) {
+            // The count and the list may disagree: a position past the list has no drive.
+            vd = position < vds->getCount() ? vds->get(static_cast<unsigned char>(position)) : nullptr;
+            targetId = vd ? vd->getTargetId() : static_cast<uint16_t>(position);
+        } else {
+            targetId = command->getLdAt(static_cast<uint8_t>(position));
+            if (manager->isVdPresent(static_cast<uint8_t>(targetId), 0))
+                vd = vdWithTargetId(vds, targetId);
+        }
+        if (!vd) {
+            CtMessage::print(MsgVdAbsent, number, targetId);
+            continue;
+        }
+        CtMessage::print(MsgVdHeading, "", targetId, vd->getTargetId());
+        uint8_t allowed = 0;
+        if (vd->isMakeSecureAllowed(&allowed) != 0)
+            allowed = 0;
+        if (allowed != 1) {
+            CtMessage::print(MsgSecureNotAllowed);
+            continue;
+        }
+        int status = vd->makeSecure();
+        if (status != 0) {
+            CtMessage::print(MsgSecureFailed);
+            return status;
+        }
+        CtMessage::print(MsgSecured);
+        result = 0;
+    }
+    return result;
+}

@@ -1,0 +1,118 @@
+// The controller's security key: create, change, verify, apply, escrow and destroy it, switch to
+// external key management, and read and set its key id. Every block that carries a key or a pass
+// phrase is wiped before it is released, whatever the firmware answered.
+#include "raid/adapter/AdapterDataTgo.h"
+
+#include "controller/Controller.h"
+#include "controller/DpParams.h"
+
+#include <string.h>
+
+namespace {
+
+enum : uint32_t {
+    OpSetKey = 0x01150100,
+    OpKeyText = 0x01150200,
+    OpGetKeyId = 0x01150301,
+    OpSetKeyId = 0x01150302,
+    OpVerifyKey = 0x01150500,
+    OpApplyKey = 0x01150700,
+    OpEscrowKey = 0x01150800,
+    OpDestroyKey = 0x01150900,
+};
+
+// Key block of the set request.
+namespace keyblock {
+enum : uint32_t { Size = 364, Key = 0x000, KeyWidth = 36, Passphrase = 0x024, PassphraseWidth = 72,
+                  KeyId = 0x06C, KeyIdWidth = 256 };
+}
+// The verify, apply and escrow requests carry one text from byte 0.
+const uint32_t kKeyRecordSize = 104;
+const uint32_t kKeyIdSize = 256;
+// The key id is read and set for the controller itself, not for a drive.
+const uint32_t kControllerItself = 0xFFFF;
+
+void wipe(uint8_t* buffer, uint32_t size) {
+    volatile uint8_t* bytes = buffer;
+    for (uint32_t i = 0; i < size; ++i)
+        bytes[i] = 0;
+}
+
+// Copies TEXT into its field; false when it does not fit. A text that fills the field exactly
+// goes without its terminator only where ENDLESS allows it (the key id).
+bool putText(uint8_t* record, uint32_t offset, uint32_t width, const string& text, bool endless = false) {
+    uint32_t length = static_cast<uint32_t>(text.length());
+    if (length > width || (length == width && !endless))
+        return false;
+    if (length)
+        memcpy(record + offset, text.c_str(), length);
+    return true;
+}
+
+int send(Controller* controller, uint32_t opcode, uint32_t mbox0, uint8_t* buffer, uint32_t length) {
+    if (!controller)
+        return -1;
+    DcmdTgoDpParams params(opcode, mbox0, 0, 0, buffer, length);
+    return controller->sendCommand(&params);
+}
+
+int sendKeyRecord(Controller* controller, uint32_t opcode, uint32_t mode, const string* key) {
+    uint8_t record[kKeyRecordSize] = {};
+    if (key && !putText(record, 0, kKeyRecordSize, *key))
+        return -1;
+    int status = send(controller, opcode, mode, record, sizeof record);
+    wipe(record, sizeof record);
+    return status;
+}
+
+int readText(Controller* controller, uint32_t opcode, uint32_t mbox0, string& out) {
+    uint8_t answer[kKeyIdSize + 1] = {};
+    int status = send(controller, opcode, mbox0, answer, kKeyIdSize);
+    if (status == 0) {
+        // A text of the field's full width arrives without a terminator; the extra byte ends it.
+        out = reinterpret_cast<const char*>(answer);
+    }
+    wipe(answer, sizeof answer);
+    return status;
+}
+
+} // namespace
+
+int AdapterDataTgo::setSecurityKey(const string& key, const string& passphrase, const string& keyId, uint32_t mode) {
+    uint8_t block[keyblock::Size] = {};
+    int status = -1;
+    if (putText(block, keyblock::Key, keyblock::KeyWidth, key) &&
+        putText(block, keyblock::Passphrase, keyblock::PassphraseWidth, passphrase) &&
+        putText(block, keyblock::KeyId, keyblock::KeyIdWidth, keyId, true))
+        status = send(getController(), OpSetKey, mode & 0xFF, block, sizeof block);
+    wipe(block, sizeof block);
+    return status;
+}
+
+int AdapterDataTgo::setKeyManagementMode(uint32_t mode) {
+    uint8_t block[keyblock::Size] = {};
+    return send(getController(), OpSetKey, mode & 0xFF, block, sizeof block);
+}
+
+int AdapterDataTgo::verifySecurityKey(const string& key, uint32_t mode) {
+    return sendKeyRecord(getController(), OpVerifyKey, mode & 0xFF, &key);
+}
+
+int AdapterDataTgo::applySecurityKey(const string& key) { return sendKeyRecord(getController(), OpApplyKey, 0, &key); }
+
+int AdapterDataTgo::applySecurityKeyExternal() { return sendKeyRecord(getController(), OpApplyKey, 0, nullptr); }
+
+int AdapterDataTgo::setEscrowKey(const string& key) { return sendKeyRecord(getController(), OpEscrowKey, 0, &key); }
+
+int AdapterDataTgo::destroySecurityKey() { return send(getController(), OpDestroyKey, 0, nullptr, 0); }
+
+int AdapterDataTgo::getSecurityKeyId(string& out) { return readText(getController(), OpGetKeyId, kControllerItself, out); }
+
+int AdapterDataTgo::setSecurityKeyId(const string& value) {
+    uint8_t block[kKeyIdSize] = {};
+    if (!putText(block, 0, kKeyIdSize, value, true))
+        return -1;
+    return send(getController(), OpSetKeyId, kControllerItself, block, sizeof block);
+}
+
+int AdapterDataTgo::getSecurityKeyText(string& out) { return readText(getController(), OpKeyText, 0, out); }

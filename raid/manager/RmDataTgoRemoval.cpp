@@ -1,0 +1,113 @@
+// Taking configuration away in the firmware: one logical drive, or the whole configuration. The
+// operating system lets go of the block devices first, so that no disk stays bound to a target
+// the firmware no longer serves; a failure there is reported as -2 once the firmware is done.
+// When the operating-system step cannot even start (the drives it needs cannot be read), the
+// firmware step is not taken at all.
+#include "raid/manager/RmDataTgo.h"
+
+#include "raid/manager/ConfigRecords.h"
+#include "raid/manager/RaidElement.h"
+#include "raid/manager/TgoData.h"
+#include "controller/Controller.h"
+#include "controller/DpParams.h"
+#include "controller/LeBytes.h"
+#include "controller/LinExpLd.h"
+
+#include <string.h>
+
+namespace {
+
+enum : uint32_t {
+    OpLdDelete = 0x03090000,
+    OpConfigClear = 0x04030000,
+    OpCacheAssociations = 0x03100200,
+};
+
+// The SSD-cache association list: a 12-byte header whose count says whether any logical drive
+// is cached; selector 0 asks for the controller's whole list.
+namespace assoc {
+enum : uint32_t { HeaderSize = 12, Count = 0x04 };
+const uint8_t kWholeList = 0;
+}
+
+const int kOsStepFailed = -2;
+
+int send(Controller* controller, uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint8_t* buffer, uint32_t length) {
+    if (!controller)
+        return -1;
+    DcmdTgoDpParams params(opcode, mbox0, mbox1, 0, buffer, length);
+    return controller->sendCommand(&params);
+}
+
+// Whether some logical drive is cached by an SSD caching volume; false when the list cannot be
+// read, which leaves nothing that could keep the drives exposed.
+bool hasCacheAssociations(Controller* controller) {
+    uint8_t header[assoc::HeaderSize];
+    memset(header, 0, sizeof header);
+    if (send(controller, OpCacheAssociations, assoc::kWholeList, 0, header, sizeof header) != 0)
+        return false;
+    return u32At(header, assoc::Count) != 0;
+}
+
+// The firmware's answer to a removal the operating system was told of first. A refused removal
+// leaves the logical drives with their data: the controller's host is scanned again so that
+// their disks come back instead of staying away from a drive that is still there.
+int afterRemoval(Controller* controller, bool released, int status, int osStatus) {
+    if (status == 0)
+        return osStatus;
+    if (released)
+        LinExpLd::getInstance()->expose(controller, 0, kExposeAdd);
+    return status;
+}
+
+} // namespace
+
+int RmDataTgo::deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force, int ldState) {
+    if (!id)
+        return -1;
+    uint8_t targetId = static_cast<uint8_t>(id->getFirmwareTargetId());
+    uint8_t* list = nullptr;
+    int status = tgoData_ ? tgoData_->getLdList(&list) : -1;
+    if (status != 0)
+        return status;
+    const uint8_t* entry = ldListEntry(list, targetId);
+    if (!entry)
+        return -1;
+    // The firmware takes the drive's reference as the list gives it: target id and sequence
+    // number, so a drive changed since the list was read is not taken for another.
+    uint32_t reference = u32At(entry, 0);
+    int osStatus = 0;
+    if (keepExposed == 0) {
+        LinExpLd* exposure = LinExpLd::getInstance();
+        int released = ldState < 0 ? exposure->expose(getController(), targetId, kExposeRemoveOne)
+                                   : exposure->removeKnown(getController(), targetId, u32At(list, ldlist::Count),
+                                                           static_cast<uint8_t>(ldState));
+        // Whether the drive still has a disk could not be learnt: deleting it now could leave
+        // that disk bound to a target the firmware no longer serves.
+        if (released == kExposeNotTried)
+            return -1;
+        if (released != 0)
+            osStatus = kOsStepFailed;
+    }
+    status = send(getController(), OpLdDelete, reference, force, nullptr, 0);
+    return afterRemoval(getController(), keepExposed == 0, status, osStatus);
+}
+
+int RmDataTgo::clearConfiguration(uint8_t force) {
+    int osStatus = 0;
+    // Cached logical drives stay with the operating system until the clear is forced: the
+    // firmware refuses it while their data sits in the SSD cache. The list is read either way.
+    bool cached = hasCacheAssociations(getController());
+    bool released = force || !cached;
+    if (released) {
+        int exposed = LinExpLd::getInstance()->expose(getController(), 0, kExposeRemoveAll);
+        // Nothing was let go of, and what the disks are could not be learnt: the configuration
+        // stays rather than leave disks bound to targets the firmware no longer serves.
+        if (exposed == kExposeNotTried)
+            return -1;
+        if (exposed != 0)
+            osStatus = kOsStepFailed;
+    }
+    int status = send(getController(), OpConfigClear, force ? 1 : 0, 0, nullptr, 0);
+    return afterRemoval(getController(), released, status, osStatus);
+}

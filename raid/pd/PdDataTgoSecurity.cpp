@@ -1,0 +1,49 @@
+// A drive's security commands: its key id, the instant secure erase and the erase of a drive
+// locked by a foreign key.
+#include "raid/pd/PdDataTgo.h"
+
+#include "controller/Controller.h"
+#include "controller/DpParams.h"
+
+namespace {
+
+enum : uint32_t {
+    OpGetKeyId = 0x01150301,
+    OpEraseForeignLocked = 0x020C0100,
+    OpInstantSecureErase = 0x020C0300,
+};
+const uint32_t kKeyIdSize = 256;
+
+} // namespace
+
+int PdDataTgo::getSecurityKeyId(string& out) {
+    uint16_t deviceId = 0;
+    int status = getDeviceId(&deviceId);
+    if (status != 0)
+        return status;
+    // One byte past the field ends a key id that fills it.
+    uint8_t answer[kKeyIdSize + 1] = {};
+    DcmdTgoDpParams params(OpGetKeyId, deviceId, 0, 0, answer, kKeyIdSize);
+    status = getController() ? getController()->sendCommand(&params) : -1;
+    if (status == 0)
+        out = reinterpret_cast<const char*>(answer);
+    return status;
+}
+
+// Both erases name the drive by its device id and the sequence number of its record, so that a
+// drive replaced since the record was read is not erased.
+static int sendErase(PdDataTgo* drive, Controller* controller, uint32_t opcode) {
+    uint16_t deviceId = 0, sequence = 0;
+    int status = drive->getDeviceId(&deviceId);
+    if (status == 0)
+        status = drive->getSequenceNumber(&sequence);
+    if (status != 0)
+        return status;
+    if (!controller)
+        return -1;
+    DcmdTgoDpParams params(opcode, deviceId | static_cast<uint32_t>(sequence) << 16, 0, 0, nullptr, 0);
+    return controller->sendCommand(&params);
+}
+
+int PdDataTgo::instantSecureErase() { return sendErase(this, getController(), OpInstantSecureErase); }
+int PdDataTgo::reprovision() { return sendErase(this, getController(), OpEraseForeignLocked); }

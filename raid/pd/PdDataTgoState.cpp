@@ -1,0 +1,82 @@
+// Drive state changes and the short drive requests that name the drive by its reference (device
+// id and sequence number): mark missing, locate, prepare for removal, hot-spare removal.
+#include "raid/pd/PdDataTgo.h"
+
+#include "raid/manager/ConfigRecords.h"
+#include "controller/Controller.h"
+#include "controller/DpParams.h"
+#include "controller/LeBytes.h"
+
+namespace {
+
+enum : uint32_t {
+    OpSetState = 0x02030100,
+    OpLocateStart = 0x02070100,
+    OpLocateStop = 0x02070200,
+    OpMarkMissing = 0x02080100,
+    OpPrepareRemoval = 0x02090100,
+    OpUndoPrepareRemoval = 0x02090200,
+    OpRemoveSpare = 0x04050000,
+};
+
+// The firmware answers this when the controller's JBOD-to-unconfigured-good conversions are used
+// up; callers print their own text for it, so it travels up unchanged.
+const int kStatusConversionLimit = 95;
+
+} // namespace
+
+int PdDataTgo::driveReference(uint32_t* reference) {
+    int status = loadRecord();
+    if (status != 0)
+        return status;
+    *reference = u32At(record_, pdrec::DeviceId);
+    return 0;
+}
+
+int PdDataTgo::sendReferenced(uint32_t opcode, uint32_t mbox1) {
+    uint32_t reference = 0;
+    int status = driveReference(&reference);
+    if (status != 0)
+        return status;
+    DcmdTgoDpParams params(opcode, reference, mbox1, 0, nullptr, 0);
+    return getController()->sendCommand(&params);
+}
+
+int PdDataTgo::setFirmwareState(uint16_t state) {
+    int status = loadRecord();
+    if (status != 0)
+        return status;
+    // Asking for the state the drive already has is refused here: the firmware would answer a
+    // needless request with an error of its own.
+    if (u16At(record_, pdrec::FirmwareState) == state)
+        return -1;
+    status = sendReferenced(OpSetState, state);
+    if (status == 0) {
+        putU16(record_, pdrec::FirmwareState, state);
+        return 0;
+    }
+    return status == kStatusConversionLimit ? status : -1;
+}
+
+int PdDataTgo::markMissing() { return sendReferenced(OpMarkMissing, 0); }
+int PdDataTgo::prepareForRemoval() { return sendReferenced(OpPrepareRemoval, 0); }
+int PdDataTgo::undoPrepareForRemoval() { return sendReferenced(OpUndoPrepareRemoval, 0); }
+int PdDataTgo::removeHotSpare() { return sendReferenced(OpRemoveSpare, 0); }
+
+int PdDataTgo::startLocate(uint16_t duration) {
+    uint16_t deviceId = 0;
+    int status = getDeviceId(&deviceId);
+    if (status != 0)
+        return status;
+    DcmdTgoDpParams params(OpLocateStart, deviceId | (static_cast<uint32_t>(duration) << 16), 0, 0, nullptr, 0);
+    return getController()->sendCommand(&params);
+}
+
+int PdDataTgo::stopLocate() {
+    uint16_t deviceId = 0;
+    int status = getDeviceId(&deviceId);
+    if (status != 0)
+        return status;
+    DcmdTgoDpParams params(OpLocateStop, deviceId, 0, 0, nullptr, 0);
+    return getController()->sendCommand(&params);
+}
