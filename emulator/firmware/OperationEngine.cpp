@@ -8,6 +8,7 @@
 #include "emulator/ConfigBuilder.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace emu {
 
@@ -124,19 +125,30 @@ uint8_t startCheck(FirmwareContext& ctx, DcmdRequest& rq) {
     return FwOk;
 }
 
-// Stops a check, or a background initialisation, which the firmware ends with the same request.
-uint8_t stopCheck(FirmwareContext& ctx, DcmdRequest& rq) {
+// The operation of the first of KINDS that runs on logical drive TARGET: one request serves
+// operations of more than one kind.
+Operation* runningOneOf(Controller& c, std::initializer_list<const char*> kinds, uint32_t target) {
+    for (const char* kind : kinds)
+        if (Operation* op = findOperation(c, kind, target))
+            return op;
+    return nullptr;
+}
+
+uint8_t stopLdOperation(FirmwareContext& ctx, DcmdRequest& rq, std::initializer_list<const char*> kinds) {
     Controller& c = ctx.controller;
     if (!findLogicalDrive(c, targetOf(rq)))
         return FwDeviceNotFound;
-    Operation* op = findOperation(c, "ld-check", targetOf(rq));
-    if (!op)
-        op = findOperation(c, "ld-bgi", targetOf(rq));
+    Operation* op = runningOneOf(c, kinds, targetOf(rq));
     if (!op)
         return FwNothingRunning;
     removeOperation(c, op);
     ctx.changed = true;
     return FwOk;
+}
+
+// Stops a check, or a background initialisation, which the firmware ends with the same request.
+uint8_t stopCheck(FirmwareContext& ctx, DcmdRequest& rq) {
+    return stopLdOperation(ctx, rq, {"ld-check", "ld-bgi"});
 }
 
 // A full initialisation runs on the clock; a fast one only clears the start of the drive and is
@@ -158,17 +170,7 @@ uint8_t startInit(FirmwareContext& ctx, DcmdRequest& rq) {
     return FwOk;
 }
 
-uint8_t stopInit(FirmwareContext& ctx, DcmdRequest& rq) {
-    Controller& c = ctx.controller;
-    if (!findLogicalDrive(c, targetOf(rq)))
-        return FwDeviceNotFound;
-    Operation* op = findOperation(c, "ld-init", targetOf(rq));
-    if (!op)
-        return FwNothingRunning;
-    removeOperation(c, op);
-    ctx.changed = true;
-    return FwOk;
-}
+uint8_t stopInit(FirmwareContext& ctx, DcmdRequest& rq) { return stopLdOperation(ctx, rq, {"ld-init"}); }
 
 // Value 0 suspends, 1 resumes the check or background initialisation of the drive.
 uint8_t suspendResumeBg(FirmwareContext& ctx, DcmdRequest& rq) {
@@ -179,9 +181,7 @@ uint8_t suspendResumeBg(FirmwareContext& ctx, DcmdRequest& rq) {
     bool resume = valueOf(rq) == 1;
     if (valueOf(rq) > 1)
         return FwInvalidParameter;
-    Operation* op = findOperation(c, "ld-check", l->targetId);
-    if (!op)
-        op = findOperation(c, "ld-bgi", l->targetId);
+    Operation* op = runningOneOf(c, {"ld-check", "ld-bgi"}, l->targetId);
     if (!op)
         return FwNothingRunning;
     if (!suspendOperation(ctx, *op, !resume))
@@ -236,17 +236,7 @@ uint8_t startLdErase(FirmwareContext& ctx, DcmdRequest& rq) {
 }
 
 uint8_t stopLdErase(FirmwareContext& ctx, DcmdRequest& rq) {
-    Controller& c = ctx.controller;
-    if (!findLogicalDrive(c, targetOf(rq)))
-        return FwDeviceNotFound;
-    Operation* op = findOperation(c, kLdErase, targetOf(rq));
-    if (!op)
-        op = findOperation(c, kLdEraseDeleting, targetOf(rq));
-    if (!op)
-        return FwNothingRunning;
-    removeOperation(c, op);
-    ctx.changed = true;
-    return FwOk;
+    return stopLdOperation(ctx, rq, {kLdErase, kLdEraseDeleting});
 }
 
 // A change of level or of member drives, or a growth into the array's free space (mode 0 with a

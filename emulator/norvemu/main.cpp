@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,97 +31,6 @@ namespace {
 
 using Json = nlohmann::json;
 using emu::Host;
-
-const char* const kUsage =
-    "Usage: norvemu --state FILE COMMAND [OPTIONS]\n"
-    "\n"
-    "Commands:\n"
-    "  create [OPTIONS]            write a new host (replaces FILE, clears the journal)\n"
-    "      --controllers N         number of controllers (default 1)\n"
-    "      --driver K[,K...]       driver of each controller: sas or swr (default sas)\n"
-    "      --hosts H[,H...]        SCSI host number of each controller (default 0, 1, ...)\n"
-    "      --pci B:D.F[,...]       PCI location of each controller, hexadecimal (default 02:00.0, 03:00.0, ...)\n"
-    "      --oem-id N[,N...]       OEM id of each controller (default 0)\n"
-    "      --enclosures N[,N...]   enclosures of each controller (default 1)\n"
-    "      --drives N[,N...]       drives of each controller (default 10), shared out over its enclosures,\n"
-    "                              each with a slot for every drive it holds (at least 12)\n"
-    "      --no-battery            controllers without a battery\n"
-    "      --mixed-drives          controllers whose defaults let hard disks and solid-state drives of\n"
-    "                              either interface share a logical drive (set before --lds)\n"
-    "      --lds L:N[:S[:P]][,...] logical drives on every controller, made in order from free drives:\n"
-    "                              RAID level L (0, 1, 5, 6, 10, 50, 60, 17), N drives per span, S spans\n"
-    "                              (default 1; 2 for the spanned levels), P percent of each array (default 100)\n"
-    "      --sscd L:N[:T+T...][,...]\n"
-    "                              SSD caching volumes of RAID level L (0, 1, 5) on N free drives (made\n"
-    "                              solid-state), caching the logical drives with target ids T\n"
-    "      --ld-ops K:T:P[,...]    operation K (ld-check, ld-bgi, ld-init, ld-recon, ld-erase,\n"
-    "                              ld-erase-deletevd: a secure erase that deletes it) running on the\n"
-    "                              logical drive with target id T, P of 65535 done, started now\n"
-    "      --spares K[,K...]       spares from free drives: global, or dedicated=I (to logical drive I's\n"
-    "                              arrays); either followed by /revertible and /affinity as wanted\n"
-    "      --foreign N             the next N free drives carry a foreign configuration\n"
-    "      --drive-states I=STATE[,...]\n"
-    "                              drive I (0-based) is in STATE: unconfigured-good, unconfigured-bad,\n"
-    "                              jbod, unconfigured-shielded (set before the logical drives are made);\n"
-    "                              online, offline, failed, rebuild, copyback, configured-shielded (only a\n"
-    "                              member of an array made here); hot-spare, hot-spare-shielded (only a\n"
-    "                              spare made here)\n"
-    "      --pull I[,I...]         logical drive I loses the first member of its first array\n"
-    "      --host-id N             the host's identity, 0 to 46655, from which its drives' world-wide\n"
-    "                              names and serial numbers are made (default one derived from FILE)\n"
-    "      --kernel RELEASE        kernel release (default a current one)\n"
-    "      --old-kernel            a 2.4 kernel: the driver's /proc files instead of sysfs\n"
-    "      --driver-unloaded       the driver is not loaded\n"
-    "  show                        print the whole state as JSON (the default host when FILE is missing)\n"
-    "  get PATH                    print one value; PATH is dotted, e.g. controllers.0.identity.oemId\n"
-    "  set PATH VALUE [PATH VALUE...]\n"
-    "                              change values (VALUE is JSON, or else a text), all or none\n"
-    "  foreign add --from OTHER [--controller I] [--key TEXT]\n"
-    "                              the configuration of controller I (default 0) of the host state OTHER\n"
-    "                              becomes a foreign configuration here (of controller J with --to J),\n"
-    "                              its drives in the places they had there; TEXT secures it with a key\n"
-    "  clock show                  print the virtual clock (seconds since boot)\n"
-    "  clock advance N             move the virtual clock N seconds on\n"
-    "  clock pace [N|jump]         print or set the clock's pace: N virtual seconds per wall second (the\n"
-    "                              clock runs on its own and a sleep waits in wall time), or jump (a sleep\n"
-    "                              moves the clock on at once; the clock stands still between runs)\n"
-    "  drive fail E:S [--controller I]\n"
-    "                              the drive in slot S of enclosure E (65535: without an enclosure) fails;\n"
-    "                              a hot spare takes a lost member's place unless automatic rebuild is off\n"
-    "  drive pull E:S [--controller I]\n"
-    "                              the drive is pulled out of its slot, with the same takeover\n"
-    "  drive insert E:S [--controller I] [--like E:S]\n"
-    "                              a new unconfigured drive in the free slot, of the make and size of the\n"
-    "                              drive at --like (default the controller's first drive); where a spare\n"
-    "                              took the slot's member's place and copyback is on, the data copies back\n"
-    "  fault driver-failure [--count N] [--errno E]\n"
-    "                              the next N driver calls fail (N < 0: all; default 1, errno 5)\n"
-    "  fault status --opcode OP --status S [--count N] [--host H] [--after K]\n"
-    "                              the next N commands of OP (on host H) answer firmware status S,\n"
-    "                              once the first K of them have been served (default 0)\n"
-    "  fault scsi --device D --cdb-opcode OP [--scsi-status S] [--sense HEX] [--count N] [--host H]\n"
-    "                              the next N pass-through commands of operation code OP (the CDB's first\n"
-    "                              byte) to device D (on host H) end with SCSI status S (default 2, CHECK\n"
-    "                              CONDITION) and the sense bytes HEX (default a medium error); N < 0: all\n"
-    "  fault info-unreadable --host H [--status S]\n"
-    "                              the controller information of host H cannot be read\n"
-    "  fault node-major --major M [--node PATH]\n"
-    "                              a device node with a wrong major number (default the SAS node)\n"
-    "  fault driver-unloaded       the driver is not loaded\n"
-    "  fault clear                 remove every armed fault\n"
-    "  journal show                print the journal of firmware commands, shell commands and the\n"
-    "                              operating-system steps among them (os write PATH TEXT, os sleep N)\n"
-    "  journal count [--opcode OP] [--host H]\n"
-    "                              print how many firmware commands (of OP, on host H) were received\n"
-    "  journal clear               empty the journal\n"
-    "  sandbox                     print the directory that holds the host's /proc, /sys and /dev\n"
-    "  image OUT [--component NAME:VERSION]... [--package VERSION] [--signature controller|other]\n"
-    "            [--size BYTES] [--broken KIND]\n"
-    "                              write a controller firmware image file: components APP, BIOS or ZEVC\n"
-    "                              (default one APP), the signature of the first controller (default) or\n"
-    "                              another one, BYTES long (default what the components take, a multiple\n"
-    "                              of 65536); KIND damages it: zero-size, many-headers, version-offset,\n"
-    "                              key-offset, long-version, short-probe\n";
 
 // A watchable pace is a few dozen at most; a day per second still shows something.
 const uint64_t kMaxPace = 86400;
@@ -169,6 +79,7 @@ std::vector<std::string> split(const std::string& text, char sep) {
 // Options of one subcommand: "--name value" pairs and bare "--flag"s.
 class Options {
 public:
+    Options() = default;
     Options(const std::vector<std::string>& args, size_t from, const std::vector<std::string>& flags) {
         for (size_t i = from; i < args.size(); ++i) {
             const std::string& a = args[i];
@@ -240,6 +151,79 @@ emu::PciLocation parsePci(const std::string& text) {
     return p;
 }
 
+// What may follow a verb's own words.
+enum class Tail {
+    Exact,      // leastArgs to mostArgs arguments, nothing else
+    Options,    // leastArgs arguments, then the verb's options
+    AnyOptions, // leastArgs arguments, then options of any name: a fallback that names the wrong word
+    Pairs,      // one or more PATH VALUE pairs
+    Free,       // at least leastArgs words, which the verb reads itself
+};
+
+// An option of a verb: a flag where it takes no value. Those with a help text are listed under the
+// verb in the usage; the others stand in the verb's arguments.
+struct OptionSpec {
+    const char* name;
+    const char* value;
+    const char* help;
+};
+
+// The words after a verb's own: its arguments and, for a verb that takes them, its options.
+struct Call {
+    std::vector<std::string> args;
+    Options options;
+};
+
+class Tool;
+
+// One row a verb: the words that name it, its arguments as the usage shows them (none: a fallback
+// the usage does not list), what may follow, its handler and its help. Rows are tried in order, so
+// a group's fallback follows the group.
+struct Verb {
+    const char* words;
+    const char* arguments;
+    Tail tail;
+    size_t leastArgs;
+    size_t mostArgs;
+    std::vector<OptionSpec> options;
+    int (Tool::*handler)(const Call&);
+    const char* help;
+};
+
+// The usage prints a verb's help from this column on; a synopsis that reaches it puts the help on
+// a line of its own.
+const size_t kHelpColumn = 30;
+
+void appendEntry(std::string& out, const std::string& synopsis, const std::string& help) {
+    out += synopsis;
+    size_t lineStart = synopsis.rfind('\n');
+    size_t lastLine = synopsis.size() - (lineStart == std::string::npos ? 0 : lineStart + 1);
+    if (lastLine < kHelpColumn)
+        out.append(kHelpColumn - lastLine, ' ');
+    else
+        out += "\n" + std::string(kHelpColumn, ' ');
+    for (char ch : help) {
+        out += ch;
+        if (ch == '\n')
+            out.append(kHelpColumn, ' ');
+    }
+    out += '\n';
+}
+
+std::string usageOf(const std::vector<Verb>& verbs) {
+    std::string out = "Usage: norvemu --state FILE COMMAND [OPTIONS]\n\nCommands:\n";
+    for (const Verb& v : verbs) {
+        if (!v.arguments)
+            continue;
+        appendEntry(out, std::string("  ") + v.words + (*v.arguments ? " " : "") + v.arguments, v.help);
+        for (const OptionSpec& o : v.options)
+            if (o.help)
+                appendEntry(out, std::string("      ") + o.name + (o.value ? " " : "") + (o.value ? o.value : ""),
+                            o.help);
+    }
+    return out;
+}
+
 class Tool {
 public:
     explicit Tool(const std::string& stateFile) : file_(stateFile) {}
@@ -247,52 +231,34 @@ public:
     int run(const std::vector<std::string>& a) {
         if (a.empty())
             usageError("missing command");
-        const std::string& cmd = a[0];
-        if (cmd == "create")
-            return create(Options(a, 1, {"--no-battery", "--old-kernel", "--driver-unloaded", "--mixed-drives"}));
-        if (cmd == "show") {
-            Host h = load();
-            fputs(emu::hostToJson(h).c_str(), stdout);
-            return 0;
+        for (const Verb& v : verbs()) {
+            const std::vector<std::string> words = split(v.words, ' ');
+            if (a.size() < words.size() || !std::equal(words.begin(), words.end(), a.begin()) ||
+                !fits(v, a.size() - words.size()))
+                continue;
+            const bool takesOptions = v.tail == Tail::Options || v.tail == Tail::AnyOptions;
+            const size_t argsEnd = takesOptions ? words.size() + v.leastArgs : a.size();
+            Call call;
+            call.args.assign(a.begin() + words.size(), a.begin() + argsEnd);
+            if (takesOptions) {
+                std::vector<std::string> flags, names;
+                for (const OptionSpec& o : v.options) {
+                    names.push_back(o.name);
+                    if (!o.value)
+                        flags.push_back(o.name);
+                }
+                call.options = Options(a, argsEnd, flags);
+                if (v.tail == Tail::Options)
+                    call.options.only(names);
+            }
+            return (this->*v.handler)(call);
         }
-        if (cmd == "get" && a.size() == 2)
-            return get(a[1]);
-        if (cmd == "set" && a.size() >= 3 && a.size() % 2 == 1)
-            return set(std::vector<std::string>(a.begin() + 1, a.end()));
-        if (cmd == "clock" && a.size() == 2 && a[1] == "show") {
-            printf("%llu\n", static_cast<unsigned long long>(load().clock.seconds));
-            return 0;
-        }
-        if (cmd == "clock" && a.size() == 3 && a[1] == "advance") {
-            uint64_t n = number(a[2], "seconds");
-            return change([&](Host& h) { h.clock.seconds += n; });
-        }
-        if (cmd == "clock" && a.size() == 2 && a[1] == "pace") {
-            uint32_t pace = load().clock.pace;
-            printf("%s\n", pace == 0 ? "jump" : std::to_string(pace).c_str());
-            return 0;
-        }
-        if (cmd == "clock" && a.size() == 3 && a[1] == "pace") {
-            uint32_t pace = a[2] == "jump" ? 0 : number(a[2], "pace", kMaxPace);
-            return change([&](Host& h) { emu::setPace(h.clock, pace, emu::wallClockMs()); });
-        }
-        if (cmd == "drive" && a.size() >= 3)
-            return drive(a[1], a[2], Options(a, 3, {}));
-        if (cmd == "foreign" && a.size() >= 2 && a[1] == "add")
-            return foreignAdd(Options(a, 2, {}));
-        if (cmd == "fault" && a.size() >= 2)
-            return fault(a[1], Options(a, 2, {}));
-        if (cmd == "journal" && a.size() >= 2)
-            return journal(a[1], Options(a, 2, {}));
-        if (cmd == "image" && a.size() >= 2)
-            return image(a);
-        if (cmd == "sandbox" && a.size() == 1) {
-            Host h = load();
-            buildSandbox(h);
-            printf("%s\n", emu::sandboxDirOf(file_).c_str());
-            return 0;
-        }
-        usageError("unknown command: " + cmd);
+        usageError("unknown command: " + a[0]);
+    }
+
+    static const std::string& usage() {
+        static const std::string text = usageOf(verbs());
+        return text;
     }
 
 private:
@@ -326,13 +292,43 @@ private:
         throw Failure{"no drive in slot " + text};
     }
 
-    int drive(const std::string& kind, const std::string& slot, const Options& o) {
-        o.only({"--controller", "--like"});
-        if (kind != "fail" && kind != "pull" && kind != "insert")
-            usageError("unknown drive change: " + kind);
-        if (kind != "insert" && o.has("--like"))
+    int driveFail(const Call& call) {
+        refuseLike(call);
+        return changeDrive(call, [&](emu::FirmwareContext& ctx, emu::Controller& c) {
+            emu::failDrive(ctx, *driveIn(c, call.args[0]));
+        });
+    }
+
+    int drivePull(const Call& call) {
+        refuseLike(call);
+        return changeDrive(call, [&](emu::FirmwareContext& ctx, emu::Controller& c) {
+            emu::pullDrive(ctx, driveIn(c, call.args[0])->deviceId);
+        });
+    }
+
+    int driveInsert(const Call& call) {
+        const Options& o = call.options;
+        return changeDrive(call, [&](emu::FirmwareContext& ctx, emu::Controller& c) {
+            if (c.drives.empty() && !o.has("--like"))
+                throw Failure{"no drive to take the make of; give --like"};
+            const emu::Drive like = o.has("--like") ? *driveIn(c, o.get("--like")) : c.drives.front();
+            std::pair<uint32_t, uint32_t> at = slotOf(call.args[0]);
+            std::string error;
+            if (!emu::insertDrive(ctx, like, at.first, at.second, error))
+                throw Failure{error};
+        });
+    }
+
+    int driveUnknown(const Call& call) { usageError("unknown drive change: " + call.args[0]); }
+
+    // The drive verbs share their options, so that a --like given to the wrong one is named.
+    static void refuseLike(const Call& call) {
+        if (call.options.has("--like"))
             usageError("--like belongs to drive insert");
-        size_t index = number(o.get("--controller", "0"), "controller");
+    }
+
+    int changeDrive(const Call& call, const std::function<void(emu::FirmwareContext&, emu::Controller&)>& act) {
+        size_t index = number(call.options.get("--controller", "0"), "controller");
         return change([&](Host& h) {
             if (index >= h.controllers.size())
                 throw Failure{"no controller " + std::to_string(index)};
@@ -342,22 +338,11 @@ private:
             // it; the event log gets what ended, the drive's change and what the firmware did about it.
             const emu::EventSnapshot before = emu::takeEventSnapshot(c);
             emu::settleOperations(h, c);
-            if (kind == "fail") {
-                emu::failDrive(ctx, *driveIn(c, slot));
-            } else if (kind == "pull") {
-                emu::pullDrive(ctx, driveIn(c, slot)->deviceId);
-            } else {
-                if (c.drives.empty() && !o.has("--like"))
-                    throw Failure{"no drive to take the make of; give --like"};
-                const emu::Drive like = o.has("--like") ? *driveIn(c, o.get("--like")) : c.drives.front();
-                std::pair<uint32_t, uint32_t> at = slotOf(slot);
-                std::string error;
-                if (!emu::insertDrive(ctx, like, at.first, at.second, error))
-                    throw Failure{error};
-            }
+            act(ctx, c);
             emu::logChangesSince(h, c, before);
         });
     }
+
     void save(const Host& h) {
         std::string error;
         if (!emu::saveHost(file_, h, error))
@@ -378,10 +363,8 @@ private:
         return 0;
     }
 
-    int create(const Options& o) {
-        o.only({"--controllers", "--driver", "--hosts", "--pci", "--oem-id", "--enclosures", "--drives",
-                "--no-battery", "--kernel", "--old-kernel", "--driver-unloaded", "--lds", "--spares", "--foreign",
-                "--drive-states", "--pull", "--sscd", "--ld-ops", "--host-id", "--mixed-drives"});
+    int create(const Call& call) {
+        const Options& o = call.options;
         Host h;
         h.controllers.clear();
         h.hostId = o.has("--host-id") ? static_cast<uint32_t>(number(o.get("--host-id"), "host id", kMaxHostId))
@@ -519,8 +502,8 @@ private:
                 usageError(error);
     }
 
-    int foreignAdd(const Options& o) {
-        o.only({"--from", "--controller", "--to", "--key"});
+    int foreignAdd(const Call& call) {
+        const Options& o = call.options;
         Host other;
         bool existed = false;
         std::string error;
@@ -543,7 +526,13 @@ private:
         });
     }
 
-    int get(const std::string& path) {
+    int show(const Call&) {
+        fputs(emu::hostToJson(load()).c_str(), stdout);
+        return 0;
+    }
+
+    int get(const Call& call) {
+        const std::string& path = call.args[0];
         std::string value;
         if (!emu::readField(load(), path, value))
             throw Failure{"no such field: " + path};
@@ -553,12 +542,12 @@ private:
 
     // PATH VALUE pairs, applied in order to one load of the state and saved once: either every
     // change is made or none is (the state is checked as a whole after the last).
-    int set(const std::vector<std::string>& args) {
+    int set(const Call& call) {
         emu::StateLock lock(file_);
         Host h = load();
         std::vector<std::pair<std::string, std::string>> pairs;
-        for (size_t i = 0; i + 1 < args.size(); i += 2)
-            pairs.push_back(std::make_pair(args[i], args[i + 1]));
+        for (size_t i = 0; i + 1 < call.args.size(); i += 2)
+            pairs.push_back(std::make_pair(call.args[i], call.args[i + 1]));
         std::string error;
         if (!emu::changeFields(h, pairs, error))
             throw Failure{error};
@@ -566,91 +555,97 @@ private:
         return 0;
     }
 
-    int fault(const std::string& kind, const Options& o) {
-        if (kind == "driver-failure") {
-            o.only({"--count", "--errno"});
-            int32_t count = signedNumber(o.get("--count", "1"), "count");
-            int32_t err = signedNumber(o.get("--errno", "5"), "errno");
-            return change([&](Host& h) {
-                h.faults.driverFailures = count;
-                h.faults.driverErrno = err;
-            });
-        }
-        if (kind == "status" || kind == "info-unreadable") {
-            emu::StatusFault f;
-            if (kind == "status") {
-                o.only({"--opcode", "--status", "--count", "--host", "--after"});
-                f.opcode = number(o.required("--opcode"), "opcode");
-                f.status = number(o.required("--status"), "status", 0xFF);
-                f.count = signedNumber(o.get("--count", "1"), "count");
-                f.host = o.has("--host") ? static_cast<int32_t>(number(o.get("--host"), "host", 0xFFFF)) : -1;
-                f.after = number(o.get("--after", "0"), "after");
-            } else {
-                o.only({"--host", "--status"});
-                f.opcode = 0x01010000;
-                f.status = number(o.get("--status", "1"), "status", 0xFF);
-                f.count = -1;
-                f.host = static_cast<int32_t>(number(o.required("--host"), "host", 0xFFFF));
-            }
-            return change([&](Host& h) { h.faults.statuses.push_back(f); });
-        }
-        if (kind == "scsi") {
-            o.only({"--device", "--cdb-opcode", "--scsi-status", "--sense", "--count", "--host"});
-            emu::ScsiFault f;
-            f.deviceId = number(o.required("--device"), "device id", 0xFFFF);
-            f.cdbOpcode = number(o.required("--cdb-opcode"), "CDB operation code", 0xFF);
-            f.scsiStatus = number(o.get("--scsi-status", std::to_string(f.scsiStatus)), "SCSI status", 0xFF);
-            if (o.has("--sense")) {
-                std::string bytes;
-                if (!emu::hexToBytes(o.get("--sense"), bytes) || bytes.size() > emu::kMaxSenseBytes)
-                    usageError("invalid sense data: " + o.get("--sense"));
-                f.sense.assign(bytes.begin(), bytes.end());
-                for (uint32_t& b : f.sense)
-                    b &= 0xFF;
-            }
-            f.count = signedNumber(o.get("--count", "1"), "count");
-            f.host = o.has("--host") ? static_cast<int32_t>(number(o.get("--host"), "host", 0xFFFF)) : -1;
-            return change([&](Host& h) { h.faults.scsi.push_back(f); });
-        }
-        if (kind == "node-major") {
-            o.only({"--major", "--node"});
-            uint32_t major = number(o.required("--major"), "major", 4095);
-            std::string node = o.get("--node", "/dev/norvraid_sas_ioctl_node");
-            if (node.compare(0, 5, "/dev/") != 0)
-                usageError("a node lies in /dev: " + node);
-            return change([&](Host& h) {
-                emu::DeviceNode* found = nullptr;
-                for (emu::DeviceNode& n : h.deviceNodes)
-                    if (n.path == node)
-                        found = &n;
-                if (!found) {
-                    h.deviceNodes.push_back(emu::DeviceNode());
-                    found = &h.deviceNodes.back();
-                    found->path = node;
-                }
-                found->major = major;
-                found->minor = 0;
-                found->mode = 0400;
-            });
-        }
-        if (kind == "driver-unloaded") {
-            o.only({});
-            return change([](Host& h) { h.driver.loaded = false; });
-        }
-        if (kind == "clear") {
-            o.only({});
-            return change([](Host& h) { h.faults = emu::Faults(); });
-        }
-        usageError("unknown fault: " + kind);
+    int faultDriverFailure(const Call& call) {
+        const Options& o = call.options;
+        int32_t count = signedNumber(o.get("--count", "1"), "count");
+        int32_t err = signedNumber(o.get("--errno", "5"), "errno");
+        return change([&](Host& h) {
+            h.faults.driverFailures = count;
+            h.faults.driverErrno = err;
+        });
     }
+
+    int faultStatus(const Call& call) {
+        const Options& o = call.options;
+        emu::StatusFault f;
+        f.opcode = number(o.required("--opcode"), "opcode");
+        f.status = number(o.required("--status"), "status", 0xFF);
+        f.count = signedNumber(o.get("--count", "1"), "count");
+        f.host = o.has("--host") ? static_cast<int32_t>(number(o.get("--host"), "host", 0xFFFF)) : -1;
+        f.after = number(o.get("--after", "0"), "after");
+        return change([&](Host& h) { h.faults.statuses.push_back(f); });
+    }
+
+    int faultInfoUnreadable(const Call& call) {
+        const Options& o = call.options;
+        emu::StatusFault f;
+        f.opcode = 0x01010000;
+        f.status = number(o.get("--status", "1"), "status", 0xFF);
+        f.count = -1;
+        f.host = static_cast<int32_t>(number(o.required("--host"), "host", 0xFFFF));
+        return change([&](Host& h) { h.faults.statuses.push_back(f); });
+    }
+
+    int faultScsi(const Call& call) {
+        const Options& o = call.options;
+        emu::ScsiFault f;
+        f.deviceId = number(o.required("--device"), "device id", 0xFFFF);
+        f.cdbOpcode = number(o.required("--cdb-opcode"), "CDB operation code", 0xFF);
+        f.scsiStatus = number(o.get("--scsi-status", std::to_string(f.scsiStatus)), "SCSI status", 0xFF);
+        if (o.has("--sense")) {
+            std::string bytes;
+            if (!emu::hexToBytes(o.get("--sense"), bytes) || bytes.size() > emu::kMaxSenseBytes)
+                usageError("invalid sense data: " + o.get("--sense"));
+            f.sense.assign(bytes.begin(), bytes.end());
+            for (uint32_t& b : f.sense)
+                b &= 0xFF;
+        }
+        f.count = signedNumber(o.get("--count", "1"), "count");
+        f.host = o.has("--host") ? static_cast<int32_t>(number(o.get("--host"), "host", 0xFFFF)) : -1;
+        return change([&](Host& h) { h.faults.scsi.push_back(f); });
+    }
+
+    int faultNodeMajor(const Call& call) {
+        const Options& o = call.options;
+        uint32_t major = number(o.required("--major"), "major", 4095);
+        std::string node = o.get("--node", "/dev/norvraid_sas_ioctl_node");
+        if (node.compare(0, 5, "/dev/") != 0)
+            usageError("a node lies in /dev: " + node);
+        return change([&](Host& h) {
+            emu::DeviceNode* found = nullptr;
+            for (emu::DeviceNode& n : h.deviceNodes)
+                if (n.path == node)
+                    found = &n;
+            if (!found) {
+                h.deviceNodes.push_back(emu::DeviceNode());
+                found = &h.deviceNodes.back();
+                found->path = node;
+            }
+            found->major = major;
+            found->minor = 0;
+            found->mode = 0400;
+        });
+    }
+
+    int faultDriverUnloaded(const Call&) {
+        return change([](Host& h) { h.driver.loaded = false; });
+    }
+
+    int faultClear(const Call&) {
+        return change([](Host& h) { h.faults = emu::Faults(); });
+    }
+
+    int faultUnknown(const Call& call) { usageError("unknown fault: " + call.args[0]); }
 
     // image OUT [--component NAME:VERSION]... [--package V] [--signature controller|other]
     // [--size BYTES] [--broken KIND]; --component may be given several times.
-    int image(const std::vector<std::string>& a) {
+    int image(const Call& call) {
+        const std::vector<std::string>& a = call.args;
+        const std::string& out = a[0];
         emu::ImageSpec spec;
         std::string signature = "controller";
         bool sizeGiven = false;
-        for (size_t i = 2; i < a.size(); i += 2) {
+        for (size_t i = 1; i < a.size(); i += 2) {
             if (i + 1 >= a.size())
                 usageError(a[i] + " needs a value");
             const std::string& name = a[i];
@@ -690,13 +685,13 @@ private:
         std::string error;
         if (!emu::buildFlashImage(spec, bytes, error))
             usageError(error);
-        FILE* f = fopen(a[1].c_str(), "wb");
+        FILE* f = fopen(out.c_str(), "wb");
         if (!f)
-            throw Failure{"cannot write " + a[1] + ": " + strerror(errno)};
+            throw Failure{"cannot write " + out + ": " + strerror(errno)};
         bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
         ok = fclose(f) == 0 && ok;
         if (!ok)
-            throw Failure{"cannot write " + a[1] + ": " + strerror(errno)};
+            throw Failure{"cannot write " + out + ": " + strerror(errno)};
         return 0;
     }
 
@@ -707,51 +702,95 @@ private:
         fclose(f);
     }
 
-    int journal(const std::string& what, const Options& o) {
-        if (what == "clear") {
-            o.only({});
-            truncateJournal();
-            return 0;
-        }
+    int journalShow(const Call&) {
         std::ifstream in(emu::journalFileOf(file_));
         std::string line;
-        if (what == "show") {
-            o.only({});
-            while (std::getline(in, line))
-                printf("%s\n", line.c_str());
-            return 0;
-        }
-        if (what == "count") {
-            o.only({"--opcode", "--host"});
-            char opcode[16] = "", host[16] = "";
-            if (o.has("--opcode"))
-                snprintf(opcode, sizeof opcode, "0x%08llx",
-                         static_cast<unsigned long long>(number(o.get("--opcode"), "opcode")));
-            if (o.has("--host"))
-                snprintf(host, sizeof host, "%llu",
-                         static_cast<unsigned long long>(number(o.get("--host"), "host", 0xFFFF)));
-            unsigned count = 0;
-            while (std::getline(in, line)) {
-                std::istringstream words(line);
-                std::string hostWord, hostValue, opWord, opValue;
-                if (!(words >> hostWord >> hostValue >> opWord >> opValue) || hostWord != "host")
-                    continue;
-                if ((*opcode && opValue != opcode) || (*host && hostValue != host))
-                    continue;
-                ++count;
-            }
-            printf("%u\n", count);
-            return 0;
-        }
-        usageError("unknown journal command: " + what);
+        while (std::getline(in, line))
+            printf("%s\n", line.c_str());
+        return 0;
     }
+
+    int journalCount(const Call& call) {
+        const Options& o = call.options;
+        char opcode[16] = "", host[16] = "";
+        if (o.has("--opcode"))
+            snprintf(opcode, sizeof opcode, "0x%08llx",
+                     static_cast<unsigned long long>(number(o.get("--opcode"), "opcode")));
+        if (o.has("--host"))
+            snprintf(host, sizeof host, "%llu",
+                     static_cast<unsigned long long>(number(o.get("--host"), "host", 0xFFFF)));
+        std::ifstream in(emu::journalFileOf(file_));
+        std::string line;
+        unsigned count = 0;
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            std::string hostWord, hostValue, opWord, opValue;
+            if (!(words >> hostWord >> hostValue >> opWord >> opValue) || hostWord != "host")
+                continue;
+            if ((*opcode && opValue != opcode) || (*host && hostValue != host))
+                continue;
+            ++count;
+        }
+        printf("%u\n", count);
+        return 0;
+    }
+
+    int journalClear(const Call&) {
+        truncateJournal();
+        return 0;
+    }
+
+    int journalUnknown(const Call& call) { usageError("unknown journal command: " + call.args[0]); }
+
+    int clockShow(const Call&) {
+        printf("%llu\n", static_cast<unsigned long long>(load().clock.seconds));
+        return 0;
+    }
+
+    int clockAdvance(const Call& call) {
+        uint64_t n = number(call.args[0], "seconds");
+        return change([&](Host& h) { h.clock.seconds += n; });
+    }
+
+    // Without an argument the pace is printed; 0 stands for jump.
+    int clockPace(const Call& call) {
+        if (call.args.empty()) {
+            uint32_t pace = load().clock.pace;
+            printf("%s\n", pace == 0 ? "jump" : std::to_string(pace).c_str());
+            return 0;
+        }
+        uint32_t pace = call.args[0] == "jump" ? 0 : number(call.args[0], "pace", kMaxPace);
+        return change([&](Host& h) { emu::setPace(h.clock, pace, emu::wallClockMs()); });
+    }
+
+    int sandbox(const Call&) {
+        buildSandbox(load());
+        printf("%s\n", emu::sandboxDirOf(file_).c_str());
+        return 0;
+    }
+
+    static bool fits(const Verb& v, size_t rest) {
+        switch (v.tail) {
+        case Tail::Exact:
+            return rest >= v.leastArgs && rest <= v.mostArgs;
+        case Tail::Pairs:
+            return rest >= v.leastArgs && rest % 2 == 0;
+        case Tail::Options:
+        case Tail::AnyOptions:
+        case Tail::Free:
+            break;
+        }
+        return rest >= v.leastArgs;
+    }
+
+    static const std::vector<Verb>& verbs();
 
     std::string file_;
 
 public:
     static int main(const std::vector<std::string>& args) {
         if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-            fputs(kUsage, stdout);
+            fputs(usage().c_str(), stdout);
             return 0;
         }
         try {
@@ -760,7 +799,7 @@ public:
             Tool tool(args[1]);
             return tool.run(std::vector<std::string>(args.begin() + 2, args.end()));
         } catch (const UsageError& e) {
-            fprintf(stderr, "norvemu: %s\n%s", e.text.c_str(), kUsage);
+            fprintf(stderr, "norvemu: %s\n%s", e.text.c_str(), usage().c_str());
             return 2;
         } catch (const Failure& e) {
             fprintf(stderr, "norvemu: %s\n", e.text.c_str());
@@ -771,6 +810,144 @@ public:
         }
     }
 };
+
+const std::vector<OptionSpec> kDriveOptions = {{"--controller", "I", nullptr}, {"--like", "E:S", nullptr}};
+
+const std::vector<Verb>& Tool::verbs() {
+    static const std::vector<Verb> table = {
+        {"create", "[OPTIONS]", Tail::Options, 0, 0,
+         {{"--controllers", "N", "number of controllers (default 1)"},
+          {"--driver", "K[,K...]", "driver of each controller: sas or swr (default sas)"},
+          {"--hosts", "H[,H...]", "SCSI host number of each controller (default 0, 1, ...)"},
+          {"--pci", "B:D.F[,...]",
+           "PCI location of each controller, hexadecimal (default 02:00.0, 03:00.0, ...)"},
+          {"--oem-id", "N[,N...]", "OEM id of each controller (default 0)"},
+          {"--enclosures", "N[,N...]", "enclosures of each controller (default 1)"},
+          {"--drives", "N[,N...]",
+           "drives of each controller (default 10), shared out over its enclosures,\n"
+           "each with a slot for every drive it holds (at least 12)"},
+          {"--no-battery", nullptr, "controllers without a battery"},
+          {"--mixed-drives", nullptr,
+           "controllers whose defaults let hard disks and solid-state drives of\n"
+           "either interface share a logical drive (set before --lds)"},
+          {"--lds", "L:N[:S[:P]][,...]",
+           "logical drives on every controller, made in order from free drives:\n"
+           "RAID level L (0, 1, 5, 6, 10, 50, 60, 17), N drives per span, S spans\n"
+           "(default 1; 2 for the spanned levels), P percent of each array (default 100)"},
+          {"--sscd", "L:N[:T+T...][,...]",
+           "SSD caching volumes of RAID level L (0, 1, 5) on N free drives (made\n"
+           "solid-state), caching the logical drives with target ids T"},
+          {"--ld-ops", "K:T:P[,...]",
+           "operation K (ld-check, ld-bgi, ld-init, ld-recon, ld-erase,\n"
+           "ld-erase-deletevd: a secure erase that deletes it) running on the\n"
+           "logical drive with target id T, P of 65535 done, started now"},
+          {"--spares", "K[,K...]",
+           "spares from free drives: global, or dedicated=I (to logical drive I's\n"
+           "arrays); either followed by /revertible and /affinity as wanted"},
+          {"--foreign", "N", "the next N free drives carry a foreign configuration"},
+          {"--drive-states", "I=STATE[,...]",
+           "drive I (0-based) is in STATE: unconfigured-good, unconfigured-bad,\n"
+           "jbod, unconfigured-shielded (set before the logical drives are made);\n"
+           "online, offline, failed, rebuild, copyback, configured-shielded (only a\n"
+           "member of an array made here); hot-spare, hot-spare-shielded (only a\n"
+           "spare made here)"},
+          {"--pull", "I[,I...]", "logical drive I loses the first member of its first array"},
+          {"--host-id", "N",
+           "the host's identity, 0 to 46655, from which its drives' world-wide\n"
+           "names and serial numbers are made (default one derived from FILE)"},
+          {"--kernel", "RELEASE", "kernel release (default a current one)"},
+          {"--old-kernel", nullptr, "a 2.4 kernel: the driver's /proc files instead of sysfs"},
+          {"--driver-unloaded", nullptr, "the driver is not loaded"}},
+         &Tool::create, "write a new host (replaces FILE, clears the journal)"},
+        {"show", "", Tail::Free, 0, 0, {}, &Tool::show,
+         "print the whole state as JSON (the default host when FILE is missing)"},
+        {"get", "PATH", Tail::Exact, 1, 1, {}, &Tool::get,
+         "print one value; PATH is dotted, e.g. controllers.0.identity.oemId"},
+        {"set", "PATH VALUE [PATH VALUE...]", Tail::Pairs, 2, 0, {}, &Tool::set,
+         "change values (VALUE is JSON, or else a text), all or none"},
+        {"foreign add", "--from OTHER [--controller I] [--key TEXT]", Tail::Options, 0, 0,
+         {{"--from", "OTHER", nullptr},
+          {"--controller", "I", nullptr},
+          {"--to", "J", nullptr},
+          {"--key", "TEXT", nullptr}},
+         &Tool::foreignAdd,
+         "the configuration of controller I (default 0) of the host state OTHER\n"
+         "becomes a foreign configuration here (of controller J with --to J),\n"
+         "its drives in the places they had there; TEXT secures it with a key"},
+        {"clock show", "", Tail::Exact, 0, 0, {}, &Tool::clockShow,
+         "print the virtual clock (seconds since boot)"},
+        {"clock advance", "N", Tail::Exact, 1, 1, {}, &Tool::clockAdvance, "move the virtual clock N seconds on"},
+        {"clock pace", "[N|jump]", Tail::Exact, 0, 1, {}, &Tool::clockPace,
+         "print or set the clock's pace: N virtual seconds per wall second (the\n"
+         "clock runs on its own and a sleep waits in wall time), or jump (a sleep\n"
+         "moves the clock on at once; the clock stands still between runs)"},
+        {"drive fail", "E:S [--controller I]", Tail::Options, 1, 0, kDriveOptions, &Tool::driveFail,
+         "the drive in slot S of enclosure E (65535: without an enclosure) fails;\n"
+         "a hot spare takes a lost member's place unless automatic rebuild is off"},
+        {"drive pull", "E:S [--controller I]", Tail::Options, 1, 0, kDriveOptions, &Tool::drivePull,
+         "the drive is pulled out of its slot, with the same takeover"},
+        {"drive insert", "E:S [--controller I] [--like E:S]", Tail::Options, 1, 0, kDriveOptions,
+         &Tool::driveInsert,
+         "a new unconfigured drive in the free slot, of the make and size of the\n"
+         "drive at --like (default the controller's first drive); where a spare\n"
+         "took the slot's member's place and copyback is on, the data copies back"},
+        {"drive", nullptr, Tail::Options, 2, 0, kDriveOptions, &Tool::driveUnknown, nullptr},
+        {"fault driver-failure", "[--count N] [--errno E]", Tail::Options, 0, 0,
+         {{"--count", "N", nullptr}, {"--errno", "E", nullptr}}, &Tool::faultDriverFailure,
+         "the next N driver calls fail (N < 0: all; default 1, errno 5)"},
+        {"fault status", "--opcode OP --status S [--count N] [--host H] [--after K]", Tail::Options, 0, 0,
+         {{"--opcode", "OP", nullptr},
+          {"--status", "S", nullptr},
+          {"--count", "N", nullptr},
+          {"--host", "H", nullptr},
+          {"--after", "K", nullptr}},
+         &Tool::faultStatus,
+         "the next N commands of OP (on host H) answer firmware status S,\n"
+         "once the first K of them have been served (default 0)"},
+        {"fault scsi", "--device D --cdb-opcode OP [--scsi-status S] [--sense HEX] [--count N] [--host H]",
+         Tail::Options, 0, 0,
+         {{"--device", "D", nullptr},
+          {"--cdb-opcode", "OP", nullptr},
+          {"--scsi-status", "S", nullptr},
+          {"--sense", "HEX", nullptr},
+          {"--count", "N", nullptr},
+          {"--host", "H", nullptr}},
+         &Tool::faultScsi,
+         "the next N pass-through commands of operation code OP (the CDB's first\n"
+         "byte) to device D (on host H) end with SCSI status S (default 2, CHECK\n"
+         "CONDITION) and the sense bytes HEX (default a medium error); N < 0: all"},
+        {"fault info-unreadable", "--host H [--status S]", Tail::Options, 0, 0,
+         {{"--host", "H", nullptr}, {"--status", "S", nullptr}}, &Tool::faultInfoUnreadable,
+         "the controller information of host H cannot be read"},
+        {"fault node-major", "--major M [--node PATH]", Tail::Options, 0, 0,
+         {{"--major", "M", nullptr}, {"--node", "PATH", nullptr}}, &Tool::faultNodeMajor,
+         "a device node with a wrong major number (default the SAS node)"},
+        {"fault driver-unloaded", "", Tail::Options, 0, 0, {}, &Tool::faultDriverUnloaded,
+         "the driver is not loaded"},
+        {"fault clear", "", Tail::Options, 0, 0, {}, &Tool::faultClear, "remove every armed fault"},
+        {"fault", nullptr, Tail::AnyOptions, 1, 0, {}, &Tool::faultUnknown, nullptr},
+        {"journal show", "", Tail::Options, 0, 0, {}, &Tool::journalShow,
+         "print the journal of firmware commands, shell commands and the\n"
+         "operating-system steps among them (os write PATH TEXT, os sleep N)"},
+        {"journal count", "[--opcode OP] [--host H]", Tail::Options, 0, 0,
+         {{"--opcode", "OP", nullptr}, {"--host", "H", nullptr}}, &Tool::journalCount,
+         "print how many firmware commands (of OP, on host H) were received"},
+        {"journal clear", "", Tail::Options, 0, 0, {}, &Tool::journalClear, "empty the journal"},
+        {"journal", nullptr, Tail::AnyOptions, 1, 0, {}, &Tool::journalUnknown, nullptr},
+        {"sandbox", "", Tail::Exact, 0, 0, {}, &Tool::sandbox,
+         "print the directory that holds the host's /proc, /sys and /dev"},
+        {"image",
+         "OUT [--component NAME:VERSION]... [--package VERSION] [--signature controller|other]\n"
+         "            [--size BYTES] [--broken KIND]",
+         Tail::Free, 1, 0, {}, &Tool::image,
+         "write a controller firmware image file: components APP, BIOS or ZEVC\n"
+         "(default one APP), the signature of the first controller (default) or\n"
+         "another one, BYTES long (default what the components take, a multiple\n"
+         "of 65536); KIND damages it: zero-size, many-headers, version-offset,\n"
+         "key-offset, long-version, short-probe"},
+    };
+    return table;
+}
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <cstring>
 
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,6 +138,51 @@ TEST(Norvemu, UsageErrorsExitWith2AndHelpPrintsTheCommands) {
     }
     EXPECT_EQ(2, runProgram(NORVEMU_BIN, {"show"}, h.dir()).exitCode);
 }
+
+// A verb is chosen by its words and the number of words after them; a word it does not know, a
+// word too many or too few, or an option another verb owns is named, with the usage after it, and
+// the state stays as it was.
+struct MisusedVerb {
+    const char* args;
+    const char* message;
+};
+
+void PrintTo(const MisusedVerb& m, std::ostream* os) { *os << m.args; }
+
+class NorvemuMisuse : public ::testing::TestWithParam<MisusedVerb> {};
+
+TEST_P(NorvemuMisuse, IsNamedWithTheUsageAndChangesNothing) {
+    EmuHost h("emu-misuse");
+    h.emu(words("create"));
+    const std::string before = clitest::readFile(h.stateFile());
+    const std::string usage = runProgram(NORVEMU_BIN, {"--help"}, h.dir()).out;
+    Result r = norvemu(h, GetParam().args);
+    EXPECT_EQ(2, r.exitCode);
+    EXPECT_EQ(std::string("norvemu: ") + GetParam().message + "\n" + usage, r.err);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ(before, clitest::readFile(h.stateFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Verbs, NorvemuMisuse,
+    ::testing::Values(MisusedVerb{"get", "unknown command: get"},
+                      MisusedVerb{"get kernelRelease hostId", "unknown command: get"},
+                      MisusedVerb{"clock advance", "unknown command: clock"},
+                      MisusedVerb{"clock pace 1 2", "unknown command: clock"},
+                      MisusedVerb{"sandbox extra", "unknown command: sandbox"},
+                      MisusedVerb{"foreign remove", "unknown command: foreign"},
+                      MisusedVerb{"drive fail", "unknown command: drive"},
+                      MisusedVerb{"drive eject 32:0", "unknown drive change: eject"},
+                      MisusedVerb{"drive eject 32:0 --bogus 1", "unknown option: --bogus"},
+                      MisusedVerb{"drive pull 32:0 --like 32:1", "--like belongs to drive insert"},
+                      MisusedVerb{"fault overheat", "unknown fault: overheat"},
+                      MisusedVerb{"fault clear --count 1", "unknown option: --count"},
+                      MisusedVerb{"fault status --opcode 1 --status 2 --errno 5", "unknown option: --errno"},
+                      MisusedVerb{"journal rewind", "unknown journal command: rewind"},
+                      MisusedVerb{"journal show stray", "unexpected argument: stray"},
+                      MisusedVerb{"create --controllers", "--controllers needs a value"},
+                      MisusedVerb{"create --no-battery 1", "unexpected argument: 1"},
+                      MisusedVerb{"image out.bin --bogus 1", "unknown option: --bogus"}));
 
 TEST(Norvemu, UnusableStateFileIsNamedNotCrashedOn) {
     EmuHost h("emu-badfile");
