@@ -7,7 +7,6 @@
 #include <cstdio>
 
 namespace {
-const unsigned int kMsgText = 0x1;
 } // namespace
 
 CpFactory* CpFactory::getInstance() {
@@ -27,7 +26,7 @@ void CpFactory::registerCreator(uint16_t code, const CpCreator& creator) {
     }
     char line[64];
     snprintf(line, sizeof line, "Count %d exceeded for token id %d\n", entry.count, code);
-    CtMessage::print(kMsgText, line);
+    CtMessage::print(MSG_TEXT, line);
 }
 
 CommandProcessor* CpFactory::createProcessor(CpController*, ParsedObject* command) {

@@ -7,8 +7,6 @@
 
 namespace {
 
-const unsigned int kMsgText = 0x1;
-
 // Commands that work on the controller without its RAID configuration.
 enum : uint16_t {
     kCmdAdpNvram = 25,
@@ -60,7 +58,7 @@ int CpController::process() {
         processor_ = CpFactory::getInstance()->createProcessor(this, command_);
         if (!processor_) {
             // A command the tool cannot carry out has failed, whatever the preparation said.
-            CtMessage::print(kMsgText, "Un-supported command\n");
+            CtMessage::print(MSG_TEXT, "Un-supported command\n");
             return -1;
         }
     }

@@ -10,8 +10,6 @@
 namespace {
 
 enum : unsigned int {
-    MsgNoRaidManager = 0x30021,
-    MsgAdapterUnreachable = 0x30023,
     MsgUpdateApplication = 0x36019,
     MsgUpdateFirmware = 0x36018,
 };
@@ -24,7 +22,7 @@ const int kOemSecondWording = 2;
 int CpController::prepareController(uint8_t adapter) {
     RaidManager* manager = RaidManager::getInstance(controller_);
     if (!manager) {
-        CtMessage::print(MsgNoRaidManager, adapter);
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapter);
         return -1;
     }
     int status = manager->refresh();
@@ -33,7 +31,7 @@ int CpController::prepareController(uint8_t adapter) {
     Adapter* adapterElement = nullptr;
     status = manager->getAdapter(&adapterElement);
     if (status != 0 || !adapterElement) {
-        CtMessage::print(MsgAdapterUnreachable, adapter);
+        CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapter);
         // Without an adapter nothing can be asked of the controller, even when the manager said 0.
         return status != 0 ? status : -1;
     }

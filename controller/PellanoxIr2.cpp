@@ -10,8 +10,6 @@
 
 namespace {
 
-const unsigned int kMsgInternalError = 0x3721A;
-
 // A class-0 record over a zeroed 68-byte area.
 void makeTransportRecord(uint8_t* record, uint8_t code, uint8_t* area) {
     memset(record, 0, kLibCommandSize);
@@ -101,7 +99,7 @@ ArrayList<ControllerId*>* PxIr2ControllerExplorer::enumerate(ArrayList<CtVendorD
     uint8_t area[kLibListSize];
     makeTransportRecord(record, kLibCodeListControllers, area);
     if (library->callLibrary(record) != 0) {
-        CtMessage::print(kMsgInternalError);
+        CtMessage::print(MSG_INTERNAL_ERROR);
         return nullptr;
     }
     uint16_t count = u16At(area, 0);

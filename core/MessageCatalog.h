@@ -5,6 +5,8 @@
 // bits from 12 up name the owning area (0x10 scanner, 0x20 parsing, 0x30 dispatch, 0x31 to 0x37
 // commands, 0x80 program end).
 
+#include "MessageIds.h"
+
 struct CtMessageRow {
     unsigned int id;
     const char* text;
@@ -20,8 +22,8 @@ const unsigned int MSG_PARSE_FAILED = 0x80001; // the command's parser built not
 const unsigned int MSG_EXIT_CODE = 0x80002;    // the last line of every run
 const unsigned int MSG_END_ROW = 0xFFFFFFFF;
 
-// The text of the first row whose id is ID, or null when no row has it. A linear scan over
-// the whole table: the catalog has no order to exploit, and the program prints at human speed.
+// The text of the first row whose id is ID, or null when no row has it. Looked up through an
+// index ordered by id: a long event-log read prints thousands of lines.
 const char* messageCatalogText(unsigned int id);
 
 #endif

@@ -7,7 +7,6 @@
 
 namespace {
 
-const unsigned int MSG_DYNAMIC_CAST_FAILED = 0x11;
 const uint8_t kEveryConfig = 255;
 const uint8_t kPassphrase = 1, kSecurityKey = 2;
 
@@ -76,7 +75,7 @@ ParsedObjectList* ForeignCfgParser::parse(TokenList* tokens) {
         return 0;
     if (keyWithoutText) {
         uint8_t adapter = getAdapters().getCount() ? getAdapters().get(0) : ADAPTER_ALL;
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "tokenValueStr");
+        CtMessage::print(MSG_CAST_FAILED, adapter, "tokenValueStr");
         return 0;
     }
     return buildPerAdapter([&](uint8_t adapter) -> ParsedObject* {

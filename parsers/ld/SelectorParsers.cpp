@@ -9,9 +9,6 @@
 
 namespace {
 
-const unsigned int MSG_DYNAMIC_CAST_FAILED = 0x11;
-
-
 // Consumes a token whose code is one of the two command words of a class.
 int takeCommandWord(TokenList* tokens, unsigned char position, uint16_t first, uint16_t second) {
     Token* token = ParserUtil::tokenAt(tokens, position);
@@ -126,7 +123,7 @@ int CfgSaveRestoreParser::onFileName(TokenList* tokens, unsigned char position) 
         return -1;
     if (name->text() == 0) {
         // No adapter is known while the line is parsed; the none-given number stands in.
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, 255, "tokenValueStr");
+        CtMessage::print(MSG_CAST_FAILED, 255, "tokenValueStr");
         return -1;
     }
     fileName = name->text()->getValue();

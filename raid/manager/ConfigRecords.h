@@ -4,6 +4,8 @@
 // Offsets of the firmware's configuration records (the blob's header is in TgoData.h), of the
 // drive information record and of the logical-drive information record, named once here.
 
+#include "raid/pd/PdStates.h"
+
 #include <stdint.h>
 
 // Array record of the configuration blob (288 bytes).
@@ -66,15 +68,6 @@ enum : uint32_t {
 // Bits of the configuration-use byte that mark the drive as used, and the foreign one among them.
 const uint8_t kConfigUsed = 0x1E;
 const uint8_t kConfigForeign = 0x10;
-}
-
-// Firmware drive states.
-namespace pdstate {
-enum : uint16_t {
-    UnconfiguredGood = 0x00, UnconfiguredBad = 0x01, HotSpare = 0x02, Offline = 0x10, Failed = 0x11,
-    Rebuild = 0x14, Online = 0x18, Copyback = 0x20, Jbod = 0x40,
-    UnconfiguredShielded = 0x80, HotSpareShielded = 0x82, ConfiguredShielded = 0x90,
-};
 }
 
 #endif

@@ -22,6 +22,10 @@ class UnCfgdVdOnFreeSpOnPd;
 class UnConfiguredVd;
 class VirtualDisk;
 
+// A change the firmware made whose operating-system step (exposing or hiding a logical drive)
+// failed: the controller holds the new configuration, the operating system does not know it yet.
+const int kOsStepFailed = -2;
+
 typedef ArrayList<PhysicalDevice*> PdList;
 typedef ArrayList<ArrayList<PhysicalDevice*>*> SpanDriveLists;
 class RmCfg;
@@ -99,7 +103,7 @@ public:
     virtual int isNewVdAllowed(uint8_t* out) = 0;
     virtual int isNewVdOnDiskGroupAllowed(DiskGroup* group, uint8_t* out) = 0;
     // Validate the description, send the configuration that adds it and expose the new drive;
-    // the description's vdId names it afterwards. -2 when only the exposure failed.
+    // the description's vdId names it afterwards. kOsStepFailed when only the exposure failed.
     virtual int addVdOnDrives(UnConfiguredVd* vd) = 0;
     virtual int addVdOnFreeSpace(UnCfgdVdOnFreeSpOnPd* vd) = 0;
     virtual uint8_t isVdPresent(uint8_t targetId, uint8_t reread) = 0;
@@ -107,14 +111,14 @@ public:
     // Parses a configuration blob of LENGTH bytes; counts and record sizes are checked against it.
     virtual int parseConfig(uint8_t* blob, uint32_t length, RmCfg** out) = 0;
     virtual int getVdDrives(PdList* drives, uint8_t targetId) = 0;
-    // 0, the firmware status, or -2 when the firmware changed but the operating system was not
+    // 0, the firmware status, or kOsStepFailed when the firmware changed but the operating system was not
     // told; -1 when the logical drive is not in the firmware's list.
     // LDSTATE: the drive's state as the snapshot holds it, or -1 when it has none.
     virtual int deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force, int ldState) = 0;
     virtual int clearConfiguration(uint8_t force) = 0;
     // Foreign configurations: the count (-1 when the scan fails), one configuration or all (255)
     // as read or as after an import (null and 0 when it holds neither logical drives nor spares),
-    // import (-2 when only the operating system was not told) and clear.
+    // import (kOsStepFailed when only the operating system was not told) and clear.
     virtual int scanForeignConfigs() { return -1; }
     virtual int getForeignConfig(RmCfg**, uint8_t, uint8_t) { return -1; }
     virtual int importForeignConfig(uint8_t) { return -1; }

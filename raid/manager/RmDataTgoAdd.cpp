@@ -381,7 +381,7 @@ static int addConfiguration(RmDataTgo* data, uint8_t** blob, int built, bool ski
     int status = controller ? controller->sendCommand(&params) : -1;
     if (status != 0 || skipExpose)
         return status;
-    return LinExpLd::getInstance()->expose(controller, 0, kExposeAdd) != 0 ? -2 : 0;
+    return LinExpLd::getInstance()->expose(controller, 0, kExposeAdd) != 0 ? kOsStepFailed : 0;
 }
 
 int RmDataTgo::addVdOnDrives(UnConfiguredVd* vd) {

@@ -117,7 +117,7 @@ int RmDataTgo::importForeignConfig(uint8_t index) {
     int status = send(getController(), OpForeignImport, index, nullptr, 0);
     if (status != 0)
         return status;
-    return LinExpLd::getInstance()->expose(getController(), 0, kExposeAdd) != 0 ? -2 : 0;
+    return LinExpLd::getInstance()->expose(getController(), 0, kExposeAdd) != 0 ? kOsStepFailed : 0;
 }
 
 int RmDataTgo::clearForeignConfig(uint8_t index) {

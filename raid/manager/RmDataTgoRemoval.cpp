@@ -1,6 +1,6 @@
 // Taking configuration away in the firmware: one logical drive, or the whole configuration. The
 // operating system lets go of the block devices first, so that no disk stays bound to a target
-// the firmware no longer serves; a failure there is reported as -2 once the firmware is done.
+// the firmware no longer serves; a failure there is reported as kOsStepFailed once the firmware is done.
 // When the operating-system step cannot even start (the drives it needs cannot be read), the
 // firmware step is not taken at all.
 #include "raid/manager/RmDataTgo.h"
@@ -29,8 +29,6 @@ namespace assoc {
 enum : uint32_t { HeaderSize = 12, Count = 0x04 };
 const uint8_t kWholeList = 0;
 }
-
-const int kOsStepFailed = -2;
 
 int send(Controller* controller, uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint8_t* buffer, uint32_t length) {
     if (!controller)

@@ -7,6 +7,7 @@
 #include "raid/manager/ConfigRecords.h"
 #include "raid/manager/DiskGroup.h"
 #include "raid/pd/PhysicalDevice.h"
+#include "raid/pd/PdStates.h"
 #include "raid/manager/RaidManager.h"
 #include "controller/LeBytes.h"
 #include "core/SizeFormat.h"
@@ -47,12 +48,14 @@ const NameRow kSpeeds[] = {{1, "1.5Gb/s"}, {2, "3.0Gb/s"}, {3, "6.0Gb/s"}, {4, "
 const NameRow kInterfaces[] = {{1, "Parallel SCSI"}, {2, "SAS"}, {3, "SATA"}, {4, "FC"}};
 // States whose name does not depend on the power state.
 const NameRow kStates[] = {
-    {0x01, "Unconfigured(bad)"}, {0x10, "Offline"}, {0x11, "Failed"}, {0x14, "Rebuild"},
-    {0x20, "Copyback"}, {0x40, "JBOD"}, {0x80, "UnConfigured - shielded"}, {0x82, "Hot Spare - shielded"},
-    {0x90, "Configured - shielded"},
+    {pdstate::UnconfiguredBad, "Unconfigured(bad)"}, {pdstate::Offline, "Offline"}, {pdstate::Failed, "Failed"},
+    {pdstate::Rebuild, "Rebuild"}, {pdstate::Copyback, "Copyback"}, {pdstate::Jbod, "JBOD"},
+    {pdstate::UnconfiguredShielded, "UnConfigured - shielded"}, {pdstate::HotSpareShielded, "Hot Spare - shielded"},
+    {pdstate::ConfiguredShielded, "Configured - shielded"},
 };
 // States named with their power state.
-const NameRow kPoweredStates[] = {{0x00, "Unconfigured(good)"}, {0x02, "Hotspare"}, {0x18, "Online"}};
+const NameRow kPoweredStates[] = {
+    {pdstate::UnconfiguredGood, "Unconfigured(good)"}, {pdstate::HotSpare, "Hotspare"}, {pdstate::Online, "Online"}};
 
 const char* speedName(uint8_t code) { return lookup(kSpeeds, sizeof kSpeeds / sizeof kSpeeds[0], code, "Unknown"); }
 const char* interfaceName(uint8_t code) {

@@ -21,7 +21,7 @@
 
 namespace {
 
-const unsigned int MSG_CAST_FAILED = 0x11, MSG_NO_RM = 0x30021, MSG_NO_ADAPTER = 0x30023, MSG_WRITE_FAILED = reportfile::MsgWriteFailed,
+const unsigned int MSG_WRITE_FAILED = reportfile::MsgWriteFailed,
                    MSG_TO_CAPTURE = 0x37207, MSG_CAPTURED = 0x37208, MSG_SEGMENTS = 0x37209, MSG_HOST_MASK = 0x3720a,
                    MSG_FIRMWARE_MASK = 0x3720b, MSG_ENABLED = 0x3720d, MSG_CAPTURE = 0x3720e, MSG_MODE = 0x3720f;
 
@@ -80,13 +80,13 @@ int AdAECCp::process(CpController* context, ParsedObject* command) {
     }
     manager_ = context ? RaidManager::getInstance(context->getController()) : nullptr;
     if (!manager_) {
-        CtMessage::print(MSG_NO_RM, adapterNumber);
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapterNumber);
         return -1;
     }
     manager_->refresh();
     Adapter* adapter = nullptr;
     if (manager_->getAdapter(&adapter) != 0 || !adapter) {
-        CtMessage::print(MSG_NO_ADAPTER, adapterNumber);
+        CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNumber);
         return -1;
     }
     switch (po->getSubCommand()) {

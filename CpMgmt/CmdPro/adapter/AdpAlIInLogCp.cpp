@@ -21,6 +21,7 @@
 #include "raid/manager/Array.h"
 #include "raid/manager/DiskGroup.h"
 #include "raid/pd/PhysicalDevice.h"
+#include "raid/pd/PdStates.h"
 #include "raid/manager/RaidElement.h"
 #include "raid/manager/RaidManager.h"
 #include "raid/ld/VirtualDisk.h"
@@ -36,22 +37,10 @@ namespace {
 CpRegistration<AdpAlIInLogCp> gAdpAlIInLogCpRegistration;
 
 enum : unsigned int {
-    MSG_NUMBER = 0x3,
-    MSG_CAST_FAILED = 0x11,
-    MSG_ADAPTER = 0x12,
     MSG_PAD10 = 0x32,
     MSG_PAD20 = 0x34,
     MSG_PAD25 = 0x35,
     MSG_LEFT = 0x36,
-    MSG_NO_RM = 0x30021,
-    MSG_RM_INIT = 0x30022,
-    MSG_NO_ADAPTER = 0x30023,
-    MSG_NO_DISK_GROUPS = 0x30024,
-    MSG_GET_FAILED = 0x35017,
-    MSG_TERM_LOG_ERROR = 0x36006,
-    MSG_TERM_LOG = 0x36007,
-    MSG_NO_TGO = 0x36016,
-    MSG_OPERATION_FAILED = 0x36017,
 };
 
 
@@ -341,14 +330,14 @@ const char* deviceInterfaceText(uint8_t bits) {
 
 const char* firmwareStateText(uint16_t state, uint8_t power) {
     switch (state) {
-    case 0x00: return power ? "Unconfigured(good), Spun down" : "Unconfigured(good), Spun Up";
-    case 0x01: return "Unconfigured(bad)";
-    case 0x02: return "Hotspare";
-    case 0x10: return "Offline";
-    case 0x11: return "Failed";
-    case 0x14: return "Rebuild";
-    case 0x18: return "Online";
-    case 0x20: return "Copyback";
+    case pdstate::UnconfiguredGood: return power ? "Unconfigured(good), Spun down" : "Unconfigured(good), Spun Up";
+    case pdstate::UnconfiguredBad: return "Unconfigured(bad)";
+    case pdstate::HotSpare: return "Hotspare";
+    case pdstate::Offline: return "Offline";
+    case pdstate::Failed: return "Failed";
+    case pdstate::Rebuild: return "Rebuild";
+    case pdstate::Online: return "Online";
+    case pdstate::Copyback: return "Copyback";
     default: return "Unknown";
     }
 }
@@ -553,7 +542,7 @@ int AdpAlIInLogCp::process(CpController* context, ParsedObject* command) {
         controller && controller->getControllerId() ? controller->getControllerId()->getNumber() : 255;
     manager_ = controller ? RaidManager::getInstance(controller) : 0;
     if (!manager_) {
-        CtMessage::print(MSG_NO_RM, adapter);
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapter);
         return -1;
     }
     if (!dynamic_cast<AdpAllInOneLogParsedObject*>(command)) {
@@ -585,7 +574,7 @@ int AdpAlIInLogCp::printAdapterReport(CpController* context, uint8_t adapter) {
     }
     newline();
     newline();
-    CtMessage::print(MSG_ADAPTER, adapter);
+    CtMessage::print(MSG_ADAPTER_HEADING, adapter);
     printDateTime();
     printOsLine(1);
     printMemory();
@@ -1049,26 +1038,26 @@ int AdpAlIInLogCp::printLdDeviceIds(uint8_t targetId) {
     ArrayList<DiskGroup*>* groups = 0;
     int status = manager_->getDiskGroups(&groups);
     if (status != 0 || !groups) {
-        CtMessage::print(MSG_NO_DISK_GROUPS);
+        CtMessage::print(MSG_DISK_GROUP_LIST_FAILED);
         return status != 0 ? status : -1;
     }
     for (unsigned int g = 0; g < groups->getCount(); ++g) {
         ArrayList<Array*>* arrays = 0;
         status = groups->get(static_cast<unsigned char>(g))->getArrays(&arrays);
         if (status != 0 || !arrays) {
-            CtMessage::print(MSG_GET_FAILED, "Array List");
+            CtMessage::print(MSG_FAILED_TO_GET, "Array List");
             return status != 0 ? status : -1;
         }
         for (unsigned int a = 0; a < arrays->getCount(); ++a) {
             Array* array = arrays->get(static_cast<unsigned char>(a));
             if (!array) {
-                CtMessage::print(MSG_GET_FAILED, "Array");
+                CtMessage::print(MSG_FAILED_TO_GET, "Array");
                 return -1;
             }
             ArrayList<VirtualDisk*>* vds = 0;
             status = array->getVirtualDisks(&vds);
             if (status != 0 || !vds) {
-                CtMessage::print(MSG_GET_FAILED, "VD");
+                CtMessage::print(MSG_FAILED_TO_GET, "VD");
                 return status != 0 ? status : -1;
             }
             for (unsigned int v = 0; v < vds->getCount(); ++v) {
@@ -1078,7 +1067,7 @@ int AdpAlIInLogCp::printLdDeviceIds(uint8_t targetId) {
                 ArrayList<PhysicalDevice*>* drives = 0;
                 status = array->getDrives(&drives);
                 if (status != 0 || !drives) {
-                    CtMessage::print(MSG_GET_FAILED, "PD");
+                    CtMessage::print(MSG_FAILED_TO_GET, "PD");
                     return status != 0 ? status : -1;
                 }
                 text("Number of Physical Devices  : ");
@@ -1103,16 +1092,16 @@ int AdpAlIInLogCp::printLdDeviceIds(uint8_t targetId) {
 int AdpAlIInLogCp::printNvramEventHistory(CpController* context, uint8_t adapter) {
     (void)context;
     if (!manager_) {
-        CtMessage::print(MSG_NO_RM, adapter);
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapter);
         return -1;
     }
     if (manager_->refresh() != 0) {
-        CtMessage::print(MSG_RM_INIT, adapter);
+        CtMessage::print(MSG_RM_INIT_FAILED, adapter);
         return -1;
     }
     Adapter* facade = 0;
     if (manager_->getAdapter(&facade) != 0 || !facade) {
-        CtMessage::print(MSG_NO_ADAPTER, adapter);
+        CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapter);
         return -1;
     }
     void* infoRecord = 0;
@@ -1174,14 +1163,14 @@ int AdpAlIInLogCp::printNvramEventHistory(CpController* context, uint8_t adapter
 }
 
 int AdpAlIInLogCp::printTermLog(Controller* controller, uint8_t adapter) {
-    CtMessage::print(MSG_TERM_LOG, adapter);
+    CtMessage::print(MSG_TERM_LOG_HEADING, adapter);
     newline();
     uint8_t chunk[tlog::BufferSize];
     for (uint32_t offset = 0; offset < tlog::kMaxTotal;) {
         memset(chunk, 0, sizeof chunk);
         const int status = sendDcmd(controller, OP_TERM_LOG, offset, chunk, tlog::DataLength);
         if (status != 0) {
-            CtMessage::print(MSG_TERM_LOG_ERROR);
+            CtMessage::print(MSG_TERM_LOG_READ_FAILED);
             return status;
         }
         text(reinterpret_cast<const char*>(chunk + tlog::Text));

@@ -27,12 +27,6 @@ namespace {
 CpRegistration<AdpAllInfoCp> gAdpAllInfoCpRegistration;
 
 enum : unsigned int {
-    MSG_NUMBER = 0x3,
-    MSG_HEX64 = 0x6,
-    MSG_SECTION_RULE = 0xa,
-    MSG_REPORT_RULE = 0xb,
-    MSG_CAST_FAILED = 0x11,
-    MSG_ADAPTER_HEADER = 0x12,
     MSG_VERSIONS = 0x31100,
     MSG_PRODUCT = 0x31101,
     MSG_PACKAGE = 0x31102,
@@ -52,7 +46,6 @@ enum : unsigned int {
     MSG_STATUS = 0x31111,
     MSG_ECC_COUNT = 0x31112,
     MSG_CURRENT_TIME = 0x31113,
-    MSG_OPERATION_FAILED = 0x36017,
     MSG_REVISION = 0x36020,
     MSG_MFG_DATE = 0x36021,
     MSG_REWORK_DATE = 0x36022,
@@ -638,7 +631,7 @@ string AdpAllInfoCp::raidLevelText(uint8_t levels, uint8_t layout) {
 }
 
 void AdpAllInfoCp::printAll(uint8_t adapter, int defaultsSize) {
-    CtMessage::print(MSG_ADAPTER_HEADER, adapter);
+    CtMessage::print(MSG_ADAPTER_HEADING, adapter);
     CtMessage::print(MSG_REPORT_RULE);
 
     sectionHeader(MSG_VERSIONS, 0);

@@ -25,10 +25,6 @@ namespace {
 CpRegistration<AdpAutoRbldCp> gAdpAutoRbldCpRegistration;
 
 enum : unsigned int {
-    MsgDynamicCastFailed = 0x11,
-    MsgInvalidOption = 0x13,
-    MsgGetFailed = 0x30007,
-    MsgSetFailed = 0x30008,
     MsgAutoRebuild = 0x31400,
 };
 
@@ -38,7 +34,7 @@ int AdpAutoRbldCp::process(CpController* context, ParsedObject* command) {
     const uint8_t number = adapterNumberOf(context);
     AdpAutoRbldParsedObject* po = dynamic_cast<AdpAutoRbldParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MsgDynamicCastFailed, number, "AdpAutoRbldCp::process(): PoPtr...");
+        CtMessage::print(MSG_CAST_FAILED, number, "AdpAutoRbldCp::process(): PoPtr...");
         return -1;
     }
     Adapter* adapter = adapterOf(context, number);
@@ -48,26 +44,26 @@ int AdpAutoRbldCp::process(CpController* context, ParsedObject* command) {
     if (operation == TOKEN_DISPLAY) {
         uint8_t disabled = 0;
         if (adapter->isAutoRebuildDisabled(&disabled) != 0) {
-            CtMessage::print(MsgGetFailed, number);
+            CtMessage::print(MSG_ADAPTER_GET_FAILED, number);
             return -1;
         }
         CtMessage::print(MsgAutoRebuild, number, disabled ? "Disabled" : "Enabled");
         return 0;
     }
     if (operation != TOKEN_ENABLE && operation != TOKEN_DISABLE) {
-        CtMessage::print(MsgInvalidOption);
+        CtMessage::print(MSG_BAD_OPTION);
         return -1;
     }
     const uint8_t disable = operation == TOKEN_DISABLE ? 1 : 0;
     if (adapter->setAutoRebuildDisabled(&disable) != 0) {
-        CtMessage::print(MsgSetFailed, number);
+        CtMessage::print(MSG_ADAPTER_SET_FAILED, number);
         return -1;
     }
     // The record is cached by the change above; a failed reload leaves that change in place.
     if (adapter->loadProperties() != 0)
-        CtMessage::print(MsgSetFailed, number);
+        CtMessage::print(MSG_ADAPTER_SET_FAILED, number);
     if (adapter->saveProperties() != 0) {
-        CtMessage::print(MsgSetFailed, number);
+        CtMessage::print(MSG_ADAPTER_SET_FAILED, number);
         return -1;
     }
     CtMessage::print(MsgAutoRebuild, number, disable ? "Disabled" : "Enabled");

@@ -26,12 +26,6 @@ namespace {
 CpRegistration<AdpBbuCp> gAdpBbuCpRegistration;
 
 enum : unsigned int {
-    MSG_NUMBER = 0x3,
-    MSG_CAST_FAILED = 0x11,
-    MSG_ADAPTER_HEADER = 0x12,
-    MSG_ADAPTER_TEXT = 0x18,
-    MSG_RM_INSTANCE_FAILED = 0x30021,
-    MSG_ADAPTER_UNREACHABLE = 0x30023,
     MSG_CAPACITY = 0x31307,
     MSG_DESIGN = 0x31308,
     MSG_PROPERTIES = 0x31309,
@@ -124,7 +118,7 @@ uint8_t AdpBbuCp::adapterNumber(CpController* context) const {
 Adapter* AdpBbuCp::reachAdapter(CpController* context, uint8_t adapter) {
     RaidManager* manager = RaidManager::getInstance(context->getController());
     if (!manager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapter);
         return 0;
     }
     Adapter* a = 0;
@@ -468,7 +462,7 @@ int AdpBbuCp::getGgEepData(CpController* context, AdpBbuPo* po) {
         status = context->getController()->sendCommand(params);
         delete params;
     }
-    CtMessage::print(MSG_ADAPTER_HEADER, po->getAdapter());
+    CtMessage::print(MSG_ADAPTER_HEADING, po->getAdapter());
     printText("Data Received (in decimal) = ");
     CtMessage::print(MSG_NUMBER, u16At(reply, bbu::eep::ReplyValue));
     CtMessage::print(MSG_NEWLINE);

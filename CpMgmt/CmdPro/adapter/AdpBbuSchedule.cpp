@@ -21,7 +21,6 @@
 namespace {
 
 enum : unsigned int {
-    MSG_ADAPTER_TEXT = 0x18,
     MSG_NO_REAL_TIME_SCHEDULING = 0x37218,
 };
 

@@ -13,7 +13,6 @@
 namespace {
 
 enum : unsigned int {
-    MSG_HEX16 = 0x4,
     MSG_STATUS_HEADER = 0x31301,
     MSG_TYPE = 0x31302,
     MSG_ELECTRICAL = 0x31303,
@@ -166,7 +165,7 @@ void AdpBbuCp::printStatus(CpController* context, AdpBbuPo* po, const uint8_t* s
     uint16_t gauge = u16At(s, status::GasGaugeStatus);
     if (type == 5 || type == 6 || (type == 2 && variant != 0)) {
         printText("\nBBU GasGauge Status: 0x");
-        CtMessage::print(MSG_HEX16, gauge);
+        CtMessage::print(MSG_HEX4, gauge);
         CtMessage::print(MSG_NEWLINE);
     } else if (type == 1 || type == 3 || type == 4 || type == 2) {
         CtMessage::print(MSG_GAS_GAUGE, yesNo(gauge, 1u << 4), yesNo(gauge, 1u << 5), yesNo(gauge, 1u << 6),

@@ -43,9 +43,6 @@ CpRegistration<AdpBiosCp> gAdpBiosCpRegistration;
 enum : uint32_t { OpControllerInfo = 0x01010000, OpBiosRead = 0x010C0100, OpBiosWrite = 0x010C0200 };
 
 enum : unsigned int {
-    MsgDynamicCastFailed = 0x11,
-    MsgReadFailed = 0x30007,
-    MsgOperationFailed = 0x36017,
     MsgChanged = 0x31402,
     MsgAlready = 0x31403,
     MsgChangeFailed = 0x31404,
@@ -141,21 +138,21 @@ int AdpBiosCp::process(CpController* context, ParsedObject* command) {
     const uint8_t adapter = adapterNumberOf(context);
     AdpBiosParsedObject* po = dynamic_cast<AdpBiosParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MsgDynamicCastFailed, adapter, "AdpBiosCp::process(): PoPtr...");
+        CtMessage::print(MSG_CAST_FAILED, adapter, "AdpBiosCp::process(): PoPtr...");
         return -1;
     }
     uint8_t info[info::Size];
     memset(info, 0, sizeof info);
     int status = sendRecord(context, OpControllerInfo, info, sizeof info);
     if (status != 0) {
-        CtMessage::print(MsgOperationFailed, adapter, "AdpAll information");
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, "AdpAll information");
         return status;
     }
     if (sendBiosDcmd(OpBiosRead, context) != 0) {
         // The zeroed record is not the controller's: showing it would report settings it does
         // not have, and writing it back would replace all of them with zeros.
         memset(record_, 0, sizeof record_);
-        CtMessage::print(MsgReadFailed, adapter);
+        CtMessage::print(MSG_ADAPTER_GET_FAILED, adapter);
         return -1;
     }
     const uint16_t operation = po->getOperation();

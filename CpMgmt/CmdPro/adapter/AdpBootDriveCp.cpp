@@ -28,10 +28,6 @@ namespace {
 CpRegistration<AdpBootDriveCp> gAdpBootDriveCpRegistration;
 
 enum : unsigned int {
-    MsgOperationFailed = 0x36017,
-    MsgVdCountFailed = 0x32001,
-    MsgVdMissing = 0x32005,
-    MsgDriveMissing = 0x33005,
     MsgBootVd = 0x31501,
     MsgBootVdFailed = 0x31502,
     MsgBootVdSet = 0x31503,
@@ -100,7 +96,7 @@ int changeBootDrive(CpController* context, RaidManager* manager, Adapter* adapte
     EnclSlotId address(enclosure, slot);
     PhysicalDevice* drive = manager->findPhysicalDevice(&address);
     if (!drive) {
-        CtMessage::print(MsgDriveMissing, po->getAdapter(), formatEnclosureId(enclosure), slot);
+        CtMessage::print(MSG_DRIVE_NOT_FOUND, po->getAdapter(), formatEnclosureId(enclosure), slot);
         return -1;
     }
     uint16_t state = 0;
@@ -121,17 +117,17 @@ int changeBootVd(CpController* context, RaidManager* manager, Adapter* adapter, 
     const uint8_t number = adapterNumberOf(context);
     uint8_t count = 0;
     if (manager->getVdCount(&count) != 0) {
-        CtMessage::print(MsgVdCountFailed, number);
+        CtMessage::print(MSG_VD_COUNT_FAILED, number);
         return -1;
     }
     if (!manager->isVdPresent(ld, 0)) {
-        CtMessage::print(MsgVdMissing, number, ld);
+        CtMessage::print(MSG_VD_MISSING, number, ld);
         return -1;
     }
     VdIdTgo id(ld, -1);
     VirtualDisk* vd = nullptr;
     if (manager->findVirtualDisk(&id, &vd) != 0 || !vd) {
-        CtMessage::print(MsgVdMissing, number, ld);
+        CtMessage::print(MSG_VD_MISSING, number, ld);
         return -1;
     }
     if (changeBootDevice(adapter, set ? &Adapter::setBootVd : &Adapter::clearBootVd, vd) != 0) {
@@ -154,7 +150,7 @@ int AdpBootDriveCp::process(CpController* context, ParsedObject* command) {
         return -1;
     AdpBootDriveParsedObject* po = dynamic_cast<AdpBootDriveParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MsgOperationFailed, number, "Adapter Boot drive");
+        CtMessage::print(MSG_OPERATION_FAILED, number, "Adapter Boot drive");
         return -1;
     }
     const uint16_t operation = po->getOperation();

@@ -33,13 +33,10 @@ namespace {
 
 CpRegistration<AdpCCSchedulingCp> gAdpCCSchedulingCpRegistration;
 
-const unsigned int MSG_NUMBER_ONLY = 0x3;
 const unsigned int MSG_NO_VD_CONFIGURED = 0x19;
-const unsigned int MSG_ADAPTER_UNREADABLE = 0x30023;
 const unsigned int MSG_INFO_FAILED = 0x31b20;
 const unsigned int MSG_INFO_MODE = 0x31b21;
 const unsigned int MSG_INFO_DELAY = 0x31b22;
-const unsigned int MSG_INFO_NEXT_START = 0x31b23;
 const unsigned int MSG_INFO_STATE = 0x31b24;
 const unsigned int MSG_INFO_ITERATIONS = 0x31b25;
 const unsigned int MSG_INFO_DONE = 0x31b26;
@@ -76,7 +73,7 @@ int adapterOf(CpController* context, uint8_t number, RaidManager** manager, Adap
     if (!*manager)
         return status;
     if ((*manager)->getAdapter(adapter) != 0 || !*adapter) {
-        CtMessage::print(MSG_ADAPTER_UNREADABLE, number);
+        CtMessage::print(MSG_ADAPTER_UNREACHABLE, number);
         return -1;
     }
     return 0;
@@ -95,7 +92,7 @@ int prepareChange(CpController* context, ParsedObject* command, ChangeTarget* ta
     target->number = adapterNumber(context);
     target->po = dynamic_cast<AdpCCSchedParsedObject*>(command);
     if (!target->po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, target->number, kGuardText);
+        CtMessage::print(MSG_CAST_FAILED, target->number, kGuardText);
         return -1;
     }
     return adapterOf(context, target->number, &target->manager, &target->adapter);
@@ -149,7 +146,7 @@ int AdpCCSchedulingCp::process(CpController* context, ParsedObject* command) {
     }
     AdpCCSchedParsedObject* po = dynamic_cast<AdpCCSchedParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, number, kGuardText);
+        CtMessage::print(MSG_CAST_FAILED, number, kGuardText);
         return -1;
     }
     switch (po->getSubCommand()) {
@@ -186,7 +183,7 @@ int AdpCCSchedulingCp::showInfo(CpController* context) {
     char hours[24];
     snprintf(hours, sizeof hours, "%lu", static_cast<unsigned long>(delay / 3600));
     CtMessage::print(MSG_INFO_DELAY, delay == 0 ? "Continuous" : hours);
-    CtMessage::print(MSG_INFO_NEXT_START, start.tm_mon + 1, start.tm_mday, start.tm_year + 1900, start.tm_hour);
+    CtMessage::print(MSG_NEXT_START, start.tm_mon + 1, start.tm_mday, start.tm_year + 1900, start.tm_hour);
     CtMessage::print(MSG_INFO_STATE, ccStateName(state));
     CtMessage::print(MSG_INFO_ITERATIONS, static_cast<unsigned long>(iterations));
     CtMessage::print(MSG_INFO_DONE, static_cast<int>(done));
@@ -196,7 +193,7 @@ int AdpCCSchedulingCp::showInfo(CpController* context) {
     for (unsigned char i = 0; i < excluded->getCount(); ++i) {
         if (i > 0)
             CtMessage::print(MSG_TEXT, ", ");
-        CtMessage::print(MSG_NUMBER_ONLY, static_cast<int>(excluded->get(i)));
+        CtMessage::print(MSG_NUMBER, static_cast<int>(excluded->get(i)));
     }
     if (excluded->getCount() > 0)
         CtMessage::print(MSG_NEWLINE);

@@ -31,7 +31,7 @@ int AdpDiagCp::process(CpController* context, ParsedObject* command) {
     const uint8_t adapter = adapterNumberOf(context);
     AdpDiagParsedObject* po = dynamic_cast<AdpDiagParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "AdpDiagParsedObject");
+        CtMessage::print(MSG_CAST_FAILED, adapter, "AdpDiagParsedObject");
         return -1;
     }
     // Compared unsigned: a negative duration is as long as any.

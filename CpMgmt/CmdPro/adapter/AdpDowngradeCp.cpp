@@ -23,7 +23,7 @@ CpRegistration<AdpDowngradeCp> gAdpDowngradeCpRegistration;
 int AdpDowngradeCp::process(CpController* context, ParsedObject* command) {
     const uint8_t adapter = adapterNumberOf(context);
     if (!dynamic_cast<AdpDowngradeParsedObject*>(command)) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "DowngradeParsedObject *");
+        CtMessage::print(MSG_CAST_FAILED, adapter, "DowngradeParsedObject *");
         return -1;
     }
     Adapter* element = adapterOf(context, adapter);

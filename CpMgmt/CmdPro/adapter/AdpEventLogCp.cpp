@@ -29,9 +29,7 @@ CpRegistration<AdpEventLogCp> gAdpEventLogCpRegistration;
 
 const char* const kSource = "CpMgmt/CmdPro/AdEvLgCp";
 
-const unsigned int MSG_NUMBER = 0x3, MSG_HEX4 = 0x4, MSG_CAST_FAILED = 0x11, MSG_ADAPTER = 0x12,
-                   MSG_NO_MEMORY = 0x14, MSG_OPEN_FAILED = reportfile::MsgOpenFailed, MSG_NO_RM = 0x30021, MSG_NO_ADAPTER = 0x30023,
-                   MSG_NO_LD = 0x32004, MSG_LD_MISSING = 0x32005, MSG_LOG_INFO = 0x34001, MSG_EVENT_COUNT = 0x34002,
+const unsigned int MSG_OPEN_FAILED = reportfile::MsgOpenFailed, MSG_LOG_INFO = 0x34001, MSG_EVENT_COUNT = 0x34002,
                    MSG_SEQUENCE = 0x34003, MSG_SINCE_BOOT = 0x34004, MSG_TIME = 0x34005, MSG_CODE = 0x34006,
                    MSG_DESCRIPTION = 0x34007, MSG_DATA = 0x34008, MSG_NONE = 0x34009, MSG_LD_COUNT = 0x3400a,
                    MSG_CDB = 0x3400b, MSG_SENSE = 0x3400c, MSG_LBA = 0x3400d, MSG_VD_LBA = 0x3400e, MSG_STRIP = 0x3400f,
@@ -41,7 +39,7 @@ const unsigned int MSG_NUMBER = 0x3, MSG_HEX4 = 0x4, MSG_CAST_FAILED = 0x11, MSG
                    MSG_PROPS = 0x3401b, MSG_SPARE = 0x3401c, MSG_INDEX = 0x3401d, MSG_DIAG = 0x3401e,
                    MSG_DIAG_FAILED = 0x3401f, MSG_PORT = 0x34021, MSG_ROW = 0x34022, MSG_OTHER_NONE = 0x34023,
                    MSG_DRIVE = 0x34024, MSG_TARGET = 0x34025, MSG_NOTHING_LOGGED = 0x34041,
-                   MSG_FAILED_OPERATION = 0x36017, MSG_REDUNDANT_PATH = 0x36044, MSG_SAS_ADDRESS_2 = 0x36061,
+                   MSG_REDUNDANT_PATH = 0x36044, MSG_SAS_ADDRESS_2 = 0x36061,
                    MSG_PD_LBA = 0x36064, MSG_WRITE_FAILED = reportfile::MsgWriteFailed, MSG_NO_CC_ERRORS = 0x36202;
 
 const uint32_t OpEventsRead = 0x01040300;
@@ -356,7 +354,7 @@ int AdpEventLogCp::showLogInfo(CpController* context, AdpEventLogPo* command) {
     int status = readLogInfo(context, command, &adapter, &info);
     if (status != 0)
         return status;
-    CtMessage::print(MSG_ADAPTER, command->getAdapter());
+    CtMessage::print(MSG_ADAPTER_HEADING, command->getAdapter());
     CtMessage::print(MSG_LOG_INFO, static_cast<unsigned long>(u32At(info, loginfo::Newest)),
                      static_cast<unsigned long>(u32At(info, loginfo::Oldest)),
                      static_cast<unsigned long>(u32At(info, loginfo::Clear)),
@@ -523,11 +521,11 @@ int AdpEventLogCp::writeCcInconsistencies(CpController* context, AdpEventLogPo* 
 
     uint8_t vdCount = 0;
     if (!manager || manager->getVdCount(&vdCount) != 0) {
-        CtMessage::print(MSG_FAILED_OPERATION, adapterNumber, "VD count");
+        CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "VD count");
         return -1;
     }
     if (vdCount == 0) {
-        CtMessage::print(MSG_NO_LD, adapterNumber);
+        CtMessage::print(MSG_NO_VD, adapterNumber);
         return -1;
     }
     uint8_t countBlock[4] = {0, 0, 0, 0};
@@ -593,7 +591,7 @@ int AdpEventLogCp::writeCcInconsistencies(CpController* context, AdpEventLogPo* 
     }
     int result = 0;
     bool anyWritten = false;
-    bool writeFailed = !put(file, MSG_ADAPTER, adapterNumber);
+    bool writeFailed = !put(file, MSG_ADAPTER_HEADING, adapterNumber);
     const ArrayList<unsigned char>* listed = command->getLdList();
     const bool all = listed && listed->getCount() > 0 && listed->get(0) == 64;
     const unsigned total = all ? vds->getCount() : (listed ? listed->getCount() : 0);
@@ -604,8 +602,8 @@ int AdpEventLogCp::writeCcInconsistencies(CpController* context, AdpEventLogPo* 
         } else {
             target = listed->get(static_cast<unsigned char>(i));
             if (!manager->isVdPresent(static_cast<uint8_t>(target), 0)) {
-                CtMessage::print(MSG_LD_MISSING, adapterNumber, target);
-                writeFailed = !put(file, MSG_LD_MISSING, adapterNumber, target);
+                CtMessage::print(MSG_VD_MISSING, adapterNumber, target);
+                writeFailed = !put(file, MSG_VD_MISSING, adapterNumber, target);
                 result = -1;
                 continue;
             }

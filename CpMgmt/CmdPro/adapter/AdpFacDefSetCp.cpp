@@ -26,10 +26,8 @@ namespace {
 CpRegistration<AdpFacDefSetCp> gAdpFacDefSetCpRegistration;
 
 enum : unsigned int {
-    MsgDynamicCastFailed = 0x11,
     MsgDone = 0x31701,
     MsgFailed = 0x31702,
-    MsgReboot = 0x3611e,
 };
 
 const uint32_t OpRestoreFactoryDefaults = 0x010D0000;
@@ -39,7 +37,7 @@ const uint32_t OpRestoreFactoryDefaults = 0x010D0000;
 int AdpFacDefSetCp::process(CpController* context, ParsedObject* command) {
     AdpFacDefSetPo* po = dynamic_cast<AdpFacDefSetPo*>(command);
     if (!po) {
-        CtMessage::print(MsgDynamicCastFailed, adapterNumberOf(context), "AdpFacDefSetPo *");
+        CtMessage::print(MSG_CAST_FAILED, adapterNumberOf(context), "AdpFacDefSetPo *");
         return -1;
     }
     Controller* controller = context->getController();
@@ -53,6 +51,6 @@ int AdpFacDefSetCp::process(CpController* context, ParsedObject* command) {
         return status;
     }
     CtMessage::print(MsgDone, po->getAdapter());
-    CtMessage::print(MsgReboot);
+    CtMessage::print(MSG_REBOOT);
     return 0;
 }

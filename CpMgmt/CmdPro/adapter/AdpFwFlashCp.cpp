@@ -33,9 +33,7 @@ enum : uint32_t {
 };
 
 enum : unsigned int {
-    MsgDynamicCastFailed = 0x11,
     MsgVendorDevice = 0x17,
-    MsgAdapterText = 0x18,
     MsgOpenFileFailed = reportfile::MsgOpenFailed,
     MsgSizeInvalid = 0x31800,
     MsgImageInvalid = 0x31802,
@@ -52,7 +50,6 @@ enum : unsigned int {
     MsgFlashing = 0x3180d,
     MsgFlashFailed = 0x3180e,
     MsgFlashCompleted = 0x3180f,
-    MsgReboot = 0x3611e,
 };
 
 // Firmware statuses with a meaning of their own in the flash sequence.
@@ -318,7 +315,7 @@ int AdpFwFlashCp::checkVersion(const uint8_t* info, CpController* context) {
         int status = sendDcmd(OpBatteryDesign, 0, record, context, 0);
         if (status != 0) {
             AppLog::logMessage("CpMgmt/CmdPro/AdFlshCp", __LINE__, 3, 3, 0x301, OpBatteryDesign, status);
-            CtMessage::print(MsgAdapterText, adapterNumberOf(context), "Get BBU Design Info Failed.");
+            CtMessage::print(MSG_ADAPTER_TEXT, adapterNumberOf(context), "Get BBU Design Info Failed.");
             return -1;
         }
         char module[design::ModuleVersionWidth + 1];
@@ -419,7 +416,7 @@ int AdpFwFlashCp::process(CpController* context, ParsedObject* command) {
     const uint8_t adapter = adapterNumberOf(context);
     AdpFwFlashPo* po = dynamic_cast<AdpFwFlashPo*>(command);
     if (!po) {
-        CtMessage::print(MsgDynamicCastFailed, adapter, "AdpFwFlashPo *");
+        CtMessage::print(MSG_CAST_FAILED, adapter, "AdpFwFlashPo *");
         return -1;
     }
     const string fileName = po->getFileName();
@@ -457,7 +454,7 @@ int AdpFwFlashCp::process(CpController* context, ParsedObject* command) {
         }
         char productName[info::ProductNameWidth + 1];
         copyText(productName, info + info::ProductName, info::ProductNameWidth);
-        CtMessage::print(MsgAdapterText, adapter, productName);
+        CtMessage::print(MSG_ADAPTER_TEXT, adapter, productName);
         CtMessage::print(MsgVendorDevice, u16At(info, info::VendorId), u16At(info, info::DeviceId));
 
         if (!po->isNoSigChk() || !po->isNoVerChk()) {
@@ -526,7 +523,7 @@ int AdpFwFlashCp::process(CpController* context, ParsedObject* command) {
         open = false;
         CtMessage::print(MsgFlashCompleted, adapter);
         if (!po->isResetNow())
-            CtMessage::print(MsgReboot);
+            CtMessage::print(MSG_REBOOT);
     } while (false);
     if (open)
         sendDcmd(OpFlashClose, 0, nullptr, context, 0);

@@ -7,6 +7,7 @@
 #include "raid/adapter/Adapter.h"
 #include "ParsedObjectsAdapter.h"
 #include "raid/pd/PhysicalDevice.h"
+#include "raid/pd/PdStates.h"
 #include "raid/manager/RaidManager.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
@@ -28,9 +29,6 @@ namespace {
 
 CpRegistration<AdpPatrolReadCp> gAdpPatrolReadCpRegistration;
 
-const unsigned int MSG_HEX4 = 0x4;
-const unsigned int MSG_INVALID_OPTION = 0x13;
-const unsigned int MSG_ADAPTER_UNREADABLE = 0x30023;
 const unsigned int MSG_MODE_SET = 0x31b00;
 const unsigned int MSG_MODE_FAILED = 0x31b01;
 const unsigned int MSG_STARTED = 0x31b02;
@@ -54,7 +52,6 @@ const unsigned int MSG_START_TIME_FAILED = 0x31b14;
 const unsigned int MSG_START_TIME_SET = 0x31b15;
 const unsigned int MSG_MAX_CONCURRENT_FAILED = 0x31b16;
 const unsigned int MSG_MAX_CONCURRENT_SET = 0x31b17;
-const unsigned int MSG_NEXT_START = 0x31b23;
 
 // Firmware statuses: no drive can take part; patrol read is disabled (a stop then counts as done).
 const int kStatusNoDriveToRead = 88;
@@ -62,7 +59,6 @@ const int kStatusPatrolReadDisabled = 39;
 
 const uint8_t kStateStopped = 0, kStateReady = 1, kStateActive = 2, kStateAborted = 255;
 const uint32_t kContinuous = 0xFFFFFFFF;
-const uint16_t kFirmwareStateOnline = 0x18;
 // The drive progress record: running operations at byte 0, suspended ones at byte 16; bit 1 is
 // patrol read in both.
 const uint32_t kProgressSize = 32, kProgressRunning = 0, kProgressSuspended = 16;
@@ -103,7 +99,7 @@ bool isSuspendedOnADrive(RaidManager* manager) {
     for (unsigned char i = 0; i < drives->getCount(); ++i) {
         PhysicalDevice* drive = drives->get(i);
         uint16_t state = 0;
-        if (!drive || drive->getFirmwareState(&state) != 0 || state != kFirmwareStateOnline)
+        if (!drive || drive->getFirmwareState(&state) != 0 || state != pdstate::Online)
             continue;
         uint8_t progress[kProgressSize];
         memset(progress, 0, sizeof progress);
@@ -255,7 +251,7 @@ int AdpPatrolReadCp::process(CpController* context, ParsedObject* command) {
     const uint8_t number = adapterNumber(context);
     AdpPrParsedObject* po = dynamic_cast<AdpPrParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, number, "AdpPrParsedObject *");
+        CtMessage::print(MSG_CAST_FAILED, number, "AdpPrParsedObject *");
         return -1;
     }
     const uint16_t operation = po->getOperation();
@@ -267,7 +263,7 @@ int AdpPatrolReadCp::process(CpController* context, ParsedObject* command) {
         return status;
     Adapter* adapter = nullptr;
     if (manager->getAdapter(&adapter) != 0 || !adapter) {
-        CtMessage::print(MSG_ADAPTER_UNREADABLE, number);
+        CtMessage::print(MSG_ADAPTER_UNREACHABLE, number);
         return -1;
     }
     if (operation == TOKEN_SUSPEND || operation == TOKEN_RESUME) {
@@ -290,7 +286,7 @@ int AdpPatrolReadCp::process(CpController* context, ParsedObject* command) {
     case TOKEN_PR_SSD_ENABLE: return setSsd(adapter, true, number);
     case TOKEN_PR_SSD_DISABLE: return setSsd(adapter, false, number);
     default:
-        CtMessage::print(MSG_INVALID_OPTION);
+        CtMessage::print(MSG_BAD_OPTION);
         return -1;
     }
 }

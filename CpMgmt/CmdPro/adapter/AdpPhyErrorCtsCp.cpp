@@ -22,7 +22,7 @@ namespace {
 
 CpRegistration<AdpPhyErrorCtsCp> gAdpPhyErrorCtsCpRegistration;
 
-const unsigned int MSG_RULE = 0xa, MSG_ADAPTER_HEADING = 0x12, MSG_INVALID_DWORD = 0x36030, MSG_DISPARITY = 0x36031, MSG_SYNC_LOSS = 0x36032,
+const unsigned int MSG_INVALID_DWORD = 0x36030, MSG_DISPARITY = 0x36031, MSG_SYNC_LOSS = 0x36032,
                    MSG_RESET_PROBLEM = 0x36033, MSG_PHY = 0x36034, MSG_FAILED = 0x36035, MSG_DISABLED = 0x36040;
 
 // PHY error counter record.
@@ -52,7 +52,7 @@ int AdpPhyErrorCtsCp::process(CpController* context, ParsedObject*) {
         return status;
     }
     CtMessage::print(MSG_ADAPTER_HEADING, adapter);
-    CtMessage::print(MSG_RULE);
+    CtMessage::print(MSG_SECTION_RULE);
     if (phys > kMaxPhys)
         phys = kMaxPhys;
     for (int32_t phy = 0; phy < phys; ++phy) {

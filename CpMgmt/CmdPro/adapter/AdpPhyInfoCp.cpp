@@ -44,7 +44,7 @@ namespace {
 
 CpRegistration<AdpPhyInfoCp> gAdpPhyInfoCpRegistration;
 
-const unsigned int MSG_NUMBER = 0x3, MSG_PHY_HEADING = 0x3600c, MSG_PHY_READ_FAILED = 0x3600d,
+const unsigned int MSG_PHY_HEADING = 0x3600c,
                    MSG_IDENTIFIER_TYPE = 0x36038, MSG_SAS_ADDRESS = 0x36039;
 const uint32_t OpPhyBlock = 0x07010000;
 
@@ -81,7 +81,7 @@ int AdpPhyInfoCp::process(CpController* context, ParsedObject* command) {
     const uint8_t adapter = adapterNumberOf(context);
     AdpPhyInfoParsedObject* po = dynamic_cast<AdpPhyInfoParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "AdpPhyInfoParsedObject *");
+        CtMessage::print(MSG_CAST_FAILED, adapter, "AdpPhyInfoParsedObject *");
         return -1;
     }
     memset(phyBlock_, 0, sizeof phyBlock_);

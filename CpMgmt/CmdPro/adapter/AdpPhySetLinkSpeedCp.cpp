@@ -22,7 +22,6 @@ namespace {
 
 CpRegistration<AdpPhySetLinkSpeedCp> gAdpPhySetLinkSpeedCpRegistration;
 
-const unsigned int MSG_PHY_FAILED = 0x3600d, MSG_OPERATION_FAILED = 0x36017;
 const uint32_t OpSetPhyLinkSpeed = 0x07050000;
 // Controller information: the device interfaces, bit 5 SAS at 12 Gb/s.
 const size_t kDeviceInterface = 0x068;
@@ -40,7 +39,7 @@ int AdpPhySetLinkSpeedCp::process(CpController* context, ParsedObject* command) 
     const uint8_t adapter = adapterNumberOf(context);
     AdpPhySetLinkSpeedParsedObject* po = dynamic_cast<AdpPhySetLinkSpeedParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "AdpPhySetLinkSpeedParsedObject *");
+        CtMessage::print(MSG_CAST_FAILED, adapter, "AdpPhySetLinkSpeedParsedObject *");
         return -1;
     }
     const uint8_t speed = po->getSpeed();
@@ -61,6 +60,6 @@ int AdpPhySetLinkSpeedCp::process(CpController* context, ParsedObject* command) 
     }
     status = sendPhyDcmd(OpSetPhyLinkSpeed, nullptr, po->getPhy(), speed, context);
     if (status != 0)
-        CtMessage::print(MSG_PHY_FAILED, adapter);
+        CtMessage::print(MSG_PHY_READ_FAILED, adapter);
     return status;
 }

@@ -35,8 +35,6 @@ CpRegistration<AdpPropertyCp> gAdpPropertyCpRegistration;
 const char* const kLogSource = "CpMgmt/CmdPro/AdPropCp";
 
 enum : unsigned int {
-    MsgDynamicCastFailed = 0x11,
-    MsgInvalidOption = 0x13,
     MsgGetFailed = 0x31c11,
     MsgSetSuccess = 0x31c12,
     MsgSetFailed = 0x31c13,
@@ -212,7 +210,7 @@ int setAlarm(Job& j) {
     static const char* const kTexts[] = {"Disabled", "Enabled", "Silenced"};
     // The display keyword's value names no state to set.
     if (j.value() > 2) {
-        CtMessage::print(MsgInvalidOption);
+        CtMessage::print(MSG_BAD_OPTION);
         return -1;
     }
     int status = j.adapter->setAlarmState(static_cast<uint8_t>(j.value()));
@@ -409,7 +407,7 @@ int setSsdPatrolRead(Job& j) {
 // no state to set.
 int setFoldedFlag(Job& j, Writer write, const char* format, Wording wording) {
     if (j.value() > 1) {
-        CtMessage::print(MsgInvalidOption);
+        CtMessage::print(MSG_BAD_OPTION);
         return -1;
     }
     return writeAndSay(j, write, format, wording);
@@ -672,7 +670,7 @@ int checkSupport(Job& j, Needs needs, bool isGet) {
 
 int runGet(Job& j, const PropertyRow* row) {
     if (!row || (!row->read && !row->get)) {
-        CtMessage::print(MsgInvalidOption);
+        CtMessage::print(MSG_BAD_OPTION);
         return -1;
     }
     int status = checkSupport(j, row->needs, true);
@@ -693,7 +691,7 @@ int runGet(Job& j, const PropertyRow* row) {
 
 int runSet(Job& j, const PropertyRow* row) {
     if (!row || (!row->write && !row->set)) {
-        CtMessage::print(MsgInvalidOption);
+        CtMessage::print(MSG_BAD_OPTION);
         return -1;
     }
     int status = checkSupport(j, row->needs, false);
@@ -708,7 +706,7 @@ int AdpPropertyCp::process(CpController* context, ParsedObject* command) {
     const uint8_t number = adapterNumberOf(context);
     const AdpPropertyPo* po = dynamic_cast<AdpPropertyPo*>(command);
     if (!po || !context || !context->getController()) {
-        CtMessage::print(MsgDynamicCastFailed, number, "AdpPropertyPo *");
+        CtMessage::print(MSG_CAST_FAILED, number, "AdpPropertyPo *");
         return -1;
     }
     const bool isGet = po->getCommandId() == TOKEN_GET_ADPPROPERTY;

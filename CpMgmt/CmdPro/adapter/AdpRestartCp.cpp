@@ -27,7 +27,6 @@ namespace {
 
 CpRegistration<AdpRestartCp> gAdpRestartCpRegistration;
 
-const unsigned int MSG_OPERATION_FAILED = 0x36017;
 // Controller information: bit 0 of this byte says the controller can restart on request.
 const size_t kRestartCapsByte = 0x7A6;
 const uint8_t kRestartSupported = 0x01;
@@ -39,7 +38,7 @@ int AdpRestartCp::process(CpController* context, ParsedObject* command) {
     AdpRestartParsedObject* po = dynamic_cast<AdpRestartParsedObject*>(command);
     if (!po) {
         // Without a parsed object only the controller knows its number.
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapterNumberOf(context), "AdpRestartParsedObject *");
+        CtMessage::print(MSG_CAST_FAILED, adapterNumberOf(context), "AdpRestartParsedObject *");
         return -1;
     }
     const uint8_t adapter = po->getAdapter();

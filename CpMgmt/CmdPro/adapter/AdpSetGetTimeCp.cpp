@@ -29,7 +29,7 @@ namespace {
 
 CpRegistration<AdpSetGetTimeCp> gAdpSetGetTimeCpRegistration;
 
-const unsigned int MSG_GET_FAILED = 0x30007, MSG_SET_FAILED = 0x30008, MSG_DATE_TIME = 0x31f01, MSG_TIME_SET = 0x31f02;
+const unsigned int MSG_DATE_TIME = 0x31f01, MSG_TIME_SET = 0x31f02;
 const uint32_t OpTimeRead = 0x01080101, OpTimeWrite = 0x01080102;
 
 // Controller date-time record.
@@ -41,7 +41,7 @@ int AdpSetGetTimeCp::process(CpController* context, ParsedObject* command) {
     const uint8_t adapter = adapterNumberOf(context);
     AdpTimeParsedObject* po = dynamic_cast<AdpTimeParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "AdpTimeParsedObject *");
+        CtMessage::print(MSG_CAST_FAILED, adapter, "AdpTimeParsedObject *");
         return -1;
     }
     uint8_t record[rec::Size];
@@ -49,7 +49,7 @@ int AdpSetGetTimeCp::process(CpController* context, ParsedObject* command) {
     if (po->getCommandId() == TOKEN_GETTIME) {
         int status = sendDcmd(OpTimeRead, record, context);
         if (status != 0)
-            CtMessage::print(MSG_GET_FAILED, adapter);
+            CtMessage::print(MSG_ADAPTER_GET_FAILED, adapter);
         else
             CtMessage::print(MSG_DATE_TIME, adapter, u8At(record, rec::Month), u8At(record, rec::Day),
                              u16At(record, rec::Year), u8At(record, rec::Hours), u8At(record, rec::Minutes),
@@ -59,7 +59,7 @@ int AdpSetGetTimeCp::process(CpController* context, ParsedObject* command) {
     AdpDateTime given;
     if (po->getDateTime(&given) != 0) {
         // The parser builds no set command without a date and a time.
-        CtMessage::print(MSG_SET_FAILED, adapter);
+        CtMessage::print(MSG_ADAPTER_SET_FAILED, adapter);
         return -1;
     }
     putU16(record, rec::Year, given.year);
@@ -69,6 +69,6 @@ int AdpSetGetTimeCp::process(CpController* context, ParsedObject* command) {
     putU8(record, rec::Minutes, given.minute);
     putU8(record, rec::Seconds, given.second);
     int status = sendDcmd(OpTimeWrite, record, context);
-    CtMessage::print(status != 0 ? MSG_SET_FAILED : MSG_TIME_SET, adapter);
+    CtMessage::print(status != 0 ? MSG_ADAPTER_SET_FAILED : MSG_TIME_SET, adapter);
     return status;
 }

@@ -53,12 +53,6 @@ CpRegistration<AdpSetVerifyCp> gAdpSetVerifyCpRegistration;
 
 const char* const kLogSource = "CpMgmt/CmdPro/AdVrfyCp";
 
-enum : unsigned int {
-    MsgDynamicCastFailed = 0x11,
-    MsgAdapterHeading = 0x12,
-    MsgInvalidKey = 0x31e01,
-};
-
 const uint32_t OpPciIdentity = 0x010E0100;
 const uint32_t OpDefaultsWrite = 0x010E0202;
 
@@ -211,7 +205,7 @@ int AdpSetVerifyCp::process(CpController* context, ParsedObject* command) {
     AdpSetVerifyPo* po = dynamic_cast<AdpSetVerifyPo*>(command);
     Controller* controller = context ? context->getController() : nullptr;
     if (!po || !controller) {
-        CtMessage::print(MsgDynamicCastFailed, number, "AdpSetVerifyPo *");
+        CtMessage::print(MSG_CAST_FAILED, number, "AdpSetVerifyPo *");
         return -1;
     }
     Adapter* adapter = adapterOf(context, number);
@@ -237,7 +231,7 @@ int AdpSetVerifyCp::process(CpController* context, ParsedObject* command) {
         return status;
     }
 
-    CtMessage::print(MsgAdapterHeading, number);
+    CtMessage::print(MSG_ADAPTER_HEADING, number);
     return compareSettings(po, size);
 }
 
@@ -270,7 +264,7 @@ int AdpSetVerifyCp::compareSettings(AdpSetVerifyPo* po, uint32_t recordSize) {
             continue;
         const Key* k = findKey(line);
         if (!k || (k->sizeLimited && recordSize <= kSizeWhenZero)) {
-            CtMessage::print(MsgInvalidKey, line);
+            CtMessage::print(MSG_INVALID_KEY, line);
             AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, OpDefaultsWrite, result);
             continue;
         }

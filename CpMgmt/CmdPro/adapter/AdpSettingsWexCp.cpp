@@ -43,8 +43,6 @@ CpRegistration<AdpSettingsWexCp> gAdpSettingsWexCpRegistration;
 const char* const kLogSource = "CpMgmt/CmdPro/AdpSettingsWexCp";
 
 enum : unsigned int {
-    MsgDynamicCastFailed = 0x11,
-    MsgInvalidKey = 0x31e01,
     MsgProgramFailed = 0x31e02,
 };
 
@@ -243,7 +241,7 @@ int AdpSettingsWexCp::process(CpController* context, ParsedObject* command) {
     const uint8_t number = adapterNumberOf(context);
     AdpSettingsPo* po = dynamic_cast<AdpSettingsPo*>(command);
     if (!po || !context || !context->getController()) {
-        CtMessage::print(MsgDynamicCastFailed, number, "AdpSettingsPo *");
+        CtMessage::print(MSG_CAST_FAILED, number, "AdpSettingsPo *");
         return -1;
     }
     Adapter* adapter = adapterOf(context, number);
@@ -291,7 +289,7 @@ int AdpSettingsWexCp::applySettingsFile(CpController*, AdpSettingsPo* po, Adapte
         upperCase(key);
         const Key* k = findKey(key, blockSize);
         if (!k) {
-            CtMessage::print(MsgInvalidKey, key);
+            CtMessage::print(MSG_INVALID_KEY, key);
             AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, OpDefaultsWrite, 0);
             continue;
         }

@@ -28,7 +28,7 @@ int AdpShutDownCp::process(CpController* context, ParsedObject* command) {
     AdpShutDownParsedObject* po = dynamic_cast<AdpShutDownParsedObject*>(command);
     if (!po) {
         // Without a parsed object only the controller knows its number.
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapterNumberOf(context), "AdpShutDownParsedObject *");
+        CtMessage::print(MSG_CAST_FAILED, adapterNumberOf(context), "AdpShutDownParsedObject *");
         return -1;
     }
     const uint8_t adapter = po->getAdapter();

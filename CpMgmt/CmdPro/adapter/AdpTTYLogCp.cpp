@@ -31,8 +31,7 @@ namespace {
 
 CpRegistration<AdpTTYLogCp> gAdpTTYLogCpRegistration;
 
-const unsigned int MSG_SEND_FAILED = 0x3000a, MSG_CLEARED = 0x31a10, MSG_BBU_SET = 0x31a11, MSG_BBU_STATE = 0x31a12,
-                   MSG_READ_FAILED = 0x36006, MSG_LOG_HEADING = 0x36007;
+const unsigned int MSG_SEND_FAILED = 0x3000a, MSG_CLEARED = 0x31a10, MSG_BBU_SET = 0x31a11, MSG_BBU_STATE = 0x31a12;
 const uint32_t OpChunk = 0x01090200;
 
 // Terminal-log chunk: 1024 bytes travel into a buffer four bytes longer, zeroed first, so that a
@@ -99,7 +98,7 @@ int AdpTTYLogCp::runSubCommand(CpController* context, uint8_t subCommand) {
 }
 
 int AdpTTYLogCp::display(CpController* context, uint8_t adapter) {
-    CtMessage::print(MSG_LOG_HEADING, adapter);
+    CtMessage::print(MSG_TERM_LOG_HEADING, adapter);
     uint8_t buffer[chunk::Buffer];
     for (uint32_t offset = 0;;) {
         memset(buffer, 0, sizeof buffer);
@@ -109,7 +108,7 @@ int AdpTTYLogCp::display(CpController* context, uint8_t adapter) {
         if (status == 0 && count > chunk::MaxText)
             status = -1;
         if (status != 0) {
-            CtMessage::print(MSG_READ_FAILED);
+            CtMessage::print(MSG_TERM_LOG_READ_FAILED);
             return status;
         }
         CtMessage::print(MSG_TEXT, reinterpret_cast<const char*>(buffer + chunk::Text));
@@ -117,7 +116,7 @@ int AdpTTYLogCp::display(CpController* context, uint8_t adapter) {
             return 0;
         offset += count;
         if (offset >= kMaxLogBytes) {
-            CtMessage::print(MSG_READ_FAILED);
+            CtMessage::print(MSG_TERM_LOG_READ_FAILED);
             return -1;
         }
     }
@@ -127,7 +126,7 @@ int AdpTTYLogCp::process(CpController* context, ParsedObject* command) {
     const uint8_t adapter = adapterNumberOf(context);
     AdpTTYLogPo* po = dynamic_cast<AdpTTYLogPo*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "AdpTTYLogPo *");
+        CtMessage::print(MSG_CAST_FAILED, adapter, "AdpTTYLogPo *");
         return -1;
     }
     if (po->getSubCommand() != kDisplay)

@@ -23,8 +23,7 @@ namespace {
 CpRegistration<MuxModeCp> gMuxModeCpRegistration;
 
 const unsigned int MSG_GET_FAILED = 0x3600e, MSG_MODE = 0x3600f, MSG_SET_DONE = 0x36010, MSG_SET_FAILED = 0x36011,
-                   MSG_OPERATION_FAILED = 0x36012, MSG_CONNECTOR_COUNT = 0x36015, MSG_NO_CONNECTOR = 0x36036,
-                   MSG_REBOOT = 0x3611e;
+                   MSG_ADAPTER_OPERATION_FAILED = 0x36012, MSG_CONNECTOR_COUNT = 0x36015, MSG_NO_CONNECTOR = 0x36036;
 
 // The firmware's mode values, by the option that names them; one table for both directions.
 struct Mode {
@@ -59,7 +58,7 @@ int MuxModeCp::process(CpController* context, ParsedObject* command) {
     const uint8_t adapter = adapterNumberOf(context);
     MuxModeParsedObject* po = dynamic_cast<MuxModeParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "MuxModeParsedObject");
+        CtMessage::print(MSG_CAST_FAILED, adapter, "MuxModeParsedObject");
         return -1;
     }
     Adapter* element = adapterOf(context, adapter);
@@ -68,7 +67,7 @@ int MuxModeCp::process(CpController* context, ParsedObject* command) {
     uint8_t connectors = 0;
     int status = element->getMuxConnectorCount(&connectors);
     if (status != 0) {
-        CtMessage::print(MSG_OPERATION_FAILED, adapter);
+        CtMessage::print(MSG_ADAPTER_OPERATION_FAILED, adapter);
         return status;
     }
     if (connectors == 0) {
@@ -94,7 +93,7 @@ int MuxModeCp::process(CpController* context, ParsedObject* command) {
         return 0;
     status = element->loadMuxConnectorModes();
     if (status != 0) {
-        CtMessage::print(MSG_OPERATION_FAILED, adapter);
+        CtMessage::print(MSG_ADAPTER_OPERATION_FAILED, adapter);
         return status;
     }
     uint8_t value = 0;
@@ -111,7 +110,7 @@ int MuxModeCp::process(CpController* context, ParsedObject* command) {
     }
     status = element->saveMuxConnectorModes();
     if (status != 0) {
-        CtMessage::print(MSG_OPERATION_FAILED, adapter);
+        CtMessage::print(MSG_ADAPTER_OPERATION_FAILED, adapter);
         return status;
     }
     CtMessage::print(MSG_SET_DONE, adapter);

@@ -12,7 +12,6 @@
 namespace {
 
 const unsigned int MSG_VD_COUNT = 0x32003;
-const unsigned int MSG_VD_COUNT_FAILED = 0x32001;
 const unsigned int MSG_PD_COUNT = 0x33003;
 const unsigned int MSG_PD_COUNT_FAILED = 0x33001;
 

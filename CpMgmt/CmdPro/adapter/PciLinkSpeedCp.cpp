@@ -19,7 +19,6 @@ namespace {
 
 CpRegistration<PciLinkSpeedCp> gPciLinkSpeedCpRegistration;
 
-const unsigned int MSG_REBOOT = 0x3611e;
 const uint32_t OpSetPciLinkSpeed = 0x010E0103;
 // Controller information: the highest link speed value the controller accepts, then the current.
 const size_t kMaxLinkSpeed = 0x21, kCurrentLinkSpeed = 0x22;
@@ -33,7 +32,7 @@ const int kSpeedNotAccepted = 1;
 int PciLinkSpeedCp::process(CpController* context, ParsedObject* command) {
     PciLinkSpeedParsedObject* po = dynamic_cast<PciLinkSpeedParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapterNumberOf(context), "PciLinkSpeedParsedObject *");
+        CtMessage::print(MSG_CAST_FAILED, adapterNumberOf(context), "PciLinkSpeedParsedObject *");
         return -1;
     }
     uint8_t info[kControllerInfoSize] = {};

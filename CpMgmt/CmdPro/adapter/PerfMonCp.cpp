@@ -25,7 +25,6 @@
 
 namespace {
 
-const unsigned int MSG_CAST_FAILED = 0x11, MSG_NO_RM = 0x30021, MSG_FAILED_OPERATION = 0x36017;
 enum : uint32_t { OpPerfMonControl = 0x01170100, OpPerfMonResults = 0x01170200 };
 // Controller information: the performance monitor is offered when this bit is set.
 const uint32_t kPerfMonByte = 0x5E5;
@@ -88,7 +87,7 @@ int PerfMonCp::process(CpController* context, ParsedObject* command) {
     const bool offered = (info[kPerfMonByte] & kPerfMonBit) != 0;
     delete[] info;
     if (status != 0) {
-        CtMessage::print(MSG_FAILED_OPERATION, adapterNumber, "PerfMon");
+        CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "PerfMon");
         return status;
     }
     if (!offered) {
@@ -111,7 +110,7 @@ int PerfMonCp::process(CpController* context, ParsedObject* command) {
         break;
     }
     if (status != 0) {
-        CtMessage::print(MSG_FAILED_OPERATION, adapterNumber, "PerfMonCp");
+        CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "PerfMonCp");
         return status;
     }
     return 0;
@@ -127,7 +126,7 @@ int PerfMonCp::getResults(CpController* context, PerfMonParsedObject* po) {
     }
     RaidManager* manager = RaidManager::getInstance(context->getController());
     if (!manager) {
-        CtMessage::print(MSG_NO_RM, po->getAdapter());
+        CtMessage::print(MSG_NO_RAID_MANAGER, po->getAdapter());
         io->close(file);
         return -1;
     }

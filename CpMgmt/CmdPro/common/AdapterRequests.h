@@ -15,7 +15,6 @@ class CpController;
 
 // "Adapter #%d: Dynamic cast failed on %s.\n": the command reached a processor without its parsed
 // object.
-const unsigned int MSG_DYNAMIC_CAST_FAILED = 0x11;
 
 // One firmware management command of the processor's own, with MAILBOXWORD0 in mailbox bytes 0-3
 // (little-endian) and the rest zero; a LENGTH of 0 takes the opcode's own. Its status (0 on

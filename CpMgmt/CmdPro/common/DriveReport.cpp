@@ -14,13 +14,8 @@
 namespace {
 
 const uint16_t kEnclosurePlaceholder = 0xCCCC;
-const unsigned int MSG_NO_RAID_MANAGER = 0x30021;
-const unsigned int MSG_ADAPTER_UNREACHABLE = 0x30023;
 const unsigned int MSG_SEVERAL_ENCLOSURES = 0x33008;
 const unsigned int MSG_DIRECT_AND_ENCLOSURE = 0x33009;
-const unsigned int MSG_DRIVE_UNREADABLE = 0x33006;
-const unsigned int MSG_CONFIG_UNREADABLE = 0x35021;
-const unsigned int MSG_DRIVE_NOT_FOUND = 0x33005;
 
 } // namespace
 

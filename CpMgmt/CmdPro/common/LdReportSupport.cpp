@@ -9,17 +9,13 @@
 
 namespace ldreport {
 
-namespace {
-const unsigned int kAdapterUnreachable = 0x30023;
-}
-
 // The command context has just refreshed this controller's model for the command; a second
 // reload would read every record again.
 RaidManager* preparedManager(CpController* context, uint8_t adapter, int* status) {
     RaidManager* manager = RaidManager::getInstance(context->getController());
     *status = 0;
     if (!manager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapter);
         *status = -1;
     }
     return manager;
@@ -63,7 +59,7 @@ Selected selectedDrive(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdPar
 Adapter* managerAdapter(RaidManager* manager, uint8_t adapter) {
     Adapter* found = nullptr;
     if (manager->getAdapter(&found) != 0 || !found) {
-        CtMessage::print(kAdapterUnreachable, adapter);
+        CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapter);
         return nullptr;
     }
     return found;

@@ -19,16 +19,8 @@ class VirtualDisk;
 
 namespace ldreport {
 
-const unsigned int MSG_DYNAMIC_CAST_FAILED = 0x11;
-const unsigned int MSG_ADAPTER_HEADING = 0x12;
-const unsigned int MSG_NUMBER = 0x3;
-const unsigned int MSG_RM_INSTANCE_FAILED = 0x30021;
-const unsigned int MSG_DISK_GROUP_LIST_FAILED = 0x30024;
 const unsigned int MSG_VD_LIST_FAILED = 0x30025;
-const unsigned int MSG_VD_COUNT_FAILED = 0x32001;
 const unsigned int MSG_VD_COUNT = 0x32002;
-const unsigned int MSG_NO_VD = 0x32004;
-const unsigned int MSG_VD_MISSING = 0x32005;
 const unsigned int MSG_VD_INFO_HEADING = 0x32101;
 const unsigned int MSG_SPAN_COUNT = 0x32102;
 const unsigned int MSG_SPAN_DRIVES = 0x32103;
@@ -37,16 +29,11 @@ const unsigned int MSG_SPARE_COUNT = 0x32106;
 const unsigned int MSG_SPARE_LINE = 0x33007;
 const unsigned int MSG_DISK_GROUP_COUNT = 0x35011;
 const unsigned int MSG_DISK_GROUP = 0x35012;
-const unsigned int MSG_FAILED_TO_GET = 0x35017;
 const unsigned int MSG_SPAN = 0x35018;
 const unsigned int MSG_VD_SECTION = 0x35019;
-const unsigned int MSG_VD_HEADING = 0x3501a;
-const unsigned int MSG_VD_UNREADABLE = 0x32105;
 const unsigned int MSG_PD_SECTION = 0x3501c;
 const unsigned int MSG_PHYSICAL_DISK = 0x3501d;
 const unsigned int MSG_CONTROLLER_SUMMARY = 0x3501f;
-const unsigned int MSG_OPERATION_FAILED = 0x36017;
-const unsigned int MSG_RULE = 0xb;
 
 template <class X> CommandProcessor* createForKey(unsigned short key) { return key == 0 ? new X : nullptr; }
 

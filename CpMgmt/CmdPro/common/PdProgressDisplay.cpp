@@ -23,8 +23,6 @@ using progress::DriveProgressItems;
 using progress::Variant;
 using progress::VariantId;
 
-enum : unsigned int { MsgDriveNotFound = 0x33005 };
-
 // A refused drive's text stays on the screen a moment before the display clears it.
 const unsigned kRefusalPause = 5;
 
@@ -121,7 +119,7 @@ int displayCopyBackProgress(CpController* context, uint8_t adapter, ArrayList<Pd
     if (status != 0)
         return status;
     if (!drive) {
-        CtMessage::print(MsgDriveNotFound, adapter, formatEnclosureId(enclosure), slot);
+        CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter, formatEnclosureId(enclosure), slot);
         return -1;
     }
     PdProgress record;

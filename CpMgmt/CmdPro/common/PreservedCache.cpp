@@ -22,7 +22,7 @@ Start begin(CpController* context, uint8_t adapterNumber, RaidManager** manager,
             int* result) {
     *manager = RaidManager::getInstance(context->getController());
     if (!*manager) {
-        CtMessage::print(ldreport::MSG_RM_INSTANCE_FAILED, adapterNumber);
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapterNumber);
         *result = -1;
         return Start::End;
     }

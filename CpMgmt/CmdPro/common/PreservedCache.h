@@ -14,9 +14,6 @@ class RaidManager;
 
 namespace preservedcache {
 
-const unsigned int MSG_ADAPTER_TEXT = 0x18;
-const unsigned int MSG_ADAPTER_FAILED = 0x30023;
-
 // The first steps of both commands on the controller of CONTEXT: its RAID manager, adapter and
 // preserved-cache map. Proceed: go on with MANAGER, ADAPTER and MAP; End: the command ends with
 // RESULT after the message that says why (an empty map is 0).

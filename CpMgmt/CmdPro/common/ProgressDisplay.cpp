@@ -267,14 +267,14 @@ int displayLdList(RaidManager* manager, LdParsedObject* po, uint8_t adapter, Var
     if (!manager || !po || manager->getVdCount(&vdCount) != 0)
         return -1;
     if (vdCount == 0) {
-        CtMessage::print(ldreport::MSG_NO_VD, adapter);
+        CtMessage::print(MSG_NO_VD, adapter);
         return -1;
     }
     std::vector<uint8_t> numbers;
     if (po->getLdCount() > 0 && po->getLdAt(0) == 64) {
         ArrayList<VirtualDisk*>* vds = ldreport::sortedVirtualDisks(manager);
         if (!vds) {
-            CtMessage::print(ldreport::MSG_OPERATION_FAILED, adapter, "LD");
+            CtMessage::print(MSG_OPERATION_FAILED, adapter, "LD");
             return -1;
         }
         // The count and the list come from one snapshot; a shorter list ends the items.
@@ -293,7 +293,7 @@ int displayLdList(RaidManager* manager, LdParsedObject* po, uint8_t adapter, Var
     int failed = 0;
     for (unsigned i = 0; i < numbers.size(); ++i) {
         if (!manager->isVdPresent(numbers[i], 0)) {
-            CtMessage::print(ldreport::MSG_VD_MISSING, adapter, numbers[i]);
+            CtMessage::print(MSG_VD_MISSING, adapter, numbers[i]);
             skip[i] = 1;
             continue;
         }

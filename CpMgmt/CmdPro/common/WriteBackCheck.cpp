@@ -32,8 +32,6 @@ const uint32_t kProgressSize = 36;
 const uint8_t kReconstructionRunning = 1u << 3;
 
 enum : unsigned int {
-    MsgRmInstanceFailed = 0x30021,
-    MsgAdapterText = 0x18,
     MsgNoBattery = 0x32408,
     MsgReplaceBattery = 0x32409,
     MsgLowCapacity = 0x3240a,
@@ -53,7 +51,7 @@ int checkWriteBackPossible(CpController* context, const char* logSource) {
     const uint8_t adapter = adapterNumberOf(controller);
     RaidManager* manager = controller ? RaidManager::getInstance(controller) : nullptr;
     if (!manager) {
-        CtMessage::print(MsgRmInstanceFailed, adapter);
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapter);
         return -1;
     }
     uint8_t status[bbu::Size];
@@ -62,7 +60,7 @@ int checkWriteBackPossible(CpController* context, const char* logSource) {
     int result = controller->sendCommand(&params);
     if (result != 0) {
         AppLog::logMessage(logSource, __LINE__, 3, 3, 0x301, OpBatteryStatus, result);
-        CtMessage::print(MsgAdapterText, adapter, "Get BBU Status Failed.");
+        CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Get BBU Status Failed.");
         return -1;
     }
     const uint8_t type = u8At(status, bbu::Type);

@@ -26,7 +26,6 @@ const uint32_t OpControllerInfo = 0x01010000, kInfoSize = 2048;
 enum : uint32_t { ImageCount = 180, Images = 184, ImageSize = 72, ImageVersion = 8, ProductName = 1344,
                   SerialNumber = 1424, PackageVersion = 1600, DriverVersion = 1960, MaxImages = 8 };
 const uint32_t kInquirySize = 96, kInquiryModel = 16;
-const unsigned int MSG_NUMBER = 0x3, MSG_RULE = 0xa, MSG_CAST_FAILED = 0x11, MSG_OPERATION_FAILED = 0x36017;
 
 // A text field of the controller information, bounded by the record.
 std::string infoText(const uint8_t* info, uint32_t offset, uint32_t width) {
@@ -45,7 +44,7 @@ void printHeading(const char* title) {
     CtMessage::print(MSG_TEXT, title);
     CtMessage::print(MSG_NEWLINE);
     CtMessage::print(MSG_TEXT, "\t\t");
-    CtMessage::print(MSG_RULE);
+    CtMessage::print(MSG_SECTION_RULE);
     CtMessage::print(MSG_NEWLINE);
 }
 

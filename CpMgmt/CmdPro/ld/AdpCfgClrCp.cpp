@@ -23,22 +23,19 @@ CpRegistration<AdpCfgClrCp> gAdpCfgClrCpRegistration;
 
 const unsigned int MSG_CLEARED = 0x35001;
 const unsigned int MSG_CLEAR_FAILED = 0x35002;
-const unsigned int MSG_OS_STEP_FAILED = 0x36067;
-const unsigned int MSG_USE_FORCE = 0x3610d;
-const int kOsStepFailed = -2;
 const int kCachedDataPresent = 102;
 } // namespace
 
 int AdpCfgClrCp::process(CpController* context, ParsedObject* command) {
     AdpCfgClrParsedObject* po = dynamic_cast<AdpCfgClrParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapterNumber(context), "AdpCfgClrParsedObject *");
+        CtMessage::print(MSG_CAST_FAILED, adapterNumber(context), "AdpCfgClrParsedObject *");
         return -1;
     }
     uint8_t adapter = po->getAdapter();
     RaidManager* manager = RaidManager::getInstance(context->getController());
     if (!manager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapter);
         return -1;
     }
     int status = 0;

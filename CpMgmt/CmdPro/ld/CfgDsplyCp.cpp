@@ -51,11 +51,11 @@ int CfgDsplyCp::printControllerSummary(uint8_t adapter, RaidManager* manager) {
     const uint8_t* info = nullptr;
     if (manager->getAdapter(&element) != 0 || !element || element->getControllerInfoRecord(&info) != 0 || !info)
         return -1;
-    CtMessage::print(MSG_RULE);
+    CtMessage::print(MSG_REPORT_RULE);
     CtMessage::print(MSG_CONTROLLER_SUMMARY, adapter, fixedText(info, ci::ProductName, ci::NameWidth).c_str(),
                      u16At(info, ci::MemoryMb), (info[ci::Hardware] & 1) ? "Present" : "Absent",
                      fixedText(info, ci::SerialNumber, ci::SerialWidth).c_str());
-    CtMessage::print(MSG_RULE);
+    CtMessage::print(MSG_REPORT_RULE);
     return 0;
 }
 
@@ -64,12 +64,12 @@ int CfgDsplyCp::printControllerSummary(uint8_t adapter, RaidManager* manager) {
 int CfgDsplyCp::process(CpController* context, ParsedObject* command) {
     uint8_t adapter = command ? command->getAdapter() : adapterNumber(context);
     if (!dynamic_cast<CfgDsplyParsedObject*>(command)) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "CfgDsplyParsedObject *");
+        CtMessage::print(MSG_CAST_FAILED, adapter, "CfgDsplyParsedObject *");
         return -1;
     }
     RaidManager* manager = RaidManager::getInstance(context->getController());
     if (!manager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapterNumber(context));
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapterNumber(context));
         return -1;
     }
     if (printControllerSummary(adapter, manager) != 0) {

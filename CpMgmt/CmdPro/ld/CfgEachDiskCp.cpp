@@ -22,16 +22,10 @@ namespace {
 
 CpRegistration<CfgEachDiskCp> gCfgEachDiskCpRegistration;
 
-const unsigned int MSG_DYNAMIC_CAST_FAILED = 0x11;
-const unsigned int MSG_ADAPTER_UNREACHABLE = 0x30023;
-const unsigned int MSG_CREATED = 0x3507a;
-const unsigned int MSG_OPERATION_FAILED = 0x36017;
-const unsigned int MSG_OS_ADD_FAILED = 0x36067;
 const unsigned int MSG_SPINNING_UP = 0x36075;
 const unsigned int MSG_SPIN_UP_FAILED = 0x36076;
 const unsigned int MSG_SPUN_UP = 0x36077;
 
-const int kCreatedNotExposed = -2;
 // The result the RAID model gives a drive it will not take.
 const int kDriveRefused = 38;
 const int kNoDrive = 12;
@@ -74,7 +68,7 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
     const uint8_t adapterNo = adapterNumberOf(context);
     CfgAddParsedObject* po = dynamic_cast<CfgAddParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapterNo, "CfgAddParsedObject *");
+        CtMessage::print(MSG_CAST_FAILED, adapterNo, "CfgAddParsedObject *");
         return -1;
     }
     Adapter* adapter = nullptr;
@@ -146,13 +140,13 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
             continue;
         }
         result = createVdOnDrive(context, po, drive);
-        if (result != 0 && result != kCreatedNotExposed) {
+        if (result != 0 && result != kOsStepFailed) {
             printFormatted("Failed to configure physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
             continue;
         }
         printFormatted("Configured physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
-        if (result == kCreatedNotExposed) {
-            CtMessage::print(MSG_OS_ADD_FAILED);
+        if (result == kOsStepFailed) {
+            CtMessage::print(MSG_OS_STEP_FAILED);
             printFormatted("Configured physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
         }
         ++configured;

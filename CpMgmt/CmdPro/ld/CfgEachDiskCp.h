@@ -20,9 +20,9 @@ public:
     static ArrayList<unsigned short>* commandIds();
 
 protected:
-    // The status of the add (0 created, -2 created but not known to the operating system), 38
-    // when the RAID model refuses the drive, -1, or the status of a failed spin-up, strip-size
-    // or adapter query.
+    // The status of the add (0 created, kOsStepFailed created but not known to the operating
+    // system), 38 when the RAID model refuses the drive, -1, or the status of a failed spin-up,
+    // strip-size or adapter query.
     int createVdOnDrive(CpController* context, CfgAddParsedObject* po, PhysicalDevice* drive);
     // Spins a spun-down drive up, with its messages: 0 for a drive that spins.
     int spinUpDrive(PhysicalDevice* drive);

@@ -25,8 +25,6 @@ private:
 namespace {
 CpRegistration<CfgSaveRestoreCp> gCfgSaveRestoreCpRegistration;
 
-const unsigned int MSG_RM_INIT_FAILED = 0x30022;
-const unsigned int MSG_SAVE_FAILED = 0x35021;
 const unsigned int MSG_SAVED = 0x35022;
 const unsigned int MSG_RESTORE_FAILED = 0x35023;
 const unsigned int MSG_RESTORED = 0x35024;
@@ -35,7 +33,7 @@ const unsigned int MSG_RESTORED = 0x35024;
 int CfgSaveRestoreCp::process(CpController* context, ParsedObject* command) {
     CfgSaveRestorePo* po = dynamic_cast<CfgSaveRestorePo*>(command);
     if (!po) {
-        CtMessage::print(ldreport::MSG_DYNAMIC_CAST_FAILED,
+        CtMessage::print(MSG_CAST_FAILED,
                          command ? command->getAdapter() : ldreport::adapterNumber(context), "CfgSaveRestorePo *");
         return -1;
     }
@@ -49,7 +47,7 @@ int CfgSaveRestoreCp::process(CpController* context, ParsedObject* command) {
 RaidManager* CfgSaveRestoreCp::refreshedManager(CpController* context, int* status) {
     RaidManager* manager = RaidManager::getInstance(context->getController());
     if (!manager) {
-        CtMessage::print(ldreport::MSG_RM_INSTANCE_FAILED, ldreport::adapterNumber(context));
+        CtMessage::print(MSG_NO_RAID_MANAGER, ldreport::adapterNumber(context));
         *status = -1;
         return nullptr;
     }
@@ -71,7 +69,7 @@ int CfgSaveRestoreCp::saveConfig(CpController* context, CfgSaveRestorePo* po) {
         CtMessage::print(MSG_SAVED);
         return 0;
     }
-    CtMessage::print(MSG_SAVE_FAILED);
+    CtMessage::print(MSG_CONFIG_UNREADABLE);
     return status;
 }
 

@@ -18,8 +18,6 @@
 
 namespace {
 
-const unsigned int MSG_VD_MISSING = 0x32005;
-
 // Logged when the manufacturing defaults, which restrict the power-saving policies, are unreadable.
 const uint32_t OpManufacturingDefaults = 0x010E0201;
 // Restrictions on choosing a policy (0xFF: none).
@@ -213,12 +211,12 @@ int ConfigurationCp::takeRaidManager(CpController* context, Adapter** adapter) {
     *adapter = nullptr;
     raidManager = context ? RaidManager::getInstance(context->getController()) : nullptr;
     if (!raidManager) {
-        CtMessage::print(0x30021, adapterNo);
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapterNo);
         return -1;
     }
     // The command context refreshed the model just before this run: no second refresh here.
     if (raidManager->getAdapter(adapter) != 0 || !*adapter) {
-        CtMessage::print(0x30023, adapterNo);
+        CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNo);
         return -1;
     }
     return 0;
@@ -244,7 +242,7 @@ int ConfigurationCp::checkCreationAllowed(uint8_t adapterNo) {
     uint8_t someDriveNotPi = 0;
     int status = raidManager->canCreateVdOnDrives(&allowed, &someDriveNotPi);
     if (status != 0) {
-        CtMessage::print(0x36017, adapterNo, "configuration");
+        CtMessage::print(MSG_OPERATION_FAILED, adapterNo, "configuration");
         return status;
     }
     if (!allowed) {

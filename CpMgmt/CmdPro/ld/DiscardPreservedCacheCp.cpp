@@ -29,8 +29,6 @@ CpRegistration<DiscardPreservedCacheCp> gDiscardPreservedCacheCpRegistration;
 const unsigned int MSG_NO_CACHE_DATA = 0x32008;
 const unsigned int MSG_CLEARED = 0x32009;
 const unsigned int MSG_NOT_CLEARED = 0x3200a;
-const unsigned int MSG_SET_SUCCESS = 0x32405;
-const unsigned int MSG_SET_FAILED = 0x32406;
 const uint8_t kStateOffline = 0, kAccessBlocked = 3;
 const char* const kRemoveBlocked = "Remove Blocked access ";
 
@@ -85,12 +83,12 @@ Discard::Next Discard::check(uint8_t n, int* result) {
         // One request with the all flag lifts the block of every logical drive.
         status = vd->removeBlockedAccess(all ? 1 : 0);
         if (status != 0) {
-            CtMessage::print(MSG_SET_FAILED, kRemoveBlocked, adapterNumber, n);
+            CtMessage::print(MSG_VD_SAVE_FAILED, kRemoveBlocked, adapterNumber, n);
             *result = status;
             return Next::End;
         }
         if (all)
-            CtMessage::print(preservedcache::MSG_ADAPTER_TEXT, adapterNumber, "Remove Blocked access is Success");
+            CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber, "Remove Blocked access is Success");
         else
             CtMessage::print(MSG_SET_SUCCESS, kRemoveBlocked, adapterNumber, n, n);
     }
@@ -146,7 +144,7 @@ int DiscardPreservedCacheCp::process(CpController* context, ParsedObject* comman
     uint8_t adapterNumber = ldreport::adapterNumber(context);
     LdInfoParsedObject* po = dynamic_cast<LdInfoParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapterNumber, "DiscardPreservedCacheParsedObject *...");
+        CtMessage::print(MSG_CAST_FAILED, adapterNumber, "DiscardPreservedCacheParsedObject *...");
         return -1;
     }
     Discard run = {nullptr, nullptr, nullptr, 0, adapterNumber, po->getLdAt(0) == 64, po->isForce() == 1};
@@ -158,7 +156,7 @@ int DiscardPreservedCacheCp::process(CpController* context, ParsedObject* comman
     if (run.all) {
         uint8_t maxVds = 0;
         if (run.adapter->getMaxVds(&maxVds) != 0) {
-            CtMessage::print(preservedcache::MSG_ADAPTER_FAILED, adapterNumber);
+            CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNumber);
             return -1;
         }
         items = maxVds;

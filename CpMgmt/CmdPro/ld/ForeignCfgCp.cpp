@@ -50,8 +50,6 @@ private:
 namespace {
 CpRegistration<ForeignCfgCp> gForeignCfgCpRegistration;
 
-const unsigned int MSG_ADAPTER_UNREACHABLE = 0x30023;
-const unsigned int MSG_OS_STEP_FAILED = 0x36067;
 const unsigned int MSG_NO_FOREIGN = 0x35031;
 const unsigned int MSG_FOREIGN_COUNT = 0x35032;
 const unsigned int MSG_NO_SUCH_FOREIGN = 0x35033;
@@ -74,8 +72,6 @@ const unsigned int MSG_CONFLICT = 0x35064;
 const unsigned int MSG_DRIVES_MISSING = 0x35066;
 const unsigned int MSG_ESCROW_FAILED = 0x35067;
 const unsigned int MSG_LOCK_KEY_FAILED = 0x36084;
-const unsigned int MSG_ENCRYPTION_DISABLED = 0x36101;
-const unsigned int MSG_NO_SECURITY_KEY = 0x36103;
 const unsigned int MSG_MISSING = 0x3501e;
 
 const uint8_t kEveryConfig = 255;
@@ -84,7 +80,6 @@ const uint8_t kPassphrase = 1, kSecurityKey = 2;
 const int32_t kPassphraseOem = 2;
 // The escrow request carries the key in a 104-byte block with its terminator.
 const int kKeyBlock = 104;
-const int kOsStepFailed = -2;
 
 bool asked(Adapter* adapter, int (Adapter::*query)(uint8_t*)) {
     uint8_t v = 0;
@@ -114,7 +109,7 @@ void wipe(string& text) {
 int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
     ForeignCfgParsedObject* po = dynamic_cast<ForeignCfgParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, command ? command->getAdapter() : adapterNumber(context),
+        CtMessage::print(MSG_CAST_FAILED, command ? command->getAdapter() : adapterNumber(context),
                          "ForeignCfgParsedObject *");
         return -1;
     }
@@ -342,7 +337,7 @@ int ForeignCfgCp::walk(RmCfg* cfg, CpController* context, bool print, bool warni
     uint8_t number = adapterNumber(context);
     RaidManager* manager = RaidManager::getInstance(context->getController());
     if (!manager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, number);
+        CtMessage::print(MSG_NO_RAID_MANAGER, number);
         return -1;
     }
     Adapter* adapter = nullptr;

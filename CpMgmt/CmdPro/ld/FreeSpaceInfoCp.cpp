@@ -42,7 +42,7 @@ void formatBlocks(unsigned long long blocks, char* text) { formatSizeKb(blocks /
 int FreeSpaceInfoCp::process(CpController* context, ParsedObject* command) {
     uint8_t adapter = adapterNumber(context);
     if (!dynamic_cast<FreeSpaceInfoParsedObject*>(command)) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "FreeSpaceInfoParsedObject *");
+        CtMessage::print(MSG_CAST_FAILED, adapter, "FreeSpaceInfoParsedObject *");
         return -1;
     }
     int status = 0;

@@ -10,6 +10,7 @@
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "ParsedObjectsLdCfg.h"
 #include "raid/pd/PhysicalDevice.h"
+#include "raid/pd/PdStates.h"
 #include "raid/manager/RaidManager.h"
 #include "raid/manager/Span.h"
 #include "raid/ld/UnConfiguredVd.h"
@@ -27,19 +28,9 @@ namespace {
 
 CpRegistration<LdAddCp> gLdAddCpRegistration;
 
-const unsigned int MSG_DYNAMIC_CAST_FAILED = 0x11;
-const unsigned int MSG_NO_MEMORY = 0x14;
-const unsigned int MSG_SPARE_NOT_FOUND = 0x33005;
-const unsigned int MSG_SPARE_SET = 0x33405;
-const unsigned int MSG_SPAN_CHECK_BASE = 0x35050;
 const unsigned int MSG_NOT_A_DISK = 0x35071;
-const unsigned int MSG_CONFIGURE_FAILED = 0x35073;
-const unsigned int MSG_CONFIGURED = 0x35074;
 const unsigned int MSG_NO_SPANNED_SLICING = 0x35076;
-const unsigned int MSG_TWO_ARRAYS_NEEDED = 0x35077;
 const unsigned int MSG_CONFIGURATION_NOT_POSSIBLE = 0x35078;
-const unsigned int MSG_OS_ADD_FAILED = 0x36067;
-const unsigned int MSG_LD_LIMIT_REACHED = 0x37221;
 const unsigned int MSG_FREE_SPACE_NOT_FOUND = 0x3505b;
 
 // The result of each code the span check gives (index 0 is never used).
@@ -55,7 +46,8 @@ const int kDriveNotFound = 12;
 const int kLdLimitReached = 26;
 
 bool isShielded(uint16_t state) {
-    return state == 0x80 || state == 0x82 || state == 0x90;
+    return state == pdstate::UnconfiguredShielded || state == pdstate::HotSpareShielded ||
+           state == pdstate::ConfiguredShielded;
 }
 
 // The span check's message and result; 0 for code 0. A code the table does not know still
@@ -80,7 +72,7 @@ void reportLimit(int status) {
         return;
     const uint32_t last = TesError::peekLastStatus();
     const bool limit = isPendingFirmwareStatus(last) && (last & 0xFFFF) == static_cast<uint32_t>(kLdLimitReached);
-    CtMessage::print(limit ? MSG_LD_LIMIT_REACHED : MSG_FREE_SPACE_NOT_FOUND);
+    CtMessage::print(limit ? MSG_VD_LIMIT : MSG_FREE_SPACE_NOT_FOUND);
 }
 
 // STATUS after the command's failure message; 0 stays 0.
@@ -94,9 +86,9 @@ int reportFailure(int status, uint8_t adapterNo) {
 } // namespace
 
 int LdAddCp::takeBuildStatus(int status, uint8_t adapterNo, int* running) {
-    if (status == kCreatedNotExposed) {
-        CtMessage::print(MSG_OS_ADD_FAILED, adapterNo);
-        *running = kCreatedNotExposed;
+    if (status == kOsStepFailed) {
+        CtMessage::print(MSG_OS_STEP_FAILED, adapterNo);
+        *running = kOsStepFailed;
         return 0;
     }
     if (status == kCreatedNotAssociated) {
@@ -132,7 +124,7 @@ int LdAddCp::process(CpController* context, ParsedObject* command) {
     const uint8_t adapterNo = adapterNumberOf(context);
     CfgAddParsedObject* po = dynamic_cast<CfgAddParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapterNo, "CfgAddParsedObject *");
+        CtMessage::print(MSG_CAST_FAILED, adapterNo, "CfgAddParsedObject *");
         return -1;
     }
     allDrivesSsd = 0;
@@ -327,7 +319,7 @@ int LdAddCp::checkSparesAreNotMembers(CpController* context, ArrayList<PdIdListO
                          "be its Hot Spare.\n",
                          formatEnclosureId(enclosure), slot);
                 CtMessage::print(MSG_TEXT, line);
-                CtMessage::print(MSG_SPARE_SET, adapterNo, "Set", formatEnclosureId(enclosure), slot, "Failed");
+                CtMessage::print(MSG_SPARE_RESULT, adapterNo, "Set", formatEnclosureId(enclosure), slot, "Failed");
                 return -1;
             }
     }
@@ -387,8 +379,8 @@ int LdAddCp::setHotSpares(CpController* context, ArrayList<PdIdListObject*>* spa
         if (!drive) {
             CtMessage::print(MSG_NEWLINE);
             CtMessage::print(MSG_NEWLINE);
-            CtMessage::print(MSG_SPARE_NOT_FOUND, adapterNo, formatEnclosureId(enclosure), slot);
-            CtMessage::print(MSG_SPARE_SET, adapterNo, "Set", formatEnclosureId(enclosure), slot, "Failed");
+            CtMessage::print(MSG_DRIVE_NOT_FOUND, adapterNo, formatEnclosureId(enclosure), slot);
+            CtMessage::print(MSG_SPARE_RESULT, adapterNo, "Set", formatEnclosureId(enclosure), slot, "Failed");
             // The spares set so far stay, the rest are not set, and the command does not end in
             // success.
             return kDriveNotFound;
@@ -406,7 +398,7 @@ int LdAddCp::setHotSpares(CpController* context, ArrayList<PdIdListObject*>* spa
             return -1;
         }
         status = drive->makeHotSpare(&vdArrays, 1, 0);
-        CtMessage::print(MSG_SPARE_SET, adapterNo, "Set", formatEnclosureId(enclosure), slot,
+        CtMessage::print(MSG_SPARE_RESULT, adapterNo, "Set", formatEnclosureId(enclosure), slot,
                          status != 0 ? "Failed" : "Success");
         if (status != 0)
             return status;

@@ -27,8 +27,8 @@ public:
 
 protected:
     // Builders' results besides 0 and the failures: the logical drive exists but is not known
-    // to the operating system, or it exists but could not be associated with the SSD cache.
-    static const int kCreatedNotExposed = -2;
+    // to the operating system (kOsStepFailed), or it exists but could not be associated with the
+    // SSD cache.
     static const int kCreatedNotAssociated = -3;
 
     // Rebuilds spanDrives from the drive lists, one list of drives per array: 0, or the result

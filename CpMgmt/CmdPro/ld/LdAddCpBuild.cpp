@@ -20,11 +20,8 @@
 
 namespace {
 
-const unsigned int MSG_ADAPTER_UNREACHABLE = 0x30023;
-const unsigned int MSG_CREATED = 0x3507a;
 const unsigned int MSG_DRIVE_NOT_SUITABLE = 0x35052;
 const unsigned int MSG_ENCRYPTION_MISMATCH = 0x35088;
-const unsigned int MSG_SECURED_DRIVE = 0x35089;
 
 // The result the span check gives a drive without the attributes the command needs.
 const int kDriveNotSuitable = 38;
@@ -193,7 +190,7 @@ int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** i
     }
     deleteSpanLists(spans);
     *vd->getSpans() = nullptr;
-    if (result != 0 && result != kCreatedNotExposed)
+    if (result != 0 && result != kOsStepFailed)
         return discardId(vd.get(), result);
     return reportCreated(context, po, result, vd.get(), id);
 }
@@ -264,7 +261,7 @@ int LdAddCp::createMoreVds(CpController* context, CfgAddParsedObject* po, DiskGr
     int result = applyStripPoliciesAndSize(context, po, vd.get(), sectorSize, index);
     if (result == 0)
         result = raidManager->addVdOnFreeSpace(vd.get());
-    if (result != 0 && result != kCreatedNotExposed)
+    if (result != 0 && result != kOsStepFailed)
         return discardId(vd.get(), result);
     return reportCreated(context, po, result, vd.get(), id);
 }

@@ -23,16 +23,9 @@ namespace {
 
 CpRegistration<LdAutoCp> gLdAutoCpRegistration;
 
-const unsigned int MSG_DYNAMIC_CAST_FAILED = 0x11;
-const unsigned int MSG_NO_MEMORY = 0x14;
-const unsigned int MSG_CONFIGURE_FAILED = 0x35073;
-const unsigned int MSG_CONFIGURED = 0x35074;
-const unsigned int MSG_TWO_ARRAYS_NEEDED = 0x35077;
 const unsigned int MSG_NO_CONFIGURABLE_DISK = 0x35079;
-const unsigned int MSG_OS_ADD_FAILED = 0x36067;
 
 const uint8_t kFirstSpannedLevel = 10;
-const int kCreatedNotExposed = -2;
 const int kCreatedNotAssociated = -3;
 
 // The failure message never goes with a success: a status of 0 becomes -1.
@@ -78,7 +71,7 @@ int LdAutoCp::process(CpController* context, ParsedObject* command) {
     const uint8_t adapterNo = adapterNumberOf(context);
     CfgAutoParsedObject* po = dynamic_cast<CfgAutoParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapterNo, "CfgAutoParsedObject *");
+        CtMessage::print(MSG_CAST_FAILED, adapterNo, "CfgAutoParsedObject *");
         return -1;
     }
     Adapter* adapter = nullptr;
@@ -115,7 +108,7 @@ int LdAutoCp::process(CpController* context, ParsedObject* command) {
             built = createVd(context, po, &newId);
             // Made but not known to the operating system, or not associated with the cache:
             // the drives are taken, so no build with fewer spans may follow.
-            if (built == 0 || built == kCreatedNotExposed || built == kCreatedNotAssociated)
+            if (built == 0 || built == kOsStepFailed || built == kCreatedNotAssociated)
                 break;
             delete newId;
             newId = nullptr;
@@ -126,9 +119,9 @@ int LdAutoCp::process(CpController* context, ParsedObject* command) {
     }
     std::unique_ptr<VdIdTgo> ownedId(newId);
     int result = 0;
-    if (built == kCreatedNotExposed) {
-        CtMessage::print(MSG_OS_ADD_FAILED);
-        result = kCreatedNotExposed;
+    if (built == kOsStepFailed) {
+        CtMessage::print(MSG_OS_STEP_FAILED);
+        result = kOsStepFailed;
     } else if (built == kCreatedNotAssociated) {
         result = -1;
     }

@@ -31,12 +31,12 @@ int LdBBMClearCp::process(CpController* context, ParsedObject* command) {
     uint8_t adapterNumber = ldreport::adapterNumber(context);
     LdBBMClearParsedObject* po = dynamic_cast<LdBBMClearParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapterNumber, "LdBBMClearParsedObject *...");
+        CtMessage::print(MSG_CAST_FAILED, adapterNumber, "LdBBMClearParsedObject *...");
         return -1;
     }
     RaidManager* manager = RaidManager::getInstance(context->getController());
     if (!manager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapterNumber);
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapterNumber);
         return -1;
     }
     Adapter* adapter = managerAdapter(manager, adapterNumber);

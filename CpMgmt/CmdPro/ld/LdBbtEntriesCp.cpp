@@ -33,7 +33,7 @@ namespace {
 CpRegistration<LdBbtEntriesCp> gLdBbtEntriesCpRegistration;
 
 const char* const kLogSource = "CpMgmt/CmdPro/LdBbtECp";
-const unsigned int MSG_ADAPTER_TEXT = 0x18, MSG_COUNT = 0x7;
+const unsigned int MSG_COUNT = 0x7;
 const uint32_t OpOneDrive = 0x030E0100, OpAllDrives = 0x030E0200;
 // The opcode the failure entries of the log name.
 const uint32_t kLoggedOpcode = 0x05010000;
@@ -130,12 +130,12 @@ int LdBbtEntriesCp::process(CpController* context, ParsedObject* command) {
     uint8_t adapterNumber = ldreport::adapterNumber(context);
     LdBbtEntriesParsedObject* po = dynamic_cast<LdBbtEntriesParsedObject*>(command);
     if (!po) {
-        CtMessage::print(ldreport::MSG_DYNAMIC_CAST_FAILED, adapterNumber, "LdBbtEntriesParsedObject *...");
+        CtMessage::print(MSG_CAST_FAILED, adapterNumber, "LdBbtEntriesParsedObject *...");
         return -1;
     }
     RaidManager* manager = RaidManager::getInstance(context->getController());
     if (!manager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapterNumber);
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapterNumber);
         return -1;
     }
     uint8_t vdCount = 0;

@@ -30,8 +30,6 @@ CpRegistration<LdDelCp> gLdDelCpRegistration;
 
 const unsigned int MSG_DELETED = 0x32201;
 const unsigned int MSG_DELETE_FAILED = 0x32202;
-const unsigned int MSG_OS_STEP_FAILED = 0x36067;
-const int kOsStepFailed = -2;
 
 // The SSD-cache association list of a logical drive: a count, then one target id per entry.
 namespace assoc {
@@ -159,13 +157,13 @@ Next Deletion::deleteOne(uint8_t number) {
 int LdDelCp::process(CpController* context, ParsedObject* command) {
     LdDelParsedObject* po = dynamic_cast<LdDelParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, ldreport::adapterNumber(context), "LdDelParsedObject *");
+        CtMessage::print(MSG_CAST_FAILED, ldreport::adapterNumber(context), "LdDelParsedObject *");
         return -1;
     }
     uint8_t adapterNumber = po->getAdapter();
     RaidManager* manager = RaidManager::getInstance(context->getController());
     if (!manager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapterNumber);
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapterNumber);
         return -1;
     }
     manager->refresh();

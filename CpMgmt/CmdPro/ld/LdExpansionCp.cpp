@@ -22,7 +22,6 @@ using namespace ldreport;
 
 namespace {
 
-const unsigned int MSG_ADAPTER_UNREACHABLE = 0x30023;
 const unsigned int MSG_EXPANSION_POSSIBLE = 0x37001;
 const unsigned int MSG_EXPANSION_NOT_POSSIBLE = 0x37002;
 const unsigned int MSG_WITHIN_ARRAY = 0x37003;
@@ -262,12 +261,12 @@ ExpansionWalk::Next GrowWalk::span(VirtualDisk* vd, Array* array, uint8_t n, int
 int commonStart(CpController* context, ParsedObject* command, RaidManager** manager, uint8_t* adapter) {
     *adapter = adapterNumber(context);
     if (!dynamic_cast<LdParsedObject*>(command)) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, *adapter, "LdExpansionInfoParsedObject *...");
+        CtMessage::print(MSG_CAST_FAILED, *adapter, "LdExpansionInfoParsedObject *...");
         return -1;
     }
     *manager = RaidManager::getInstance(context->getController());
     if (!*manager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, *adapter);
+        CtMessage::print(MSG_NO_RAID_MANAGER, *adapter);
         return -1;
     }
     Adapter* controllerModel = managerAdapter(*manager, *adapter);

@@ -30,12 +30,12 @@ int LdInfoCp::process(CpController* context, ParsedObject* command) {
     uint8_t adapter = adapterNumber(context);
     LdInfoParsedObject* po = dynamic_cast<LdInfoParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "LdInfoParsedObject *...");
+        CtMessage::print(MSG_CAST_FAILED, adapter, "LdInfoParsedObject *...");
         return -1;
     }
     RaidManager* manager = RaidManager::getInstance(context->getController());
     if (!manager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapter);
         return -1;
     }
     uint8_t vdCount = 0;

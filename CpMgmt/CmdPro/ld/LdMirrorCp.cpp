@@ -101,12 +101,12 @@ int LdMirrorCp::process(CpController* context, ParsedObject* command) {
     uint8_t adapter = adapterNumber(context);
     LdMirrorParsedObject* po = dynamic_cast<LdMirrorParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "LdMirrorParsedObject *...");
+        CtMessage::print(MSG_CAST_FAILED, adapter, "LdMirrorParsedObject *...");
         return -1;
     }
     RaidManager* manager = RaidManager::getInstance(context->getController());
     if (!manager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapter);
         return -1;
     }
     Adapter* controllerModel = managerAdapter(manager, adapter);

@@ -46,10 +46,8 @@ const unsigned int MSG_BGI_PROGRESS = 0x3230a;
 const unsigned int MSG_BGI_IDLE = 0x3230b;
 const unsigned int MSG_BGI_SET_FAILED = 0x32310;
 const unsigned int MSG_BGI_SET = 0x32311;
-const unsigned int MSG_PROGRESS_FAILED = 0x32317;
 const unsigned int MSG_BGI_SETTING = 0x32319;
 const unsigned int MSG_BGI_ABORT = 0x3231a;
-const unsigned int MSG_VD_DATA_FAILED = 0x32105;
 const unsigned int MSG_NOT_INITIALISED = 0x36041;
 const unsigned int MSG_CC_NOT_POSSIBLE = 0x36042;
 
@@ -194,7 +192,7 @@ void Walk::showProgress(VirtualDisk* vd, uint8_t n, int t) {
 void Walk::setBgi(VirtualDisk* vd, uint8_t n, int t) {
     int status = vd->loadProperties();
     if (status != 0) {
-        CtMessage::print(MSG_VD_DATA_FAILED, adapter, n);
+        CtMessage::print(MSG_VD_UNREADABLE, adapter, n);
         fail(status);
         return;
     }
@@ -250,7 +248,7 @@ void Walk::bgiSetting(VirtualDisk* vd, uint8_t n, int t) {
     uint8_t disabled = 0;
     int status = vd->isBgiDisabled(&disabled);
     if (status != 0) {
-        CtMessage::print(MSG_VD_DATA_FAILED, adapter, n);
+        CtMessage::print(MSG_VD_UNREADABLE, adapter, n);
         fail(status);
         return;
     }
@@ -277,14 +275,14 @@ int LdOperationCp::process(CpController* context, ParsedObject* command) {
     uint8_t adapter = adapterNumber(context);
     LdOperationParsedObject* po = dynamic_cast<LdOperationParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "LdOperationParsedObject");
+        CtMessage::print(MSG_CAST_FAILED, adapter, "LdOperationParsedObject");
         return -1;
     }
     if (po->getOperation() == TOKEN_PROGDSPLY)
         return displayProgress(context, po);
     RaidManager* manager = RaidManager::getInstance(context->getController());
     if (!manager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapter);
         return -1;
     }
     uint8_t vdCount = 0;

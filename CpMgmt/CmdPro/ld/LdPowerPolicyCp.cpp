@@ -28,7 +28,6 @@ CpRegistration<LdPowerPolicyCp> gLdPowerPolicyCpRegistration;
 
 const char* const kLogSource = "CpMgmt/CmdPro/LdPowerPolicyCp";
 const uint32_t OpControllerInfo = 0x01010000, OpDefaultSettings = 0x010E0201;
-const unsigned int MSG_SET_FAILED = 0x32404, MSG_SET_SUCCESS = 0x32405, MSG_SAVE_FAILED = 0x32406;
 
 // Controller information: logical-drive power-saving switches.
 const size_t kLdPowerByte = 1509;
@@ -53,12 +52,12 @@ int LdPowerPolicyCp::process(CpController* context, ParsedObject* command) {
     uint8_t adapter = adapterNumber(context);
     LdPowerPolicyParsedObject* po = dynamic_cast<LdPowerPolicyParsedObject*>(command);
     if (!po) {
-        CtMessage::print(ldreport::MSG_DYNAMIC_CAST_FAILED, adapter, "LdPowerPolicyParsedObject");
+        CtMessage::print(MSG_CAST_FAILED, adapter, "LdPowerPolicyParsedObject");
         return -1;
     }
     RaidManager* manager = RaidManager::getInstance(context->getController());
     if (!manager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapter);
         return -1;
     }
     // A failed read must not decide the support from whatever a buffer held before.
@@ -135,14 +134,14 @@ int LdPowerPolicyCp::process(CpController* context, ParsedObject* command) {
             CtMessage::print(MSG_TEXT, "Maximum power saving on logical drives is not allowed\n");
             outcome = -1;
         } else if (vd->setPowerSavingPolicy(value) != 0) {
-            CtMessage::print(MSG_SET_FAILED, adapter);
+            CtMessage::print(MSG_VD_SET_FAILED, adapter);
             outcome = -1;
         } else {
             result = vd->saveProperties();
             if (result == 0)
                 CtMessage::print(MSG_SET_SUCCESS, "LdPowerPolicy", adapter, n, id.getFirmwareTargetId());
             else
-                CtMessage::print(MSG_SAVE_FAILED, "LdPowerPolicy", adapter, n);
+                CtMessage::print(MSG_VD_SAVE_FAILED, "LdPowerPolicy", adapter, n);
         }
         if (!inSnapshot(vds, vd))
             delete vd;

@@ -34,17 +34,10 @@ CpRegistration<LdPropertyCp> gLdPropertyCpRegistration;
 
 const char* const kLogSource = "CpMgmt/CmdPro/LdPropCp";
 
-const unsigned int MSG_INVALID_OPTION = 0x13;
-const unsigned int MSG_ADAPTER_TEXT = 0x18;
-const unsigned int MSG_ADAPTER_FAILED = 0x30023;
-const unsigned int MSG_VD_STATE = 0x32006;
 const unsigned int MSG_CACHE = 0x32400;
 const unsigned int MSG_ACCESS = 0x32401;
 const unsigned int MSG_DISK_CACHE = 0x32402;
 const unsigned int MSG_NAME = 0x32403;
-const unsigned int MSG_SET_FAILED = 0x32404;
-const unsigned int MSG_SET_SUCCESS = 0x32405;
-const unsigned int MSG_SAVE_FAILED = 0x32406;
 const unsigned int MSG_NOT_SUPPORTED = 0x32407;
 const unsigned int MSG_WB_LATER = 0x3240d;
 
@@ -228,7 +221,7 @@ Next PropertyRun::show(VirtualDisk* vd, uint8_t n, int t) {
         return Next::Item;
     }
     default:
-        CtMessage::print(MSG_INVALID_OPTION);
+        CtMessage::print(MSG_BAD_OPTION);
         result = -1;
         return Next::End;
     }
@@ -356,13 +349,13 @@ Next PropertyRun::change(VirtualDisk* vd, uint8_t n, int t) {
                 return Next::End;
             break;
         default:
-            CtMessage::print(MSG_INVALID_OPTION);
+            CtMessage::print(MSG_BAD_OPTION);
             result = -1;
             return Next::End;
         }
     }
     if (status != 0) {
-        CtMessage::print(MSG_SET_FAILED, adapterNumber);
+        CtMessage::print(MSG_VD_SET_FAILED, adapterNumber);
         result = -1;
         return Next::End;
     }
@@ -370,7 +363,7 @@ Next PropertyRun::change(VirtualDisk* vd, uint8_t n, int t) {
     if (status == 0)
         CtMessage::print(MSG_SET_SUCCESS, description, adapterNumber, n, t);
     else
-        CtMessage::print(MSG_SAVE_FAILED, description, adapterNumber, n);
+        CtMessage::print(MSG_VD_SAVE_FAILED, description, adapterNumber, n);
     result = status;
     return Next::Item;
 }
@@ -381,17 +374,17 @@ int LdPropertyCp::process(CpController* context, ParsedObject* command) {
     uint8_t adapterNumber = ldreport::adapterNumber(context);
     LdPropParsedObject* po = dynamic_cast<LdPropParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapterNumber, "ldPropPoPtr");
+        CtMessage::print(MSG_CAST_FAILED, adapterNumber, "ldPropPoPtr");
         return -1;
     }
     RaidManager* manager = RaidManager::getInstance(context->getController());
     if (!manager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapterNumber);
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapterNumber);
         return -1;
     }
     Adapter* adapter = nullptr;
     if (manager->getAdapter(&adapter) != 0 || !adapter) {
-        CtMessage::print(MSG_ADAPTER_FAILED, adapterNumber);
+        CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNumber);
         return -1;
     }
     bool set = po->getCommandId() == TOKEN_SET_LDPROPERTY;
@@ -453,7 +446,7 @@ int LdPropertyCp::process(CpController* context, ParsedObject* command) {
             if (def != kBlocked && current == kBlocked && offline == 1) {
                 int status = vd->removeBlockedAccess(all ? 1 : 0);
                 if (status != 0)
-                    CtMessage::print(MSG_SAVE_FAILED, "Remove Blocked access ", adapterNumber, n);
+                    CtMessage::print(MSG_VD_SAVE_FAILED, "Remove Blocked access ", adapterNumber, n);
                 else if (all)
                     CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber, "Remove Blocked access is Success");
                 else

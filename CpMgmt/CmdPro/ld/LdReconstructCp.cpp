@@ -53,13 +53,10 @@ private:
 namespace {
 CpRegistration<LdReconstructCp> gLdReconstructCpRegistration;
 
-const unsigned int MSG_ALLOCATION_FAILED = 0x14;
-const unsigned int MSG_PROGRESS_FAILED = 0x32317;
 const unsigned int MSG_RECON_PROGRESS = 0x3230c;
 const unsigned int MSG_RECON_IDLE = 0x3230d;
 const unsigned int MSG_RECON_STARTED = 0x3230e;
 const unsigned int MSG_RECON_FAILED = 0x3230f;
-const unsigned int MSG_SECURED_DRIVE = 0x35089;
 
 // The reconstruction's running bit and pair in the logical-drive progress record.
 bool reconstructionRuns(const uint8_t* record) {
@@ -76,7 +73,7 @@ int LdReconstructCp::process(CpController* context, ParsedObject* command) {
     uint8_t adapter = adapterNumber(context);
     LdReconstructParsedObject* po = dynamic_cast<LdReconstructParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "LdRecnPoPtr");
+        CtMessage::print(MSG_CAST_FAILED, adapter, "LdRecnPoPtr");
         return -1;
     }
     if (po->getOperation() == TOKEN_PROGDSPLY) {
@@ -114,7 +111,7 @@ int LdReconstructCp::findDrive(CpController* context, uint8_t ld, bool display, 
     uint8_t adapter = adapterNumber(context);
     *manager = RaidManager::getInstance(context->getController());
     if (!*manager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter);
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapter);
         return -1;
     }
     uint8_t count = 0;
@@ -211,7 +208,7 @@ int LdReconstructCp::start(CpController* context, RaidManager* manager, LdRecons
 int LdReconstructCp::spinUpDrives(RaidManager* manager, ArrayList<PhysicalDevice*>* drives) {
     std::unique_ptr<ArrayList<ArrayList<PhysicalDevice*>*>> lists(new ArrayList<ArrayList<PhysicalDevice*>*>(1));
     if (!lists || !lists->add(drives)) {
-        CtMessage::print(MSG_ALLOCATION_FAILED, "pdListListPtr");
+        CtMessage::print(MSG_NO_MEMORY, "pdListListPtr");
         return -1;
     }
     return spinUpListedDrives(manager, lists.get());

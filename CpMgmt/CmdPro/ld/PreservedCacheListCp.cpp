@@ -24,7 +24,6 @@ public:
 namespace {
 CpRegistration<PreservedCacheListCp> gPreservedCacheListCpRegistration;
 
-const unsigned int MSG_KEPT_FOR_DRIVE = 0x32006;
 const unsigned int MSG_KEPT_FOR_TARGET = 0x3200b;
 const size_t kTextSize = 80;
 const size_t kNameWidth = 16;
@@ -60,7 +59,7 @@ int PreservedCacheListCp::process(CpController* context, ParsedObject*) {
         return -1;
     uint8_t maxVds = 0;
     if (adapter->getMaxVds(&maxVds) != 0) {
-        CtMessage::print(preservedcache::MSG_ADAPTER_FAILED, adapterNumber);
+        CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNumber);
         return -1;
     }
     for (unsigned t = 0; t < maxVds; ++t) {
@@ -74,7 +73,7 @@ int PreservedCacheListCp::process(CpController* context, ParsedObject*) {
         }
         char text[kTextSize];
         describeDrive(vd, text, sizeof text);
-        CtMessage::print(MSG_KEPT_FOR_DRIVE, index, t, text);
+        CtMessage::print(MSG_VD_STATE, index, t, text);
     }
     return 0;
 }

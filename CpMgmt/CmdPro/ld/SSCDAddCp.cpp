@@ -25,26 +25,13 @@ namespace {
 
 CpRegistration<SSCDAddCp> gSSCDAddCpRegistration;
 
-const unsigned int MSG_NUMBER = 0x3;
-const unsigned int MSG_DYNAMIC_CAST_FAILED = 0x11;
-const unsigned int MSG_NO_MEMORY = 0x14;
-const unsigned int MSG_RM_INSTANCE_FAILED = 0x30021;
-const unsigned int MSG_NO_VD = 0x32004;
-const unsigned int MSG_VD_MISSING = 0x32005;
-const unsigned int MSG_DRIVE_NOT_FOUND = 0x33005;
 const unsigned int MSG_NOT_SSD = 0x33307;
-const unsigned int MSG_SPAN_CHECK_BASE = 0x35050;
-const unsigned int MSG_CONFIGURE_FAILED = 0x35073;
-const unsigned int MSG_CREATED = 0x3507a;
-const unsigned int MSG_OPERATION_FAILED = 0x36017;
-const unsigned int MSG_OS_ADD_FAILED = 0x36067;
 
 const uint8_t kMediaSsd = 1;
 const uint8_t kWriteBack = 0;
 const uint8_t kAssign = 1, kRemove = 2;
 const uint8_t kAllLds = 64;
 const unsigned int kMaxRowSize = 32;
-const int kCreatedNotExposed = -2;
 
 bool holds(const ArrayList<unsigned char>& ids, unsigned char id) {
     for (unsigned char i = 0; i < ids.getCount(); ++i)
@@ -77,12 +64,12 @@ int SSCDAddCp::process(CpController* context, ParsedObject* command) {
     CfgSSCDAddParsedObject* po = dynamic_cast<CfgSSCDAddParsedObject*>(command);
     const uint8_t adapterNo = po ? po->getAdapter() : adapterNumberOf(context);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapterNo, "CfgSSCAddParsedObject *");
+        CtMessage::print(MSG_CAST_FAILED, adapterNo, "CfgSSCAddParsedObject *");
         return -1;
     }
     raidManager = context ? RaidManager::getInstance(context->getController()) : nullptr;
     if (!raidManager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapterNo);
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapterNo);
         return -1;
     }
     Adapter* adapter = nullptr;
@@ -161,8 +148,8 @@ int SSCDAddCp::process(CpController* context, ParsedObject* command) {
     if (status != 0)
         return status;
     status = createSscd(context, po);
-    if (status == kCreatedNotExposed) {
-        CtMessage::print(MSG_OS_ADD_FAILED);
+    if (status == kOsStepFailed) {
+        CtMessage::print(MSG_OS_STEP_FAILED);
         return status;
     }
     if (status != 0) {

@@ -24,9 +24,6 @@
 
 namespace {
 
-const unsigned int MSG_NO_RM = 0x30021, MSG_NO_REFRESH = 0x30022, MSG_NO_ADAPTER = 0x30023,
-                   MSG_DRIVE_NOT_FOUND = 0x33005, MSG_FAILED_OPERATION = 0x36017;
-
 // Drive performance monitoring configuration (16 bytes).
 namespace dpmcfg {
 enum : uint32_t { Size = 16, Enabled = 0x00, MaxAveraging = 0x02, MaxLatency = 0x04, Frequency = 0x08 };
@@ -240,17 +237,17 @@ int DpmStatCp::process(CpController* context, ParsedObject* command) {
     if (!manager)
         return -1;
     if (manager->refresh() != 0) {
-        CtMessage::print(MSG_NO_REFRESH, adapterNumber);
+        CtMessage::print(MSG_RM_INIT_FAILED, adapterNumber);
         return -1;
     }
     Adapter* adapter = nullptr;
     if (manager->getAdapter(&adapter) != 0 || !adapter) {
-        CtMessage::print(MSG_NO_ADAPTER, adapterNumber);
+        CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNumber);
         return -1;
     }
     DpmStatParsedObject* po = dynamic_cast<DpmStatParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_FAILED_OPERATION, adapterNumber, " Dpm stat");
+        CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, " Dpm stat");
         return -1;
     }
     if (po->getOperation() == TOKEN_DISPLAY)
@@ -272,7 +269,7 @@ int DpmStatCp::display(CpController* context, RaidManager* manager, Adapter* ada
     uint8_t config[dpmcfg::Size];
     memset(config, 0, sizeof config);
     if (adapter->getDpmConfig(&enabled, config) != 0) {
-        CtMessage::print(MSG_FAILED_OPERATION, adapterNumber, "get DPM performance monitoring configuration");
+        CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "get DPM performance monitoring configuration");
         return -1;
     }
     printf1("Drive Performance Monitor Configuration for %d\n", adapterNumber);
@@ -308,7 +305,7 @@ int DpmStatCp::display(CpController* context, RaidManager* manager, Adapter* ada
                 continue;
             }
             if (driveBlock(drive, statType, frequency) != 0) {
-                CtMessage::print(MSG_FAILED_OPERATION, adapterNumber, "get DPM data");
+                CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "get DPM data");
                 return -1;
             }
         }
@@ -317,7 +314,7 @@ int DpmStatCp::display(CpController* context, RaidManager* manager, Adapter* ada
     PdList* drives = nullptr;
     int status = manager->getPhysicalDrives(&drives);
     if (status != 0 || !drives) {
-        CtMessage::print(MSG_FAILED_OPERATION, adapterNumber, "get PD list");
+        CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "get PD list");
         return status != 0 ? status : -1;
     }
     std::vector<PhysicalDevice*> sorted;
@@ -326,7 +323,7 @@ int DpmStatCp::display(CpController* context, RaidManager* manager, Adapter* ada
     std::stable_sort(sorted.begin(), sorted.end(), byEnclosureThenSlot);
     for (PhysicalDevice* drive : sorted) {
         if (driveBlock(drive, statType, frequency) != 0) {
-            CtMessage::print(MSG_FAILED_OPERATION, adapterNumber, "get DPM data");
+            CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "get DPM data");
             return -1;
         }
     }

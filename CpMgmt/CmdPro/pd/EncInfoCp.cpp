@@ -28,8 +28,7 @@ const uint32_t OpEnclosureList = 0x09010000, OpDriveRecord = 0x02020000;
 const uint32_t kListSize = 4616, kListEntries = 8, kListEntrySize = 144, kListMax = 32;
 enum : uint32_t { EnDeviceId = 0, EnSlots = 3, EnSupplies = 4, EnFans = 5, EnSensors = 6, EnAlarms = 7, EnSims = 8,
                   EnStatus = 9, EnType = 10, EnPosition = 12, EnConnector = 13, EnDrives = 15 };
-const unsigned int MSG_NUMBER = 0x3, MSG_ADAPTER_TEXT = 0x18, MSG_NO_ADAPTER = 0x30023, MSG_NO_LIST = 0x36008,
-                   MSG_ENCLOSURE_COUNT = 0x36009, MSG_ENCLOSURE_BLOCK = 0x3600a, MSG_PARTNER = 0x36052,
+const unsigned int MSG_ENCLOSURE_COUNT = 0x36009, MSG_ENCLOSURE_BLOCK = 0x3600a, MSG_PARTNER = 0x36052,
                    MSG_NO_PARTNER = 0x36053;
 
 int SendEnclDcmd(uint32_t opcode, uint16_t argument, uint8_t* buffer, uint32_t length, CpController* context) {
@@ -67,12 +66,12 @@ public:
         uint8_t connectorInfo = 0, connectors = 0;
         if (manager->getAdapter(&ctrl) != 0 || !ctrl || ctrl->isConnectorInfoSupported(&connectorInfo) != 0 ||
             (connectorInfo && ctrl->getConnectorCount(&connectors) != 0)) {
-            CtMessage::print(MSG_NO_ADAPTER, adapter);
+            CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapter);
             return -1;
         }
         std::vector<uint8_t> list(kListSize, 0);
         if (SendEnclDcmd(OpEnclosureList, 0, list.data(), kListSize, context) != 0) {
-            CtMessage::print(MSG_NO_LIST);
+            CtMessage::print(MSG_NO_ENCLOSURE_LIST);
             return -1;
         }
         uint32_t count = u32At(list.data(), 0);

@@ -19,8 +19,6 @@ namespace {
 
 const uint32_t kConfigRecordSize = 1024;
 const uint16_t kConfigAllocation = 1008;
-const unsigned int MSG_NUMBER = 0x3;
-const unsigned int MSG_NO_TRANSPORT = 0x36016;
 const unsigned int MSG_DIAGNOSTIC_FAILED = 0x36025;
 const unsigned int MSG_VOLTAGE_COUNT = 0x36026;
 const unsigned int MSG_VOLTAGE_VALUE = 0x36027;
@@ -165,7 +163,7 @@ int SESReceiveDiagnostic(CpController* context, uint16_t deviceId, uint8_t page,
                          uint8_t* destination) {
     Controller* controller = context ? context->getController() : nullptr;
     if (!LinuxTgoDataProvider::getInstance() || !controller) {
-        CtMessage::print(MSG_NO_TRANSPORT, controller ? controller->getControllerId()->getNumber() : 0);
+        CtMessage::print(MSG_NO_TGO, controller ? controller->getControllerId()->getNumber() : 0);
         return -1;
     }
     // The pass-through frame names its target in one byte: a device id past it would reach the

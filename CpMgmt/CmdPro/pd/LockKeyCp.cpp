@@ -18,23 +18,17 @@
 namespace {
 
 enum : unsigned int {
-    MsgText = 0x00001,
-    MsgNoRaidManager = 0x30021,
-    MsgAdapterUnreachable = 0x30023,
     MsgKeyIdShown = 0x31f05,
     MsgKeyIdReadFailed = 0x31f06,
     MsgKeyIdSet = 0x31f07,
     MsgKeyIdSetFailed = 0x31f08,
     MsgDriveKeyId = 0x33508,
     MsgDriveKeyIdFailed = 0x33509,
-    MsgEncryptionDisabled = 0x36101,
     MsgKeyPresent = 0x36102,
-    MsgKeyAbsent = 0x36103,
     MsgKeyIdTooLong = 0x36104,
     MsgDone = 0x36105,
     MsgKeyRules = 0x36106,
     MsgNoKeyToDestroy = 0x3610c,
-    MsgUseForce = 0x3610d,
     MsgDestroyFailed = 0x3610e,
     MsgDestroyed = 0x3610f,
     MsgFailed = 0x36113,
@@ -42,7 +36,6 @@ enum : unsigned int {
     MsgVerifyFailed = 0x36116,
     MsgSecureVdsPresent = 0x36118,
     MsgNoExternalKeyManagement = 0x3611d,
-    MsgRebootNeeded = 0x3611e,
     MsgNoKeyAgent = 0x3611f,
 };
 
@@ -64,7 +57,7 @@ Adapter* freshAdapter(CpController* context, uint8_t number, RaidManager** manag
         return nullptr;
     Adapter* adapter = nullptr;
     if (manager->refresh() != 0 || manager->getAdapter(&adapter) != 0 || !adapter) {
-        CtMessage::print(MsgAdapterUnreachable, number);
+        CtMessage::print(MSG_ADAPTER_UNREACHABLE, number);
         return nullptr;
     }
     if (managerOut)
@@ -187,11 +180,11 @@ int LockKeyCp::process(CpController* context, ParsedObject* parsed) {
         (code == TOKEN_CHANGESECURITYKEY && command->oldIsPassphrase && !passphraseWording) ||
         (code == TOKEN_CHANGESECURITYKEY && passphraseWording && !command->oldIsPassphrase && !hasPassphrase &&
          !command->useEkms)) {
-        CtMessage::print(MsgText, kInvalidInput);
+        CtMessage::print(MSG_TEXT, kInvalidInput);
         return -1;
     }
     if (!ask(adapter_, &Adapter::isEncryptionSupported)) {
-        CtMessage::print(MsgEncryptionDisabled, number);
+        CtMessage::print(MSG_ENCRYPTION_DISABLED, number);
         return -1;
     }
     uint8_t assigned = ask(adapter_, &Adapter::isSecurityKeyAssigned);
@@ -200,7 +193,7 @@ int LockKeyCp::process(CpController* context, ParsedObject* parsed) {
         return -1;
     }
     if (code != TOKEN_CREATESECURITYKEY && assigned != 1) {
-        CtMessage::print(MsgKeyAbsent);
+        CtMessage::print(MSG_NO_SECURITY_KEY);
         return -1;
     }
     wipeSecret(key_);
@@ -211,7 +204,7 @@ int LockKeyCp::process(CpController* context, ParsedObject* parsed) {
         // The verify record holds 103 characters; a longer text is refused rather than cut,
         // which could verify a key that was not typed.
         if (key_.length() > kMaxKeyRecordText) {
-            CtMessage::print(MsgText, kInvalidInput);
+            CtMessage::print(MSG_TEXT, kInvalidInput);
             return -1;
         }
         int status = verifyKey();
@@ -243,7 +236,7 @@ int LockKeyCp::readKeys(LockKeyParsedObject* command, int32_t oemId) {
     if (command->getCommandId() == TOKEN_CHANGESECURITYKEY) {
         Secret oldKey{command->getOldSecurityKey()};
         if (oldKey.value.length() > kMaxKeyRecordText) {
-            CtMessage::print(MsgText, kInvalidInput);
+            CtMessage::print(MSG_TEXT, kInvalidInput);
             return -1;
         }
     }
@@ -272,7 +265,7 @@ int LockKeyCp::useExternalKeyManagement(uint8_t number, LockKeyParsedObject* com
     }
     Secret oldKey{command->getOldSecurityKey()};
     if (command->getCommandId() == TOKEN_CHANGESECURITYKEY && oldKey.value.length() > kMaxKeyRecordText) {
-        CtMessage::print(MsgText, kInvalidInput);
+        CtMessage::print(MSG_TEXT, kInvalidInput);
         return -1;
     }
     int status = 0;
@@ -291,7 +284,7 @@ int LockKeyCp::useExternalKeyManagement(uint8_t number, LockKeyParsedObject* com
         return status;
     }
     if (ask(adapter_, &Adapter::isRebootRequired) == 1)
-        CtMessage::print(MsgRebootNeeded);
+        CtMessage::print(MSG_REBOOT);
     else
         CtMessage::print(MsgDone, number);
     return 0;
@@ -307,11 +300,11 @@ int DestroyLockKeyCp::process(CpController* context, ParsedObject* parsed) {
         return -1;
     const bool passphraseWording = oemIdOf(adapter) == kOemPassphraseWording;
     if ((command->typedAsDelete != 0) != passphraseWording) {
-        CtMessage::print(MsgText, kInvalidInput);
+        CtMessage::print(MSG_TEXT, kInvalidInput);
         return -1;
     }
     if (!ask(adapter, &Adapter::isEncryptionSupported)) {
-        CtMessage::print(MsgEncryptionDisabled, number);
+        CtMessage::print(MSG_ENCRYPTION_DISABLED, number);
         return -1;
     }
     if (!ask(adapter, &Adapter::isSecurityKeyAssigned)) {
@@ -319,7 +312,7 @@ int DestroyLockKeyCp::process(CpController* context, ParsedObject* parsed) {
         return -1;
     }
     if (command->force != 1) {
-        CtMessage::print(MsgUseForce);
+        CtMessage::print(MSG_USE_FORCE);
         return -1;
     }
     int status = adapter->destroySecurityKey();
@@ -342,7 +335,7 @@ int AdpPdKeyIDSetGetCp::process(CpController* context, ParsedObject* parsed) {
     if (!adapter)
         return -1;
     if (!ask(adapter, &Adapter::isEncryptionSupported)) {
-        CtMessage::print(MsgEncryptionDisabled, number);
+        CtMessage::print(MSG_ENCRYPTION_DISABLED, number);
         return -1;
     }
     if (command->getCommandId() == TOKEN_SET_KEYID) {

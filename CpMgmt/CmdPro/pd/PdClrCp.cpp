@@ -16,14 +16,12 @@
 namespace {
 
 enum : unsigned int {
-    MsgCastFailed = 0x00011,
     MsgNotClearing = 0x33200,
     MsgProgress = 0x33201,
     MsgStarted = 0x33202,
     MsgStartFailed = 0x33203,
     MsgStopped = 0x33204,
     MsgStopFailed = 0x33205,
-    MsgOperationFailed = 0x36017,
 };
 
 // The operation numbers of the clear parsed object.
@@ -34,7 +32,7 @@ int clearDrive(PhysicalDevice* drive, uint8_t operation, uint8_t adapter, const 
         PdProgress progress;
         int status = progress.read(drive);
         if (status != 0) {
-            CtMessage::print(MsgOperationFailed, adapter, "to get progress on PD");
+            CtMessage::print(MSG_OPERATION_FAILED, adapter, "to get progress on PD");
             return status;
         }
         if (progress.running(progress::pdrec::Clear))
@@ -59,7 +57,7 @@ public:
         uint8_t adapter = adapterNumberOf(context);
         PdClrParsedObject* clear = dynamic_cast<PdClrParsedObject*>(command);
         if (!clear) {
-            CtMessage::print(MsgCastFailed, adapter, "PdClrParsedObject *");
+            CtMessage::print(MSG_CAST_FAILED, adapter, "PdClrParsedObject *");
             return -1;
         }
         RaidManager* manager = raidManagerOf(context, adapter);

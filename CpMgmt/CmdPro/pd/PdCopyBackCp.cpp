@@ -20,7 +20,6 @@
 namespace {
 
 enum : unsigned int {
-    MsgCastFailed = 0x00011,
     MsgProgress = 0x36046,
     MsgCannotStart = 0x36047,
     MsgNotInCopyBack = 0x36048,
@@ -82,7 +81,7 @@ public:
         uint8_t adapterNumber = adapterNumberOf(context);
         PdCopyBackParsedObject* copyBack = dynamic_cast<PdCopyBackParsedObject*>(command);
         if (!copyBack) {
-            CtMessage::print(MsgCastFailed, adapterNumber, "PdCopyBackParsedObject *");
+            CtMessage::print(MSG_CAST_FAILED, adapterNumber, "PdCopyBackParsedObject *");
             return -1;
         }
         const uint16_t operation = copyBack->getOperation();

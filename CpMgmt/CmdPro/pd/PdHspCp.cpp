@@ -21,15 +21,6 @@
 
 namespace {
 
-enum : unsigned int {
-    MsgText = 0x00001,
-    MsgCastFailed = 0x00011,
-    MsgDriveNotFound = 0x33005,
-    MsgNoDriveInfo = 0x33006,
-    MsgSpareResult = 0x33405,
-    MsgOperationFailed = 0x36017,
-};
-
 enum : uint32_t { OpControllerInfo = 0x01010000, OpMakeSpare = 0x04040000, OpRemoveSpare = 0x04050000 };
 
 // The processor's own results.
@@ -54,7 +45,7 @@ private:
     int removeSpare(uint16_t enclosure, uint8_t slot);
     int sectorSizeOf(uint16_t deviceId, uint16_t* size);
     int refuse(int result) {
-        CtMessage::print(MsgOperationFailed, adapter_, kOperation);
+        CtMessage::print(MSG_OPERATION_FAILED, adapter_, kOperation);
         return result;
     }
 
@@ -76,7 +67,7 @@ int PdHspCp::process(CpController* context, ParsedObject* command) {
     adapter_ = adapterNumberOf(context);
     hsp_ = dynamic_cast<PdHspParsedObject*>(command);
     if (!hsp_) {
-        CtMessage::print(MsgCastFailed, adapter_, "PdHspParsedObject *");
+        CtMessage::print(MSG_CAST_FAILED, adapter_, "PdHspParsedObject *");
         return -1;
     }
     // The spare record holds so many array references; more are refused before anything is sent.
@@ -103,7 +94,7 @@ int PdHspCp::process(CpController* context, ParsedObject* command) {
 
 int PdHspCp::handleDrive(uint16_t enclosure, uint8_t slot) {
     if (!list_.find(enclosure, slot, true)) {
-        CtMessage::print(MsgDriveNotFound, adapter_, formatEnclosureId(enclosure), slot);
+        CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter_, formatEnclosureId(enclosure), slot);
         return ResultNoDisk;
     }
     const uint8_t* disk = list_.find(enclosure, slot, false);
@@ -114,7 +105,7 @@ int PdHspCp::handleDrive(uint16_t enclosure, uint8_t slot) {
         return refuse(ResultArrayMember);
     int status = readDriveRecord(controller_, deviceId, record_);
     if (status != 0) {
-        CtMessage::print(MsgNoDriveInfo, adapter_, formatEnclosureId(enclosure), slot);
+        CtMessage::print(MSG_DRIVE_UNREADABLE, adapter_, formatEnclosureId(enclosure), slot);
         return status;
     }
     return hsp_->set ? makeSpare(enclosure, slot) : removeSpare(enclosure, slot);
@@ -162,7 +153,7 @@ int PdHspCp::makeSpare(uint16_t enclosure, uint8_t slot) {
             if (memberId == arrayrec::kNoDrive || sectorSizeOf(memberId, &arraySize) != 0)
                 return refuse(-1);
             if (arraySize != driveSize) {
-                CtMessage::print(MsgText, "Failed to assign Ded. HS to one or more arrays due to sector size mismatch . \n");
+                CtMessage::print(MSG_TEXT, "Failed to assign Ded. HS to one or more arrays due to sector size mismatch . \n");
                 return -1;
             }
             putU16(spare_, sparerec::Arrays + 2u * j, u16At(array, arrayrec::ArrayRef));
@@ -170,14 +161,14 @@ int PdHspCp::makeSpare(uint16_t enclosure, uint8_t slot) {
     }
     DcmdTgoDpParams request(OpMakeSpare, 0, 0, 0, spare_, sizeof spare_);
     status = controller_->sendCommand(&request);
-    CtMessage::print(MsgSpareResult, adapter_, "Set", formatEnclosureId(enclosure), slot, status == 0 ? "Success" : "Failed");
+    CtMessage::print(MSG_SPARE_RESULT, adapter_, "Set", formatEnclosureId(enclosure), slot, status == 0 ? "Success" : "Failed");
     return status;
 }
 
 int PdHspCp::removeSpare(uint16_t enclosure, uint8_t slot) {
     DcmdTgoDpParams request(OpRemoveSpare, u32At(record_, pdrec::DeviceId), 0, 0, nullptr, 0);
     int status = controller_->sendCommand(&request);
-    CtMessage::print(MsgSpareResult, adapter_, "Remove", formatEnclosureId(enclosure), slot, status == 0 ? "Success" : "Failed");
+    CtMessage::print(MSG_SPARE_RESULT, adapter_, "Remove", formatEnclosureId(enclosure), slot, status == 0 ? "Success" : "Failed");
     return status;
 }
 

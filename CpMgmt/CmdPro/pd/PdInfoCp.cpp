@@ -11,9 +11,6 @@
 
 namespace {
 
-const unsigned int MSG_CAST_FAILED = 0x11;
-const unsigned int MSG_DRIVE_NOT_FOUND = 0x33005;
-
 class PdInfoCp : public CommandProcessor {
 public:
     int process(CpController* context, ParsedObject* command) override {

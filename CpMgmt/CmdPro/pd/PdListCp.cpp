@@ -10,9 +10,6 @@
 
 namespace {
 
-const unsigned int MSG_ADAPTER_HEADING = 0x12;
-const unsigned int MSG_OPERATION_FAILED = 0x36017;
-
 // Enclosures ascending (drives without one, 0xFFFF, last), then slots; drives whose ids cannot
 // be read compare equal.
 int compareByEnclosureAndSlot(const void* left, const void* right) {

@@ -23,7 +23,7 @@ namespace {
 
 CpRegistration<PdMappingCp> gPdMappingCpRegistration;
 
-const unsigned int MSG_GET_FAILED = 0x30007, MSG_SET_FAILED = 0x30008, MSG_SET_DONE = 0x31703, MSG_SHOW = 0x31704,
+const unsigned int MSG_SET_DONE = 0x31703, MSG_SHOW = 0x31704,
                    MSG_NEEDS_REBOOT = 0x31705;
 // Default-settings block.
 namespace defaults { enum : size_t { Size = 72, DirectPdMapping = 0x1F }; }
@@ -34,7 +34,7 @@ int PdMappingCp::process(CpController* context, ParsedObject* command) {
     const uint8_t adapter = adapterNumberOf(context);
     PdMappingParsedObject* po = dynamic_cast<PdMappingParsedObject*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, adapter, "PdMappingParsedObject *");
+        CtMessage::print(MSG_CAST_FAILED, adapter, "PdMappingParsedObject *");
         return -1;
     }
     Adapter* element = adapterOf(context, adapter);
@@ -46,7 +46,7 @@ int PdMappingCp::process(CpController* context, ParsedObject* command) {
     memset(block, 0, sizeof block);
     const uint8_t* record = nullptr;
     if (element->getDefaultSettingsRecord(&record) != 0 || !record) {
-        CtMessage::print(MSG_GET_FAILED, adapter);
+        CtMessage::print(MSG_ADAPTER_GET_FAILED, adapter);
         return -1;
     }
     memcpy(block, record, sizeof block);
@@ -60,7 +60,7 @@ int PdMappingCp::process(CpController* context, ParsedObject* command) {
     else if (operation == TOKEN_DISABLE)
         putU8(block, defaults::DirectPdMapping, 0);
     if (element->writeDefaultSettings(block) != 0) {
-        CtMessage::print(MSG_SET_FAILED, adapter);
+        CtMessage::print(MSG_ADAPTER_SET_FAILED, adapter);
         return -1;
     }
     CtMessage::print(MSG_SET_DONE, adapter);

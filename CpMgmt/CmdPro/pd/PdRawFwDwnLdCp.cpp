@@ -31,13 +31,9 @@ namespace {
 
 enum : unsigned int {
     MsgOpenFileFailed = reportfile::MsgOpenFailed,
-    MsgAdapterUnreachable = 0x30023,
-    MsgDriveNotFound = 0x33005,
     MsgNotBridge = 0x33409,
     MsgNotAllowed = 0x33602,
     MsgDownloadFailed = 0x33605,
-    MsgNoDataProvider = 0x36016,
-    MsgOperationFailed = 0x36017,
 };
 
 enum : uint32_t { OpPrepareDownload = 0x01130200, OpControllerInfo = 0x01010000 };
@@ -147,7 +143,7 @@ int countChunks(const std::string& fileName, uint32_t* size, uint32_t* transfers
 int checkDataProvider(uint8_t adapter) {
     if (LinuxTgoDataProvider::getInstance())
         return 0;
-    CtMessage::print(MsgNoDataProvider, adapter);
+    CtMessage::print(MSG_NO_TGO, adapter);
     return -1;
 }
 
@@ -203,7 +199,7 @@ int refreshControllerInfo(const Download& d) {
     DcmdTgoDpParams params(OpControllerInfo, 0, 0, 0, info.data(), kControllerInfoSize);
     int status = controller->sendCommand(&params);
     if (status != 0)
-        CtMessage::print(MsgOperationFailed, d.adapter, "Get Controller Info command failed");
+        CtMessage::print(MSG_OPERATION_FAILED, d.adapter, "Get Controller Info command failed");
     return status;
 }
 
@@ -371,7 +367,7 @@ private:
             return -1;
         Adapter* adapter = nullptr;
         if (manager->refresh() != 0 || manager->getAdapter(&adapter) != 0 || !adapter) {
-            CtMessage::print(MsgAdapterUnreachable, adapterNumber);
+            CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNumber);
             return -1;
         }
         Download d{context, adapterNumber, 0, po->getFileName().c_str(), 0, 0, po->isForceActivate()};
@@ -396,7 +392,7 @@ private:
                 PhysicalDevice* drive = manager->findPhysicalDevice(&address);
                 snprintf(enclosureText, sizeof enclosureText, "%s", formatEnclosureId(enclosure));
                 if (!drive) {
-                    CtMessage::print(MsgDriveNotFound, adapterNumber, enclosureText, slot);
+                    CtMessage::print(MSG_DRIVE_NOT_FOUND, adapterNumber, enclosureText, slot);
                     continue;
                 }
                 status = checkDrive(d, drive, po, adapterNumber, enclosureText, slot, &mode);

@@ -19,16 +19,13 @@
 namespace {
 
 enum : unsigned int {
-    MsgCastFailed = 0x00011,
     MsgSequenceStale = 0x33004,
-    MsgDriveNotFound = 0x33005,
     MsgNotRebuilding = 0x33300,
     MsgProgress = 0x33301,
     MsgStarted = 0x33302,
     MsgCannotRebuild = 0x33303,
     MsgStopped = 0x33304,
     MsgNotInRebuildState = 0x33305,
-    MsgOperationFailed = 0x36017,
 };
 
 enum : int { StatusSequenceStale = 4, StatusNoDevice = 12, StatusWrongState = 50 };
@@ -59,9 +56,9 @@ void reportStartStop(int status, bool start, uint8_t adapter, const char* enclos
     switch (status) {
     case 0: CtMessage::print(start ? MsgStarted : MsgStopped, enclosure, slot); break;
     case StatusSequenceStale: CtMessage::print(MsgSequenceStale); break;
-    case StatusNoDevice: CtMessage::print(MsgDriveNotFound, adapter, enclosure, slot); break;
+    case StatusNoDevice: CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter, enclosure, slot); break;
     case StatusWrongState: CtMessage::print(start ? MsgCannotRebuild : MsgNotInRebuildState, enclosure, slot); break;
-    default: CtMessage::print(MsgOperationFailed, adapter, "rebuild"); break;
+    default: CtMessage::print(MSG_OPERATION_FAILED, adapter, "rebuild"); break;
     }
 }
 
@@ -71,7 +68,7 @@ public:
         uint8_t adapterNumber = adapterNumberOf(context);
         PdRebuildParsedObject* rebuild = dynamic_cast<PdRebuildParsedObject*>(command);
         if (!rebuild) {
-            CtMessage::print(MsgCastFailed, adapterNumber, "PdRebuildParsedObject *");
+            CtMessage::print(MSG_CAST_FAILED, adapterNumber, "PdRebuildParsedObject *");
             return -1;
         }
         const uint16_t operation = rebuild->getOperation();
@@ -130,7 +127,7 @@ public:
                 status = operation == TOKEN_START ? drive->startRebuild() : drive->stopRebuild();
                 reportStartStop(status, operation == TOKEN_START, adapterNumber, enclosure, slot);
                 break;
-            default: CtMessage::print(MsgOperationFailed, adapterNumber, "rebuild"); return -1;
+            default: CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "rebuild"); return -1;
             }
             // Every drive is handled; an earlier drive's failure is not hidden by a later success.
             if (result == 0)

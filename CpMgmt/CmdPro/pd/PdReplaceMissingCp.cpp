@@ -20,15 +20,11 @@
 namespace {
 
 enum : unsigned int {
-    MsgText = 0x00001,
-    MsgCastFailed = 0x00011,
-    MsgDriveNotFound = 0x33005,
     MsgNotMissing = 0x33503,
     MsgRowOutOfRange = 0x33504,
     MsgArrayOutOfRange = 0x33505,
     MsgReplaced = 0x33506,
     MsgReplaceFailed = 0x33507,
-    MsgOperationFailed = 0x36017,
 };
 
 enum : uint32_t { OpReplaceMissing = 0x02080200 };
@@ -55,18 +51,18 @@ public:
             return -1;
         PdReplaceMissingParsedObject* replace = dynamic_cast<PdReplaceMissingParsedObject*>(command);
         if (!replace) {
-            CtMessage::print(MsgCastFailed, adapter, "PdReplaceMissingParsedObject *");
+            CtMessage::print(MSG_CAST_FAILED, adapter, "PdReplaceMissingParsedObject *");
             return -1;
         }
         Controller* controller = context->getController();
         DriveListRead list;
         if (readDriveList(controller, list) != 0) {
-            CtMessage::print(MsgOperationFailed, adapter, "read PD list");
+            CtMessage::print(MSG_OPERATION_FAILED, adapter, "read PD list");
             return -1;
         }
         ArrayList<EnclSlotId*>* drives = replace->getPhysDrvList();
         if (!drives || drives->getCount() == 0) {
-            CtMessage::print(MsgOperationFailed, adapter, "get PD info");
+            CtMessage::print(MSG_OPERATION_FAILED, adapter, "get PD info");
             return -1;
         }
         // Only the first drive named takes the row.
@@ -77,14 +73,14 @@ public:
             return status;
         const uint8_t* entry = list.find(enclosure, slot, true);
         if (!entry) {
-            CtMessage::print(MsgDriveNotFound, adapter, formatEnclosureId(enclosure), slot);
+            CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter, formatEnclosureId(enclosure), slot);
             return -1;
         }
         uint16_t deviceId = u16At(entry, pdlist::DeviceId);
         uint8_t record[pdrec::Size];
         status = readDriveRecord(controller, deviceId, record);
         if (status != 0) {
-            CtMessage::print(MsgOperationFailed, adapter, "get PD info");
+            CtMessage::print(MSG_OPERATION_FAILED, adapter, "get PD info");
             return status;
         }
         ConfigRead config;
@@ -92,14 +88,14 @@ public:
         if (status == 0 && u16At(config.header, cfgrec::ArrayCount) > 1)
             status = readConfigWhole(controller, config);
         if (status != 0) {
-            CtMessage::print(MsgOperationFailed, adapter, "read configuration");
+            CtMessage::print(MSG_OPERATION_FAILED, adapter, "read configuration");
             return status;
         }
         // A drive the firmware lists but the RAID model does not know has no sector size to check.
         PhysicalDevice* replacement = manager->findPhysicalDeviceById(deviceId);
         uint16_t sectorSize = 0;
         if (!replacement || replacement->getSectorSize(&sectorSize) != 0) {
-            CtMessage::print(MsgOperationFailed, adapter, "get PD info");
+            CtMessage::print(MSG_OPERATION_FAILED, adapter, "get PD info");
             return -1;
         }
         uint8_t arrayNumber = replace->getArray();
@@ -119,7 +115,7 @@ public:
         }
         uint16_t arraySectorSize = 0;
         if (firstPresentSectorSize(manager, array, &arraySectorSize) && arraySectorSize != sectorSize) {
-            CtMessage::print(MsgText, "Cannot perform replace operation with drives having different Sector size . \n");
+            CtMessage::print(MSG_TEXT, "Cannot perform replace operation with drives having different Sector size . \n");
             return -1;
         }
         uint32_t target = (static_cast<uint32_t>(row) << 16) | u16At(array, arrayrec::ArrayRef);

@@ -16,14 +16,9 @@
 namespace {
 
 enum : unsigned int {
-    MsgVdCountFailed = 0x32001,
-    MsgNoVds = 0x32004,
-    MsgVdAbsent = 0x32005,
-    MsgVdHeading = 0x3501a,
     MsgSecureFailed = 0x36109,
     MsgSecured = 0x3610a,
     MsgSecureNotAllowed = 0x3610b,
-    MsgUseForce = 0x3610d,
     MsgEraseNotAllowed = 0x36110,
     MsgErased = 0x36111,
     MsgEraseFailed = 0x36112,
@@ -99,7 +94,7 @@ int PdReprovisionCp::process(CpController* context, ParsedObject* parsed) {
             return status;
         if (ask(drive, &PhysicalDevice::isInstantSecureEraseAllowed) == 1) {
             if (command->force != 1) {
-                CtMessage::print(MsgUseForce);
+                CtMessage::print(MSG_USE_FORCE);
                 return -1;
             }
             status = drive->instantSecureErase();
@@ -114,7 +109,7 @@ int PdReprovisionCp::process(CpController* context, ParsedObject* parsed) {
                 continue;
             }
             if (command->force != 1) {
-                CtMessage::print(MsgUseForce);
+                CtMessage::print(MSG_USE_FORCE);
                 return -1;
             }
             status = drive->reprovision();
@@ -139,14 +134,14 @@ int LdMakeSecureCp::process(CpController* context, ParsedObject* parsed) {
         return -1;
     uint8_t vdCount = 0;
     if (manager->getVdCount(&vdCount) != 0) {
-        CtMessage::print(MsgVdCountFailed, number);
+        CtMessage::print(MSG_VD_COUNT_FAILED, number);
         return -1;
     }
     const bool all = command->getLdAt(0) == kAllLds;
     if (all)
         count = vdCount;
     if (vdCount == 0) {
-        CtMessage::print(MsgNoVds, number);
+        CtMessage::print(MSG_NO_VD, number);
         return 0;
     }
     ArrayList<VirtualDisk*>* vds = nullptr;
@@ -167,10 +162,10 @@ int LdMakeSecureCp::process(CpController* context, ParsedObject* parsed) {
                 vd = vdWithTargetId(vds, targetId);
         }
         if (!vd) {
-            CtMessage::print(MsgVdAbsent, number, targetId);
+            CtMessage::print(MSG_VD_MISSING, number, targetId);
             continue;
         }
-        CtMessage::print(MsgVdHeading, "", targetId, vd->getTargetId());
+        CtMessage::print(MSG_VD_HEADING, "", targetId, vd->getTargetId());
         uint8_t allowed = 0;
         if (vd->isMakeSecureAllowed(&allowed) != 0)
             allowed = 0;

@@ -58,7 +58,6 @@ private:
 namespace {
 CpRegistration<SecureEraseCp> gSecureEraseCpRegistration;
 
-const unsigned int MSG_ADAPTER_UNREACHABLE = 0x30023;
 const unsigned int MSG_PD_WRONG_STATE = 0x3360b;
 const unsigned int MSG_PD_START_FAILED = 0x3360d;
 const unsigned int MSG_PD_STOP_FAILED = 0x3360e;
@@ -112,7 +111,7 @@ int minutesOf(const uint8_t* record, uint32_t pair) { return u16At(record, pair 
 int SecureEraseCp::process(CpController* context, ParsedObject* command) {
     SecureErasePo* po = dynamic_cast<SecureErasePo*>(command);
     if (!po) {
-        CtMessage::print(MSG_DYNAMIC_CAST_FAILED, command ? command->getAdapter() : adapterNumber(context),
+        CtMessage::print(MSG_CAST_FAILED, command ? command->getAdapter() : adapterNumber(context),
                          "SecureErasePo *");
         return -1;
     }
@@ -121,7 +120,7 @@ int SecureEraseCp::process(CpController* context, ParsedObject* command) {
         return displayProgress(context, po);
     RaidManager* manager = RaidManager::getInstance(context->getController());
     if (!manager) {
-        CtMessage::print(MSG_RM_INSTANCE_FAILED, adapter_);
+        CtMessage::print(MSG_NO_RAID_MANAGER, adapter_);
         return -1;
     }
     Adapter* adapter = nullptr;

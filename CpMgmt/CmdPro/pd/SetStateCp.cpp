@@ -14,9 +14,6 @@
 namespace {
 
 enum : unsigned int {
-    MsgText = 0x00001,
-    MsgCastFailed = 0x00011,
-    MsgDriveNotFound = 0x33005,
     MsgOnline = 0x33400,
     MsgOffline = 0x33401,
     MsgStateFailed = 0x33402,
@@ -33,7 +30,6 @@ enum : unsigned int {
     MsgJbod = 0x33606,
     MsgJbodNeedsForce = 0x3360a,
     MsgConversionLimit = 0x37204,
-    MsgOperationFailed = 0x36017,
 };
 
 const int kStatusConversionLimit = 95;
@@ -47,7 +43,7 @@ int changeStates(CpController* context, RaidManager* manager, ArrayList<EnclSlot
     uint8_t adapter = adapterNumberOf(context);
     return walkDrives(context, manager, drives, [&](PhysicalDevice* drive, uint16_t enclosure, uint8_t slot) {
         if (!drive) {
-            CtMessage::print(MsgDriveNotFound, adapter, formatEnclosureId(enclosure), slot);
+            CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter, formatEnclosureId(enclosure), slot);
             return -1;
         }
         int status = drive->setFirmwareState(state);
@@ -67,7 +63,7 @@ public:
     int process(CpController* context, ParsedObject* command) override {
         PdOffLineParsedObject* drives = dynamic_cast<PdOffLineParsedObject*>(command);
         if (!drives) {
-            CtMessage::print(MsgCastFailed, adapterNumberOf(context), "PdOffLineParsedObject *");
+            CtMessage::print(MSG_CAST_FAILED, adapterNumberOf(context), "PdOffLineParsedObject *");
             return -1;
         }
         RaidManager* manager = raidManagerOf(context, drives->getAdapter());
@@ -94,7 +90,7 @@ public:
         uint8_t adapter = adapterNumberOf(context);
         PdOffLineParsedObject* good = dynamic_cast<PdOffLineParsedObject*>(command);
         if (!good) {
-            CtMessage::print(MsgCastFailed, adapter, "PdOffLineParsedObject *");
+            CtMessage::print(MSG_CAST_FAILED, adapter, "PdOffLineParsedObject *");
             return -1;
         }
         RaidManager* manager = raidManagerOf(context, adapter);
@@ -104,7 +100,7 @@ public:
         return walkDrives(context, manager, good->getPhysDrvList(),
                           [&](PhysicalDevice* drive, uint16_t enclosure, uint8_t slot) {
             if (!drive) {
-                CtMessage::print(MsgDriveNotFound, adapter, formatEnclosureId(enclosure), slot);
+                CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter, formatEnclosureId(enclosure), slot);
                 return -1;
             }
             // Without the drive's state the JBOD check cannot run, and a JBOD drive may hold a
@@ -144,7 +140,7 @@ public:
     int process(CpController* context, ParsedObject* command) override {
         PdPrpRmvParsedObject* removal = dynamic_cast<PdPrpRmvParsedObject*>(command);
         if (!removal) {
-            CtMessage::print(MsgCastFailed, adapterNumberOf(context), "PdPrpRmvParsedObject *");
+            CtMessage::print(MSG_CAST_FAILED, adapterNumberOf(context), "PdPrpRmvParsedObject *");
             return -1;
         }
         uint8_t adapter = removal->getAdapter();
@@ -156,7 +152,7 @@ public:
         return walkDrives(context, manager, removal->getPhysDrvList(),
                           [&](PhysicalDevice* drive, uint16_t, uint8_t) {
             if (!drive) {
-                CtMessage::print(MsgOperationFailed, adapter, "prepare for removal");
+                CtMessage::print(MSG_OPERATION_FAILED, adapter, "prepare for removal");
                 return -1;
             }
             int status = undo ? drive->undoPrepareForRemoval() : drive->prepareForRemoval();
@@ -210,7 +206,7 @@ public:
         uint8_t adapter = adapterNumberOf(context);
         PdOnLineParsedObject* online = dynamic_cast<PdOnLineParsedObject*>(command);
         if (!online) {
-            CtMessage::print(MsgCastFailed, adapter, "PdOnLineParsedObject *");
+            CtMessage::print(MSG_CAST_FAILED, adapter, "PdOnLineParsedObject *");
             return -1;
         }
         uint8_t operation = online->getOperation();
@@ -223,7 +219,7 @@ public:
         return walkDrives(context, manager, online->drives,
                           [&](PhysicalDevice* drive, uint16_t enclosure, uint8_t slot) {
             if (!drive) {
-                CtMessage::print(MsgDriveNotFound, adapter, formatEnclosureId(enclosure), slot);
+                CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter, formatEnclosureId(enclosure), slot);
                 return -1;
             }
             if (operation == OpLocate) {

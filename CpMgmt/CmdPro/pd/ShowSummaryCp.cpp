@@ -8,6 +8,7 @@
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
 #include "raid/pd/PhysicalDevice.h"
+#include "raid/pd/PdStates.h"
 #include "raid/manager/RaidManager.h"
 #include "controller/Controller.h"
 #include "controller/DpParams.h"
@@ -33,9 +34,6 @@ const uint32_t OpPciLocation = 0xF0010200, OpDefaultSettings = 0x010E0201, OpBat
                OpBatteryDesign = 0x05030000, OpDriveList = 0x02010000, OpDriveRecord = 0x02020000,
                OpEnclosureList = 0x09010000, OpLdList = 0x03010000, OpLdRecord = 0x03020000,
                OpConnectorList = 0x07030000;
-
-const unsigned int MSG_NUMBER = 0x3, MSG_CAST_FAILED = 0x11, MSG_NO_MEMORY = 0x14, MSG_ADAPTER_TEXT = 0x18,
-                   MSG_NO_ADAPTER = 0x30023, MSG_NO_ENCLOSURE_LIST = 0x36008, MSG_OPERATION_FAILED = 0x36017;
 
 const uint8_t kNoBattery = 0x22;
 
@@ -328,13 +326,14 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
         if (status != 0)
             return status;
         uint16_t state = u16At(record, PdState);
-        drivesNeedAttention = drivesNeedAttention || state == 1 || state == 16 || state == 17;
+        drivesNeedAttention = drivesNeedAttention || state == pdstate::UnconfiguredBad || state == pdstate::Offline ||
+                             state == pdstate::Failed;
     }
 
     uint8_t connectorInfo = 0, connectors = 0;
     if (ctrl->isConnectorInfoSupported(&connectorInfo) != 0 ||
         (connectorInfo && ctrl->getConnectorCount(&connectors) != 0)) {
-        CtMessage::print(MSG_NO_ADAPTER, adapter);
+        CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapter);
         return -1;
     }
 

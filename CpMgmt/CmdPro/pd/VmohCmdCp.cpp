@@ -24,10 +24,9 @@ using vmoh::ConfigInfo;
 using vmoh::Device;
 using vmoh::DeviceList;
 
-const unsigned int MSG_NUMBER = 0x3, MSG_HEX4 = 0x4, MSG_HEX16 = 0x6, MSG_RULE = 0xa;
-const unsigned int MSG_DRIVER_NOT_LOADED = 0x37219, MSG_INTERNAL_ERROR = 0x3721a, MSG_ALREADY_CONFIGURED = 0x3721b,
+const unsigned int MSG_DRIVER_NOT_LOADED = 0x37219, MSG_ALREADY_CONFIGURED = 0x3721b,
                    MSG_HAS_CONTENT = 0x3721c, MSG_NOT_VALID = 0x3721d, MSG_CACHE_LIMIT = 0x3721e,
-                   MSG_VDS_REMAIN = 0x3721f, MSG_NO_CACHE_DEVICE = 0x37220, MSG_VD_LIMIT = 0x37221,
+                   MSG_VDS_REMAIN = 0x3721f, MSG_NO_CACHE_DEVICE = 0x37220,
                    MSG_CHANGED = 0x37222, MSG_SHORT_FORM = 0x37223, MSG_LONG_FORM = 0x37224,
                    MSG_CONFIG_INFO = 0x37225, MSG_PERF_STATS = 0x37226, MSG_CLEARED = 0x37227,
                    MSG_NOT_CONFIGURED = 0x37228, MSG_BUSY = 0x3722a, MSG_FOREIGN_CACHE = 0x3722b;
@@ -170,7 +169,7 @@ const char* auxiliaryPowerText(uint16_t power) {
 
 void sectionHeading(const char* heading) {
     say(std::string(16, ' ') + heading + std::string(16, ' '));
-    CtMessage::print(MSG_RULE);
+    CtMessage::print(MSG_SECTION_RULE);
 }
 
 void hex4Line(const char* label, uint32_t value) {
@@ -195,7 +194,7 @@ void printCard(int number, uint32_t id, const vmoh::ControllerInfo& info, const 
     hex4Line("Sub-Vendor ID         : 0x", info.subVendorId());
     hex4Line("Device ID             : 0x", info.deviceId());
     say("SAS Address           : ");
-    CtMessage::print(MSG_HEX16, static_cast<unsigned long long>(info.sasAddress()));
+    CtMessage::print(MSG_HEX64, static_cast<unsigned long long>(info.sasAddress()));
     CtMessage::print(MSG_NEWLINE);
     say("Device Port Count     : ");
     CtMessage::print(MSG_NUMBER, info.portCount());
@@ -247,7 +246,7 @@ void printCard(int number, uint32_t id, const vmoh::ControllerInfo& info, const 
         say("Backend SAS Address ");
         CtMessage::print(MSG_NUMBER, static_cast<int>(port));
         say("  : ");
-        CtMessage::print(MSG_HEX16, static_cast<unsigned long long>(info.backendSasAddress(port)));
+        CtMessage::print(MSG_HEX64, static_cast<unsigned long long>(info.backendSasAddress(port)));
         CtMessage::print(MSG_NEWLINE);
     }
     textLine("Cluster Enable          : ", yesNo(info.clusterEnabled()));
