@@ -2,7 +2,9 @@
 
 #include "DataProvider.h"
 #include "DpParams.h"
+#include "LeBytes.h"
 #include "LinuxDiscovery.h"
+#include "Opcodes.h"
 #include "PellanoxIr2.h"
 
 #include <cctype>
@@ -55,8 +57,7 @@ int Controller::getControllerInfo(const uint8_t** out) {
         if (!record)
             return -1;
         memset(record, 0, kControllerInfoSize);
-        DcmdTgoDpParams params(kOpcodeControllerInfo, 0, 0, 0, record, kControllerInfoSize);
-        int status = sendCommand(&params);
+        int status = sendDcmd(opcode::ControllerInfo, 0, 0, 0, record, kControllerInfoSize);
         if (status != 0) {
             delete[] record;
             return status;
@@ -93,6 +94,75 @@ int Controller::sendCommand(DpParams* params) {
             return provider->execute(params);
     }
     return -1;
+}
+
+namespace {
+
+DcmdMailbox mailboxOf(uint32_t mbox0, uint32_t mbox1, uint32_t mbox2) {
+    DcmdMailbox mailbox;
+    putU32(mailbox.b, 0, mbox0);
+    putU32(mailbox.b, 4, mbox1);
+    putU32(mailbox.b, 8, mbox2);
+    return mailbox;
+}
+
+} // namespace
+
+int Controller::sendDcmd(uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2,
+                         void* buffer, uint32_t length, DcmdTable table) {
+    return sendDcmd(opcode, mailboxOf(mbox0, mbox1, mbox2), buffer, length, table);
+}
+
+int Controller::sendDcmd(uint32_t opcode, const DcmdMailbox& mailbox, void* buffer,
+                         uint32_t length, DcmdTable table) {
+    if (table == kPrivateTable) {
+        DcmdTgoDpPrvParams params(opcode, mailbox, buffer, length);
+        return sendCommand(&params);
+    }
+    DcmdTgoDpParams params(opcode, mailbox, buffer, length);
+    return sendCommand(&params);
+}
+
+int Controller::sendDriverRequest(uint32_t opcode, void* buffer, uint32_t length) {
+    DriverTgoDPParams params(opcode, 0, 0, 0, buffer, length);
+    return sendCommand(&params);
+}
+
+int Controller::sendPassThrough(uint8_t frameCommand, uint8_t targetId, const uint8_t* cdb,
+                                uint8_t cdbLength, void* buffer, uint32_t length,
+                                uint8_t direction, void* sense, uint8_t senseLength) {
+    DcdbTgoDpParams params(frameCommand, targetId, 0, cdbLength, cdb, length, buffer, direction,
+                           senseLength, sense);
+    return sendCommand(&params);
+}
+
+int Controller::readSizedRecord(uint32_t opcode, uint32_t mbox0, uint32_t headLength,
+                                RecordLengthOf lengthOf, uint8_t** out, uint32_t* length) {
+    if (!out || !length || !lengthOf || headLength == 0)
+        return -1;
+    uint8_t* head = new (std::nothrow) uint8_t[headLength];
+    if (!head)
+        return -1;
+    memset(head, 0, headLength);
+    int status = sendDcmd(opcode, mbox0, 0, 0, head, headLength);
+    uint32_t whole = status == 0 ? lengthOf(head) : 0;
+    delete[] head;
+    if (status != 0)
+        return status;
+    if (whole == 0)
+        return -1;
+    uint8_t* record = new (std::nothrow) uint8_t[whole];
+    if (!record)
+        return -1;
+    memset(record, 0, whole);
+    status = sendDcmd(opcode, mbox0, 0, 0, record, whole);
+    if (status != 0) {
+        delete[] record;
+        return status;
+    }
+    *out = record;
+    *length = whole;
+    return 0;
 }
 
 void Controller::addDataProvider(DataProvider* provider) {

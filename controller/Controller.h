@@ -18,6 +18,7 @@
 class ControllerDetectMethodList;
 class DataProvider;
 class DpParams;
+struct DcmdMailbox;
 
 const uint16_t kNoControllerType = 255;
 
@@ -44,9 +45,11 @@ private:
 const size_t kPciRecordSize = 112;
 enum PciRecordField { kPciBus = 0, kPciDevice = 4, kPciFunction = 5 };
 
-// The controller information record (0x01010000).
-const uint32_t kOpcodeControllerInfo = 0x01010000;
+// The controller information record.
 const size_t kControllerInfoSize = 2048;
+
+// Which opcode table sizes and directs a firmware management command.
+enum DcmdTable { kGeneralTable, kPrivateTable };
 
 class Controller {
 public:
@@ -70,6 +73,28 @@ public:
     // The firmware status (0 success), a transport failure, or -1 when no transport of this
     // controller carries the request's kind.
     int sendCommand(DpParams* params);
+    // One firmware management command: OPCODE with mailbox words MBOX0-2 (or the twelve bytes
+    // of MAILBOX) and BUFFER of LENGTH bytes; a LENGTH of 0 takes the opcode's own. The private
+    // table keeps its own lengths and directions for the opcodes only it knows. The status as
+    // sendCommand gives it.
+    int sendDcmd(uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2, void* buffer,
+                 uint32_t length, DcmdTable table = kGeneralTable);
+    int sendDcmd(uint32_t opcode, const DcmdMailbox& mailbox, void* buffer, uint32_t length,
+                 DcmdTable table = kGeneralTable);
+    // A request to the kernel driver itself, with an empty mailbox.
+    int sendDriverRequest(uint32_t opcode, void* buffer, uint32_t length);
+    // A SCSI pass-through (frame command 3 to a logical drive, 4 to a physical one); DIRECTION
+    // 0 none, 1 to the device, 2 from the device.
+    int sendPassThrough(uint8_t frameCommand, uint8_t targetId, const uint8_t* cdb,
+                        uint8_t cdbLength, void* buffer, uint32_t length, uint8_t direction,
+                        void* sense, uint8_t senseLength);
+    // A record the firmware sizes in its own head: HEADLENGTH bytes first, then the whole record
+    // at the length LENGTHOF gives for that head (0 when the head is no record this program can
+    // walk). OUT takes the new zeroed buffer (new[]), LENGTH its size; nothing is handed out on
+    // failure.
+    typedef uint32_t (*RecordLengthOf)(const uint8_t* head);
+    int readSizedRecord(uint32_t opcode, uint32_t mbox0, uint32_t headLength, RecordLengthOf lengthOf,
+                        uint8_t** out, uint32_t* length);
     void addDataProvider(DataProvider* provider);
     // Fills OUT (112 bytes) with the controller's PCI location: 0, the discovery's status, or
     // 255 without a discovery source. OUT is written only on success.

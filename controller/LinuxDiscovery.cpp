@@ -2,6 +2,7 @@
 
 #include "DpParams.h"
 #include "LeBytes.h"
+#include "Opcodes.h"
 #include "OsSeam.h"
 #include "SysfsUtil.h"
 #include "TgoDataProvider.h"
@@ -272,7 +273,7 @@ CddpData* LinuxCddp::getDetectorData(ControllerId* id) {
     if (!info)
         return nullptr;
     memset(info, 0, kControllerInfoSize);
-    DcmdTgoDpParams params(kOpcodeControllerInfo, 0, 0, 0, info, kControllerInfoSize);
+    DcmdTgoDpParams params(opcode::ControllerInfo, 0, 0, 0, info, kControllerInfoSize);
     params.setControllerId(id);
     CddpData* data = nullptr;
     if (transport->execute(&params) == 0)

@@ -1,10 +1,10 @@
 #include "raid/adapter/AdapterDataTgo.h"
 
+#include "controller/Opcodes.h"
 #include "raid/adapter/AdapterRecords.h"
 #include "raid/pd/PhysicalDevice.h"
 #include "raid/ld/VirtualDisk.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "controller/TgoDataProvider.h"
 
@@ -13,35 +13,6 @@
 
 namespace {
 
-enum : uint32_t {
-    OpPropertiesRead = 0x01020100,
-    OpPropertiesWrite = 0x01020200,
-    OpAlarmRead = 0x01030100,
-    OpAlarmEnable = 0x01030200,
-    OpAlarmDisable = 0x01030300,
-    OpAlarmSilence = 0x01030400,
-    OpShutdown = 0x01050000,
-    OpBiosRead = 0x010C0100,
-    OpBiosWrite = 0x010C0200,
-    OpFactoryDefaults = 0x010D0000,
-    OpDefaultSettings = 0x010E0201,
-    OpDefaultSettingsWrite = 0x010E0202,
-    OpOemSwitches = 0x010E8481,
-    OpFlushCache = 0x01101000,
-    OpDiagnosticStart = 0x01120100,
-    OpDiagnosticStop = 0x01120200,
-    OpDowngrade = 0x01190000,
-    OpPreservedCacheList = 0x030D0000,
-    OpPreservedCacheDiscard = 0x030D0100,
-    OpSscAssociationsSet = 0x03100100,
-    OpSscAssociationsGet = 0x03100200,
-    OpAllowedOperations = 0x04070000,
-    OpPhyInfo = 0x07010000,
-    OpMuxRead = 0x07020100,
-    OpMuxWrite = 0x07020200,
-    OpConnectors = 0x07030000,
-    OpConfigPage = 0x07040000,
-};
 
 const uint32_t kOemSwitchesSize = 24;
 const uint32_t kDiagnosticBufferSize = 204800;
@@ -63,8 +34,7 @@ bool hasNoDriverTransport() { return LinuxTgoDataProvider::getInstance() == null
 int send(Controller* controller, uint32_t opcode, uint32_t mbox0, void* buffer, uint32_t length) {
     if (!controller)
         return -1;
-    DcmdTgoDpParams params(opcode, mbox0, 0, 0, buffer, length);
-    return controller->sendCommand(&params);
+    return controller->sendDcmd(opcode, mbox0, 0, 0, buffer, length);
 }
 
 uint8_t* newZeroed(uint32_t size) {
@@ -121,20 +91,20 @@ AdapterDataTgo::~AdapterDataTgo() {
 }
 
 const AdapterDataTgo::CachedRecord AdapterDataTgo::kProperties = {
-    OpPropertiesRead, OpPropertiesWrite, props::Size, &AdapterDataTgo::properties_,
+    opcode::PropertiesRead, opcode::PropertiesWrite, props::Size, &AdapterDataTgo::properties_,
     &AdapterDataTgo::propertiesDirty_};
 const AdapterDataTgo::CachedRecord AdapterDataTgo::kBiosData = {
-    OpBiosRead, OpBiosWrite, bios::Size, &AdapterDataTgo::biosData_, &AdapterDataTgo::biosDirty_};
+    opcode::BiosRead, opcode::BiosWrite, bios::Size, &AdapterDataTgo::biosData_, &AdapterDataTgo::biosDirty_};
 const AdapterDataTgo::CachedRecord AdapterDataTgo::kDefaultSettings = {
-    OpDefaultSettings, 0, defaults::Size, &AdapterDataTgo::defaultSettings_, nullptr};
+    opcode::DefaultSettingsRead, 0, defaults::Size, &AdapterDataTgo::defaultSettings_, nullptr};
 const AdapterDataTgo::CachedRecord AdapterDataTgo::kMuxModes = {
-    OpMuxRead, OpMuxWrite, mux::Size, &AdapterDataTgo::muxModes_, &AdapterDataTgo::muxDirty_};
+    opcode::MuxRead, opcode::MuxWrite, mux::Size, &AdapterDataTgo::muxModes_, &AdapterDataTgo::muxDirty_};
 const AdapterDataTgo::CachedRecord AdapterDataTgo::kConnectors = {
-    OpConnectors, 0, connectors::Size, &AdapterDataTgo::connectors_, nullptr};
+    opcode::ConnectorList, 0, connectors::Size, &AdapterDataTgo::connectors_, nullptr};
 const AdapterDataTgo::CachedRecord AdapterDataTgo::kPhyInfo = {
-    OpPhyInfo, 0, phys::Size, &AdapterDataTgo::phyInfo_, nullptr};
+    opcode::PhyInfo, 0, phys::Size, &AdapterDataTgo::phyInfo_, nullptr};
 const AdapterDataTgo::CachedRecord AdapterDataTgo::kOemSwitches = {
-    OpOemSwitches, 0, kOemSwitchesSize, &AdapterDataTgo::oemSwitches_, nullptr};
+    opcode::OemSwitches, 0, kOemSwitchesSize, &AdapterDataTgo::oemSwitches_, nullptr};
 
 int AdapterDataTgo::load(const CachedRecord& record) {
     if (this->*record.cache)
@@ -443,7 +413,7 @@ int AdapterDataTgo::setReservedSettingD(uint8_t value) { return setReservedSetti
 
 int AdapterDataTgo::getAlarmState(uint8_t* out) {
     uint8_t reply = 0;
-    int status = send(getController(), OpAlarmRead, 0, &reply, 1);
+    int status = send(getController(), opcode::AlarmRead, 0, &reply, 1);
     if (status == kStatusNoAlarm) {
         *out = 3;
         return 0;
@@ -454,7 +424,7 @@ int AdapterDataTgo::getAlarmState(uint8_t* out) {
 }
 
 int AdapterDataTgo::setAlarmState(uint8_t mode) {
-    static const uint32_t kOpcodes[] = {OpAlarmDisable, OpAlarmEnable, OpAlarmSilence};
+    static const uint32_t kOpcodes[] = {opcode::AlarmDisable, opcode::AlarmEnable, opcode::AlarmSilence};
     if (mode > 2)
         return -1;
     int status = send(getController(), kOpcodes[mode], 0, nullptr, 0);
@@ -693,7 +663,7 @@ int AdapterDataTgo::writeDefaultSettings(const uint8_t* block) {
         return -1;
     uint8_t copy[defaults::Size];
     memcpy(copy, block, sizeof copy);
-    int status = send(getController(), OpDefaultSettingsWrite, 0, copy, sizeof copy);
+    int status = send(getController(), opcode::DefaultSettingsWrite, 0, copy, sizeof copy);
     if (status == 0 && defaultSettings_)
         memcpy(defaultSettings_, copy, sizeof copy);
     return status;
@@ -709,7 +679,7 @@ int AdapterDataTgo::allowedOperationBit(int bit, uint8_t* out) {
         return 0;
     }
     uint8_t word[4] = {0, 0, 0, 0};
-    status = send(getController(), OpAllowedOperations, 0, word, sizeof word);
+    status = send(getController(), opcode::ConfigAllowedOperations, 0, word, sizeof word);
     if (status != 0)
         return status;
     allowedOperations_ = u32At(word, 0);
@@ -720,25 +690,25 @@ int AdapterDataTgo::allowedOperationBit(int bit, uint8_t* out) {
 int AdapterDataTgo::getCfgAllowedOpBit1(uint8_t* out) { return allowedOperationBit(1, out); }
 int AdapterDataTgo::getCfgAllowedOpBit0(uint8_t* out) { return allowedOperationBit(0, out); }
 
-int AdapterDataTgo::restoreFactoryDefaults() { return send(getController(), OpFactoryDefaults, 0, nullptr, 0); }
-int AdapterDataTgo::flushCache() { return send(getController(), OpFlushCache, 3, nullptr, 0); }
-int AdapterDataTgo::shutdown(uint8_t mode) { return send(getController(), OpShutdown, mode, nullptr, 0); }
+int AdapterDataTgo::restoreFactoryDefaults() { return send(getController(), opcode::FactoryDefaults, 0, nullptr, 0); }
+int AdapterDataTgo::flushCache() { return send(getController(), opcode::FlushCache, 3, nullptr, 0); }
+int AdapterDataTgo::shutdown(uint8_t mode) { return send(getController(), opcode::Shutdown, mode, nullptr, 0); }
 int AdapterDataTgo::restart(uint8_t mode) {
-    return send(getController(), OpShutdown, static_cast<uint32_t>(mode) << 8, nullptr, 0);
+    return send(getController(), opcode::Shutdown, static_cast<uint32_t>(mode) << 8, nullptr, 0);
 }
-int AdapterDataTgo::downgradeController() { return send(getController(), OpDowngrade, 0, nullptr, 0); }
+int AdapterDataTgo::downgradeController() { return send(getController(), opcode::Downgrade, 0, nullptr, 0); }
 int AdapterDataTgo::getPreservedCacheList(void* out) {
-    return send(getController(), OpPreservedCacheList, 0, out, 8);
+    return send(getController(), opcode::PreservedCacheList, 0, out, 8);
 }
 int AdapterDataTgo::discardPreservedCache(uint8_t targetId) {
-    return send(getController(), OpPreservedCacheDiscard, targetId | (1u << 8), nullptr, 0);
+    return send(getController(), opcode::PreservedCacheDiscard, targetId | (1u << 8), nullptr, 0);
 }
 
 int AdapterDataTgo::runDiagnostic(uint32_t seconds) {
     uint8_t* buffer = new (std::nothrow) uint8_t[kDiagnosticBufferSize];
     if (!buffer)
         return -1;
-    int status = send(getController(), OpDiagnosticStart, seconds, buffer, kDiagnosticBufferSize);
+    int status = send(getController(), opcode::DiagnosticStart, seconds, buffer, kDiagnosticBufferSize);
     delete[] buffer;
     return status;
 }
@@ -746,21 +716,21 @@ int AdapterDataTgo::runDiagnostic(uint32_t seconds) {
 int AdapterDataTgo::stopDiagnostic() {
     if (hasNoDriverTransport())
         return -1;
-    return send(getController(), OpDiagnosticStop, 0, nullptr, 0);
+    return send(getController(), opcode::DiagnosticStop, 0, nullptr, 0);
 }
 
 int AdapterDataTgo::setSscAssociations(int32_t* block) {
     if (!block)
         return -1;
     uint32_t length = static_cast<uint32_t>(block[0]);
-    int status = send(getController(), OpSscAssociationsSet, 255, block, length);
+    int status = send(getController(), opcode::CacheAssociationsSet, 255, block, length);
     return status & 0xFF;
 }
 
 int AdapterDataTgo::getSscAssociations(void** out, uint8_t cacheVd) {
     uint8_t header[kSscListHeader];
     memset(header, 0, sizeof header);
-    int status = send(getController(), OpSscAssociationsGet, cacheVd, header, sizeof header);
+    int status = send(getController(), opcode::CacheAssociationsGet, cacheVd, header, sizeof header);
     if (status != 0)
         return status;
     uint32_t entries = u32At(header, 4);
@@ -775,7 +745,7 @@ int AdapterDataTgo::getSscAssociations(void** out, uint8_t cacheVd) {
         *out = list;
         return 0;
     }
-    status = send(getController(), OpSscAssociationsGet, cacheVd, list, size);
+    status = send(getController(), opcode::CacheAssociationsGet, cacheVd, list, size);
     // The list may have grown since its count was read: its readers walk the count it holds.
     if (status == 0 && u32At(list, 4) > entries)
         status = -1;
@@ -1256,7 +1226,7 @@ int AdapterDataTgo::phyErrorCounters(uint32_t phy, void* out, bool flat) {
     pageRequest(request, 1, flat ? 1 : 0, kPageMagic, kPageSasPhy, 1, kPageTypeExtended, address);
     if (hasNoDriverTransport())
         return -1;
-    status = send(getController(), OpConfigPage, 0, request, sizeof request);
+    status = send(getController(), opcode::SasConfigPage, 0, request, sizeof request);
     if (status == 0)
         memcpy(out, request + cfgpage::Data, kPhyCountersSize);
     return status;
@@ -1274,7 +1244,7 @@ int AdapterDataTgo::readConfigPageHeader(uint8_t pageType, uint8_t extPageType, 
     uint8_t request[kPageHeaderRequest];
     memset(request, 0, sizeof request);
     pageRequest(request, 0, 1, kPageMagic, extPageType, pageNumber, pageType, address);
-    int status = send(getController(), OpConfigPage, 0, request, sizeof request);
+    int status = send(getController(), opcode::SasConfigPage, 0, request, sizeof request);
     if (status == 0)
         memcpy(out, request + cfgpage::Data, 4);
     return status;
@@ -1293,7 +1263,7 @@ int AdapterDataTgo::readConfigPage(uint8_t pageType, uint8_t extPageType, uint8_
     if (!request)
         return -1;
     pageRequest(request, pageAction(nvram), 1, kPageMagic, extPageType, pageNumber, pageType, address);
-    int status = send(getController(), OpConfigPage, 0, request, size);
+    int status = send(getController(), opcode::SasConfigPage, 0, request, size);
     if (status != 0) {
         delete[] request;
         return status;
@@ -1314,7 +1284,7 @@ int AdapterDataTgo::readConfigPageVariable(uint8_t pageType, uint32_t, uint8_t p
     memset(first, 0, sizeof first);
     pageRequest(first, pageAction(nvram), 1, 0, 0, pageNumber, pageType, address);
     putU8(first, cfgpage::DataLength, kVariablePageFirstLength);
-    int status = send(getController(), OpConfigPage, 0, first, sizeof first);
+    int status = send(getController(), opcode::SasConfigPage, 0, first, sizeof first);
     if (status != 0)
         return status;
     uint32_t n = u8At(first, kVariablePageEntries);
@@ -1336,7 +1306,7 @@ int AdapterDataTgo::readConfigPageVariable(uint8_t pageType, uint32_t, uint8_t p
         }
         pageRequest(request, pageAction(nvram), 1, 0, 0, pageNumber, pageType, address);
         putU8(request, cfgpage::DataLength, static_cast<uint8_t>(pageLength));
-        status = send(getController(), OpConfigPage, 0, request, size);
+        status = send(getController(), opcode::SasConfigPage, 0, request, size);
         if (status == 0)
             memcpy(page, request + cfgpage::Data, pageLength);
         delete[] request;
@@ -1361,7 +1331,7 @@ int AdapterDataTgo::writeConfigPage(uint8_t pageType, uint8_t, uint8_t pageNumbe
     pageRequest(request, pageAction(nvram), 1, 0, 0, pageNumber, pageType, address);
     putU8(request, cfgpage::DataLength, static_cast<uint8_t>(length));
     memcpy(request + cfgpage::Data, data, length);
-    int status = send(getController(), OpConfigPage, 0, request, size);
+    int status = send(getController(), opcode::SasConfigPage, 0, request, size);
     delete[] request;
     return status;
 }

@@ -1,27 +1,15 @@
 // The controller's event log, its event capture and its drive performance monitoring: thin
 // commands whose answers the processors read. Only the event-log information block stays here,
 // and it is read again at every call because the log moves under the tool.
+#include "controller/Opcodes.h"
 #include "raid/adapter/AdapterDataTgo.h"
 
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 
 #include <new>
 #include <string.h>
 
 namespace {
-
-enum : uint32_t {
-    OpEventLogInfo = 0x01040100,
-    OpEventLogClear = 0x01040200,
-    OpEventsRead = 0x01040300,
-    OpEventCount = 0x01040400,
-    OpAecControl = 0x01180100,
-    OpAecSegment = 0x01180200,
-    OpAecSettings = 0x01180300,
-    OpDpmConfig = 0x0A010000,
-    OpDpmControl = 0x0A030000,
-};
 
 const uint32_t kEventLogInfoSize = 20;
 const uint32_t kAecSettingsSize = 40;
@@ -37,13 +25,12 @@ int sendWords(Controller* controller, uint32_t opcode, uint32_t w0, uint32_t w1,
               uint32_t length) {
     if (!controller)
         return -1;
-    DcmdTgoDpParams params(opcode, w0, w1, w2, buffer, length);
-    return controller->sendCommand(&params);
+    return controller->sendDcmd(opcode, w0, w1, w2, buffer, length);
 }
 
 } // namespace
 
-int AdapterDataTgo::clearEventLog() { return sendWords(getController(), OpEventLogClear, 0, 0, 0, nullptr, 0); }
+int AdapterDataTgo::clearEventLog() { return sendWords(getController(), opcode::EventLogClear, 0, 0, 0, nullptr, 0); }
 
 int AdapterDataTgo::getEventLogInfo(void** out) {
     if (!eventLogInfo_) {
@@ -52,7 +39,7 @@ int AdapterDataTgo::getEventLogInfo(void** out) {
             return -1;
     }
     memset(eventLogInfo_, 0, kEventLogInfoSize);
-    int status = sendWords(getController(), OpEventLogInfo, 0, 0, 0, eventLogInfo_, kEventLogInfoSize);
+    int status = sendWords(getController(), opcode::EventLogInfo, 0, 0, 0, eventLogInfo_, kEventLogInfoSize);
     if (status != 0) {
         delete[] eventLogInfo_;
         eventLogInfo_ = nullptr;
@@ -63,29 +50,29 @@ int AdapterDataTgo::getEventLogInfo(void** out) {
 }
 
 int AdapterDataTgo::getEventCount(void* out, uint32_t sequence, uint32_t filter) {
-    return sendWords(getController(), OpEventCount, sequence, filter, 0, out, 4);
+    return sendWords(getController(), opcode::EventCount, sequence, filter, 0, out, 4);
 }
 
 int AdapterDataTgo::getEvents(uint32_t startSequence, void* buffer, uint32_t length, uint32_t filter) {
-    return sendWords(getController(), OpEventsRead, startSequence, filter, 0, buffer, length);
+    return sendWords(getController(), opcode::EventsRead, startSequence, filter, 0, buffer, length);
 }
 
 int AdapterDataTgo::startAec(uint32_t value) {
-    return sendWords(getController(), OpAecControl, AecStart, value, 0, nullptr, 0);
+    return sendWords(getController(), opcode::AecControl, AecStart, value, 0, nullptr, 0);
 }
 
-int AdapterDataTgo::stopAec() { return sendWords(getController(), OpAecControl, AecStop, 0, 0, nullptr, 0); }
+int AdapterDataTgo::stopAec() { return sendWords(getController(), opcode::AecControl, AecStop, 0, 0, nullptr, 0); }
 
-int AdapterDataTgo::disableAec() { return sendWords(getController(), OpAecControl, AecDisable, 0, 0, nullptr, 0); }
+int AdapterDataTgo::disableAec() { return sendWords(getController(), opcode::AecControl, AecDisable, 0, 0, nullptr, 0); }
 
 int AdapterDataTgo::setAecMode(uint8_t mode) {
-    return sendWords(getController(), OpAecControl, AecMode, mode, 0, nullptr, 0);
+    return sendWords(getController(), opcode::AecControl, AecMode, mode, 0, nullptr, 0);
 }
 
 int AdapterDataTgo::readAecData(void* buffer, uint32_t index, int32_t* length) {
     // The transport hands the mailbox back as it was sent: the length word it would report is the
     // request's own 0.
-    int status = sendWords(getController(), OpAecSegment, index, 0, 0, buffer, kAecSegmentSize);
+    int status = sendWords(getController(), opcode::AecSegment, index, 0, 0, buffer, kAecSegmentSize);
     if (length && status != 3)
         *length = 0;
     return status;
@@ -93,21 +80,21 @@ int AdapterDataTgo::readAecData(void* buffer, uint32_t index, int32_t* length) {
 
 int AdapterDataTgo::getAecSettings(void* buffer) {
     memset(buffer, 0, kAecSettingsSize);
-    return sendWords(getController(), OpAecSettings, 0, 0, 0, buffer, kAecSettingsSize);
+    return sendWords(getController(), opcode::AecSettings, 0, 0, 0, buffer, kAecSettingsSize);
 }
 
 int AdapterDataTgo::setAecFilterMask(uint32_t mask, uint8_t eventClass) {
-    return sendWords(getController(), OpAecControl, AecSetMask, eventClass, mask, nullptr, 0);
+    return sendWords(getController(), opcode::AecControl, AecSetMask, eventClass, mask, nullptr, 0);
 }
 
 int AdapterDataTgo::clearAecFilterMask(uint32_t mask, uint8_t eventClass) {
-    return sendWords(getController(), OpAecControl, AecClearMask, eventClass, mask, nullptr, 0);
+    return sendWords(getController(), opcode::AecControl, AecClearMask, eventClass, mask, nullptr, 0);
 }
 
 int AdapterDataTgo::getDpmConfig(uint8_t* enabled, void* copy) {
     uint8_t config[kDpmConfigSize];
     memset(config, 0, sizeof config);
-    int status = sendWords(getController(), OpDpmConfig, 0, 0, 0, config, sizeof config);
+    int status = sendWords(getController(), opcode::DpmConfig, 0, 0, 0, config, sizeof config);
     if (status != 0)
         return status;
     *enabled = config[0];
@@ -119,5 +106,5 @@ int AdapterDataTgo::getDpmConfig(uint8_t* enabled, void* copy) {
 int AdapterDataTgo::controlDpm(uint8_t action, uint8_t mask) {
     if (action > kDpmClearStatistics)
         return 0;
-    return sendWords(getController(), OpDpmControl, action, action == kDpmClearStatistics ? mask : 0, 0, nullptr, 0);
+    return sendWords(getController(), opcode::DpmControl, action, action == kDpmClearStatistics ? mask : 0, 0, nullptr, 0);
 }

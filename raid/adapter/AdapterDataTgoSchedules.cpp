@@ -1,28 +1,16 @@
 // Patrol read and the schedule of automatic consistency checks: the controller runs both on its
 // own; the tool reads and changes their settings records, starts, stops, suspends and resumes
 // patrol read, and reads their status records.
+#include "controller/Opcodes.h"
 #include "raid/adapter/AdapterDataTgo.h"
 
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "core/FirmwareTime.h"
 
 #include <string.h>
 
 namespace {
-
-enum : uint32_t {
-    OpPrStatus = 0x01070100,
-    OpPrPropertiesRead = 0x01070200,
-    OpPrPropertiesWrite = 0x01070300,
-    OpPrStart = 0x01070400,
-    OpPrStop = 0x01070500,
-    OpPrSuspendResume = 0x01070600,
-    OpCcStatus = 0x01140100,
-    OpCcScheduleRead = 0x01140200,
-    OpCcScheduleWrite = 0x01140300,
-};
 
 // Patrol-read properties (208 bytes).
 namespace prp {
@@ -52,16 +40,15 @@ const int kSsdPatrolReadBit = 6;
 } // namespace
 
 const AdapterDataTgo::CachedRecord AdapterDataTgo::kPatrolReadProperties = {
-    OpPrPropertiesRead, OpPrPropertiesWrite, prp::Size, &AdapterDataTgo::patrolReadProperties_, nullptr};
+    opcode::PatrolReadPropertiesRead, opcode::PatrolReadPropertiesWrite, prp::Size, &AdapterDataTgo::patrolReadProperties_, nullptr};
 const AdapterDataTgo::CachedRecord AdapterDataTgo::kCcSchedule = {
-    OpCcScheduleRead, OpCcScheduleWrite, ccs::Size, &AdapterDataTgo::ccSchedule_, nullptr};
+    opcode::CcScheduleRead, opcode::CcScheduleWrite, ccs::Size, &AdapterDataTgo::ccSchedule_, nullptr};
 
 int AdapterDataTgo::sendScheduleCommand(uint32_t opcode, uint8_t mailbox0, uint8_t* buffer, uint32_t length) {
     Controller* controller = getController();
     if (!controller)
         return -1;
-    DcmdTgoDpParams params(opcode, mailbox0, 0, 0, buffer, length);
-    return controller->sendCommand(&params);
+    return controller->sendDcmd(opcode, mailbox0, 0, 0, buffer, length);
 }
 
 int AdapterDataTgo::loadPatrolReadProperties() { return load(kPatrolReadProperties); }
@@ -70,7 +57,7 @@ int AdapterDataTgo::loadPatrolReadProperties() { return load(kPatrolReadProperti
 int AdapterDataTgo::savePatrolReadProperties() {
     if (!patrolReadProperties_)
         return -1;
-    return sendScheduleCommand(OpPrPropertiesWrite, 0, patrolReadProperties_, prp::Size);
+    return sendScheduleCommand(opcode::PatrolReadPropertiesWrite, 0, patrolReadProperties_, prp::Size);
 }
 
 int AdapterDataTgo::loadCcSchedule() { return load(kCcSchedule); }
@@ -78,17 +65,17 @@ int AdapterDataTgo::loadCcSchedule() { return load(kCcSchedule); }
 int AdapterDataTgo::saveCcSchedule() {
     if (!ccSchedule_)
         return 1;
-    return sendScheduleCommand(OpCcScheduleWrite, 0, ccSchedule_, ccs::Size);
+    return sendScheduleCommand(opcode::CcScheduleWrite, 0, ccSchedule_, ccs::Size);
 }
 
 int AdapterDataTgo::getPatrolReadStatus(uint8_t* status) {
     memset(status, 0, opst::Size);
-    return sendScheduleCommand(OpPrStatus, 0, status, opst::Size);
+    return sendScheduleCommand(opcode::PatrolReadStatus, 0, status, opst::Size);
 }
 
 int AdapterDataTgo::getCcStatus(uint8_t* status) {
     memset(status, 0, opst::Size);
-    return sendScheduleCommand(OpCcStatus, 0, status, opst::Size);
+    return sendScheduleCommand(opcode::CcStatus, 0, status, opst::Size);
 }
 
 // A field of a fresh consistency-check status record; -1 when the record cannot be read.
@@ -101,10 +88,10 @@ template <class T> int AdapterDataTgo::ccStatusField(uint32_t offset, T* out) {
 }
 
 // Patrol read: commands.
-int AdapterDataTgo::startPatrolRead() { return sendScheduleCommand(OpPrStart, 0, nullptr, 0); }
-int AdapterDataTgo::stopPatrolRead() { return sendScheduleCommand(OpPrStop, 0, nullptr, 0); }
-int AdapterDataTgo::suspendPatrolRead() { return sendScheduleCommand(OpPrSuspendResume, kSuspend, nullptr, 0); }
-int AdapterDataTgo::resumePatrolRead() { return sendScheduleCommand(OpPrSuspendResume, kResume, nullptr, 0); }
+int AdapterDataTgo::startPatrolRead() { return sendScheduleCommand(opcode::PatrolReadStart, 0, nullptr, 0); }
+int AdapterDataTgo::stopPatrolRead() { return sendScheduleCommand(opcode::PatrolReadStop, 0, nullptr, 0); }
+int AdapterDataTgo::suspendPatrolRead() { return sendScheduleCommand(opcode::PatrolReadSuspendResume, kSuspend, nullptr, 0); }
+int AdapterDataTgo::resumePatrolRead() { return sendScheduleCommand(opcode::PatrolReadSuspendResume, kResume, nullptr, 0); }
 
 // Patrol read: settings.
 uint8_t AdapterDataTgo::getPatrolReadMode() {

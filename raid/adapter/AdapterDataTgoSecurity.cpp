@@ -1,25 +1,14 @@
 // The controller's security key: create, change, verify, apply, escrow and destroy it, switch to
 // external key management, and read and set its key id. Every block that carries a key or a pass
 // phrase is wiped before it is released, whatever the firmware answered.
+#include "controller/Opcodes.h"
 #include "raid/adapter/AdapterDataTgo.h"
 
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 
 #include <string.h>
 
 namespace {
-
-enum : uint32_t {
-    OpSetKey = 0x01150100,
-    OpKeyText = 0x01150200,
-    OpGetKeyId = 0x01150301,
-    OpSetKeyId = 0x01150302,
-    OpVerifyKey = 0x01150500,
-    OpApplyKey = 0x01150700,
-    OpEscrowKey = 0x01150800,
-    OpDestroyKey = 0x01150900,
-};
 
 // Key block of the set request.
 namespace keyblock {
@@ -52,8 +41,7 @@ bool putText(uint8_t* record, uint32_t offset, uint32_t width, const string& tex
 int send(Controller* controller, uint32_t opcode, uint32_t mbox0, uint8_t* buffer, uint32_t length) {
     if (!controller)
         return -1;
-    DcmdTgoDpParams params(opcode, mbox0, 0, 0, buffer, length);
-    return controller->sendCommand(&params);
+    return controller->sendDcmd(opcode, mbox0, 0, 0, buffer, length);
 }
 
 int sendKeyRecord(Controller* controller, uint32_t opcode, uint32_t mode, const string* key) {
@@ -84,35 +72,35 @@ int AdapterDataTgo::setSecurityKey(const string& key, const string& passphrase, 
     if (putText(block, keyblock::Key, keyblock::KeyWidth, key) &&
         putText(block, keyblock::Passphrase, keyblock::PassphraseWidth, passphrase) &&
         putText(block, keyblock::KeyId, keyblock::KeyIdWidth, keyId, true))
-        status = send(getController(), OpSetKey, mode & 0xFF, block, sizeof block);
+        status = send(getController(), opcode::SetKey, mode & 0xFF, block, sizeof block);
     wipe(block, sizeof block);
     return status;
 }
 
 int AdapterDataTgo::setKeyManagementMode(uint32_t mode) {
     uint8_t block[keyblock::Size] = {};
-    return send(getController(), OpSetKey, mode & 0xFF, block, sizeof block);
+    return send(getController(), opcode::SetKey, mode & 0xFF, block, sizeof block);
 }
 
 int AdapterDataTgo::verifySecurityKey(const string& key, uint32_t mode) {
-    return sendKeyRecord(getController(), OpVerifyKey, mode & 0xFF, &key);
+    return sendKeyRecord(getController(), opcode::VerifyKey, mode & 0xFF, &key);
 }
 
-int AdapterDataTgo::applySecurityKey(const string& key) { return sendKeyRecord(getController(), OpApplyKey, 0, &key); }
+int AdapterDataTgo::applySecurityKey(const string& key) { return sendKeyRecord(getController(), opcode::ApplyKey, 0, &key); }
 
-int AdapterDataTgo::applySecurityKeyExternal() { return sendKeyRecord(getController(), OpApplyKey, 0, nullptr); }
+int AdapterDataTgo::applySecurityKeyExternal() { return sendKeyRecord(getController(), opcode::ApplyKey, 0, nullptr); }
 
-int AdapterDataTgo::setEscrowKey(const string& key) { return sendKeyRecord(getController(), OpEscrowKey, 0, &key); }
+int AdapterDataTgo::setEscrowKey(const string& key) { return sendKeyRecord(getController(), opcode::EscrowKey, 0, &key); }
 
-int AdapterDataTgo::destroySecurityKey() { return send(getController(), OpDestroyKey, 0, nullptr, 0); }
+int AdapterDataTgo::destroySecurityKey() { return send(getController(), opcode::DestroyKey, 0, nullptr, 0); }
 
-int AdapterDataTgo::getSecurityKeyId(string& out) { return readText(getController(), OpGetKeyId, kControllerItself, out); }
+int AdapterDataTgo::getSecurityKeyId(string& out) { return readText(getController(), opcode::GetKeyId, kControllerItself, out); }
 
 int AdapterDataTgo::setSecurityKeyId(const string& value) {
     uint8_t block[kKeyIdSize] = {};
     if (!putText(block, 0, kKeyIdSize, value, true))
         return -1;
-    return send(getController(), OpSetKeyId, kControllerItself, block, sizeof block);
+    return send(getController(), opcode::SetKeyId, kControllerItself, block, sizeof block);
 }
 
-int AdapterDataTgo::getSecurityKeyText(string& out) { return readText(getController(), OpKeyText, 0, out); }
+int AdapterDataTgo::getSecurityKeyText(string& out) { return readText(getController(), opcode::KeyText, 0, out); }

@@ -3,8 +3,8 @@
 #include "raid/manager/ConfigRecords.h"
 #include "raid/manager/TgoData.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
+#include "controller/Opcodes.h"
 
 #include <cstring>
 #include <new>
@@ -128,13 +128,12 @@ uint8_t listsTarget(const uint8_t* list, uint8_t targetId) {
 }
 
 int readTargetList(Controller* controller, uint8_t query, uint8_t** out) {
-    return readTargetList(controller, OpTargetIdList, query, out);
+    return readTargetList(controller, opcode::LdTargetIdList, query, out);
 }
 
 int readTargetList(Controller* controller, uint32_t opcode, uint8_t selector, uint8_t** out) {
     uint8_t head[targetlist::Unit] = {};
-    DcmdTgoDpParams first(opcode, selector, 0, 0, head, sizeof head);
-    int status = controller ? controller->sendCommand(&first) : -1;
+    int status = controller ? controller->sendDcmd(opcode, selector, 0, 0, head, sizeof head) : -1;
     if (status != 0)
         return status;
     uint32_t count = u32At(head, targetlist::Count);
@@ -150,8 +149,7 @@ int readTargetList(Controller* controller, uint32_t opcode, uint8_t selector, ui
     if (count == 0) {
         memcpy(list, head, sizeof head);
     } else {
-        DcmdTgoDpParams whole(opcode, selector, 0, 0, list, length);
-        status = controller->sendCommand(&whole);
+        status = controller->sendDcmd(opcode, selector, 0, 0, list, length);
         if (status != 0 || u32At(list, targetlist::Count) > length - targetlist::Entries) {
             delete[] list;
             return status != 0 ? status : -1;

@@ -11,8 +11,6 @@ class Controller;
 
 namespace newvdblob {
 
-enum : uint32_t { OpAddConfig = 0x04020000, OpTargetIdList = 0x03010100 };
-
 // Target-id list: read as a 12-byte head, then whole when it has entries.
 namespace targetlist {
 enum : uint32_t { Unit = 12, Count = 0x04, Entries = 0x0B };

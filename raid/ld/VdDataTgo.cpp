@@ -1,19 +1,17 @@
 #include "raid/ld/VdDataTgo.h"
 
+#include "controller/Opcodes.h"
 #include "raid/manager/ConfigRecords.h"
 #include "raid/pd/PhysicalDevice.h"
 #include "raid/manager/RaidManager.h"
 #include "raid/manager/Span.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 
 #include <new>
 #include <string.h>
 
 namespace {
-
-enum : uint32_t { OpLdInfo = 0x03020000, OpLdProperties = 0x03040000 };
 
 uint8_t* newZeroed(uint32_t size) {
     uint8_t* b = new (std::nothrow) uint8_t[size];
@@ -71,8 +69,7 @@ int VdDataTgo::loadInfoRecord() {
     infoRecord_ = newZeroed(ldrec::InfoSize);
     if (!infoRecord_)
         return -1;
-    DcmdTgoDpParams params(OpLdInfo, vdId_->getFirmwareTargetId() & 0xFF, 0, 0, infoRecord_, ldrec::InfoSize);
-    int status = getController() ? getController()->sendCommand(&params) : -1;
+    int status = getController() ? getController()->sendDcmd(opcode::LdInfo, vdId_->getFirmwareTargetId() & 0xFF, 0, 0, infoRecord_, ldrec::InfoSize) : -1;
     if (status != 0) {
         if (recordOptional_) {
             memset(infoRecord_, 0, ldrec::InfoSize);
@@ -238,8 +235,7 @@ int VdDataTgo::saveProperties() {
     if (!properties_ || !vdId_)
         return -1;
     uint32_t ref = (vdId_->getFirmwareTargetId() & 0xFF) | (static_cast<uint32_t>(vdId_->getSequenceNumber()) << 16);
-    DcmdTgoDpParams params(OpLdProperties, ref, 0, 0, properties_, ldrec::PropertiesSize);
-    return getController() ? getController()->sendCommand(&params) : -1;
+    return getController() ? getController()->sendDcmd(opcode::LdProperties, ref, 0, 0, properties_, ldrec::PropertiesSize) : -1;
 }
 
 int VdDataTgo::addSpan(Span* span) {

@@ -2,6 +2,7 @@
 // operations, blocked access, bad blocks, progress, the allowed-operations word, the SSD-cache
 // association list, mirrors, secure erase, the snapshot commands and the raw read of the drive's
 // first block.
+#include "controller/Opcodes.h"
 #include "raid/ld/VdDataTgo.h"
 
 #include "raid/adapter/Adapter.h"
@@ -16,39 +17,6 @@
 #include <string.h>
 
 namespace {
-
-enum : uint32_t {
-    OpRemoveBlockedAccess = 0x03040010,
-    OpSetConsistent = 0x0305E100,
-    OpCheckStart = 0x03050100,
-    OpCheckStop = 0x03050200,
-    OpInitStart = 0x03060100,
-    OpInitStop = 0x03060200,
-    OpReconstruct = 0x03070100,
-    OpProgress = 0x03080000,
-    OpAllowedOperations = 0x030B0000,
-    OpMakeSecure = 0x030C0000,
-    OpClearBadBlocks = 0x030E0000,
-    OpCacheAssociations = 0x03100200,
-    OpMirrorBreak = 0x03110100,
-    OpMirrorConfig = 0x03110200,
-    OpMirrorJoin = 0x03110300,
-    OpReconstructionSuspendResume = 0x03120100,
-    OpBgOperationSuspendResume = 0x03120200,
-    OpSecureEraseStart = 0x03130100,
-    OpSecureEraseStop = 0x03130200,
-    OpDisablePi = 0x03140100,
-    OpSnapshot01 = 0x030F0100,
-    OpSnapshot02 = 0x030F0200,
-    OpSnapshot03 = 0x030F0300,
-    OpSnapshot04 = 0x030F0400,
-    OpSnapshot05 = 0x030F0500,
-    OpSnapshot06 = 0x030F0600,
-    OpSnapshot07 = 0x030F0700,
-    OpSnapshotList0B = 0x030F0B00,
-    OpSnapshotList0C = 0x030F0C00,
-    OpSnapshot0D = 0x030F0D00,
-};
 
 // Bits of the allowed-operations word.
 enum : int {
@@ -125,41 +93,39 @@ int VdDataTgo::send(uint32_t opcode, uint32_t mbox0, uint32_t mbox1, void* buffe
     Controller* controller = getController();
     if (!controller)
         return -1;
-    DcmdTgoDpParams params(opcode, mbox0, mbox1, 0, buffer, length);
-    return controller->sendCommand(&params);
+    return controller->sendDcmd(opcode, mbox0, mbox1, 0, buffer, length);
 }
 
 int VdDataTgo::sendLdCommand(uint32_t opcode, uint8_t value) { return send(opcode, ldReference(), value, nullptr, 0); }
 
-int VdDataTgo::startConsistencyCheck() { return sendLdCommand(OpCheckStart, 0); }
-int VdDataTgo::stopConsistencyCheck() { return sendLdCommand(OpCheckStop, 0); }
-int VdDataTgo::startFastInit() { return sendLdCommand(OpInitStart, 0); }
-int VdDataTgo::startFullInit() { return sendLdCommand(OpInitStart, 1); }
-int VdDataTgo::stopInit() { return sendLdCommand(OpInitStop, 0); }
-int VdDataTgo::makeSecure() { return sendLdCommand(OpMakeSecure, 0); }
-int VdDataTgo::suspendBgOperation() { return sendLdCommand(OpBgOperationSuspendResume, 0); }
-int VdDataTgo::resumeBgOperation() { return sendLdCommand(OpBgOperationSuspendResume, 1); }
-int VdDataTgo::suspendReconstruction() { return sendLdCommand(OpReconstructionSuspendResume, 0); }
-int VdDataTgo::resumeReconstruction() { return sendLdCommand(OpReconstructionSuspendResume, 1); }
-int VdDataTgo::clearBadBlocks() { return send(OpClearBadBlocks, ldReference(), 0, nullptr, 0); }
-int VdDataTgo::breakMirror() { return send(OpMirrorBreak, ldReference(), 0, nullptr, 0); }
-int VdDataTgo::joinMirror(uint8_t dataSource) { return sendLdCommand(OpMirrorJoin, dataSource); }
-int VdDataTgo::stopSecureErase() { return send(OpSecureEraseStop, ldReference(), 0, nullptr, 0); }
-int VdDataTgo::disablePi() { return send(OpDisablePi, ldReference(), 0, nullptr, 0); }
-int VdDataTgo::getProgress(void* out) { return send(OpProgress, ldTargetId(), 0, out, 0); }
+int VdDataTgo::startConsistencyCheck() { return sendLdCommand(opcode::LdCheckStart, 0); }
+int VdDataTgo::stopConsistencyCheck() { return sendLdCommand(opcode::LdCheckStop, 0); }
+int VdDataTgo::startFastInit() { return sendLdCommand(opcode::LdInitStart, 0); }
+int VdDataTgo::startFullInit() { return sendLdCommand(opcode::LdInitStart, 1); }
+int VdDataTgo::stopInit() { return sendLdCommand(opcode::LdInitStop, 0); }
+int VdDataTgo::makeSecure() { return sendLdCommand(opcode::LdMakeSecure, 0); }
+int VdDataTgo::suspendBgOperation() { return sendLdCommand(opcode::BgOperationSuspendResume, 0); }
+int VdDataTgo::resumeBgOperation() { return sendLdCommand(opcode::BgOperationSuspendResume, 1); }
+int VdDataTgo::suspendReconstruction() { return sendLdCommand(opcode::ReconstructionSuspendResume, 0); }
+int VdDataTgo::resumeReconstruction() { return sendLdCommand(opcode::ReconstructionSuspendResume, 1); }
+int VdDataTgo::clearBadBlocks() { return send(opcode::LdClearBadBlocks, ldReference(), 0, nullptr, 0); }
+int VdDataTgo::breakMirror() { return send(opcode::MirrorBreak, ldReference(), 0, nullptr, 0); }
+int VdDataTgo::joinMirror(uint8_t dataSource) { return sendLdCommand(opcode::MirrorJoin, dataSource); }
+int VdDataTgo::stopSecureErase() { return send(opcode::LdSecureEraseStop, ldReference(), 0, nullptr, 0); }
+int VdDataTgo::disablePi() { return send(opcode::LdDisablePi, ldReference(), 0, nullptr, 0); }
+int VdDataTgo::getProgress(void* out) { return send(opcode::LdProgress, ldTargetId(), 0, out, 0); }
 
 int VdDataTgo::setConsistent(uint8_t value) {
     Controller* controller = getController();
     if (!controller || !vdId_)
         return -1;
-    DcmdTgoDpPrvParams params(OpSetConsistent, vdId_->getFirmwareTargetId(), value, 0, nullptr, 0);
-    return controller->sendCommand(&params);
+    return controller->sendDcmd(opcode::LdSetConsistent, vdId_->getFirmwareTargetId(), value, 0, nullptr, 0, kPrivateTable);
 }
 
 int VdDataTgo::removeBlockedAccess(uint8_t all) {
     // Even for every drive the firmware wants this drive's sequence number.
     uint32_t ref = (ldReference() & 0xFFFF0000u) | (all ? 0xFF : ldTargetId());
-    return send(OpRemoveBlockedAccess, ref, 0, nullptr, 0);
+    return send(opcode::LdRemoveBlockedAccess, ref, 0, nullptr, 0);
 }
 
 int VdDataTgo::startSecureErase(uint8_t mode, uint8_t passes, uint8_t pattern1, uint8_t pattern2) {
@@ -173,8 +139,7 @@ int VdDataTgo::startSecureErase(uint8_t mode, uint8_t passes, uint8_t pattern1, 
     Controller* controller = getController();
     if (!controller)
         return -1;
-    DcmdTgoDpParams params(OpSecureEraseStart, mailbox, nullptr, 0);
-    return controller->sendCommand(&params);
+    return controller->sendDcmd(opcode::LdSecureEraseStart, mailbox, nullptr, 0);
 }
 
 int VdDataTgo::startReconstruction(uint8_t newRaidLevel, uint8_t mode, ArrayList<PhysicalDevice*>* drives,
@@ -200,7 +165,7 @@ int VdDataTgo::startReconstruction(uint8_t newRaidLevel, uint8_t mode, ArrayList
     }
     putU32(record, recon::LdRef, ldReference());
     putU8(record, recon::RaidLevel, newRaidLevel);
-    return send(OpReconstruct, ldReference(), 0, record, recon::Size);
+    return send(opcode::LdReconstruct, ldReference(), 0, record, recon::Size);
 }
 
 int VdDataTgo::loadAllowedOperations(uint8_t* supported) {
@@ -212,7 +177,7 @@ int VdDataTgo::loadAllowedOperations(uint8_t* supported) {
     if (status != 0 || !*supported)
         return status;
     uint8_t word[4] = {0, 0, 0, 0};
-    status = send(OpAllowedOperations, ldTargetId(), 0, word, sizeof word);
+    status = send(opcode::LdAllowedOperations, ldTargetId(), 0, word, sizeof word);
     allowedOps_ = status == 0 ? u32At(word, 0) : 0;
     return status;
 }
@@ -303,7 +268,7 @@ int VdDataTgo::readTargetList(uint32_t opcode, uint8_t fill, uint32_t maxEntries
 int VdDataTgo::getCacheAssociations(void** out) {
     uint8_t header[kTargetListHeader];
     uint8_t* list = nullptr;
-    int status = readTargetList(OpCacheAssociations, 0, kMaxTargetListEntries, header, &list);
+    int status = readTargetList(opcode::CacheAssociationsGet, 0, kMaxTargetListEntries, header, &list);
     if (status != 0)
         return status;
     if (!list) {
@@ -320,7 +285,7 @@ int VdDataTgo::getMirrorConfig(void** out, uint32_t* length) {
     uint8_t* first = newZeroed(mirror::FirstSize);
     if (!first)
         return -1;
-    int status = send(OpMirrorConfig, ldReference(), 0, first, mirror::FirstSize);
+    int status = send(opcode::MirrorConfig, ldReference(), 0, first, mirror::FirstSize);
     if (status != 0) {
         delete[] first;
         return status;
@@ -338,7 +303,7 @@ int VdDataTgo::getMirrorConfig(void** out, uint32_t* length) {
                              : arrays * mirror::ArrayRecord + lds * mirror::LdRecord +
                                    spares * mirror::SpareRecord + mirror::Header;
     uint8_t* whole = nullptr;
-    status = readWhole(OpMirrorConfig, ldReference(), size, 0, &whole);
+    status = readWhole(opcode::MirrorConfig, ldReference(), size, 0, &whole);
     if (status != 0)
         return status;
     *out = whole;
@@ -355,10 +320,9 @@ int VdDataTgo::readFirstBlock() {
     uint8_t cdb[10] = {kRead10, 0, 0, 0, 0, 0, 0, 0, 1, 0};
     uint8_t block[512];
     uint8_t sense[32];
-    DcdbTgoDpParams params(kFrameLogicalDrive, ldTargetId(), 0, sizeof cdb, cdb, sizeof block, block, 2,
-                           sizeof sense, sense);
     // The read only wakes the drive up; its data and its outcome do not matter.
-    controller->sendCommand(&params);
+    controller->sendPassThrough(kFrameLogicalDrive, ldTargetId(), cdb, sizeof cdb, block, sizeof block, 2, sense,
+                                sizeof sense);
     return 0;
 }
 
@@ -366,12 +330,12 @@ int VdDataTgo::snapshotCommand02() {
     // A drive whose record cannot be read is not known to be without snapshots: the firmware decides.
     if (isSnapshotEnabled() == 0)
         return 0;
-    return send(OpSnapshot02, ldReference(), 0, nullptr, 0);
+    return send(opcode::Snapshot02, ldReference(), 0, nullptr, 0);
 }
 
-int VdDataTgo::snapshotCommand02ByWord(uint32_t word) { return send(OpSnapshot02, word, 0, nullptr, 0); }
+int VdDataTgo::snapshotCommand02ByWord(uint32_t word) { return send(opcode::Snapshot02, word, 0, nullptr, 0); }
 
-int VdDataTgo::snapshotCommand0D() { return send(OpSnapshot0D, ldReference(), kSnapshot0DMailbox1, nullptr, 0); }
+int VdDataTgo::snapshotCommand0D() { return send(opcode::Snapshot0D, ldReference(), kSnapshot0DMailbox1, nullptr, 0); }
 
 int VdDataTgo::getSnapshotTargetIds(uint32_t* targetIds, uint32_t capacity, uint32_t* count) {
     if (hasSizeOnlyFlag() == 0)
@@ -382,7 +346,7 @@ int VdDataTgo::getSnapshotTargetIds(uint32_t* targetIds, uint32_t capacity, uint
     uint8_t* list = nullptr;
     // The list is read into a buffer of 0xAA, so that an entry the firmware leaves unwritten does
     // not read as logical drive 0.
-    int status = readTargetList(OpSnapshotList0B, 0xAA, capacity, header, &list);
+    int status = readTargetList(opcode::SnapshotList0B, 0xAA, capacity, header, &list);
     if (status != 0)
         return status;
     if (!list) {
@@ -400,7 +364,7 @@ int VdDataTgo::getSnapshotTargetIds(uint32_t* targetIds, uint32_t capacity, uint
 int VdDataTgo::getSnapshotList0B(void** out) {
     uint8_t header[kTargetListHeader];
     uint8_t* list = nullptr;
-    int status = readTargetList(OpSnapshotList0B, 0, kMaxTargetListEntries, header, &list);
+    int status = readTargetList(opcode::SnapshotList0B, 0, kMaxTargetListEntries, header, &list);
     if (status == 0)
         *out = list;
     return status;
@@ -409,7 +373,7 @@ int VdDataTgo::getSnapshotList0B(void** out) {
 int VdDataTgo::getSnapshotList0C(void** out) {
     uint8_t head[list0c::Head];
     memset(head, 0, sizeof head);
-    int status = send(OpSnapshotList0C, ldTargetId(), 0, head, sizeof head);
+    int status = send(opcode::SnapshotList0C, ldTargetId(), 0, head, sizeof head);
     if (status != 0)
         return status;
     uint32_t count = u32At(head, list0c::Count);
@@ -420,7 +384,7 @@ int VdDataTgo::getSnapshotList0C(void** out) {
         return 0;
     }
     uint8_t* list = nullptr;
-    status = readWhole(OpSnapshotList0C, ldTargetId(), count * list0c::Entry + list0c::Base, 0, &list);
+    status = readWhole(opcode::SnapshotList0C, ldTargetId(), count * list0c::Entry + list0c::Base, 0, &list);
     if (status != 0)
         return status;
     if (u32At(list, list0c::Count) > count)
@@ -436,7 +400,7 @@ int VdDataTgo::snapshotCommand03(const char* name) {
     memset(record, 0, sizeof record);
     putU32(record, snap03::LdRef, ldReference());
     memcpy(record + snap03::Name, name, strlen(name) + 1);
-    return send(OpSnapshot03, snap03::Mailbox, 0, record, sizeof record);
+    return send(opcode::Snapshot03, snap03::Mailbox, 0, record, sizeof record);
 }
 
 int VdDataTgo::snapshotCommand05(const char* name, const uint8_t* block, uint8_t value, int32_t number,
@@ -452,7 +416,7 @@ int VdDataTgo::snapshotCommand05(const char* name, const uint8_t* block, uint8_t
     if (name)
         memcpy(record + snap05::Name, name, strnlen(name, snap05::NameWidth));
     putU8(record, snap05::Value, value);
-    return send(OpSnapshot05, ldReference(), 0, record, sizeof record);
+    return send(opcode::Snapshot05, ldReference(), 0, record, sizeof record);
 }
 
 int VdDataTgo::snapshotCommand05Record(const uint8_t* record) {
@@ -460,7 +424,7 @@ int VdDataTgo::snapshotCommand05Record(const uint8_t* record) {
         return -1;
     uint8_t copy[snap05::Size];
     memcpy(copy, record, sizeof copy);
-    return send(OpSnapshot05, ldReference(), 0, copy, sizeof copy);
+    return send(opcode::Snapshot05, ldReference(), 0, copy, sizeof copy);
 }
 
 int VdDataTgo::snapshotCommand01(uint64_t word, uint8_t value, uint8_t flag) {
@@ -469,23 +433,23 @@ int VdDataTgo::snapshotCommand01(uint64_t word, uint8_t value, uint8_t flag) {
     putU64(record, snap01::Word, word);
     putU8(record, snap01::Value, value);
     putU8(record, snap01::Flag, flag == 1 ? 1 : 0);
-    return send(OpSnapshot01, ldReference(), 0, record, sizeof record);
+    return send(opcode::Snapshot01, ldReference(), 0, record, sizeof record);
 }
 
 int VdDataTgo::snapshotCommand04(uint8_t value, uint64_t word) {
     uint8_t data[kSnapshotWordSize];
     putU64(data, 0, word);
-    return send(OpSnapshot04, ldReference(), value, data, sizeof data);
+    return send(opcode::Snapshot04, ldReference(), value, data, sizeof data);
 }
 
 int VdDataTgo::snapshotCommand06(uint64_t word) {
     uint8_t data[kSnapshotWordSize];
     putU64(data, 0, word);
-    return send(OpSnapshot06, ldReference(), 0, data, sizeof data);
+    return send(opcode::Snapshot06, ldReference(), 0, data, sizeof data);
 }
 
 int VdDataTgo::snapshotCommand07(uint64_t word) {
     uint8_t data[kSnapshotWordSize];
     putU64(data, 0, word);
-    return send(OpSnapshot07, ldReference(), 0, data, sizeof data);
+    return send(opcode::Snapshot07, ldReference(), 0, data, sizeof data);
 }

@@ -1,17 +1,17 @@
 #include "raid/manager/ConfigDataTgo.h"
 
+#include "controller/Opcodes.h"
 #include "raid/adapter/Adapter.h"
 #include "raid/manager/ConfigRecords.h"
 #include "raid/manager/RaidManager.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 
 #include <stdio.h>
 
 namespace {
 
-enum : uint32_t { OpArrayResize = 0x04060000, ArrayRecordSize = 288 };
+enum : uint32_t { ArrayRecordSize = 288 };
 
 uint64_t u64At(const uint8_t* b, uint32_t off) {
     return static_cast<uint64_t>(u32At(b, off)) | (static_cast<uint64_t>(u32At(b, off + 4)) << 32);
@@ -68,8 +68,7 @@ int ArrayDataTgo::resize(const uint64_t* size) {
     if (!record_)
         return -1;
     putU64(record_, arrayrec::Size, *size);
-    DcmdTgoDpParams params(OpArrayResize, 0, 0, 0, record_, ArrayRecordSize);
-    return getController() ? getController()->sendCommand(&params) : -1;
+    return getController() ? getController()->sendDcmd(opcode::ArrayResize, 0, 0, 0, record_, ArrayRecordSize) : -1;
 }
 
 int SpanDataTgo::getStartBlock(uint64_t* out) {

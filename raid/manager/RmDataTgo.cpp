@@ -16,7 +16,6 @@
 #include "raid/ld/VdDataTgo.h"
 #include "raid/ld/VirtualDisk.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "frontend/EnclSlotId.h"
 

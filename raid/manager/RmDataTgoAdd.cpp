@@ -1,6 +1,7 @@
 // Adding a new logical drive: the configuration blob that holds exactly the new drive and its
 // arrays, on fresh drives or in a free segment of a disk group, sent with the add-configuration
 // command and made visible to the operating system.
+#include "controller/Opcodes.h"
 #include "raid/manager/RmDataTgo.h"
 
 #include "raid/adapter/Adapter.h"
@@ -13,7 +14,6 @@
 #include "raid/ld/UnConfiguredVd.h"
 #include "raid/ld/VirtualDisk.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "controller/LinExpLd.h"
 
@@ -376,9 +376,8 @@ int RmDataTgo::buildNewDrivesConfig(UnConfiguredVd* vd, uint8_t** out) {
 static int addConfiguration(RmDataTgo* data, uint8_t** blob, int built, bool skipExpose) {
     if (built != 0)
         return built;
-    DcmdTgoDpParams params(newvdblob::OpAddConfig, 0, 0, 0, *blob, u32At(*blob, cfgrec::TotalSize));
     Controller* controller = data->getController();
-    int status = controller ? controller->sendCommand(&params) : -1;
+    int status = controller ? controller->sendDcmd(opcode::ConfigAdd, 0, 0, 0, *blob, u32At(*blob, cfgrec::TotalSize)) : -1;
     if (status != 0 || skipExpose)
         return status;
     return LinExpLd::getInstance()->expose(controller, 0, kExposeAdd) != 0 ? kOsStepFailed : 0;

@@ -1,6 +1,7 @@
 // The SSD cache as the RAID data sees it: the caching volumes among the logical drives, the
 // association list of the drives they cache, and the first-block reads that wake the logical
 // drives up.
+#include "controller/Opcodes.h"
 #include "raid/manager/RmDataTgo.h"
 
 #include "raid/manager/ConfigRecords.h"
@@ -8,7 +9,6 @@
 #include "raid/manager/TgoData.h"
 #include "raid/ld/VirtualDisk.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 
 #include <new>
@@ -19,12 +19,6 @@ using newvdblob::readTargetList;
 namespace targetlist = newvdblob::targetlist;
 
 namespace {
-
-enum : uint32_t {
-    OpLdInfo = 0x03020000,
-    OpCacheAssociationsSet = 0x03100100,
-    OpCacheAssociationsGet = 0x03100200,
-};
 
 // Selector 0 asks for the controller's whole association list; the write names no volume (0xFF)
 // and goes to the caching volume the firmware keeps.
@@ -48,8 +42,7 @@ int RmDataTgo::countSscds(uint8_t* sscds, uint8_t* writeBack) {
         uint8_t info[ldrec::InfoSize];
         memset(info, 0, sizeof info);
         uint8_t target = list[ldlist::Entries + i * ldlist::EntrySize + ldlist::TargetId];
-        DcmdTgoDpParams params(OpLdInfo, target, 0, 0, info, sizeof info);
-        status = getController() ? getController()->sendCommand(&params) : -1;
+        status = getController() ? getController()->sendDcmd(opcode::LdInfo, target, 0, 0, info, sizeof info) : -1;
         if (status != 0)
             return status;
         if (info[ldrec::Sscd] == 0)
@@ -77,7 +70,7 @@ int RmDataTgo::getSscdCacheMode(uint8_t* out) {
 
 int RmDataTgo::getCacheAssociations(void** out, uint8_t selector) {
     uint8_t* list = nullptr;
-    int status = readTargetList(getController(), OpCacheAssociationsGet, selector, &list);
+    int status = readTargetList(getController(), opcode::CacheAssociationsGet, selector, &list);
     if (status == 0)
         *out = list;
     return status;
@@ -127,8 +120,7 @@ int RmDataTgo::setCacheAssociation(uint8_t targetId, uint8_t associate) {
     // one more of.
     putU32(record, 0, targetlist::Entries + kept);
     putU32(record, targetlist::Count, kept);
-    DcmdTgoDpParams params(OpCacheAssociationsSet, kAnyCacheVolume, 0, 0, record, length);
-    status = getController() ? getController()->sendCommand(&params) : -1;
+    status = getController() ? getController()->sendDcmd(opcode::CacheAssociationsSet, kAnyCacheVolume, 0, 0, record, length) : -1;
     delete[] record;
     return status;
 }

@@ -3,6 +3,7 @@
 // and checked (lengths, structure name, checksum, the blob as a configuration read is checked)
 // before the controller is touched, and nothing sized from it is allocated before its length has
 // been bounded.
+#include "controller/Opcodes.h"
 #include "raid/manager/RmDataTgo.h"
 
 #include "raid/adapter/Adapter.h"
@@ -10,7 +11,6 @@
 #include "raid/pd/PhysicalDevice.h"
 #include "raid/manager/TgoData.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "controller/LinExpLd.h"
 #include "core/FileIO.h"
@@ -19,12 +19,6 @@
 #include <string.h>
 
 namespace {
-
-enum : uint32_t {
-    OpPropertiesRead = 0x01020100,
-    OpPropertiesWrite = 0x01020200,
-    OpConfigAdd = 0x04020000,
-};
 
 // File header (88 bytes).
 namespace cfgfile {
@@ -59,8 +53,7 @@ uint32_t checksumOf(const uint8_t* blob, uint32_t size) {
 int send(Controller* controller, uint32_t opcode, uint8_t* buffer, uint32_t length) {
     if (!controller)
         return -1;
-    DcmdTgoDpParams params(opcode, 0, 0, 0, buffer, length);
-    return controller->sendCommand(&params);
+    return controller->sendDcmd(opcode, 0, 0, 0, buffer, length);
 }
 
 bool hasArray(const BlobLayout& layout, uint16_t ref) {
@@ -185,7 +178,7 @@ int RmDataTgo::saveConfiguration(const char* fileName) {
         return -1;
     uint8_t properties[cfgfile::PropertiesSize];
     memset(properties, 0, sizeof properties);
-    status = send(getController(), OpPropertiesRead, properties, sizeof properties);
+    status = send(getController(), opcode::PropertiesRead, properties, sizeof properties);
     if (status != 0)
         return status;
     uint8_t header[cfgfile::HeaderSize];
@@ -225,14 +218,14 @@ int RmDataTgo::restoreConfiguration(const char* fileName) {
         getAllDrives(&drives) == 0)
         status = refreshBlob(layout, drives);
     if (status == 0)
-        status = send(getController(), OpConfigAdd, blob, size);
+        status = send(getController(), opcode::ConfigAdd, blob, size);
     if (status == 0) {
         LinExpLd::getInstance()->expose(getController(), 0, kExposeAdd);
         uint16_t sequence = 0;
         status = adapter->getPropertiesSequenceNumber(&sequence);
         if (status == 0) {
             putU16(properties, 0, sequence);
-            status = send(getController(), OpPropertiesWrite, properties, sizeof properties);
+            status = send(getController(), opcode::PropertiesWrite, properties, sizeof properties);
         }
     }
     for (unsigned char i = 0; drives && i < drives->getCount(); ++i)

@@ -2,13 +2,13 @@
 // counted by a scan, read (as they are, or as they would be after an import) in the
 // configuration's own format, imported and cleared; an imported or cleared one leaves the list,
 // so the ones after it move down.
+#include "controller/Opcodes.h"
 #include "raid/manager/RmDataTgo.h"
 
 #include "raid/pd/PhysicalDevice.h"
 #include "raid/manager/RaidIds.h"
 #include "raid/manager/TgoData.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "controller/LinExpLd.h"
 
@@ -17,28 +17,19 @@
 
 namespace {
 
-enum : uint32_t {
-    OpForeignScan = 0x04060100,
-    OpForeignRead = 0x04060200,
-    OpForeignPreview = 0x04060300,
-    OpForeignImport = 0x04060400,
-    OpForeignClear = 0x04060500,
-};
-
 const uint32_t kScanSize = 196;
 const uint8_t kAllConfigs = 255;
 
 int send(Controller* controller, uint32_t opcode, uint8_t mailbox0, uint8_t* buffer, uint32_t length) {
     if (!controller)
         return -1;
-    DcmdTgoDpParams params(opcode, mailbox0, 0, 0, buffer, length);
-    return controller->sendCommand(&params);
+    return controller->sendDcmd(opcode, mailbox0, 0, 0, buffer, length);
 }
 
 // The foreign configuration of INDEX in two reads, header first; BLOB and LENGTH are the caller's
 // (new[]) on success. A configuration with neither logical drives nor spares gives 0 and no blob.
 int readForeignBlob(Controller* controller, uint8_t index, uint8_t preview, uint8_t** blob, uint32_t* length) {
-    uint32_t opcode = preview ? OpForeignPreview : OpForeignRead;
+    uint32_t opcode = preview ? opcode::ForeignPreview : opcode::ForeignRead;
     *blob = nullptr;
     uint8_t* first = new (std::nothrow) uint8_t[cfgrec::HeaderRead];
     if (!first)
@@ -83,7 +74,7 @@ int readForeignBlob(Controller* controller, uint8_t index, uint8_t preview, uint
 int RmDataTgo::scanForeignConfigs() {
     uint8_t answer[kScanSize];
     memset(answer, 0, sizeof answer);
-    if (send(getController(), OpForeignScan, 0, answer, sizeof answer) != 0)
+    if (send(getController(), opcode::ForeignScan, 0, answer, sizeof answer) != 0)
         return -1;
     uint32_t count = u32At(answer, 0);
     // The count is one byte wherever it is used; a larger one is no answer to walk.
@@ -114,7 +105,7 @@ int RmDataTgo::getForeignConfig(RmCfg** out, uint8_t index, uint8_t preview) {
 }
 
 int RmDataTgo::importForeignConfig(uint8_t index) {
-    int status = send(getController(), OpForeignImport, index, nullptr, 0);
+    int status = send(getController(), opcode::ForeignImport, index, nullptr, 0);
     if (status != 0)
         return status;
     return LinExpLd::getInstance()->expose(getController(), 0, kExposeAdd) != 0 ? kOsStepFailed : 0;
@@ -124,7 +115,7 @@ int RmDataTgo::clearForeignConfig(uint8_t index) {
     int count = scanForeignConfigs();
     if (count < 0 || index >= count)
         return -1;
-    return send(getController(), OpForeignClear, index, nullptr, 0);
+    return send(getController(), opcode::ForeignClear, index, nullptr, 0);
 }
 
 int RmDataTgo::getConflictingForeignDrives(PdList* drives) {

@@ -3,25 +3,19 @@
 // the firmware no longer serves; a failure there is reported as kOsStepFailed once the firmware is done.
 // When the operating-system step cannot even start (the drives it needs cannot be read), the
 // firmware step is not taken at all.
+#include "controller/Opcodes.h"
 #include "raid/manager/RmDataTgo.h"
 
 #include "raid/manager/ConfigRecords.h"
 #include "raid/manager/RaidElement.h"
 #include "raid/manager/TgoData.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "controller/LinExpLd.h"
 
 #include <string.h>
 
 namespace {
-
-enum : uint32_t {
-    OpLdDelete = 0x03090000,
-    OpConfigClear = 0x04030000,
-    OpCacheAssociations = 0x03100200,
-};
 
 // The SSD-cache association list: a 12-byte header whose count says whether any logical drive
 // is cached; selector 0 asks for the controller's whole list.
@@ -33,8 +27,7 @@ const uint8_t kWholeList = 0;
 int send(Controller* controller, uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint8_t* buffer, uint32_t length) {
     if (!controller)
         return -1;
-    DcmdTgoDpParams params(opcode, mbox0, mbox1, 0, buffer, length);
-    return controller->sendCommand(&params);
+    return controller->sendDcmd(opcode, mbox0, mbox1, 0, buffer, length);
 }
 
 // Whether some logical drive is cached by an SSD caching volume; false when the list cannot be
@@ -42,7 +35,7 @@ int send(Controller* controller, uint32_t opcode, uint32_t mbox0, uint32_t mbox1
 bool hasCacheAssociations(Controller* controller) {
     uint8_t header[assoc::HeaderSize];
     memset(header, 0, sizeof header);
-    if (send(controller, OpCacheAssociations, assoc::kWholeList, 0, header, sizeof header) != 0)
+    if (send(controller, opcode::CacheAssociationsGet, assoc::kWholeList, 0, header, sizeof header) != 0)
         return false;
     return u32At(header, assoc::Count) != 0;
 }
@@ -87,7 +80,7 @@ int RmDataTgo::deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force, i
         if (released != 0)
             osStatus = kOsStepFailed;
     }
-    status = send(getController(), OpLdDelete, reference, force, nullptr, 0);
+    status = send(getController(), opcode::LdDelete, reference, force, nullptr, 0);
     return afterRemoval(getController(), keepExposed == 0, status, osStatus);
 }
 
@@ -106,6 +99,6 @@ int RmDataTgo::clearConfiguration(uint8_t force) {
         if (exposed != 0)
             osStatus = kOsStepFailed;
     }
-    int status = send(getController(), OpConfigClear, force ? 1 : 0, 0, nullptr, 0);
+    int status = send(getController(), opcode::ConfigClear, force ? 1 : 0, 0, nullptr, 0);
     return afterRemoval(getController(), released, status, osStatus);
 }

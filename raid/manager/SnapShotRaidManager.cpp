@@ -2,6 +2,7 @@
 
 #include "controller/Controller.h"
 
+#include "controller/Opcodes.h"
 #include "raid/adapter/Adapter.h"
 #include "raid/manager/Array.h"
 #include "raid/manager/DiskGroup.h"
@@ -17,8 +18,6 @@
 namespace {
 
 const int kStatusNoDrive = 12;
-const int kStatusVdLimit = 26;
-const uint32_t kLastStatusVdLimit = 0x0201001A;
 
 template <class T> bool appendAll(PdList* to, ArrayList<T*>* from) {
     for (unsigned char i = 0; from && i < from->getCount(); ++i)
@@ -454,7 +453,7 @@ int SnapShotRaidManager::canCreateVdOnDrives(uint8_t* out, uint8_t* someDriveNot
         return status;
     if (full) {
         *out = 0;
-        return kStatusVdLimit;
+        return kFwStatusLdLimit;
     }
     PdList* drives = nullptr;
     status = getUnconfiguredDrives(&drives);
@@ -484,8 +483,8 @@ int SnapShotRaidManager::canCreateVdOnDiskGroup(DiskGroup* group, uint8_t* out) 
         return status;
     if (full) {
         *out = 0;
-        TesError::setLastStatus(kLastStatusVdLimit);
-        return kStatusVdLimit;
+        TesError::setLastStatus(kLastStatusLdLimit);
+        return kFwStatusLdLimit;
     }
     ArrayList<Array*>* arrays = nullptr;
     if (!group)
@@ -511,8 +510,8 @@ int SnapShotRaidManager::canCreateVdOnDiskGroup(DiskGroup* group, uint8_t* out) 
         uint8_t perArray = 0;
         if (array->getMaxVdsPerArray(&perArray) == 0 && vds->getCount() >= perArray) {
             *out = 0;
-            TesError::setLastStatus(kLastStatusVdLimit);
-            return kStatusVdLimit;
+            TesError::setLastStatus(kLastStatusLdLimit);
+            return kFwStatusLdLimit;
         }
         SegmentList* free = nullptr;
         status = array->getFreeSegments(&free);

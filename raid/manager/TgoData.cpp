@@ -1,8 +1,8 @@
 #include "raid/manager/TgoData.h"
 
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
+#include "controller/Opcodes.h"
 #include "os/OsSeam.h"
 
 #include <new>
@@ -10,14 +10,6 @@
 
 namespace {
 
-enum : uint32_t {
-    OpPdList = 0x02010000,
-    OpPdListQuery = 0x02010100,
-    OpLdList = 0x03010000,
-    OpEnclosureList = 0x09010000,
-    OpConfig = 0x04010000,
-    OpSpinUp = 0x020D0200,
-};
 const uint8_t kJbodQuery = 5;
 
 struct Registry {
@@ -65,6 +57,11 @@ uint32_t configReadSize(const uint8_t* header, uint32_t needs) {
 }
 
 } // namespace
+
+uint32_t pdlist::lengthOf(const uint8_t* head) {
+    uint32_t n = u32At(head, Count);
+    return n > MaxEntries ? 0 : Entries + EntrySize * n;
+}
 
 uint32_t configRecordLength(const uint8_t* header) {
     uint32_t needs = configNeeds(header);
@@ -135,8 +132,7 @@ bool TgoData::replaceConfig(uint8_t* record, uint32_t length) {
 }
 
 int TgoData::send(uint32_t opcode, uint8_t mailbox0, uint8_t* buffer, uint32_t length) {
-    DcmdTgoDpParams params(opcode, mailbox0, 0, 0, buffer, length);
-    return controller_->sendCommand(&params);
+    return controller_->sendDcmd(opcode, mailbox0, 0, 0, buffer, length);
 }
 
 int TgoData::readPdList(uint8_t queryType, uint8_t** cache, uint8_t** out) {
@@ -144,24 +140,13 @@ int TgoData::readPdList(uint8_t queryType, uint8_t** cache, uint8_t** out) {
         *out = *cache;
         return 0;
     }
-    uint32_t opcode = queryType ? OpPdListQuery : OpPdList;
-    uint8_t header[pdlist::HeaderRead];
-    memset(header, 0, sizeof header);
-    int status = send(opcode, queryType, header, sizeof header);
+    uint32_t opcode = queryType ? opcode::PdListQuery : opcode::PdList;
+    uint8_t* list = nullptr;
+    uint32_t size = 0;
+    int status = controller_->readSizedRecord(opcode, queryType, pdlist::HeaderRead, &pdlist::lengthOf, &list, &size);
     if (status != 0)
         return status;
-    uint32_t n = u32At(header, pdlist::Count);
-    if (n > pdlist::MaxEntries)
-        return -1;
-    uint32_t size = pdlist::Entries + pdlist::EntrySize * n;
-    uint8_t* list = newZeroed(size);
-    if (!list)
-        return -1;
-    status = send(opcode, queryType, list, size);
-    if (status != 0) {
-        delete[] list;
-        return status;
-    }
+    uint32_t n = (size - pdlist::Entries) / pdlist::EntrySize;
     // Drives that arrived between the two reads did not fit: the list covers what was sized.
     if (u32At(list, pdlist::Count) > n)
         putU32(list, pdlist::Count, n);
@@ -182,7 +167,7 @@ int TgoData::getLdList(uint8_t** out) {
     uint8_t* list = newZeroed(ldlist::Size);
     if (!list)
         return -1;
-    int status = send(OpLdList, 0, list, ldlist::Size);
+    int status = send(opcode::LdList, 0, list, ldlist::Size);
     if (status != 0) {
         delete[] list;
         return status;
@@ -200,7 +185,7 @@ int TgoData::getEnclosureList(uint8_t** out) {
     uint8_t* list = newZeroed(enclist::Size);
     if (!list)
         return -1;
-    int status = send(OpEnclosureList, 0, list, enclist::Size);
+    int status = send(opcode::EnclosureList, 0, list, enclist::Size);
     if (status == 0 && u32At(list, enclist::Count) > enclist::MaxEntries)
         status = -1;
     if (status != 0) {
@@ -233,7 +218,7 @@ int TgoData::readConfigCopy(uint8_t** out, uint32_t* length) {
     uint8_t* first = newZeroed(cfgrec::HeaderRead);
     if (!first)
         return -1;
-    int status = send(OpConfig, 0, first, cfgrec::HeaderRead);
+    int status = send(opcode::ConfigRead, 0, first, cfgrec::HeaderRead);
     uint32_t needs = status == 0 ? configNeeds(first) : 0;
     if (status == 0 && needs == 0)
         status = -1;
@@ -251,7 +236,7 @@ int TgoData::readConfigCopy(uint8_t** out, uint32_t* length) {
     uint8_t* record = newZeroed(size);
     if (!record)
         return -1;
-    status = send(OpConfig, 0, record, size);
+    status = send(opcode::ConfigRead, 0, record, size);
     // The configuration may have changed between the two reads; a record that outgrew its
     // buffer cannot be walked.
     uint32_t grown = status == 0 ? configNeeds(record) : 0;
@@ -279,7 +264,7 @@ int TgoData::spinUpDrives(uint32_t n, const uint16_t* deviceIds, uint32_t* answe
     putU32(list, 0x04, n);
     for (uint32_t i = 0; i < n; ++i)
         putU16(list, 0x0A + 2 * i, deviceIds[i]);
-    int status = send(OpSpinUp, 0, list, size);
+    int status = send(opcode::PdSpinUp, 0, list, size);
     // The drives need the time to come up before anyone asks them anything.
     osSeam().runShell("sleep 5");
     *answered = u32At(list, 0x04);

@@ -22,6 +22,9 @@ namespace pdlist {
 enum : uint32_t { Count = 0x04, Entries = 0x08, EntrySize = 24, HeaderRead = 32, MaxEntries = 256 };
 enum : uint32_t { DeviceId = 0x00, EnclosureDeviceId = 0x02, EnclosureIndex = 0x04, Slot = 0x05,
                   ScsiType = 0x06 };
+// The length of the whole list its head announces; 0 for a count past any controller's, which
+// would size a list whose length overflows.
+uint32_t lengthOf(const uint8_t* head);
 }
 namespace ldlist {
 enum : uint32_t { Size = 1032, Count = 0x00, Entries = 0x08, EntrySize = 16, MaxEntries = 64 };

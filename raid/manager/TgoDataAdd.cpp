@@ -1,5 +1,6 @@
 // The firmware list cache's own way of adding a logical drive: on drives named by enclosure and
 // slot, or spanning lists of drive elements with the policies of a logical-drive element.
+#include "controller/Opcodes.h"
 #include "raid/manager/TgoData.h"
 
 #include "raid/adapter/AdapterRecords.h"
@@ -10,7 +11,6 @@
 #include "raid/ld/UnConfiguredVd.h"
 #include "raid/ld/VirtualDisk.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "frontend/EnclSlotId.h"
 
@@ -21,8 +21,6 @@
 using namespace newvdblob;
 
 namespace {
-
-enum : uint32_t { OpPdInfo = 0x02020000 };
 
 // The target-id list this cache consults: the ids listed for snapshots.
 const uint8_t kListedTargetsQuery = 1;
@@ -147,8 +145,7 @@ int TgoData::addConfigOnDrives(DriveListLdParams* params) {
         if (existing < 0)
             existing = findArrayOfDrive(address->getEnclosureId(), address->getSlot());
         uint8_t info[pdrec::Size] = {};
-        DcmdTgoDpParams read(OpPdInfo, id, 0, 0, info, sizeof info);
-        int status = controller_->sendCommand(&read);
+        int status = controller_->sendDcmd(opcode::PdInfo, id, 0, 0, info, sizeof info);
         if (status != 0)
             return status;
         members[i].deviceId = static_cast<uint16_t>(id);
@@ -163,7 +160,7 @@ int TgoData::addConfigOnDrives(DriveListLdParams* params) {
     uint8_t* blob = nullptr;
     int status = buildConfigOnDrives(params, 0, existing, smallest, members, &blob);
     if (status == 0)
-        status = send(OpAddConfig, 0, blob, u32At(blob, cfgrec::TotalSize));
+        status = send(opcode::ConfigAdd, 0, blob, u32At(blob, cfgrec::TotalSize));
     delete[] blob;
     return status;
 }
@@ -249,7 +246,7 @@ int TgoData::addSpannedConfig(VirtualDisk* vd, ArrayList<ArrayList<PhysicalDevic
     uint8_t* blob = nullptr;
     int status = buildSpannedConfig(vd, spans, params, 0, smallestOfSpan, &blob);
     if (status == 0)
-        status = send(OpAddConfig, 0, blob, u32At(blob, cfgrec::TotalSize));
+        status = send(opcode::ConfigAdd, 0, blob, u32At(blob, cfgrec::TotalSize));
     delete[] blob;
     return status;
 }

@@ -1,11 +1,11 @@
 #include "raid/pd/PdDataTgo.h"
 
+#include "controller/Opcodes.h"
 #include "raid/adapter/Adapter.h"
 #include "raid/manager/ConfigRecords.h"
 #include "raid/pd/PhysicalDevice.h"
 #include "raid/manager/RaidManager.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "core/TesError.h"
 
@@ -14,7 +14,6 @@
 
 namespace {
 
-enum : uint32_t { OpPdInfo = 0x02020000, OpPdAllowedOps = 0x020A0000 };
 const uint8_t kStatusNoDevice = 12;
 
 template <class T> T readLe(const uint8_t* record, uint32_t offset) {
@@ -53,8 +52,7 @@ int PdDataTgo::loadRecord() {
     if (!record_)
         return -1;
     memset(record_, 0, pdrec::Size);
-    DcmdTgoDpParams params(OpPdInfo, driveId_->getDeviceId(), 0, 0, record_, pdrec::Size);
-    int status = getController() ? getController()->sendCommand(&params) : -1;
+    int status = getController() ? getController()->sendDcmd(opcode::PdInfo, driveId_->getDeviceId(), 0, 0, record_, pdrec::Size) : -1;
     if (status != 0) {
         delete[] record_;
         record_ = nullptr;
@@ -111,8 +109,7 @@ int PdDataTgo::readAllowedOpsBlock(uint8_t* supported) {
     status = getDeviceId(&deviceId);
     if (status != 0)
         return status;
-    DcmdTgoDpParams params(OpPdAllowedOps, deviceId, 0, 0, block, sizeof block);
-    status = getController()->sendCommand(&params);
+    status = getController()->sendDcmd(opcode::PdAllowedOperations, deviceId, 0, 0, block, sizeof block);
     allowedOps_ = u32At(block, 0);
     return status;
 }

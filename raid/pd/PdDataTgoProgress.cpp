@@ -1,14 +1,13 @@
 // The drive progress record: which operations run on a drive (rebuild, patrol read, clear,
 // copyback), how far each has come and which are suspended.
+#include "controller/Opcodes.h"
 #include "raid/pd/PdDataTgo.h"
 
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 
 #include <string.h>
 
 namespace {
-const uint32_t OpPdProgress = 0x02060000;
 const uint32_t kPdProgressSize = 32;
 } // namespace
 
@@ -22,8 +21,7 @@ int PdDataTgo::getProgress(void* out) {
         return -1;
     uint8_t progress[kPdProgressSize];
     memset(progress, 0, sizeof progress);
-    DcmdTgoDpParams params(OpPdProgress, deviceId, 0, 0, progress, sizeof progress);
-    status = getController()->sendCommand(&params);
+    status = getController()->sendDcmd(opcode::PdProgress, deviceId, 0, 0, progress, sizeof progress);
     if (status == 0)
         memcpy(out, progress, sizeof progress);
     return status;

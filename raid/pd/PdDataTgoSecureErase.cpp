@@ -1,5 +1,6 @@
 // A drive's secure erase: started with its mode and two 8-bit patterns, stopped, and followed in
 // the drive progress record (bit 4, the pair at 12).
+#include "controller/Opcodes.h"
 #include "raid/pd/PdDataTgo.h"
 
 #include "controller/Controller.h"
@@ -10,10 +11,6 @@
 
 namespace {
 
-enum : uint32_t {
-    OpSecureEraseStart = 0x020F0100,
-    OpSecureEraseStop = 0x020F0200,
-};
 // Patterns not given: the firmware request carries these two in their place.
 const uint8_t kPatternOneDefault = 0xAA, kPatternTwoDefault = 0x55;
 
@@ -32,8 +29,7 @@ int PdDataTgo::startSecureErase(uint8_t mode, uint8_t pattern1, uint8_t pattern2
     putU8(mailbox.b, 4, mode);
     putU8(mailbox.b, 5, pattern1 ? pattern1 : kPatternOneDefault);
     putU8(mailbox.b, 6, pattern2 ? pattern2 : kPatternTwoDefault);
-    DcmdTgoDpParams params(OpSecureEraseStart, mailbox, nullptr, 0);
-    return getController()->sendCommand(&params);
+    return getController()->sendDcmd(opcode::PdSecureEraseStart, mailbox, nullptr, 0);
 }
 
 int PdDataTgo::stopSecureErase() {
@@ -43,6 +39,5 @@ int PdDataTgo::stopSecureErase() {
         return status;
     if (!getController())
         return -1;
-    DcmdTgoDpParams params(OpSecureEraseStop, ref, 0, 0, nullptr, 0);
-    return getController()->sendCommand(&params);
+    return getController()->sendDcmd(opcode::PdSecureEraseStop, ref, 0, 0, nullptr, 0);
 }

@@ -1,17 +1,12 @@
 // A drive's security commands: its key id, the instant secure erase and the erase of a drive
 // locked by a foreign key.
+#include "controller/Opcodes.h"
 #include "raid/pd/PdDataTgo.h"
 
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 
 namespace {
 
-enum : uint32_t {
-    OpGetKeyId = 0x01150301,
-    OpEraseForeignLocked = 0x020C0100,
-    OpInstantSecureErase = 0x020C0300,
-};
 const uint32_t kKeyIdSize = 256;
 
 } // namespace
@@ -23,8 +18,7 @@ int PdDataTgo::getSecurityKeyId(string& out) {
         return status;
     // One byte past the field ends a key id that fills it.
     uint8_t answer[kKeyIdSize + 1] = {};
-    DcmdTgoDpParams params(OpGetKeyId, deviceId, 0, 0, answer, kKeyIdSize);
-    status = getController() ? getController()->sendCommand(&params) : -1;
+    status = getController() ? getController()->sendDcmd(opcode::GetKeyId, deviceId, 0, 0, answer, kKeyIdSize) : -1;
     if (status == 0)
         out = reinterpret_cast<const char*>(answer);
     return status;
@@ -41,9 +35,8 @@ static int sendErase(PdDataTgo* drive, Controller* controller, uint32_t opcode) 
         return status;
     if (!controller)
         return -1;
-    DcmdTgoDpParams params(opcode, deviceId | static_cast<uint32_t>(sequence) << 16, 0, 0, nullptr, 0);
-    return controller->sendCommand(&params);
+    return controller->sendDcmd(opcode, deviceId | static_cast<uint32_t>(sequence) << 16, 0, 0, nullptr, 0);
 }
 
-int PdDataTgo::instantSecureErase() { return sendErase(this, getController(), OpInstantSecureErase); }
-int PdDataTgo::reprovision() { return sendErase(this, getController(), OpEraseForeignLocked); }
+int PdDataTgo::instantSecureErase() { return sendErase(this, getController(), opcode::PdInstantSecureErase); }
+int PdDataTgo::reprovision() { return sendErase(this, getController(), opcode::PdEraseForeignLocked); }

@@ -1,16 +1,14 @@
 // Making a drive a hot spare: the spare request of the drive, dedicated to the arrays given.
+#include "controller/Opcodes.h"
 #include "raid/pd/PdDataTgo.h"
 
 #include "raid/adapter/Adapter.h"
 #include "raid/manager/Array.h"
 #include "raid/manager/RaidManager.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 
 namespace {
-
-enum : uint32_t { OpMakeSpare = 0x04040000 };
 
 // The spare request, laid out as the spare entry of the configuration record.
 namespace sparerq {
@@ -65,6 +63,5 @@ int PdDataTgo::makeHotSpare(ArrayList<Array*>* arrays, uint8_t revertible, uint8
             putU16(request, sparerq::Arrays + 2u * i, ref);
         }
     }
-    DcmdTgoDpParams params(OpMakeSpare, 0, 0, 0, request, sizeof request);
-    return getController()->sendCommand(&params);
+    return getController()->sendDcmd(opcode::MakeSpare, 0, 0, 0, request, sizeof request);
 }

@@ -1,17 +1,15 @@
-// Spinning up one drive: the spin-up list (0x020D0200) naming this drive alone.
+// Spinning up one drive: the spin-up list (opcode::PdSpinUp) naming this drive alone.
+#include "controller/Opcodes.h"
 #include "raid/pd/PdDataTgo.h"
 
 #include "raid/adapter/Adapter.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "os/OsSeam.h"
 
 #include <string.h>
 
 namespace {
-
-enum : uint32_t { OpSpinUp = 0x020D0200 };
 
 // The spin-up list with one device id: size at 0, drive count at 4 (the firmware writes back
 // how many it took), device ids from 0x0A.
@@ -56,8 +54,7 @@ int PdDataTgo::spinUp() {
     for (unsigned int answer = 0;; ++answer) {
         // The firmware writes into the request: every attempt starts from the copy.
         memcpy(request, copy, sizeof request);
-        DcmdTgoDpParams params(OpSpinUp, 0, 0, 0, request, sizeof request);
-        status = getController()->sendCommand(&params);
+        status = getController()->sendDcmd(opcode::PdSpinUp, 0, 0, 0, request, sizeof request);
         if (status != kPowerUpdateInProgress && status != kOtherPowerUpdate)
             break;
         if (answer + 1 >= kMaxBusyAnswers)

@@ -1,23 +1,13 @@
 // Drive state changes and the short drive requests that name the drive by its reference (device
 // id and sequence number): mark missing, locate, prepare for removal, hot-spare removal.
+#include "controller/Opcodes.h"
 #include "raid/pd/PdDataTgo.h"
 
 #include "raid/manager/ConfigRecords.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 
 namespace {
-
-enum : uint32_t {
-    OpSetState = 0x02030100,
-    OpLocateStart = 0x02070100,
-    OpLocateStop = 0x02070200,
-    OpMarkMissing = 0x02080100,
-    OpPrepareRemoval = 0x02090100,
-    OpUndoPrepareRemoval = 0x02090200,
-    OpRemoveSpare = 0x04050000,
-};
 
 // The firmware answers this when the controller's JBOD-to-unconfigured-good conversions are used
 // up; callers print their own text for it, so it travels up unchanged.
@@ -38,8 +28,7 @@ int PdDataTgo::sendReferenced(uint32_t opcode, uint32_t mbox1) {
     int status = driveReference(&reference);
     if (status != 0)
         return status;
-    DcmdTgoDpParams params(opcode, reference, mbox1, 0, nullptr, 0);
-    return getController()->sendCommand(&params);
+    return getController()->sendDcmd(opcode, reference, mbox1, 0, nullptr, 0);
 }
 
 int PdDataTgo::setFirmwareState(uint16_t state) {
@@ -50,7 +39,7 @@ int PdDataTgo::setFirmwareState(uint16_t state) {
     // needless request with an error of its own.
     if (u16At(record_, pdrec::FirmwareState) == state)
         return -1;
-    status = sendReferenced(OpSetState, state);
+    status = sendReferenced(opcode::PdSetState, state);
     if (status == 0) {
         putU16(record_, pdrec::FirmwareState, state);
         return 0;
@@ -58,18 +47,17 @@ int PdDataTgo::setFirmwareState(uint16_t state) {
     return status == kStatusConversionLimit ? status : -1;
 }
 
-int PdDataTgo::markMissing() { return sendReferenced(OpMarkMissing, 0); }
-int PdDataTgo::prepareForRemoval() { return sendReferenced(OpPrepareRemoval, 0); }
-int PdDataTgo::undoPrepareForRemoval() { return sendReferenced(OpUndoPrepareRemoval, 0); }
-int PdDataTgo::removeHotSpare() { return sendReferenced(OpRemoveSpare, 0); }
+int PdDataTgo::markMissing() { return sendReferenced(opcode::PdMarkMissing, 0); }
+int PdDataTgo::prepareForRemoval() { return sendReferenced(opcode::PdPrepareRemoval, 0); }
+int PdDataTgo::undoPrepareForRemoval() { return sendReferenced(opcode::PdUndoPrepareRemoval, 0); }
+int PdDataTgo::removeHotSpare() { return sendReferenced(opcode::RemoveSpare, 0); }
 
 int PdDataTgo::startLocate(uint16_t duration) {
     uint16_t deviceId = 0;
     int status = getDeviceId(&deviceId);
     if (status != 0)
         return status;
-    DcmdTgoDpParams params(OpLocateStart, deviceId | (static_cast<uint32_t>(duration) << 16), 0, 0, nullptr, 0);
-    return getController()->sendCommand(&params);
+    return getController()->sendDcmd(opcode::PdLocateStart, deviceId | (static_cast<uint32_t>(duration) << 16), 0, 0, nullptr, 0);
 }
 
 int PdDataTgo::stopLocate() {
@@ -77,6 +65,5 @@ int PdDataTgo::stopLocate() {
     int status = getDeviceId(&deviceId);
     if (status != 0)
         return status;
-    DcmdTgoDpParams params(OpLocateStop, deviceId, 0, 0, nullptr, 0);
-    return getController()->sendCommand(&params);
+    return getController()->sendDcmd(opcode::PdLocateStop, deviceId, 0, 0, nullptr, 0);
 }

@@ -1,16 +1,15 @@
 // A drive's performance statistics as the controller's drive performance monitor keeps them: one
-// command (0x0A020000, the drive in mailbox word 0, the statistics type in word 1) whose reply
+// command (opcode::DpmStatistics, the drive in mailbox word 0, the statistics type in word 1) whose reply
 // length decides which part of the statistics comes back.
+#include "controller/Opcodes.h"
 #include "raid/pd/PdDataTgo.h"
 
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 
 #include <string.h>
 
 namespace {
 
-const uint32_t OpDpmStatistics = 0x0A020000;
 const uint32_t kHeaderSize = 56;
 const uint32_t kLongestCommandsType = 2;
 const uint32_t kLongestCommandsSize = 400;
@@ -27,8 +26,7 @@ int PdDataTgo::readDpmStatistics(uint32_t type, void* out, uint32_t length) {
         return status;
     if (!getController())
         return -1;
-    DcmdTgoDpParams params(OpDpmStatistics, reference, type, 0, out, length);
-    return getController()->sendCommand(&params);
+    return getController()->sendDcmd(opcode::DpmStatistics, reference, type, 0, out, length);
 }
 
 int PdDataTgo::getDpmStatHeader(uint32_t type, void* out) {

@@ -4,7 +4,6 @@
 
 #include "raid/manager/ConfigRecords.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/TgoDataProvider.h"
 
 #include <ctype.h>
@@ -57,9 +56,8 @@ int PdDataTgo::scsiQuery(uint16_t deviceId, const uint8_t* cdb, uint8_t cdbLengt
         return -1;
     uint8_t sense[kSenseLength];
     memset(sense, 0, sizeof sense);
-    DcdbTgoDpParams params(kPhysicalDriveFrame, static_cast<uint8_t>(deviceId), 0, cdbLength, cdb,
-                           length, buffer, kFromDevice, kSenseLength, sense);
-    return getController()->sendCommand(&params);
+    return getController()->sendPassThrough(kPhysicalDriveFrame, static_cast<uint8_t>(deviceId), cdb, cdbLength,
+                                            buffer, length, kFromDevice, sense, kSenseLength);
 }
 
 int PdDataTgo::inquiry(uint8_t page, uint8_t* buffer) {

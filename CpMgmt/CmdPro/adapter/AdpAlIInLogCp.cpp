@@ -8,8 +8,8 @@
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CpController.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
+#include "controller/Opcodes.h"
 #include "controller/TgoDataProvider.h"
 #include "core/CtMessage.h"
 #include "core/CtPrint.h"
@@ -44,15 +44,6 @@ enum : unsigned int {
 };
 
 
-enum : uint32_t {
-    OP_BATTERY_STATUS = 0x05010000,
-    OP_BATTERY_DESIGN = 0x05030000,
-    OP_TERM_LOG = 0x01090200,
-    OP_PD_LIST = 0x02010000,
-    OP_PD_INFO = 0x02020000,
-    OP_LD_LIST = 0x03010000,
-    OP_LD_INFO = 0x03020000,
-};
 
 // Controller information record.
 namespace ci {
@@ -187,8 +178,7 @@ string printable(const uint8_t* at, size_t width) {
 }
 
 int sendDcmd(Controller* controller, uint32_t opcode, uint32_t mbox0, void* buffer, uint32_t length = 0) {
-    DcmdTgoDpParams params(opcode, mbox0, 0, 0, buffer, length);
-    return controller->sendCommand(&params);
+    return controller->sendDcmd(opcode, mbox0, 0, 0, buffer, length);
 }
 
 int percentOf(uint16_t raw) { return static_cast<int>(static_cast<uint32_t>(raw) * 100 / 65535); }
@@ -550,7 +540,7 @@ int AdpAlIInLogCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     memset(battery_, 0, sizeof battery_);
-    if (sendDcmd(controller, OP_BATTERY_STATUS, 0, battery_, kBatterySize) != 0)
+    if (sendDcmd(controller, opcode::BatteryStatus, 0, battery_, kBatterySize) != 0)
         memset(battery_, 0, sizeof battery_);
     // The record the command context has just read serves the report: it is read once per run.
     const int status = readControllerInfo(context, info_);
@@ -560,7 +550,7 @@ int AdpAlIInLogCp::process(CpController* context, ParsedObject* command) {
         return status;
     }
     memset(design_, 0, sizeof design_);
-    sendDcmd(controller, OP_BATTERY_DESIGN, 0, design_, kBatterySize);
+    sendDcmd(controller, opcode::BatteryDesign, 0, design_, kBatterySize);
     return printAdapterReport(context, adapter);
 }
 
@@ -775,7 +765,7 @@ int AdpAlIInLogCp::printDeviceInformation(CpController* context, uint8_t adapter
     Controller* controller = context->getController();
     uint8_t header[pdl::HeaderSize];
     memset(header, 0, sizeof header);
-    int status = sendDcmd(controller, OP_PD_LIST, 0, header);
+    int status = sendDcmd(controller, opcode::PdList, 0, header);
     if (status != 0)
         return status;
     uint32_t count = u32At(header, pdl::Count);
@@ -786,7 +776,7 @@ int AdpAlIInLogCp::printDeviceInformation(CpController* context, uint8_t adapter
     if (!list)
         return -1;
     memset(list, 0, size);
-    status = sendDcmd(controller, OP_PD_LIST, 0, list, size);
+    status = sendDcmd(controller, opcode::PdList, 0, list, size);
     if (status != 0) {
         delete[] list;
         return status;
@@ -800,7 +790,7 @@ int AdpAlIInLogCp::printDeviceInformation(CpController* context, uint8_t adapter
         uint8_t r[pd::Size];
         memset(r, 0, sizeof r);
         const uint16_t deviceId = u16At(list, pdl::Entries + i * pdl::EntrySize);
-        status = sendDcmd(controller, OP_PD_INFO, deviceId, r);
+        status = sendDcmd(controller, opcode::PdInfo, deviceId, r);
         if (status != 0) {
             delete[] list;
             return status;
@@ -873,8 +863,7 @@ int AdpAlIInLogCp::printDefectCounts(CpController* context, uint8_t target, uint
     uint8_t sense[32];
     memset(reply, 0, sizeof reply);
     memset(sense, 0, sizeof sense);
-    DcdbTgoDpParams primary(4, target, 0, sizeof cdb, cdb, sizeof reply, reply, 2, sizeof sense, sense);
-    int status = controller->sendCommand(&primary);
+    int status = controller->sendPassThrough(4, target, cdb, sizeof cdb, reply, sizeof reply, 2, sense, sizeof sense);
     if (status != 0) {
         formatted("\n%-19s%-25s%-21s---", "Primary Defect:", "---", "Grown Defect:");
         return status;
@@ -883,8 +872,7 @@ int AdpAlIInLogCp::printDefectCounts(CpController* context, uint8_t target, uint
     memset(reply, 0, sizeof reply);
     memset(sense, 0, sizeof sense);
     cdb[1] = 0x0D;
-    DcdbTgoDpParams grown(4, target, 0, sizeof cdb, cdb, sizeof reply, reply, 2, sizeof sense, sense);
-    if (controller->sendCommand(&grown) == 0)
+    if (controller->sendPassThrough(4, target, cdb, sizeof cdb, reply, sizeof reply, 2, sense, sizeof sense) == 0)
         formatted("%-21s%-25d", "Grown Defect:", ((reply[2] << 8) | reply[3]) / 8);
     else
         formatted("%-21s---", "Grown Defect:");
@@ -904,7 +892,7 @@ int AdpAlIInLogCp::printLogicalDrives(CpController* context, uint8_t adapter) {
     Controller* controller = context->getController();
     uint8_t list[ldl::Size];
     memset(list, 0, sizeof list);
-    int status = sendDcmd(controller, OP_LD_LIST, 0, list);
+    int status = sendDcmd(controller, opcode::LdList, 0, list);
     if (status != 0)
         return status;
     const uint32_t claimed = u32At(list, ldl::Count);
@@ -928,7 +916,7 @@ int AdpAlIInLogCp::printLogicalDrives(CpController* context, uint8_t adapter) {
 
         uint8_t r[ld::Size];
         memset(r, 0, sizeof r);
-        status = sendDcmd(controller, OP_LD_INFO, target, r);
+        status = sendDcmd(controller, opcode::LdInfo, target, r);
         if (status != 0)
             return status;
         text("\n\nDetail Logical Drive Information");
@@ -1168,7 +1156,7 @@ int AdpAlIInLogCp::printTermLog(Controller* controller, uint8_t adapter) {
     uint8_t chunk[tlog::BufferSize];
     for (uint32_t offset = 0; offset < tlog::kMaxTotal;) {
         memset(chunk, 0, sizeof chunk);
-        const int status = sendDcmd(controller, OP_TERM_LOG, offset, chunk, tlog::DataLength);
+        const int status = sendDcmd(controller, opcode::TermLogRead, offset, chunk, tlog::DataLength);
         if (status != 0) {
             CtMessage::print(MSG_TERM_LOG_READ_FAILED);
             return status;

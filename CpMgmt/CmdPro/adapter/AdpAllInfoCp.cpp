@@ -7,8 +7,8 @@
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CpController.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
+#include "controller/Opcodes.h"
 #include "core/CtMessage.h"
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
@@ -62,18 +62,6 @@ enum : unsigned int {
 };
 
 const char* const kOperationName = "AdpAll information";
-
-// Opcodes of the records the report reads.
-enum : uint32_t {
-    OP_MFG_DATA = 0x010E0301,
-    OP_VARIABLES = 0x010B0100,
-    OP_OEM_SWITCHES = 0x010E8481,
-    OP_DEFAULTS = 0x010E0201,
-    OP_BIOS = 0x010C0100,
-    OP_INFO = 0x01010000,
-    OP_TIME = 0x01080101,
-    OP_BATTERY_FRU = 0x010E0302,
-};
 
 const size_t kOemSwitchesSize = 24;
 enum : size_t { OEM_CLUSTER_DISABLE = 0x01, OEM_SAS_DISABLE = 0x02 };
@@ -537,7 +525,7 @@ int AdpAllInfoCp::process(CpController* context, ParsedObject* command) {
 
 bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) {
     int status = 0;
-    sendOwnCommand(controller, OP_MFG_DATA, mfg_, &status);
+    sendOwnCommand(controller, opcode::ManufacturingData, mfg_, &status);
     // The report still shows the rest, with empty manufacturing fields, but does not pass for
     // whole: the read's status ends the command.
     const int mfgStatus = status;
@@ -548,30 +536,30 @@ bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) 
 
     // A list that could not be read is all zero and names no delay.
     memset(variables_, 0, sizeof variables_);
-    sendOwnCommand(controller, OP_VARIABLES, variables_, &status);
+    sendOwnCommand(controller, opcode::Variables, variables_, &status);
     postDelay_ = postDelayOf(variables_, sizeof variables_);
 
     uint8_t oemSwitches[kOemSwitchesSize];
     memset(oemSwitches, 0, sizeof oemSwitches);
-    readModelRecord(controller, &Adapter::getOemSwitches, OP_OEM_SWITCHES, oemSwitches, sizeof oemSwitches, &status);
+    readModelRecord(controller, &Adapter::getOemSwitches, opcode::OemSwitches, oemSwitches, sizeof oemSwitches, &status);
     clusterDisable_ = status == 0 ? oemSwitches[OEM_CLUSTER_DISABLE] : 1;
     sasDisable_ = status == 0 ? oemSwitches[OEM_SAS_DISABLE] : 0;
 
-    sendOwnCommand(controller, OP_DEFAULTS, defaults_, &status);
+    sendOwnCommand(controller, opcode::DefaultSettingsRead, defaults_, &status);
     if (status != 0) {
         memset(defaults_, 0, sizeof defaults_);
         CtMessage::print(MSG_OPERATION_FAILED, adapter, kOperationName);
         *result = status;
         return false;
     }
-    sendOwnCommand(controller, OP_BIOS, bios_, &status);
+    sendOwnCommand(controller, opcode::BiosRead, bios_, &status);
     if (status != 0) {
         // Nothing of the report is printed: the failure is at least named.
         CtMessage::print(MSG_OPERATION_FAILED, adapter, kOperationName);
         *result = status;
         return false;
     }
-    readModelRecord(controller, &Adapter::getControllerInfoRecord, OP_INFO, info_, sizeof info_, &status);
+    readModelRecord(controller, &Adapter::getControllerInfoRecord, opcode::ControllerInfo, info_, sizeof info_, &status);
     if (status != 0) {
         memset(info_, 0, sizeof info_);
         CtMessage::print(MSG_OPERATION_FAILED, adapter, kOperationName);
@@ -581,11 +569,11 @@ bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) 
 
     // A time that could not be read shows as not set.
     memset(time_, 0, sizeof time_);
-    sendOwnCommand(controller, OP_TIME, time_, &status);
+    sendOwnCommand(controller, opcode::TimeRead, time_, &status);
     if (status != 0)
         memset(time_, 0, sizeof time_);
     *result = status;
-    sendOwnCommand(controller, OP_BATTERY_FRU, fru_, &fruStatus_);
+    sendOwnCommand(controller, opcode::BatteryFru, fru_, &fruStatus_);
     if (fruStatus_ == 0)
         *result = 0;
     if (mfgStatus != 0)

@@ -2,6 +2,7 @@
 // schedule and the property file.
 #include "CpMgmt/CmdPro/adapter/AdpBbuCp.h"
 
+#include "controller/Opcodes.h"
 #include "raid/adapter/Adapter.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CpController.h"
@@ -76,16 +77,11 @@ int AdpBbuCp::sendDcmd(uint32_t opcode, void* buffer, CpController* context) {
     Controller* controller = context ? context->getController() : 0;
     if (!controller)
         return -1;
-    DcmdTgoDpParams* params = new DcmdTgoDpParams(opcode, 0, 0, 0, buffer, 0);
-    if (!params)
-        return -1;
-    int status = controller->sendCommand(params);
-    delete params;
-    return status;
+    return controller->sendDcmd(opcode, 0, 0, 0, buffer, 0);
 }
 
 int AdpBbuCp::readRecord(CpController* context, uint32_t opcode, const uint8_t** bytes) {
-    CachedRecord* record = opcode == bbu::OpStatus ? &status_ : opcode == bbu::OpDesign ? &design_ : &properties_;
+    CachedRecord* record = opcode == opcode::BatteryStatus ? &status_ : opcode == opcode::BatteryDesign ? &design_ : &properties_;
     // Only a record that was read is kept: after a failure each report asks the firmware again.
     if (!record->read) {
         memset(record->bytes, 0, sizeof record->bytes);
@@ -131,7 +127,7 @@ Adapter* AdpBbuCp::reachAdapter(CpController* context, uint8_t adapter) {
 
 int AdpBbuCp::getBatteryType(CpController* context, uint8_t* type) {
     const uint8_t* status = 0;
-    if (readRecord(context, bbu::OpStatus, &status) != 0)
+    if (readRecord(context, opcode::BatteryStatus, &status) != 0)
         return -1;
     *type = u8At(status, bbu::status::Type);
     return 0;
@@ -204,15 +200,15 @@ void AdpBbuCp::formatMinutes(uint16_t minutes, char* text, size_t size) {
 int AdpBbuCp::showCapacity(CpController* context, AdpBbuPo* po) {
     uint8_t cap[bbu::capacity::Size];
     memset(cap, 0, sizeof cap);
-    int status = sendDcmd(bbu::OpCapacity, cap, context);
+    int status = sendDcmd(opcode::BatteryCapacity, cap, context);
     if (status != 0) {
-        failureReport(context, bbu::OpCapacity, status, "Get BBU Capacity Info Failed.");
+        failureReport(context, opcode::BatteryCapacity, status, "Get BBU Capacity Info Failed.");
         return status;
     }
     const uint8_t* rec = 0;
-    status = readRecord(context, bbu::OpStatus, &rec);
+    status = readRecord(context, opcode::BatteryStatus, &rec);
     if (status != 0) {
-        failureReport(context, bbu::OpStatus, status, "Get BBU Status Failed.");
+        failureReport(context, opcode::BatteryStatus, status, "Get BBU Status Failed.");
         return status;
     }
     Adapter* adapter = reachAdapter(context, po->getAdapter());
@@ -265,15 +261,15 @@ int AdpBbuCp::showDesignInfo(CpController* context, AdpBbuPo* po) {
     // The FRU area is optional: without it the texts read N/A.
     uint8_t fru[bbu::fru::Size];
     memset(fru, 0, sizeof fru);
-    int status = sendDcmd(bbu::OpFru, fru, context);
+    int status = sendDcmd(opcode::BatteryFru, fru, context);
     if (status != 0) {
-        logFailure(bbu::OpFru, status);
+        logFailure(opcode::BatteryFru, status);
         memset(fru, 0, sizeof fru);
     }
     const uint8_t* d = 0;
-    status = readRecord(context, bbu::OpDesign, &d);
+    status = readRecord(context, opcode::BatteryDesign, &d);
     if (status != 0) {
-        failureReport(context, bbu::OpDesign, status, "Get BBU Design Info Failed.");
+        failureReport(context, opcode::BatteryDesign, status, "Get BBU Design Info Failed.");
         return -1;
     }
     char batteryFru[bbu::fru::Width + 1] = "N/A", moduleFru[bbu::fru::Width + 1] = "N/A";
@@ -309,19 +305,19 @@ int AdpBbuCp::showDesignInfo(CpController* context, AdpBbuPo* po) {
 }
 
 int AdpBbuCp::readSettingRecords(CpController* context, const uint8_t** p, const uint8_t** s, const uint8_t** d) {
-    int status = readRecord(context, bbu::OpGetProperties, p);
+    int status = readRecord(context, opcode::BatteryPropertiesRead, p);
     if (status != 0) {
-        failureReport(context, bbu::OpGetProperties, status, "Get BBU Properties Failed.");
+        failureReport(context, opcode::BatteryPropertiesRead, status, "Get BBU Properties Failed.");
         return -1;
     }
-    status = readRecord(context, bbu::OpStatus, s);
+    status = readRecord(context, opcode::BatteryStatus, s);
     if (status != 0) {
-        failureReport(context, bbu::OpStatus, status, "Get BBU Status Failed.");
+        failureReport(context, opcode::BatteryStatus, status, "Get BBU Status Failed.");
         return -1;
     }
-    status = readRecord(context, bbu::OpDesign, d);
+    status = readRecord(context, opcode::BatteryDesign, d);
     if (status != 0) {
-        failureReport(context, bbu::OpDesign, status, "Get BBU Design Info Failed.");
+        failureReport(context, opcode::BatteryDesign, status, "Get BBU Design Info Failed.");
         return -1;
     }
     return 0;
@@ -354,7 +350,7 @@ int AdpBbuCp::readModeList(CpController* context, uint8_t** list, uint32_t* entr
     *entries = 0;
     uint8_t head[bbu::modes::FirstReadSize];
     memset(head, 0, sizeof head);
-    int status = sendDcmd(bbu::OpGetModes, head, context);
+    int status = sendDcmd(opcode::BatteryModesRead, head, context);
     if (status != 0)
         return status & 0xFF;
     // The whole list in one read, its length as wide as the count makes it; a mode number is
@@ -369,13 +365,7 @@ int AdpBbuCp::readModeList(CpController* context, uint8_t** list, uint32_t* entr
         return 255;
     }
     memset(buffer, 0, length);
-    DcmdTgoDpParams* params = new DcmdTgoDpParams(bbu::OpGetModes, 0, 0, 0, buffer, length);
-    if (!params) {
-        delete[] buffer;
-        return 255;
-    }
-    status = context->getController()->sendCommand(params);
-    delete params;
+    status = context->getController()->sendDcmd(opcode::BatteryModesRead, 0, 0, 0, buffer, length);
     if (status != 0) {
         delete[] buffer;
         return status & 0xFF;
@@ -398,9 +388,9 @@ void AdpBbuCp::printModes(const uint8_t* list, uint32_t entries) {
 
 int AdpBbuCp::showModes(CpController* context, AdpBbuPo*) {
     const uint8_t* p = 0;
-    int status = readRecord(context, bbu::OpGetProperties, &p);
+    int status = readRecord(context, opcode::BatteryPropertiesRead, &p);
     if (status != 0) {
-        failureReport(context, bbu::OpGetProperties, status, "Get BBU Properties Failed.");
+        failureReport(context, opcode::BatteryPropertiesRead, status, "Get BBU Properties Failed.");
         return -1;
     }
     if (p[bbu::props::BbuMode] == 0) {
@@ -411,9 +401,9 @@ int AdpBbuCp::showModes(CpController* context, AdpBbuPo*) {
     uint32_t entries = 0;
     int result = readModeList(context, &list, &entries);
     if (result == 2) {
-        failureReport(context, bbu::OpGetModes, result, "BBU Mode Information not available.");
+        failureReport(context, opcode::BatteryModesRead, result, "BBU Mode Information not available.");
     } else if (result != 0) {
-        failureReport(context, bbu::OpGetModes, result, "Get BBU Modes Failed.");
+        failureReport(context, opcode::BatteryModesRead, result, "Get BBU Modes Failed.");
     } else {
         printModes(list, entries);
     }
@@ -428,9 +418,9 @@ int AdpBbuCp::showChargeTime(CpController* context, AdpBbuPo* po) {
     int32_t oemId = 0;
     adapter->getOemId(&oemId);
     const uint8_t* s = 0;
-    int status = readRecord(context, bbu::OpStatus, &s);
+    int status = readRecord(context, opcode::BatteryStatus, &s);
     if (status != 0) {
-        failureReport(context, bbu::OpStatus, status, "Get BBU ChargeTime Failed.");
+        failureReport(context, opcode::BatteryStatus, status, "Get BBU ChargeTime Failed.");
         CtMessage::print(MSG_NEWLINE);
         return -1;
     }
@@ -455,13 +445,7 @@ int AdpBbuCp::getGgEepData(CpController* context, AdpBbuPo* po) {
     putU32(mailbox.b, bbu::eep::MailboxByteCount, static_cast<uint32_t>(po->getNumBytes()));
     uint8_t reply[bbu::eep::ReplySize];
     memset(reply, 0, sizeof reply);
-    int status = -1;
-    DcmdTgoDpPrvParams* params =
-        new DcmdTgoDpPrvParams(bbu::OpGasGaugeEeprom, mailbox, reply, sizeof reply);
-    if (params) {
-        status = context->getController()->sendCommand(params);
-        delete params;
-    }
+    int status = context->getController()->sendDcmd(opcode::GasGaugeEeprom, mailbox, reply, sizeof reply, kPrivateTable);
     CtMessage::print(MSG_ADAPTER_HEADING, po->getAdapter());
     printText("Data Received (in decimal) = ");
     CtMessage::print(MSG_NUMBER, u16At(reply, bbu::eep::ReplyValue));
@@ -474,15 +458,15 @@ int AdpBbuCp::runBatteryAction(CpController* context, AdpBbuPo* po) {
     const char* name;
     switch (po->getSubCommand()) {
     case BBU_LEARN:
-        opcode = bbu::OpLearn;
+        opcode = opcode::BatteryLearn;
         name = "BBU Learn";
         break;
     case BBU_MFG_SLEEP:
-        opcode = bbu::OpMfgSleep;
+        opcode = opcode::BatteryMfgSleep;
         name = "BBU MFG Sleep";
         break;
     default:
-        opcode = bbu::OpMfgSeal;
+        opcode = opcode::BatteryMfgSeal;
         name = "BBU MFG SEAL";
         break;
     }

@@ -2,6 +2,7 @@
 // properties record, and the firmware-time conversion the learn schedule counts in.
 #include "CpMgmt/CmdPro/adapter/AdpBbuCp.h"
 
+#include "controller/Opcodes.h"
 #include "raid/adapter/Adapter.h"
 #include "CpMgmt/CpController.h"
 #include "controller/Controller.h"
@@ -71,9 +72,9 @@ int AdpBbuCp::nextLearnTime(uint32_t now, uint8_t day, uint8_t hour, uint32_t* n
 
 int AdpBbuCp::getFirmwareTime(CpController* context, uint32_t* seconds) {
     uint8_t buffer[4] = {0, 0, 0, 0};
-    int status = sendDcmd(bbu::OpFirmwareTime, buffer, context);
+    int status = sendDcmd(opcode::FirmwareTime, buffer, context);
     if (status != 0) {
-        failureReport(context, bbu::OpFirmwareTime, status, "Get FW Time Failed.");
+        failureReport(context, opcode::FirmwareTime, status, "Get FW Time Failed.");
         return status;
     }
     *seconds = u32At(buffer, 0);
@@ -101,9 +102,9 @@ void AdpBbuCp::printLearnSchedule(const uint8_t* p, const uint8_t* d) {
 
 int AdpBbuCp::scheduleLearn(CpController* context, AdpBbuPo* po) {
     const uint8_t* cached = 0;
-    int status = readRecord(context, bbu::OpGetProperties, &cached);
+    int status = readRecord(context, opcode::BatteryPropertiesRead, &cached);
     if (status != 0) {
-        failureReport(context, bbu::OpGetProperties, status, "Get BBU Properties Failed.");
+        failureReport(context, opcode::BatteryPropertiesRead, status, "Get BBU Properties Failed.");
         return -1;
     }
     uint8_t p[bbu::props::Size];
@@ -117,9 +118,9 @@ int AdpBbuCp::scheduleLearn(CpController* context, AdpBbuPo* po) {
         return 1;
     }
     const uint8_t* d = 0;
-    status = readRecord(context, bbu::OpDesign, &d);
+    status = readRecord(context, opcode::BatteryDesign, &d);
     if (status != 0) {
-        failureReport(context, bbu::OpDesign, status, "Get BBU Design Info Failed.");
+        failureReport(context, opcode::BatteryDesign, status, "Get BBU Design Info Failed.");
         return -1;
     }
     uint8_t mode = po->getScheduleLearnMode();
@@ -154,21 +155,21 @@ int AdpBbuCp::scheduleLearn(CpController* context, AdpBbuPo* po) {
     default:
         return -1;
     }
-    status = sendDcmd(bbu::OpSetProperties, p, context);
+    status = sendDcmd(opcode::BatteryPropertiesWrite, p, context);
     properties_.read = false; // whatever the write did, the next read asks the firmware again
     size_t used = strlen(text);
     if (status != 0) {
         snprintf(text + used, sizeof text - used, " %s", "Battery Learn Scheduling Operation Failed.");
-        logFailure(bbu::OpSetProperties, status);
+        logFailure(opcode::BatteryPropertiesWrite, status);
         CtMessage::print(MSG_ADAPTER_TEXT, adapter, text);
         return status;
     }
     snprintf(text + used, sizeof text - used, " %s", "Battery Learn Scheduling Operation Successful.");
     CtMessage::print(MSG_ADAPTER_TEXT, adapter, text);
     if (mode == BBU_SCHEDULE_START) {
-        status = readRecord(context, bbu::OpGetProperties, &cached);
+        status = readRecord(context, opcode::BatteryPropertiesRead, &cached);
         if (status != 0) {
-            failureReport(context, bbu::OpGetProperties, status, "Get BBU Properties Failed.");
+            failureReport(context, opcode::BatteryPropertiesRead, status, "Get BBU Properties Failed.");
             return -1;
         }
         printLearnSchedule(cached, d);
@@ -276,10 +277,10 @@ int AdpBbuCp::setPropertiesFromFile(CpController* context, AdpBbuPo* po) {
         CtMessage::print(MSG_ADAPTER_TEXT, adapter, "No Property match found in File. Set BBU Properties Failed.");
         return -1;
     }
-    int status = sendDcmd(bbu::OpSetProperties, p, context);
+    int status = sendDcmd(opcode::BatteryPropertiesWrite, p, context);
     properties_.read = false;
     if (status != 0) {
-        logFailure(bbu::OpSetProperties, status);
+        logFailure(opcode::BatteryPropertiesWrite, status);
         CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Set BBU Properties Failed.");
         return -1;
     }

@@ -3,6 +3,7 @@
 #include "CpMgmt/CmdPro/adapter/AdpBbuCp.h"
 
 #include "controller/LeBytes.h"
+#include "controller/Opcodes.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
 #include "frontend/ParsedObjectsAdapter.h"
@@ -106,14 +107,14 @@ const char* AdpBbuCp::batteryStateText(BatteryState state) {
 int AdpBbuCp::showStatus(CpController* context, AdpBbuPo* po) {
     const uint8_t* status = 0;
     const uint8_t* design = 0;
-    int result = readRecord(context, bbu::OpStatus, &status);
+    int result = readRecord(context, opcode::BatteryStatus, &status);
     if (result != 0) {
-        failureReport(context, bbu::OpStatus, result, "Get BBU Status Failed.");
+        failureReport(context, opcode::BatteryStatus, result, "Get BBU Status Failed.");
         return result;
     }
-    result = readRecord(context, bbu::OpDesign, &design);
+    result = readRecord(context, opcode::BatteryDesign, &design);
     if (result != 0) {
-        failureReport(context, bbu::OpDesign, result, "Get BBU Design Info Failed.");
+        failureReport(context, opcode::BatteryDesign, result, "Get BBU Design Info Failed.");
         return result;
     }
     printStatus(context, po, status, design);
@@ -191,9 +192,9 @@ void AdpBbuCp::printStatus(CpController* context, AdpBbuPo* po, const uint8_t* s
 
 void AdpBbuCp::printDesignMode(CpController* context) {
     const uint8_t* p = 0;
-    int status = readRecord(context, bbu::OpGetProperties, &p);
+    int status = readRecord(context, opcode::BatteryPropertiesRead, &p);
     if (status != 0) {
-        failureReport(context, bbu::OpGetProperties, status, "Get BBU Properties Failed.");
+        failureReport(context, opcode::BatteryPropertiesRead, status, "Get BBU Properties Failed.");
         return;
     }
     uint8_t* list = 0;

@@ -6,8 +6,8 @@
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
+#include "controller/Opcodes.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
 #include "frontend/ParsedObjectsAdapter.h"
@@ -39,8 +39,6 @@ private:
 namespace {
 
 CpRegistration<AdpBiosCp> gAdpBiosCpRegistration;
-
-enum : uint32_t { OpControllerInfo = 0x01010000, OpBiosRead = 0x010C0100, OpBiosWrite = 0x010C0200 };
 
 enum : unsigned int {
     MsgChanged = 0x31402,
@@ -93,14 +91,13 @@ int sendRecord(CpController* context, uint32_t opcode, void* buffer, uint32_t le
     Controller* controller = context->getController();
     if (!controller)
         return -1;
-    DcmdTgoDpParams params(opcode, 0, 0, 0, buffer, length);
-    return controller->sendCommand(&params);
+    return controller->sendDcmd(opcode, 0, 0, 0, buffer, length);
 }
 
 } // namespace
 
 int AdpBiosCp::sendBiosDcmd(uint32_t opcode, CpController* context) {
-    if (opcode == OpBiosWrite)
+    if (opcode == opcode::BiosWrite)
         bios::sealChecksum(record_);
     return sendRecord(context, opcode, record_, 0);
 }
@@ -124,7 +121,7 @@ int AdpBiosCp::change(uint16_t operation, uint8_t adapter, bool headlessModes, C
         if (row.needsHeadlessModes && !headlessModes)
             return -1;
         putU8(record_, row.offset, row.value);
-        if (sendBiosDcmd(OpBiosWrite, context) != 0) {
+        if (sendBiosDcmd(opcode::BiosWrite, context) != 0) {
             CtMessage::print(row.failed, row.action, adapter);
             return -1;
         }
@@ -143,12 +140,12 @@ int AdpBiosCp::process(CpController* context, ParsedObject* command) {
     }
     uint8_t info[info::Size];
     memset(info, 0, sizeof info);
-    int status = sendRecord(context, OpControllerInfo, info, sizeof info);
+    int status = sendRecord(context, opcode::ControllerInfo, info, sizeof info);
     if (status != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "AdpAll information");
         return status;
     }
-    if (sendBiosDcmd(OpBiosRead, context) != 0) {
+    if (sendBiosDcmd(opcode::BiosRead, context) != 0) {
         // The zeroed record is not the controller's: showing it would report settings it does
         // not have, and writing it back would replace all of them with zeros.
         memset(record_, 0, sizeof record_);

@@ -2,6 +2,7 @@
 // latest ones, those of a consistency check's inconsistencies, to the screen or a file, and clearing.
 #include "CpMgmt/CmdPro/adapter/AdpEventLogCp.h"
 
+#include "controller/Opcodes.h"
 #include "raid/adapter/Adapter.h"
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
@@ -42,7 +43,6 @@ const unsigned int MSG_OPEN_FAILED = reportfile::MsgOpenFailed, MSG_LOG_INFO = 0
                    MSG_REDUNDANT_PATH = 0x36044, MSG_SAS_ADDRESS_2 = 0x36061,
                    MSG_PD_LBA = 0x36064, MSG_WRITE_FAILED = reportfile::MsgWriteFailed, MSG_NO_CC_ERRORS = 0x36202;
 
-const uint32_t OpEventsRead = 0x01040300;
 const uint32_t kChunkSize = evlist::Records + evlist::ChunkRecords * evrec::Size;
 const uint32_t kOneRecord = evlist::Records + evrec::Size;
 const int kStatusNoEvents = 35;
@@ -387,7 +387,7 @@ int AdpEventLogCp::writeEvents(CpController* context, AdpEventLogPo* command, ui
     uint8_t countBlock[4] = {0, 0, 0, 0};
     status = adapter->getEventCount(countBlock, start, kAllEvents);
     if (status != 0 && status != kStatusNoEvents) {
-        DebugLog::logMessage(kSource, 204, 3, 0, 0x302, OpEventsRead, start, status, 0);
+        DebugLog::logMessage(kSource, 204, 3, 0, 0x302, opcode::EventsRead, start, status, 0);
         delete[] chunk;
         return -1;
     }
@@ -418,15 +418,15 @@ int AdpEventLogCp::writeEvents(CpController* context, AdpEventLogPo* command, ui
     for (uint32_t chunks = 0; held == evlist::ChunkRecords && chunks < maxChunks &&
                             static_cast<uint64_t>(start) <= static_cast<uint64_t>(newest) + 1;
          ++chunks) {
-        AppLog::logMessage(kSource, 240, 3, 0, 0x302, OpEventsRead, start, 0, 0);
+        AppLog::logMessage(kSource, 240, 3, 0, 0x302, opcode::EventsRead, start, 0, 0);
         memset(chunk, 0, kChunkSize);
         status = adapter->getEvents(start, chunk, kChunkSize, kAllEvents);
         if (status != 0) {
-            AppLog::logMessage(kSource, 245, 3, 0, 0x302, OpEventsRead, start, status, 0);
+            AppLog::logMessage(kSource, 245, 3, 0, 0x302, opcode::EventsRead, start, status, 0);
             break;
         }
         held = recordsHeld(chunk, kChunkSize, evlist::ChunkRecords, start);
-        AppLog::logMessage(kSource, 249, 3, 0, 0x302, OpEventsRead, start, 0, held);
+        AppLog::logMessage(kSource, 249, 3, 0, 0x302, opcode::EventsRead, start, 0, held);
         for (uint32_t i = 0; i < held; ++i) {
             const uint8_t* record = chunk + evlist::Records + i * evrec::Size;
             if (!passesFilter(record, command->getSeverityMask()))
@@ -476,11 +476,11 @@ int AdpEventLogCp::writeLatestEvents(CpController* context, AdpEventLogPo* comma
     // The walk goes down one sequence number per request and stops at the oldest event, at 0 (an
     // oldest above the newest would otherwise wrap round), or at a reply without a record.
     while (written < wanted) {
-        DebugLog::logMessage(kSource, 305, 3, 0, 0x302, OpEventsRead, current, 0, 0);
+        DebugLog::logMessage(kSource, 305, 3, 0, 0x302, opcode::EventsRead, current, 0, 0);
         memset(reply, 0, kOneRecord);
         status = adapter->getEvents(current, reply, kOneRecord, kAllEventsAnyClass);
         if (status != 0) {
-            DebugLog::logMessage(kSource, 309, 3, 0, 0x302, OpEventsRead, current, status, 0);
+            DebugLog::logMessage(kSource, 309, 3, 0, 0x302, opcode::EventsRead, current, status, 0);
             break;
         }
         if (recordsHeld(reply, kOneRecord, 1, current) == 0)

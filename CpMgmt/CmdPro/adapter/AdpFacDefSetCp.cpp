@@ -5,7 +5,7 @@
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
+#include "controller/Opcodes.h"
 #include "core/CtMessage.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
@@ -30,8 +30,6 @@ enum : unsigned int {
     MsgFailed = 0x31702,
 };
 
-const uint32_t OpRestoreFactoryDefaults = 0x010D0000;
-
 } // namespace
 
 int AdpFacDefSetCp::process(CpController* context, ParsedObject* command) {
@@ -43,8 +41,7 @@ int AdpFacDefSetCp::process(CpController* context, ParsedObject* command) {
     Controller* controller = context->getController();
     int status = -1;
     if (controller) {
-        DcmdTgoDpParams params(OpRestoreFactoryDefaults, 0, 0, 0, nullptr, 0);
-        status = controller->sendCommand(&params);
+        status = controller->sendDcmd(opcode::FactoryDefaults, 0, 0, 0, nullptr, 0);
     }
     if (status != 0) {
         CtMessage::print(MsgFailed, po->getAdapter());

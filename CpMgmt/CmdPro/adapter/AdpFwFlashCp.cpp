@@ -7,6 +7,7 @@
 #include "controller/Controller.h"
 #include "controller/DpParams.h"
 #include "controller/LeBytes.h"
+#include "controller/Opcodes.h"
 #include "core/CtMessage.h"
 #include "core/FileIO.h"
 #include "CpMgmt/CmdPro/common/ReportFile.h"
@@ -22,15 +23,6 @@
 namespace {
 
 CpRegistration<AdpFwFlashCp> gAdpFwFlashCpRegistration;
-
-enum : uint32_t {
-    OpControllerInfo = 0x01010000,
-    OpBatteryDesign = 0x05030000,
-    OpFlashOpen = 0x010F0100,
-    OpFlashDownload = 0x010F0200,
-    OpFlashWrite = 0x010F0300,
-    OpFlashClose = 0x010F0400,
-};
 
 enum : unsigned int {
     MsgVendorDevice = 0x17,
@@ -294,8 +286,7 @@ int AdpFwFlashCp::sendDcmd(uint32_t opcode, uint32_t mailbox0, void* buffer, CpC
     Controller* controller = context->getController();
     if (!controller)
         return -1;
-    DcmdTgoDpParams params(opcode, mailbox0, 0, 0, buffer, length);
-    return controller->sendCommand(&params);
+    return controller->sendDcmd(opcode, mailbox0, 0, 0, buffer, length);
 }
 
 int AdpFwFlashCp::checkVersion(const uint8_t* info, CpController* context) {
@@ -312,9 +303,9 @@ int AdpFwFlashCp::checkVersion(const uint8_t* info, CpController* context) {
     if (header->nameWord() == u32At(kKindNames[KindZevc], 0)) {
         uint8_t record[design::Size];
         memset(record, 0, sizeof record);
-        int status = sendDcmd(OpBatteryDesign, 0, record, context, 0);
+        int status = sendDcmd(opcode::BatteryDesign, 0, record, context, 0);
         if (status != 0) {
-            AppLog::logMessage("CpMgmt/CmdPro/AdFlshCp", __LINE__, 3, 3, 0x301, OpBatteryDesign, status);
+            AppLog::logMessage("CpMgmt/CmdPro/AdFlshCp", __LINE__, 3, 3, 0x301, opcode::BatteryDesign, status);
             CtMessage::print(MSG_ADAPTER_TEXT, adapterNumberOf(context), "Get BBU Design Info Failed.");
             return -1;
         }
@@ -393,7 +384,7 @@ int AdpFwFlashCp::download(FileHandle* file, int32_t size, CpController* context
                 break;
             }
         }
-        status = sendDcmd(OpFlashDownload, k * kChunkSize, chunk, context, static_cast<uint32_t>(n));
+        status = sendDcmd(opcode::FlashDownload, k * kChunkSize, chunk, context, static_cast<uint32_t>(n));
         if (status != 0) {
             CtMessage::print(MsgDownloadFailed);
             break;
@@ -446,7 +437,7 @@ int AdpFwFlashCp::process(CpController* context, ParsedObject* command) {
     bool open = false;
     do {
         memset(info, 0, info::Size);
-        int status = sendDcmd(OpControllerInfo, 0, info, context, info::Size);
+        int status = sendDcmd(opcode::ControllerInfo, 0, info, context, info::Size);
         if (status != 0) {
             CtMessage::print(MsgNoControllerInfo);
             result = status;
@@ -475,8 +466,8 @@ int AdpFwFlashCp::process(CpController* context, ParsedObject* command) {
         }
 
         // A sequence left open by an earlier run would refuse the open.
-        sendDcmd(OpFlashClose, 0, nullptr, context, 0);
-        status = sendDcmd(OpFlashOpen, static_cast<uint32_t>(size), nullptr, context, 0);
+        sendDcmd(opcode::FlashClose, 0, nullptr, context, 0);
+        status = sendDcmd(opcode::FlashOpen, static_cast<uint32_t>(size), nullptr, context, 0);
         if (status != 0) {
             CtMessage::print(status == kStatusNoMemory   ? MsgNoFlashMemory
                              : status == kStatusFlashBusy ? MsgFlashBusy
@@ -491,7 +482,7 @@ int AdpFwFlashCp::process(CpController* context, ParsedObject* command) {
             break;
         }
         memset(info, 0, info::Size);
-        status = sendDcmd(OpControllerInfo, 0, info, context, info::Size);
+        status = sendDcmd(opcode::ControllerInfo, 0, info, context, info::Size);
         if (status != 0) {
             CtMessage::print(MsgNoControllerInfo);
             result = status;
@@ -504,7 +495,7 @@ int AdpFwFlashCp::process(CpController* context, ParsedObject* command) {
                 result = -1;
                 break;
             }
-            status = sendDcmd(OpFlashWrite, 1, nullptr, context, 0);
+            status = sendDcmd(opcode::FlashWrite, 1, nullptr, context, 0);
             if (status == kStatusOnlineNotNow) {
                 printText("Online FW update is not possible.Please reboot the system for the changes to take effect\n");
                 // The controller keeps the image for the next boot: the sequence stays as it is.
@@ -513,7 +504,7 @@ int AdpFwFlashCp::process(CpController* context, ParsedObject* command) {
                 break;
             }
         } else {
-            status = sendDcmd(OpFlashWrite, 0, nullptr, context, 0);
+            status = sendDcmd(opcode::FlashWrite, 0, nullptr, context, 0);
         }
         if (status != 0) {
             CtMessage::print(MsgFlashFailed);
@@ -526,7 +517,7 @@ int AdpFwFlashCp::process(CpController* context, ParsedObject* command) {
             CtMessage::print(MSG_REBOOT);
     } while (false);
     if (open)
-        sendDcmd(OpFlashClose, 0, nullptr, context, 0);
+        sendDcmd(opcode::FlashClose, 0, nullptr, context, 0);
     delete[] info;
     io->close(file);
     return result;

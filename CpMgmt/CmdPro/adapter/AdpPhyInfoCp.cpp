@@ -4,6 +4,7 @@
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "controller/LeBytes.h"
+#include "controller/Opcodes.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
 #include "frontend/ParsedObjectsAdapter.h"
@@ -46,7 +47,6 @@ CpRegistration<AdpPhyInfoCp> gAdpPhyInfoCpRegistration;
 
 const unsigned int MSG_PHY_HEADING = 0x3600c,
                    MSG_IDENTIFIER_TYPE = 0x36038, MSG_SAS_ADDRESS = 0x36039;
-const uint32_t OpPhyBlock = 0x07010000;
 
 const char* linkSpeedText(uint8_t rate) {
     switch (rate) {
@@ -85,7 +85,7 @@ int AdpPhyInfoCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     memset(phyBlock_, 0, sizeof phyBlock_);
-    int status = sendDcmd(OpPhyBlock, phyBlock_, context);
+    int status = sendDcmd(opcode::PhyInfo, phyBlock_, context);
     if (status != 0) {
         CtMessage::print(MSG_PHY_READ_FAILED, adapter);
         return status;

@@ -4,6 +4,7 @@
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "controller/LeBytes.h"
+#include "controller/Opcodes.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
 #include "frontend/ParsedObjectsAdapter.h"
@@ -22,7 +23,6 @@ namespace {
 
 CpRegistration<AdpPhySetLinkSpeedCp> gAdpPhySetLinkSpeedCpRegistration;
 
-const uint32_t OpSetPhyLinkSpeed = 0x07050000;
 // Controller information: the device interfaces, bit 5 SAS at 12 Gb/s.
 const size_t kDeviceInterface = 0x068;
 const uint8_t kSas12G = 0x20;
@@ -58,7 +58,7 @@ int AdpPhySetLinkSpeedCp::process(CpController* context, ParsedObject* command) 
         CtMessage::print(MSG_TEXT, " Requested Phy-Link-Speed is not supported on this controller\n");
         return -1;
     }
-    status = sendPhyDcmd(OpSetPhyLinkSpeed, nullptr, po->getPhy(), speed, context);
+    status = sendPhyDcmd(opcode::SetPhyLinkSpeed, nullptr, po->getPhy(), speed, context);
     if (status != 0)
         CtMessage::print(MSG_PHY_READ_FAILED, adapter);
     return status;

@@ -5,6 +5,7 @@
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "controller/LeBytes.h"
+#include "controller/Opcodes.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
 #include "frontend/ParsedObjectsAdapter.h"
@@ -30,7 +31,6 @@ namespace {
 CpRegistration<AdpSetGetTimeCp> gAdpSetGetTimeCpRegistration;
 
 const unsigned int MSG_DATE_TIME = 0x31f01, MSG_TIME_SET = 0x31f02;
-const uint32_t OpTimeRead = 0x01080101, OpTimeWrite = 0x01080102;
 
 // Controller date-time record.
 namespace rec { enum : size_t { Size = 8, Year = 0, Month = 2, Day = 3, Hours = 4, Minutes = 5, Seconds = 6 }; }
@@ -47,7 +47,7 @@ int AdpSetGetTimeCp::process(CpController* context, ParsedObject* command) {
     uint8_t record[rec::Size];
     memset(record, 0, sizeof record);
     if (po->getCommandId() == TOKEN_GETTIME) {
-        int status = sendDcmd(OpTimeRead, record, context);
+        int status = sendDcmd(opcode::TimeRead, record, context);
         if (status != 0)
             CtMessage::print(MSG_ADAPTER_GET_FAILED, adapter);
         else
@@ -68,7 +68,7 @@ int AdpSetGetTimeCp::process(CpController* context, ParsedObject* command) {
     putU8(record, rec::Hours, given.hour);
     putU8(record, rec::Minutes, given.minute);
     putU8(record, rec::Seconds, given.second);
-    int status = sendDcmd(OpTimeWrite, record, context);
+    int status = sendDcmd(opcode::TimeWrite, record, context);
     CtMessage::print(status != 0 ? MSG_ADAPTER_SET_FAILED : MSG_TIME_SET, adapter);
     return status;
 }

@@ -8,8 +8,8 @@
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
+#include "controller/Opcodes.h"
 #include "core/CtMessage.h"
 #include "core/FileIO.h"
 #include "core/Logs.h"
@@ -53,8 +53,6 @@ CpRegistration<AdpSetVerifyCp> gAdpSetVerifyCpRegistration;
 
 const char* const kLogSource = "CpMgmt/CmdPro/AdVrfyCp";
 
-const uint32_t OpPciIdentity = 0x010E0100;
-const uint32_t OpDefaultsWrite = 0x010E0202;
 
 const uint32_t kSizeByte = 0x3E;
 const uint32_t kSizeWhenZero = 64;
@@ -224,8 +222,7 @@ int AdpSetVerifyCp::process(CpController* context, ParsedObject* command) {
     }
     const uint32_t size = defaults_[kSizeByte] ? defaults_[kSizeByte] : kSizeWhenZero;
 
-    DcmdTgoDpParams params(OpPciIdentity, 0, 0, 0, pci_, sizeof pci_);
-    status = controller->sendCommand(&params);
+    status = controller->sendDcmd(opcode::PciIdentity, 0, 0, 0, pci_, sizeof pci_);
     if (status != 0) {
         CtMessage::print(MSG_TEXT, "\nFailed to read PCI data from adapter\n");
         return status;
@@ -265,7 +262,7 @@ int AdpSetVerifyCp::compareSettings(AdpSetVerifyPo* po, uint32_t recordSize) {
         const Key* k = findKey(line);
         if (!k || (k->sizeLimited && recordSize <= kSizeWhenZero)) {
             CtMessage::print(MSG_INVALID_KEY, line);
-            AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, OpDefaultsWrite, result);
+            AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, opcode::DefaultSettingsWrite, result);
             continue;
         }
         const uint8_t* rec = k->record == Record::Pci ? pci_ : k->record == Record::Feature ? features_ : defaults_;

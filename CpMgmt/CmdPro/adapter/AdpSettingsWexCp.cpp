@@ -10,6 +10,7 @@
 #include "CpMgmt/CpController.h"
 #include "controller/Controller.h"
 #include "controller/LeBytes.h"
+#include "controller/Opcodes.h"
 #include "core/CtMessage.h"
 #include "core/FileIO.h"
 #include "core/Logs.h"
@@ -45,10 +46,6 @@ const char* const kLogSource = "CpMgmt/CmdPro/AdpSettingsWexCp";
 enum : unsigned int {
     MsgProgramFailed = 0x31e02,
 };
-
-const uint32_t OpControllerInfo = 0x01010000;
-const uint32_t OpDefaultsRead = 0x010E0201;
-const uint32_t OpDefaultsWrite = 0x010E0202;
 
 // The OEM whose controllers take a settings file.
 const int32_t kSettingsFileOemId = 8;
@@ -257,7 +254,7 @@ int AdpSettingsWexCp::applySettingsFile(CpController*, AdpSettingsPo* po, Adapte
     int status = adaptercp::copyKeptRecord(adapter, &Adapter::getDefaultSettingsRecord, block_, sizeof block_);
     if (status != 0) {
         CtMessage::print(MSG_TEXT, "\nFailed to get current setting on the adapter\n");
-        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, OpDefaultsRead, status);
+        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, opcode::DefaultSettingsRead, status);
         return status;
     }
     const uint32_t blockSize = block_[kSizeByte] ? block_[kSizeByte] : kSizeWhenZero;
@@ -265,7 +262,7 @@ int AdpSettingsWexCp::applySettingsFile(CpController*, AdpSettingsPo* po, Adapte
     uint8_t info[info::Size];
     status = adaptercp::copyKeptRecord(adapter, &Adapter::getControllerInfoRecord, info, sizeof info);
     if (status != 0) {
-        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, OpControllerInfo, status);
+        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, opcode::ControllerInfo, status);
         return status;
     }
 
@@ -290,7 +287,7 @@ int AdpSettingsWexCp::applySettingsFile(CpController*, AdpSettingsPo* po, Adapte
         const Key* k = findKey(key, blockSize);
         if (!k) {
             CtMessage::print(MSG_INVALID_KEY, key);
-            AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, OpDefaultsWrite, 0);
+            AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, opcode::DefaultSettingsWrite, 0);
             continue;
         }
         if (!applyKey(*k, value, block_, info)) {
@@ -308,7 +305,7 @@ int AdpSettingsWexCp::applySettingsFile(CpController*, AdpSettingsPo* po, Adapte
     if (status != 0) {
         // No key is at fault: the controller refused the block.
         CtMessage::print(MsgProgramFailed, "");
-        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, OpDefaultsWrite, status);
+        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, opcode::DefaultSettingsWrite, status);
     }
     return status;
 }

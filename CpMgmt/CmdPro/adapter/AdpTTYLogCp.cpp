@@ -5,6 +5,7 @@
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "controller/LeBytes.h"
+#include "controller/Opcodes.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
 #include "frontend/ParsedObjectsAdapter.h"
@@ -32,7 +33,6 @@ namespace {
 CpRegistration<AdpTTYLogCp> gAdpTTYLogCpRegistration;
 
 const unsigned int MSG_SEND_FAILED = 0x3000a, MSG_CLEARED = 0x31a10, MSG_BBU_SET = 0x31a11, MSG_BBU_STATE = 0x31a12;
-const uint32_t OpChunk = 0x01090200;
 
 // Terminal-log chunk: 1024 bytes travel into a buffer four bytes longer, zeroed first, so that a
 // chunk whose text fills it still ends.
@@ -53,11 +53,11 @@ struct SubCommand {
     const char* setting; // what a battery setting was set to
 };
 const SubCommand kSubCommands[] = {
-    {0, 0x01090100, nullptr},
-    {2, 0x010A0300, "ON"},
-    {3, 0x010A0200, "OFF"},
-    {4, 0x010A0400, "temporarily off for this boot"},
-    {kBbuGet, 0x010A0100, nullptr},
+    {0, opcode::TermLogClear, nullptr},
+    {2, opcode::BbuTermLogOn, "ON"},
+    {3, opcode::BbuTermLogOff, "OFF"},
+    {4, opcode::BbuTermLogOffThisBoot, "temporarily off for this boot"},
+    {kBbuGet, opcode::BbuTermLogGet, nullptr},
 };
 
 const char* bbuHistoryName(uint8_t value) {
@@ -72,7 +72,7 @@ const char* bbuHistoryName(uint8_t value) {
 } // namespace
 
 int AdpTTYLogCp::readTermLogChunk(uint32_t length, uint32_t offset, uint8_t* buffer, CpController* context) {
-    return sendAdapterDcmd(context, OpChunk, buffer, length, offset);
+    return sendAdapterDcmd(context, opcode::TermLogRead, buffer, length, offset);
 }
 
 int AdpTTYLogCp::runSubCommand(CpController* context, uint8_t subCommand) {

@@ -1,28 +1,12 @@
 #ifndef NORVCLI_CPMGMT_CMDPRO_BBURECORDS_H
 #define NORVCLI_CPMGMT_CMDPRO_BBURECORDS_H
 
-// The battery backup unit's firmware records, read by offset (all little-endian), and the
-// opcodes that read and write them.
+// The battery backup unit's firmware records, read by offset (all little-endian).
 
 #include <stddef.h>
 #include <stdint.h>
 
 namespace bbu {
-
-enum : uint32_t {
-    OpStatus = 0x05010000,
-    OpCapacity = 0x05020000,
-    OpDesign = 0x05030000,
-    OpLearn = 0x05040000,
-    OpGetProperties = 0x05050100,
-    OpSetProperties = 0x05050200,
-    OpMfgSleep = 0x05060100,
-    OpMfgSeal = 0x05060200,
-    OpGetModes = 0x05070100,
-    OpFru = 0x010E0302,
-    OpFirmwareTime = 0x01080201,
-    OpGasGaugeEeprom = 0x010EE100,
-};
 
 namespace status {
 enum : size_t { Size = 64, Type = 0, Variant = 1, Voltage = 2, Current = 4, Temperature = 6, Flags = 8,

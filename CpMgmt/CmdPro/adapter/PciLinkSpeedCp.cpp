@@ -4,6 +4,7 @@
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "controller/LeBytes.h"
+#include "controller/Opcodes.h"
 #include "core/CtMessage.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
@@ -19,7 +20,6 @@ namespace {
 
 CpRegistration<PciLinkSpeedCp> gPciLinkSpeedCpRegistration;
 
-const uint32_t OpSetPciLinkSpeed = 0x010E0103;
 // Controller information: the highest link speed value the controller accepts, then the current.
 const size_t kMaxLinkSpeed = 0x21, kCurrentLinkSpeed = 0x22;
 // The firmware's answer to a change that waits for a reboot.
@@ -47,7 +47,7 @@ int PciLinkSpeedCp::process(CpController* context, ParsedObject* command) {
         return kSpeedNotAccepted;
     if (speed == u8At(info, kCurrentLinkSpeed))
         return 0;
-    status = sendAdapterDcmd(context, OpSetPciLinkSpeed, nullptr, 0, speed);
+    status = sendAdapterDcmd(context, opcode::SetPciLinkSpeed, nullptr, 0, speed);
     if (status == kRebootNeeded)
         CtMessage::print(MSG_REBOOT);
     return status;

@@ -6,9 +6,9 @@
 #include "CpMgmt/CmdPro/adapter/PerfMonCp.h"
 #include "CpController.h"
 #include "CpMgmt/CommandProcessor.h"
+#include "controller/Opcodes.h"
 #include "raid/manager/RaidManager.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/FileIO.h"
@@ -25,7 +25,6 @@
 
 namespace {
 
-enum : uint32_t { OpPerfMonControl = 0x01170100, OpPerfMonResults = 0x01170200 };
 // Controller information: the performance monitor is offered when this bit is set.
 const uint32_t kPerfMonByte = 0x5E5;
 const uint8_t kPerfMonBit = 0x08;
@@ -67,8 +66,7 @@ int send(CpController* context, uint32_t opcode, uint32_t mbox0, void* buffer, u
     Controller* controller = context ? context->getController() : nullptr;
     if (!controller)
         return -1;
-    DcmdTgoDpParams params(opcode, mbox0, 0, 0, buffer, length);
-    return controller->sendCommand(&params);
+    return controller->sendDcmd(opcode, mbox0, 0, 0, buffer, length);
 }
 
 int PerfMonCp::process(CpController* context, ParsedObject* command) {
@@ -96,10 +94,10 @@ int PerfMonCp::process(CpController* context, ParsedObject* command) {
     }
     switch (po->getSubCommand()) {
     case SubStart:
-        status = send(context, OpPerfMonControl, po->getInterval() != 0 ? po->getInterval() : kDefaultInterval, nullptr, 0);
+        status = send(context, opcode::PerfMonControl, po->getInterval() != 0 ? po->getInterval() : kDefaultInterval, nullptr, 0);
         break;
     case SubStop:
-        status = send(context, OpPerfMonControl, 0, nullptr, 0);
+        status = send(context, opcode::PerfMonControl, 0, nullptr, 0);
         break;
     case SubResults:
         status = getResults(context, po);
@@ -146,7 +144,7 @@ int PerfMonCp::getResults(CpController* context, PerfMonParsedObject* po) {
         return -1;
     }
     memset(results, 0, size);
-    status = send(context, OpPerfMonResults, 0, results, size);
+    status = send(context, opcode::PerfMonResults, 0, results, size);
     // The report is written whatever the request answered: from a buffer left zero it says there
     // is nothing to report.
     writePerfMonReport(results, file, size);

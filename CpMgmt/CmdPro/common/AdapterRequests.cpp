@@ -3,8 +3,8 @@
 #include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
 #include "CpMgmt/CpController.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
+#include "controller/Opcodes.h"
 #include "raid/adapter/Adapter.h"
 #include "raid/manager/RaidManager.h"
 
@@ -12,28 +12,17 @@
 
 namespace {
 
-const uint32_t OpControllerInfo = 0x01010000;
-
 } // namespace
 
 int sendAdapterDcmd(CpController* context, uint32_t opcode, void* buffer, uint32_t length, uint32_t mailboxWord0) {
     Controller* controller = context ? context->getController() : nullptr;
     if (!controller)
         return -1;
-    DcmdMailbox mailbox = {};
-    putU32(mailbox.b, 0, mailboxWord0);
-    DcmdTgoDpParams params(opcode, mailbox, buffer, length);
-    return controller->sendCommand(&params);
+    return controller->sendDcmd(opcode, mailboxWord0, 0, 0, buffer, length);
 }
 
 void sendOwnCommand(Controller* controller, uint32_t opcode, void* buffer, int* status) {
-    DcmdTgoDpParams* params = new DcmdTgoDpParams(opcode, 0, 0, 0, buffer, 0);
-    if (!params) {
-        *status = -1;
-        return;
-    }
-    *status = controller->sendCommand(params);
-    delete params;
+    *status = controller->sendDcmd(opcode, 0, 0, 0, buffer, 0);
 }
 
 void readModelRecord(Controller* controller, ModelRecord get, uint32_t opcode, uint8_t* buffer, size_t size,
@@ -52,7 +41,7 @@ int readControllerInfo(CpController* context, uint8_t* buffer) {
     if (!controller)
         return -1;
     int status = 0;
-    readModelRecord(controller, &Adapter::getControllerInfoRecord, OpControllerInfo, buffer, kControllerInfoSize,
+    readModelRecord(controller, &Adapter::getControllerInfoRecord, opcode::ControllerInfo, buffer, kControllerInfoSize,
                     &status);
     return status;
 }

@@ -1,8 +1,8 @@
 #include "CpMgmt/CmdPro/common/DriveCommandReads.h"
 
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
+#include "controller/Opcodes.h"
 #include "raid/manager/ConfigRecords.h"
 #include "raid/manager/TgoData.h"
 
@@ -11,14 +11,11 @@
 
 namespace {
 
-enum : uint32_t { OpPdList = 0x02010000, OpPdInfo = 0x02020000, OpConfig = 0x04010000 };
-
 int send(Controller* controller, uint32_t opcode, uint32_t mbox0, uint8_t* buffer, uint32_t length) {
     if (!controller)
         return -1;
     memset(buffer, 0, length);
-    DcmdTgoDpParams params(opcode, mbox0, 0, 0, buffer, length);
-    return controller->sendCommand(&params);
+    return controller->sendDcmd(opcode, mbox0, 0, 0, buffer, length);
 }
 
 // A new buffer of LENGTH read whole; nothing is handed out when the read fails.
@@ -71,26 +68,21 @@ bool ConfigRead::holdsDrive(uint16_t deviceId) const {
 }
 
 int readDriveList(Controller* controller, DriveListRead& out) {
-    uint8_t header[pdlist::HeaderRead];
-    int status = send(controller, OpPdList, 0, header, sizeof header);
-    if (status != 0)
-        return status;
-    // A count past what any controller reports would size a list whose length overflows.
-    uint32_t count = u32At(header, pdlist::Count);
-    if (count > pdlist::MaxEntries)
+    if (!controller)
         return -1;
     uint8_t* list = nullptr;
-    status = readWhole(controller, OpPdList, pdlist::Entries + count * pdlist::EntrySize, &list);
+    uint32_t length = 0;
+    int status = controller->readSizedRecord(opcode::PdList, 0, pdlist::HeaderRead, &pdlist::lengthOf, &list, &length);
     if (status != 0)
         return status;
     delete[] out.data;
     out.data = list;
-    out.count = count;
+    out.count = (length - pdlist::Entries) / pdlist::EntrySize;
     return 0;
 }
 
 int readConfigHeader(Controller* controller, ConfigRead& out) {
-    int status = send(controller, OpConfig, 0, out.header, sizeof out.header);
+    int status = send(controller, opcode::ConfigRead, 0, out.header, sizeof out.header);
     if (status != 0)
         return status;
     uint32_t arrays = u16At(out.header, cfgrec::ArrayCount);
@@ -113,7 +105,7 @@ int readConfigWhole(Controller* controller, ConfigRead& out) {
     uint32_t length = cfgrec::Header + arrays * cfgrec::ArrayEntry + out.lds * cfgrec::LdEntry +
                       out.spares * cfgrec::SpareEntry;
     uint8_t* whole = nullptr;
-    int status = readWhole(controller, OpConfig, length, &whole);
+    int status = readWhole(controller, opcode::ConfigRead, length, &whole);
     if (status != 0)
         return status;
     delete[] out.data;
@@ -123,5 +115,5 @@ int readConfigWhole(Controller* controller, ConfigRead& out) {
 }
 
 int readDriveRecord(Controller* controller, uint16_t deviceId, uint8_t* record) {
-    return send(controller, OpPdInfo, deviceId, record, pdrec::Size);
+    return send(controller, opcode::PdInfo, deviceId, record, pdrec::Size);
 }

@@ -19,7 +19,7 @@ class RaidManager;
 
 namespace progress {
 
-// The logical-drive progress record (0x03080000): running bits, one (progress, elapsed seconds)
+// The logical-drive progress record (opcode::LdProgress): running bits, one (progress, elapsed seconds)
 // pair per operation in bit order, and the suspended bits.
 namespace ldrec {
 enum : uint32_t { Size = 36, Active = 0x00, Pairs = 0x04, PairSize = 4, Suspended = 0x18 };
@@ -27,7 +27,7 @@ enum : int { Check = 0, Bgi = 1, Init = 2, Recon = 3, SecureErase = 4 };
 inline uint32_t pairOffset(int bit) { return Pairs + static_cast<uint32_t>(bit) * PairSize; }
 }
 
-// The drive progress record (0x02060000).
+// The drive progress record (opcode::PdProgress).
 namespace pdrec {
 enum : uint32_t { Size = 32, Active = 0x00, RebuildPair = 0x04, ClearPair = 0x0C, Suspended = 0x10 };
 enum : int { Rebuild = 0, Clear = 2, Copyback = 3, SecureErase = 4 };

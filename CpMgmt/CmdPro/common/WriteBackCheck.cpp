@@ -3,8 +3,8 @@
 #include "CpMgmt/CpController.h"
 #include "controller/Controller.h"
 #include "controller/ControllerId.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
+#include "controller/Opcodes.h"
 #include "core/CtMessage.h"
 #include "core/Logs.h"
 #include "raid/manager/RaidManager.h"
@@ -13,8 +13,6 @@
 #include <string.h>
 
 namespace {
-
-const uint32_t OpBatteryStatus = 0x05010000;
 
 namespace bbu { // battery status, 64 bytes
 enum : uint32_t { Size = 64, Type = 0, Flags = 8 };
@@ -56,10 +54,9 @@ int checkWriteBackPossible(CpController* context, const char* logSource) {
     }
     uint8_t status[bbu::Size];
     memset(status, 0, sizeof status);
-    DcmdTgoDpParams params(OpBatteryStatus, 0, 0, 0, status, 0);
-    int result = controller->sendCommand(&params);
+    int result = controller->sendDcmd(opcode::BatteryStatus, 0, 0, 0, status, 0);
     if (result != 0) {
-        AppLog::logMessage(logSource, __LINE__, 3, 3, 0x301, OpBatteryStatus, result);
+        AppLog::logMessage(logSource, __LINE__, 3, 3, 0x301, opcode::BatteryStatus, result);
         CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Get BBU Status Failed.");
         return -1;
     }

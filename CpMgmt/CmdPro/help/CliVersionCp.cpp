@@ -4,10 +4,10 @@
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CmdPro/help/HelpText.h"
+#include "controller/Opcodes.h"
 #include "raid/pd/PhysicalDevice.h"
 #include "raid/manager/RaidManager.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/CtPrint.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-const uint32_t OpControllerInfo = 0x01010000, kInfoSize = 2048;
+const uint32_t kInfoSize = 2048;
 enum : uint32_t { ImageCount = 180, Images = 184, ImageSize = 72, ImageVersion = 8, ProductName = 1344,
                   SerialNumber = 1424, PackageVersion = 1600, DriverVersion = 1960, MaxImages = 8 };
 const uint32_t kInquirySize = 96, kInquiryModel = 16;
@@ -59,8 +59,7 @@ public:
             CtMessage::print(MSG_CAST_FAILED, adapter, "CliVersionPo *");
             return -1;
         }
-        DcmdTgoDpParams params(OpControllerInfo, 0, 0, 0, info_, kInfoSize);
-        int status = context->getController() ? context->getController()->sendCommand(&params) : -1;
+        int status = context->getController() ? context->getController()->sendDcmd(opcode::ControllerInfo, 0, 0, 0, info_, kInfoSize) : -1;
         if (status != 0) {
             memset(info_, 0, sizeof info_);
             CtMessage::print(MSG_OPERATION_FAILED, adapter, "AdpAll information");

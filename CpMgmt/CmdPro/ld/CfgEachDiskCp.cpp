@@ -1,6 +1,7 @@
 // -CfgEachDskRaid0: one single-drive RAID 0 logical drive per available drive.
 #include "CpMgmt/CmdPro/ld/CfgEachDiskCp.h"
 
+#include "controller/Opcodes.h"
 #include "raid/adapter/Adapter.h"
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
@@ -29,8 +30,6 @@ const unsigned int MSG_SPUN_UP = 0x36077;
 // The result the RAID model gives a drive it will not take.
 const int kDriveRefused = 38;
 const int kNoDrive = 12;
-// The controller holds all the logical drives it can.
-const int kLdLimitReached = 26;
 
 const uint8_t kEncryptionFde = 1;
 const uint8_t kEncryptionSecure = 3;
@@ -163,7 +162,7 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
             uint8_t someDriveNotPi = 0;
             status = raidManager->canCreateVdOnDrives(&allowed, &someDriveNotPi);
             // The model answers a controller full of logical drives with its own status.
-            if (status == kLdLimitReached)
+            if (status == kFwStatusLdLimit)
                 allowed = 0;
             else if (status != 0)
                 break;

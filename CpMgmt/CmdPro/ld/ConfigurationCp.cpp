@@ -1,5 +1,6 @@
 #include "CpMgmt/CmdPro/ld/ConfigurationCp.h"
 
+#include "controller/Opcodes.h"
 #include "raid/adapter/Adapter.h"
 #include "raid/manager/Array.h"
 #include "CpController.h"
@@ -19,7 +20,7 @@
 namespace {
 
 // Logged when the manufacturing defaults, which restrict the power-saving policies, are unreadable.
-const uint32_t OpManufacturingDefaults = 0x010E0201;
+const uint32_t kLoggedOpcode = opcode::DefaultSettingsRead;
 // Restrictions on choosing a policy (0xFF: none).
 const uint8_t kNoRestrictions = 0xFF;
 const uint8_t kNoPerLdPolicy = 0x08;
@@ -108,7 +109,7 @@ int ConfigurationCp::applyPowerSavingPolicy(UnConfiguredVd* vd, uint8_t policy, 
         status = adapter ? adapter->getDefaultPowerSavingOptions(&restrictions) : -1;
     if (status != 0) {
         CtMessage::print(MSG_TEXT, "\nFailed to read MFC default data from adapter\n");
-        AppLog::logMessage("CpMgmt/CmdPro/LdAddCp", logLine, 3, 3, 0x301, OpManufacturingDefaults, status);
+        AppLog::logMessage("CpMgmt/CmdPro/LdAddCp", logLine, 3, 3, 0x301, kLoggedOpcode, status);
         return -1;
     }
     // A controller information that cannot be read offers no power saving, which refuses a

@@ -2,6 +2,7 @@
 // drives, one logical drive per size, and the hot spares.
 #include "CpMgmt/CmdPro/ld/LdAddCp.h"
 
+#include "controller/Opcodes.h"
 #include "raid/adapter/Adapter.h"
 #include "raid/manager/Array.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
@@ -42,8 +43,6 @@ const uint8_t kMediaSsd = 1;
 const uint8_t kAfterLdNone = 0xFF;
 // The result of a drive named on the command line that is not there.
 const int kDriveNotFound = 12;
-// The controller or an array of the disk group holds all the logical drives it can.
-const int kLdLimitReached = 26;
 
 bool isShielded(uint16_t state) {
     return state == pdstate::UnconfiguredShielded || state == pdstate::HotSpareShielded ||
@@ -68,10 +67,10 @@ int reportSpanCheck(int code, uint8_t adapterNo) {
 // and an array without a free segment left, which records nothing. Each is said in its own words:
 // the status alone does not tell the user which one stopped the creation.
 void reportLimit(int status) {
-    if (status != kLdLimitReached)
+    if (status != kFwStatusLdLimit)
         return;
     const uint32_t last = TesError::peekLastStatus();
-    const bool limit = isPendingFirmwareStatus(last) && (last & 0xFFFF) == static_cast<uint32_t>(kLdLimitReached);
+    const bool limit = isPendingFirmwareStatus(last) && (last & 0xFFFF) == static_cast<uint32_t>(kFwStatusLdLimit);
     CtMessage::print(limit ? MSG_VD_LIMIT : MSG_FREE_SPACE_NOT_FOUND);
 }
 
@@ -210,7 +209,7 @@ int LdAddCp::process(CpController* context, ParsedObject* command) {
         // A rebuilding disk group fails with the summary message; status 26 (a limit reached or
         // no free segment left) fails with its own words only.
         status = group ? raidManager->canCreateVdOnDiskGroup(group, &allowed) : 3;
-        if (status != kLdLimitReached)
+        if (status != kFwStatusLdLimit)
             status = reportFailure(status, adapterNo);
         else
             reportLimit(status);

@@ -4,6 +4,7 @@
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
 
 #include "ParsedObjectsLdCfg.h"
+#include "controller/Opcodes.h"
 #include "raid/manager/RaidElement.h"
 #include "raid/manager/RaidManager.h"
 #include "raid/ld/VirtualDisk.h"
@@ -34,9 +35,8 @@ CpRegistration<LdBbtEntriesCp> gLdBbtEntriesCpRegistration;
 
 const char* const kLogSource = "CpMgmt/CmdPro/LdBbtECp";
 const unsigned int MSG_COUNT = 0x7;
-const uint32_t OpOneDrive = 0x030E0100, OpAllDrives = 0x030E0200;
 // The opcode the failure entries of the log name.
-const uint32_t kLoggedOpcode = 0x05010000;
+const uint32_t kLoggedOpcode = opcode::BatteryStatus;
 const int kStatusBbmDisabled = 1, kStatusInvalidTarget = 12;
 
 // Counts of one drive, and the all-drives record: the number of entries, then 64 entries of the
@@ -83,7 +83,7 @@ void reportFailure(uint8_t adapterNumber, int status, int line, const char* text
 int LdBbtEntriesCp::showLdCounts(CpController* context, uint32_t reference) {
     uint8_t counts[bbt::EntrySize];
     memset(counts, 0, sizeof counts);
-    int status = sendAdapterDcmd(context, OpOneDrive, counts, sizeof counts, reference);
+    int status = sendAdapterDcmd(context, opcode::LdBadBlocksOneDrive, counts, sizeof counts, reference);
     uint8_t adapterNumber = ldreport::adapterNumber(context);
     if (status == 0) {
         printHeader();
@@ -101,7 +101,7 @@ int LdBbtEntriesCp::showLdCounts(CpController* context, uint32_t reference) {
 int LdBbtEntriesCp::showAllCounts(CpController* context, ArrayList<VirtualDisk*>* sorted) {
     uint8_t record[bbt::AllSize];
     memset(record, 0, sizeof record);
-    int status = sendAdapterDcmd(context, OpAllDrives, record, sizeof record);
+    int status = sendAdapterDcmd(context, opcode::LdBadBlocksAllDrives, record, sizeof record);
     uint8_t adapterNumber = ldreport::adapterNumber(context);
     if (status == 0) {
         printHeader();

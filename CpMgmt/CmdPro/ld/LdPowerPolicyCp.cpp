@@ -4,6 +4,7 @@
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
 
 #include "ParsedObjectsLdCfg.h"
+#include "controller/Opcodes.h"
 #include "raid/manager/RaidElement.h"
 #include "raid/manager/RaidManager.h"
 #include "raid/ld/VirtualDisk.h"
@@ -27,7 +28,6 @@ namespace {
 CpRegistration<LdPowerPolicyCp> gLdPowerPolicyCpRegistration;
 
 const char* const kLogSource = "CpMgmt/CmdPro/LdPowerPolicyCp";
-const uint32_t OpControllerInfo = 0x01010000, OpDefaultSettings = 0x010E0201;
 
 // Controller information: logical-drive power-saving switches.
 const size_t kLdPowerByte = 1509;
@@ -65,7 +65,7 @@ int LdPowerPolicyCp::process(CpController* context, ParsedObject* command) {
     memset(info, 0, sizeof info);
     int status = readControllerInfo(context, info);
     if (status != 0) {
-        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, OpControllerInfo, status);
+        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, opcode::ControllerInfo, status);
         return -1;
     }
     if (!(info[kLdPowerByte] & kLdPowerSaving)) {
@@ -74,10 +74,10 @@ int LdPowerPolicyCp::process(CpController* context, ParsedObject* command) {
     }
     uint8_t defaults[kDefaultsSize];
     memset(defaults, 0, sizeof defaults);
-    status = sendAdapterDcmd(context, OpDefaultSettings, defaults, 0);
+    status = sendAdapterDcmd(context, opcode::DefaultSettingsRead, defaults, 0);
     if (status != 0) {
         CtMessage::print(MSG_TEXT, "\nFailed to read MFC default data from adapter\n");
-        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, OpDefaultSettings, status);
+        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, opcode::DefaultSettingsRead, status);
         return -1;
     }
     uint8_t options = defaults[kPowerOptionsByte];

@@ -4,6 +4,7 @@
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "CpMgmt/CmdPro/common/WriteBackCheck.h"
 
+#include "controller/Opcodes.h"
 #include "raid/adapter/Adapter.h"
 #include "ParsedObjectsLdCfg.h"
 #include "raid/pd/PhysicalDevice.h"
@@ -273,7 +274,7 @@ Next PropertyRun::disablePi(VirtualDisk* vd) {
     } else if (status == kPiBadTarget) {
         CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber, "TargetId is invalid.");
     } else {
-        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, 0x03140100, status);
+        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, opcode::LdDisablePi, status);
         CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber, "Set PI Disable Failed.");
     }
     result = status;

@@ -1,6 +1,7 @@
 // ENCINFO and ENCSTATUS: every enclosure of the controller's enclosure list; ENCINFO with its
 // identification, inventory, FRU data, partner and inquiry data, both with the element status the
 // enclosure reports itself when it hangs on a connector.
+#include "controller/Opcodes.h"
 #include "raid/adapter/Adapter.h"
 #include "CommandProcessor.h"
 #include "CpController.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-const uint32_t OpEnclosureList = 0x09010000, OpDriveRecord = 0x02020000;
 const uint32_t kListSize = 4616, kListEntries = 8, kListEntrySize = 144, kListMax = 32;
 enum : uint32_t { EnDeviceId = 0, EnSlots = 3, EnSupplies = 4, EnFans = 5, EnSensors = 6, EnAlarms = 7, EnSims = 8,
                   EnStatus = 9, EnType = 10, EnPosition = 12, EnConnector = 13, EnDrives = 15 };
@@ -33,12 +33,11 @@ const unsigned int MSG_ENCLOSURE_COUNT = 0x36009, MSG_ENCLOSURE_BLOCK = 0x3600a,
 
 int SendEnclDcmd(uint32_t opcode, uint16_t argument, uint8_t* buffer, uint32_t length, CpController* context) {
     DcmdMailbox mailbox = {};
-    if (opcode == OpDriveRecord)
+    if (opcode == opcode::PdInfo)
         putU16(mailbox.b, 0, argument);
     else
         putU32(mailbox.b, 0, argument);
-    DcmdTgoDpParams params(opcode, mailbox, buffer, length);
-    return context->getController()->sendCommand(&params);
+    return context->getController()->sendDcmd(opcode, mailbox, buffer, length);
 }
 
 void printField(const char* label, const uint8_t* bytes, size_t width, const char* end) {
@@ -70,7 +69,7 @@ public:
             return -1;
         }
         std::vector<uint8_t> list(kListSize, 0);
-        if (SendEnclDcmd(OpEnclosureList, 0, list.data(), kListSize, context) != 0) {
+        if (SendEnclDcmd(opcode::EnclosureList, 0, list.data(), kListSize, context) != 0) {
             CtMessage::print(MSG_NO_ENCLOSURE_LIST);
             return -1;
         }

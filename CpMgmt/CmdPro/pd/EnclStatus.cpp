@@ -178,9 +178,8 @@ int SESReceiveDiagnostic(CpController* context, uint16_t deviceId, uint8_t page,
     memset(data, 0, allocation);
     uint8_t sense[32];
     memset(sense, 0, sizeof sense);
-    DcdbTgoDpParams params(4, static_cast<uint8_t>(deviceId), 0, sizeof cdb, cdb, allocation, data, 2,
-                           sizeof sense, sense);
-    int status = controller->sendCommand(&params);
+    int status = controller->sendPassThrough(4, static_cast<uint8_t>(deviceId), cdb, sizeof cdb, data, allocation, 2,
+                                             sense, sizeof sense);
     if (status == 0)
         memcpy(destination, data, allocation);
     delete[] data;

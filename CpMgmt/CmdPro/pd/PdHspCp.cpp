@@ -6,10 +6,10 @@
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/DriveCommandReads.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "controller/Opcodes.h"
 #include "raid/pd/PhysicalDevice.h"
 #include "raid/manager/RaidManager.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "frontend/ParsedObjectsPd.h"
@@ -21,7 +21,6 @@
 
 namespace {
 
-enum : uint32_t { OpControllerInfo = 0x01010000, OpMakeSpare = 0x04040000, OpRemoveSpare = 0x04050000 };
 
 // The processor's own results.
 enum : int { ResultArrayOutOfRange = 9, ResultArrayMember = 11, ResultNoDisk = 12 };
@@ -121,8 +120,7 @@ int PdHspCp::makeSpare(uint16_t enclosure, uint8_t slot) {
     memset(spare_, 0, sizeof spare_);
     memcpy(spare_ + sparerec::DeviceId, record_ + pdrec::DeviceId, 4);
     uint8_t info[kControllerInfoSize] = {};
-    DcmdTgoDpParams infoRead(OpControllerInfo, 0, 0, 0, info, sizeof info);
-    int status = controller_->sendCommand(&infoRead);
+    int status = controller_->sendDcmd(opcode::ControllerInfo, 0, 0, 0, info, sizeof info);
     if (status != 0)
         return refuse(status);
     uint8_t flags = 0;
@@ -159,15 +157,13 @@ int PdHspCp::makeSpare(uint16_t enclosure, uint8_t slot) {
             putU16(spare_, sparerec::Arrays + 2u * j, u16At(array, arrayrec::ArrayRef));
         }
     }
-    DcmdTgoDpParams request(OpMakeSpare, 0, 0, 0, spare_, sizeof spare_);
-    status = controller_->sendCommand(&request);
+    status = controller_->sendDcmd(opcode::MakeSpare, 0, 0, 0, spare_, sizeof spare_);
     CtMessage::print(MSG_SPARE_RESULT, adapter_, "Set", formatEnclosureId(enclosure), slot, status == 0 ? "Success" : "Failed");
     return status;
 }
 
 int PdHspCp::removeSpare(uint16_t enclosure, uint8_t slot) {
-    DcmdTgoDpParams request(OpRemoveSpare, u32At(record_, pdrec::DeviceId), 0, 0, nullptr, 0);
-    int status = controller_->sendCommand(&request);
+    int status = controller_->sendDcmd(opcode::RemoveSpare, u32At(record_, pdrec::DeviceId), 0, 0, nullptr, 0);
     CtMessage::print(MSG_SPARE_RESULT, adapter_, "Remove", formatEnclosureId(enclosure), slot, status == 0 ? "Success" : "Failed");
     return status;
 }

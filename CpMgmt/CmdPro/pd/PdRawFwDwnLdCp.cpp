@@ -5,6 +5,7 @@
 #include "CommandProcessor.h"
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "controller/Opcodes.h"
 #include "raid/pd/PhysicalDevice.h"
 #include "raid/manager/RaidManager.h"
 #include "controller/Controller.h"
@@ -35,8 +36,6 @@ enum : unsigned int {
     MsgNotAllowed = 0x33602,
     MsgDownloadFailed = 0x33605,
 };
-
-enum : uint32_t { OpPrepareDownload = 0x01130200, OpControllerInfo = 0x01010000 };
 
 // Prepare request data (40 bytes).
 namespace prep {
@@ -159,8 +158,7 @@ int prepareDriveFwDownload(const Download& d, uint8_t mode) {
         uint8_t data[prep::Size] = {};
         putU8(data, prep::Transfers, static_cast<uint8_t>(transfers));
         putU32(data, prep::ImageSize, size);
-        DcmdTgoDpParams params(OpPrepareDownload, d.deviceId, 0, 0, data, sizeof data);
-        status = controller->sendCommand(&params);
+        status = controller->sendDcmd(opcode::PdPrepareDownload, d.deviceId, 0, 0, data, sizeof data);
         switch (status) {
         case PrepareOk: break;
         case PrepareBusy:
@@ -196,8 +194,7 @@ int refreshControllerInfo(const Download& d) {
     if (!controller)
         return -1;
     std::vector<uint8_t> info(kControllerInfoSize, 0);
-    DcmdTgoDpParams params(OpControllerInfo, 0, 0, 0, info.data(), kControllerInfoSize);
-    int status = controller->sendCommand(&params);
+    int status = controller->sendDcmd(opcode::ControllerInfo, 0, 0, 0, info.data(), kControllerInfoSize);
     if (status != 0)
         CtMessage::print(MSG_OPERATION_FAILED, d.adapter, "Get Controller Info command failed");
     return status;
@@ -213,9 +210,8 @@ int sendFwChunk(const Download& d, const uint8_t* cdb, uint8_t cdbLength, uint32
     printf("Flashing firmware image size 0x%x (0x%x 0x%x 0x%x). Please wait...\n", length, cdb[6], cdb[7], cdb[8]);
     fflush(stdout);
     uint8_t sense[kSenseLength] = {};
-    DcdbTgoDpParams params(kPassThroughFrame, static_cast<uint8_t>(d.deviceId & 0xFF), 0, cdbLength, cdb, length,
-                           data, kDirectionToDevice, kSenseLength, sense);
-    return controller->sendCommand(&params);
+    return controller->sendPassThrough(kPassThroughFrame, static_cast<uint8_t>(d.deviceId & 0xFF), cdb, cdbLength, data,
+                                       length, kDirectionToDevice, sense, kSenseLength);
 }
 
 void put24(uint8_t* cdb, size_t at, uint32_t value) {

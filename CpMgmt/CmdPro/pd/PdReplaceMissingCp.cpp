@@ -5,10 +5,10 @@
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/DriveCommandReads.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "controller/Opcodes.h"
 #include "raid/pd/PhysicalDevice.h"
 #include "raid/manager/RaidManager.h"
 #include "controller/Controller.h"
-#include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "frontend/EnclSlotId.h"
@@ -26,8 +26,6 @@ enum : unsigned int {
     MsgReplaced = 0x33506,
     MsgReplaceFailed = 0x33507,
 };
-
-enum : uint32_t { OpReplaceMissing = 0x02080200 };
 
 // The sector size of the first drive present in ARRAY; false when no row holds a drive the RAID
 // model knows, and then there is nothing to compare with.
@@ -119,8 +117,7 @@ public:
             return -1;
         }
         uint32_t target = (static_cast<uint32_t>(row) << 16) | u16At(array, arrayrec::ArrayRef);
-        DcmdTgoDpParams params(OpReplaceMissing, u32At(record, pdrec::DeviceId), target, 0, nullptr, 0);
-        status = controller->sendCommand(&params);
+        status = controller->sendDcmd(opcode::PdReplaceMissing, u32At(record, pdrec::DeviceId), target, 0, nullptr, 0);
         CtMessage::print(status == 0 ? MsgReplaced : MsgReplaceFailed, adapter, arrayNumber, row);
         return status;
     }

@@ -1,6 +1,7 @@
 // -ShowSummary: a one-page summary of one controller (System, Hardware, Storage), on the screen
 // or, with -f, in a file. Everything but the controller information is read anew from the
 // firmware; nothing is changed.
+#include "controller/Opcodes.h"
 #include "raid/adapter/Adapter.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
@@ -30,10 +31,6 @@
 
 namespace {
 
-const uint32_t OpPciLocation = 0xF0010200, OpDefaultSettings = 0x010E0201, OpBatteryStatus = 0x05010000,
-               OpBatteryDesign = 0x05030000, OpDriveList = 0x02010000, OpDriveRecord = 0x02020000,
-               OpEnclosureList = 0x09010000, OpLdList = 0x03010000, OpLdRecord = 0x03020000,
-               OpConnectorList = 0x07030000;
 
 const uint8_t kNoBattery = 0x22;
 
@@ -120,8 +117,7 @@ int sendDcmd(CpController* context, uint32_t opcode, uint16_t argument, bool byt
         mailbox.b[0] = static_cast<uint8_t>(argument);
     else
         putU16(mailbox.b, 0, argument);
-    DcmdTgoDpParams params(opcode, mailbox, buffer, length);
-    return context->getController()->sendCommand(&params);
+    return context->getController()->sendDcmd(opcode, mailbox, buffer, length);
 }
 
 int readRecord(CpController* context, uint32_t opcode, uint8_t* buffer, uint32_t length) {
@@ -278,13 +274,10 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
         return status != 0 ? status : -1;
     }
     uint8_t pci[kPciRecordSize] = {};
-    {
-        DriverTgoDPParams params(OpPciLocation, 0, 0, 0, pci, sizeof pci);
-        if (controller->sendCommand(&params) != 0)
-            memset(pci, 0, sizeof pci);
-    }
+    if (controller->sendDriverRequest(opcode::DriverPciLocation, pci, sizeof pci) != 0)
+        memset(pci, 0, sizeof pci);
     uint8_t defaults[kDefaultSettingsSize];
-    status = readRecord(context, OpDefaultSettings, defaults, sizeof defaults);
+    status = readRecord(context, opcode::DefaultSettingsRead, defaults, sizeof defaults);
     if (status != 0) {
         memset(defaults, 0, sizeof defaults);
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "AdpAll information");
@@ -292,26 +285,26 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
     }
 
     uint8_t battery[kBatteryRecordSize], design[kBatteryRecordSize] = {};
-    status = readRecord(context, OpBatteryStatus, battery, sizeof battery);
+    status = readRecord(context, opcode::BatteryStatus, battery, sizeof battery);
     bool hasBattery = status == 0;
     if (status != 0 && status != kNoBattery) {
         CtMessage::print(MSG_TEXT, "Failed to get BBU Information\n");
         return status;
     }
     if (hasBattery)
-        readRecord(context, OpBatteryDesign, design, sizeof design); // only its device name is shown
+        readRecord(context, opcode::BatteryDesign, design, sizeof design); // only its device name is shown
     else
         memset(battery, 0, sizeof battery);
 
     std::vector<uint8_t> drives(kDriveListHeader, 0);
-    status = sendDcmd(context, OpDriveList, 0, false, drives.data(), kDriveListHeader);
+    status = sendDcmd(context, opcode::PdList, 0, false, drives.data(), kDriveListHeader);
     if (status != 0)
         return status;
     uint32_t driveCount = u32At(drives.data(), 4);
     if (driveCount > kMaxListedDrives)
         driveCount = kMaxListedDrives;
     drives.assign(kDriveListEntries + kDriveListEntrySize * driveCount, 0);
-    status = sendDcmd(context, OpDriveList, 0, false, drives.data(), static_cast<uint32_t>(drives.size()));
+    status = sendDcmd(context, opcode::PdList, 0, false, drives.data(), static_cast<uint32_t>(drives.size()));
     if (status != 0)
         return status;
     // The second answer may list fewer drives than the first announced.
@@ -322,7 +315,7 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
     for (uint32_t i = 0; i < driveCount; ++i) {
         uint16_t id = u16At(drives.data(), kDriveListEntries + kDriveListEntrySize * i);
         memset(record, 0, sizeof record);
-        status = sendDcmd(context, OpDriveRecord, id, false, record, sizeof record);
+        status = sendDcmd(context, opcode::PdInfo, id, false, record, sizeof record);
         if (status != 0)
             return status;
         uint16_t state = u16At(record, PdState);
@@ -338,7 +331,7 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
     }
 
     std::vector<uint8_t> enclosures(kEnclosureListSize, 0);
-    status = sendDcmd(context, OpEnclosureList, 0, false, enclosures.data(), kEnclosureListSize);
+    status = sendDcmd(context, opcode::EnclosureList, 0, false, enclosures.data(), kEnclosureListSize);
     if (status != 0) {
         CtMessage::print(MSG_NO_ENCLOSURE_LIST);
         return status;
@@ -351,7 +344,7 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
         enclosuresNeedAttention = enclosuresNeedAttention ||
                                   enclosures[kEnclosureEntries + kEnclosureEntrySize * i + EnStatus] != 0;
     uint8_t lds[kLdListSize];
-    status = readRecord(context, OpLdList, lds, sizeof lds);
+    status = readRecord(context, opcode::LdList, lds, sizeof lds);
     if (status != 0)
         return status;
     uint32_t ldCount = u32At(lds, 0);
@@ -417,7 +410,7 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
         if (!manager->findPhysicalDeviceById(id))
             continue;
         memset(record, 0, sizeof record);
-        status = sendDcmd(context, OpDriveRecord, id, false, record, sizeof record);
+        status = sendDcmd(context, opcode::PdInfo, id, false, record, sizeof record);
         if (status != 0) {
             CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Failed to get Inquiry data of the Enclosure\n");
             return status;
@@ -451,7 +444,7 @@ int ShowSummaryCp::printConnector(CpController* context, PhysicalDevice* drive, 
         put(text);
     } else {
         uint8_t list[kConnectorListSize];
-        int status = readRecord(context, OpConnectorList, list, sizeof list);
+        int status = readRecord(context, opcode::ConnectorList, list, sizeof list);
         if (status != 0)
             return status;
         uint8_t index = record[PdConnectorIndex];
@@ -478,7 +471,7 @@ int ShowSummaryCp::printDrives(CpController* context, RaidManager* manager, cons
     for (uint32_t i = 0; i < count; ++i) {
         uint16_t id = u16At(list.data(), kDriveListEntries + kDriveListEntrySize * i);
         memset(record, 0, sizeof record);
-        int status = sendDcmd(context, OpDriveRecord, id, false, record, sizeof record);
+        int status = sendDcmd(context, opcode::PdInfo, id, false, record, sizeof record);
         if (status != 0)
             return status;
         PhysicalDevice* drive = manager->findPhysicalDeviceById(id);
@@ -536,7 +529,7 @@ int ShowSummaryCp::printLogicalDrives(CpController* context, Adapter* ctrl, cons
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t target = list[kLdEntries + kLdEntrySize * i + LlTargetId];
         memset(record, 0, sizeof record);
-        int status = sendDcmd(context, OpLdRecord, target, true, record, sizeof record);
+        int status = sendDcmd(context, opcode::LdInfo, target, true, record, sizeof record);
         if (status != 0)
             return status;
         std::string name = fieldText(record, LdName, LdNameWidth);
