@@ -18,7 +18,7 @@
 #include "controller/Controller.h"
 #include "controller/DpParams.h"
 #include "controller/LeBytes.h"
-#include "frontend/EnclSlotId.h"
+#include "core/EnclSlotId.h"
 
 #include <new>
 

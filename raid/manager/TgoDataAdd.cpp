@@ -12,7 +12,7 @@
 #include "controller/Controller.h"
 #include "controller/DpParams.h"
 #include "controller/LeBytes.h"
-#include "frontend/EnclSlotId.h"
+#include "core/EnclSlotId.h"
 
 #include <cstdio>
 #include <cstring>

@@ -15,7 +15,6 @@
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
 #include "frontend/ParsedObjectsAdapter.h"
-#include "parsers/adapter/AdpBbuParser.h"
 #include "frontend/TokenCodes.h"
 
 #include <stdio.h>

@@ -15,7 +15,7 @@
 #include "core/FileIO.h"
 #include "CpMgmt/CmdPro/common/ReportFile.h"
 #include "core/MessageCatalog.h"
-#include "frontend/EnclSlotId.h"
+#include "core/EnclSlotId.h"
 #include "frontend/ParsedObjectsPd.h"
 #include "frontend/TokenCodes.h"
 #include "os/OsSeam.h"
