@@ -1,7 +1,8 @@
 #ifndef NORVCLI_FRONTEND_KEYWORDTABLE_H
 #define NORVCLI_FRONTEND_KEYWORDTABLE_H
 
-// The command line's vocabulary: every keyword with its token code. Only the scanner reads it.
+// The command line's vocabulary: every keyword with its token code, as frontend/TokenTable.txt
+// gives them. Only the scanner reads it.
 
 #include <stdint.h>
 

@@ -10,7 +10,7 @@
 
 #include "List.h"
 #include "CppStr.h"
-#include "EnclSlotId.h"
+#include "core/EnclSlotId.h"
 #include "ParsedObject.h"
 
 // Number of live parsed objects that hold a shared drive list (null lists included). One count

@@ -171,6 +171,8 @@ AdpEventLogPo::~AdpEventLogPo()
     delete lds_;
 }
 
+const char* const kBbuDayNames[7] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+
 AdpBbuPo::AdpBbuPo(uint16_t commandId, const string& fileName, uint8_t subCommand, int32_t offset,
                    int32_t numBytes, uint8_t adapter, uint8_t scheduleLearnMode,
                    const uint8_t* startTime, uint8_t day)

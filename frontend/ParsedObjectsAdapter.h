@@ -325,6 +325,28 @@ private:
     ArrayList<unsigned char>* lds_;
 };
 
+// The sub-commands the battery command processor branches on.
+enum BbuSubCommand : uint8_t {
+    BBU_GET_STATUS = 1,
+    BBU_GET_CAPACITY = 2,
+    BBU_GET_DESIGN = 3,
+    BBU_LEARN = 4,
+    BBU_GET_PROPERTIES = 5,
+    BBU_SET_PROPERTIES = 6,
+    BBU_MFG_SLEEP = 7,
+    BBU_MFG_SEAL = 8,
+    BBU_GET_GG_EEP_DATA = 9,
+    BBU_FULL_REPORT = 10,
+    BBU_GET_MODES = 11,
+    BBU_SCHEDULE_LEARN = 12,
+};
+
+// Learn-schedule modes of -ScheduleLearn.
+enum BbuScheduleMode : uint8_t { BBU_SCHEDULE_DISABLE = 1, BBU_SCHEDULE_INFO = 2, BBU_SCHEDULE_START = 3 };
+
+// Day names by day value (0 Sunday to 6 Saturday); the learn schedule prints them too.
+extern const char* const kBbuDayNames[7];
+
 // Size of the battery learn start-time record: 0xFFFF, two zero bytes, the hour, three zero bytes.
 const int BBU_START_TIME_SIZE = 8;
 const int BBU_START_TIME_HOUR = 4;

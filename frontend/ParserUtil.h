@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #include "CppStr.h"
-#include "EnclSlotId.h"
+#include "core/EnclSlotId.h"
 #include "List.h"
 #include "Token.h"
 

@@ -5,14 +5,13 @@
 # the grammar accepts the word but nothing carries it out (such a line ends with exit code 1).
 set -eu -f
 cd "$(dirname "$0")/.."
-words=$(awk -F'"' 'index($0, "{kCommandContext, \"") {print $2}' frontend/KeywordTable.cpp)
+words=$(awk '!/^#/ && $3 == "command" {print $4}' frontend/TokenTable.txt)
 if [ $# -gt 0 ]; then
     words=$(for w in "$@"; do w=${w#-}; printf '%s\n' "${w^^}"; done)
 fi
 printf '%-24s %-26s %-8s %-40s %-44s %s\n' word token grammar parser processor "parsed objects"
 for w in $words; do
-    token=$(awk -F'"' -v w="$w" 'index($0, "{kCommandContext, \"") && $2 == w {split($3, a, /[ ,]+/); print a[2]; exit}' \
-        frontend/KeywordTable.cpp)
+    token=$(awk -v w="$w" '!/^#/ && $3 == "command" && $4 == w {print $1; exit}' frontend/TokenTable.txt)
     [ -n "$token" ] || { printf '%-24s (not a command word)\n' "-$w"; continue; }
     rule=$( (grep -nE "^    [:|] $token( |$)" frontend/CmdGrammar.y || true) | sed -n 1p | cut -d: -f1)
     parser=$( (grep -rlE "\b$token\b" parsers --include=*.cpp || true) | grep -v ParserRegistrations | sed -n 1p)

@@ -9,8 +9,6 @@
 #include <ctype.h>
 #include <string.h>
 
-const char* const kBbuDayNames[7] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
-
 namespace {
 
 struct SubCommandRow {

@@ -17,7 +17,7 @@
 #include "raid/ld/VirtualDisk.h"
 #include "controller/Controller.h"
 #include "controller/LeBytes.h"
-#include "frontend/EnclSlotId.h"
+#include "core/EnclSlotId.h"
 
 #include <new>
 

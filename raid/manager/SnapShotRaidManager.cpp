@@ -13,7 +13,7 @@
 #include "raid/manager/ConfigRecords.h"
 #include "controller/LeBytes.h"
 #include "core/TesError.h"
-#include "frontend/EnclSlotId.h"
+#include "core/EnclSlotId.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The -CfgForeign and -SecureErase parsers: lines scanned and checked by the grammar, then parsed
 // by the parser the factory registered for the command word.
-#include "frontend/EnclSlotId.h"
+#include "core/EnclSlotId.h"
 #include "frontend/ParsedObjectsLdCfg.h"
 #include "frontend/TokenCodes.h"
 #include "support/ParseLine.h"

@@ -18,7 +18,7 @@
 #include "os/OsSeam.h"
 #include "controller/TgoDataProvider.h"
 #include "emulator/EmulatedHost.h"
-#include "frontend/EnclSlotId.h"
+#include "core/EnclSlotId.h"
 #include "support/CliRun.h"
 
 #include <gtest/gtest.h>

@@ -20,7 +20,7 @@
 #include "emulator/ConfigBuilder.h"
 #include "emulator/EmulatedHost.h"
 #include "emulator/HostState.h"
-#include "frontend/EnclSlotId.h"
+#include "core/EnclSlotId.h"
 #include "support/CliRun.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "controller/Controller.h"
 #include "controller/DpParams.h"
 #include "controller/LeBytes.h"
-#include "frontend/EnclSlotId.h"
+#include "core/EnclSlotId.h"
 #include "support/ChildController.h"
 #include "support/EmulatedController.h"
 #include "support/HostCopies.h"

@@ -16,7 +16,7 @@
 #include "core/FirmwareTime.h"
 #include "core/MessageCatalog.h"
 #include "frontend/ParsedObjectsAdapter.h"
-#include "os/OsSeam.h"
+#include "controller/HostFacts.h"
 #include "raid/adapter/Adapter.h"
 #include "raid/manager/Array.h"
 #include "raid/manager/DiskGroup.h"
@@ -30,7 +30,6 @@
 #include <new>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -134,8 +133,6 @@ const BoardName kBoardNames[] = {
     {0x7A31, "Ostra SR-16X"}, {0x7A32, "Ostra SR-16X"},
 };
 
-const char* const kScratch = "/..rdlog.tmp.tmp";
-
 // ---- Output building blocks -------------------------------------------------------------------
 
 void text(const char* s) { CtMessage::print(MSG_TEXT, s); }
@@ -207,78 +204,27 @@ void printFactLine(const char* label, const char* value, bool lineEnd) {
 }
 
 void printOsLine(int system) {
-    FILE* file = osSeam().openStream("/proc/version", "r");
-    if (!file)
-        return;
-    char version[256];
-    size_t n = fread(version, 1, sizeof version - 1, file);
-    fclose(file);
-    version[n] = 0;
-    char* open = strchr(version, '(');
-    if (open)
-        *open = 0;
-    printFactLine(system ? "Operating System:" : "Operating Version:", version, true);
-}
-
-void removeScratch() {
-    struct stat st;
-    if (osSeam().statPath(kScratch, &st) == 0)
-        osSeam().unlinkPath(kScratch);
-}
-
-// Runs PIPELINE into the scratch file and hands its stream from byte SKIP on; null when the
-// scratch file cannot be opened.
-FILE* scratchFrom(const char* pipeline, long skip) {
-    removeScratch();
-    osSeam().runShell(pipeline);
-    FILE* file = osSeam().openStream(kScratch, "r");
-    if (file && fseek(file, skip, SEEK_SET) != 0) {
-        fclose(file);
-        removeScratch();
-        return 0;
-    }
-    return file;
-}
-
-const char* skipBlanks(const char* s) {
-    while (*s == ' ' || *s == '\t')
-        ++s;
-    return s;
+    char version[hostfacts::kFactSize];
+    if (hostfacts::kernelVersion(version))
+        printFactLine(system ? "Operating System:" : "Operating Version:", version, true);
 }
 
 void printMemory() {
-    FILE* file = scratchFrom("cat /proc/meminfo | grep MemTotal > /..rdlog.tmp.tmp", 10);
-    if (!file)
-        return;
-    char value[16];
-    size_t n = fread(value, 1, 15, file);
-    value[n] = 0;
-    fclose(file);
-    removeScratch();
-    printFactLine("Physical Memory:", skipBlanks(value), true);
+    char value[hostfacts::kFactSize];
+    if (hostfacts::memoryTotal(value))
+        printFactLine("Physical Memory:", value, true);
 }
 
 void printProcessor() {
-    FILE* file = scratchFrom("cat /proc/cpuinfo | grep \"model name\" > /..rdlog.tmp.tmp", 12);
-    if (!file)
-        return;
-    char value[255];
-    if (!fgets(value, sizeof value, file))
-        value[0] = 0;
-    fclose(file);
-    removeScratch();
-    printFactLine("Processor:", skipBlanks(value), false);
+    char value[hostfacts::kFactSize];
+    if (hostfacts::processorName(value))
+        printFactLine("Processor:", value, false);
 }
 
 void printDriverVersion() {
-    FILE* file = osSeam().openStream("/sys/bus/pci/drivers/norvraid_sas/version", "r");
-    if (!file)
+    char version[hostfacts::kFactSize];
+    if (!hostfacts::driverVersion(version))
         return;
-    char version[20];
-    if (!fgets(version, sizeof version, file))
-        version[0] = 0;
-    fclose(file);
-    version[strcspn(version, "\r\n")] = 0;
     text("Driver Name:        ");
     text("norvraid_sas");
     newline();

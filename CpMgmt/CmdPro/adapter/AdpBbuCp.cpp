@@ -16,7 +16,6 @@
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
 #include "frontend/ParsedObjectsAdapter.h"
-#include "parsers/adapter/AdpBbuParser.h"
 #include "frontend/TokenCodes.h"
 
 #include <stdio.h>

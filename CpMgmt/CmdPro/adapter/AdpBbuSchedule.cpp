@@ -12,7 +12,6 @@
 #include "core/FileIO.h"
 #include "core/MessageCatalog.h"
 #include "frontend/ParsedObjectsAdapter.h"
-#include "parsers/adapter/AdpBbuParser.h"
 
 #include <ctype.h>
 #include <stdio.h>

@@ -9,7 +9,7 @@
 #include "controller/ControllerId.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
-#include "frontend/EnclSlotId.h"
+#include "core/EnclSlotId.h"
 
 namespace {
 

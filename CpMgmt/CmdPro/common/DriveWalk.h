@@ -8,7 +8,7 @@
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "raid/manager/RaidManager.h"
 #include "core/List.h"
-#include "frontend/EnclSlotId.h"
+#include "core/EnclSlotId.h"
 #include "frontend/ParsedObjectBases.h"
 
 inline uint16_t typedEnclosure(const EnclSlotId* d) { return d->getEnclosureId(); }

@@ -10,7 +10,7 @@
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
 #include "core/ProgressTerminal.h"
-#include "frontend/EnclSlotId.h"
+#include "core/EnclSlotId.h"
 #include "frontend/ParsedObjectBases.h"
 
 #include <string.h>

@@ -20,7 +20,7 @@
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
 #include "core/TesError.h"
-#include "frontend/EnclSlotId.h"
+#include "core/EnclSlotId.h"
 #include "frontend/TokenCodes.h"
 
 #include <stdio.h>

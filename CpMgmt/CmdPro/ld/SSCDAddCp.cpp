@@ -15,7 +15,7 @@
 #include "core/CtMessage.h"
 #include "core/CtPrint.h"
 #include "core/MessageCatalog.h"
-#include "frontend/EnclSlotId.h"
+#include "core/EnclSlotId.h"
 #include "frontend/TokenCodes.h"
 
 #include <memory>

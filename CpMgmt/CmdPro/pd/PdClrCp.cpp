@@ -9,7 +9,7 @@
 #include "raid/pd/PhysicalDevice.h"
 #include "raid/manager/RaidManager.h"
 #include "core/CtMessage.h"
-#include "frontend/EnclSlotId.h"
+#include "core/EnclSlotId.h"
 #include "frontend/ParsedObjectsPd.h"
 #include "frontend/TokenCodes.h"
 

@@ -13,7 +13,7 @@
 #include "raid/manager/RaidManager.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
-#include "frontend/EnclSlotId.h"
+#include "core/EnclSlotId.h"
 #include "frontend/ParsedObjectsPd.h"
 #include "frontend/TokenCodes.h"
 

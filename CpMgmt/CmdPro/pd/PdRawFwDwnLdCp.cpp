@@ -16,10 +16,10 @@
 #include "core/FileIO.h"
 #include "CpMgmt/CmdPro/common/ReportFile.h"
 #include "core/MessageCatalog.h"
-#include "frontend/EnclSlotId.h"
+#include "core/EnclSlotId.h"
 #include "frontend/ParsedObjectsPd.h"
 #include "frontend/TokenCodes.h"
-#include "os/OsSeam.h"
+#include "controller/HostFacts.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -163,7 +163,7 @@ int prepareDriveFwDownload(const Download& d, uint8_t mode) {
         case PrepareOk: break;
         case PrepareBusy:
             CtMessage::print(MSG_TEXT, "\nMicroCode Update is already in progress. Please wait...");
-            osSeam().runShell("sleep 30");
+            shellSleep(30);
             break;
         case PrepareMultiple:
             CtMessage::print(MSG_TEXT, "\nFw doesnt support microcode update to multiple PDs\n");

@@ -11,7 +11,7 @@
 #include "controller/Controller.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
-#include "frontend/EnclSlotId.h"
+#include "core/EnclSlotId.h"
 #include "frontend/ParsedObjectsPd.h"
 #include "frontend/TokenCodes.h"
 #include "raid/manager/ConfigRecords.h"

@@ -7,7 +7,7 @@
 #include "raid/manager/RaidManager.h"
 #include "raid/ld/VirtualDisk.h"
 #include "core/CtMessage.h"
-#include "frontend/EnclSlotId.h"
+#include "core/EnclSlotId.h"
 #include "frontend/ParsedObjectsLdCfg.h"
 #include "frontend/ParsedObjectsPd.h"
 #include "frontend/TokenCodes.h"

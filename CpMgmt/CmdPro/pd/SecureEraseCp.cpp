@@ -16,7 +16,7 @@
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
 #include "core/ProgressTerminal.h"
-#include "frontend/EnclSlotId.h"
+#include "core/EnclSlotId.h"
 #include "frontend/TokenCodes.h"
 
 #include <string.h>

@@ -1,5 +1,5 @@
-#ifndef NORVCLI_FRONTEND_ENCLSLOTID_H
-#define NORVCLI_FRONTEND_ENCLSLOTID_H
+#ifndef NORVCLI_CORE_ENCLSLOTID_H
+#define NORVCLI_CORE_ENCLSLOTID_H
 
 // The address by which a command names a drive: the enclosure's device id and the slot number.
 
