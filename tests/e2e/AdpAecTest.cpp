@@ -3,6 +3,7 @@
 #include "emulator/firmware/Firmware.h"
 #include "support/CliRun.h"
 #include "support/EmuState.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ TEST(AdpAec, ModeDisableAndMasksSendTheirMailboxWords) {
     const clitest::Result refused = h.cli(words("-AdpAEC -filter 4096 -group 258 -a0"));
     EXPECT_EQ(1, refused.exitCode);
     EXPECT_NE(std::string::npos, refused.out.find("Failed to parse command. Use -h option for usage.\n"));
-    EXPECT_EQ(0, clitest::journalCountOf(h, "0x01180100"));
+    EXPECT_EQ(0u, clitest::journalCount(h, 0x01180100));
     EXPECT_EQ(before, clitest::readFile(h.stateFile()));
 }
 
@@ -106,7 +107,7 @@ TEST_P(AecSegments, FileHoldsEverySegment) {
     EXPECT_EQ(kBlankedLine + "Events are captured in the file NRAEC.dat\n" + exitLine(0), r.out);
     const std::string file = clitest::readFile(h.dir() + "/NRAEC.dat");
     ASSERT_EQ(GetParam() * 32768u, file.size());
-    EXPECT_EQ(static_cast<int>(GetParam()), clitest::journalCountOf(h, "0x01180200"));
+    EXPECT_EQ(GetParam(), clitest::journalCount(h, 0x01180200));
     if (GetParam() > 0) {
         const uint32_t last = GetParam() - 1;
         EXPECT_EQ(emu::captureSegmentByte(last, 5), static_cast<uint8_t>(file[last * 32768u + 5]));
@@ -123,7 +124,7 @@ TEST(AdpAec, GetWithoutSettingsWritesNothing) {
     const clitest::Result r = h.cli(words("-AdpAEC -get -a0"));
     EXPECT_NE(0, r.exitCode);
     EXPECT_EQ("older capture", clitest::readFile(h.dir() + "/NRAEC.dat"));
-    EXPECT_EQ(0, clitest::journalCountOf(h, "0x01180200"));
+    EXPECT_EQ(0u, clitest::journalCount(h, 0x01180200));
 }
 
 } // namespace
@@ -137,7 +138,7 @@ TEST(AdpAec, SegmentReadOfARunningCaptureEndsTheGet) {
     h.emu(words("fault status --opcode 0x01180200 --status 0x61 --count 1"));
     const clitest::Result r = h.cli(words("-AdpAEC -get -a0"));
     EXPECT_EQ(kBlankedLine + "Advanced Event Capture is not stopped.\n" + exitLine(1), r.out);
-    EXPECT_EQ(1, clitest::journalCountOf(h, "0x01180200"));
+    EXPECT_EQ(1u, clitest::journalCount(h, 0x01180200));
 }
 
 } // namespace

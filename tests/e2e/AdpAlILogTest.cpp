@@ -4,7 +4,7 @@
 // answers that claim more than they hold.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
-#include "support/HostCopies.h"
+#include "support/HostTemplate.h"
 #include "support/ReportBlock.h"
 #include "support/ShownText.h"
 
@@ -25,7 +25,7 @@ using clitest::words;
 
 // Two controllers: RAID 1, 5, 10 and 50 logical drives, a consistency check running on the first.
 const HostCopies& baseHost() {
-    static const HostCopies copies("alilog-base", {"create --controllers 2 --drives 24 --lds 1:2,5:3,10:2:2,50:3:2 "
+    static const HostCopies copies({"create --controllers 2 --drives 24 --lds 1:2,5:3,10:2:2,50:3:2 "
                                                   "--ld-ops ld-check:0:32768"});
     return copies;
 }
@@ -361,7 +361,7 @@ TEST(AdpAlILog, ListsEveryEventFromTheOldestInReadsOf32) {
     auto h = hostWith("alilog-events", fortyEvents);
     clitest::Result r = h->cli(words("-AdpAlILog -a0"));
     ASSERT_EQ(0, r.exitCode);
-    EXPECT_EQ(2, clitest::journalCountOf(*h, "0x01040300"));
+    EXPECT_EQ(2u, clitest::journalCount(*h, 0x01040300));
     EXPECT_TRUE(has(r.out, "\nSequence # of newest event in the log    : 140"));
     EXPECT_TRUE(has(r.out, "\nSequence # of oldest event in the log    : 101"));
     const emu::Host state = clitest::loadState(*h);
@@ -399,7 +399,7 @@ TEST(AdpAlILog, AFailedEventLogQueryEndsTheReportWithItsStatus) {
     EXPECT_TRUE(has(r.out, "# of Logical Drives :"));
     EXPECT_FALSE(has(r.out, "NVRAM Event History"));
     EXPECT_FALSE(has(r.out, "Online History"));
-    EXPECT_EQ(0, clitest::journalCountOf(*h, "0x01090200"));
+    EXPECT_EQ(0u, clitest::journalCount(*h, 0x01090200));
 }
 
 // A terminal log that cannot be read ends its own section only: the closing date line follows,
@@ -433,14 +433,14 @@ TEST(AdpAlILog, ReadsTheTermLogInChunksUntilAShortOne) {
     auto h = hostWith("alilog-chunks", [&](emu::Host& host) { host.controllers[0].terminalLog = text; });
     clitest::Result r = h->cli(words("-AdpAlILog -a0"));
     ASSERT_EQ(0, r.exitCode);
-    EXPECT_EQ(3, clitest::journalCountOf(*h, "0x01090200"));
+    EXPECT_EQ(3u, clitest::journalCount(*h, 0x01090200));
     EXPECT_TRUE(has(r.out, "controller 0:\n\n" + text + "\n\nDate/Time:"));
 }
 
 struct EndlessCase {
     const char* name;
     int32_t chunkCount;
-    int reads;
+    unsigned reads;
 };
 void PrintTo(const EndlessCase& c, std::ostream* os) { *os << c.name; }
 
@@ -453,7 +453,7 @@ TEST_P(AdpAlILogEndlessLog, EndsCleanly) {
     });
     clitest::Result r = h->cli(words("-AdpAlILog -a0"));
     EXPECT_EQ(0, r.exitCode);
-    EXPECT_EQ(GetParam().reads, clitest::journalCountOf(*h, "0x01090200"));
+    EXPECT_EQ(GetParam().reads, clitest::journalCount(*h, 0x01090200));
     EXPECT_EQ(2u, countOf(r.out, "Date/Time:"));
 }
 
@@ -467,10 +467,10 @@ INSTANTIATE_TEST_SUITE_P(Counts, AdpAlILogEndlessLog,
 // list and before the event history.
 TEST(AdpAlILog, TheControllerInformationIsReadOnlyWithTheModel) {
     auto h = hostWith("alilog-inforead", [](emu::Host&) {});
-    const int lds = static_cast<int>(clitest::loadState(*h).controllers[0].config.logicalDrives.size());
+    const unsigned lds = static_cast<unsigned>(clitest::loadState(*h).controllers[0].config.logicalDrives.size());
     clitest::Result r = h->cli(words("-AdpAlILog -a0"));
     EXPECT_EQ(0, r.exitCode) << r.out;
-    EXPECT_EQ(1 + lds + 1, clitest::journalCountOf(*h, "0x01010000"));
+    EXPECT_EQ(1 + lds + 1, clitest::journalCount(*h, 0x01010000));
 }
 
 } // namespace

@@ -220,7 +220,7 @@ TEST(AdpAllInfoE2E, EachRecordOfTheReportIsReadOncePerRun) {
     auto counts = [&h, &kOpcodes]() {
         std::vector<int> n;
         for (const char* op : kOpcodes)
-            n.push_back(std::atoi(h.emu(words(std::string("journal count --host 0 --opcode ") + op)).out.c_str()));
+            n.push_back(static_cast<int>(clitest::journalCountOnHost(h, 0, std::stoul(op, nullptr, 16))));
         return n;
     };
     EXPECT_EQ(0, h.cli(words("-AdpGetPciInfo -a0")).exitCode);

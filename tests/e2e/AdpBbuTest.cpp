@@ -4,6 +4,7 @@
 #include "emulator/HostState.h"
 #include "support/FirmwareTime.h"
 #include "support/CliRun.h"
+#include "support/HostTemplate.h"
 #include "support/ReportBlock.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,7 @@ public:
     Result emu(const std::string& line) const { return h_.emu(words(line)); }
     const std::string& dir() const { return h_.dir(); }
     std::string journal() const { return clitest::readFile(emu::journalFileOf(h_.stateFile())); }
+    unsigned journalCount(unsigned long opcode) const { return clitest::journalCount(h_, opcode); }
 
 private:
     EmuHost h_;
@@ -182,6 +184,92 @@ const StatusRow kStatusRows[] = {
 
 void PrintTo(const StatusRow& r, std::ostream* os) { *os << r.name; }
 
+std::string yesNo(uint32_t word, unsigned bit) { return (word >> bit) & 1 ? "Yes" : "No"; }
+
+// The lines of the status report that follow the state text of battery B, from its state: the
+// design mode, the charging status, every firmware flag and the gas-gauge details of its type.
+std::string statusDetails(const emu::Battery& b) {
+    std::string text;
+    if (b.bbuMode != 0) {
+        for (const emu::BatteryLearnMode& m : b.learnModes) {
+            if (m.mode != b.bbuMode)
+                continue;
+            const char* retention = m.retentionHours == 24 ? "24+ Hrs" : m.retentionHours == 48 ? "48+ Hrs" : "12+ Hrs";
+            const char* life = m.serviceLife == 3 ? "balanced" : m.serviceLife == 5 ? "best" : "moderate";
+            text += format("Design Mode  : %s retention with a %s learn cycle and %s service life.\n\n", retention,
+                           m.flags & 1 ? "transparent" : "non-transparent", life);
+            break;
+        }
+    }
+    const uint32_t flags = b.statusFlags;
+    text += std::string("BBU Firmware Status:\n\n  Charging Status              : ") +
+            (flags & (1u << 3) ? "Charging" : flags & (1u << 4) ? "Discharging" : "None") + "\n";
+    const struct {
+        const char* line;
+        unsigned bit;
+        const char* set;
+        const char* clear;
+    } kFlagLines[] = {
+        {"  Voltage                                 : ", 1, "Low", "OK"},
+        {"  Temperature                             : ", 2, "High", "OK"},
+        {"  Learn Cycle Requested\t                  : ", 5, "Yes", "No"},
+        {"  Learn Cycle Active                      : ", 6, "Yes", "No"},
+        {"  Learn Cycle Status                      : ", 7, "Failed", "OK"},
+        {"  Learn Cycle Timeout                     : ", 8, "Yes", "No"},
+        {"  I2c Errors Detected                     : ", 9, "Yes", "No"},
+        {"  Battery Pack Missing                    : ", 0, "Yes", "No"},
+        {"  Battery Replacement required            : ", 10, "Yes", "No"},
+        {"  Remaining Capacity Low                  : ", 11, "Yes", "No"},
+        {"  Periodic Learn Required                 : ", 12, "Yes", "No"},
+        {"  Transparent Learn                       : ", 13, "Yes", "No"},
+        {"  No space to cache offload               : ", 14, "Yes", "No"},
+        {"  Pack is about to fail & should be replaced : ", 15, "Yes", "No"},
+        {"  Module microcode update required        : ", 17, "Yes", "No"},
+    };
+    for (const auto& f : kFlagLines)
+        text += std::string(f.line) + ((flags >> f.bit) & 1 ? f.set : f.clear) + "\n";
+    // A type-6 record keeps its pack energy's low byte and its capacitance where the others keep
+    // the gas-gauge word, and the word is shown as the record holds it.
+    const uint32_t gauge = b.type == 6 ? (b.packEnergyJ & 0xFF) | (b.capacitance & 0xFF) << 8 : b.gasGaugeStatus;
+    const bool rawGauge = b.type == 5 || b.type == 6 || (b.type == 2 && b.variant != 0);
+    const bool decodedGauge = b.type == 1 || b.type == 3 || b.type == 4 || (b.type == 2 && b.variant == 0);
+    if (rawGauge)
+        text += format("\nBBU GasGauge Status: 0x%.4x \n", gauge);
+    if (decodedGauge)
+        text += "\n\nGasGuageStatus:\n  Fully Discharged        : " + yesNo(gauge, 4) +
+                "\n  Fully Charged           : " + yesNo(gauge, 5) + "\n  Discharging             : " + yesNo(gauge, 6) +
+                "\n  Initialized             : " + yesNo(gauge, 7) + "\n  Remaining Time Alarm    : " + yesNo(gauge, 8) +
+                "\n  Discharge Terminated    : " + yesNo(gauge, 11) + "\n  Over Temperature        : " +
+                yesNo(gauge, 12) + "\n  Charging Terminated     : " + yesNo(gauge, 14) +
+                "\n  Over Charged            : " + yesNo(gauge, 15) + "\n";
+    if (b.type == 1 || b.type == 3 || b.type == 4 || b.type == 5)
+        text += format("  Relative State of Charge: %u %%\n  Charger System State: %u\n  Charger System Ctrl: %u\n"
+                       "  Charging current: %u mA\n  Absolute state of charge: %u %%\n  Max Error: %u %%\n",
+                       b.chargePercent, b.chargerSystemState, b.chargerSystemCtrl, b.chargingCurrentMa,
+                       b.absoluteChargePercent, b.maxErrorPercent);
+    if (b.type == 2) {
+        const char* const kChargerStatus[] = {"Off", "Complete", "In Progress"};
+        text += format("Relative State of Charge: %u %%\nCharger Status: %s\nRemaining Capacity: %u mAh\n"
+                       "Full Charge Capacity: %u mAh\nisSOHGood: %s\n",
+                       b.chargePercent, b.chargerStatus <= 2 ? kChargerStatus[b.chargerStatus] : "Unknown",
+                       b.remainingCapacityMah, b.fullChargeCapacityMah, b.healthGood ? "Yes" : "No");
+    }
+    if (b.type == 6)
+        text += format("  Pack energy             : %u J \n  Capacitance             : %u \n  Remaining reserve space : %u \n\n",
+                       b.packEnergyJ, b.capacitance, b.reserveSpace);
+    return text;
+}
+
+// The whole status report of battery B on adapter 0, with the type line and the state text the
+// firmware's type and flags call for.
+std::string statusReportDifference(const std::string& out, const emu::Battery& b, const std::string& typeLine,
+                                   const std::string& stateText) {
+    return clitest::wholeBlockDifference(
+        out, {clitest::kBlankedLine, "BBU status for Adapter: 0\n\nBatteryType: " + typeLine + "\n",
+              format("Voltage: %u mV\nCurrent: %d mA\nTemperature: %u C\n", b.voltageMv, b.currentMa, b.temperature),
+              stateText, statusDetails(b), clitest::exitLine(0)});
+}
+
 class AdpBbuStatusE2E : public ::testing::TestWithParam<StatusRow> {};
 
 TEST_P(AdpBbuStatusE2E, TypeAndStateLinesAndTheBlocksThatFollow) {
@@ -207,6 +295,7 @@ TEST_P(AdpBbuStatusE2E, TypeAndStateLinesAndTheBlocksThatFollow) {
                                    b.temperature, row.stateText)))
         << rest;
     EXPECT_TRUE(has(rest, "  Battery Pack Missing                    : No\n")) << rest;
+    EXPECT_EQ("", statusReportDifference(r.out, b, row.typeLine, row.stateText));
     if (*row.detail) {
         EXPECT_TRUE(has(rest, row.detail)) << rest;
     }
@@ -245,6 +334,7 @@ TEST(AdpBbuE2E, StatusShowsTheGasGaugeDetailsAndTheDesignModeOfTheState) {
                                   b.chargePercent, b.chargerSystemState, b.chargerSystemCtrl, b.chargingCurrentMa,
                                   b.absoluteChargePercent, b.maxErrorPercent)))
         << r.out;
+    EXPECT_EQ("", statusReportDifference(r.out, b, "Varko", "Battery State: Optimal\n"));
 
     // Type 2: its own details; a BBU mode that no entry has prints no design-mode line.
     b.type = 2;
@@ -258,6 +348,7 @@ TEST(AdpBbuE2E, StatusShowsTheGasGaugeDetailsAndTheDesignModeOfTheState) {
                                   b.chargePercent, b.remainingCapacityMah, b.fullChargeCapacityMah)))
         << r.out;
     EXPECT_FALSE(has(r.out, "Design Mode")) << r.out;
+    EXPECT_EQ("", statusReportDifference(r.out, b, "BBU", "Battery State: Optimal\n"));
 }
 
 TEST(AdpBbuE2E, AFailedStatusReadFailsTheReportWithTheStatus) {
@@ -304,7 +395,7 @@ TEST(AdpBbuE2E, AFailedReadIsReadAgainByTheReport) {
                                      "Remining Time Alarm = %u Min\n",
                                      b.cycleCount, b.maxErrorPercent, b.remainingCapacityAlarm, b.remainingTimeAlarm),
                               clitest::exitLine(0)}));
-    EXPECT_EQ(2, std::stoi(h.emu("journal count --opcode 0x05010000").out)) << h.journal();
+    EXPECT_EQ(2u, h.journalCount(0x05010000)) << h.journal();
 }
 
 TEST(AdpBbuE2E, CapacityTimesAndTheType5Layout) {

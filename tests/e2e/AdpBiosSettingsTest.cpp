@@ -3,7 +3,7 @@
 // the controller holds afterwards. The emulated firmware refuses a BIOS record whose 64 bytes do
 // not sum to 0, so every accepted write also proves its checksum.
 #include "support/CliRun.h"
-#include "support/HostCopies.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,6 +15,7 @@
 namespace {
 
 using clitest::EmuHost;
+using clitest::journalCount;
 using clitest::exitLine;
 using clitest::kBlankedLine;
 using clitest::Result;
@@ -24,10 +25,6 @@ using Json = nlohmann::json;
 // Ignore-error and safe mode are offered (byte 1958 bit 2) on top of the default capabilities.
 const char* const kHeadlessCaps = "capabilities.extendedCaps=8650881";
 
-int journalCount(const EmuHost& h, const char* opcode) {
-    return std::stoi(h.emu({"journal", "count", "--opcode", opcode}).out);
-}
-
 Json controller(const EmuHost& h) { return Json::parse(h.emu(words("show")).out)["controllers"][0]; }
 
 // Byte 10 of the BIOS record, the automatic boot selection, travels in the carried bytes.
@@ -35,8 +32,7 @@ uint32_t autoSelect(const Json& bios) { return bios["carried"].size() > 4 ? bios
 
 // Bytes the commands do not own are set, so that every write must carry them as it found them.
 const clitest::HostCopies& base() {
-    static const clitest::HostCopies copies(
-        "bios-base", {"create --drives 4", "set controllers.0.bios.bootDevice 3",
+    static const clitest::HostCopies copies({"create --drives 4", "set controllers.0.bios.bootDevice 3",
                       "set controllers.0.bios.keyAgents 17", "set controllers.0.bios.carried [9,8,7,6,0]"});
     return copies;
 }
@@ -67,7 +63,7 @@ struct BiosRow {
     const char* option;
     const char* out;      // between the blanked command line and the exit line
     int exitCode;
-    int writes;           // BIOS record writes the firmware received
+    unsigned writes;           // BIOS record writes the firmware received
     uint32_t disabled, mode, autoSelect; // the BIOS settings afterwards
 };
 
@@ -155,14 +151,14 @@ TEST_F(EmulatedAdapter, AutoRebuildIsShownAndChanged) {
     r = run("-AdpAutoRbld -Dsbl -a0");
     EXPECT_EQ(kBlankedLine + "Adapter 0: AutoRebuild is Disabled.\n" + exitLine(0), r.out);
     EXPECT_EQ(1, controller(h())["properties"]["autoRebuildDisabled"]);
-    EXPECT_EQ(1, journalCount(h(), "0x01020200"));
+    EXPECT_EQ(1u, journalCount(h(), "0x01020200"));
     r = run("-AdpAllInfo -a0");
     EXPECT_NE(std::string::npos, r.out.find("Auto Rebuild                     : Disabled\n")) << r.out;
 
     // Already disabled: written again all the same.
     r = run("-AdpAutoRbld -Dsbl -a0");
     EXPECT_EQ(kBlankedLine + "Adapter 0: AutoRebuild is Disabled.\n" + exitLine(0), r.out);
-    EXPECT_EQ(1, journalCount(h(), "0x01020200"));
+    EXPECT_EQ(1u, journalCount(h(), "0x01020200"));
     r = run("-AdpAutoRbld -Dsply -a0");
     EXPECT_EQ(kBlankedLine + "Adapter 0: AutoRebuild is Disabled.\n" + exitLine(0), r.out);
 
@@ -190,7 +186,7 @@ TEST_F(EmulatedAdapter, FactoryDefaultsRestoreTheProperties) {
     const Json after = controller(h())["properties"];
     EXPECT_EQ(30, after["rebuildRate"]);
     EXPECT_EQ(0, after["autoRebuildDisabled"]);
-    EXPECT_EQ(1, journalCount(h(), "0x010d0000"));
+    EXPECT_EQ(1u, journalCount(h(), "0x010d0000"));
 
     // A refusal hands the firmware's own status on as the exit code.
     apply("properties.rebuildRate=60");

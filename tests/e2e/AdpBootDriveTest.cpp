@@ -2,7 +2,7 @@
 // controller's boot device, shown and cleared; refusals leave the BIOS data as it was. Device
 // ids, target ids and slots are read from the emulated state.
 #include "support/CliRun.h"
-#include "support/HostCopies.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,8 +25,7 @@ std::string lines(const Result& r) { return r.out.substr(kBlankedLine.size(), r.
 
 // Drive 4 is a JBOD drive; drive 5 hangs on no enclosure.
 const clitest::HostCopies& base() {
-    static const clitest::HostCopies copies(
-        "bootdrive-base", {"create --drives 6 --drive-states 4=jbod", "set controllers.0.drives.5.enclosureId 65535"});
+    static const clitest::HostCopies copies({"create --drives 6 --drive-states 4=jbod", "set controllers.0.drives.5.enclosureId 65535"});
     return copies;
 }
 

@@ -1,6 +1,7 @@
 // The controller-count command end to end: the count line, the exit code, and what discovery
 // leaves out of the count.
 #include "support/CliRun.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +52,9 @@ TEST(AdpCount, ReadsEachControllersInformationOnce) {
     h.emu(words("journal clear"));
     clitest::Result r = h.cli({"-AdpCount"});
     EXPECT_EQ(2, r.exitCode) << r.out;
-    EXPECT_EQ("1\n", h.emu(words("journal count --opcode 0x01010000 --host 0")).out);
-    EXPECT_EQ("1\n", h.emu(words("journal count --opcode 0x01010000 --host 1")).out);
-    EXPECT_EQ("2\n", h.emu(words("journal count")).out);
+    EXPECT_EQ(1u, clitest::journalCountOnHost(h, 0, 0x01010000));
+    EXPECT_EQ(1u, clitest::journalCountOnHost(h, 1, 0x01010000));
+    EXPECT_EQ(2u, clitest::journalCount(h));
 }
 
 } // namespace

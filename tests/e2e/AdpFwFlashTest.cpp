@@ -2,7 +2,7 @@
 // emulated controller. The journal shows the flash sequence as the firmware received it; the
 // versions the tool prints and the controller reports afterwards come from the emulated state.
 #include "support/CliRun.h"
-#include "support/HostCopies.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -69,7 +69,7 @@ std::string get(const EmuHost& h, const std::string& path) {
 const char* const kHeading = "Adapter 0: NorvRAID SAS N7108-8i\nVendor ID: 0x1F2E, Device ID: 0x0079\n\n";
 
 const clitest::HostCopies& base() {
-    static const clitest::HostCopies copies("fwflash-base", {"create --drives 4"});
+    static const clitest::HostCopies copies({"create --drives 4"});
     return copies;
 }
 

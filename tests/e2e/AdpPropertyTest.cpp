@@ -5,6 +5,7 @@
 // the write-back rows run the battery and reconstruction checks.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ using clitest::words;
 
 using clitest::controllerState;
 using clitest::controllersState;
-using clitest::journalCountOf;
+using clitest::journalCount;
 
 typedef std::vector<std::string> Knob; // norvemu arguments
 
@@ -159,8 +160,8 @@ TEST_P(AdpSetProp, SetThenGetShowsTheStoredValue) {
     Result set = h.cli(words(r.setLine));
     EXPECT_EQ(kBlankedLine + r.setOut + exitLine(0), set.out) << set.err;
     EXPECT_EQ(0, set.exitCode);
-    EXPECT_EQ(1, journalCountOf(h, "0x01020100"));
-    EXPECT_LE(journalCountOf(h, "0x01020200"), 1);
+    EXPECT_EQ(1u, journalCount(h, 0x01020100));
+    EXPECT_LE(journalCount(h, 0x01020200), 1u);
 
     const std::string stored = controllerState(h, r.statePath);
     EXPECT_EQ(r.stateValue, stored);
@@ -266,7 +267,7 @@ TEST_P(AdpPropRefusal, SaysWhyAndChangesNothing) {
     Result run = h.cli(words(r.line));
     EXPECT_EQ(kBlankedLine + r.out + exitLine(r.exitCode), run.out) << run.err;
     EXPECT_EQ(r.exitCode, run.exitCode);
-    EXPECT_EQ(0, journalCountOf(h, "0x01020200"));
+    EXPECT_EQ(0u, journalCount(h, 0x01020200));
     EXPECT_EQ(before, controllersState(h));
 }
 
@@ -280,7 +281,7 @@ TEST(AdpSetPropRead, AnUnreadablePropertiesRecordEndsTheSetWithItsStatus) {
     Result run = h.cli(words("-AdpSetProp RebuildRate 44 -a0"));
     EXPECT_EQ(0u, run.out.find(kBlankedLine + "\nFW error description: ")) << run.out;
     EXPECT_EQ(3, run.exitCode);
-    EXPECT_EQ(0, journalCountOf(h, "0x01020200"));
+    EXPECT_EQ(0u, journalCount(h, 0x01020200));
     EXPECT_EQ(before, controllersState(h));
 }
 
@@ -334,7 +335,7 @@ TEST_P(AdpWriteBack, NamesWhatStandsInTheWay) {
     Result run = h.cli(words("-AdpGetProp WBSupport -a0"));
     EXPECT_EQ(kBlankedLine + r.reason + (*r.reason ? kNotPossible : kPossible) + exitLine(0), run.out) << run.err;
     EXPECT_EQ(0, run.exitCode);
-    EXPECT_EQ(1, journalCountOf(h, "0x05010000"));
+    EXPECT_EQ(1u, journalCount(h, 0x05010000));
 }
 
 INSTANTIATE_TEST_SUITE_P(BatteryStates, AdpWriteBack, testing::ValuesIn(kWriteBackRows),

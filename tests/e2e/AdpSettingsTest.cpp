@@ -3,6 +3,7 @@
 // -AdpSetVerify compares the controller's records with a file and names the differences.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ using clitest::words;
 
 using clitest::controllerState;
 using clitest::controllersState;
-using clitest::journalCountOf;
+using clitest::journalCount;
 
 // A host of the OEM that takes settings files, with FILE holding TEXT.
 void makeHost(const EmuHost& h, const std::string& text, const char* oemId = "8") {
@@ -47,7 +48,7 @@ TEST(AdpSettings, AFileAppliesPlainBitSecondGroupAndAddressKeys) {
     Result r = applySettings(h);
     EXPECT_EQ(kBlankedLine + "OEM =Vastrel\n" + exitLine(0), r.out) << r.err;
     EXPECT_EQ(0, r.exitCode);
-    EXPECT_EQ(1, journalCountOf(h, "0x010E0202"));
+    EXPECT_EQ(1u, journalCount(h, 0x010E0202));
 
     EXPECT_EQ("5", controllerState(h, "defaults.stripSizeExp"));
     EXPECT_EQ("50", controllerState(h, "defaults.backgroundRate"));
@@ -160,7 +161,7 @@ TEST_P(AdpSettingsInvalid, NothingIsWritten) {
               run.out)
         << run.err;
     EXPECT_EQ(3, run.exitCode);
-    EXPECT_EQ(0, journalCountOf(h, "0x010E0202"));
+    EXPECT_EQ(0u, journalCount(h, 0x010E0202));
     EXPECT_EQ(before, controllersState(h));
 }
 
@@ -181,7 +182,7 @@ TEST(AdpSettings, OnlyReadingOnTheSettingsOemIsOffered) {
         Result run = h.cli(words(r.line));
         EXPECT_EQ(kBlankedLine + exitLine(1), run.out) << r.line;
         EXPECT_EQ(1, run.exitCode) << r.line;
-        EXPECT_EQ(0, journalCountOf(h, "0x010E0202")) << r.line;
+        EXPECT_EQ(0u, journalCount(h, 0x010E0202)) << r.line;
         EXPECT_EQ(before, controllersState(h)) << r.line;
     }
 }

@@ -4,6 +4,7 @@
 #include "core/SizeFormat.h"
 #include "emulator/HostState.h"
 #include "support/CliRun.h"
+#include "support/HostTemplate.h"
 #include "support/RowName.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 namespace {
 
 using clitest::EmuHost;
+using clitest::journalCount;
 using clitest::exitLine;
 using clitest::kBlankedLine;
 using clitest::words;
@@ -47,10 +49,6 @@ std::string configText(const EmuHost& h) {
 std::string diskDeleted(const EmuHost& h, uint32_t targetId) {
     return clitest::readFile(emu::sandboxDirOf(h.stateFile()) + "/sys/bus/scsi/devices/0:2:" +
                              std::to_string(targetId) + ":0/delete");
-}
-
-int journalCount(const EmuHost& h, const char* opcode) {
-    return std::stoi(h.emu({"journal", "count", "--opcode", opcode}).out);
 }
 
 const emu::ConfigArray* arrayWithRef(const emu::Controller& c, uint32_t ref) {
@@ -87,7 +85,7 @@ TEST(CfgLdDel, DeletesExactlyTheNamedLogicalDrive) {
     EXPECT_EQ("1", diskDeleted(h, 1));
     EXPECT_EQ("", diskDeleted(h, 0));
     EXPECT_EQ("", diskDeleted(h, 2));
-    EXPECT_EQ(1, journalCount(h, "0x03090000"));
+    EXPECT_EQ(1u, journalCount(h, 0x03090000));
 
     const emu::Controller after = controllerOf(h);
     EXPECT_EQ((std::vector<uint32_t>{0, 2}), targetIds(after));
@@ -172,7 +170,7 @@ TEST(CfgLdDel, ASnapshotKeepsItsDriveAndFailsTheCommand) {
                   "Adapter 0: Deleted Virtual Drive-2(target id-2)\n" + exitLine(1),
               r.out);
     EXPECT_EQ(1, r.exitCode);
-    EXPECT_EQ(1, journalCount(h, "0x03100200"));
+    EXPECT_EQ(1u, journalCount(h, 0x03100200));
     EXPECT_EQ((std::vector<uint32_t>{0, 1}), targetIds(controllerOf(h)));
 }
 
@@ -200,7 +198,7 @@ struct Refusal {
     const char* command;
     std::string line;
     int exitCode;
-    int deletes; // delete requests the firmware receives
+    unsigned deletes; // delete requests the firmware receives
 };
 
 class CfgLdDelRefusal : public testing::TestWithParam<Refusal> {};
@@ -214,7 +212,7 @@ TEST_P(CfgLdDelRefusal, LeavesTheConfigurationAsItWas) {
     clitest::Result r = h.cli(words(c.command));
     EXPECT_EQ(0u, r.out.find(kBlankedLine + c.line)) << r.out;
     EXPECT_EQ(c.exitCode, r.exitCode) << r.out;
-    EXPECT_EQ(c.deletes, journalCount(h, "0x03090000"));
+    EXPECT_EQ(c.deletes, journalCount(h, 0x03090000));
     EXPECT_EQ(before, configText(h));
 }
 
@@ -306,7 +304,7 @@ TEST(CfgClr, ClearsWhatIsLeft) {
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ("1", diskDeleted(h, 0));
     EXPECT_EQ("1", diskDeleted(h, 2));
-    EXPECT_EQ(1, journalCount(h, "0x04030000"));
+    EXPECT_EQ(1u, journalCount(h, 0x04030000));
     const emu::Controller after = controllerOf(h);
     EXPECT_TRUE(after.config.arrays.empty());
     EXPECT_TRUE(after.config.logicalDrives.empty());

@@ -3,7 +3,7 @@
 // file before anything is sent to the controller.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
-#include "support/HostCopies.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ using clitest::words;
 
 // A RAID 1 and a global spare.
 const clitest::HostCopies& mirrorAndSpare() {
-    static clitest::HostCopies copies("cfgsave", {"create --lds 1:2 --spares global", "journal clear"});
+    static clitest::HostCopies copies({"create --lds 1:2 --spares global", "journal clear"});
     return copies;
 }
 
@@ -134,9 +134,9 @@ TEST_P(CfgRestoreDamaged, IsRefusedBeforeTheControllerIsTouched) {
     clitest::Result r = h->cli(words("-CfgRestore -f cfg.bin -a0"));
     EXPECT_NE(std::string::npos, r.out.find("Failed to restore config data.\n")) << r.out;
     EXPECT_EQ(1, r.exitCode);
-    EXPECT_EQ(0, clitest::journalCountOf(*h, "0x04020000"));
-    EXPECT_EQ(0, clitest::journalCountOf(*h, "0x01020200"));
-    EXPECT_EQ(0, clitest::journalCountOf(*h, "0x020D0200"));
+    EXPECT_EQ(0u, clitest::journalCount(*h, 0x04020000));
+    EXPECT_EQ(0u, clitest::journalCount(*h, 0x01020200));
+    EXPECT_EQ(0u, clitest::journalCount(*h, 0x020D0200));
     EXPECT_EQ(before, clitest::controllersState(*h));
 }
 
@@ -183,7 +183,7 @@ TEST(CfgRestore, MissingFileIsRefused) {
     clitest::Result r = h->cli(words("-CfgRestore -f absent.bin -a0"));
     EXPECT_NE(std::string::npos, r.out.find("Failed to restore config data.\n")) << r.out;
     EXPECT_EQ(1, r.exitCode);
-    EXPECT_EQ(0, clitest::journalCountOf(*h, "0x04020000"));
+    EXPECT_EQ(0u, clitest::journalCount(*h, 0x04020000));
 }
 
 TEST(CfgRestore, OtherVersionTextIsAccepted) {

@@ -1,6 +1,7 @@
 // What every command's controller goes through before its processor runs: the compatibility
 // checks that stop it, and the firmware commands the preparation sends.
 #include "support/CliRun.h"
+#include "support/HostTemplate.h"
 #include "support/RowName.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,6 @@ using clitest::EmuHost;
 using clitest::exitLine;
 using clitest::kBlankedLine;
 using clitest::words;
-
-std::string journalCount(const EmuHost& h, const std::string& filter) {
-    return h.emu(words("journal count " + filter)).out;
-}
 
 // Firmware newer than the tool understands refuses every command on that controller, before the
 // processor prints anything; the other controller goes on working.
@@ -101,10 +98,10 @@ TEST(ControllerPreparation, EachRecordIsReadOncePerCommand) {
     };
     int total = 0;
     for (const auto& s : sent) {
-        EXPECT_EQ(std::to_string(s.count) + "\n", journalCount(h, std::string("--opcode ") + s.opcode)) << s.opcode;
+        EXPECT_EQ(static_cast<unsigned>(s.count), clitest::journalCount(h, s.opcode)) << s.opcode;
         total += s.count;
     }
-    EXPECT_EQ(std::to_string(total) + "\n", journalCount(h, ""));
+    EXPECT_EQ(static_cast<unsigned>(total), clitest::journalCount(h));
 }
 
 } // namespace

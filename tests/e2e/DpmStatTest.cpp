@@ -2,6 +2,7 @@
 // emulated drives hold, the drive listing order, a drive that is not there, and the clear.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
+#include "support/HostTemplate.h"
 #include "support/RowName.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ TEST(DpmStat, RunningAveragesOfEveryDriveByEnclosureThenSlot) {
                   raLine(c.drives[2], f) + exitLine(0),
               r.out);
     // Each drive's statistics are read twice (the header, then the data).
-    EXPECT_EQ(6, clitest::journalCountOf(h, "0x0A020000"));
+    EXPECT_EQ(6u, clitest::journalCount(h, 0x0A020000));
 }
 
 TEST(DpmStat, LongestCommandsOfOneDrive) {
@@ -153,7 +154,7 @@ TEST(DpmStat, DriveThatIsNotThereFailsTheDisplay) {
     EXPECT_EQ(kBlankedLine + configText(c.dpm) + "Adapter 0: Device at Enclosure - 32, Slot - 11 is not found.\n" +
                   exitLine(1),
               r.out);
-    EXPECT_EQ(0, clitest::journalCountOf(h, "0x0A020000"));
+    EXPECT_EQ(0u, clitest::journalCount(h, 0x0A020000));
 }
 
 TEST(DpmStat, ClearSendsTheKindsMaskAndTheNextDisplayShowsItCleared) {

@@ -4,7 +4,7 @@
 // No key typed on a command line may reach the screen, the logs or the state file.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
-#include "support/HostCopies.h"
+#include "support/HostTemplate.h"
 #include "support/RowName.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ std::string controllerText(const EmuHost& h) { return h.emu(words("get controlle
 
 // Six drives in enclosure 32; the first four can encrypt.
 clitest::HostCopies& keyHost() {
-    static clitest::HostCopies copies("security-base", {"create --drives 6"});
+    static clitest::HostCopies copies({"create --drives 6"});
     return copies;
 }
 
@@ -104,7 +104,7 @@ TEST(DriveSecurity, KeyLifeChange) {
     const std::vector<std::string> sets = clitest::journalLinesOf(*h, "0x01150100");
     ASSERT_EQ(1u, sets.size());
     EXPECT_EQ("04", clitest::mailboxOf(sets[0]).substr(0, 2)) << "mode 4: change";
-    EXPECT_EQ(1, clitest::journalCountOf(*h, "0x01150700"));
+    EXPECT_EQ(1u, clitest::journalCount(*h, 0x01150700));
     const std::string all = h->emu(words("journal show")).out;
     EXPECT_LT(all.find("0x01150100"), all.find("0x01150700")) << "the new key first, then the old one";
     EXPECT_EQ(0, h->cli(line(std::string("-VerifySecurityKey -SecurityKey ") + kNewKey + " -a0")).exitCode);
@@ -177,9 +177,9 @@ TEST_P(DriveSecurityRefusal, PrintsItsLineAndChangesNothing) {
     EXPECT_EQ(out(r.expected, 1), run.out);
     EXPECT_EQ(1, run.exitCode);
     EXPECT_EQ(before, controllerText(*h));
-    EXPECT_EQ(0, clitest::journalCountOf(*h, "0x01150100") + clitest::journalCountOf(*h, "0x01150302") +
-                     clitest::journalCountOf(*h, "0x01150900") + clitest::journalCountOf(*h, "0x01150500") +
-                     clitest::journalCountOf(*h, "0x01150700"));
+    EXPECT_EQ(0u, clitest::journalCount(*h, 0x01150100) + clitest::journalCount(*h, 0x01150302) +
+                     clitest::journalCount(*h, 0x01150900) + clitest::journalCount(*h, 0x01150500) +
+                     clitest::journalCount(*h, 0x01150700));
 }
 
 const std::string kLongId(257, 'i');
@@ -302,8 +302,8 @@ TEST(DriveSecurity, InstantSecureEraseNeedsForceAndErases) {
     EXPECT_EQ(out("Adapter 0: Pd Secure Erase is successfully done on device at Enclosure - 32, Slot - 0.\n"
                   "Adapter 0: Pd Secure Erase is successfully done on device at Enclosure - 32, Slot - 1.\n", 0),
               h->cli(line("-PDInstantSecureErase -PhysDrv[32:0,32:1] -Force -a0")).out);
-    EXPECT_EQ(1, clitest::journalCountOf(*h, "0x020C0300"));
-    EXPECT_EQ(1, clitest::journalCountOf(*h, "0x020C0100")) << "the foreign-locked drive";
+    EXPECT_EQ(1u, clitest::journalCount(*h, 0x020C0300));
+    EXPECT_EQ(1u, clitest::journalCount(*h, 0x020C0100)) << "the foreign-locked drive";
     const emu::Controller c = controllerOf(*h);
     EXPECT_EQ(kFdeCapable, c.drives[0].security);
     EXPECT_EQ(kFdeCapable, c.drives[1].security);
@@ -323,7 +323,7 @@ TEST(DriveSecurity, ADriveThatAllowsNoEraseFailsTheLine) {
     const emu::Controller c = controllerOf(*h);
     EXPECT_EQ(kFdeCapable, c.drives[0].security);
     EXPECT_EQ(kFdeCapable, c.drives[2].security);
-    EXPECT_EQ(2, clitest::journalCountOf(*h, "0x020C0300"));
+    EXPECT_EQ(2u, clitest::journalCount(*h, 0x020C0300));
 }
 
 TEST(DriveSecurity, ReprovisionIsRefusedAsDeprecated) {
@@ -355,7 +355,7 @@ void threeLds(emu::Host& host) {
 }
 
 clitest::HostCopies& ldHost() {
-    static clitest::HostCopies copies("security-lds", {"create --drives 9 --lds 1:2,1:2,1:2"});
+    static clitest::HostCopies copies({"create --drives 9 --lds 1:2,1:2,1:2"});
     return copies;
 }
 

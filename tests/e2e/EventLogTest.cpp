@@ -3,6 +3,7 @@
 // drives, several controllers in one file, and the walks that must end whatever the firmware says.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 namespace {
 
 using clitest::EmuHost;
+using clitest::journalCount;
 using clitest::exitLine;
 using clitest::kBlankedLine;
 using clitest::words;
@@ -27,7 +29,6 @@ void makeHost(const EmuHost& h, const std::string& create = "") {
     clitest::makeHostState(h, create, [](emu::Host&) {});
 }
 
-int journalCount(const EmuHost& h, const char* opcode) { return clitest::journalCountOf(h, opcode); }
 
 // The blocks of an event file by sequence number, each from its "\n\nseqNum:" on.
 std::map<uint32_t, std::string> blocksOf(const std::string& text, std::vector<uint32_t>* order = nullptr) {
@@ -255,7 +256,7 @@ TEST(EventLog, InfoPrintsTheFiveLandmarksOfTheLog) {
                   "\nClear Seqnum: 0x" + hex8(log.clear) + "\nShutdown Seqnum: 0x" + hex8(log.shutdown) +
                   "\nReboot Seqnum: 0x" + hex8(log.boot) + "\n\nSuccess in AdpEventLog\n" + exitLine(0),
               r.out);
-    EXPECT_EQ(1, journalCount(h, "0x01040100"));
+    EXPECT_EQ(1u, journalCount(h, 0x01040100));
 }
 
 TEST(EventLog, GetEventsWritesTheCountAndOneBlockPerEventFromTheClear) {
@@ -304,7 +305,7 @@ TEST(EventLog, GetLatestWritesTheNewestNewestFirstEachOnce) {
     order.clear();
     blocksOf(clitest::readFile(h.dir() + "/all.txt"), &order);
     EXPECT_EQ(c.events.size(), order.size());
-    EXPECT_EQ(static_cast<int>(c.eventLog.newest - c.eventLog.oldest + 1), journalCount(h, "0x01040300"));
+    EXPECT_EQ(static_cast<unsigned>(c.eventLog.newest - c.eventLog.oldest + 1), journalCount(h, 0x01040300));
 }
 
 TEST(EventLog, ClearMovesTheClearLandmarkSoThatOnlyLaterEventsFollow) {
@@ -312,7 +313,7 @@ TEST(EventLog, ClearMovesTheClearLandmarkSoThatOnlyLaterEventsFollow) {
     makeHost(h);
     const clitest::Result cleared = h.cli(words("-AdpEventLog -Clear -a0"));
     EXPECT_EQ(kBlankedLine + "Success in AdpEventLog\n" + exitLine(0), cleared.out);
-    EXPECT_EQ(1, journalCount(h, "0x01040200"));
+    EXPECT_EQ(1u, journalCount(h, 0x01040200));
     // A new event after the clear.
     emu::Host host = loadState(h);
     emu::Controller& c = host.controllers[0];
@@ -457,7 +458,7 @@ TEST_P(EventWalks, EndCleanly) {
     EXPECT_EQ(row.written, order.size());
     EXPECT_EQ(order.size(), blocks.size()); // each once
     if (row.eventReads >= 0) {
-        EXPECT_EQ(row.eventReads, journalCount(h, "0x01040300"));
+        EXPECT_EQ(static_cast<unsigned>(row.eventReads), journalCount(h, 0x01040300));
     }
 }
 

@@ -5,7 +5,7 @@
 #include "emulator/HostModel.h"
 #include "emulator/HostState.h"
 #include "support/CliRun.h"
-#include "support/HostCopies.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +40,7 @@ std::unique_ptr<EmuHost> hostFrom(const std::string& tag, const std::string& cre
     static std::map<std::string, std::unique_ptr<clitest::HostCopies>> made;
     std::unique_ptr<clitest::HostCopies>& copies = made[create];
     if (!copies)
-        copies.reset(new clitest::HostCopies("failed-reads-template",
-                                             {create, "set driver.supportDeviceChange 0", kSasNode}));
+        copies.reset(new clitest::HostCopies({create, "set driver.supportDeviceChange 0", kSasNode}));
     return copies->copy(tag);
 }
 

@@ -4,7 +4,7 @@
 #include "ConfigViewSupport.h"
 #include "support/CliRun.h"
 #include "support/EmuState.h"
-#include "support/HostCopies.h"
+#include "support/HostTemplate.h"
 #include "support/ReportBlock.h"
 #include "support/ShownText.h"
 
@@ -44,8 +44,7 @@ const Sources& sources() {
 }
 
 const clitest::HostCopies& threeSets() {
-    static clitest::HostCopies copies(
-        "foreign-three", {"create --drives 4", "foreign add --from " + sources().mirror.stateFile(),
+    static clitest::HostCopies copies({"create --drives 4", "foreign add --from " + sources().mirror.stateFile(),
                           "foreign add --from " + sources().parity.stateFile(),
                           "foreign add --from " + sources().stripe.stateFile(), "set controllers.0.drives.3.foreign true",
                           "journal clear"});
@@ -162,8 +161,7 @@ TEST(CfgForeign, LogicalDriveHeadingsNumberTheDriveInItsArray) {
 // own, and a drive flagged foreign that belongs to no set. The RAID 1 set holds two logical drives
 // on its one array, each on half of it.
 const clitest::HostCopies& twoSets() {
-    static clitest::HostCopies copies(
-        "foreign-two", {"create --drives 4 --lds 1:2", "foreign add --from " + sources().mirror.stateFile(),
+    static clitest::HostCopies copies({"create --drives 4 --lds 1:2", "foreign add --from " + sources().mirror.stateFile(),
                         "foreign add --from " + sources().parity.stateFile(), "set controllers.0.drives.3.foreign true",
                         "journal clear"});
     return copies;
@@ -448,8 +446,8 @@ TEST(CfgForeign, LongKeyIsRefusedBeforeAnythingIsSent) {
     clitest::Result r = h->cli({"-CfgForeign", "-Import", "0", "-SecurityKey", key, "-a0"});
     EXPECT_NE(std::string::npos, r.out.find("Invalid input\n")) << r.out;
     EXPECT_EQ(1, r.exitCode);
-    EXPECT_EQ(0, clitest::journalCountOf(*h, "0x01150800"));
-    EXPECT_EQ(0, clitest::journalCountOf(*h, "0x04060100"));
+    EXPECT_EQ(0u, clitest::journalCount(*h, 0x01150800));
+    EXPECT_EQ(0u, clitest::journalCount(*h, 0x04060100));
 }
 
 // A set secured by a foreign key imports only with its key; the key is never written anywhere.
@@ -518,7 +516,7 @@ TEST(CfgForeign, PiSetIsNotImportedWithoutPiSupport) {
         << r.out;
     EXPECT_EQ(1, r.exitCode);
     EXPECT_EQ(before, clitest::controllersState(*h));
-    EXPECT_EQ(0, clitest::journalCountOf(*h, "0x04060400"));
+    EXPECT_EQ(0u, clitest::journalCount(*h, 0x04060400));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/CliRun.h"
+#include "support/HostTemplate.h"
 #include "support/RowName.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST_P(TypedNumberBeyondItsField, IsRefusedNotCut)
     const clitest::Result run = host.cli(clitest::words(c.args));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(host.emu(clitest::words("journal count")).out, "0\n");
+    EXPECT_EQ(0u, clitest::journalCount(host));
     EXPECT_EQ(host.emu(clitest::words("get controllers.0.config.logicalDrives")).out, drives);
 }
 

@@ -5,7 +5,7 @@
 #include "support/CliRun.h"
 #include "support/EmuState.h"
 #include "support/FileKinds.h"
-#include "support/HostCopies.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ using clitest::missingInOrder;
 using clitest::words;
 
 const clitest::HostCopies& plainHost() {
-    static const clitest::HostCopies copies("infile-base", {"create"});
+    static const clitest::HostCopies copies({"create"});
     return copies;
 }
 
@@ -108,7 +108,7 @@ TEST_P(InputFileTest, IsRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(std::string::npos, r.out.find(c.neverPrinted)) << r.out;
     EXPECT_EQ(answer.exitCode, r.exitCode) << r.out << r.err;
     if (*c.sentOpcode) {
-        EXPECT_EQ(0, clitest::journalCountOf(*h, c.sentOpcode));
+        EXPECT_EQ(0u, clitest::journalCount(*h, c.sentOpcode));
     }
     EXPECT_EQ(before, clitest::readFile(h->stateFile()));
 }

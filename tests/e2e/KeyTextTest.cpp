@@ -5,7 +5,8 @@
 // any secret, and the emulated host is left as it was.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
-#include "support/HostCopies.h"
+#include "support/HostTemplate.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@ namespace {
 
 using clitest::EmuHost;
 using clitest::exitLine;
+using clitest::LineRow;
+using clitest::refusedAt;
 using clitest::words;
 
 // Their leading letters occur in no text the tool or the emulator writes, so that a part of a
@@ -24,23 +27,13 @@ using clitest::words;
 const char* const kSecrets[] = {"Qzvk!9Lmnop", "Wuxq#7Rstuv", "Jyhbkeyid5", "Qzvkweak9"};
 const size_t kShownPrefix = 3;
 
-struct KeyRow {
-    const char* name;
-    const char* line;
-    std::string out; // the whole of standard output
-};
-
-std::ostream& operator<<(std::ostream& out, const KeyRow& row) { return out << row.name; }
-
-std::string refusedAt(const std::string& word) { return clitest::invalidInputLine(word) + exitLine(1); }
-
 const std::string kRules =
     clitest::kBlankedLine
     + "Security Key is case-sensitive.  It must be between eight and thirty-two \ncharacters and contain at least "
       "one number, one lowercase letter, one \nuppercase letter and one non-alphanumeric character(e.g. < > @ +). \n"
     + exitLine(1);
 
-const KeyRow kKeyRows[] = {
+const LineRow kKeyRows[] = {
     {"CreateMisplaced", "-CreateSecurityKey -SecurityKey -a0 Qzvk!9Lmnop", refusedAt("-SecurityKey")},
     {"CreateKeyFirst", "-CreateSecurityKey Qzvk!9Lmnop -SecurityKey -a0", refusedAt("-SecurityKey")},
     {"CreateMissingOption", "-CreateSecurityKey Qzvk!9Lmnop -a0", refusedAt("-CreateSecurityKey")},
@@ -77,17 +70,17 @@ const KeyRow kKeyRows[] = {
      refusedAt("-SecurityKey")},
 };
 
-class KeyText : public ::testing::TestWithParam<KeyRow> {};
+class KeyText : public ::testing::TestWithParam<LineRow> {};
 
 const clitest::HostCopies& keyHost()
 {
-    static clitest::HostCopies copies("keytext-base", {"create --drives 4"});
+    static clitest::HostCopies copies({"create --drives 4"});
     return copies;
 }
 
 TEST_P(KeyText, NoPartOfAnySecretIsShownOrKept)
 {
-    const KeyRow& row = GetParam();
+    const LineRow& row = GetParam();
     std::unique_ptr<EmuHost> h = keyHost().copy(std::string("keytext-") + row.name);
     // The controllers are compared: the device node the tool makes to reach one is the host's.
     const std::string before = clitest::controllersState(*h);
@@ -113,7 +106,6 @@ TEST_P(KeyText, NoPartOfAnySecretIsShownOrKept)
             EXPECT_EQ(std::string::npos, place.find(std::string(secret, kShownPrefix))) << secret << " in:\n" << place;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, KeyText, ::testing::ValuesIn(kKeyRows),
-                         [](const ::testing::TestParamInfo<KeyRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, KeyText, ::testing::ValuesIn(kKeyRows), clitest::rowNameOf<LineRow>);
 
 } // namespace

@@ -743,7 +743,7 @@ TEST(CfgDsplyE2E, SsdCachingDisplayShowsOnlyTheCachingVolumes) {
 // Firmware commands per run
 
 std::string count(const EmuHost& h, const char* opcode) {
-    return std::to_string(clitest::journalCount(h, strtoul(opcode, nullptr, 16))) + "\n";
+    return std::to_string(clitest::journalCount(h, opcode)) + "\n";
 }
 
 // Controllers without any configuration (and without batteries), one row per command line.

@@ -1,6 +1,7 @@
 // norvemu as tests and scripts use it: making hosts, reading and changing them, faults, the
 // journal, and what it says about state files it cannot use.
 #include "support/CliRun.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -290,20 +291,44 @@ TEST(Norvemu, ChangesFromRunsAtOnceAreAllKept) {
     EXPECT_EQ("12\n", h.emu(words("clock show")).out);
 }
 
+// A journal of three firmware commands on two hosts, with OTHER lines among them.
+void writeJournal(const EmuHost& h, const std::string& other) {
+    clitest::writeFile(h.stateFile() + ".journal",
+                       "host 0 opcode 0x01010000 mailbox 000000000000000000000000 length 2048 status 0x00\n"
+                       "host 1 opcode 0x01010000 mailbox 000000000000000000000000 length 2048 status 0x00\n" +
+                           other +
+                           "host 0 opcode 0x010e8481 mailbox 000000000000000000000000 length 24 status 0x00\n");
+}
+
 TEST(Norvemu, JournalCountsAndClears) {
     EmuHost h("emu-journal");
     h.emu(words("create"));
-    clitest::writeFile(h.stateFile() + ".journal",
-                       "host 0 opcode 0x01010000 mailbox 000000000000000000000000 length 2048 status 0x00\n"
-                       "host 1 opcode 0x01010000 mailbox 000000000000000000000000 length 2048 status 0x00\n"
-                       "shell sleep 5\n"
-                       "host 0 opcode 0x010e8481 mailbox 000000000000000000000000 length 24 status 0x00\n");
+    writeJournal(h, "shell sleep 5\n");
     EXPECT_EQ("3\n", h.emu(words("journal count")).out);
     EXPECT_EQ("2\n", h.emu(words("journal count --opcode 0x01010000")).out);
     EXPECT_EQ("1\n", h.emu(words("journal count --opcode 0x01010000 --host 1")).out);
     h.emu(words("journal clear"));
     EXPECT_EQ("0\n", h.emu(words("journal count")).out);
     EXPECT_EQ("", h.emu(words("journal show")).out);
+}
+
+// The tests count the journal in their own process: each count agrees with norvemu's answer.
+TEST(Norvemu, TheTestsJournalCountAgreesWithNorvemus) {
+    EmuHost h("emu-journal-agrees");
+    h.emu(words("create"));
+    writeJournal(h, "os sleep 5\nhost 0 scsi 0 target 8 cdb 1200000000 length 36 status 0x00\n");
+    const struct {
+        const char* filter;
+        unsigned count;
+    } rows[] = {{"", clitest::journalCount(h)},
+                {"--opcode 0x01010000", clitest::journalCount(h, 0x01010000)},
+                {"--opcode 0x010E8481", clitest::journalCount(h, "0x010E8481")},
+                {"--opcode 0x01010000 --host 1", clitest::journalCountOnHost(h, 1, 0x01010000)},
+                {"--opcode 0x010e8481 --host 1", clitest::journalCountOnHost(h, 1, 0x010e8481)}};
+    for (const auto& row : rows)
+        EXPECT_EQ(std::to_string(row.count) + "\n", h.emu(words(std::string("journal count ") + row.filter)).out)
+            << row.filter;
+    EXPECT_EQ(4u, clitest::journalCount(h));
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "support/CliRun.h"
 #include "support/EmuState.h"
 #include "support/FileKinds.h"
-#include "support/HostCopies.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,7 @@ using clitest::words;
 // Two logical drives over eight drives, a stopped event capture of two segments and a
 // performance monitor that has collected for two minutes: every report is larger than the limit.
 const clitest::HostCopies& reportHost() {
-    static const clitest::HostCopies copies(
-        "outfile-base", {"create --drives 8 --lds 1:2,5:3", "set controllers.0.eventCapture.segments 2",
+    static const clitest::HostCopies copies({"create --drives 8 --lds 1:2,5:3", "set controllers.0.eventCapture.segments 2",
                          "set controllers.0.eventCapture.started 0"});
     return copies;
 }

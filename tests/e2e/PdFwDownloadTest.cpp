@@ -4,7 +4,7 @@
 // refusals, which send nothing to the drive and leave its firmware as it was.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
-#include "support/HostCopies.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,16 @@
 namespace {
 
 using clitest::EmuHost;
+using clitest::driveInSlot;
 using clitest::exitLine;
 using clitest::HostCopies;
-using clitest::journalCountOf;
+using clitest::journalCount;
 using clitest::loadState;
 using clitest::missingInOrder;
 using clitest::words;
 
 const HostCopies& plainHost() {
-    static const HostCopies copies("fwdl-base", {"create"});
+    static const HostCopies copies({"create"});
     return copies;
 }
 
@@ -35,15 +36,6 @@ void writeImage(const EmuHost& h, const std::string& name, size_t size) {
     std::string image(size, '\x5A');
     image.replace(0, kRevision.size() < size ? kRevision.size() : size, kRevision.substr(0, size));
     clitest::writeFile(h.dir() + "/" + name, image);
-}
-
-const emu::Drive& driveAt(const emu::Controller& c, uint32_t slot) {
-    static const emu::Drive none;
-    for (const emu::Drive& d : c.drives)
-        if (d.slot == slot)
-            return d;
-    ADD_FAILURE() << "no drive in slot " << slot;
-    return none;
 }
 
 // The CDBs of the pass-through frames in the journal, as the hexadecimal text it shows.
@@ -98,13 +90,13 @@ TEST_P(DriveKindTest, TheImageArrivesInChunksAndBecomesTheFirmware) {
     EXPECT_EQ("", missingInOrder(r.out, {"Flashing firmware image size 0x8000", "Flashing firmware image size 0x8000",
                                          "Flashing firmware image size 0x", exitLine(0)}))
         << r.out;
-    const emu::Drive d = driveAt(loadState(*h).controllers[0], c.slot);
+    const emu::Drive d = driveInSlot(loadState(*h).controllers[0], c.slot);
     EXPECT_EQ(kImageSize, d.download.size);
     EXPECT_EQ(3u, d.download.transfers);
     EXPECT_EQ(3u, d.download.chunks);
     EXPECT_EQ(kRevision, d.firmware);
     EXPECT_EQ(c.cdbs, transferCdbs(*h));
-    EXPECT_EQ(1, journalCountOf(*h, "0x01130200"));
+    EXPECT_EQ(1u, journalCount(*h, 0x01130200));
     EXPECT_EQ("Device Firmware Level: " + kRevision, firmwareLevel(*h, drive));
 }
 
@@ -126,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PdFwDownloadTest, DeferredActivationByDeviceId) {
     std::unique_ptr<EmuHost> h = plainHost().copy("fwdl-deferred");
     writeImage(*h, "fw.img", kImageSize);
-    const emu::Drive before = driveAt(loadState(*h).controllers[0], 1);
+    const emu::Drive before = driveInSlot(loadState(*h).controllers[0], 1);
     h->emu(words("journal clear"));
     clitest::Result r =
         h->cli(words("-PdFwDownload -ForceActivate -EncdevId[" + std::to_string(before.deviceId) + "] -f fw.img -a0"));
@@ -134,7 +126,7 @@ TEST(PdFwDownloadTest, DeferredActivationByDeviceId) {
     EXPECT_EQ((std::vector<std::string>{"3b0e0000000000800000000000000000", "3b0e0000800000800000000000000000",
                                         "3b0e000100000003e800000000000000", "3b0f0000000000000000000000000000"}),
               transferCdbs(*h));
-    const emu::Drive d = driveAt(loadState(*h).controllers[0], 1);
+    const emu::Drive d = driveInSlot(loadState(*h).controllers[0], 1);
     EXPECT_EQ(4u, d.download.transfers);
     EXPECT_EQ(kRevision, d.firmware);
 }
@@ -150,7 +142,7 @@ TEST(PdFwDownloadTest, ABridgeDriveGetsTheImageTypeAsBufferId) {
     EXPECT_EQ((std::vector<std::string>{"3b07ef00000000800000000000000000", "3b07ef00800000800000000000000000",
                                         "3b07ef0100000003e800000000000000"}),
               transferCdbs(*h));
-    EXPECT_EQ(kRevision, driveAt(loadState(*h).controllers[0], 1).firmware);
+    EXPECT_EQ(kRevision, driveInSlot(loadState(*h).controllers[0], 1).firmware);
 }
 
 // The whole image in one WRITE BUFFER mode 5: asked for with -mode 5, or after a chunk the drive
@@ -176,7 +168,7 @@ TEST_P(WholeImageTest, OneTransferInstallsTheImage) {
     clitest::Result r = h->cli(words(c.line));
     EXPECT_EQ(0, r.exitCode) << r.out;
     EXPECT_EQ(c.cdbs, transferCdbs(*h));
-    EXPECT_EQ(kRevision, driveAt(loadState(*h).controllers[0], 1).firmware);
+    EXPECT_EQ(kRevision, driveInSlot(loadState(*h).controllers[0], 1).firmware);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,7 +189,7 @@ TEST(PdFwDownloadTest, SevenBusyAnswersEndWithTheBusyStatus) {
     clitest::Result r = h->cli(words("-PdFwDownload -PhysDrv[32:1] -f fw.img -a0"));
     EXPECT_EQ(50, r.exitCode) << r.out;
     EXPECT_EQ(7, shellSleeps(*h));
-    EXPECT_EQ(7, journalCountOf(*h, "0x01130200"));
+    EXPECT_EQ(7u, journalCount(*h, 0x01130200));
     EXPECT_EQ("", missingInOrder(r.out, {"\nMicroCode Update is already in progress. Please wait...",
                                          "\nMicroCode Update is already in progress. try again later\n",
                                          "Firmware Download on Device at Enclosure - 32, Slot - 1 in Adapter 0 Failed \n"}))
@@ -223,16 +215,16 @@ TEST_P(DownloadRefusalTest, NothingSent) {
     writeImage(*h, "fw.dlp", kImageSize);
     if (*c.setting)
         h->emu(words(std::string("set ") + c.setting));
-    const std::string before = driveAt(loadState(*h).controllers[0], 1).firmware;
+    const std::string before = driveInSlot(loadState(*h).controllers[0], 1).firmware;
     h->emu(words("journal clear"));
     clitest::Result r = h->cli(words(c.line));
     EXPECT_EQ(1, r.exitCode) << r.out;
     std::vector<std::string> printed = c.printed;
     printed.push_back(exitLine(1));
     EXPECT_EQ("", missingInOrder(r.out, printed)) << r.out;
-    EXPECT_EQ(0, journalCountOf(*h, "0x01130200"));
+    EXPECT_EQ(0u, journalCount(*h, 0x01130200));
     EXPECT_TRUE(transferCdbs(*h).empty());
-    EXPECT_EQ(before, driveAt(loadState(*h).controllers[0], 1).firmware);
+    EXPECT_EQ(before, driveInSlot(loadState(*h).controllers[0], 1).firmware);
 }
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }

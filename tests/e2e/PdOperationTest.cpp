@@ -3,7 +3,7 @@
 // drive states; the refusals send nothing and change nothing.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
-#include "support/HostCopies.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -14,24 +14,26 @@
 namespace {
 
 using clitest::controllersState;
+using clitest::driveInSlot;
+using clitest::operationOn;
 using clitest::EmuHost;
 using clitest::exitLine;
 using clitest::HostCopies;
-using clitest::journalCountOf;
+using clitest::journalCount;
 using clitest::kBlankedLine;
 using clitest::loadState;
 using clitest::words;
 
 // A RAID 1 on slots 0-1 whose first member is offline; slots 2-9 free.
 const HostCopies& mirrorWithOfflineMember() {
-    static const HostCopies copies("pdop-mirror", {"create --lds 1:2", "set controllers.0.drives.0.state offline"});
+    static const HostCopies copies({"create --lds 1:2", "set controllers.0.drives.0.state offline"});
     return copies;
 }
 // Three RAID 1 on slots 0-5, each with its first member (slots 0, 2, 4) offline; slots 6-9 free.
 // The controller lets drives of any kind share a logical drive, so the mirrors take the first six
 // slots whatever their kinds.
 const HostCopies& threeMirrors() {
-    static const HostCopies copies("pdop-three", {"create --mixed-drives --lds 1:2,1:2,1:2",
+    static const HostCopies copies({"create --mixed-drives --lds 1:2,1:2,1:2",
                                                   "set controllers.0.drives.0.state offline controllers.0.drives.2.state "
                                                   "offline controllers.0.drives.4.state offline"});
     return copies;
@@ -45,22 +47,6 @@ std::string run(const EmuHost& h, const std::string& line, int exitCode) {
     clitest::Result r = h.cli(words(line));
     EXPECT_EQ(exitCode, r.exitCode) << line << "\n" << r.out;
     return r.out;
-}
-
-const emu::Drive& driveAt(const emu::Controller& c, uint32_t slot) {
-    static const emu::Drive none;
-    for (const emu::Drive& d : c.drives)
-        if (d.slot == slot)
-            return d;
-    ADD_FAILURE() << "no drive in slot " << slot;
-    return none;
-}
-
-const emu::Operation* operationOn(const emu::Controller& c, const std::string& kind, uint32_t deviceId) {
-    for (const emu::Operation& op : c.operations)
-        if (op.kind == kind && op.target == deviceId)
-            return &op;
-    return nullptr;
 }
 
 // The percent a drive operation shows after SECONDS of running, from its duration in the state.
@@ -87,7 +73,7 @@ TEST(PdOperationTest, ARebuildRisesAndFreezesWhileSuspended) {
     EXPECT_EQ(kBlankedLine + "Started rebuild progress on device(Encl-32 Slot-0)\n" + exitLine(0),
               run(*h, "-PDRbld -Start -PhysDrv[32:0] -a0", 0));
     emu::Controller c = loadState(*h).controllers[0];
-    const emu::Drive member = driveAt(c, 0);
+    const emu::Drive member = driveInSlot(c, 0);
     EXPECT_EQ("rebuild", member.state);
     ASSERT_NE(nullptr, operationOn(c, "pd-rebuild", member.deviceId));
     const emu::Operation op = *operationOn(c, "pd-rebuild", member.deviceId);
@@ -119,14 +105,14 @@ TEST(PdOperationTest, ARebuildEndsOnline) {
     std::unique_ptr<EmuHost> h = mirrorWithOfflineMember().copy("pdop-rebuild-end");
     run(*h, "-PDRbld -Start -PhysDrv[32:0] -a0", 0);
     emu::Controller c = loadState(*h).controllers[0];
-    ASSERT_NE(nullptr, operationOn(c, "pd-rebuild", driveAt(c, 0).deviceId));
-    const emu::Operation op = *operationOn(c, "pd-rebuild", driveAt(c, 0).deviceId);
+    ASSERT_NE(nullptr, operationOn(c, "pd-rebuild", driveInSlot(c, 0).deviceId));
+    const emu::Operation op = *operationOn(c, "pd-rebuild", driveInSlot(c, 0).deviceId);
     h->emu({"clock", "advance", std::to_string(op.duration)});
     EXPECT_EQ(kBlankedLine + "Device(Encl-32 Slot-0) is not in rebuild process\n" + exitLine(0),
               run(*h, "-PDRbld -ShowProg -PhysDrv[32:0] -a0", 0));
     EXPECT_EQ("Firmware state: Online, Spun Up", firmwareStateLine(*h, "32:0"));
     c = loadState(*h).controllers[0];
-    EXPECT_EQ("online", driveAt(c, 0).state);
+    EXPECT_EQ("online", driveInSlot(c, 0).state);
     EXPECT_EQ("optimal", c.config.logicalDrives[0].state);
     EXPECT_TRUE(c.operations.empty());
 }
@@ -137,7 +123,7 @@ TEST(PdOperationTest, AStoppedRebuildLeavesTheDriveOffline) {
     EXPECT_EQ(kBlankedLine + "Stopped rebuild progress on device(Encl-32 Slot-0)\n" + exitLine(0),
               run(*h, "-PDRbld -Stop -PhysDrv[32:0] -a0", 0));
     emu::Controller c = loadState(*h).controllers[0];
-    EXPECT_EQ("offline", driveAt(c, 0).state);
+    EXPECT_EQ("offline", driveInSlot(c, 0).state);
     EXPECT_TRUE(c.operations.empty());
     EXPECT_EQ(kBlankedLine + "Device at Enclosure - 32, Slot - 0 is not in Rebuild state.\n" + kWrongState + exitLine(50),
               run(*h, "-PDRbld -Stop -PhysDrv[32:0] -a0", 50));
@@ -155,7 +141,7 @@ TEST(PdOperationTest, ClearStartShowProgressStopAndEnd) {
                   "Started clear progress on device(Encl-32 Slot-6)\n" + exitLine(0),
               run(*h, "-PDClear -Start -PhysDrv[32:5,32:6] -a0", 0));
     emu::Controller c = loadState(*h).controllers[0];
-    const emu::Operation* op = operationOn(c, "pd-clear", driveAt(c, 5).deviceId);
+    const emu::Operation* op = operationOn(c, "pd-clear", driveInSlot(c, 5).deviceId);
     ASSERT_NE(nullptr, op);
     h->emu(words("clock advance 130"));
     const std::string progress = "Completed " + std::to_string(percentAfter(*op, 130)) + "% in 2 Minutes.\n";
@@ -171,8 +157,8 @@ TEST(PdOperationTest, ClearStartShowProgressStopAndEnd) {
               run(*h, "-PDClear -ShowProg -PhysDrv[32:5,32:6] -a0", 0));
     c = loadState(*h).controllers[0];
     EXPECT_TRUE(c.operations.empty());
-    EXPECT_EQ("unconfigured-good", driveAt(c, 5).state);
-    EXPECT_EQ("unconfigured-good", driveAt(c, 6).state);
+    EXPECT_EQ("unconfigured-good", driveInSlot(c, 5).state);
+    EXPECT_EQ("unconfigured-good", driveInSlot(c, 6).state);
 }
 
 // A member cannot be cleared; a suspend names no clear operation and sends nothing. The free
@@ -181,13 +167,13 @@ TEST(PdOperationTest, AMemberIsNotClearedAndASuspendSendsNothing) {
     std::unique_ptr<EmuHost> h = mirrorWithOfflineMember().copy("pdop-clear-refused");
     const emu::Controller c = loadState(*h).controllers[0];
     ASSERT_TRUE(c.operations.empty());
-    ASSERT_EQ("unconfigured-good", driveAt(c, 5).state);
+    ASSERT_EQ("unconfigured-good", driveInSlot(c, 5).state);
     EXPECT_EQ(kBlankedLine + "Failed to start clear progress on device(Encl-32 Slot-1)\n" + kWrongState + exitLine(50),
               run(*h, "-PDClear -Start -PhysDrv[32:1] -a0", 50));
     h->emu(words("journal clear"));
     const std::string before = controllersState(*h);
     run(*h, "-PDClear -Suspend -PhysDrv[32:5] -a0", 1);
-    EXPECT_EQ(0, journalCountOf(*h, "0x02050100") + journalCountOf(*h, "0x02050200"));
+    EXPECT_EQ(0u, journalCount(*h, 0x02050100) + journalCount(*h, 0x02050200));
     EXPECT_EQ(before, controllersState(*h));
 }
 
@@ -195,11 +181,11 @@ TEST(PdOperationTest, AMemberIsNotClearedAndASuspendSendsNothing) {
 TEST(PdOperationTest, ACopybackShowsItsProgressAndIsSuspendedAndResumed) {
     std::unique_ptr<EmuHost> h = mirrorWithOfflineMember().copy("pdop-copyback");
     const emu::Controller before = loadState(*h).controllers[0];
-    const uint32_t source = driveAt(before, 1).deviceId, destination = driveAt(before, 5).deviceId;
+    const uint32_t source = driveInSlot(before, 1).deviceId, destination = driveInSlot(before, 5).deviceId;
     EXPECT_EQ(kBlankedLine + "Started Copyback Operation Successfully. \n" + exitLine(0),
               run(*h, "-PDCpyBk -Start -PhysDrv[32:1,32:5] -a0", 0));
     emu::Controller c = loadState(*h).controllers[0];
-    EXPECT_EQ("copyback", driveAt(c, 5).state);
+    EXPECT_EQ("copyback", driveInSlot(c, 5).state);
     const emu::Operation* op = operationOn(c, "pd-copyback", source);
     ASSERT_NE(nullptr, op);
     EXPECT_EQ(destination, op->partner);
@@ -220,7 +206,7 @@ TEST(PdOperationTest, ACopybackShowsItsProgressAndIsSuspendedAndResumed) {
 TEST(PdOperationTest, ACopybackRunsToItsEndAndSwapsTheDrives) {
     std::unique_ptr<EmuHost> h = mirrorWithOfflineMember().copy("pdop-copyback-end");
     const emu::Controller before = loadState(*h).controllers[0];
-    const uint32_t source = driveAt(before, 1).deviceId, destination = driveAt(before, 5).deviceId;
+    const uint32_t source = driveInSlot(before, 1).deviceId, destination = driveInSlot(before, 5).deviceId;
     run(*h, "-PDCpyBk -Start -PhysDrv[32:1,32:5] -a0", 0);
     emu::Controller c = loadState(*h).controllers[0];
     const emu::Operation* op = operationOn(c, "pd-copyback", source);
@@ -229,9 +215,9 @@ TEST(PdOperationTest, ACopybackRunsToItsEndAndSwapsTheDrives) {
     EXPECT_EQ(kBlankedLine + "Physical Drive is not in Copyback state.\n" + exitLine(0),
               run(*h, "-PDCpyBk -ShowProg -PhysDrv[32:1] -a0", 0));
     c = loadState(*h).controllers[0];
-    EXPECT_EQ("online", driveAt(c, 5).state);
-    EXPECT_EQ("unconfigured-good", driveAt(c, 1).state);
-    EXPECT_EQ((std::vector<uint32_t>{driveAt(before, 0).deviceId, destination}), c.config.arrays[0].drives);
+    EXPECT_EQ("online", driveInSlot(c, 5).state);
+    EXPECT_EQ("unconfigured-good", driveInSlot(c, 1).state);
+    EXPECT_EQ((std::vector<uint32_t>{driveInSlot(before, 0).deviceId, destination}), c.config.arrays[0].drives);
     EXPECT_TRUE(c.operations.empty());
 }
 
@@ -241,8 +227,8 @@ TEST(PdOperationTest, AStoppedCopybackGivesTheDestinationItsStateBack) {
     EXPECT_EQ(kBlankedLine + "Stopped Copyback Operation Successfully. \n" + exitLine(0),
               run(*h, "-PDCpyBk -Stop -PhysDrv[32:1] -a0", 0));
     emu::Controller c = loadState(*h).controllers[0];
-    EXPECT_EQ("unconfigured-good", driveAt(c, 5).state);
-    EXPECT_EQ("online", driveAt(c, 1).state);
+    EXPECT_EQ("unconfigured-good", driveInSlot(c, 5).state);
+    EXPECT_EQ("online", driveInSlot(c, 1).state);
     EXPECT_EQ(kBlankedLine + "Physical Drive is not in Copyback state.\n" + kWrongState + exitLine(50),
               run(*h, "-PDCpyBk -Stop -PhysDrv[32:1] -a0", 50));
 }
@@ -267,7 +253,7 @@ TEST_P(CopyBackRefusalTest, NothingSentNothingChanged) {
     const std::string before = controllersState(*h);
     EXPECT_EQ(kBlankedLine + c.message + exitLine(1), run(*h, c.line, 1));
     for (const char* opcode : {"0x020B0100", "0x020B0200", "0x020E0200"})
-        EXPECT_EQ(0, journalCountOf(*h, opcode)) << opcode;
+        EXPECT_EQ(0u, journalCount(*h, opcode)) << opcode;
     EXPECT_EQ(before, controllersState(*h));
 }
 
@@ -298,7 +284,7 @@ struct WalkCase {
     std::string out;
     int exitCode;
     const char* opcode; // the drive request and how many of it were sent
-    int sent;
+    unsigned sent;
 };
 
 class DriveWalkTest : public ::testing::TestWithParam<WalkCase> {};
@@ -312,7 +298,7 @@ TEST_P(DriveWalkTest, Walk) {
         h->emu(words(std::string("fault status ") + c.fault));
     h->emu(words("journal clear"));
     EXPECT_EQ(kBlankedLine + c.out + exitLine(c.exitCode), run(*h, c.line, c.exitCode));
-    EXPECT_EQ(c.sent, journalCountOf(*h, c.opcode));
+    EXPECT_EQ(c.sent, journalCount(*h, c.opcode));
 }
 
 void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }

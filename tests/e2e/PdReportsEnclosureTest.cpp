@@ -232,12 +232,12 @@ TEST_P(EncInfoHosts, EveryEnclosureFromTheState) {
         Result r = h.cli(words("-EncInfo -aALL"));
         EXPECT_EQ(0, r.exitCode) << r.out;
         EXPECT_EQ(kBlankedLine + infoReport(state.controllers[0], 0) + exitLine(0), r.out);
-        EXPECT_EQ("1\n", h.emu(words("journal count --opcode 0x09010000")).out);
+        EXPECT_EQ(1u, clitest::journalCount(h, 0x09010000));
         // Each drive and enclosure record once: the enclosure's inquiry data comes from the record
         // its partner query read.
         const emu::Controller& ctrl = state.controllers[0];
-        EXPECT_EQ(std::to_string(ctrl.drives.size() + ctrl.enclosures.size()) + "\n",
-                  h.emu(words("journal count --opcode 0x02020000")).out);
+        EXPECT_EQ(static_cast<unsigned>(ctrl.drives.size() + ctrl.enclosures.size()),
+                  clitest::journalCount(h, 0x02020000));
     }
 }
 

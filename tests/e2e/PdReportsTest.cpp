@@ -3,6 +3,7 @@
 #include "PdReportsSupport.h"
 
 #include "emulator/ConfigBuilder.h"
+#include "support/HostTemplate.h"
 #include "support/RowName.h"
 
 #include <algorithm>
@@ -151,7 +152,7 @@ TEST(PdList, ReadsEachDriveRecordOnce) {
     Result r = h.cli(words("-PDList -a0"));
     EXPECT_EQ(0, r.exitCode);
     size_t devices = state.controllers[0].drives.size() + state.controllers[0].enclosures.size();
-    EXPECT_EQ(std::to_string(devices) + "\n", h.emu(words("journal count --opcode 0x02020000")).out);
+    EXPECT_EQ(static_cast<unsigned>(devices), clitest::journalCount(h, 0x02020000));
 }
 
 TEST(PdList, EveryControllerWithAll) {
@@ -358,7 +359,7 @@ TEST(PdInfo, UnreadableDriveListIsRefused) {
     Result r = h.cli(words("-PDInfo -PhysDrv[32:1,5] -a0"));
     EXPECT_EQ(1, r.exitCode);
     EXPECT_TRUE(driveReports(r.out).empty()) << r.out;
-    EXPECT_EQ("0\n", h.emu(words("journal count --opcode 0x02020000")).out);
+    EXPECT_EQ(0u, clitest::journalCount(h, 0x02020000));
 }
 
 // The count is printed and is the exit code; with several controllers every one is counted and

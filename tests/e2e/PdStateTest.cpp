@@ -3,7 +3,7 @@
 // command changed is read back from the state file; a refusal leaves the controller as it was.
 #include "emulator/HostState.h"
 #include "support/CliRun.h"
-#include "support/HostCopies.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 namespace {
 
 using clitest::EmuHost;
+using clitest::journalCount;
 using clitest::exitLine;
 using clitest::HostCopies;
 using clitest::kBlankedLine;
@@ -23,20 +24,20 @@ using clitest::words;
 // slots 10 and 11 of the enclosure are empty. The controller lets drives of any kind share a
 // logical drive, so the arrays take the first drives whatever their kinds.
 const HostCopies& twoLds() {
-    static const HostCopies copies("pdstate-base", {"create --mixed-drives --lds 1:2,5:3"});
+    static const HostCopies copies({"create --mixed-drives --lds 1:2,5:3"});
     return copies;
 }
 // The same with the first member of the RAID 1 pulled: array 0, row 0 waits for a drive.
 const HostCopies& pulled() {
-    static const HostCopies copies("pdstate-pulled", {"create --mixed-drives --lds 1:2,5:3 --pull 0"});
+    static const HostCopies copies({"create --mixed-drives --lds 1:2,5:3 --pull 0"});
     return copies;
 }
 const HostCopies& twoEnclosures() {
-    static const HostCopies copies("pdstate-encl", {"create --enclosures 2"});
+    static const HostCopies copies({"create --enclosures 2"});
     return copies;
 }
 const HostCopies& plain() {
-    static const HostCopies copies("pdstate-plain", {"create"});
+    static const HostCopies copies({"create"});
     return copies;
 }
 
@@ -62,10 +63,6 @@ const emu::Spare* spareOf(const emu::Controller& c, uint32_t deviceId) {
         if (s.deviceId == deviceId)
             return &s;
     return nullptr;
-}
-
-int journalCount(const EmuHost& h, const char* opcode) {
-    return std::stoi(h.emu({"journal", "count", "--opcode", opcode}).out);
 }
 
 // The scanner echoes each comma of a number list outside a drive list before the blanked line.
@@ -289,7 +286,7 @@ TEST_P(PdStateRefusalTest, NothingChanges) {
     EXPECT_EQ(0u, r.out.find(echoedCommas(c.line) + kBlankedLine + c.message)) << r.out;
     EXPECT_EQ(before, h->emu(words("get controllers.0")).out);
     if (c.unsentOpcode) {
-        EXPECT_EQ(0, journalCount(*h, c.unsentOpcode));
+        EXPECT_EQ(0u, journalCount(*h, c.unsentOpcode));
     }
 }
 

@@ -3,6 +3,7 @@
 // that does not offer the monitor.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
+#include "support/HostTemplate.h"
 #include "support/RowName.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ TEST(PerfMon, AnIntervalBeyondSixteenBitsIsRefused) {
     const clitest::Result refused = h.cli(words("-Perfmon -start -interval 65537 -a0"));
     EXPECT_EQ(1, refused.exitCode);
     EXPECT_NE(std::string::npos, refused.out.find("Failed to parse command. Use -h option for usage.\n"));
-    EXPECT_EQ(0, clitest::journalCountOf(h, "0x01170100"));
+    EXPECT_EQ(0u, clitest::journalCount(h, 0x01170100));
     EXPECT_EQ(before, clitest::readFile(h.stateFile()));
 }
 
@@ -163,7 +164,7 @@ TEST(PerfMon, ControllerWithoutTheMonitorIsRefusedFromItsInformation) {
         // Refused from the controller information read once for the run: the monitor itself is
         // never asked.
         const std::string journal = h.emu(words("journal show")).out;
-        EXPECT_EQ(1, clitest::journalCountOf(h, "0x01010000")) << journal;
+        EXPECT_EQ(1u, clitest::journalCount(h, 0x01010000)) << journal;
         EXPECT_EQ(std::string::npos, journal.find("opcode 0x0117")) << journal;
         EXPECT_FALSE(clitest::fileExists(h.dir() + "/perf.csv"));
     }

@@ -3,7 +3,7 @@
 // full-screen display on a pseudo-terminal until the erase ends on the virtual clock.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
-#include "support/HostCopies.h"
+#include "support/HostTemplate.h"
 #include "support/TerminalRun.h"
 
 #include <gtest/gtest.h>
@@ -14,20 +14,13 @@
 namespace {
 
 using clitest::EmuHost;
+using clitest::driveInSlot;
 using clitest::words;
 
 // A RAID 1 (target id 0) on the drives in slots 0 and 1; the other eight are unconfigured good.
 const clitest::HostCopies& mirrorHost() {
-    static clitest::HostCopies copies("erase", {"create --lds 1:2", "journal clear"});
+    static clitest::HostCopies copies({"create --lds 1:2", "journal clear"});
     return copies;
-}
-
-const emu::Drive& driveInSlot(const emu::Controller& c, uint32_t slot) {
-    for (const emu::Drive& d : c.drives)
-        if (d.slot == slot)
-            return d;
-    ADD_FAILURE() << "no drive in slot " << slot;
-    return c.drives.at(0);
 }
 
 emu::Controller controllerOf(const EmuHost& h) { return clitest::loadState(h).controllers.at(0); }
@@ -120,7 +113,7 @@ TEST(SecureErase, StopAfterAFailedProgressReadStopsNothing) {
               r.out.find("Adapter: 0: Failed to get Secure Erase progress on Physical Device at EnclId-32 SlotId-8 \n"))
         << r.out;
     EXPECT_NE(0, r.exitCode);
-    EXPECT_EQ(0, clitest::journalCountOf(*h, "0x020F0200"));
+    EXPECT_EQ(0u, clitest::journalCount(*h, 0x020F0200));
     EXPECT_TRUE(eraseRuns(controllerOf(*h), "pd-erase", driveInSlot(controllerOf(*h), 8).deviceId));
 }
 
@@ -141,8 +134,8 @@ TEST_P(SecureEraseRefusal, StartsNothing) {
     clitest::Result r = h->cli(words(GetParam().line));
     EXPECT_NE(std::string::npos, r.out.find(GetParam().expected)) << r.out;
     EXPECT_EQ(1, r.exitCode);
-    EXPECT_EQ(0, clitest::journalCountOf(*h, "0x020F0100"));
-    EXPECT_EQ(0, clitest::journalCountOf(*h, "0x03130100"));
+    EXPECT_EQ(0u, clitest::journalCount(*h, 0x020F0100));
+    EXPECT_EQ(0u, clitest::journalCount(*h, 0x03130100));
     EXPECT_EQ(before, clitest::controllersState(*h));
 }
 
@@ -177,7 +170,7 @@ TEST(SecureErase, OfflineLogicalDriveIsRefused) {
               r.out.find("Adapter: 0: Virtual Drive 0 is not in appropriate state to start the requested operation\n"))
         << r.out;
     EXPECT_EQ(1, r.exitCode);
-    EXPECT_EQ(0, clitest::journalCountOf(*h, "0x03130100"));
+    EXPECT_EQ(0u, clitest::journalCount(*h, 0x03130100));
 }
 
 TEST(SecureErase, NoLogicalDriveForAll) {

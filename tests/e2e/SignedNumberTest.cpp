@@ -4,6 +4,7 @@
 // anything reaches the controller, and the emulated host is left byte for byte as it was.
 #include "support/CliRun.h"
 #include "support/HostTemplate.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +14,14 @@ namespace {
 
 using clitest::EmuHost;
 using clitest::exitLine;
+using clitest::LineRow;
+using clitest::refusedAt;
 using clitest::words;
-
-struct SignedRow {
-    const char* name;
-    const char* line;
-    std::string out; // the whole of standard output
-};
-
-std::ostream& operator<<(std::ostream& out, const SignedRow& row) { return out << row.name; }
-
-std::string refusedAt(const std::string& word) { return clitest::invalidInputLine(word) + exitLine(1); }
 
 // The command's parser refuses the line: the grammar blanked the screen line first.
 const std::string kParseFailed = clitest::kBlankedLine + "Failed to parse command. Use -h option for usage.\n" + exitLine(1);
 
-const SignedRow kSignedRows[] = {
+const LineRow kSignedRows[] = {
     {"RebuildRate", "-AdpSetProp RebuildRate -60 -a0", refusedAt("-60")},
     {"RebuildRatePlus", "-AdpSetProp RebuildRate +60 -a0", refusedAt("+60")},
     {"RateBlankAfterSign", "-AdpSetProp RebuildRate - 60 -a0", refusedAt("- 60")},
@@ -60,11 +53,11 @@ const SignedRow kSignedRows[] = {
     {"EepromOffsetPlus", "-AdpBbuCmd -GetGGEEPData -Offset +40 -NumBytes 2 -a0", kParseFailed},
 };
 
-class SignedNumber : public ::testing::TestWithParam<SignedRow> {};
+class SignedNumber : public ::testing::TestWithParam<LineRow> {};
 
 TEST_P(SignedNumber, IsRefusedBeforeAnythingIsSent)
 {
-    const SignedRow& row = GetParam();
+    const LineRow& row = GetParam();
     EmuHost h = clitest::copiedHost(std::string("signed-") + row.name, "--drives 4 --lds 0:2");
     const std::string before = clitest::readFile(h.stateFile());
     const clitest::Result run = h.cli(words(row.line));
@@ -74,8 +67,7 @@ TEST_P(SignedNumber, IsRefusedBeforeAnythingIsSent)
     EXPECT_EQ(before, clitest::readFile(h.stateFile()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, SignedNumber, ::testing::ValuesIn(kSignedRows),
-                         [](const ::testing::TestParamInfo<SignedRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, SignedNumber, ::testing::ValuesIn(kSignedRows), clitest::rowNameOf<LineRow>);
 
 // Without the sign the same words reach the controller: the refusal above is the sign's alone.
 TEST(SignedNumber, UnsignedRateIsSet)

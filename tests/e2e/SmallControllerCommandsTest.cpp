@@ -3,7 +3,7 @@
 // counters and the direct drive mapping. Expected lines are built from the emulated state; a
 // refusal also shows that nothing was sent and the state did not change.
 #include "e2e/PdReportsSupport.h"
-#include "support/HostCopies.h"
+#include "support/HostTemplate.h"
 #include "support/RowName.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +28,6 @@ using pdreports::stateOf;
 const std::string kParseFailed = "Failed to parse command. Use -h option for usage.\n";
 const std::string kFwError = "\nFW error description: ";
 
-int journalCount(const EmuHost& h, const std::string& opcode) {
-    return std::stoi(h.emu({"journal", "count", "--opcode", opcode}).out);
-}
 
 // The mailboxes (24 hexadecimal digits each) of every command of OPCODE in the journal.
 std::vector<std::string> mailboxes(const EmuHost& h, const std::string& opcode) {
@@ -112,8 +109,8 @@ TEST_P(ControllerClockSet, ReadsBackWithTheVirtualTimeSince) {
     r = h.cli(words("-AdpGetTime -a0"));
     EXPECT_EQ(kBlankedLine + clockLines(c.year, month, day, hours, minutes, seconds) + exitLine(0), r.out);
     EXPECT_EQ(0, r.exitCode);
-    EXPECT_EQ(1, journalCount(h, "0x01080102"));
-    EXPECT_EQ(2, journalCount(h, "0x01080101"));
+    EXPECT_EQ(1u, clitest::journalCount(h, 0x01080102));
+    EXPECT_EQ(2u, clitest::journalCount(h, 0x01080101));
 }
 
 // The second row crosses into March.
@@ -127,13 +124,12 @@ INSTANTIATE_TEST_SUITE_P(ControllerClock, ControllerClockSet,
 class RefusedClockLine : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RefusedClockLine, FailsTheParseAndSendsNothing) {
-    static const clitest::HostCopies hosts("clock-refused", {"create"});
-    std::unique_ptr<EmuHost> h = hosts.copy("clock-refused-row");
+    std::unique_ptr<EmuHost> h(new EmuHost(clitest::copiedHost("clock-refused-row", "")));
     const std::string before = stateText(*h);
     Result r = h->cli(words(GetParam()));
     EXPECT_EQ(kBlankedLine + kParseFailed + exitLine(1), r.out);
     EXPECT_EQ(1, r.exitCode);
-    EXPECT_EQ(0, journalCount(*h, "0x01080102"));
+    EXPECT_EQ(0u, clitest::journalCount(*h, 0x01080102));
     EXPECT_TRUE(before == stateText(*h)) << "the controller changed";
 }
 
@@ -181,7 +177,7 @@ TEST(FirmwareTermLog, AShortLogIsOneReadAndClearEmptiesIt) {
     emuOk(h, {"set", "controllers.0.terminalLog", "\"T1.000: short log\\n\""});
     Result r = h.cli(words("-FwTermLog -Dsply -a0"));
     EXPECT_EQ(kBlankedLine + kLogHeading + stateOf(h).controllers.at(0).terminalLog + exitLine(0), r.out);
-    EXPECT_EQ(1, journalCount(h, "0x01090200"));
+    EXPECT_EQ(1u, clitest::journalCount(h, 0x01090200));
 
     r = h.cli(words("-FwTermLog -Clear -a0"));
     EXPECT_EQ(kBlankedLine + "Firmware termlog is cleared on Adapter 0\n" + exitLine(0), r.out);
@@ -245,7 +241,7 @@ TEST(FirmwareTermLog, AChunkCountBeyondTheChunkOrWithoutEndStopsTheDisplay) {
     emuOk(h, "set controllers.0.terminalLogClaimedCount 1017");
     Result r = h.cli(words("-FwTermLog -Dsply -a0"));
     EXPECT_EQ(kBlankedLine + kLogHeading + "Error reading firmware term log data.\n" + exitLine(1), r.out);
-    EXPECT_EQ(1, journalCount(h, "0x01090200"));
+    EXPECT_EQ(1u, clitest::journalCount(h, 0x01090200));
 
     emuOk(h, "set controllers.0.terminalLogClaimedCount 1016");
     emuOk(h, "journal clear");
@@ -255,7 +251,7 @@ TEST(FirmwareTermLog, AChunkCountBeyondTheChunkOrWithoutEndStopsTheDisplay) {
     ASSERT_GE(r.out.size(), end.size());
     EXPECT_EQ(end, r.out.substr(r.out.size() - end.size()));
     // A megabyte of log at most.
-    EXPECT_EQ(1033, journalCount(h, "0x01090200"));
+    EXPECT_EQ(1033u, clitest::journalCount(h, 0x01090200));
 }
 
 // ---- Diagnostic, shutdown, restart, downgrade ---------------------------------------------------
@@ -283,7 +279,7 @@ TEST(ControllerDiagnostic, RefusesLongerThan180Seconds) {
                   "\nFailed to Start Diagnostic on Controller 0\n" + exitLine(1),
               r.out);
     EXPECT_EQ(1, r.exitCode);
-    EXPECT_EQ(0, journalCount(h, "0x01120100"));
+    EXPECT_EQ(0u, clitest::journalCount(h, 0x01120100));
     EXPECT_TRUE(before == stateText(h)) << "the controller changed";
 }
 
@@ -343,7 +339,7 @@ TEST(ControllerReset, RestartIsRefusedWhereTheControllerCannotRestart) {
     Result r = h.cli(words("-AdpRestart -a0"));
     EXPECT_EQ(kBlankedLine + "Adapter Restart is not supported\n" + exitLine(1), r.out);
     EXPECT_EQ(1, r.exitCode);
-    EXPECT_EQ(0, journalCount(h, "0x01050000"));
+    EXPECT_EQ(0u, clitest::journalCount(h, 0x01050000));
 }
 
 // ---- PHYs --------------------------------------------------------------------------------------
@@ -411,8 +407,7 @@ class PhyHost : public ::testing::Test {
 protected:
     // One host with the PHYs of kPhyLooks, made once; each test works on its own copy.
     void SetUp() override {
-        static const clitest::HostCopies hosts("phy-template", {"create", "set controllers.0.phys " + phyHostPhys()});
-        host_ = hosts.copy("phy-host");
+        host_.reset(new EmuHost(clitest::copiedHost("phy-host", "", {{"controllers.0.phys", phyHostPhys()}})));
     }
     const EmuHost& host() const { return *host_; }
 
@@ -489,7 +484,7 @@ TEST(PhySetLinkSpeed, RefusesSpeedsTheControllerCannotTakeBeforeAnyRequest) {
     r = h.cli(words("-PhySetLinkSpeed -phy1 8 -a0"));
     EXPECT_EQ(kBlankedLine + " Requested Phy-Link-Speed is not supported on this controller\n" + exitLine(1), r.out);
     EXPECT_EQ(1, r.exitCode);
-    EXPECT_EQ(0, journalCount(h, "0x07050000"));
+    EXPECT_EQ(0u, clitest::journalCount(h, 0x07050000));
     EXPECT_TRUE(before == stateText(h)) << "the controller changed";
 
     // A PHY the controller does not have is the firmware's to refuse.
@@ -532,7 +527,7 @@ TEST(PciSetLinkSpeed, ComparesWithTheHighestAndTheCurrentSpeed) {
     EXPECT_EQ(1, r.exitCode);
     r = h.cli({"-PciSetLinkSpeed", std::to_string(caps.hostLinkSpeed), "-a0"});
     EXPECT_EQ(kBlankedLine + exitLine(0), r.out);
-    EXPECT_EQ(0, journalCount(h, "0x010E0103"));
+    EXPECT_EQ(0u, clitest::journalCount(h, 0x010E0103));
     EXPECT_TRUE(before == stateText(h)) << "the controller changed";
 
     r = h.cli({"-PciSetLinkSpeed", std::to_string(caps.maxHostLinkSpeed), "-a0"});
@@ -573,7 +568,7 @@ TEST(ConnectorModes, SetModesShowInTheGetCommand) {
     EXPECT_EQ(3u, c.connectors.at(0).muxMode);
     EXPECT_EQ(3u, c.connectors.at(1).muxMode);
     EXPECT_EQ(kBlankedLine + modeLines(c, {0, 1}) + exitLine(0), h.cli(words("-AdpGetConnectorMode -ConnectorAll -a0")).out);
-    EXPECT_EQ(2, journalCount(h, "0x07020200"));
+    EXPECT_EQ(2u, clitest::journalCount(h, 0x07020200));
 }
 
 TEST(ConnectorModes, AConnectorPastTheCountSavesNothing) {
@@ -585,7 +580,7 @@ TEST(ConnectorModes, AConnectorPastTheCountSavesNothing) {
                   "Adapter 0: Failed to Set Connector Mode.\n" + exitLine(1),
               r.out);
     EXPECT_EQ(1, r.exitCode);
-    EXPECT_EQ(0, journalCount(h, "0x07020200"));
+    EXPECT_EQ(0u, clitest::journalCount(h, 0x07020200));
     EXPECT_TRUE(before == stateText(h)) << "the controller changed";
     r = h.cli(words("-AdpGetConnectorMode -Connector2 -a0"));
     EXPECT_EQ(kBlankedLine + "Adapter 0: Total Connector Count is 2\nAdapter 0: Failed to Get Connector Mode. \n" +
@@ -605,8 +600,8 @@ TEST(DirectPdMapping, DisplayShowsTheDefaultSetting) {
         Result r = h.cli(words("-DirectPdMapping -Dsply -a0"));
         EXPECT_EQ(kBlankedLine + "Adapter 0: Direct Pd Mapping is: " + names[value] + " \n" + exitLine(0), r.out);
         EXPECT_EQ(0, r.exitCode);
-        EXPECT_EQ(1, journalCount(h, "0x010E0201"));
-        EXPECT_EQ(0, journalCount(h, "0x010E0202"));
+        EXPECT_EQ(1u, clitest::journalCount(h, 0x010E0201));
+        EXPECT_EQ(0u, clitest::journalCount(h, 0x010E0202));
         // The adapter report reads the same byte of the same block.
         const std::string line = std::string("Direct PD Mapping                : ") + (value ? "Yes" : "No") + "\n";
         EXPECT_NE(std::string::npos, h.cli(words("-AdpAllInfo -a0")).out.find(line)) << line;
@@ -625,7 +620,7 @@ TEST(DirectPdMapping, ARefusedWriteChangesNothing) {
     Result r = h.cli(words("-DirectPdMapping -Enbl -a0"));
     EXPECT_EQ(kBlankedLine + "Failed to Set data on Adapter 0\n" + exitLine(1), r.out);
     EXPECT_EQ(1, r.exitCode);
-    EXPECT_EQ(1, journalCount(h, "0x010E0202"));
+    EXPECT_EQ(1u, clitest::journalCount(h, 0x010E0202));
     EXPECT_TRUE(before == stateText(h)) << "the controller changed";
 }
 

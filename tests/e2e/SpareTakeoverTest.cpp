@@ -19,6 +19,7 @@ using clitest::EmuHost;
 using clitest::exitLine;
 using clitest::kBlankedLine;
 using clitest::loadState;
+using clitest::operationOn;
 using clitest::StatePairs;
 using clitest::words;
 
@@ -51,13 +52,6 @@ const emu::Drive* driveIn(const emu::Controller& c, uint32_t slot) {
     for (const emu::Drive& d : c.drives)
         if (d.enclosureId == 32 && d.slot == slot)
             return &d;
-    return nullptr;
-}
-
-const emu::Operation* operationOn(const emu::Controller& c, const std::string& kind, uint32_t deviceId) {
-    for (const emu::Operation& op : c.operations)
-        if (op.kind == kind && op.target == deviceId)
-            return &op;
     return nullptr;
 }
 

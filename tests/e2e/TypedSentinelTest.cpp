@@ -4,7 +4,6 @@
 // one byte is refused rather than dropped.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
-#include "support/HostCopies.h"
 #include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +29,7 @@ const clitest::HostCopies& twoForeignSets()
                          "--lds 0:2"));
         made = true;
     }
-    static clitest::HostCopies copies("sentinel-foreign", {"create --drives 4", "foreign add --from " + mirror.stateFile(),
+    static clitest::HostCopies copies({"create --drives 4", "foreign add --from " + mirror.stateFile(),
                                                            "foreign add --from " + stripe.stateFile(), "journal clear"});
     return copies;
 }

@@ -54,6 +54,8 @@ std::string exitLine(int code);
 inline std::string invalidInputLine(const std::string& word) {
     return "\rInvalid input at or near token " + word + "                                           \n";
 }
+// The whole output of a line the grammar refused at WORD.
+inline std::string refusedAt(const std::string& word) { return invalidInputLine(word) + exitLine(1); }
 
 // Splits a command line at blanks (no quoting), for compact test tables.
 std::vector<std::string> words(const std::string& line);

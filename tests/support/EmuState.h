@@ -39,11 +39,6 @@ template <class Change> void makeHostState(const EmuHost& h, const std::string& 
     h.emu(words("journal clear"));
 }
 
-// Firmware commands of OPCODE (text, "0x...") in the journal.
-inline int journalCountOf(const EmuHost& h, const char* opcode) {
-    return std::stoi(h.emu({"journal", "count", "--opcode", opcode}).out);
-}
-
 // The journal lines of the firmware commands of OPCODE ("0x..."), in order.
 inline std::vector<std::string> journalLinesOf(const EmuHost& h, const std::string& opcode) {
     std::vector<std::string> lines;
@@ -76,6 +71,24 @@ inline std::string controllerState(const EmuHost& h, const std::string& path) {
     while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
         s.pop_back();
     return s;
+}
+
+// The drive of C in SLOT; fails the test (and gives an empty drive) when there is none.
+inline const emu::Drive& driveInSlot(const emu::Controller& c, uint32_t slot) {
+    static const emu::Drive none;
+    for (const emu::Drive& d : c.drives)
+        if (d.slot == slot)
+            return d;
+    ADD_FAILURE() << "no drive in slot " << slot;
+    return none;
+}
+
+// The operation KIND of C on the drive or logical drive DEVICEID, or null.
+inline const emu::Operation* operationOn(const emu::Controller& c, const std::string& kind, uint32_t deviceId) {
+    for (const emu::Operation& op : c.operations)
+        if (op.kind == kind && op.target == deviceId)
+            return &op;
+    return nullptr;
 }
 
 // Every controller's whole state (the host's device nodes and armed faults aside).

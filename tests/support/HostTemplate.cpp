@@ -53,15 +53,34 @@ std::vector<std::string> setArguments(const StatePairs& sets) {
     return args;
 }
 
-// The template's state file, made when missing.
-std::string templateFile(const std::string& createArgs, const StatePairs& sets) {
-    std::string key = createArgs;
-    for (const auto& kv : sets)
-        key += "\x1f" + kv.first + "\x1e" + kv.second;
+// The norvemu calls of `create CREATEARGS` and one `set SETS...`.
+std::vector<std::vector<std::string>> createAndSet(const std::string& createArgs, const StatePairs& sets) {
+    std::vector<std::vector<std::string>> calls = {{"create"}};
+    for (const std::string& w : words(createArgs))
+        calls[0].push_back(w);
+    if (!sets.empty())
+        calls.push_back(setArguments(sets));
+    return calls;
+}
+
+// What decides a template's contents: every argument, a file named by its contents (a foreign
+// configuration added from another host's state, whose directory differs from run to run).
+std::string templateKey(const std::vector<std::vector<std::string>>& calls) {
+    std::string key;
+    for (const auto& call : calls) {
+        for (const std::string& arg : call)
+            key += (!arg.empty() && arg[0] == '/' && fileExists(arg) ? readFile(arg) : arg) + "\x1f";
+        key += "\x1e";
+    }
+    return key + "\x1d" + norvemuStamp();
+}
+
+} // namespace
+
+std::string templateFile(const std::vector<std::vector<std::string>>& calls) {
     const std::string dir = std::string(NORVCLI_BUILD_DIR) + "/test-hosts";
     char name[40];
-    snprintf(name, sizeof name, "%016llx.json",
-             static_cast<unsigned long long>(fingerprint(key + "\x1d" + norvemuStamp())));
+    snprintf(name, sizeof name, "%016llx.json", static_cast<unsigned long long>(fingerprint(templateKey(calls))));
     const std::string file = dir + "/" + name;
     if (fileExists(file))
         return file;
@@ -75,29 +94,44 @@ std::string templateFile(const std::string& createArgs, const StatePairs& sets) 
     }
     scratch = buf.data();
     const std::string state = scratch + "/host.json";
-    std::vector<std::string> create = {"--state", state, "create"};
-    for (const std::string& w : words(createArgs))
-        create.push_back(w);
-    Result made = runProgram(NORVEMU_BIN, create, scratch);
-    EXPECT_EQ(0, made.exitCode) << "norvemu create " << createArgs << ": " << made.err;
-    if (made.exitCode == 0 && !sets.empty()) {
-        std::vector<std::string> set = {"--state", state};
-        for (const std::string& a : setArguments(sets))
-            set.push_back(a);
-        Result changed = runProgram(NORVEMU_BIN, set, scratch);
-        EXPECT_EQ(0, changed.exitCode) << changed.err;
-        made.exitCode = changed.exitCode;
+    bool made = true;
+    for (const auto& call : calls) {
+        std::vector<std::string> args = {"--state", state};
+        args.insert(args.end(), call.begin(), call.end());
+        Result r = runProgram(NORVEMU_BIN, args, scratch);
+        EXPECT_EQ(0, r.exitCode) << "norvemu " << (call.empty() ? "" : call[0]) << ": " << r.err;
+        if (r.exitCode != 0) {
+            made = false;
+            break;
+        }
     }
-    if (made.exitCode == 0 && rename(state.c_str(), file.c_str()) != 0)
+    if (made && rename(state.c_str(), file.c_str()) != 0)
         ADD_FAILURE() << "cannot keep the template " << file;
     removeTree(scratch);
     return file;
 }
 
+namespace {
+
+std::vector<std::vector<std::string>> callsOf(const std::vector<std::string>& commands) {
+    std::vector<std::vector<std::string>> calls;
+    for (const std::string& command : commands)
+        calls.push_back(words(command));
+    return calls;
+}
+
 } // namespace
 
+HostCopies::HostCopies(const std::vector<std::string>& commands) : file_(templateFile(callsOf(commands))) {}
+
+std::unique_ptr<EmuHost> HostCopies::copy(const std::string& tag) const {
+    std::unique_ptr<EmuHost> host(new EmuHost(tag));
+    writeFile(host->stateFile(), readFile(file_));
+    return host;
+}
+
 void fillFromTemplate(const EmuHost& host, const std::string& createArgs, const StatePairs& sets) {
-    writeFile(host.stateFile(), readFile(templateFile(createArgs, sets)));
+    writeFile(host.stateFile(), readFile(templateFile(createAndSet(createArgs, sets))));
     // As create does: the journal starts empty.
     clearJournal(host);
 }
@@ -188,6 +222,25 @@ unsigned journalCount(const EmuHost& host, unsigned long opcode) {
     for (const auto& c : journalCounts(host))
         if (c.first.second == opcode)
             n += c.second;
+    return n;
+}
+
+unsigned journalCount(const EmuHost& host, const std::string& opcode) {
+    return journalCount(host, std::stoul(opcode, nullptr, 16));
+}
+
+unsigned journalCountOnHost(const EmuHost& host, unsigned controllerHost, unsigned long opcode) {
+    const auto counts = journalCounts(host);
+    const auto found = counts.find(std::make_pair(controllerHost, opcode));
+    return found == counts.end() ? 0 : found->second;
+}
+
+unsigned journalCount(const EmuHost& host) {
+    std::istringstream lines(readFile(emu::journalFileOf(host.stateFile())));
+    unsigned n = 0;
+    std::string line;
+    while (std::getline(lines, line))
+        n += line.compare(0, 5, "host ") == 0;
     return n;
 }
 

@@ -11,6 +11,7 @@
 
 #include "support/CliRun.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,23 @@ namespace clitest {
 
 // PATH VALUE pairs for one `norvemu set` call.
 typedef std::vector<std::pair<std::string, std::string>> StatePairs;
+
+// The template's state file for the norvemu calls CALLS (each its arguments after --state), made
+// when missing. An argument that names a file (as `foreign add --from FILE` does) counts by its
+// contents.
+std::string templateFile(const std::vector<std::vector<std::string>>& calls);
+
+// A template made with a few norvemu command lines (split at blanks, the first a `create`), handed
+// out as fresh copies.
+class HostCopies {
+public:
+    explicit HostCopies(const std::vector<std::string>& commands);
+    // A new host TAG holding the state the commands left, with an empty journal.
+    std::unique_ptr<EmuHost> copy(const std::string& tag) const;
+
+private:
+    std::string file_;
+};
 
 // A fresh host (its own directory, tagged TAG) holding a copy of the state that
 // `norvemu create CREATE_ARGS` followed by one `norvemu set SETS...` makes. Its journal is empty.
@@ -48,6 +66,12 @@ void changeStateWords(const EmuHost& host, const std::vector<std::string>& setAr
 std::string journalHistogram(const EmuHost& host);
 // As `norvemu journal count --opcode OPCODE` answers it (all hosts), without its process.
 unsigned journalCount(const EmuHost& host, unsigned long opcode);
+// The same for an opcode written as in a journal line ("0x..."), as a table row names it.
+unsigned journalCount(const EmuHost& host, const std::string& opcode);
+// As `norvemu journal count --opcode OPCODE --host CONTROLLERHOST` answers it.
+unsigned journalCountOnHost(const EmuHost& host, unsigned controllerHost, unsigned long opcode);
+// As `norvemu journal count` answers it: every firmware and SCSI command of every host.
+unsigned journalCount(const EmuHost& host);
 // As `norvemu journal clear` does it, without its process.
 void clearJournal(const EmuHost& host);
 

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace clitest {
 
@@ -25,6 +26,34 @@ inline void parseCommandLine(const std::string& line, ParsedObjectList*& out) {
     out = parser->parse(tokens);
     deleteTokenList(tokens);
 }
+
+// The parsed objects of one command line, released with this owner (also when an assertion ends
+// the test early). LIST is null when the parser refused the line.
+struct ParsedLine {
+    ParsedObjectList* list = nullptr;
+
+    ParsedLine() = default;
+    explicit ParsedLine(const std::string& line) { parse(line); }
+    ~ParsedLine() { deleteParsedObjects(list); }
+    ParsedLine(const ParsedLine&) = delete;
+    ParsedLine& operator=(const ParsedLine&) = delete;
+
+    // LINE parsed in place of what this owner held.
+    void parse(const std::string& line) {
+        deleteParsedObjects(list);
+        parseCommandLine(line, list);
+    }
+    unsigned count() const { return list ? list->getCount() : 0; }
+    ParsedObject* at(unsigned i) const { return list->get(static_cast<unsigned char>(i)); }
+    std::vector<ParsedObject*> all() const {
+        std::vector<ParsedObject*> objects;
+        for (unsigned i = 0; i < count(); ++i)
+            objects.push_back(at(i));
+        return objects;
+    }
+    // The first object as a T, or null when there is none or it is another kind.
+    template <class T> const T* first() const { return count() > 0 ? dynamic_cast<const T*>(at(0)) : nullptr; }
+};
 
 } // namespace clitest
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 
 namespace clitest {
@@ -21,6 +22,15 @@ inline std::string testNameOf(const std::string& text) {
 template <typename Row> std::string rowNameOf(const testing::TestParamInfo<Row>& info) {
     return testNameOf(info.param.name);
 }
+
+// One row of a table of command lines: its name, the line, and the whole of standard output it gives.
+struct LineRow {
+    const char* name;
+    const char* line;
+    std::string out;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const LineRow& row) { return out << row.name; }
 
 } // namespace clitest
 

@@ -8,6 +8,7 @@
 #include "support/CliRun.h"
 #include "support/EmuState.h"
 #include "support/EmulatedController.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ TEST(AdapterEventData, EventLogInformationIsReadAtEveryCallIntoOneBlock) {
     ASSERT_EQ(0, a->getEventLogInfo(&first));
     ASSERT_EQ(0, a->getEventLogInfo(&second));
     EXPECT_EQ(first, second);
-    EXPECT_EQ(3, clitest::journalCountOf(h, "0x01040100"));
+    EXPECT_EQ(3u, clitest::journalCount(h, 0x01040100));
     const emu::EventLog log = clitest::loadState(h).controllers[0].eventLog;
     EXPECT_EQ(log.newest, u32At(first, 0));
     EXPECT_EQ(log.boot, u32At(first, 16));
@@ -57,7 +58,7 @@ TEST(AdapterEventData, DriveMonitoringControlAndConfiguration) {
     ASSERT_NE(nullptr, a);
     // Actions past the clear send nothing.
     EXPECT_EQ(0, a->controlDpm(3, 0));
-    EXPECT_EQ(0, clitest::journalCountOf(h, "0x0A030000"));
+    EXPECT_EQ(0u, clitest::journalCount(h, 0x0A030000));
     EXPECT_EQ(0, a->controlDpm(2, 30));
     std::vector<std::string> sent = clitest::journalLinesOf(h, "0x0A030000");
     ASSERT_EQ(1u, sent.size());

@@ -18,15 +18,13 @@ struct Parsed {
     std::vector<uint16_t> codes;
     std::vector<int> adapters;
     std::vector<const ParsedObject*> objects;
-    ParsedObjectList* list = nullptr;
-    ~Parsed() { deleteParsedObjects(list); }
+    clitest::ParsedLine line;
 };
 
 void parseLine(const std::string& line, Parsed& out) {
-    clitest::parseCommandLine(line, out.list);
-    out.ok = out.list != nullptr;
-    for (unsigned i = 0; out.list && i < out.list->getCount(); ++i) {
-        const ParsedObject* p = out.list->get(static_cast<unsigned char>(i));
+    out.line.parse(line);
+    out.ok = out.line.list != nullptr;
+    for (const ParsedObject* p : out.line.all()) {
         out.codes.push_back(p->getCommandId());
         out.adapters.push_back(p->getAdapter());
         out.objects.push_back(p);

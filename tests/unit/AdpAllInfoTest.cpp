@@ -6,6 +6,7 @@
 #include "frontend/ParsedObjectsAdapter.h"
 #include "support/CliRun.h"
 #include "support/EmulatedController.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,7 @@ TEST(AdpAllInfo, EachRecordIsReadOnce) {
         fprintf(stderr, "%s", rep.out.c_str());
     for (const char* op : {"0x010E0301", "0x010B0100", "0x010E8481", "0x010E0201", "0x010C0100", "0x01010000",
                            "0x01080101", "0x010E0302"})
-        EXPECT_EQ("1\n", h.emu(words(std::string("journal count --opcode ") + op)).out) << op;
+        EXPECT_EQ(1u, clitest::journalCount(h, op)) << op;
 }
 
 TEST(AdpAllInfo, MissingParsedObjectSendsNothing) {
@@ -163,7 +164,7 @@ TEST(AdpAllInfo, MissingParsedObjectSendsNothing) {
     EXPECT_EQ(-1, processor.process(&context, nullptr));
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(has(out, "Dynamic cast failed on AdpAllInfoParsedObject *.\n")) << out;
-    EXPECT_EQ("0\n", h.emu(words("journal count")).out);
+    EXPECT_EQ(0u, clitest::journalCount(h));
 }
 
 TEST(AdpAllInfo, CreatorAcceptsOnlyKeyZero) {

@@ -69,8 +69,8 @@ class AdpBbuParserRows : public ::testing::TestWithParam<ParseRow> {};
 TEST_P(AdpBbuParserRows, GivesTheParsedObjectOrRefuses) {
     const ParseRow& row = GetParam();
     PrinterCapture capture;
-    ParsedObjectList* list = nullptr;
-    clitest::parseCommandLine(row.line, list);
+    const clitest::ParsedLine parsed(row.line);
+    ParsedObjectList* list = parsed.list;
     EXPECT_EQ(clitest::kBlankedLine + row.message, capture.text());
     ASSERT_EQ(row.ok, list != nullptr);
     if (!list)
@@ -97,7 +97,6 @@ TEST_P(AdpBbuParserRows, GivesTheParsedObjectOrRefuses) {
             EXPECT_EQ(row.hour, clone->getStartTime()[BBU_START_TIME_HOUR]);
         }
     }
-    deleteParsedObjects(list);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, AdpBbuParserRows, ::testing::ValuesIn(kParseRows));

@@ -12,18 +12,9 @@
 
 namespace {
 
-struct Objects {
-    ParsedObjectList* list = nullptr;
-    ~Objects() { deleteParsedObjects(list); }
-    std::vector<ParsedObject*> all() const {
-        std::vector<ParsedObject*> v;
-        for (unsigned i = 0; list && i < list->getCount(); ++i)
-            v.push_back(list->get(static_cast<unsigned char>(i)));
-        return v;
-    }
-};
+using clitest::ParsedLine;
 
-std::vector<int> adaptersOf(const Objects& o) {
+std::vector<int> adaptersOf(const ParsedLine& o) {
     std::vector<int> v;
     for (ParsedObject* p : o.all())
         v.push_back(p->getAdapter());
@@ -43,7 +34,7 @@ class AdpFlashParserTest : public testing::TestWithParam<FlashRow> {};
 
 TEST_P(AdpFlashParserTest, ParsesTheLine) {
     const FlashRow& r = GetParam();
-    Objects o;
+    ParsedLine o;
     clitest::parseCommandLine(r.line, o.list);
     ASSERT_EQ(r.parses, o.list != nullptr);
     if (!r.parses)
@@ -75,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FlashRow{"-AdpFwFlash -f fw.rom -FWTYPE 258 -a0", false, {}, 0, 0, 0, 0}));
 
 TEST(AdpFlashParser, CloneCarriesEveryField) {
-    Objects o;
+    ParsedLine o;
     clitest::parseCommandLine("-AdpFwFlash -f fw.rom -ResetNow -NoSigChk -FWTYPE 1 -aALL", o.list);
     ASSERT_NE(nullptr, o.list);
     std::unique_ptr<ParsedObject> copy(o.all().at(0)->clone());
@@ -110,7 +101,7 @@ uint16_t operationOf(ParsedObject* p) {
 
 TEST_P(AdpOperationParserTest, TakesTheOneOperation) {
     const OperationRow& r = GetParam();
-    Objects o;
+    ParsedLine o;
     clitest::parseCommandLine(r.line, o.list);
     ASSERT_EQ(r.parses, o.list != nullptr);
     if (!r.parses)
@@ -152,7 +143,7 @@ class AdpBootDriveParserTest : public testing::TestWithParam<BootRow> {};
 
 TEST_P(AdpBootDriveParserTest, TakesOperationAndDrive) {
     const BootRow& r = GetParam();
-    Objects o;
+    ParsedLine o;
     clitest::parseCommandLine(r.line, o.list);
     ASSERT_EQ(r.parses, o.list != nullptr);
     if (!r.parses)

@@ -8,6 +8,7 @@
 #include "support/CliRun.h"
 #include "support/EmuState.h"
 #include "support/EmulatedController.h"
+#include "support/HostTemplate.h"
 #include "support/ParseLine.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@ namespace {
 
 using clitest::EmuHost;
 using clitest::EmulatedController;
-using clitest::journalCountOf;
 using clitest::words;
 
 struct ParserRow {
@@ -93,9 +93,8 @@ class AdpPropertyParserRows : public testing::TestWithParam<ParserRow> {};
 
 TEST_P(AdpPropertyParserRows, IdValueAndForm) {
     const ParserRow& r = GetParam();
-    ParsedObjectList* list = nullptr;
-    clitest::parseCommandLine(r.line, list);
-    std::unique_ptr<ParsedObjectList, void (*)(ParsedObjectList*)> owned(list, deleteParsedObjects);
+    const clitest::ParsedLine parsed(r.line);
+    ParsedObjectList* list = parsed.list;
     if (!r.ok) {
         EXPECT_EQ(nullptr, list);
         return;
@@ -115,25 +114,25 @@ TEST_P(AdpPropertyParserRows, IdValueAndForm) {
 INSTANTIATE_TEST_SUITE_P(Lines, AdpPropertyParserRows, testing::ValuesIn(kParserRows));
 
 TEST(AdpSettingsParsers, FileNameDirectionAndAdapters) {
-    ParsedObjectList* list = nullptr;
-    clitest::parseCommandLine("-AdpSettings -Read -f defaults.txt -a0", list);
+    clitest::ParsedLine parsed("-AdpSettings -Read -f defaults.txt -a0");
+    ParsedObjectList* list = parsed.list;
     ASSERT_NE(nullptr, list);
     const AdpSettingsPo* settings = dynamic_cast<const AdpSettingsPo*>(list->get(0));
     ASSERT_NE(nullptr, settings);
     EXPECT_EQ(18, settings->getCommandId());
     EXPECT_EQ(0, settings->isWrite());
     EXPECT_STREQ("defaults.txt", settings->getFileName().c_str());
-    deleteParsedObjects(list);
 
-    clitest::parseCommandLine("-AdpSettings -Write -f out.txt -a1", list);
+    parsed.parse("-AdpSettings -Write -f out.txt -a1");
+    list = parsed.list;
     ASSERT_NE(nullptr, list);
     settings = dynamic_cast<const AdpSettingsPo*>(list->get(0));
     ASSERT_NE(nullptr, settings);
     EXPECT_EQ(1, settings->isWrite());
     EXPECT_EQ(1, settings->getAdapter());
-    deleteParsedObjects(list);
 
-    clitest::parseCommandLine("-AdpSetVerify -f mfg.txt -a0,1", list);
+    parsed.parse("-AdpSetVerify -f mfg.txt -a0,1");
+    list = parsed.list;
     ASSERT_NE(nullptr, list);
     ASSERT_EQ(2u, list->getCount());
     for (unsigned char i = 0; i < 2; ++i) {
@@ -143,7 +142,6 @@ TEST(AdpSettingsParsers, FileNameDirectionAndAdapters) {
         EXPECT_EQ(i, verify->getAdapter());
         EXPECT_STREQ("mfg.txt", verify->getFileName().c_str());
     }
-    deleteParsedObjects(list);
 }
 
 // ---- The processor in-process ---------------------------------------------------------------
@@ -179,8 +177,8 @@ TEST(AdpPropertyCp, UnreadableControllerInformationDecidesNothing) {
         PropertyRun run = runProperty(h, r.command, 600, 4);
         EXPECT_EQ(3, run.result);
         EXPECT_EQ("Adapter " + std::to_string(run.adapter) + r.line, run.out);
-        EXPECT_EQ(0, journalCountOf(h, "0x01020100"));
-        EXPECT_EQ(0, journalCountOf(h, "0x01020200"));
+        EXPECT_EQ(0u, clitest::journalCount(h, 0x01020100));
+        EXPECT_EQ(0u, clitest::journalCount(h, 0x01020200));
     }
 }
 
@@ -197,11 +195,11 @@ TEST(AdpPropertyCp, ASetCarryingADisplayValueWritesNothing) {
                       ": Failed to Set Adapter Properties.\n",
                   run.out)
             << r.id;
-        EXPECT_EQ(0, journalCountOf(h, "0x01020200")) << r.id;
-        EXPECT_EQ(0, std::stoi(h.emu(words("journal count --opcode 0x01030100")).out) +
-                         std::stoi(h.emu(words("journal count --opcode 0x01030200")).out) +
-                         std::stoi(h.emu(words("journal count --opcode 0x01030300")).out) +
-                         std::stoi(h.emu(words("journal count --opcode 0x01030400")).out))
+        EXPECT_EQ(0u, clitest::journalCount(h, 0x01020200)) << r.id;
+        EXPECT_EQ(0, clitest::journalCount(h, 0x01030100) +
+                         clitest::journalCount(h, 0x01030200) +
+                         clitest::journalCount(h, 0x01030300) +
+                         clitest::journalCount(h, 0x01030400))
             << r.id;
     }
 }

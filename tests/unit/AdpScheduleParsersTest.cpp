@@ -86,13 +86,7 @@ TEST(FirmwareTime, TimesPastWhat32BitsHoldAreRefused) {
 
 // ---- the parsers
 
-struct Parsed {
-    ParsedObjectList* list = nullptr;
-    ~Parsed() { deleteParsedObjects(list); }
-    template <class T> const T* first() const {
-        return list && list->getCount() > 0 ? dynamic_cast<const T*>(list->get(0)) : nullptr;
-    }
-};
+using clitest::ParsedLine;
 
 struct PrRow {
     const char* line;
@@ -108,7 +102,7 @@ class AdpPrLines : public ::testing::TestWithParam<PrRow> {};
 
 TEST_P(AdpPrLines, OneOperationAndItsValue) {
     const PrRow& r = GetParam();
-    Parsed p;
+    ParsedLine p;
     clitest::parseCommandLine(r.line, p.list);
     const AdpPrParsedObject* po = p.first<AdpPrParsedObject>();
     ASSERT_NE(nullptr, po) << r.line;
@@ -155,7 +149,7 @@ class AdpCcSchedLines : public ::testing::TestWithParam<CcRow> {};
 
 TEST_P(AdpCcSchedLines, SubCommandModeDelayAndExcludedDrives) {
     const CcRow& r = GetParam();
-    Parsed p;
+    ParsedLine p;
     clitest::parseCommandLine(r.line, p.list);
     const AdpCCSchedParsedObject* po = p.first<AdpCCSchedParsedObject>();
     ASSERT_NE(nullptr, po) << r.line;

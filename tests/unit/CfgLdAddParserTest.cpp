@@ -6,6 +6,7 @@
 #include "frontend/ParsedObjectsLdCfg.h"
 #include "frontend/ParserFactory.h"
 #include "parsers/ld/CfgAddParsers.h"
+#include "support/ParseLine.h"
 
 #include <gtest/gtest.h>
 
@@ -39,25 +40,29 @@ Drives drivesOf(const ArrayList<PdIdListObject*>* list) {
     return drives;
 }
 
-// The parse result of LINE; null when the parser refused it. The tokens must pass the grammar.
-ParsedObjectList* parseLine(const std::string& line) {
+// The parse result of LINE, into OUT; null when the parser refused it. The tokens must pass the
+// grammar.
+void parseLine(const std::string& line, clitest::ParsedLine& out) {
+    deleteParsedObjects(out.list);
+    out.list = nullptr;
     TokenList* tokens = tokenizeCommandLine((line + " ").c_str());
     EXPECT_NE(nullptr, tokens) << line;
     if (!tokens)
-        return nullptr;
+        return;
     // -CfgEachDskRaid0 has no registration until its processor exists; its parser is made here.
     const uint16_t code = tokens->get(0)->getId();
     std::unique_ptr<Parser> parser(code == TOKEN_ADPCFGEACHDSKRAID0 ? new CfgAddParser(code)
                                                                   : ParserFactory::getInstance()->create(code));
     EXPECT_NE(nullptr, parser) << line;
-    ParsedObjectList* objects = parser ? parser->parse(tokens) : nullptr;
+    out.list = parser ? parser->parse(tokens) : nullptr;
     deleteTokenList(tokens);
-    return objects;
 }
 
 void expectValues(const std::string& line, const Values& want) {
     testing::internal::CaptureStdout();
-    ParsedObjectList* objects = parseLine(line);
+    clitest::ParsedLine parsed;
+    parseLine(line, parsed);
+    ParsedObjectList* objects = parsed.list;
     testing::internal::GetCapturedStdout();
     ASSERT_NE(nullptr, objects) << line;
     ASSERT_EQ(want.adapters.size(), objects->getCount()) << line;
@@ -89,7 +94,6 @@ void expectValues(const std::string& line, const Values& want) {
         EXPECT_EQ(want.pi, po->isEnblPI()) << line;
         EXPECT_EQ(want.cache, po->cache) << line;
     }
-    deleteParsedObjects(objects);
 }
 
 const unsigned long long MB = 2048, GB = 1ull << 21, TB = 1ull << 31;
@@ -197,11 +201,12 @@ TEST(CfgLdAddParser, AcceptedLinesCarryTheTypedValues) {
 
 TEST(CfgLdAddParser, AdaptiveReadAheadIsReportedAsUnexpected) {
     testing::internal::CaptureStdout();
-    ParsedObjectList* objects = parseLine("-CfgLdAdd -r1[32:0,32:1] ADRA -a0");
+    clitest::ParsedLine parsed;
+    parseLine("-CfgLdAdd -r1[32:0,32:1] ADRA -a0", parsed);
+    ParsedObjectList* objects = parsed.list;
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(nullptr, objects);
     EXPECT_NE(std::string::npos, out.find("Unexpected parameter ADRA given in the command line.\n")) << out;
-    deleteParsedObjects(objects);
 }
 
 // Lines the grammar admits whose values the parser refuses: a level below the spanned ones, and
@@ -228,10 +233,11 @@ TEST(CfgLdAddParser, RefusedLinesGiveNoParsedObject) {
     };
     for (const char* line : lines) {
         testing::internal::CaptureStdout();
-        ParsedObjectList* objects = parseLine(line);
+        clitest::ParsedLine parsed;
+        parseLine(line, parsed);
+        ParsedObjectList* objects = parsed.list;
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(nullptr, objects) << line;
-        deleteParsedObjects(objects);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "controller/LinExpLd.h"
 #include "controller/LinuxDiscovery.h"
 #include "emulator/HostState.h"
+#include "support/HostTemplate.h"
 #include "support/InstalledHost.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +21,11 @@
 namespace {
 
 using clitest::EmuHost;
+using clitest::journalCount;
 using clitest::words;
 
-const char* const kLdDelete = "0x03090000";
-const char* const kConfigClear = "0x04030000";
-
-int journalCount(const EmuHost& h, const char* opcode) {
-    return std::stoi(h.emu({"journal", "count", "--opcode", opcode}).out);
-}
+const unsigned long kLdDelete = 0x03090000;
+const unsigned long kConfigClear = 0x04030000;
 
 std::string configText(const EmuHost& h) {
     return h.emu(words("get controllers.0.config")).out + h.emu(words("get controllers.0.drives")).out;
@@ -88,7 +86,7 @@ TEST(ConfigRemoval, DeleteNamesTheDriveByItsListReferenceAndSendsOneRequest) {
     h.emu(words("set controllers.0.config.logicalDrives.1.sequence 7"));
     h.emu(words("journal clear"));
     EXPECT_EQ("0 ", run(h, "delete 1 0 0"));
-    EXPECT_EQ(1, journalCount(h, kLdDelete));
+    EXPECT_EQ(1u, journalCount(h, kLdDelete));
     // Target id 1, sequence number 7, request byte 0.
     EXPECT_NE(std::string::npos, h.emu(words("journal show")).out.find("opcode 0x03090000 mailbox 010007000000"));
     EXPECT_EQ("0 2 ", ldTargets(h));
@@ -100,7 +98,7 @@ TEST(ConfigRemoval, DeleteOfATargetNotInTheListSendsNothing) {
     const std::string before = configText(h);
     h.emu(words("journal clear"));
     EXPECT_EQ("-1 ", run(h, "delete 9 0 0"));
-    EXPECT_EQ(0, journalCount(h, kLdDelete));
+    EXPECT_EQ(0u, journalCount(h, kLdDelete));
     EXPECT_EQ(before, configText(h));
 }
 
@@ -160,7 +158,7 @@ TEST(ConfigRemoval, OperatingSystemStepFailureIsReportedAfterTheFirmwareDelete) 
     h.emu(words("create --drives 12 --lds 5:3,1:2 --old-kernel"));
     EXPECT_EQ("-2 0 ", run(h, "delete 0 0 0;delete 1 1 0"));
     EXPECT_EQ("", ldTargets(h));
-    EXPECT_EQ(2, journalCount(h, kLdDelete));
+    EXPECT_EQ(2u, journalCount(h, kLdDelete));
 }
 
 // The operating system lets go of the disks of the drives removed: one drive, or every drive that
@@ -200,7 +198,7 @@ TEST(ConfigRemoval, DisksLeaveTheOperatingSystemWithTheirDrives) {
                       sysfsWritten(h, "bus/scsi/devices/0:2:" + std::to_string(target) + ":0/delete"))
                 << target;
         }
-        EXPECT_EQ(c.infoReads, journalCount(h, "0x01010000"));
+        EXPECT_EQ(c.infoReads, journalCount(h, 0x01010000));
     }
 }
 
@@ -211,14 +209,14 @@ TEST(ConfigRemoval, ClearIsRefusedOverCachedDataUntilForced) {
     h.emu(words("journal clear"));
     EXPECT_EQ("102 ", run(h, "clear 0"));
     EXPECT_EQ(before, configText(h));
-    EXPECT_EQ(1, journalCount(h, "0x03100200"));
-    EXPECT_EQ(1, journalCount(h, kConfigClear));
+    EXPECT_EQ(1u, journalCount(h, 0x03100200));
+    EXPECT_EQ(1u, journalCount(h, kConfigClear));
 
     h.emu(words("journal clear"));
     EXPECT_EQ("0 ", run(h, "clear 1"));
-    EXPECT_EQ(1, journalCount(h, kConfigClear));
+    EXPECT_EQ(1u, journalCount(h, kConfigClear));
     // Forced: the list is still read, once, though what it holds does not matter.
-    EXPECT_EQ(1, journalCount(h, "0x03100200"));
+    EXPECT_EQ(1u, journalCount(h, 0x03100200));
     EXPECT_NE(std::string::npos, h.emu(words("journal show")).out.find("opcode 0x04030000 mailbox 01"));
     EXPECT_EQ("{\"arrays\":[],\"logicalDrives\":[],\"spares\":[]}\n", h.emu(words("get controllers.0.config")).out);
 }

@@ -13,10 +13,7 @@
 
 namespace {
 
-struct Parsed {
-    ParsedObjectList* list = nullptr;
-    ~Parsed() { deleteParsedObjects(list); }
-};
+using clitest::ParsedLine;
 
 std::string textOf(const ParsedObject* p) {
     std::string t = "a" + std::to_string(p->getAdapter());
@@ -52,7 +49,7 @@ void PrintTo(const Row& row, std::ostream* os) { *os << row.line; }
 class EventMonitorParsers : public ::testing::TestWithParam<Row> {};
 
 TEST_P(EventMonitorParsers, ObjectsCarryTheTypedValues) {
-    Parsed parsed;
+    ParsedLine parsed;
     clitest::parseCommandLine(GetParam().line, parsed.list);
     std::vector<std::string> got;
     for (unsigned char i = 0; parsed.list && i < parsed.list->getCount(); ++i)

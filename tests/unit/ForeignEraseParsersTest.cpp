@@ -12,12 +12,7 @@
 
 namespace {
 
-struct Parsed {
-    ParsedObjectList* list = nullptr;
-    ~Parsed() { deleteParsedObjects(list); }
-    unsigned count() const { return list ? list->getCount() : 0; }
-    ParsedObject* at(unsigned i) const { return list->get(static_cast<unsigned char>(i)); }
-};
+using clitest::ParsedLine;
 
 struct ForeignRow {
     const char* line;
@@ -35,7 +30,7 @@ class ForeignCfgParserRows : public ::testing::TestWithParam<ForeignRow> {};
 
 TEST_P(ForeignCfgParserRows, Parse) {
     const ForeignRow& row = GetParam();
-    Parsed p;
+    ParsedLine p;
     clitest::parseCommandLine(row.line, p.list);
     if (!row.parses) {
         EXPECT_EQ(nullptr, p.list) << row.line;
@@ -65,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ForeignRow{"-CfgForeign -Import 256 -a0", false, 0, 0, "", 0, 0}));
 
 TEST(ForeignCfgParser, EveryCloneKeepsItsOwnKey) {
-    Parsed p;
+    ParsedLine p;
     clitest::parseCommandLine("-CfgForeign -Import -SecurityKey Qx9 -aALL", p.list);
     ASSERT_EQ(1u, p.count());
     ParsedObject* clone = p.at(0)->clone();
@@ -87,7 +82,7 @@ class ErasePatternRows : public ::testing::TestWithParam<PatternRow> {};
 
 TEST_P(ErasePatternRows, Parse) {
     const PatternRow& row = GetParam();
-    Parsed p;
+    ParsedLine p;
     std::string line = std::string("-SecureErase -Start -Normal -ErasePattern ") + row.text + " -PhysDrv[32:1] -a0";
     testing::internal::CaptureStdout();
     clitest::parseCommandLine(line, p.list);
@@ -115,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Patterns, ErasePatternRows,
                                            PatternRow{"00000000", -1, "Invalid pattern 00000000\n"}));
 
 TEST(SecureEraseParser, StartThoroughWithTwoPatterns) {
-    Parsed p;
+    ParsedLine p;
     clitest::parseCommandLine("-SecureErase -Start -Thorough -ErasePattern 11110000 -ErasePattern 00001111 "
                               "-PhysDrv[32:1,32:2] -a0",
                               p.list);
@@ -134,7 +129,7 @@ TEST(SecureEraseParser, StartThoroughWithTwoPatterns) {
 }
 
 TEST(SecureEraseParser, SimpleDeleteVdOnAllLogicalDrives) {
-    Parsed p;
+    ParsedLine p;
     clitest::parseCommandLine("-SecureErase -Start -Simple -DeleteVd -LALL -a0", p.list);
     ASSERT_EQ(1u, p.count());
     SecureErasePo* po = dynamic_cast<SecureErasePo*>(p.at(0));
@@ -147,7 +142,7 @@ TEST(SecureEraseParser, SimpleDeleteVdOnAllLogicalDrives) {
 }
 
 TEST(SecureEraseParser, StopOnTwoAdapters) {
-    Parsed p;
+    ParsedLine p;
     clitest::parseCommandLine("-SecureErase -Stop -L0,1 -a0,1", p.list);
     ASSERT_EQ(2u, p.count());
     for (unsigned i = 0; i < 2; ++i) {

@@ -40,8 +40,8 @@ class LdOperationParserTest : public ::testing::TestWithParam<Row> {};
 
 TEST_P(LdOperationParserTest, OneObjectPerAdapterWithTheOperationAndFlags) {
     const Row& r = GetParam();
-    ParsedObjectList* list = nullptr;
-    clitest::parseCommandLine(r.line, list);
+    const clitest::ParsedLine parsed(r.line);
+    ParsedObjectList* list = parsed.list;
     ASSERT_NE(nullptr, list) << r.line;
     ASSERT_EQ(r.adapters.size(), list->getCount()) << r.line;
     for (unsigned i = 0; i < list->getCount(); ++i) {
@@ -58,7 +58,6 @@ TEST_P(LdOperationParserTest, OneObjectPerAdapterWithTheOperationAndFlags) {
             lds.push_back(po->getLdAt(j));
         EXPECT_EQ(r.lds, lds) << r.line;
     }
-    deleteParsedObjects(list);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LdOperationParserTest, ::testing::ValuesIn(kRows));
@@ -90,8 +89,8 @@ class LdPropParserTest : public ::testing::TestWithParam<PropRow> {};
 
 TEST_P(LdPropParserTest, PropertyNameAndImmediateFlag) {
     const PropRow& r = GetParam();
-    ParsedObjectList* list = nullptr;
-    clitest::parseCommandLine(r.line, list);
+    const clitest::ParsedLine parsed(r.line);
+    ParsedObjectList* list = parsed.list;
     ASSERT_NE(nullptr, list) << r.line;
     ASSERT_EQ(1u, list->getCount()) << r.line;
     const LdPropParsedObject* po = dynamic_cast<const LdPropParsedObject*>(list->get(0));
@@ -104,7 +103,6 @@ TEST_P(LdPropParserTest, PropertyNameAndImmediateFlag) {
     for (unsigned char j = 0; j < po->getLdCount(); ++j)
         lds.push_back(po->getLdAt(j));
     EXPECT_EQ(r.lds, lds) << r.line;
-    deleteParsedObjects(list);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LdPropParserTest, ::testing::ValuesIn(kPropRows));

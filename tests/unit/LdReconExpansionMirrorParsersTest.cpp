@@ -23,17 +23,15 @@ std::vector<int> ldsOf(const LdParsedObject* po) {
     return lds;
 }
 
-// The parsed objects of LINE, or null after checking that the parser refused it as PARSED says.
-ParsedObjectList* parsedOrRefused(const char* line, bool parsed) {
-    ParsedObjectList* list = nullptr;
-    clitest::parseCommandLine(line, list);
+// LINE parsed into OUT; false, after checking that the parser refused it, when PARSED says it must.
+bool parsedOrRefused(const char* line, bool parsed, clitest::ParsedLine& out) {
+    out.parse(line);
     if (!parsed) {
-        EXPECT_EQ(nullptr, list) << line;
-        deleteParsedObjects(list);
-        return nullptr;
+        EXPECT_EQ(nullptr, out.list) << line;
+        return false;
     }
-    EXPECT_NE(nullptr, list) << line;
-    return list;
+    EXPECT_NE(nullptr, out.list) << line;
+    return out.list != nullptr;
 }
 
 // A test name made of the line's letters and digits.
@@ -76,9 +74,10 @@ class LdReconstructParserTest : public ::testing::TestWithParam<ReconRow> {};
 
 TEST_P(LdReconstructParserTest, OneObjectWithTheOperationLevelAndSharedDrives) {
     const ReconRow& r = GetParam();
-    ParsedObjectList* list = parsedOrRefused(r.line, r.parsed);
-    if (!list)
+    clitest::ParsedLine parsed;
+    if (!parsedOrRefused(r.line, r.parsed, parsed))
         return;
+    ParsedObjectList* list = parsed.list;
     ASSERT_EQ(1u, list->getCount()) << r.line;
     const LdReconstructParsedObject* po = dynamic_cast<const LdReconstructParsedObject*>(list->get(0));
     ASSERT_NE(nullptr, po) << r.line;
@@ -96,7 +95,8 @@ TEST_P(LdReconstructParserTest, OneObjectWithTheOperationLevelAndSharedDrives) {
     // A clone shares the list; whichever goes last frees it.
     ParsedObject* clone = po->clone();
     EXPECT_EQ(po->getPhysDrvList(), dynamic_cast<LdReconstructParsedObject*>(clone)->getPhysDrvList());
-    deleteParsedObjects(list);
+    deleteParsedObjects(parsed.list);
+    parsed.list = nullptr;
     delete clone;
 }
 
@@ -126,9 +126,10 @@ class LdExpansionParserTest : public ::testing::TestWithParam<ExpansionRow> {};
 
 TEST_P(LdExpansionParserTest, PercentageFlagAndDrivesPerAdapter) {
     const ExpansionRow& r = GetParam();
-    ParsedObjectList* list = parsedOrRefused(r.line, true);
-    if (!list)
+    clitest::ParsedLine parsed;
+    if (!parsedOrRefused(r.line, true, parsed))
         return;
+    ParsedObjectList* list = parsed.list;
     ASSERT_EQ(r.adapters.size(), list->getCount()) << r.line;
     const LdExpansionParsedObject* po = dynamic_cast<const LdExpansionParsedObject*>(list->get(0));
     ASSERT_NE(nullptr, po) << r.line;
@@ -137,7 +138,6 @@ TEST_P(LdExpansionParserTest, PercentageFlagAndDrivesPerAdapter) {
     EXPECT_EQ(r.dontExpandArray, po->isDontExpandArray()) << r.line;
     EXPECT_EQ(r.adapters[0], po->getAdapter()) << r.line;
     EXPECT_EQ(r.lds, ldsOf(po)) << r.line;
-    deleteParsedObjects(list);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LdExpansionParserTest, ::testing::ValuesIn(kExpansionRows), lineName<ExpansionRow>);
@@ -172,16 +172,16 @@ class LdMirrorParserTest : public ::testing::TestWithParam<MirrorRow> {};
 
 TEST_P(LdMirrorParserTest, SourceForceAndDrives) {
     const MirrorRow& r = GetParam();
-    ParsedObjectList* list = parsedOrRefused(r.line, r.parsed);
-    if (!list)
+    clitest::ParsedLine parsed;
+    if (!parsedOrRefused(r.line, r.parsed, parsed))
         return;
+    ParsedObjectList* list = parsed.list;
     const LdMirrorParsedObject* po = dynamic_cast<const LdMirrorParsedObject*>(list->get(0));
     ASSERT_NE(nullptr, po) << r.line;
     EXPECT_EQ(r.code, po->getCommandId()) << r.line;
     EXPECT_EQ(r.dataSrc, po->getDataSrc()) << r.line;
     EXPECT_EQ(r.force, po->force) << r.line;
     EXPECT_EQ(r.lds, ldsOf(po)) << r.line;
-    deleteParsedObjects(list);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LdMirrorParserTest, ::testing::ValuesIn(kMirrorRows), lineName<MirrorRow>);

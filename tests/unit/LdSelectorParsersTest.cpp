@@ -12,14 +12,7 @@
 
 namespace {
 
-struct Parsed {
-    ParsedObjectList* list = nullptr;
-    ~Parsed() { deleteParsedObjects(list); }
-    unsigned count() const { return list ? list->getCount() : 0; }
-    ParsedObject* at(unsigned i) const { return list->get(static_cast<unsigned char>(i)); }
-};
-
-void parseLine(const std::string& line, Parsed& out) { clitest::parseCommandLine(line, out.list); }
+using clitest::ParsedLine;
 
 std::vector<int> ldsOf(const ParsedObject* p) {
     std::vector<int> lds;
@@ -69,8 +62,8 @@ TEST(LdSelectorParsers, OneObjectPerAdapterWithItsOwnLogicalDriveList) {
         {"-CfgFreeSpaceInfo -a0,1", 56, {0, 1}, {}, -1},
     };
     for (const Row& r : rows) {
-        Parsed p;
-        parseLine(r.line, p);
+        ParsedLine p;
+        p.parse(r.line);
         ASSERT_EQ(r.adapters.size(), p.count()) << r.line;
         for (unsigned i = 0; i < p.count(); ++i) {
             EXPECT_EQ(r.code, p.at(i)->getCommandId()) << r.line;
@@ -88,8 +81,8 @@ TEST(LdSelectorParsers, DeletionOfAllLogicalDrivesIsFlagged) {
     } rows[] = {{"-CfgLdDel -LALL -a0", 1}, {"-CfgVeltaMoreDel -LALL -a0", 1}, {"-CfgLdDel -L2,0 -a0", 0},
                 {"-CfgLdDel -L2 -a0", 0}};
     for (const Row& r : rows) {
-        Parsed p;
-        parseLine(r.line, p);
+        ParsedLine p;
+        p.parse(r.line);
         ASSERT_EQ(1u, p.count()) << r.line;
         const LdDelParsedObject* del = dynamic_cast<const LdDelParsedObject*>(p.at(0));
         ASSERT_NE(nullptr, del) << r.line;
@@ -103,8 +96,8 @@ TEST(LdSelectorParsers, SaveAndRestoreCarryTheFileName) {
         uint16_t code;
     } rows[] = {{"-AdpCfgSave -f saved.cfg -a0", 52}, {"-CfgSave -f saved.cfg -a0", 52}, {"-CfgRestore -f saved.cfg -a0", 53}};
     for (const Row& r : rows) {
-        Parsed p;
-        parseLine(r.line, p);
+        ParsedLine p;
+        p.parse(r.line);
         ASSERT_EQ(1u, p.count()) << r.line;
         const CfgSaveRestorePo* po = dynamic_cast<const CfgSaveRestorePo*>(p.at(0));
         ASSERT_NE(nullptr, po) << r.line;
@@ -114,17 +107,17 @@ TEST(LdSelectorParsers, SaveAndRestoreCarryTheFileName) {
 }
 
 TEST(LdSelectorParsers, AnAdapterAboveTheLastIsRefused) {
-    Parsed p;
+    ParsedLine p;
     testing::internal::CaptureStdout();
-    parseLine("-LDInfo -L0 -a251", p);
+    p.parse("-LDInfo -L0 -a251");
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("Invalid Adapter number.\n"));
     EXPECT_EQ(nullptr, p.list);
 }
 
 // Clones for -aALL are whole objects of their own.
 TEST(LdSelectorParsers, ClonesKeepTheirOwnValues) {
-    Parsed p;
-    parseLine("-DiscardPreservedCache -L4,2 -force -aALL", p);
+    ParsedLine p;
+    p.parse("-DiscardPreservedCache -L4,2 -force -aALL");
     ASSERT_EQ(1u, p.count());
     std::unique_ptr<ParsedObject> copy(p.at(0)->clone());
     copy->setAdapter(3);

@@ -2,6 +2,7 @@
 // the sysfs root) on an emulated host installed as this process's seam.
 #include "controller/LinExpLd.h"
 #include "controller/LinuxDiscovery.h"
+#include "support/HostTemplate.h"
 #include "support/InstalledHost.h"
 
 #include <gtest/gtest.h>
@@ -146,11 +147,11 @@ TEST(LinExpLd, DriverThatHandlesDeviceChangesIsLeftAlone) {
     h.emu(words("set driver.supportDeviceChange 1"));
     h.emu(words("journal clear"));
     EXPECT_NE(std::string::npos, exposeOn(h).find("expose: 0\n"));
-    EXPECT_EQ("0\n", h.emu(words("journal count --opcode 0x03010000")).out);
+    EXPECT_EQ(0u, clitest::journalCount(h, 0x03010000));
 
     h.emu(words("set driver.supportDeviceChange 0"));
     exposeOn(h);
-    EXPECT_EQ("1\n", h.emu(words("journal count --opcode 0x03010000")).out);
+    EXPECT_EQ(1u, clitest::journalCount(h, 0x03010000));
 
     // An older driver without the attribute: the tool says it could not look and rescans.
     h.emu(words("set driver.supportDeviceChange -1"));
@@ -158,7 +159,7 @@ TEST(LinExpLd, DriverThatHandlesDeviceChangesIsLeftAlone) {
     EXPECT_NE(std::string::npos, older.find("cli_is_path_file: stat on /sys/bus/pci/drivers/norvraid_sas/"
                                             "support_device_change failed\n")) << older;
     EXPECT_NE(std::string::npos, older.find("expose: 0\n")) << older;
-    EXPECT_EQ("2\n", h.emu(words("journal count --opcode 0x03010000")).out);
+    EXPECT_EQ(2u, clitest::journalCount(h, 0x03010000));
 
     // The attribute is found under the sysfs root the user names, like every sysfs path: a copy
     // of the emulated sysfs whose driver says it handles device changes.
@@ -169,7 +170,7 @@ TEST(LinExpLd, DriverThatHandlesDeviceChangesIsLeftAlone) {
     clitest::writeFile(root + "/bus/pci/drivers/norvraid_sas/support_device_change", "1\n");
     h.emu(words("journal clear"));
     EXPECT_NE(std::string::npos, exposeOn(h, nullptr, {{"SYSFS_PATH", root}}).find("expose: 0\n"));
-    EXPECT_EQ("0\n", h.emu(words("journal count --opcode 0x03010000")).out);
+    EXPECT_EQ(0u, clitest::journalCount(h, 0x03010000));
 }
 
 } // namespace

@@ -196,7 +196,7 @@ TEST(NewVdAdd, OnFreshDrivesEveryLevelIsCreatedAsAsked) {
         EXPECT_EQ("- - -", scanAttribute(h)) << "the controller's SCSI host is rescanned";
         // One add, one reserved-target list, one logical-drive list for the exposure.
         for (const char* opcode : {"0x04020000", "0x03010100", "0x03010000"})
-            EXPECT_EQ("1\n", h.emu(words(std::string("journal count --opcode ") + opcode)).out) << opcode;
+            EXPECT_EQ(1u, clitest::journalCount(h, opcode)) << opcode;
         EXPECT_NE(std::string::npos, h.emu(words("show")).out.find("\"name\": \"made\""));
         const std::string ld = "controllers.0.config.logicalDrives.2.";
         EXPECT_EQ("2", get(h, ld + "targetId"));
@@ -253,7 +253,7 @@ TEST(NewVdAdd, InFreeSpaceTheNewDriveFollowsTheOnesThere) {
         Outcome o = run(h, r.request);
         EXPECT_EQ(0, o.status);
         EXPECT_EQ(1, o.target);
-        EXPECT_EQ("1\n", h.emu(words("journal count --opcode 0x04020000")).out);
+        EXPECT_EQ(1u, clitest::journalCount(h, 0x04020000));
         EXPECT_EQ("- - -", scanAttribute(h));
         const std::string ld = "controllers.0.config.logicalDrives.1.";
         EXPECT_EQ("spare room", get(h, ld + "name"));

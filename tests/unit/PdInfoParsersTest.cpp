@@ -15,12 +15,7 @@ namespace {
 
 typedef std::vector<std::pair<int, int>> Drives;
 
-struct Parsed {
-    ParsedObjectList* list = nullptr;
-    ~Parsed() { deleteParsedObjects(list); }
-    unsigned count() const { return list ? list->getCount() : 0; }
-    const ParsedObject* at(unsigned i) const { return list->get(static_cast<unsigned char>(i)); }
-};
+using clitest::ParsedLine;
 
 // The drives an object names, whichever way it holds them.
 Drives drivesOf(const ParsedObject* p) {
@@ -82,7 +77,7 @@ TEST(PdInfoParsers, OneObjectPerAdapterWithTheCommandsValues) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
-        Parsed p;
+        ParsedLine p;
         clitest::parseCommandLine(r.line, p.list);
         ASSERT_EQ(r.adapters.size(), p.count());
         for (unsigned i = 0; i < p.count(); ++i) {
@@ -117,7 +112,7 @@ TEST(PdInfoParsers, RefusedLines) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
-        Parsed p;
+        ParsedLine p;
         testing::internal::CaptureStdout();
         clitest::parseCommandLine(r.line, p.list);
         // The scanner blanks the typed line out first.

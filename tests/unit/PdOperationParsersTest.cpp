@@ -13,10 +13,7 @@
 
 namespace {
 
-struct Parsed {
-    ParsedObjectList* list = nullptr;
-    ~Parsed() { deleteParsedObjects(list); }
-};
+using clitest::ParsedLine;
 
 std::string drivesText(const ArrayList<EnclSlotId*>* list) {
     std::string text;
@@ -67,7 +64,7 @@ class PdOperationParseTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(PdOperationParseTest, Objects) {
     const ParseCase& c = GetParam();
-    Parsed p;
+    ParsedLine p;
     testing::internal::CaptureStdout();
     clitest::parseCommandLine(c.line, p.list);
     std::string printed = testing::internal::GetCapturedStdout();

@@ -15,12 +15,7 @@ namespace {
 
 typedef std::vector<std::pair<int, int>> Drives;
 
-struct Parsed {
-    ParsedObjectList* list = nullptr;
-    ~Parsed() { deleteParsedObjects(list); }
-    unsigned count() const { return list ? list->getCount() : 0; }
-    const ParsedObject* at(unsigned i) const { return list->get(static_cast<unsigned char>(i)); }
-};
+using clitest::ParsedLine;
 
 Drives drivesOf(const ArrayList<EnclSlotId*>* list) {
     Drives drives;
@@ -76,7 +71,7 @@ TEST(PdStateParsers, OneObjectPerAdapterWithTheCommandsValues) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
-        Parsed p;
+        ParsedLine p;
         testing::internal::CaptureStdout();
         clitest::parseCommandLine(r.line, p.list);
         testing::internal::GetCapturedStdout();
@@ -99,7 +94,7 @@ TEST(PdStateParsers, RefusedLines) {
     };
     for (const char* line : lines) {
         SCOPED_TRACE(line);
-        Parsed p;
+        ParsedLine p;
         testing::internal::CaptureStdout();
         clitest::parseCommandLine(line, p.list);
         testing::internal::GetCapturedStdout();

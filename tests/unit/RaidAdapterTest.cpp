@@ -42,10 +42,6 @@ using clitest::EmuHost;
 using clitest::EmulatedController;
 using clitest::words;
 
-std::string count(const EmuHost& h, const char* opcode) {
-    return h.emu(words(std::string("journal count --opcode ") + opcode)).out;
-}
-
 Adapter* adapterOf(Controller* c) {
     RaidManager* m = RaidManager::getInstance(c);
     Adapter* a = nullptr;
@@ -86,9 +82,9 @@ TEST(RaidAdapter, RecordsAreReadOnceAndWrittenOnceWhenChanged) {
         EXPECT_EQ(0, a->setJbodEnabled(&on));
         EXPECT_EQ(0, a->saveProperties());
         EXPECT_EQ(0, a->saveProperties());
-        EXPECT_EQ("1\n", count(h, "0x01020100"));
-        EXPECT_EQ("1\n", count(h, "0x01020200"));
-        EXPECT_EQ("1\n", count(h, "0x01010000"));
+        EXPECT_EQ(1u, clitest::journalCount(h, 0x01020100));
+        EXPECT_EQ(1u, clitest::journalCount(h, 0x01020200));
+        EXPECT_EQ(1u, clitest::journalCount(h, 0x01010000));
         EXPECT_EQ(std::to_string(newRate) + "\n", h.emu(words("get controllers.0.properties.rebuildRate")).out);
         EXPECT_EQ("32\n", h.emu(words("get controllers.0.properties.flags1")).out); // bit 5
 
@@ -96,7 +92,7 @@ TEST(RaidAdapter, RecordsAreReadOnceAndWrittenOnceWhenChanged) {
         uint8_t other = 10;
         EXPECT_EQ(0, a->setBgiRate(&other));
     }
-    EXPECT_EQ("1\n", count(h, "0x01020200"));
+    EXPECT_EQ(1u, clitest::journalCount(h, 0x01020200));
 }
 
 // The performance mode is written through the properties record but read back from the copy in
@@ -198,10 +194,10 @@ TEST(RaidAdapter, ContextPreparesWithTheOemIdAndOneControllerInformationRead) {
         KelSasHwrCpController context(c.get(), new Command(27));
         context.process();
         EXPECT_EQ(1, gOemWording);
-        EXPECT_EQ("1\n", count(h, "0x010E8481"));
+        EXPECT_EQ(1u, clitest::journalCount(h, 0x010E8481));
         // The refresh also reads the configuration and its lists; the controller records are
         // read once each whatever else the preparation sends.
-        EXPECT_EQ("1\n", count(h, "0x01010000"));
+        EXPECT_EQ(1u, clitest::journalCount(h, 0x01010000));
     }
     clitest::changeStateWords(h, words("set controllers.0.identity.oemId 0"));
     EmulatedController c(h);
@@ -243,7 +239,7 @@ TEST(RaidAdapter, FailingControllerInformationFailsCleanlyAndIsReadAgain) {
     EXPECT_EQ(0x2d, a->getFirmwareVersion(version));
     EXPECT_STREQ("unchanged", version.c_str());
     EXPECT_EQ(0, a->getFirmwareVersion(version));
-    EXPECT_EQ("2\n", count(h, "0x01010000"));
+    EXPECT_EQ(2u, clitest::journalCount(h, 0x01010000));
 }
 
 TEST(RaidAdapter, DriveListIsReadInTwoStepsFromAShortFirstBuffer) {
@@ -262,11 +258,11 @@ TEST(RaidAdapter, DriveListIsReadInTwoStepsFromAShortFirstBuffer) {
     uint8_t* again = nullptr;
     EXPECT_EQ(0, lists->getPdList(&again));
     EXPECT_EQ(list, again);
-    EXPECT_EQ("2\n", count(h, "0x02010000"));
+    EXPECT_EQ(2u, clitest::journalCount(h, 0x02010000));
     // A refresh empties the cache: the next command context reads afresh.
     EXPECT_EQ(0, lists->reset());
     EXPECT_EQ(0, lists->getPdList(&list));
-    EXPECT_EQ("4\n", count(h, "0x02010000"));
+    EXPECT_EQ(4u, clitest::journalCount(h, 0x02010000));
     uint8_t* enclosures = nullptr;
     ASSERT_EQ(0, lists->getEnclosureList(&enclosures));
     EXPECT_EQ(1u, u32At(enclosures, enclist::Count));
@@ -879,7 +875,7 @@ TEST(RaidAdapter, ConnectorsModesAndPhysFromTheirRecords) {
         EXPECT_EQ(nullptr, name);
 
         EXPECT_EQ(-1, a.setMuxConnectorMode(2, 0)) << "never loaded";
-        EXPECT_EQ("0\n", count(h, "0x07020100"));
+        EXPECT_EQ(0u, clitest::journalCount(h, 0x07020100));
         ASSERT_EQ(0, a.loadMuxConnectorModes());
         ASSERT_EQ(0, a.getMuxConnectorMode(&value, 2));
         EXPECT_EQ(2, value);
@@ -887,11 +883,11 @@ TEST(RaidAdapter, ConnectorsModesAndPhysFromTheirRecords) {
         EXPECT_EQ(-1, a.setMuxConnectorMode(2, 1)) << "a connector without a mode keeps none";
         EXPECT_EQ(-1, a.setMuxConnectorMode(2, 3)) << "past the connectors";
         EXPECT_EQ(0, a.saveMuxConnectorModes());
-        EXPECT_EQ("0\n", count(h, "0x07020200")) << "refusals changed nothing";
+        EXPECT_EQ(0u, clitest::journalCount(h, 0x07020200)) << "refusals changed nothing";
         ASSERT_EQ(0, a.setMuxConnectorMode(2, 0));
         ASSERT_EQ(0, a.saveMuxConnectorModes());
         ASSERT_EQ(0, a.saveMuxConnectorModes());
-        EXPECT_EQ("1\n", count(h, "0x07020200"));
+        EXPECT_EQ(1u, clitest::journalCount(h, 0x07020200));
 
         int32_t phyCount = 0;
         ASSERT_EQ(0, a.getPhyCount(&phyCount));
@@ -913,7 +909,7 @@ TEST(RaidAdapter, ConnectorsModesAndPhysFromTheirRecords) {
         }
         uint8_t counters[28] = {};
         EXPECT_EQ(-1, a.getPhyErrorCounters(10, counters));
-        EXPECT_EQ("2\n", count(h, "0x07040000"));
+        EXPECT_EQ(2u, clitest::journalCount(h, 0x07040000));
     }
     EXPECT_EQ("2\n", h.emu(words("get controllers.0.connectors.0.muxMode")).out);
     EXPECT_EQ("0\n", h.emu(words("get controllers.0.connectors.1.muxMode")).out);
@@ -940,8 +936,8 @@ TEST(RaidAdapter, BootDeviceSetAndFoundAmongTheElements) {
         ASSERT_EQ(0, a->setBiosStopOnError(0));
         ASSERT_EQ(0, a->saveBiosData());
         ASSERT_EQ(0, a->saveBiosData());
-        EXPECT_EQ("1\n", count(h, "0x010C0100"));
-        EXPECT_EQ("1\n", count(h, "0x010C0200"));
+        EXPECT_EQ(1u, clitest::journalCount(h, 0x010C0100));
+        EXPECT_EQ(1u, clitest::journalCount(h, 0x010C0200));
     }
     EXPECT_EQ(std::to_string(bootDrive) + "\n", h.emu(words("get controllers.0.bios.bootDevice")).out);
     EXPECT_EQ("1\n", h.emu(words("get controllers.0.bios.bootKind")).out);
@@ -1047,7 +1043,7 @@ TEST(RaidAdapter, AlarmStateAndSwitches) {
         EXPECT_EQ(0, a.setAlarmState(2)) << "silenced, still enabled";
         EXPECT_EQ(-1, a.setAlarmState(3));
         EXPECT_EQ(0, a.saveProperties());
-        EXPECT_EQ("2\n", h.emu(words("journal count")).out) << "enable and silence; no properties write";
+        EXPECT_EQ(2u, clitest::journalCount(h)) << "enable and silence; no properties write";
         ASSERT_EQ(0, a.getAlarmState(&state));
         EXPECT_EQ(1, state);
     }
@@ -1068,8 +1064,8 @@ TEST(RaidAdapter, AllowedOperationsAskedOnlyWhereTheControllerHasTheQuery) {
     const struct {
         const char* controllerOps; // 0x5E2 bit 6 is bit 22
         uint8_t bit0, bit1;
-        const char* queries;
-    } rows[] = {{"0", 1, 1, "0\n"}, {"4194304", 0, 1, "2\n"}};
+        unsigned queries;
+    } rows[] = {{"0", 1, 1, 0}, {"4194304", 0, 1, 2}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.controllerOps);
         clitest::changeStateWords(h, words(std::string("set controllers.0.capabilities.controllerOps ") + r.controllerOps));
@@ -1081,8 +1077,8 @@ TEST(RaidAdapter, AllowedOperationsAskedOnlyWhereTheControllerHasTheQuery) {
         ASSERT_EQ(0, a.getCfgAllowedOpBit1(&bit1));
         EXPECT_EQ(r.bit0, bit0);
         EXPECT_EQ(r.bit1, bit1);
-        EXPECT_EQ("1\n", count(h, "0x01010000"));
-        EXPECT_EQ(r.queries, count(h, "0x04070000"));
+        EXPECT_EQ(1u, clitest::journalCount(h, 0x01010000));
+        EXPECT_EQ(r.queries, clitest::journalCount(h, 0x04070000));
     }
 }
 

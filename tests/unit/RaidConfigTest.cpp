@@ -22,12 +22,12 @@
 #include "emulator/HostState.h"
 #include "core/EnclSlotId.h"
 #include "support/CliRun.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -86,8 +86,8 @@ protected:
     }
 
     RaidManager* open() {
-        dir_ = clitest::makeTempDir("raidcfg");
-        state_ = dir_ + "/host.json";
+        emuHost_.reset(new clitest::EmuHost("raidcfg"));
+        state_ = emuHost_->stateFile();
         std::string error;
         EXPECT_TRUE(emu::saveHost(state_, host_, error)) << error;
         seam_.reset(openEmulatedHost(state_.c_str(), error));
@@ -110,19 +110,11 @@ protected:
     }
 
     // Firmware commands of OPCODE in the journal so far.
-    int journalCount(uint32_t opcode) {
-        std::ifstream in(state_ + ".journal");
-        char key[16];
-        snprintf(key, sizeof key, "0x%08x", opcode);
-        std::string line;
-        int n = 0;
-        while (std::getline(in, line))
-            n += line.find(key) != std::string::npos;
-        return n;
-    }
+    int journalCount(uint32_t opcode) { return static_cast<int>(clitest::journalCount(*emuHost_, opcode)); }
 
     emu::Host host_;
-    std::string dir_, state_;
+    std::unique_ptr<clitest::EmuHost> emuHost_;
+    std::string state_;
     std::unique_ptr<OsSeam> seam_;
     std::unique_ptr<LinuxCtrlId> id_;
     std::unique_ptr<EmulatedController> controller_;

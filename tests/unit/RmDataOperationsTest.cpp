@@ -13,7 +13,7 @@
 #include "core/EnclSlotId.h"
 #include "support/ChildController.h"
 #include "support/EmulatedController.h"
-#include "support/HostCopies.h"
+#include "support/HostTemplate.h"
 #include "support/InstalledHost.h"
 
 #include <gtest/gtest.h>
@@ -30,37 +30,35 @@
 namespace {
 
 using clitest::EmuHost;
-using clitest::HostCopies;
 using clitest::words;
 
 // Ten SAS hard disks with logical drives 0 (RAID 0), 1 (RAID 1 on two drives) and 2 (RAID 0) and,
 // on host "cached", the caching volume 3 that caches 0 and 2, writing through; "writeBack" has it
 // write back. On "snapshots", logical drive 1 has snapshots enabled with two points and a view of
 // the first.
-const HostCopies& hosts(const std::string& name) {
-    static const std::map<std::string, std::shared_ptr<HostCopies>> made = [] {
-        std::string sasHdds = "set";
-        for (int d : {2, 3, 4, 7, 8, 9})
-            sasHdds += " controllers.0.drives." + std::to_string(d) + ".media HDD controllers.0.drives." +
-                       std::to_string(d) + ".interface SAS";
-        const std::string plain = "create --drives 10 --lds 0:1,1:2,0:1";
-        const std::string cached = plain + " --sscd 0:1:0+2";
-        const std::string cachePolicy = "set controllers.0.config.logicalDrives.3.defaultCachePolicy ";
-        std::map<std::string, std::shared_ptr<HostCopies>> m;
-        m["plain"] = std::make_shared<HostCopies>("rmops-plain", std::vector<std::string>{plain, sasHdds});
-        m["cached"] = std::make_shared<HostCopies>("rmops-cached",
-                                                   std::vector<std::string>{cached, cachePolicy + "0x64"});
-        m["writeBack"] = std::make_shared<HostCopies>("rmops-wb",
-                                                      std::vector<std::string>{cached, cachePolicy + "0x65"});
-        m["snapshots"] = std::make_shared<HostCopies>(
-            "rmops-snap", std::vector<std::string>{
-                              plain, sasHdds, "set controllers.0.config.logicalDrives.1.snapshot true "
-                                     "controllers.0.config.logicalDrives.1.snapshotPoints [\"p1\",\"p2\"] "
-                                     "controllers.0.config.logicalDrives.1.snapshotViews [\"p1\"] "
-                                     "controllers.0.config.logicalDrives.1.name data"});
-        return m;
-    }();
-    return *made.at(name);
+// A new host TAG holding a copy of host NAME.
+std::unique_ptr<EmuHost> hostCopy(const std::string& name, const std::string& tag) {
+    clitest::StatePairs sasHdds;
+    for (int d : {2, 3, 4, 7, 8, 9}) {
+        sasHdds.push_back({"controllers.0.drives." + std::to_string(d) + ".media", "HDD"});
+        sasHdds.push_back({"controllers.0.drives." + std::to_string(d) + ".interface", "SAS"});
+    }
+    const std::string plain = "--drives 10 --lds 0:1,1:2,0:1";
+    const std::string cached = plain + " --sscd 0:1:0+2";
+    const std::string cachePolicy = "controllers.0.config.logicalDrives.3.defaultCachePolicy";
+    clitest::StatePairs snapshots = sasHdds;
+    snapshots.insert(snapshots.end(), {{"controllers.0.config.logicalDrives.1.snapshot", "true"},
+                                       {"controllers.0.config.logicalDrives.1.snapshotPoints", "[\"p1\",\"p2\"]"},
+                                       {"controllers.0.config.logicalDrives.1.snapshotViews", "[\"p1\"]"},
+                                       {"controllers.0.config.logicalDrives.1.name", "data"}});
+    const std::map<std::string, std::pair<std::string, clitest::StatePairs>> made = {
+        {"plain", {plain, sasHdds}},
+        {"cached", {cached, {{cachePolicy, "0x64"}}}},
+        {"writeBack", {cached, {{cachePolicy, "0x65"}}}},
+        {"snapshots", {plain, snapshots}},
+    };
+    const auto& host = made.at(name);
+    return std::unique_ptr<EmuHost>(new EmuHost(clitest::copiedHost(tag, host.first, host.second)));
 }
 
 std::string targetList(const uint8_t* list) {
@@ -231,7 +229,7 @@ class RmDataOperations : public testing::TestWithParam<Row> {};
 
 TEST_P(RmDataOperations, AnswerAndFirmwareState) {
     const Row& r = GetParam();
-    std::unique_ptr<EmuHost> h = hosts(r.host).copy(std::string("rmops-") + r.name);
+    std::unique_ptr<EmuHost> h = hostCopy(r.host, std::string("rmops-") + r.name);
     std::string answer;
     int status = -999;
     {
@@ -346,7 +344,7 @@ class RmDataAnswersThatDoNotFit : public testing::TestWithParam<AnswerRow> {};
 // A count the buffer read cannot hold is refused, and nothing is handed out.
 TEST_P(RmDataAnswersThatDoNotFit, AreRefused) {
     const AnswerRow& r = GetParam();
-    std::unique_ptr<EmuHost> h = hosts("snapshots").copy(std::string("rmops-fit-") + r.name);
+    std::unique_ptr<EmuHost> h = hostCopy("snapshots", std::string("rmops-fit-") + r.name);
     int sends = 0;
     {
         clitest::EmulatedController controller(

@@ -14,12 +14,7 @@ namespace {
 
 typedef std::vector<std::pair<int, int>> Drives;
 
-struct Parsed {
-    ParsedObjectList* list = nullptr;
-    ~Parsed() { deleteParsedObjects(list); }
-    unsigned count() const { return list ? list->getCount() : 0; }
-    const ParsedObject* at(unsigned i) const { return list->get(static_cast<unsigned char>(i)); }
-};
+using clitest::ParsedLine;
 
 Drives drivesOf(const ArrayList<EnclSlotId*>* list) {
     Drives drives;
@@ -73,7 +68,7 @@ TEST(SecurityParsers, OneObjectWithTheCommandsValues) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
-        Parsed p;
+        ParsedLine p;
         clitest::parseCommandLine(r.line, p.list);
         ASSERT_EQ(1u, p.count());
         EXPECT_EQ(r.code, p.at(0)->getCommandId());
@@ -89,7 +84,7 @@ TEST(SecurityParsers, OneObjectWithTheCommandsValues) {
 }
 
 TEST(SecurityParsers, AnUnreadableListFailsTheErase) {
-    Parsed p;
+    ParsedLine p;
     clitest::parseCommandLine("-PDInstantSecureErase -PhysDrv[32 :1] -a0", p.list);
     EXPECT_EQ(nullptr, p.list);
 }

@@ -61,15 +61,14 @@ class SmallAdapterParsers : public ::testing::TestWithParam<Row> {};
 
 TEST_P(SmallAdapterParsers, ParseAsTheRowSays) {
     const Row& row = GetParam();
-    ParsedObjectList* list = nullptr;
-    clitest::parseCommandLine(row.line, list);
+    const clitest::ParsedLine parsed(row.line);
+    ParsedObjectList* list = parsed.list;
     std::string got = "refused";
     if (list) {
         got.clear();
         for (unsigned i = 0; i < list->getCount(); ++i)
             got += (i ? " | " : "") + describe(list->get(static_cast<unsigned char>(i)));
     }
-    deleteParsedObjects(list);
     EXPECT_EQ(row.expected, got);
 }
 

@@ -31,8 +31,8 @@ std::string valuesOf(const VmohCmdParsedObject& o) {
 }
 
 TEST_P(VmohCmdParserLine, OneObjectForAdapterZero) {
-    ParsedObjectList* list = nullptr;
-    clitest::parseCommandLine(GetParam().line, list);
+    const clitest::ParsedLine parsed(GetParam().line);
+    ParsedObjectList* list = parsed.list;
     ASSERT_NE(nullptr, list);
     ASSERT_EQ(1, list->getCount());
     const VmohCmdParsedObject* o = dynamic_cast<const VmohCmdParsedObject*>(list->get(0));
@@ -40,7 +40,6 @@ TEST_P(VmohCmdParserLine, OneObjectForAdapterZero) {
     EXPECT_EQ(137, o->getCommandId());
     EXPECT_EQ(0, o->getAdapter());
     EXPECT_EQ(std::string(GetParam().values), valuesOf(*o));
-    deleteParsedObjects(list);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,10 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VmohCmdParser, CardNumberPastOneByteIsRefused) {
     for (const char* line : {"KQ -SolvantorInfo -i256", "KQ -SolvantorInfo -i300"}) {
         SCOPED_TRACE(line);
-        ParsedObjectList* list = nullptr;
-        clitest::parseCommandLine(line, list);
+        const clitest::ParsedLine parsed(line);
+        ParsedObjectList* list = parsed.list;
         EXPECT_EQ(nullptr, list);
-        deleteParsedObjects(list);
     }
 }
 
