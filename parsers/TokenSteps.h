@@ -35,6 +35,22 @@ int replaceDriveList(TokenList* tokens, unsigned char position, EnclSlotList** d
 // still holds NOTGIVEN: a second word of the kind fails the parse (-1), as does a missing token.
 int takeCodeOnce(TokenList* tokens, unsigned char position, uint16_t notGiven, uint16_t* field);
 
+// The first row of ROWS whose code, CODEOF(row), the token at POSITION carries; the token is
+// consumed. Null, nothing consumed, when no row carries it.
+template <class Row, size_t N, class CodeOf>
+const Row* takeRowOf(TokenList* tokens, unsigned char position, const Row (&rows)[N], CodeOf codeOf) {
+    Token* token = ParserUtil::tokenAt(tokens, position);
+    if (!token)
+        return nullptr;
+    for (const Row& row : rows) {
+        if (codeOf(row) == token->getId()) {
+            token->setConsumed(1);
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
 // A keyword that sets a one-byte field of its parser to VALUE; a parser keeps one row per word and
 // one handler for all of them.
 struct SettingWord {
@@ -46,34 +62,22 @@ struct SettingWord {
 // consumed. 0; -1 when no row carries the code.
 template <size_t N>
 int takeSettingWord(TokenList* tokens, unsigned char position, const SettingWord (&rows)[N]) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token)
+    const SettingWord* row = takeRowOf(tokens, position, rows, [](const SettingWord& word) { return word.code; });
+    if (!row)
         return -1;
-    for (const SettingWord& row : rows) {
-        if (row.code == token->getId()) {
-            *row.field = row.value;
-            token->setConsumed(1);
-            return 0;
-        }
-    }
-    return -1;
+    *row->field = row->value;
+    return 0;
 }
 
 // Stores the code of the token at POSITION in FIELD when it is one of CODES, and consumes it; 0,
 // else -1.
 template <size_t N>
 int takeOneOf(TokenList* tokens, unsigned char position, const uint16_t (&codes)[N], uint16_t* field) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token)
+    const uint16_t* code = takeRowOf(tokens, position, codes, [](uint16_t word) { return word; });
+    if (!code)
         return -1;
-    for (uint16_t code : codes) {
-        if (code == token->getId()) {
-            *field = code;
-            token->setConsumed(1);
-            return 0;
-        }
-    }
-    return -1;
+    *field = *code;
+    return 0;
 }
 
 #endif

@@ -121,19 +121,13 @@ int AdAECParser::onCommandWord(TokenList* tokens, unsigned char position) {
 }
 
 int AdAECParser::onSubCommand(TokenList* tokens, unsigned char position) {
-    Token* word = ParserUtil::tokenAt(tokens, position);
-    if (!word)
-        return -1;
-    const CaptureWord* found = nullptr;
-    for (const CaptureWord& w : kCaptureWords)
-        if (w.token == word->getId())
-            found = &w;
+    const CaptureWord* found =
+        takeRowOf(tokens, position, kCaptureWords, [](const CaptureWord& w) { return w.token; });
     if (!found)
         return -1;
-    word->setConsumed(1);
     subCommand = found->subCommand;
     Token* next = ParserUtil::tokenAt(tokens, position + 1u);
-    switch (word->getId()) {
+    switch (found->token) {
     case TOKEN_START:
         if (!next)
             return -1;

@@ -174,16 +174,9 @@ PdOnLnParser::~PdOnLnParser() {
 }
 
 int PdOnLnParser::onCommandWord(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token)
-        return -1;
-    const OnlineWord* word = nullptr;
-    for (const OnlineWord& w : kOnlineWords)
-        if (w.code == token->getId())
-            word = &w;
+    const OnlineWord* word = takeRowOf(tokens, position, kOnlineWords, [](const OnlineWord& w) { return w.code; });
     if (!word)
         return -1;
-    token->setConsumed(1);
     operation = word->operation;
     if (operation != kOperationLocate)
         return 0;
