@@ -4,6 +4,7 @@
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/ParserUtil.h"
 #include "core/List.h"
+#include "parsers/TokenSteps.h"
 
 namespace {
 
@@ -75,17 +76,11 @@ CliVersionParser::CliVersionParser(uint16_t commandCode) : Parser(commandCode), 
 }
 
 int CliVersionParser::onComponent(TokenList* tokens, unsigned char position) {
-    Token* option = ParserUtil::tokenAt(tokens, position);
-    if (!option)
+    const Component* row = takeRowOf(tokens, position, kComponents, [](const Component& c) { return c.token; });
+    if (!row)
         return -1;
-    for (const Component& c : kComponents) {
-        if (c.token == option->getId()) {
-            option->setConsumed(1);
-            component = c.component;
-            return 0;
-        }
-    }
-    return -1;
+    component = row->component;
+    return 0;
 }
 
 ParsedObjectList* CliVersionParser::parse(TokenList* tokens) {

@@ -5,6 +5,7 @@
 #include "core/TextFormat.h"
 #include "frontend/ParserUtil.h"
 #include "frontend/TokenCodes.h"
+#include "parsers/TokenSteps.h"
 
 #include <ctype.h>
 #include <string.h>
@@ -169,10 +170,8 @@ int AdpBbuParser::onOffset(TokenList* tokens, unsigned char position) {
 }
 
 int AdpBbuParser::onNumBytes(TokenList* tokens, unsigned char position) {
-    Token* option = ParserUtil::tokenAt(tokens, position);
-    if (!option)
+    if (takeAnyToken(tokens, position) != 0)
         return -1;
-    option->setConsumed(1);
     Token* count = ParserUtil::tokenAt(tokens, position + 1u);
     if (!count || !count->number())
         return -1;

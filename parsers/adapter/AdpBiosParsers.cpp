@@ -2,6 +2,7 @@
 
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
+#include "parsers/TokenSteps.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ const uint16_t kBiosOperations[] = {
     TOKEN_DSBLAUTOSELECTBOOTLD,
 };
 const uint16_t kAutoRebuildOperations[] = {TOKEN_ENABLE, TOKEN_DISABLE, TOKEN_DISPLAY};
+const uint16_t kBootDriveOperations[] = {TOKEN_SET, TOKEN_UNSET, TOKEN_GET};
 
 } // namespace
 
@@ -62,7 +64,7 @@ AdpBootDriveParser::AdpBootDriveParser(uint16_t commandCode)
     addHandler(TOKEN_ADPBOOTDRV, makeParserHandlerFunctor(*this, &AdpBootDriveParser::onCommandWord));
     addHandler(TOKEN_CHANNEL_TARGET_LIST, makeParserHandlerFunctor(*this, &AdpBootDriveParser::onDriveList));
     addHandler(TOKEN_PHYSDRV, makeParserHandlerFunctor(*this, &AdpBootDriveParser::onPhysDrv));
-    for (uint16_t code : {TOKEN_SET, TOKEN_UNSET, TOKEN_GET})
+    for (uint16_t code : kBootDriveOperations)
         addHandler(code, makeParserHandlerFunctor(*this, &AdpBootDriveParser::onOperation));
 }
 
@@ -72,28 +74,15 @@ AdpBootDriveParser::~AdpBootDriveParser() {
 }
 
 int AdpBootDriveParser::onCommandWord(TokenList* tokens, unsigned char position) {
-    Token* word = ParserUtil::tokenAt(tokens, position);
-    if (!word || word->getId() != TOKEN_ADPBOOTDRV)
-        return -1;
-    word->setConsumed(1);
-    return 0;
+    return takeKeyword(tokens, position, TOKEN_ADPBOOTDRV);
 }
 
 int AdpBootDriveParser::onOperation(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token || (token->getId() != TOKEN_SET && token->getId() != TOKEN_UNSET && token->getId() != TOKEN_GET))
-        return -1;
-    token->setConsumed(1);
-    operation = token->getId();
-    return 0;
+    return takeOneOf(tokens, position, kBootDriveOperations, &operation);
 }
 
 int AdpBootDriveParser::onPhysDrv(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token || token->getId() != TOKEN_PHYSDRV)
-        return -1;
-    token->setConsumed(1);
-    return 0;
+    return takeKeyword(tokens, position, TOKEN_PHYSDRV);
 }
 
 // The boot device is one drive: a list of two or more names no boot drive.

@@ -3,6 +3,7 @@
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/ParserUtil.h"
 #include "frontend/TokenCodes.h"
+#include "parsers/TokenSteps.h"
 
 AdpFlashParser::AdpFlashParser(uint16_t commandCode)
     : Parser(commandCode), fileName(""), fwType(0), resetNow(0), noSigChk(0), noVerChk(0) {
@@ -52,15 +53,7 @@ int AdpFlashParser::onFileOption(TokenList* tokens, unsigned char position) {
 
 // A type above 255 is refused: cut to 8 bits, 257 would pass for type 1, which lifts the size rule.
 int AdpFlashParser::onFwType(TokenList* tokens, unsigned char position) {
-    Token* option = ParserUtil::tokenAt(tokens, position);
-    if (!option || option->getId() != TOKEN_FWTYPE)
-        return -1;
-    option->setConsumed(1);
-    int32_t value = 0;
-    if (ParserUtil::takeNumber(tokens, position + 1u, 0, 255, &value) != 0)
-        return -1;
-    fwType = static_cast<uint8_t>(value);
-    return 0;
+    return takeByteOption(tokens, position, TOKEN_FWTYPE, &fwType);
 }
 
 ParsedObjectList* AdpFlashParser::parse(TokenList* tokens) {

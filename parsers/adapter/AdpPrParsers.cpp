@@ -7,6 +7,7 @@
 #include "frontend/TokenCodes.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
+#include "parsers/TokenSteps.h"
 
 #include <string.h>
 
@@ -44,10 +45,8 @@ bool takeAnyNumber(TokenList* tokens, unsigned int position, int32_t* value) {
 } // namespace
 
 int takeStartTimeOption(TokenList* tokens, unsigned char position, struct tm* out) {
-    Token* option = ParserUtil::tokenAt(tokens, position);
-    if (!option)
+    if (takeAnyToken(tokens, position) != 0)
         return -1;
-    option->setConsumed(1);
     int32_t date = 0, hour = 0;
     TypedDate parts;
     if (!takeAnyNumber(tokens, position + 1u, &date) || splitTypedDate(date, &parts) != 0 ||
@@ -76,10 +75,8 @@ AdpPrParser::AdpPrParser(uint16_t commandCode) : Parser(commandCode), operation(
 }
 
 int AdpPrParser::onCommandWord(TokenList* tokens, unsigned char position) {
-    Token* word = ParserUtil::tokenAt(tokens, position);
-    if (!word)
+    if (takeAnyToken(tokens, position) != 0)
         return -1;
-    word->setConsumed(1);
     Token* option = ParserUtil::tokenAt(tokens, position + 1u);
     if (!option || !isPrOperation(option->getId()))
         return -1;
@@ -124,10 +121,8 @@ AdpCCSchedParser::AdpCCSchedParser(uint16_t commandCode)
 }
 
 int AdpCCSchedParser::onCommandWord(TokenList* tokens, unsigned char position) {
-    Token* word = ParserUtil::tokenAt(tokens, position);
-    if (!word)
+    if (takeAnyToken(tokens, position) != 0)
         return -1;
-    word->setConsumed(1);
     Token* next = ParserUtil::tokenAt(tokens, position + 1u);
     if (!next)
         return -1;
@@ -159,10 +154,8 @@ int AdpCCSchedParser::onStartTime(TokenList* tokens, unsigned char position) {
 }
 
 int AdpCCSchedParser::onDelay(TokenList* tokens, unsigned char position) {
-    Token* option = ParserUtil::tokenAt(tokens, position);
-    if (!option)
+    if (takeAnyToken(tokens, position) != 0)
         return -1;
-    option->setConsumed(1);
     if (subCommand == SubNone)
         subCommand = SubSetDelay;
     int32_t hours = 0;
@@ -178,11 +171,7 @@ int AdpCCSchedParser::onDelay(TokenList* tokens, unsigned char position) {
 
 // The -L list after -ExcludeLD is taken by the logical-drive selection of the base.
 int AdpCCSchedParser::onExcludeLd(TokenList* tokens, unsigned char position) {
-    Token* option = ParserUtil::tokenAt(tokens, position);
-    if (!option)
-        return -1;
-    option->setConsumed(1);
-    return 0;
+    return takeAnyToken(tokens, position);
 }
 
 ParsedObjectList* AdpCCSchedParser::parse(TokenList* tokens) {

@@ -3,6 +3,7 @@
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/ParserUtil.h"
 #include "frontend/TokenCodes.h"
+#include "parsers/TokenSteps.h"
 
 namespace {
 
@@ -218,11 +219,7 @@ int AdpPropertyParser::takePerfModeOptions(TokenList* tokens, unsigned int posit
 }
 
 int AdpPropertyParser::onPercent(TokenList* tokens, unsigned char position) {
-    Token* percent = ParserUtil::tokenAt(tokens, position);
-    if (!percent)
-        return -1;
-    percent->setConsumed(1);
-    return 0;
+    return takeAnyToken(tokens, position);
 }
 
 ParsedObjectList* AdpPropertyParser::parse(TokenList* tokens) {

@@ -3,6 +3,7 @@
 
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
+#include "parsers/TokenSteps.h"
 
 #include <stdint.h>
 
@@ -37,14 +38,6 @@ const char* const kDefaultCaptureFile = "NRAEC.dat";
 const uint16_t kMaxInterval = 1440;
 const uint16_t kCsvInterval = 5;
 const uint8_t kOptionInterval = 3, kOptionFormat = 4;
-
-Token* takeToken(TokenList* tokens, unsigned int position, uint16_t code) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token || token->getId() != code)
-        return nullptr;
-    token->setConsumed(1);
-    return token;
-}
 
 } // namespace
 
@@ -124,23 +117,17 @@ AdAECParser::AdAECParser(uint16_t commandCode)
 }
 
 int AdAECParser::onCommandWord(TokenList* tokens, unsigned char position) {
-    return takeToken(tokens, position, TOKEN_ADPAEC) ? 0 : -1;
+    return takeKeyword(tokens, position, TOKEN_ADPAEC);
 }
 
 int AdAECParser::onSubCommand(TokenList* tokens, unsigned char position) {
-    Token* word = ParserUtil::tokenAt(tokens, position);
-    if (!word)
-        return -1;
-    const CaptureWord* found = nullptr;
-    for (const CaptureWord& w : kCaptureWords)
-        if (w.token == word->getId())
-            found = &w;
+    const CaptureWord* found =
+        takeRowOf(tokens, position, kCaptureWords, [](const CaptureWord& w) { return w.token; });
     if (!found)
         return -1;
-    word->setConsumed(1);
     subCommand = found->subCommand;
     Token* next = ParserUtil::tokenAt(tokens, position + 1u);
-    switch (word->getId()) {
+    switch (found->token) {
     case TOKEN_START:
         if (!next)
             return -1;

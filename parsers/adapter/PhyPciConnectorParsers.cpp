@@ -3,29 +3,12 @@
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/ParserUtil.h"
 #include "frontend/TokenCodes.h"
+#include "parsers/TokenSteps.h"
 
 namespace {
 
-const int32_t kLargestByte = 255;
 const int32_t kLargestConnector = MuxModeParsedObject::kAllConnectors - 1;
-
-// The handler's own token: it must carry CODE (or CODE2); it is marked consumed.
-bool takeOwnToken(TokenList* tokens, unsigned char position, uint16_t code, uint16_t code2 = 0) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token || (token->getId() != code && (code2 == 0 || token->getId() != code2)))
-        return false;
-    token->setConsumed(1);
-    return true;
-}
-
-// The byte-sized number at POSITION, consumed; -1 when it is missing or does not fit a byte.
-int takeByte(TokenList* tokens, unsigned int position, uint8_t* out) {
-    int32_t value = 0;
-    if (ParserUtil::takeNumber(tokens, position, 0, kLargestByte, &value) != 0)
-        return -1;
-    *out = static_cast<uint8_t>(value);
-    return 0;
-}
+const uint16_t kMuxModes[] = {TOKEN_MUXINTERNAL, TOKEN_MUXEXTERNAL, TOKEN_MUXAUTO};
 
 } // namespace
 
@@ -38,11 +21,11 @@ PhySetLinkSpeedParser::PhySetLinkSpeedParser(uint16_t commandCode) : Parser(comm
 ArrayList<unsigned short>* PhySetLinkSpeedParser::commandIds() { return newCodeList({TOKEN_PHYSETLINKSPEED}); }
 
 int PhySetLinkSpeedParser::onCommandWord(TokenList* tokens, unsigned char position) {
-    return takeOwnToken(tokens, position, TOKEN_PHYSETLINKSPEED) ? 0 : -1;
+    return takeKeyword(tokens, position, TOKEN_PHYSETLINKSPEED);
 }
 
 int PhySetLinkSpeedParser::onPhy(TokenList* tokens, unsigned char position) {
-    if (!takeOwnToken(tokens, position, TOKEN_PHY) || takeByte(tokens, position + 1u, &phy) != 0)
+    if (takeByteOption(tokens, position, TOKEN_PHY, &phy) != 0)
         return -1;
     return takeByte(tokens, position + 2u, &speed);
 }
@@ -65,13 +48,11 @@ PhyInfoParser::PhyInfoParser(uint16_t commandCode) : Parser(commandCode), phy(0)
 ArrayList<unsigned short>* PhyInfoParser::commandIds() { return newCodeList({TOKEN_PHYINFO}); }
 
 int PhyInfoParser::onCommandWord(TokenList* tokens, unsigned char position) {
-    return takeOwnToken(tokens, position, TOKEN_PHYINFO) ? 0 : -1;
+    return takeKeyword(tokens, position, TOKEN_PHYINFO);
 }
 
 int PhyInfoParser::onPhy(TokenList* tokens, unsigned char position) {
-    if (!takeOwnToken(tokens, position, TOKEN_PHY))
-        return -1;
-    return takeByte(tokens, position + 1u, &phy);
+    return takeByteOption(tokens, position, TOKEN_PHY, &phy);
 }
 
 ParsedObjectList* PhyInfoParser::parse(TokenList* tokens) {
@@ -91,9 +72,7 @@ PciLinkSpeedParser::PciLinkSpeedParser(uint16_t commandCode) : Parser(commandCod
 ArrayList<unsigned short>* PciLinkSpeedParser::commandIds() { return newCodeList({TOKEN_PCISETLINKSPEED}); }
 
 int PciLinkSpeedParser::onCommandWord(TokenList* tokens, unsigned char position) {
-    if (!takeOwnToken(tokens, position, TOKEN_PCISETLINKSPEED))
-        return -1;
-    return takeByte(tokens, position + 1u, &speed);
+    return takeByteOption(tokens, position, TOKEN_PCISETLINKSPEED, &speed);
 }
 
 ParsedObjectList* PciLinkSpeedParser::parse(TokenList* tokens) {
@@ -111,18 +90,18 @@ MuxModeParser::MuxModeParser(uint16_t commandCode) : Parser(commandCode), mode(0
     addHandler(TOKEN_MUXSETMODE, makeParserHandlerFunctor(*this, &MuxModeParser::onCommandWord));
     addHandler(TOKEN_MUXNUM, makeParserHandlerFunctor(*this, &MuxModeParser::onConnectorList));
     addHandler(TOKEN_MUX_ALL, makeParserHandlerFunctor(*this, &MuxModeParser::onAllConnectors));
-    for (uint16_t code : {TOKEN_MUXINTERNAL, TOKEN_MUXEXTERNAL, TOKEN_MUXAUTO})
+    for (uint16_t code : kMuxModes)
         addHandler(code, makeParserHandlerFunctor(*this, &MuxModeParser::onMode));
 }
 
 ArrayList<unsigned short>* MuxModeParser::commandIds() { return newCodeList({TOKEN_MUXSETMODE, TOKEN_MUXGETMODE}); }
 
 int MuxModeParser::onCommandWord(TokenList* tokens, unsigned char position) {
-    return takeOwnToken(tokens, position, TOKEN_MUXGETMODE, TOKEN_MUXSETMODE) ? 0 : -1;
+    return takeKeyword(tokens, position, TOKEN_MUXGETMODE, TOKEN_MUXSETMODE);
 }
 
 int MuxModeParser::onConnectorList(TokenList* tokens, unsigned char position) {
-    if (!takeOwnToken(tokens, position, TOKEN_MUXNUM))
+    if (takeKeyword(tokens, position, TOKEN_MUXNUM) != 0)
         return -1;
     for (unsigned int at = position + 1u;; ++at) {
         Token* token = ParserUtil::tokenAt(tokens, at);
@@ -136,21 +115,13 @@ int MuxModeParser::onConnectorList(TokenList* tokens, unsigned char position) {
 }
 
 int MuxModeParser::onAllConnectors(TokenList* tokens, unsigned char position) {
-    if (!takeOwnToken(tokens, position, TOKEN_MUX_ALL))
+    if (takeKeyword(tokens, position, TOKEN_MUX_ALL) != 0)
         return -1;
     return connectors.add(MuxModeParsedObject::kAllConnectors) ? 0 : -1;
 }
 
 int MuxModeParser::onMode(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token)
-        return -1;
-    const uint16_t code = token->getId();
-    if (code != TOKEN_MUXINTERNAL && code != TOKEN_MUXEXTERNAL && code != TOKEN_MUXAUTO)
-        return -1;
-    token->setConsumed(1);
-    mode = code;
-    return 0;
+    return takeOneOf(tokens, position, kMuxModes, &mode);
 }
 
 ParsedObjectList* MuxModeParser::parse(TokenList* tokens) {

@@ -3,6 +3,7 @@
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/ParserUtil.h"
 #include "frontend/TokenCodes.h"
+#include "parsers/TokenSteps.h"
 
 namespace {
 
@@ -30,17 +31,12 @@ AdpTTYLogParser::AdpTTYLogParser(uint16_t commandCode) : Parser(commandCode), su
 ArrayList<unsigned short>* AdpTTYLogParser::commandIds() { return newCodeList({TOKEN_ADPTERMLOG}); }
 
 int AdpTTYLogParser::onOption(TokenList* tokens, unsigned char position) {
-    Token* option = ParserUtil::tokenAt(tokens, position);
-    if (!option)
+    const TermLogOption* row =
+        takeRowOf(tokens, position, kTermLogOptions, [](const TermLogOption& o) { return o.token; });
+    if (!row)
         return -1;
-    for (const TermLogOption& o : kTermLogOptions) {
-        if (o.token == option->getId()) {
-            option->setConsumed(1);
-            subCommand = o.subCommand;
-            return 0;
-        }
-    }
-    return -1;
+    subCommand = row->subCommand;
+    return 0;
 }
 
 int AdpTTYLogParser::onDsply(TokenList* tokens, unsigned char position) {

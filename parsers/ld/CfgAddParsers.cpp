@@ -2,6 +2,7 @@
 
 #include "ParsedObjectsLdCfg.h"
 #include "ParserUtil.h"
+#include "parsers/TokenSteps.h"
 
 #include <limits.h>
 
@@ -12,17 +13,14 @@ const uint8_t kFirstSpannedLevel = 10;
 
 } // namespace
 
-CfgAddFamilyParser::CfgAddFamilyParser(uint16_t code) : CfgParser(code), force(0), piEnabled(0) {
-    addHandler(TOKEN_ENBLPI, makeParserHandlerFunctor(*this, &CfgAddFamilyParser::onEnablePi));
-    addHandler(TOKEN_FORCE, makeParserHandlerFunctor(*this, &CfgAddFamilyParser::onForce));
+CfgAddFamilyParser::CfgAddFamilyParser(uint16_t code)
+    : CfgParser(code), force(0), piEnabled(0), settingWords{{TOKEN_ENBLPI, &piEnabled, 1}, {TOKEN_FORCE, &force, 1}} {
+    for (const SettingWord& word : settingWords)
+        addHandler(word.code, makeParserHandlerFunctor(*this, &CfgAddFamilyParser::onSettingWord));
 }
 
-int CfgAddFamilyParser::onEnablePi(TokenList* tokens, unsigned char position) {
-    return takeFlagWord(tokens, position, TOKEN_ENBLPI, &piEnabled);
-}
-
-int CfgAddFamilyParser::onForce(TokenList* tokens, unsigned char position) {
-    return takeFlagWord(tokens, position, TOKEN_FORCE, &force);
+int CfgAddFamilyParser::onSettingWord(TokenList* tokens, unsigned char position) {
+    return takeSettingWord(tokens, position, settingWords);
 }
 
 ParsedObjectList* CfgAddFamilyParser::dispatchAndBuild(TokenList* tokens) {

@@ -21,8 +21,9 @@ protected:
     uint8_t piEnabled;
 
 private:
-    int onEnablePi(TokenList* tokens, unsigned char position);
-    int onForce(TokenList* tokens, unsigned char position);
+    int onSettingWord(TokenList* tokens, unsigned char position);
+
+    const SettingWord settingWords[2];
 };
 
 class CfgAddParser : public CfgAddFamilyParser {

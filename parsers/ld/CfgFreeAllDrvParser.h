@@ -6,6 +6,7 @@
 // One CfgAutoParsedObject per selected adapter.
 
 #include "CfgParser.h"
+#include "parsers/TokenSteps.h"
 
 class CfgFreeAllDrvParser : public CfgParser {
 public:
@@ -17,13 +18,9 @@ public:
 private:
     int onCommand(TokenList* tokens, unsigned char position);
     int onSpanCount(TokenList* tokens, unsigned char position);
-    int onSataOnly(TokenList* tokens, unsigned char position);
     int onHspCount(TokenList* tokens, unsigned char position);
     int onHspType(TokenList* tokens, unsigned char position);
-    int onEnclAffinity(TokenList* tokens, unsigned char position);
-    int onNonRevertible(TokenList* tokens, unsigned char position);
-    int onDedicated(TokenList* tokens, unsigned char position);
-    int onEnablePi(TokenList* tokens, unsigned char position);
+    int onSettingWord(TokenList* tokens, unsigned char position);
 
     uint8_t enclAffinity;
     uint8_t dedicated;
@@ -32,6 +29,7 @@ private:
     uint8_t piEnabled;
     uint8_t spanCount;
     uint8_t hspCount;
+    const SettingWord settingWords[5];
 };
 
 #endif

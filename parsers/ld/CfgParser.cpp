@@ -12,13 +12,6 @@ struct WordValue {
     uint8_t value;
 };
 
-const WordValue kWritePolicies[] = {{TOKEN_WT, 1}, {TOKEN_WB, 0}};
-const WordValue kReadPolicies[] = {{TOKEN_RA, 0}, {TOKEN_RAN, 2}};
-const WordValue kIoPolicies[] = {{TOKEN_CIO, 0}, {TOKEN_DIO, 1}};
-const WordValue kBadBbuCaching[] = {{TOKEN_CACHE_BADBBU, 1}, {TOKEN_CACHE_BADBBU_NO, 0}};
-const WordValue kEncryptions[] = {{TOKEN_FDE, 1}, {TOKEN_CTRLBASED, 2}, {TOKEN_SECURE, 3}};
-const WordValue kPowerPolicies[] = {
-    {TOKEN_DEFAULT, 0}, {TOKEN_AUTO, 1}, {TOKEN_MAX, 2}, {TOKEN_DONOTCACHE, 6}, {TOKEN_NONE, 254}};
 const WordValue kSizeUnits[] = {{TOKEN_SZ_MB, SIZE_UNIT_MB}, {TOKEN_SZ_GB, SIZE_UNIT_GB}, {TOKEN_SZ_TB, SIZE_UNIT_TB}};
 
 template <size_t N>
@@ -26,18 +19,6 @@ const WordValue* findWord(const WordValue (&table)[N], uint16_t code) {
     for (size_t i = 0; i < N; ++i)
         if (table[i].code == code)
             return &table[i];
-    return 0;
-}
-
-// Stores the value of the keyword at POSITION in FIELD: 0, or -1 when the token is none of TABLE's.
-template <size_t N>
-int takeWord(TokenList* tokens, unsigned char position, const WordValue (&table)[N], uint8_t* field) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    const WordValue* word = token ? findWord(table, token->getId()) : 0;
-    if (word == 0)
-        return -1;
-    *field = word->value;
-    token->setConsumed(1);
     return 0;
 }
 
@@ -85,39 +66,36 @@ int appendDrives(const char* text, CfgDriveList* target) {
 
 } // namespace
 
-int takeFlagWord(TokenList* tokens, unsigned char position, uint16_t code, uint8_t* flag) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (token == 0 || token->getId() != code)
-        return -1;
-    *flag = 1;
-    token->setConsumed(1);
-    return 0;
-}
-
 CfgParser::CfgParser(uint16_t code)
     : Parser(code), raidLevel(CFG_NOT_GIVEN), readPolicy(CFG_NOT_GIVEN), writePolicy(CFG_NOT_GIVEN),
       ioPolicy(CFG_NOT_GIVEN), cachedBadBbu(CFG_NOT_GIVEN), stripSize(CFG_STRIP_NOT_GIVEN),
       afterLd(CFG_NOT_GIVEN), encryption(0), powerPolicy(CFG_POWER_POLICY_NOT_GIVEN), sizes(4), arrays(0),
-      hotSpares(4), nextListIsHotSpares(0), cache(0) {
+      hotSpares(4), nextListIsHotSpares(0), cache(0),
+      policyWords{{TOKEN_WT, &writePolicy, 1},
+                  {TOKEN_WB, &writePolicy, 0},
+                  {TOKEN_RA, &readPolicy, 0},
+                  {TOKEN_RAN, &readPolicy, 2},
+                  {TOKEN_CIO, &ioPolicy, 0},
+                  {TOKEN_DIO, &ioPolicy, 1},
+                  {TOKEN_CACHE_BADBBU, &cachedBadBbu, 1},
+                  {TOKEN_CACHE_BADBBU_NO, &cachedBadBbu, 0},
+                  {TOKEN_FDE, &encryption, 1},
+                  {TOKEN_CTRLBASED, &encryption, 2},
+                  {TOKEN_SECURE, &encryption, 3},
+                  {TOKEN_DEFAULT, &powerPolicy, 0},
+                  {TOKEN_AUTO, &powerPolicy, 1},
+                  {TOKEN_MAX, &powerPolicy, 2},
+                  {TOKEN_DONOTCACHE, &powerPolicy, 6},
+                  {TOKEN_NONE, &powerPolicy, 254}} {
     addHandler(TOKEN_AFTERLD, makeParserHandlerFunctor(*this, &CfgParser::onAfterLd));
-    for (const WordValue& word : kWritePolicies)
-        addHandler(word.code, makeParserHandlerFunctor(*this, &CfgParser::onWritePolicy));
-    for (const WordValue& word : kReadPolicies)
-        addHandler(word.code, makeParserHandlerFunctor(*this, &CfgParser::onReadPolicy));
-    for (const WordValue& word : kIoPolicies)
-        addHandler(word.code, makeParserHandlerFunctor(*this, &CfgParser::onIoPolicy));
-    for (const WordValue& word : kBadBbuCaching)
-        addHandler(word.code, makeParserHandlerFunctor(*this, &CfgParser::onBadBbuCaching));
+    for (const SettingWord& word : policyWords)
+        addHandler(word.code, makeParserHandlerFunctor(*this, &CfgParser::onPolicyWord));
     addHandler(TOKEN_STRPSZ, makeParserHandlerFunctor(*this, &CfgParser::onStripSize));
     addHandler(TOKEN_RAID, makeParserHandlerFunctor(*this, &CfgParser::onRaidLevel));
     addHandler(TOKEN_SIZE, makeParserHandlerFunctor(*this, &CfgParser::onSize));
     for (const WordValue& word : kSizeUnits)
         addHandler(word.code, makeParserHandlerFunctor(*this, &CfgParser::onSize));
     addHandler(TOKEN_CHANNEL_TARGET_LIST, makeParserHandlerFunctor(*this, &CfgParser::onDriveList));
-    for (const WordValue& word : kEncryptions)
-        addHandler(word.code, makeParserHandlerFunctor(*this, &CfgParser::onEncryption));
-    for (const WordValue& word : kPowerPolicies)
-        addHandler(word.code, makeParserHandlerFunctor(*this, &CfgParser::onPowerPolicy));
     addHandler(TOKEN_CACHE, makeParserHandlerFunctor(*this, &CfgParser::onCache));
 }
 
@@ -141,37 +119,12 @@ int CfgParser::onRaidLevel(TokenList* tokens, unsigned char position) {
     return takeNumericOption(tokens, position, TOKEN_RAID, CFG_NOT_GIVEN, &raidLevel);
 }
 
-int CfgParser::onWritePolicy(TokenList* tokens, unsigned char position) {
-    return takeWord(tokens, position, kWritePolicies, &writePolicy);
-}
-
-int CfgParser::onReadPolicy(TokenList* tokens, unsigned char position) {
-    return takeWord(tokens, position, kReadPolicies, &readPolicy);
-}
-
-int CfgParser::onIoPolicy(TokenList* tokens, unsigned char position) {
-    return takeWord(tokens, position, kIoPolicies, &ioPolicy);
-}
-
-int CfgParser::onBadBbuCaching(TokenList* tokens, unsigned char position) {
-    return takeWord(tokens, position, kBadBbuCaching, &cachedBadBbu);
-}
-
-int CfgParser::onEncryption(TokenList* tokens, unsigned char position) {
-    return takeWord(tokens, position, kEncryptions, &encryption);
-}
-
-int CfgParser::onPowerPolicy(TokenList* tokens, unsigned char position) {
-    return takeWord(tokens, position, kPowerPolicies, &powerPolicy);
+int CfgParser::onPolicyWord(TokenList* tokens, unsigned char position) {
+    return takeSettingWord(tokens, position, policyWords);
 }
 
 int CfgParser::onCache(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (token == 0)
-        return -1;
-    token->setConsumed(1);
-    cache = 1;
-    return 0;
+    return ParserUtil::takeFlag(tokens, position, &cache);
 }
 
 // -sz100, -sz20GB, -sz1.5TB: a plain number or a decimal, in MB unless a unit word follows.

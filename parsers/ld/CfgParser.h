@@ -10,6 +10,7 @@
 
 #include "Parser.h"
 #include "ParsedObjectBases.h"
+#include "parsers/TokenSteps.h"
 
 #include <stdint.h>
 
@@ -46,20 +47,16 @@ protected:
 
 private:
     int onAfterLd(TokenList* tokens, unsigned char position);
-    int onWritePolicy(TokenList* tokens, unsigned char position);
-    int onReadPolicy(TokenList* tokens, unsigned char position);
-    int onIoPolicy(TokenList* tokens, unsigned char position);
-    int onBadBbuCaching(TokenList* tokens, unsigned char position);
+    int onPolicyWord(TokenList* tokens, unsigned char position);
     int onStripSize(TokenList* tokens, unsigned char position);
     int onRaidLevel(TokenList* tokens, unsigned char position);
     int onSize(TokenList* tokens, unsigned char position);
     int onDriveList(TokenList* tokens, unsigned char position);
-    int onEncryption(TokenList* tokens, unsigned char position);
-    int onPowerPolicy(TokenList* tokens, unsigned char position);
     int onCache(TokenList* tokens, unsigned char position);
-};
 
-// Marks the token at POSITION consumed when it carries CODE and sets FLAG to 1: 0, else -1.
-int takeFlagWord(TokenList* tokens, unsigned char position, uint16_t code, uint8_t* flag);
+    // The write, read, I/O and bad-BBU caching policy words and the encryption and power-saving
+    // words, each with the field it sets.
+    const SettingWord policyWords[16];
+};
 
 #endif

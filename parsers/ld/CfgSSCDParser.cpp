@@ -2,6 +2,7 @@
 
 #include "CfgParser.h"
 #include "ParsedObjectsLdCfg.h"
+#include "parsers/TokenSteps.h"
 
 namespace {
 
@@ -49,18 +50,11 @@ int CfgSSCDParser::onCommand(TokenList* tokens, unsigned char position) {
 
 // A malformed element leaves the command without a drive list: the processor refuses it.
 int CfgSSCDParser::onDriveList(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (token == 0 || token->getId() != TOKEN_CHANNEL_TARGET_LIST || token->text() == 0)
-        return -1;
-    ParserUtil::deleteEnclSlotList(drives);
-    drives = ParserUtil::parseEnclSlotList(token->text()->getValue().c_str());
-    token->setConsumed(1);
-    return 0;
+    return replaceDriveList(tokens, position, &drives);
 }
 
 int CfgSSCDParser::onPhysDrv(TokenList* tokens, unsigned char position) {
-    uint8_t seen = 0;
-    return takeFlagWord(tokens, position, TOKEN_PHYSDRV, &seen);
+    return takeKeyword(tokens, position, TOKEN_PHYSDRV);
 }
 
 int CfgSSCDParser::onEnablePi(TokenList* tokens, unsigned char position) {
@@ -86,15 +80,7 @@ int CfgSSCDParser::onName(TokenList* tokens, unsigned char position) {
 
 // Levels are 8-bit codes: a typed level past them fails the parse rather than being cut.
 int CfgSSCDParser::onRaidLevel(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (token == 0 || token->getId() != TOKEN_RAID)
-        return -1;
-    token->setConsumed(1);
-    int32_t value = 0;
-    if (ParserUtil::takeNumber(tokens, position + 1u, 0, 255, &value) != 0)
-        return -1;
-    raidLevel = static_cast<uint8_t>(value);
-    return 0;
+    return takeByteOption(tokens, position, TOKEN_RAID, &raidLevel);
 }
 
 int CfgSSCDParser::onWritePolicy(TokenList* tokens, unsigned char position) {

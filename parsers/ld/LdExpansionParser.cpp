@@ -3,6 +3,7 @@
 #include "ParsedObjectsLdCfg.h"
 #include "ParserUtil.h"
 #include "core/List.h"
+#include "parsers/TokenSteps.h"
 
 LdExpansionParser::LdExpansionParser(uint16_t code) : LdObjectsParser(code), percent(0), dontExpandArray(0) {
     addHandler(TOKEN_LDEXPANSION, makeParserHandlerFunctor(*this, &LdExpansionParser::onCommandWord));
@@ -15,10 +16,8 @@ uint8_t LdExpansionParser::carriedPercent(int32_t typed) {
 }
 
 int LdExpansionParser::onCommandWord(TokenList* tokens, unsigned char position) {
-    Token* word = ParserUtil::tokenAt(tokens, position);
-    if (word == 0)
+    if (takeAnyToken(tokens, position) != 0)
         return -1;
-    word->setConsumed(1);
     Token* p = ParserUtil::tokenAt(tokens, position + 1u);
     if (p == 0 || p->getId() != TOKEN_PERCENTAGE)
         return -1;

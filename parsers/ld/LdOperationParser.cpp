@@ -3,6 +3,7 @@
 #include "ParsedObjectsLdCfg.h"
 #include "ParserUtil.h"
 #include "core/List.h"
+#include "parsers/TokenSteps.h"
 
 namespace {
 
@@ -39,10 +40,8 @@ LdOperationParser::LdOperationParser(uint16_t code) : LdObjectsParser(code), ope
 ArrayList<unsigned short>* LdOperationParser::commandIds() { return newCodeList({TOKEN_LDCC, TOKEN_LDINIT, TOKEN_LDBI}); }
 
 int LdOperationParser::onCommandWord(TokenList* tokens, unsigned char position) {
-    Token* word = ParserUtil::tokenAt(tokens, position);
-    if (word == 0)
+    if (takeAnyToken(tokens, position) != 0)
         return -1;
-    word->setConsumed(1);
     const uint16_t command = getCommandCode();
     return ParserUtil::takeSoleOperation(
         tokens, position + 1u, [command](uint16_t code) { return takesOperation(command, code); }, &operation);
@@ -57,12 +56,7 @@ int LdOperationParser::onForce(TokenList* tokens, unsigned char position) {
 }
 
 ParsedObjectList* LdOperationParser::parse(TokenList* tokens) {
-    if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
-        return 0;
-    const ArrayList<unsigned char>* lds = &getLogicalDrives();
-    if (lds->getCount() == 0)
-        return 0;
-    return buildPerAdapter([&](uint8_t adapter) -> ParsedObject* {
+    return parseForLogicalDrives(tokens, [&](const ArrayList<unsigned char>* lds, uint8_t adapter) -> ParsedObject* {
         return new LdOperationParsedObject(getCommandCode(), lds, operation, full, force, adapter);
     });
 }

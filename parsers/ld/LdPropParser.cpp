@@ -4,6 +4,7 @@
 #include "ParsedObjectsLdCfg.h"
 #include "ParserUtil.h"
 #include "core/List.h"
+#include "parsers/TokenSteps.h"
 
 namespace {
 
@@ -39,10 +40,8 @@ ArrayList<unsigned short>* LdPropParser::commandIds() {
 }
 
 int LdPropParser::onCommandWord(TokenList* tokens, unsigned char position) {
-    Token* word = ParserUtil::tokenAt(tokens, position);
-    if (word == 0)
+    if (takeAnyToken(tokens, position) != 0)
         return -1;
-    word->setConsumed(1);
     Token* next = ParserUtil::tokenAt(tokens, position + 1u);
     if (next == 0)
         return -1;
@@ -60,10 +59,8 @@ int LdPropParser::onCommandWord(TokenList* tokens, unsigned char position) {
 }
 
 int LdPropParser::onName(TokenList* tokens, unsigned char position) {
-    Token* option = ParserUtil::tokenAt(tokens, position);
-    if (option == 0)
+    if (takeAnyToken(tokens, position) != 0)
         return -1;
-    option->setConsumed(1);
     property = TOKEN_NAME;
     Token* text = ParserUtil::tokenAt(tokens, position + 1u);
     if (text == 0)
@@ -78,21 +75,14 @@ int LdPropParser::onName(TokenList* tokens, unsigned char position) {
 }
 
 int LdPropParser::onDisablePi(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (token == 0)
+    if (takeAnyToken(tokens, position) != 0)
         return -1;
-    token->setConsumed(1);
     property = TOKEN_DSBLPI;
     return 0;
 }
 
 int LdPropParser::onImmediate(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (token == 0)
-        return -1;
-    token->setConsumed(1);
-    immediate = 1;
-    return 0;
+    return ParserUtil::takeFlag(tokens, position, &immediate);
 }
 
 ParsedObjectList* LdPropParser::parse(TokenList* tokens) {

@@ -2,6 +2,7 @@
 
 #include "ParsedObjectsLdCfg.h"
 #include "core/List.h"
+#include "parsers/TokenSteps.h"
 
 namespace {
 const uint16_t kNone = 0xFFFF;
@@ -27,12 +28,7 @@ LdReconstructParser::~LdReconstructParser() { ParserUtil::deleteEnclSlotList(dri
 ArrayList<unsigned short>* LdReconstructParser::commandIds() { return newCodeList({TOKEN_LDRECON}); }
 
 int LdReconstructParser::onOperation(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (token == 0 || operation != kNone)
-        return -1;
-    token->setConsumed(1);
-    operation = token->getId();
-    return 0;
+    return takeCodeOnce(tokens, position, kNone, &operation);
 }
 
 int LdReconstructParser::onRaidLevel(TokenList* tokens, unsigned char position) {
@@ -40,31 +36,15 @@ int LdReconstructParser::onRaidLevel(TokenList* tokens, unsigned char position) 
 }
 
 int LdReconstructParser::onAddRemove(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (token == 0 || addRemove != kNone)
-        return -1;
-    token->setConsumed(1);
-    addRemove = token->getId();
-    return 0;
+    return takeCodeOnce(tokens, position, kNone, &addRemove);
 }
 
 int LdReconstructParser::onPhysDrv(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (token == 0)
-        return -1;
-    token->setConsumed(1);
-    return 0;
+    return takeAnyToken(tokens, position);
 }
 
 int LdReconstructParser::onDriveList(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    TokenValueStr* text = token ? dynamic_cast<TokenValueStr*>(token->getValue()) : 0;
-    if (text == 0)
-        return -1;
-    ParserUtil::deleteEnclSlotList(drives);
-    drives = ParserUtil::parseEnclSlotList(text->getValue().c_str());
-    token->setConsumed(1);
-    return 0;
+    return replaceDriveList(tokens, position, &drives);
 }
 
 int LdReconstructParser::onForce(TokenList* tokens, unsigned char position) {

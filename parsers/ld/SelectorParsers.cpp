@@ -5,28 +5,16 @@
 #include "ParsedObjectsLdCfg.h"
 #include "core/List.h"
 #include "ParserUtil.h"
+#include "parsers/TokenSteps.h"
 
 
 namespace {
 
-// Consumes a token whose code is one of the two command words of a class.
-int takeCommandWord(TokenList* tokens, unsigned char position, uint16_t first, uint16_t second) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (token == 0 || (token->getId() != first && token->getId() != second))
-        return -1;
-    token->setConsumed(1);
-    return 0;
-}
 
 } // namespace
 
 int ForceFlag::takeForce(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (token == 0 || token->getId() != TOKEN_FORCE)
-        return -1;
-    force = 1;
-    token->setConsumed(1);
-    return 0;
+    return takeFlagWord(tokens, position, TOKEN_FORCE, &force);
 }
 
 LdInfoParser::LdInfoParser(uint16_t code) : LdObjectsParser(code) {
@@ -36,12 +24,7 @@ LdInfoParser::LdInfoParser(uint16_t code) : LdObjectsParser(code) {
 ArrayList<unsigned short>* LdInfoParser::commandIds() { return newCodeList({TOKEN_LDINFO, TOKEN_DISCARDPRESERVEDCACHE}); }
 
 ParsedObjectList* LdInfoParser::parse(TokenList* tokens) {
-    if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
-        return 0;
-    const ArrayList<unsigned char>* lds = &getLogicalDrives();
-    if (lds->getCount() == 0)
-        return 0;
-    return buildPerAdapter([&](uint8_t adapter) -> ParsedObject* {
+    return parseForLogicalDrives(tokens, [&](const ArrayList<unsigned char>* lds, uint8_t adapter) -> ParsedObject* {
         return new LdInfoParsedObject(getCommandCode(), lds, force, adapter);
     });
 }
@@ -85,7 +68,7 @@ CfgDsplyParser::CfgDsplyParser(uint16_t code) : Parser(code) {
 ArrayList<unsigned short>* CfgDsplyParser::commandIds() { return newCodeList({TOKEN_ADPCFGDISP, TOKEN_VELTAMOREDSPLY}); }
 
 int CfgDsplyParser::onCommandWord(TokenList* tokens, unsigned char position) {
-    return takeCommandWord(tokens, position, TOKEN_ADPCFGDISP, TOKEN_VELTAMOREDSPLY);
+    return takeKeyword(tokens, position, TOKEN_ADPCFGDISP, TOKEN_VELTAMOREDSPLY);
 }
 
 ParsedObjectList* CfgDsplyParser::parse(TokenList* tokens) {
@@ -107,14 +90,12 @@ ArrayList<unsigned short>* CfgSaveRestoreParser::commandIds() {
 }
 
 int CfgSaveRestoreParser::onCommandWord(TokenList* tokens, unsigned char position) {
-    return takeCommandWord(tokens, position, TOKEN_ADPCFGSAVE, TOKEN_ADPCFGRESTORE);
+    return takeKeyword(tokens, position, TOKEN_ADPCFGSAVE, TOKEN_ADPCFGRESTORE);
 }
 
 int CfgSaveRestoreParser::onFileName(TokenList* tokens, unsigned char position) {
-    Token* option = ParserUtil::tokenAt(tokens, position);
-    if (option == 0)
+    if (takeAnyToken(tokens, position) != 0)
         return -1;
-    option->setConsumed(1);
     Token* name = ParserUtil::tokenAt(tokens, position + 1u);
     if (name == 0)
         return -1;

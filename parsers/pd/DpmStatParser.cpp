@@ -2,27 +2,12 @@
 
 #include "frontend/ParsedObjectsPd.h"
 #include "frontend/TokenCodes.h"
+#include "parsers/TokenSteps.h"
 
 namespace {
 
 const uint16_t kOperations[] = {TOKEN_DISPLAY, TOKEN_CLEAR};
 const uint16_t kStatTypes[] = {TOKEN_DPM_LCT, TOKEN_DPM_HIST, TOKEN_RA, TOKEN_DPM_EXT};
-
-// Stores the code of the token at POSITION in FIELD when it is one of CODES; 0, else -1.
-template <size_t N>
-int takeCode(TokenList* tokens, unsigned char position, const uint16_t (&codes)[N], uint16_t* field) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token)
-        return -1;
-    for (uint16_t code : codes) {
-        if (code == token->getId()) {
-            *field = code;
-            token->setConsumed(1);
-            return 0;
-        }
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -44,34 +29,24 @@ DpmStatParser::~DpmStatParser() {
 }
 
 int DpmStatParser::onCommandWord(TokenList* tokens, unsigned char position) {
-    const uint16_t codes[] = {TOKEN_DPMSTAT};
-    uint16_t ignored = 0;
-    return takeCode(tokens, position, codes, &ignored);
+    return takeKeyword(tokens, position, TOKEN_DPMSTAT);
 }
 
 int DpmStatParser::onPhysDrv(TokenList* tokens, unsigned char position) {
-    const uint16_t codes[] = {TOKEN_PHYSDRV};
-    uint16_t ignored = 0;
-    return takeCode(tokens, position, codes, &ignored);
+    return takeKeyword(tokens, position, TOKEN_PHYSDRV);
 }
 
 int DpmStatParser::onOperation(TokenList* tokens, unsigned char position) {
-    return takeCode(tokens, position, kOperations, &operation);
+    return takeOneOf(tokens, position, kOperations, &operation);
 }
 
 int DpmStatParser::onStatType(TokenList* tokens, unsigned char position) {
-    return takeCode(tokens, position, kStatTypes, &statType);
+    return takeOneOf(tokens, position, kStatTypes, &statType);
 }
 
 int DpmStatParser::onDriveList(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token || token->getId() != TOKEN_CHANNEL_TARGET_LIST)
-        return -1;
-    TokenValueStr* text = dynamic_cast<TokenValueStr*>(token->getValue());
-    if (!text)
-        return -1;
-    EnclSlotList* list = ParserUtil::parseEnclSlotList(text->getValue().c_str());
-    if (!list)
+    EnclSlotList* list = nullptr;
+    if (readDriveList(tokens, position, &list) != 0 || !list)
         return -1;
     // The command shows one drive at most.
     if (list->getCount() != 1) {
@@ -80,7 +55,6 @@ int DpmStatParser::onDriveList(TokenList* tokens, unsigned char position) {
     }
     ParserUtil::deleteEnclSlotList(drives);
     drives = list;
-    token->setConsumed(1);
     return 0;
 }
 

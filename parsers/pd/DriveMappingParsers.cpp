@@ -3,34 +3,29 @@
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/ParserUtil.h"
 #include "frontend/TokenCodes.h"
+#include "parsers/TokenSteps.h"
+
+namespace {
+
+const uint16_t kMappingOperations[] = {TOKEN_DISPLAY, TOKEN_ENABLE, TOKEN_DISABLE};
+
+} // namespace
 
 PdMappingParser::PdMappingParser(uint16_t commandCode) : Parser(commandCode), operation(TOKEN_DISPLAY) {
     syntaxTemplate = new TokenList(0);
     addHandler(TOKEN_DIRECTPDMAPPING, makeParserHandlerFunctor(*this, &PdMappingParser::onCommandWord));
-    for (uint16_t code : {TOKEN_DISPLAY, TOKEN_ENABLE, TOKEN_DISABLE})
+    for (uint16_t code : kMappingOperations)
         addHandler(code, makeParserHandlerFunctor(*this, &PdMappingParser::onOperation));
 }
 
 ArrayList<unsigned short>* PdMappingParser::commandIds() { return newCodeList({TOKEN_DIRECTPDMAPPING}); }
 
 int PdMappingParser::onCommandWord(TokenList* tokens, unsigned char position) {
-    Token* word = ParserUtil::tokenAt(tokens, position);
-    if (!word || word->getId() != TOKEN_DIRECTPDMAPPING)
-        return -1;
-    word->setConsumed(1);
-    return 0;
+    return takeKeyword(tokens, position, TOKEN_DIRECTPDMAPPING);
 }
 
 int PdMappingParser::onOperation(TokenList* tokens, unsigned char position) {
-    Token* option = ParserUtil::tokenAt(tokens, position);
-    if (!option)
-        return -1;
-    const uint16_t code = option->getId();
-    if (code != TOKEN_DISPLAY && code != TOKEN_ENABLE && code != TOKEN_DISABLE)
-        return -1;
-    option->setConsumed(1);
-    operation = code;
-    return 0;
+    return takeOneOf(tokens, position, kMappingOperations, &operation);
 }
 
 ParsedObjectList* PdMappingParser::parse(TokenList* tokens) {

@@ -7,20 +7,6 @@ namespace {
 
 const uint16_t kNoOwnCommandWord = 65535;
 
-// The drive list text of the token at POSITION read into a new list (null when it cannot be
-// read); -1 when the token is not a drive list with a text.
-int readDriveList(TokenList* tokens, unsigned char position, EnclSlotList** out) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token || token->getId() != TOKEN_CHANNEL_TARGET_LIST)
-        return -1;
-    TokenValueStr* text = dynamic_cast<TokenValueStr*>(token->getValue());
-    if (!text)
-        return -1;
-    *out = ParserUtil::parseEnclSlotList(text->getValue().c_str());
-    token->setConsumed(1);
-    return 0;
-}
-
 // The online family: command word -> operation.
 struct OnlineWord {
     uint16_t code;
@@ -32,14 +18,6 @@ const OnlineWord kOnlineWords[] = {
 const uint8_t kOperationLocate = 3;
 
 } // namespace
-
-int takeKeyword(TokenList* tokens, unsigned char position, uint16_t code) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token || token->getId() != code)
-        return -1;
-    token->setConsumed(1);
-    return 0;
-}
 
 int appendPdIdDriveList(TokenList* tokens, unsigned char position, ArrayList<PdIdListObject*>& drives) {
     EnclSlotList* list = nullptr;
@@ -83,14 +61,8 @@ int PdInfoParser::onPhysDrv(TokenList* tokens, unsigned char position) {
 }
 
 int PdInfoParser::onDriveList(TokenList* tokens, unsigned char position) {
-    EnclSlotList* list = nullptr;
-    int status = readDriveList(tokens, position, &list);
-    if (status != 0)
-        return status;
     // A second list on one line replaces the first, which nobody else holds yet.
-    ParserUtil::deleteEnclSlotList(drives);
-    drives = list;
-    return 0;
+    return replaceDriveList(tokens, position, &drives);
 }
 
 ParsedObjectList* PdInfoParser::parse(TokenList* tokens) {
@@ -166,10 +138,7 @@ int PdOffLnParser::onCommandWordOffline(TokenList* tokens, unsigned char positio
 }
 
 int PdOffLnParser::onForce(TokenList* tokens, unsigned char position) {
-    if (takeKeyword(tokens, position, TOKEN_FORCE) != 0)
-        return -1;
-    force = 1;
-    return 0;
+    return takeFlagWord(tokens, position, TOKEN_FORCE, &force);
 }
 
 ParsedObjectList* PdOffLnParser::parse(TokenList* tokens) {
@@ -205,16 +174,9 @@ PdOnLnParser::~PdOnLnParser() {
 }
 
 int PdOnLnParser::onCommandWord(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token)
-        return -1;
-    const OnlineWord* word = nullptr;
-    for (const OnlineWord& w : kOnlineWords)
-        if (w.code == token->getId())
-            word = &w;
+    const OnlineWord* word = takeRowOf(tokens, position, kOnlineWords, [](const OnlineWord& w) { return w.code; });
     if (!word)
         return -1;
-    token->setConsumed(1);
     operation = word->operation;
     if (operation != kOperationLocate)
         return 0;

@@ -8,9 +8,8 @@
 #include "frontend/Parser.h"
 #include "frontend/ParserUtil.h"
 #include "frontend/ParsedObjectBases.h"
+#include "parsers/TokenSteps.h"
 
-// Marks the token at POSITION consumed when it carries CODE: 0, else -1.
-int takeKeyword(TokenList* tokens, unsigned char position, uint16_t code);
 // Appends a new drive for every element of the drive-list token at POSITION; -1 when the token
 // is not a readable drive list.
 int appendPdIdDriveList(TokenList* tokens, unsigned char position, ArrayList<PdIdListObject*>& drives);

@@ -14,14 +14,16 @@ const int32_t kMaxArrayNumber = 255;
 // PDHSP --------------------------------------------------------------------------------------
 
 PdHspParser::PdHspParser(uint16_t commandCode)
-    : Parser(commandCode), drives(4), arrays(4), enclAffinity(0), dedicated(0), revertible(1), setOrRemove(0) {
+    : Parser(commandCode), drives(4), arrays(4), enclAffinity(0), dedicated(0), revertible(1), setOrRemove(0),
+      settingWords{{TOKEN_ENCL_AFFINITY, &enclAffinity, 1},
+                {TOKEN_NONREVERTIBLE, &revertible, 0},
+                {TOKEN_DEDICATED, &dedicated, 1}} {
     addHandler(TOKEN_CHANNEL_TARGET_LIST, makeParserHandlerFunctor(*this, &PdHspParser::onDriveList));
     addHandler(TOKEN_PHYSDRV, makeParserHandlerFunctor(*this, &PdHspParser::onPhysDrv));
     addHandler(TOKEN_SET, makeParserHandlerFunctor(*this, &PdHspParser::onSetOrRemove));
     addHandler(TOKEN_RMV, makeParserHandlerFunctor(*this, &PdHspParser::onSetOrRemove));
-    addHandler(TOKEN_ENCL_AFFINITY, makeParserHandlerFunctor(*this, &PdHspParser::onEnclAffinity));
-    addHandler(TOKEN_NONREVERTIBLE, makeParserHandlerFunctor(*this, &PdHspParser::onNonRevertible));
-    addHandler(TOKEN_DEDICATED, makeParserHandlerFunctor(*this, &PdHspParser::onDedicated));
+    for (const SettingWord& word : settingWords)
+        addHandler(word.code, makeParserHandlerFunctor(*this, &PdHspParser::onSettingWord));
     addHandler(TOKEN_ARRAY, makeParserHandlerFunctor(*this, &PdHspParser::onArray));
 }
 
@@ -49,25 +51,8 @@ int PdHspParser::onSetOrRemove(TokenList* tokens, unsigned char position) {
     return 0;
 }
 
-int PdHspParser::onEnclAffinity(TokenList* tokens, unsigned char position) {
-    if (takeKeyword(tokens, position, TOKEN_ENCL_AFFINITY) != 0)
-        return -1;
-    enclAffinity = 1;
-    return 0;
-}
-
-int PdHspParser::onNonRevertible(TokenList* tokens, unsigned char position) {
-    if (takeKeyword(tokens, position, TOKEN_NONREVERTIBLE) != 0)
-        return -1;
-    revertible = 0;
-    return 0;
-}
-
-int PdHspParser::onDedicated(TokenList* tokens, unsigned char position) {
-    if (takeKeyword(tokens, position, TOKEN_DEDICATED) != 0)
-        return -1;
-    dedicated = 1;
-    return 0;
+int PdHspParser::onSettingWord(TokenList* tokens, unsigned char position) {
+    return takeSettingWord(tokens, position, settingWords);
 }
 
 int PdHspParser::onArray(TokenList* tokens, unsigned char position) {
@@ -123,10 +108,7 @@ PdPrpRmvParser::PdPrpRmvParser(uint16_t commandCode) : PdInfoParser(commandCode)
 }
 
 int PdPrpRmvParser::onUndo(TokenList* tokens, unsigned char position) {
-    if (takeKeyword(tokens, position, TOKEN_UNDO) != 0)
-        return -1;
-    undo = 1;
-    return 0;
+    return takeFlagWord(tokens, position, TOKEN_UNDO, &undo);
 }
 
 ParsedObjectList* PdPrpRmvParser::parse(TokenList* tokens) {

@@ -18,9 +18,7 @@ private:
     int onDriveList(TokenList* tokens, unsigned char position);
     int onPhysDrv(TokenList* tokens, unsigned char position);
     int onSetOrRemove(TokenList* tokens, unsigned char position);
-    int onEnclAffinity(TokenList* tokens, unsigned char position);
-    int onNonRevertible(TokenList* tokens, unsigned char position);
-    int onDedicated(TokenList* tokens, unsigned char position);
+    int onSettingWord(TokenList* tokens, unsigned char position);
     int onArray(TokenList* tokens, unsigned char position);
 
     ArrayList<PdIdListObject*> drives;
@@ -29,6 +27,7 @@ private:
     uint8_t dedicated;
     uint8_t revertible;
     int32_t setOrRemove;
+    const SettingWord settingWords[3];
 };
 
 // PDMAKEJBOD: the drives go to a PdOffLineParsedObject whose force flag stays 0.

@@ -2,6 +2,7 @@
 
 #include "ParsedObjectsLdCfg.h"
 #include "core/List.h"
+#include "parsers/TokenSteps.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -49,11 +50,7 @@ int SecureEraseParser::parsePattern(const char* text, uint8_t* value) {
 }
 
 int SecureEraseParser::onCommandWord(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (token == 0)
-        return -1;
-    token->setConsumed(1);
-    return 0;
+    return takeAnyToken(tokens, position);
 }
 
 int SecureEraseParser::onOperation(TokenList* tokens, unsigned char position) {
@@ -76,19 +73,12 @@ int SecureEraseParser::onOperation(TokenList* tokens, unsigned char position) {
 }
 
 int SecureEraseParser::onDeleteVd(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (token == 0)
-        return -1;
-    deleteVd = 1;
-    token->setConsumed(1);
-    return 0;
+    return ParserUtil::takeFlag(tokens, position, &deleteVd);
 }
 
 int SecureEraseParser::onErasePattern(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (token == 0)
+    if (takeAnyToken(tokens, position) != 0)
         return -1;
-    token->setConsumed(1);
     Token* text = ParserUtil::tokenAt(tokens, position + 1u);
     if (text == 0)
         return -1;
@@ -106,21 +96,11 @@ int SecureEraseParser::onErasePattern(TokenList* tokens, unsigned char position)
 }
 
 int SecureEraseParser::onDriveList(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (token == 0 || token->text() == 0)
-        return -1;
-    ParserUtil::deleteEnclSlotList(drives);
-    drives = ParserUtil::parseEnclSlotList(token->text()->getValue().c_str());
-    token->setConsumed(1);
-    return 0;
+    return replaceDriveList(tokens, position, &drives);
 }
 
 int SecureEraseParser::onPhysDrv(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (token == 0)
-        return -1;
-    token->setConsumed(1);
-    return 0;
+    return takeAnyToken(tokens, position);
 }
 
 ParsedObjectList* SecureEraseParser::parse(TokenList* tokens) {

@@ -52,15 +52,11 @@ int SecurityTextParser::onTextOption(TokenList* tokens, unsigned char position) 
 }
 
 int SecurityTextParser::onKeyword(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    return token ? takeKeyword(tokens, position, token->getId()) : -1;
+    return takeAnyToken(tokens, position);
 }
 
 int SecurityTextParser::onUseEkms(TokenList* tokens, unsigned char position) {
-    if (takeKeyword(tokens, position, TOKEN_USEEKMS) != 0)
-        return -1;
-    useEkms = 1;
-    return 0;
+    return takeFlagWord(tokens, position, TOKEN_USEEKMS, &useEkms);
 }
 
 // CREATESECURITYKEY, VERIFYSECURITYKEY ----------------------------------------------------------
@@ -154,10 +150,7 @@ int DestroyLockKeyParser::onCommandWord(TokenList* tokens, unsigned char positio
 }
 
 int DestroyLockKeyParser::onForce(TokenList* tokens, unsigned char position) {
-    if (takeKeyword(tokens, position, TOKEN_FORCE) != 0)
-        return -1;
-    force = 1;
-    return 0;
+    return takeFlagWord(tokens, position, TOKEN_FORCE, &force);
 }
 
 ParsedObjectList* DestroyLockKeyParser::parse(TokenList* tokens) {
@@ -181,10 +174,7 @@ PdReprovisionParser::PdReprovisionParser(uint16_t commandCode) : PdInfoParser(co
 }
 
 int PdReprovisionParser::onForce(TokenList* tokens, unsigned char position) {
-    if (takeKeyword(tokens, position, TOKEN_FORCE) != 0)
-        return -1;
-    force = 1;
-    return 0;
+    return takeFlagWord(tokens, position, TOKEN_FORCE, &force);
 }
 
 ParsedObjectList* PdReprovisionParser::parse(TokenList* tokens) {

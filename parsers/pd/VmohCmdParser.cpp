@@ -3,6 +3,7 @@
 #include "frontend/ParsedObjectsPd.h"
 #include "frontend/ParserUtil.h"
 #include "frontend/TokenCodes.h"
+#include "parsers/TokenSteps.h"
 
 namespace {
 
@@ -48,11 +49,7 @@ VmohCmdParser::~VmohCmdParser() {
 }
 
 int VmohCmdParser::onCommandWord(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token || token->getId() != TOKEN_VMOH)
-        return -1;
-    token->setConsumed(1);
-    return 0;
+    return takeKeyword(tokens, position, TOKEN_VMOH);
 }
 
 void VmohCmdParser::addNames(const string& text) {
@@ -108,10 +105,8 @@ int VmohCmdParser::onSubCommand(TokenList* tokens, unsigned char position) {
 }
 
 int VmohCmdParser::onIndex(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token)
+    if (takeAnyToken(tokens, position) != 0)
         return -1;
-    token->setConsumed(1);
     Token* number = ParserUtil::tokenAt(tokens, position + 1u);
     if (!number || number->getId() != TOKEN_NUMBER)
         return -1;
@@ -124,12 +119,7 @@ int VmohCmdParser::onIndex(TokenList* tokens, unsigned char position) {
 }
 
 int VmohCmdParser::onAllIndices(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token)
-        return -1;
-    allDevices = 1;
-    token->setConsumed(1);
-    return 0;
+    return ParserUtil::takeFlag(tokens, position, &allDevices);
 }
 
 ParsedObjectList* VmohCmdParser::parse(TokenList* tokens) {
