@@ -18,5 +18,11 @@ for w in $words; do
     processor=$( (grep -rlE "\b$token\b" CpMgmt/CmdPro --include=*.cpp || true) | sed -n 1p)
     objects=$( (grep -rhoE "[A-Z][A-Za-z0-9]*(Po|ParsedObject)\($token\b" parsers || true) |
         cut -d'(' -f1 | sort -u | paste -sd, -)
+    # A parser that builds its objects from a code variable names no token there: then the
+    # objects its processor reads stand in.
+    if [ -z "$objects" ] && [ -n "$processor" ]; then
+        objects=$( (grep -hoE "_cast<[A-Za-z0-9]*(Po|ParsedObject) *\*>" "$processor" || true) |
+            sed -E 's/_cast<([A-Za-z0-9]*).*/\1/' | sort -u | paste -sd, -)
+    fi
     printf '%-24s %-26s %-8s %-40s %-44s %s\n' "-$w" "$token" "${rule:--}" "${parser:--}" "${processor:--}" "${objects:--}"
 done
