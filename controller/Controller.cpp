@@ -123,6 +123,15 @@ int Controller::sendDcmd(uint32_t opcode, const DcmdMailbox& mailbox, void* buff
     return sendCommand(&params);
 }
 
+int sendDcmd(Controller* controller, uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2, void* buffer,
+             uint32_t length) {
+    return controller ? controller->sendDcmd(opcode, mbox0, mbox1, mbox2, buffer, length) : -1;
+}
+
+int sendDcmd(Controller* controller, uint32_t opcode, uint32_t mbox0, void* buffer, uint32_t length) {
+    return sendDcmd(controller, opcode, mbox0, 0, 0, buffer, length);
+}
+
 int Controller::sendDriverRequest(uint32_t opcode, void* buffer, uint32_t length) {
     DriverTgoDPParams params(opcode, 0, 0, 0, buffer, length);
     return sendCommand(&params);

@@ -125,6 +125,12 @@ private:
     uint8_t* controllerInfo_;
 };
 
+// The one send for callers whose controller may be missing (a model object or a command without
+// a selected controller): -1 without one, else what Controller::sendDcmd gives.
+int sendDcmd(Controller* controller, uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2, void* buffer,
+             uint32_t length);
+int sendDcmd(Controller* controller, uint32_t opcode, uint32_t mbox0, void* buffer, uint32_t length);
+
 // A controller's detector data: its PCI identity.
 class CddpData {
 public:

@@ -31,12 +31,6 @@ uint8_t bitOf(const uint8_t* record, uint32_t offset, int bit) {
 
 bool hasNoDriverTransport() { return LinuxTgoDataProvider::getInstance() == nullptr; }
 
-int send(Controller* controller, uint32_t opcode, uint32_t mbox0, void* buffer, uint32_t length) {
-    if (!controller)
-        return -1;
-    return controller->sendDcmd(opcode, mbox0, 0, 0, buffer, length);
-}
-
 uint8_t* newZeroed(uint32_t size) {
     uint8_t* b = new (std::nothrow) uint8_t[size];
     if (b)
@@ -112,7 +106,7 @@ int AdapterDataTgo::load(const CachedRecord& record) {
     uint8_t* buffer = newZeroed(record.size);
     if (!buffer)
         return -1;
-    int status = send(getController(), record.readOpcode, 0, buffer, record.size);
+    int status = sendDcmd(getController(), record.readOpcode, 0, buffer, record.size);
     if (status != 0) {
         delete[] buffer;
         return status;
@@ -127,7 +121,7 @@ int AdapterDataTgo::save(const CachedRecord& record) {
     this->*record.dirty = false;
     if (!(this->*record.cache))
         return -1;
-    return send(getController(), record.writeOpcode, 0, this->*record.cache, record.size);
+    return sendDcmd(getController(), record.writeOpcode, 0, this->*record.cache, record.size);
 }
 
 int AdapterDataTgo::loadControllerInfo() {
@@ -413,7 +407,7 @@ int AdapterDataTgo::setReservedSettingD(uint8_t value) { return setReservedSetti
 
 int AdapterDataTgo::getAlarmState(uint8_t* out) {
     uint8_t reply = 0;
-    int status = send(getController(), opcode::AlarmRead, 0, &reply, 1);
+    int status = sendDcmd(getController(), opcode::AlarmRead, 0, &reply, 1);
     if (status == kStatusNoAlarm) {
         *out = 3;
         return 0;
@@ -427,7 +421,7 @@ int AdapterDataTgo::setAlarmState(uint8_t mode) {
     static const uint32_t kOpcodes[] = {opcode::AlarmDisable, opcode::AlarmEnable, opcode::AlarmSilence};
     if (mode > 2)
         return -1;
-    int status = send(getController(), kOpcodes[mode], 0, nullptr, 0);
+    int status = sendDcmd(getController(), kOpcodes[mode], 0, nullptr, 0);
     // The firmware applied the change itself: the cache follows without becoming dirty.
     if (status == 0 && mode <= 1 && properties_)
         putU8(properties_, props::AlarmEnabled, mode);
@@ -663,7 +657,7 @@ int AdapterDataTgo::writeDefaultSettings(const uint8_t* block) {
         return -1;
     uint8_t copy[defaults::Size];
     memcpy(copy, block, sizeof copy);
-    int status = send(getController(), opcode::DefaultSettingsWrite, 0, copy, sizeof copy);
+    int status = sendDcmd(getController(), opcode::DefaultSettingsWrite, 0, copy, sizeof copy);
     if (status == 0 && defaultSettings_)
         memcpy(defaultSettings_, copy, sizeof copy);
     return status;
@@ -679,7 +673,7 @@ int AdapterDataTgo::allowedOperationBit(int bit, uint8_t* out) {
         return 0;
     }
     uint8_t word[4] = {0, 0, 0, 0};
-    status = send(getController(), opcode::ConfigAllowedOperations, 0, word, sizeof word);
+    status = sendDcmd(getController(), opcode::ConfigAllowedOperations, 0, word, sizeof word);
     if (status != 0)
         return status;
     allowedOperations_ = u32At(word, 0);
@@ -690,25 +684,25 @@ int AdapterDataTgo::allowedOperationBit(int bit, uint8_t* out) {
 int AdapterDataTgo::getCfgAllowedOpBit1(uint8_t* out) { return allowedOperationBit(1, out); }
 int AdapterDataTgo::getCfgAllowedOpBit0(uint8_t* out) { return allowedOperationBit(0, out); }
 
-int AdapterDataTgo::restoreFactoryDefaults() { return send(getController(), opcode::FactoryDefaults, 0, nullptr, 0); }
-int AdapterDataTgo::flushCache() { return send(getController(), opcode::FlushCache, 3, nullptr, 0); }
-int AdapterDataTgo::shutdown(uint8_t mode) { return send(getController(), opcode::Shutdown, mode, nullptr, 0); }
+int AdapterDataTgo::restoreFactoryDefaults() { return sendDcmd(getController(), opcode::FactoryDefaults, 0, nullptr, 0); }
+int AdapterDataTgo::flushCache() { return sendDcmd(getController(), opcode::FlushCache, 3, nullptr, 0); }
+int AdapterDataTgo::shutdown(uint8_t mode) { return sendDcmd(getController(), opcode::Shutdown, mode, nullptr, 0); }
 int AdapterDataTgo::restart(uint8_t mode) {
-    return send(getController(), opcode::Shutdown, static_cast<uint32_t>(mode) << 8, nullptr, 0);
+    return sendDcmd(getController(), opcode::Shutdown, static_cast<uint32_t>(mode) << 8, nullptr, 0);
 }
-int AdapterDataTgo::downgradeController() { return send(getController(), opcode::Downgrade, 0, nullptr, 0); }
+int AdapterDataTgo::downgradeController() { return sendDcmd(getController(), opcode::Downgrade, 0, nullptr, 0); }
 int AdapterDataTgo::getPreservedCacheList(void* out) {
-    return send(getController(), opcode::PreservedCacheList, 0, out, 8);
+    return sendDcmd(getController(), opcode::PreservedCacheList, 0, out, 8);
 }
 int AdapterDataTgo::discardPreservedCache(uint8_t targetId) {
-    return send(getController(), opcode::PreservedCacheDiscard, targetId | (1u << 8), nullptr, 0);
+    return sendDcmd(getController(), opcode::PreservedCacheDiscard, targetId | (1u << 8), nullptr, 0);
 }
 
 int AdapterDataTgo::runDiagnostic(uint32_t seconds) {
     uint8_t* buffer = new (std::nothrow) uint8_t[kDiagnosticBufferSize];
     if (!buffer)
         return -1;
-    int status = send(getController(), opcode::DiagnosticStart, seconds, buffer, kDiagnosticBufferSize);
+    int status = sendDcmd(getController(), opcode::DiagnosticStart, seconds, buffer, kDiagnosticBufferSize);
     delete[] buffer;
     return status;
 }
@@ -716,21 +710,21 @@ int AdapterDataTgo::runDiagnostic(uint32_t seconds) {
 int AdapterDataTgo::stopDiagnostic() {
     if (hasNoDriverTransport())
         return -1;
-    return send(getController(), opcode::DiagnosticStop, 0, nullptr, 0);
+    return sendDcmd(getController(), opcode::DiagnosticStop, 0, nullptr, 0);
 }
 
 int AdapterDataTgo::setSscAssociations(int32_t* block) {
     if (!block)
         return -1;
     uint32_t length = static_cast<uint32_t>(block[0]);
-    int status = send(getController(), opcode::CacheAssociationsSet, 255, block, length);
+    int status = sendDcmd(getController(), opcode::CacheAssociationsSet, 255, block, length);
     return status & 0xFF;
 }
 
 int AdapterDataTgo::getSscAssociations(void** out, uint8_t cacheVd) {
     uint8_t header[kSscListHeader];
     memset(header, 0, sizeof header);
-    int status = send(getController(), opcode::CacheAssociationsGet, cacheVd, header, sizeof header);
+    int status = sendDcmd(getController(), opcode::CacheAssociationsGet, cacheVd, header, sizeof header);
     if (status != 0)
         return status;
     uint32_t entries = u32At(header, 4);
@@ -745,7 +739,7 @@ int AdapterDataTgo::getSscAssociations(void** out, uint8_t cacheVd) {
         *out = list;
         return 0;
     }
-    status = send(getController(), opcode::CacheAssociationsGet, cacheVd, list, size);
+    status = sendDcmd(getController(), opcode::CacheAssociationsGet, cacheVd, list, size);
     // The list may have grown since its count was read: its readers walk the count it holds.
     if (status == 0 && u32At(list, 4) > entries)
         status = -1;
@@ -1226,7 +1220,7 @@ int AdapterDataTgo::phyErrorCounters(uint32_t phy, void* out, bool flat) {
     pageRequest(request, 1, flat ? 1 : 0, kPageMagic, kPageSasPhy, 1, kPageTypeExtended, address);
     if (hasNoDriverTransport())
         return -1;
-    status = send(getController(), opcode::SasConfigPage, 0, request, sizeof request);
+    status = sendDcmd(getController(), opcode::SasConfigPage, 0, request, sizeof request);
     if (status == 0)
         memcpy(out, request + cfgpage::Data, kPhyCountersSize);
     return status;
@@ -1244,7 +1238,7 @@ int AdapterDataTgo::readConfigPageHeader(uint8_t pageType, uint8_t extPageType, 
     uint8_t request[kPageHeaderRequest];
     memset(request, 0, sizeof request);
     pageRequest(request, 0, 1, kPageMagic, extPageType, pageNumber, pageType, address);
-    int status = send(getController(), opcode::SasConfigPage, 0, request, sizeof request);
+    int status = sendDcmd(getController(), opcode::SasConfigPage, 0, request, sizeof request);
     if (status == 0)
         memcpy(out, request + cfgpage::Data, 4);
     return status;
@@ -1263,7 +1257,7 @@ int AdapterDataTgo::readConfigPage(uint8_t pageType, uint8_t extPageType, uint8_
     if (!request)
         return -1;
     pageRequest(request, pageAction(nvram), 1, kPageMagic, extPageType, pageNumber, pageType, address);
-    int status = send(getController(), opcode::SasConfigPage, 0, request, size);
+    int status = sendDcmd(getController(), opcode::SasConfigPage, 0, request, size);
     if (status != 0) {
         delete[] request;
         return status;
@@ -1284,7 +1278,7 @@ int AdapterDataTgo::readConfigPageVariable(uint8_t pageType, uint32_t, uint8_t p
     memset(first, 0, sizeof first);
     pageRequest(first, pageAction(nvram), 1, 0, 0, pageNumber, pageType, address);
     putU8(first, cfgpage::DataLength, kVariablePageFirstLength);
-    int status = send(getController(), opcode::SasConfigPage, 0, first, sizeof first);
+    int status = sendDcmd(getController(), opcode::SasConfigPage, 0, first, sizeof first);
     if (status != 0)
         return status;
     uint32_t n = u8At(first, kVariablePageEntries);
@@ -1306,7 +1300,7 @@ int AdapterDataTgo::readConfigPageVariable(uint8_t pageType, uint32_t, uint8_t p
         }
         pageRequest(request, pageAction(nvram), 1, 0, 0, pageNumber, pageType, address);
         putU8(request, cfgpage::DataLength, static_cast<uint8_t>(pageLength));
-        status = send(getController(), opcode::SasConfigPage, 0, request, size);
+        status = sendDcmd(getController(), opcode::SasConfigPage, 0, request, size);
         if (status == 0)
             memcpy(page, request + cfgpage::Data, pageLength);
         delete[] request;
@@ -1331,7 +1325,7 @@ int AdapterDataTgo::writeConfigPage(uint8_t pageType, uint8_t, uint8_t pageNumbe
     pageRequest(request, pageAction(nvram), 1, 0, 0, pageNumber, pageType, address);
     putU8(request, cfgpage::DataLength, static_cast<uint8_t>(length));
     memcpy(request + cfgpage::Data, data, length);
-    int status = send(getController(), opcode::SasConfigPage, 0, request, size);
+    int status = sendDcmd(getController(), opcode::SasConfigPage, 0, request, size);
     delete[] request;
     return status;
 }

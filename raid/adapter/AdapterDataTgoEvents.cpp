@@ -21,16 +21,9 @@ enum : uint32_t { AecDisable = 0, AecStop = 1, AecStart = 2, AecMode = 3, AecSet
 // Drive performance monitoring control actions.
 const uint8_t kDpmClearStatistics = 2;
 
-int sendWords(Controller* controller, uint32_t opcode, uint32_t w0, uint32_t w1, uint32_t w2, void* buffer,
-              uint32_t length) {
-    if (!controller)
-        return -1;
-    return controller->sendDcmd(opcode, w0, w1, w2, buffer, length);
-}
-
 } // namespace
 
-int AdapterDataTgo::clearEventLog() { return sendWords(getController(), opcode::EventLogClear, 0, 0, 0, nullptr, 0); }
+int AdapterDataTgo::clearEventLog() { return sendDcmd(getController(), opcode::EventLogClear, 0, 0, 0, nullptr, 0); }
 
 int AdapterDataTgo::getEventLogInfo(void** out) {
     if (!eventLogInfo_) {
@@ -39,7 +32,7 @@ int AdapterDataTgo::getEventLogInfo(void** out) {
             return -1;
     }
     memset(eventLogInfo_, 0, kEventLogInfoSize);
-    int status = sendWords(getController(), opcode::EventLogInfo, 0, 0, 0, eventLogInfo_, kEventLogInfoSize);
+    int status = sendDcmd(getController(), opcode::EventLogInfo, 0, 0, 0, eventLogInfo_, kEventLogInfoSize);
     if (status != 0) {
         delete[] eventLogInfo_;
         eventLogInfo_ = nullptr;
@@ -50,29 +43,29 @@ int AdapterDataTgo::getEventLogInfo(void** out) {
 }
 
 int AdapterDataTgo::getEventCount(void* out, uint32_t sequence, uint32_t filter) {
-    return sendWords(getController(), opcode::EventCount, sequence, filter, 0, out, 4);
+    return sendDcmd(getController(), opcode::EventCount, sequence, filter, 0, out, 4);
 }
 
 int AdapterDataTgo::getEvents(uint32_t startSequence, void* buffer, uint32_t length, uint32_t filter) {
-    return sendWords(getController(), opcode::EventsRead, startSequence, filter, 0, buffer, length);
+    return sendDcmd(getController(), opcode::EventsRead, startSequence, filter, 0, buffer, length);
 }
 
 int AdapterDataTgo::startAec(uint32_t value) {
-    return sendWords(getController(), opcode::AecControl, AecStart, value, 0, nullptr, 0);
+    return sendDcmd(getController(), opcode::AecControl, AecStart, value, 0, nullptr, 0);
 }
 
-int AdapterDataTgo::stopAec() { return sendWords(getController(), opcode::AecControl, AecStop, 0, 0, nullptr, 0); }
+int AdapterDataTgo::stopAec() { return sendDcmd(getController(), opcode::AecControl, AecStop, 0, 0, nullptr, 0); }
 
-int AdapterDataTgo::disableAec() { return sendWords(getController(), opcode::AecControl, AecDisable, 0, 0, nullptr, 0); }
+int AdapterDataTgo::disableAec() { return sendDcmd(getController(), opcode::AecControl, AecDisable, 0, 0, nullptr, 0); }
 
 int AdapterDataTgo::setAecMode(uint8_t mode) {
-    return sendWords(getController(), opcode::AecControl, AecMode, mode, 0, nullptr, 0);
+    return sendDcmd(getController(), opcode::AecControl, AecMode, mode, 0, nullptr, 0);
 }
 
 int AdapterDataTgo::readAecData(void* buffer, uint32_t index, int32_t* length) {
     // The transport hands the mailbox back as it was sent: the length word it would report is the
     // request's own 0.
-    int status = sendWords(getController(), opcode::AecSegment, index, 0, 0, buffer, kAecSegmentSize);
+    int status = sendDcmd(getController(), opcode::AecSegment, index, 0, 0, buffer, kAecSegmentSize);
     if (length && status != 3)
         *length = 0;
     return status;
@@ -80,21 +73,21 @@ int AdapterDataTgo::readAecData(void* buffer, uint32_t index, int32_t* length) {
 
 int AdapterDataTgo::getAecSettings(void* buffer) {
     memset(buffer, 0, kAecSettingsSize);
-    return sendWords(getController(), opcode::AecSettings, 0, 0, 0, buffer, kAecSettingsSize);
+    return sendDcmd(getController(), opcode::AecSettings, 0, 0, 0, buffer, kAecSettingsSize);
 }
 
 int AdapterDataTgo::setAecFilterMask(uint32_t mask, uint8_t eventClass) {
-    return sendWords(getController(), opcode::AecControl, AecSetMask, eventClass, mask, nullptr, 0);
+    return sendDcmd(getController(), opcode::AecControl, AecSetMask, eventClass, mask, nullptr, 0);
 }
 
 int AdapterDataTgo::clearAecFilterMask(uint32_t mask, uint8_t eventClass) {
-    return sendWords(getController(), opcode::AecControl, AecClearMask, eventClass, mask, nullptr, 0);
+    return sendDcmd(getController(), opcode::AecControl, AecClearMask, eventClass, mask, nullptr, 0);
 }
 
 int AdapterDataTgo::getDpmConfig(uint8_t* enabled, void* copy) {
     uint8_t config[kDpmConfigSize];
     memset(config, 0, sizeof config);
-    int status = sendWords(getController(), opcode::DpmConfig, 0, 0, 0, config, sizeof config);
+    int status = sendDcmd(getController(), opcode::DpmConfig, 0, 0, 0, config, sizeof config);
     if (status != 0)
         return status;
     *enabled = config[0];
@@ -106,5 +99,5 @@ int AdapterDataTgo::getDpmConfig(uint8_t* enabled, void* copy) {
 int AdapterDataTgo::controlDpm(uint8_t action, uint8_t mask) {
     if (action > kDpmClearStatistics)
         return 0;
-    return sendWords(getController(), opcode::DpmControl, action, action == kDpmClearStatistics ? mask : 0, 0, nullptr, 0);
+    return sendDcmd(getController(), opcode::DpmControl, action, action == kDpmClearStatistics ? mask : 0, 0, nullptr, 0);
 }

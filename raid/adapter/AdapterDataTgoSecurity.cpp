@@ -38,24 +38,18 @@ bool putText(uint8_t* record, uint32_t offset, uint32_t width, const string& tex
     return true;
 }
 
-int send(Controller* controller, uint32_t opcode, uint32_t mbox0, uint8_t* buffer, uint32_t length) {
-    if (!controller)
-        return -1;
-    return controller->sendDcmd(opcode, mbox0, 0, 0, buffer, length);
-}
-
 int sendKeyRecord(Controller* controller, uint32_t opcode, uint32_t mode, const string* key) {
     uint8_t record[kKeyRecordSize] = {};
     if (key && !putText(record, 0, kKeyRecordSize, *key))
         return -1;
-    int status = send(controller, opcode, mode, record, sizeof record);
+    int status = sendDcmd(controller, opcode, mode, record, sizeof record);
     wipe(record, sizeof record);
     return status;
 }
 
 int readText(Controller* controller, uint32_t opcode, uint32_t mbox0, string& out) {
     uint8_t answer[kKeyIdSize + 1] = {};
-    int status = send(controller, opcode, mbox0, answer, kKeyIdSize);
+    int status = sendDcmd(controller, opcode, mbox0, answer, kKeyIdSize);
     if (status == 0) {
         // A text of the field's full width arrives without a terminator; the extra byte ends it.
         out = reinterpret_cast<const char*>(answer);
@@ -72,14 +66,14 @@ int AdapterDataTgo::setSecurityKey(const string& key, const string& passphrase, 
     if (putText(block, keyblock::Key, keyblock::KeyWidth, key) &&
         putText(block, keyblock::Passphrase, keyblock::PassphraseWidth, passphrase) &&
         putText(block, keyblock::KeyId, keyblock::KeyIdWidth, keyId, true))
-        status = send(getController(), opcode::SetKey, mode & 0xFF, block, sizeof block);
+        status = sendDcmd(getController(), opcode::SetKey, mode & 0xFF, block, sizeof block);
     wipe(block, sizeof block);
     return status;
 }
 
 int AdapterDataTgo::setKeyManagementMode(uint32_t mode) {
     uint8_t block[keyblock::Size] = {};
-    return send(getController(), opcode::SetKey, mode & 0xFF, block, sizeof block);
+    return sendDcmd(getController(), opcode::SetKey, mode & 0xFF, block, sizeof block);
 }
 
 int AdapterDataTgo::verifySecurityKey(const string& key, uint32_t mode) {
@@ -92,7 +86,7 @@ int AdapterDataTgo::applySecurityKeyExternal() { return sendKeyRecord(getControl
 
 int AdapterDataTgo::setEscrowKey(const string& key) { return sendKeyRecord(getController(), opcode::EscrowKey, 0, &key); }
 
-int AdapterDataTgo::destroySecurityKey() { return send(getController(), opcode::DestroyKey, 0, nullptr, 0); }
+int AdapterDataTgo::destroySecurityKey() { return sendDcmd(getController(), opcode::DestroyKey, 0, nullptr, 0); }
 
 int AdapterDataTgo::getSecurityKeyId(string& out) { return readText(getController(), opcode::GetKeyId, kControllerItself, out); }
 
@@ -100,7 +94,7 @@ int AdapterDataTgo::setSecurityKeyId(const string& value) {
     uint8_t block[kKeyIdSize] = {};
     if (!putText(block, 0, kKeyIdSize, value, true))
         return -1;
-    return send(getController(), opcode::SetKeyId, kControllerItself, block, sizeof block);
+    return sendDcmd(getController(), opcode::SetKeyId, kControllerItself, block, sizeof block);
 }
 
 int AdapterDataTgo::getSecurityKeyText(string& out) { return readText(getController(), opcode::KeyText, 0, out); }

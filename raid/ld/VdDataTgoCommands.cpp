@@ -90,10 +90,7 @@ uint32_t VdDataTgo::ldReference() const {
 uint8_t VdDataTgo::ldTargetId() const { return vdId_ ? vdId_->getFirmwareTargetId() & 0xFF : 0xFF; }
 
 int VdDataTgo::send(uint32_t opcode, uint32_t mbox0, uint32_t mbox1, void* buffer, uint32_t length) {
-    Controller* controller = getController();
-    if (!controller)
-        return -1;
-    return controller->sendDcmd(opcode, mbox0, mbox1, 0, buffer, length);
+    return sendDcmd(getController(), opcode, mbox0, mbox1, 0, buffer, length);
 }
 
 int VdDataTgo::sendLdCommand(uint32_t opcode, uint8_t value) { return send(opcode, ldReference(), value, nullptr, 0); }

@@ -50,12 +50,6 @@ uint32_t checksumOf(const uint8_t* blob, uint32_t size) {
     return 0u - sum;
 }
 
-int send(Controller* controller, uint32_t opcode, uint8_t* buffer, uint32_t length) {
-    if (!controller)
-        return -1;
-    return controller->sendDcmd(opcode, 0, 0, 0, buffer, length);
-}
-
 bool hasArray(const BlobLayout& layout, uint16_t ref) {
     for (uint32_t a = 0; a < layout.arrays; ++a)
         if (u16At(layout.arrayRecords + a * cfgrec::ArrayEntry, arrayrec::ArrayRef) == ref)
@@ -178,7 +172,7 @@ int RmDataTgo::saveConfiguration(const char* fileName) {
         return -1;
     uint8_t properties[cfgfile::PropertiesSize];
     memset(properties, 0, sizeof properties);
-    status = send(getController(), opcode::PropertiesRead, properties, sizeof properties);
+    status = sendDcmd(getController(), opcode::PropertiesRead, 0, properties, sizeof properties);
     if (status != 0)
         return status;
     uint8_t header[cfgfile::HeaderSize];
@@ -218,14 +212,14 @@ int RmDataTgo::restoreConfiguration(const char* fileName) {
         getAllDrives(&drives) == 0)
         status = refreshBlob(layout, drives);
     if (status == 0)
-        status = send(getController(), opcode::ConfigAdd, blob, size);
+        status = sendDcmd(getController(), opcode::ConfigAdd, 0, blob, size);
     if (status == 0) {
         LinExpLd::getInstance()->expose(getController(), 0, kExposeAdd);
         uint16_t sequence = 0;
         status = adapter->getPropertiesSequenceNumber(&sequence);
         if (status == 0) {
             putU16(properties, 0, sequence);
-            status = send(getController(), opcode::PropertiesWrite, properties, sizeof properties);
+            status = sendDcmd(getController(), opcode::PropertiesWrite, 0, properties, sizeof properties);
         }
     }
     for (unsigned char i = 0; drives && i < drives->getCount(); ++i)

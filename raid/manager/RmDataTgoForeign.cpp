@@ -20,12 +20,6 @@ namespace {
 const uint32_t kScanSize = 196;
 const uint8_t kAllConfigs = 255;
 
-int send(Controller* controller, uint32_t opcode, uint8_t mailbox0, uint8_t* buffer, uint32_t length) {
-    if (!controller)
-        return -1;
-    return controller->sendDcmd(opcode, mailbox0, 0, 0, buffer, length);
-}
-
 // The foreign configuration of INDEX in two reads, header first; BLOB and LENGTH are the caller's
 // (new[]) on success. A configuration with neither logical drives nor spares gives 0 and no blob.
 int readForeignBlob(Controller* controller, uint8_t index, uint8_t preview, uint8_t** blob, uint32_t* length) {
@@ -35,7 +29,7 @@ int readForeignBlob(Controller* controller, uint8_t index, uint8_t preview, uint
     if (!first)
         return -1;
     memset(first, 0, cfgrec::HeaderRead);
-    int status = send(controller, opcode, index, first, cfgrec::HeaderRead);
+    int status = sendDcmd(controller, opcode, index, first, cfgrec::HeaderRead);
     if (status != 0) {
         delete[] first;
         return status;
@@ -59,7 +53,7 @@ int readForeignBlob(Controller* controller, uint8_t index, uint8_t preview, uint
     if (!record)
         return -1;
     memset(record, 0, size);
-    status = send(controller, opcode, index, record, size);
+    status = sendDcmd(controller, opcode, index, record, size);
     if (status != 0) {
         delete[] record;
         return status;
@@ -74,7 +68,7 @@ int readForeignBlob(Controller* controller, uint8_t index, uint8_t preview, uint
 int RmDataTgo::scanForeignConfigs() {
     uint8_t answer[kScanSize];
     memset(answer, 0, sizeof answer);
-    if (send(getController(), opcode::ForeignScan, 0, answer, sizeof answer) != 0)
+    if (sendDcmd(getController(), opcode::ForeignScan, 0, answer, sizeof answer) != 0)
         return -1;
     uint32_t count = u32At(answer, 0);
     // The count is one byte wherever it is used; a larger one is no answer to walk.
@@ -105,7 +99,7 @@ int RmDataTgo::getForeignConfig(RmCfg** out, uint8_t index, uint8_t preview) {
 }
 
 int RmDataTgo::importForeignConfig(uint8_t index) {
-    int status = send(getController(), opcode::ForeignImport, index, nullptr, 0);
+    int status = sendDcmd(getController(), opcode::ForeignImport, index, nullptr, 0);
     if (status != 0)
         return status;
     return LinExpLd::getInstance()->expose(getController(), 0, kExposeAdd) != 0 ? kOsStepFailed : 0;
@@ -115,7 +109,7 @@ int RmDataTgo::clearForeignConfig(uint8_t index) {
     int count = scanForeignConfigs();
     if (count < 0 || index >= count)
         return -1;
-    return send(getController(), opcode::ForeignClear, index, nullptr, 0);
+    return sendDcmd(getController(), opcode::ForeignClear, index, nullptr, 0);
 }
 
 int RmDataTgo::getConflictingForeignDrives(PdList* drives) {

@@ -25,12 +25,6 @@ namespace group0a {
 enum : uint32_t { Unit = 152, Count = 0x04, MaxEntries = 255 };
 }
 
-int send(Controller* controller, uint32_t opcode, uint8_t target, void* buffer, uint32_t length) {
-    if (!controller)
-        return -1;
-    return controller->sendDcmd(opcode, target, 0, 0, buffer, length);
-}
-
 uint32_t group08Size(const uint8_t* head) {
     return head[group08::ShortCount] * group08::ShortEntry + head[group08::LongCount] * group08::LongEntry +
            group08::Head;
@@ -50,26 +44,26 @@ int RmDataTgo::sendLdGroupF03(uint8_t target, void* buffer, int32_t length) {
     // A length of 0 would let the opcode's own 72 bytes be taken from a buffer of unknown size.
     if (!buffer || length <= 0)
         return -1;
-    return send(getController(), opcode::Snapshot03, target, buffer, static_cast<uint32_t>(length));
+    return sendDcmd(getController(), opcode::Snapshot03, target, buffer, static_cast<uint32_t>(length));
 }
 
 int RmDataTgo::sendLdGroupF09(uint8_t target, void* buffer) {
     if (!buffer)
         return -1;
-    return send(getController(), opcode::Snapshot09, target, buffer, kGroup09Size);
+    return sendDcmd(getController(), opcode::Snapshot09, target, buffer, kGroup09Size);
 }
 
 int RmDataTgo::readLdGroupF08(uint8_t target, void** out) {
     uint8_t head[group08::Head];
     memset(head, 0, sizeof head);
-    int status = send(getController(), opcode::Snapshot08, target, head, sizeof head);
+    int status = sendDcmd(getController(), opcode::Snapshot08, target, head, sizeof head);
     if (status != 0)
         return status;
     uint32_t size = group08Size(head);
     uint8_t* record = new (std::nothrow) uint8_t[size]();
     if (!record)
         return -1;
-    status = send(getController(), opcode::Snapshot08, target, record, size);
+    status = sendDcmd(getController(), opcode::Snapshot08, target, record, size);
     // The entries the second answer counts must lie in what was read.
     if (status == 0 && group08Size(record) > size)
         status = -1;
@@ -84,7 +78,7 @@ int RmDataTgo::readLdGroupF08(uint8_t target, void** out) {
 int RmDataTgo::readLdGroupF0A(void** out) {
     uint8_t head[group0a::Unit];
     memset(head, 0, sizeof head);
-    int status = send(getController(), opcode::Snapshot0A, 0, head, sizeof head);
+    int status = sendDcmd(getController(), opcode::Snapshot0A, 0, head, sizeof head);
     if (status != 0)
         return status;
     uint32_t count = u32At(head, group0a::Count);
@@ -94,7 +88,7 @@ int RmDataTgo::readLdGroupF0A(void** out) {
     uint8_t* record = new (std::nothrow) uint8_t[size]();
     if (!record)
         return -1;
-    status = send(getController(), opcode::Snapshot0A, 0, record, size);
+    status = sendDcmd(getController(), opcode::Snapshot0A, 0, record, size);
     if (status == 0 && u32At(record, group0a::Count) > count)
         status = -1;
     if (status != 0) {

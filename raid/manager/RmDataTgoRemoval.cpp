@@ -24,18 +24,12 @@ enum : uint32_t { HeaderSize = 12, Count = 0x04 };
 const uint8_t kWholeList = 0;
 }
 
-int send(Controller* controller, uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint8_t* buffer, uint32_t length) {
-    if (!controller)
-        return -1;
-    return controller->sendDcmd(opcode, mbox0, mbox1, 0, buffer, length);
-}
-
 // Whether some logical drive is cached by an SSD caching volume; false when the list cannot be
 // read, which leaves nothing that could keep the drives exposed.
 bool hasCacheAssociations(Controller* controller) {
     uint8_t header[assoc::HeaderSize];
     memset(header, 0, sizeof header);
-    if (send(controller, opcode::CacheAssociationsGet, assoc::kWholeList, 0, header, sizeof header) != 0)
+    if (sendDcmd(controller, opcode::CacheAssociationsGet, assoc::kWholeList, 0, 0, header, sizeof header) != 0)
         return false;
     return u32At(header, assoc::Count) != 0;
 }
@@ -80,7 +74,7 @@ int RmDataTgo::deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force, i
         if (released != 0)
             osStatus = kOsStepFailed;
     }
-    status = send(getController(), opcode::LdDelete, reference, force, nullptr, 0);
+    status = sendDcmd(getController(), opcode::LdDelete, reference, force, 0, nullptr, 0);
     return afterRemoval(getController(), keepExposed == 0, status, osStatus);
 }
 
@@ -99,6 +93,6 @@ int RmDataTgo::clearConfiguration(uint8_t force) {
         if (exposed != 0)
             osStatus = kOsStepFailed;
     }
-    int status = send(getController(), opcode::ConfigClear, force ? 1 : 0, 0, nullptr, 0);
+    int status = sendDcmd(getController(), opcode::ConfigClear, force ? 1 : 0, 0, 0, nullptr, 0);
     return afterRemoval(getController(), released, status, osStatus);
 }

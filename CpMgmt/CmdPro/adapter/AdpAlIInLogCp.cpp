@@ -174,10 +174,6 @@ string printable(const uint8_t* at, size_t width) {
     return string(buffer);
 }
 
-int sendDcmd(Controller* controller, uint32_t opcode, uint32_t mbox0, void* buffer, uint32_t length = 0) {
-    return controller->sendDcmd(opcode, mbox0, 0, 0, buffer, length);
-}
-
 int percentOf(uint16_t raw) { return static_cast<int>(static_cast<uint32_t>(raw) * 100 / 65535); }
 
 const char* trueFalse(uint8_t v) { return v ? "TRUE" : "FALSE"; }
@@ -711,7 +707,7 @@ int AdpAlIInLogCp::printDeviceInformation(CpController* context, uint8_t adapter
     Controller* controller = context->getController();
     uint8_t header[pdl::HeaderSize];
     memset(header, 0, sizeof header);
-    int status = sendDcmd(controller, opcode::PdList, 0, header);
+    int status = sendDcmd(controller, opcode::PdList, 0, header, 0);
     if (status != 0)
         return status;
     uint32_t count = u32At(header, pdl::Count);
@@ -736,7 +732,7 @@ int AdpAlIInLogCp::printDeviceInformation(CpController* context, uint8_t adapter
         uint8_t r[pd::Size];
         memset(r, 0, sizeof r);
         const uint16_t deviceId = u16At(list, pdl::Entries + i * pdl::EntrySize);
-        status = sendDcmd(controller, opcode::PdInfo, deviceId, r);
+        status = sendDcmd(controller, opcode::PdInfo, deviceId, r, 0);
         if (status != 0) {
             delete[] list;
             return status;
@@ -838,7 +834,7 @@ int AdpAlIInLogCp::printLogicalDrives(CpController* context, uint8_t adapter) {
     Controller* controller = context->getController();
     uint8_t list[ldl::Size];
     memset(list, 0, sizeof list);
-    int status = sendDcmd(controller, opcode::LdList, 0, list);
+    int status = sendDcmd(controller, opcode::LdList, 0, list, 0);
     if (status != 0)
         return status;
     const uint32_t claimed = u32At(list, ldl::Count);
@@ -862,7 +858,7 @@ int AdpAlIInLogCp::printLogicalDrives(CpController* context, uint8_t adapter) {
 
         uint8_t r[ld::Size];
         memset(r, 0, sizeof r);
-        status = sendDcmd(controller, opcode::LdInfo, target, r);
+        status = sendDcmd(controller, opcode::LdInfo, target, r, 0);
         if (status != 0)
             return status;
         text("\n\nDetail Logical Drive Information");

@@ -1,6 +1,7 @@
 // -AdpBIOS: shows the controller BIOS settings or changes one of them (enabled, what the BIOS
 // does on a boot-time error, automatic selection of the boot logical drive). The command reads
 // and writes the 64-byte BIOS data record itself, not through the RAID model's cache.
+#include "CpMgmt/CmdPro/common/AdapterRequests.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CommandProcessor.h"
@@ -87,19 +88,12 @@ const ChangeRow kChanges[] = {
      MsgAutoSelectChanged, MsgAutoSelectFailed, false},
 };
 
-int sendRecord(CpController* context, uint32_t opcode, void* buffer, uint32_t length) {
-    Controller* controller = context->getController();
-    if (!controller)
-        return -1;
-    return controller->sendDcmd(opcode, 0, 0, 0, buffer, length);
-}
-
 } // namespace
 
 int AdpBiosCp::sendBiosDcmd(uint32_t opcode, CpController* context) {
     if (opcode == opcode::BiosWrite)
         bios::sealChecksum(record_);
-    return sendRecord(context, opcode, record_, 0);
+    return sendAdapterDcmd(context, opcode, record_, 0);
 }
 
 void AdpBiosCp::display(uint8_t adapter) {
@@ -140,7 +134,7 @@ int AdpBiosCp::process(CpController* context, ParsedObject* command) {
     }
     uint8_t info[info::Size];
     memset(info, 0, sizeof info);
-    int status = sendRecord(context, opcode::ControllerInfo, info, sizeof info);
+    int status = sendAdapterDcmd(context, opcode::ControllerInfo, info, sizeof info);
     if (status != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "AdpAll information");
         return status;

@@ -62,13 +62,6 @@ private:
 
 CpRegistration<PerfMonCp> gPerfMonCpRegistration;
 
-int send(CpController* context, uint32_t opcode, uint32_t mbox0, void* buffer, uint32_t length) {
-    Controller* controller = context ? context->getController() : nullptr;
-    if (!controller)
-        return -1;
-    return controller->sendDcmd(opcode, mbox0, 0, 0, buffer, length);
-}
-
 int PerfMonCp::process(CpController* context, ParsedObject* command) {
     const uint8_t adapterNumber = adapterNumberOf(context);
     PerfMonParsedObject* po = dynamic_cast<PerfMonParsedObject*>(command);
@@ -94,10 +87,10 @@ int PerfMonCp::process(CpController* context, ParsedObject* command) {
     }
     switch (po->getSubCommand()) {
     case SubStart:
-        status = send(context, opcode::PerfMonControl, po->getInterval() != 0 ? po->getInterval() : kDefaultInterval, nullptr, 0);
+        status = sendAdapterDcmd(context, opcode::PerfMonControl, nullptr, 0, po->getInterval() != 0 ? po->getInterval() : kDefaultInterval);
         break;
     case SubStop:
-        status = send(context, opcode::PerfMonControl, 0, nullptr, 0);
+        status = sendAdapterDcmd(context, opcode::PerfMonControl, nullptr, 0);
         break;
     case SubResults:
         status = getResults(context, po);
@@ -144,7 +137,7 @@ int PerfMonCp::getResults(CpController* context, PerfMonParsedObject* po) {
         return -1;
     }
     memset(results, 0, size);
-    status = send(context, opcode::PerfMonResults, 0, results, size);
+    status = sendAdapterDcmd(context, opcode::PerfMonResults, results, size);
     // The report is written whatever the request answered: from a buffer left zero it says there
     // is nothing to report.
     writePerfMonReport(results, file, size);

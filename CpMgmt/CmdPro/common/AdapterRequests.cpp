@@ -15,10 +15,7 @@ namespace {
 } // namespace
 
 int sendAdapterDcmd(CpController* context, uint32_t opcode, void* buffer, uint32_t length, uint32_t mailboxWord0) {
-    Controller* controller = context ? context->getController() : nullptr;
-    if (!controller)
-        return -1;
-    return controller->sendDcmd(opcode, mailboxWord0, 0, 0, buffer, length);
+    return sendDcmd(context ? context->getController() : nullptr, opcode, mailboxWord0, buffer, length);
 }
 
 void sendOwnCommand(Controller* controller, uint32_t opcode, void* buffer, int* status) {

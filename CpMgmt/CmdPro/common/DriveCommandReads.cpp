@@ -12,10 +12,8 @@
 namespace {
 
 int send(Controller* controller, uint32_t opcode, uint32_t mbox0, uint8_t* buffer, uint32_t length) {
-    if (!controller)
-        return -1;
     memset(buffer, 0, length);
-    return controller->sendDcmd(opcode, mbox0, 0, 0, buffer, length);
+    return sendDcmd(controller, opcode, mbox0, buffer, length);
 }
 
 // A new buffer of LENGTH read whole; nothing is handed out when the read fails.
