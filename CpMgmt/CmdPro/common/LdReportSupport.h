@@ -6,6 +6,7 @@
 
 #include "CommandProcessor.h"
 #include "CpController.h"
+#include "CpMgmt/CmdPro/common/MissingDrive.h"
 #include "controller/Controller.h"
 #include "controller/ControllerId.h"
 #include "core/CppStr.h"
@@ -71,9 +72,6 @@ enum class Selected { Drive, Missing, End };
 Selected selectedDrive(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdParsedObject* po, bool all, unsigned i,
                        uint8_t adapter, uint8_t* number);
 
-// What a walk does after a selected drive it cannot hand on (its message printed): go on as if
-// it were not listed, go on and fail once the others are done, or end there with -1.
-enum class MissingDrive { Skip, FailAtEnd, Stop };
 // The rule for a listed drive that is not configured, and for a configured one whose lookup fails.
 struct MissingRule {
     MissingDrive notConfigured;
