@@ -4,8 +4,14 @@
 // The walk the drive-changing commands share: each typed drive in command-line order, its
 // placeholder enclosure resolved, looked up in the RAID model and handed to the command's step.
 // The first step that fails ends the walk with its result; drives handled before it stay changed.
+// A typed drive the model does not hold is named by NOTFOUND(enclosure, slot), then RULE applies;
+// with FailAtEnd the walk ends with -1 once the others are handled.
 
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/MissingDrive.h"
+#include "CommandProcessor.h"
+#include "core/CtMessage.h"
+#include "core/MessageIds.h"
 #include "raid/manager/RaidManager.h"
 #include "core/List.h"
 #include "core/EnclSlotId.h"
@@ -16,9 +22,11 @@ inline uint8_t typedSlot(const EnclSlotId* d) { return d->getSlot(); }
 inline uint16_t typedEnclosure(const PdIdListObject* d) { return d->getEnclId(); }
 inline uint8_t typedSlot(const PdIdListObject* d) { return d->getSlotId(); }
 
-// STEP(PhysicalDevice* drive or null when not found, uint16_t enclosure, uint8_t slot) -> result.
-template <class T, class Step>
-int walkDrives(CpController* context, RaidManager* manager, ArrayList<T*>* drives, Step step) {
+// STEP(PhysicalDevice* drive, uint16_t enclosure, uint8_t slot) -> result.
+template <class T, class NotFound, class Step>
+int walkDrives(CpController* context, RaidManager* manager, ArrayList<T*>* drives, MissingDrive rule,
+               NotFound notFound, Step step) {
+    int pending = 0;
     for (unsigned char i = 0; drives && i < drives->getCount(); ++i) {
         uint16_t enclosure = typedEnclosure(drives->get(i));
         uint8_t slot = typedSlot(drives->get(i));
@@ -26,11 +34,27 @@ int walkDrives(CpController* context, RaidManager* manager, ArrayList<T*>* drive
         if (status != 0)
             return status;
         EnclSlotId address(enclosure, slot);
-        status = step(manager->findPhysicalDevice(&address), enclosure, slot);
+        PhysicalDevice* drive = manager->findPhysicalDevice(&address);
+        if (!drive) {
+            notFound(enclosure, slot);
+            if (rule == MissingDrive::Stop)
+                return -1;
+            if (rule == MissingDrive::FailAtEnd)
+                pending = -1;
+            continue;
+        }
+        status = step(drive, enclosure, slot);
         if (status != 0)
             return status;
     }
-    return 0;
+    return pending;
+}
+
+// The message for a typed drive the model does not hold, on ADAPTER.
+inline auto driveNotFound(uint8_t adapter) {
+    return [adapter](uint16_t enclosure, uint8_t slot) {
+        CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter, formatEnclosureId(enclosure), slot);
+    };
 }
 
 #endif

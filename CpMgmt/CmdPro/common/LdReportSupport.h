@@ -6,6 +6,7 @@
 
 #include "CommandProcessor.h"
 #include "CpController.h"
+#include "CpMgmt/CmdPro/common/MissingDrive.h"
 #include "controller/Controller.h"
 #include "controller/ControllerId.h"
 #include "core/CppStr.h"
@@ -71,13 +72,21 @@ enum class Selected { Drive, Missing, End };
 Selected selectedDrive(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdParsedObject* po, bool all, unsigned i,
                        uint8_t adapter, uint8_t* number);
 
+// The rule for a listed drive that is not configured, and for a configured one whose lookup fails.
+struct MissingRule {
+    MissingDrive notConfigured;
+    MissingDrive lookupFails;
+};
+
 // Walks the ITEMS logical drives a command selected (selectedDrive), each looked up afresh:
-// VISIT(vd, number) for each found one, whose non-zero answer ends the walk with it; SKIPPED()
-// for one that is not configured or cannot be looked up (after its message). A drive the lookup
-// made for the walk is deleted after its visit; one of the snapshot VDS stays there. 0 at the end.
+// VISIT(vd, number, targetId) for each found one, whose non-zero answer ends the walk with it;
+// SKIPPED(status) for one that is not configured (-1) or cannot be looked up (the lookup's status),
+// after its message, and then RULE. A drive the lookup made for the walk is deleted after its
+// visit; one of the snapshot VDS stays there. At the end: 0, or with FailAtEnd -1 when a listed
+// drive was not configured, else the first failed lookup's status (-1 when it gave none).
 template <class Visit, class Skipped>
 int walkSelected(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdParsedObject* po, bool all, unsigned items,
-                 uint8_t adapter, Visit visit, Skipped skipped);
+                 uint8_t adapter, MissingRule rule, Visit visit, Skipped skipped);
 
 } // namespace ldreport
 

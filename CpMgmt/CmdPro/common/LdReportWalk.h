@@ -13,7 +13,8 @@ namespace ldreport {
 
 template <class Visit, class Skipped>
 int walkSelected(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdParsedObject* po, bool all, unsigned items,
-                 uint8_t adapter, Visit visit, Skipped skipped) {
+                 uint8_t adapter, MissingRule rule, Visit visit, Skipped skipped) {
+    int pending = 0;
     for (unsigned i = 0; i < items; ++i) {
         uint8_t n = 0;
         Selected selected = selectedDrive(manager, vds, po, all, i, adapter, &n);
@@ -21,6 +22,10 @@ int walkSelected(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdParsedObj
             break;
         if (selected == Selected::Missing) {
             skipped(-1);
+            if (rule.notConfigured == MissingDrive::Stop)
+                return -1;
+            if (rule.notConfigured == MissingDrive::FailAtEnd)
+                pending = -1;
             continue;
         }
         VdIdTgo id(n, -1);
@@ -29,6 +34,10 @@ int walkSelected(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdParsedObj
         if (status != 0 || !vd) {
             CtMessage::print(MSG_FAILED_TO_GET, "VD object");
             skipped(status);
+            if (rule.lookupFails == MissingDrive::Stop)
+                return -1;
+            if (rule.lookupFails == MissingDrive::FailAtEnd && pending == 0)
+                pending = status != 0 ? status : -1;
             continue;
         }
         status = visit(vd, n, id.getFirmwareTargetId());
@@ -37,7 +46,7 @@ int walkSelected(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdParsedObj
         if (status != 0)
             return status;
     }
-    return 0;
+    return pending;
 }
 
 } // namespace ldreport

@@ -133,39 +133,20 @@ int LdMirrorCp::process(CpController* context, ParsedObject* command) {
     if (!vds)
         return -1;
     unsigned items = all ? count : po->getLdCount();
-    int result = 0;
-    for (unsigned i = 0; i < items; ++i) {
-        uint8_t n = 0;
-        Selected selected = selectedDrive(manager, vds, po, all, i, adapter, &n);
-        if (selected == Selected::End)
-            break;
-        if (selected == Selected::Missing) {
-            result = -1;
-            continue;
-        }
-        VdIdTgo id(n, -1);
-        VirtualDisk* vd = nullptr;
-        int status = manager->findVirtualDisk(&id, &vd);
-        if (status != 0 || !vd) {
-            CtMessage::print(MSG_FAILED_TO_GET, "VD object");
-            if (result == 0)
-                result = status != 0 ? status : -1;
-            continue;
-        }
-        std::unique_ptr<VirtualDisk> owned(inSnapshot(vds, vd) ? nullptr : vd);
-        if (po->getCommandId() == TOKEN_LDBREAKMIRROR) {
-            CtMessage::print(MSG_NEWLINE);
-            CtMessage::print(MSG_TEXT, "Invalid operation!! \nBreak mirror is an offline operation.");
-            CtMessage::print(MSG_NEWLINE);
-            return -1;
-        }
-        if (!vd->hasMirror()) {
-            CtMessage::print(MSG_TEXT, "VD does not have mirror");
-            return -1;
-        }
-        status = po->getCommandId() == TOKEN_LDVIEWMIRROR ? view(manager, vd, adapter) : join(vd, po);
-        if (status != 0)
-            return status;
-    }
-    return result;
+    return walkSelected(
+        manager, vds, po, all, items, adapter, {MissingDrive::FailAtEnd, MissingDrive::FailAtEnd},
+        [&](VirtualDisk* vd, uint8_t, int) {
+            if (po->getCommandId() == TOKEN_LDBREAKMIRROR) {
+                CtMessage::print(MSG_NEWLINE);
+                CtMessage::print(MSG_TEXT, "Invalid operation!! \nBreak mirror is an offline operation.");
+                CtMessage::print(MSG_NEWLINE);
+                return -1;
+            }
+            if (!vd->hasMirror()) {
+                CtMessage::print(MSG_TEXT, "VD does not have mirror");
+                return -1;
+            }
+            return po->getCommandId() == TOKEN_LDVIEWMIRROR ? view(manager, vd, adapter) : join(vd, po);
+        },
+        [](int) {});
 }

@@ -326,7 +326,7 @@ int LdOperationCp::process(CpController* context, ParsedObject* command) {
     walk.po = po;
     walk.adapter = adapter;
     walk.result = 0;
-    walkSelected(manager, vds, po, all, items, adapter,
+    walkSelected(manager, vds, po, all, items, adapter, {MissingDrive::Skip, MissingDrive::Skip},
                  [&](VirtualDisk* vd, uint8_t n, int t) {
                      walk.one(vd, n, t);
                      return 0;

@@ -110,43 +110,32 @@ int LdPowerPolicyCp::process(CpController* context, ParsedObject* command) {
     int result = status;
     // A listed drive that does not exist fails the command even when the others were saved.
     bool missing = false;
-    for (unsigned i = 0; i < items; ++i) {
-        uint8_t n = 0;
-        Selected selected = selectedDrive(manager, vds, po, all, i, adapter, &n);
-        if (selected == Selected::End)
-            break;
-        if (selected == Selected::Missing) {
-            missing = true;
-            continue;
-        }
-        VdIdTgo id(n, -1);
-        VirtualDisk* vd = nullptr;
-        if (manager->findVirtualDisk(&id, &vd) != 0 || !vd) {
-            CtMessage::print(MSG_FAILED_TO_GET, "VD object");
-            return -1;
-        }
-        int outcome = 0;
-        uint8_t value = policyByte(po->getPowerPolicy(), bothMaximum);
-        if (vd->loadProperties() != 0) {
-            CtMessage::print(MSG_TEXT, "\nbeginUpdate() failed on Vd object\n");
-            outcome = -1;
-        } else if ((options & kNoMaximumOnLds) && (value == 2 || value == 6)) {
-            CtMessage::print(MSG_TEXT, "Maximum power saving on logical drives is not allowed\n");
-            outcome = -1;
-        } else if (vd->setPowerSavingPolicy(value) != 0) {
-            CtMessage::print(MSG_VD_SET_FAILED, adapter);
-            outcome = -1;
-        } else {
+    // Not configured is skipped here and failed below, where the saves' own result comes first.
+    int walked = walkSelected(
+        manager, vds, po, all, items, adapter, {MissingDrive::Skip, MissingDrive::Stop},
+        [&](VirtualDisk* vd, uint8_t n, int targetId) {
+            uint8_t value = policyByte(po->getPowerPolicy(), bothMaximum);
+            if (vd->loadProperties() != 0) {
+                CtMessage::print(MSG_TEXT, "\nbeginUpdate() failed on Vd object\n");
+                return -1;
+            }
+            if ((options & kNoMaximumOnLds) && (value == 2 || value == 6)) {
+                CtMessage::print(MSG_TEXT, "Maximum power saving on logical drives is not allowed\n");
+                return -1;
+            }
+            if (vd->setPowerSavingPolicy(value) != 0) {
+                CtMessage::print(MSG_VD_SET_FAILED, adapter);
+                return -1;
+            }
             result = vd->saveProperties();
             if (result == 0)
-                CtMessage::print(MSG_SET_SUCCESS, "LdPowerPolicy", adapter, n, id.getFirmwareTargetId());
+                CtMessage::print(MSG_SET_SUCCESS, "LdPowerPolicy", adapter, n, targetId);
             else
                 CtMessage::print(MSG_VD_SAVE_FAILED, "LdPowerPolicy", adapter, n);
-        }
-        if (!inSnapshot(vds, vd))
-            delete vd;
-        if (outcome != 0)
-            return outcome;
-    }
+            return 0;
+        },
+        [&](int) { missing = true; });
+    if (walked != 0)
+        return walked;
     return result == 0 && missing ? -1 : result;
 }

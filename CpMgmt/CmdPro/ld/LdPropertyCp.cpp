@@ -420,50 +420,45 @@ int LdPropertyCp::process(CpController* context, ParsedObject* command) {
     PropertyRun run = {context, manager, adapter, po, adapterNumber, all, 0};
     // A listed drive that does not exist fails the command even when the others were changed.
     bool missing = false;
-    for (unsigned i = 0; i < items; ++i) {
-        uint8_t n = 0;
-        Selected selected = selectedDrive(manager, vds, po, all, i, adapterNumber, &n);
-        if (selected == Selected::End)
-            break;
-        if (selected == Selected::Missing) {
-            missing = true;
-            continue;
-        }
-        VdIdTgo id(n, -1);
-        VirtualDisk* vd = nullptr;
-        if (manager->findVirtualDisk(&id, &vd) != 0 || !vd) {
-            CtMessage::print(MSG_FAILED_TO_GET, "VD object");
-            return -1;
-        }
-        int t = id.getFirmwareTargetId();
-        Next next = Next::Item;
-        if (!set)
-            next = run.show(vd, n, t);
-        else if (po->getProperty() == TOKEN_REMOVE_BLKACCESS) {
-            uint8_t offline = 0, def = 0, current = 0;
-            vd->isSscdOffline(&offline);
-            vd->getAccessPolicy(&def);
-            vd->getCurrentAccessPolicy(&current);
-            if (def != kBlocked && current == kBlocked && offline == 1) {
-                int status = vd->removeBlockedAccess(all ? 1 : 0);
-                if (status != 0)
-                    CtMessage::print(MSG_VD_SAVE_FAILED, "Remove Blocked access ", adapterNumber, n);
-                else if (all)
-                    CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber, "Remove Blocked access is Success");
-                else
-                    CtMessage::print(MSG_SET_SUCCESS, "Remove Blocked access ", adapterNumber, n, n);
-                run.result = status;
-                next = Next::End;
-            } else if (i + 1 == items) {
-                CtMessage::print(MSG_TEXT, "Access Policy is not Blocked on Vd object or SSCD is not Offline \n");
+    // Items the walk has handed on or skipped: the index of the one being visited.
+    unsigned i = 0;
+    // A visit's answer that ends the walk without failing it.
+    const int kEnded = 1;
+    int walked = walkSelected(
+        manager, vds, po, all, items, adapterNumber, {MissingDrive::Skip, MissingDrive::Stop},
+        [&](VirtualDisk* vd, uint8_t n, int t) {
+            Next next = Next::Item;
+            if (!set)
+                next = run.show(vd, n, t);
+            else if (po->getProperty() == TOKEN_REMOVE_BLKACCESS) {
+                uint8_t offline = 0, def = 0, current = 0;
+                vd->isSscdOffline(&offline);
+                vd->getAccessPolicy(&def);
+                vd->getCurrentAccessPolicy(&current);
+                if (def != kBlocked && current == kBlocked && offline == 1) {
+                    int status = vd->removeBlockedAccess(all ? 1 : 0);
+                    if (status != 0)
+                        CtMessage::print(MSG_VD_SAVE_FAILED, "Remove Blocked access ", adapterNumber, n);
+                    else if (all)
+                        CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber, "Remove Blocked access is Success");
+                    else
+                        CtMessage::print(MSG_SET_SUCCESS, "Remove Blocked access ", adapterNumber, n, n);
+                    run.result = status;
+                    next = Next::End;
+                } else if (i + 1 == items) {
+                    CtMessage::print(MSG_TEXT, "Access Policy is not Blocked on Vd object or SSCD is not Offline \n");
+                }
+            } else {
+                next = run.change(vd, n, t);
             }
-        } else {
-            next = run.change(vd, n, t);
-        }
-        if (!inSnapshot(vds, vd))
-            delete vd;
-        if (next == Next::End)
-            break;
-    }
+            ++i;
+            return next == Next::End ? kEnded : 0;
+        },
+        [&](int) {
+            missing = true;
+            ++i;
+        });
+    if (walked != 0 && walked != kEnded)
+        return walked;
     return run.result == 0 && missing ? -1 : run.result;
 }

@@ -3,6 +3,7 @@
 #include "CommandProcessor.h"
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/DriveWalk.h"
 #include "CpMgmt/CmdPro/common/PdOperationSupport.h"
 #include "CpMgmt/CmdPro/common/PdProgressDisplay.h"
 #include "core/ProgressTerminal.h"
@@ -71,18 +72,10 @@ public:
         // No clear operation answers to this number (a suspend or resume line): nothing is sent.
         if (operation > ClearDisplay)
             return -1;
-        ArrayList<EnclSlotId*>* drives = clear->getPhysDrvList();
-        for (unsigned char i = 0; drives && i < drives->getCount(); ++i) {
-            uint16_t enclosureId = 0;
-            int status = 0;
-            PhysicalDevice* drive = findTypedDrive(context, manager, adapter, drives->get(i), &enclosureId, &status);
-            if (!drive)
-                return status;
-            status = clearDrive(drive, operation, adapter, formatEnclosureId(enclosureId), drives->get(i)->getSlot());
-            if (status != 0)
-                return status;
-        }
-        return 0;
+        return walkDrives(context, manager, clear->getPhysDrvList(), MissingDrive::Stop, driveNotFound(adapter),
+                          [&](PhysicalDevice* drive, uint16_t enclosure, uint8_t slot) {
+                              return clearDrive(drive, operation, adapter, formatEnclosureId(enclosure), slot);
+                          });
     }
 
     static CommandProcessor* create(unsigned short key) { return key == 0 ? new PdClrCp() : nullptr; }

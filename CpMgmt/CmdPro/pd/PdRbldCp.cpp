@@ -4,6 +4,7 @@
 #include "CommandProcessor.h"
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/DriveWalk.h"
 #include "CpMgmt/CmdPro/common/PdOperationSupport.h"
 #include "CpMgmt/CmdPro/common/PdProgressDisplay.h"
 #include "core/ProgressTerminal.h"
@@ -100,15 +101,10 @@ public:
             }
         }
         int result = 0;
-        ArrayList<PdIdListObject*>* drives = rebuild->drives;
-        for (unsigned char i = 0; drives && i < drives->getCount(); ++i) {
-            EnclSlotId typed(drives->get(i)->getEnclId(), drives->get(i)->getSlotId());
-            uint16_t enclosureId = 0;
-            PhysicalDevice* drive = findTypedDrive(context, manager, adapterNumber, &typed, &enclosureId, &status);
-            if (!drive)
-                return status;
+        int walked = walkDrives(context, manager, rebuild->drives, MissingDrive::Stop, driveNotFound(adapterNumber),
+                                [&](PhysicalDevice* drive, uint16_t enclosureId, uint8_t slot) {
             const char* enclosure = formatEnclosureId(enclosureId);
-            const uint8_t slot = typed.getSlot();
+            status = 0;
             uint16_t deviceId = 0;
             if (drive->getDeviceId(&deviceId) != 0)
                 deviceId = 0xFFFF;
@@ -132,7 +128,10 @@ public:
             // Every drive is handled; an earlier drive's failure is not hidden by a later success.
             if (result == 0)
                 result = status;
-        }
+            return 0;
+        });
+        if (walked != 0)
+            return walked;
         return result;
     }
 

@@ -219,7 +219,7 @@ int SecureEraseCp::eraseLogicalDrives(RaidManager* manager, SecureErasePo* po) {
         vds = nullptr;
     else
         manager->sortVirtualDisks(vds);
-    int status = walkSelected(manager, vds, po, all, items, adapter_,
+    int status = walkSelected(manager, vds, po, all, items, adapter_, {MissingDrive::Skip, MissingDrive::Skip},
                               [&](VirtualDisk* vd, uint8_t n, int) { return oneLogicalDrive(vd, n, po); },
                               [&](int) { refuse(); });
     if (status != 0)

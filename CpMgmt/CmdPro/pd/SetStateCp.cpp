@@ -41,11 +41,8 @@ template <class Success>
 int changeStates(CpController* context, RaidManager* manager, ArrayList<EnclSlotId*>* drives, uint16_t state,
                  Success success) {
     uint8_t adapter = adapterNumberOf(context);
-    return walkDrives(context, manager, drives, [&](PhysicalDevice* drive, uint16_t enclosure, uint8_t slot) {
-        if (!drive) {
-            CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter, formatEnclosureId(enclosure), slot);
-            return -1;
-        }
+    return walkDrives(context, manager, drives, MissingDrive::Stop, driveNotFound(adapter),
+                      [&](PhysicalDevice* drive, uint16_t enclosure, uint8_t slot) {
         int status = drive->setFirmwareState(state);
         if (status != 0) {
             CtMessage::print(MsgStateFailed, adapter, formatEnclosureId(enclosure), slot);
@@ -97,12 +94,8 @@ public:
         if (!manager)
             return -1;
         uint8_t force = good->force;
-        return walkDrives(context, manager, good->getPhysDrvList(),
+        return walkDrives(context, manager, good->getPhysDrvList(), MissingDrive::Stop, driveNotFound(adapter),
                           [&](PhysicalDevice* drive, uint16_t enclosure, uint8_t slot) {
-            if (!drive) {
-                CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter, formatEnclosureId(enclosure), slot);
-                return -1;
-            }
             // Without the drive's state the JBOD check cannot run, and a JBOD drive may hold a
             // file system: nothing is sent.
             uint16_t state = 0;
@@ -149,12 +142,10 @@ public:
             return -1;
         bool undo = removal->undo == 1;
         const char* prefix = undo ? "Undo " : "";
-        return walkDrives(context, manager, removal->getPhysDrvList(),
-                          [&](PhysicalDevice* drive, uint16_t, uint8_t) {
-            if (!drive) {
-                CtMessage::print(MSG_OPERATION_FAILED, adapter, "prepare for removal");
-                return -1;
-            }
+        return walkDrives(
+            context, manager, removal->getPhysDrvList(), MissingDrive::Stop,
+            [&](uint16_t, uint8_t) { CtMessage::print(MSG_OPERATION_FAILED, adapter, "prepare for removal"); },
+            [&](PhysicalDevice* drive, uint16_t, uint8_t) {
             int status = undo ? drive->undoPrepareForRemoval() : drive->prepareForRemoval();
             if (status != 0) {
                 CtMessage::print(MsgRemovalFailed, adapter, prefix);
@@ -216,12 +207,8 @@ public:
         if (!manager)
             return -1;
         bool stop = online->isLocateStop() != 0;
-        return walkDrives(context, manager, online->drives,
+        return walkDrives(context, manager, online->drives, MissingDrive::Stop, driveNotFound(adapter),
                           [&](PhysicalDevice* drive, uint16_t enclosure, uint8_t slot) {
-            if (!drive) {
-                CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter, formatEnclosureId(enclosure), slot);
-                return -1;
-            }
             if (operation == OpLocate) {
                 int status = stop ? drive->stopLocate() : drive->startLocate(0);
                 const char* encl = formatEnclosureId(enclosure);
