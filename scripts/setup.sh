@@ -4,9 +4,9 @@
 set -euo pipefail
 
 # bsdutils gives `script`, the pseudo-terminal the progress-display tests run the tool on, and
-# ncurses-base the xterm description they set.
+# ncurses-base the xterm description they set; clang-format checks the layout .clang-format sets.
 packages=(cmake ninja-build g++ g++-multilib flex bison pkg-config bsdutils ncurses-base
-          libncurses-dev:i386 libgtest-dev:i386 nlohmann-json3-dev qemu-user)
+          libncurses-dev:i386 libgtest-dev:i386 nlohmann-json3-dev qemu-user clang-format)
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

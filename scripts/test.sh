@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds NorvCli twice (checked build, then AddressSanitizer + UndefinedBehaviorSanitizer)
-# and runs every test in both. Installs missing dependencies first.
+# and runs every test in both. Installs missing dependencies first and checks the layout of the sources.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+bash scripts/format-check.sh
 jobs=$(nproc)
 
 # Each phase says how long it took, so that a slow machine shows where its time went.
