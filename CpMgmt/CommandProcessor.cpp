@@ -6,8 +6,7 @@
 
 #include <cstdio>
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 CpFactory* CpFactory::getInstance() {
     // Filled during static initialisation and never torn down: a registration in another file
@@ -58,6 +57,4 @@ const char* formatEnclosureId(uint16_t enclosureId) {
     return buffer;
 }
 
-void recordLastStatus(uint32_t value) {
-    TesError::setLastStatus(value);
-}
+void recordLastStatus(uint32_t value) { TesError::setLastStatus(value); }

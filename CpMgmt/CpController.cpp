@@ -33,9 +33,7 @@ bool CpController::needsNoController(uint16_t code) {
     return code >= 1 && code <= 4;
 }
 
-bool CpController::isDone() const {
-    return processor_ ? processor_->isDone() : true;
-}
+bool CpController::isDone() const { return processor_ ? processor_->isDone() : true; }
 
 int CpController::process() {
     // A copy that could not be made leaves nothing to carry out.
@@ -65,13 +63,9 @@ int CpController::process() {
     return processor_->process(this, command_);
 }
 
-CpController* KelSasHwrCpController::create(Controller* c, ParsedObject* p) {
-    return new KelSasHwrCpController(c, p);
-}
+CpController* KelSasHwrCpController::create(Controller* c, ParsedObject* p) { return new KelSasHwrCpController(c, p); }
 
-CpController* VmohCpController::create(Controller* c, ParsedObject* p) {
-    return new VmohCpController(c, p);
-}
+CpController* VmohCpController::create(Controller* c, ParsedObject* p) { return new VmohCpController(c, p); }
 
 CpControllerFactory* CpControllerFactory::getInstance() {
     static CpControllerFactory* instance = new CpControllerFactory();
@@ -97,10 +91,6 @@ void registerCpControllerKinds() {
     if (!pending)
         return;
     pending = false;
-    {
-        CpControllerRegistration<KelSasHwrCpController> sas;
-    }
-    {
-        CpControllerRegistration<VmohCpController> library;
-    }
+    { CpControllerRegistration<KelSasHwrCpController> sas; }
+    { CpControllerRegistration<VmohCpController> library; }
 }

@@ -68,8 +68,7 @@ public:
 
 class SasCpController : public ProtocolCpController {
 public:
-    SasCpController(Controller* c, ParsedObject* p)
-        : CpController(c, p), ProtocolCpController(c, p) {}
+    SasCpController(Controller* c, ParsedObject* p) : CpController(c, p), ProtocolCpController(c, p) {}
     int getType() const override { return 5; }
 };
 

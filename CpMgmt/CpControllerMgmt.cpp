@@ -30,9 +30,7 @@ enum : unsigned int {
 };
 
 // The count commands report counts: a non-zero result does not stop the other controllers.
-bool stopsOnNonZero(uint16_t code) {
-    return code != kCmdLdGetNum && code != kCmdPdGetNum;
-}
+bool stopsOnNonZero(uint16_t code) { return code != kCmdLdGetNum && code != kCmdPdGetNum; }
 
 // Deletes the objects from FIRST on (the earlier ones were given away) and the list.
 void deleteCommands(ArrayList<ParsedObject*>* commands, unsigned char first) {
@@ -58,9 +56,7 @@ CpControllerMgmt* CpControllerMgmt::getInstance() {
     return &instance;
 }
 
-CpControllerMgmt::CpControllerMgmt() : detected_(nullptr), opened_(nullptr) {
-    registerCpControllerKinds();
-}
+CpControllerMgmt::CpControllerMgmt() : detected_(nullptr), opened_(nullptr) { registerCpControllerKinds(); }
 
 ControllerMgmt* CpControllerMgmt::managerFor(uint16_t commandCode) const {
     if (commandCode == kCmdHostCaching)
@@ -163,8 +159,7 @@ CpController* CpControllerMgmt::getCpController(ParsedObject* command) {
 ArrayList<CpController*>* CpControllerMgmt::getAllCpControllers(ParsedObject* command) {
     if (!opened_) {
         detectControllers(command->getCommandId());
-        ArrayList<Controller*>* all =
-            detected_ ? managerFor(command->getCommandId())->openAll(detected_) : nullptr;
+        ArrayList<Controller*>* all = detected_ ? managerFor(command->getCommandId())->openAll(detected_) : nullptr;
         if (!all) {
             delete command;
             return nullptr;
@@ -205,8 +200,7 @@ ArrayList<CpController*>* CpControllerMgmt::contextsPerController(ParsedObject* 
     return contexts;
 }
 
-int CpControllerMgmt::runContexts(ArrayList<CpController*>* contexts, uint16_t commandCode,
-                                  int result) {
+int CpControllerMgmt::runContexts(ArrayList<CpController*>* contexts, uint16_t commandCode, int result) {
     while (contexts && contexts->getCount() > 0) {
         CpController* context = contexts->get(0);
         contexts->removeAt(0);

@@ -34,8 +34,7 @@ public:
     // One context per controller, each with its own copy of COMMAND renumbered to the
     // controller's adapter; COMMAND is deleted. Null (with every context made so far deleted)
     // when a context cannot be made.
-    static ArrayList<CpController*>* contextsPerController(ParsedObject* command,
-                                                           ArrayList<Controller*>* controllers);
+    static ArrayList<CpController*>* contextsPerController(ParsedObject* command, ArrayList<Controller*>* controllers);
     // Runs the contexts in order, deleting each after it ran (and the list): the last result, or
     // RESULT when none ran. A non-zero result skips the rest, except for the count commands,
     // whose results are counts.

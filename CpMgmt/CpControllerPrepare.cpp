@@ -44,8 +44,7 @@ int CpController::prepareController(uint8_t adapter) {
     uint8_t mismatch = 0;
     uint16_t firmwareLevel = 0;
     uint16_t applicationLevel = 0;
-    status = adapterElement->checkFirmwareForwardCompatibility(&mismatch, &firmwareLevel,
-                                                               &applicationLevel);
+    status = adapterElement->checkFirmwareForwardCompatibility(&mismatch, &firmwareLevel, &applicationLevel);
     if (status != 0)
         return status;
     if (mismatch) {

@@ -168,6 +168,4 @@ int finishRun(int result) {
     return exitCode;
 }
 
-int processExitStatus(int exitCode) {
-    return exitCode != 0 && (exitCode & 0xFF) == 0 ? 1 : exitCode;
-}
+int processExitStatus(int exitCode) { return exitCode != 0 && (exitCode & 0xFF) == 0 ? 1 : exitCode; }

@@ -18,22 +18,17 @@ ControllerTypeList::ControllerTypeList(uint16_t capacity)
         capacity_ = 0;
 }
 
-ControllerTypeList::~ControllerTypeList() {
-    delete[] codes_;
-}
+ControllerTypeList::~ControllerTypeList() { delete[] codes_; }
 
 void ControllerTypeList::add(uint16_t code) {
     if (count_ < capacity_)
         codes_[count_++] = code;
 }
 
-uint16_t ControllerTypeList::getAt(uint16_t index) const {
-    return index < count_ ? codes_[index] : kNoControllerType;
-}
+uint16_t ControllerTypeList::getAt(uint16_t index) const { return index < count_ ? codes_[index] : kNoControllerType; }
 
 Controller::Controller(ControllerId* id)
-    : types_(32), id_(id), providers_(new ArrayList<DataProvider*>(4)), pciRecord_(),
-      controllerInfo_(nullptr) {
+    : types_(32), id_(id), providers_(new ArrayList<DataProvider*>(4)), pciRecord_(), controllerInfo_(nullptr) {
     types_.add(0);
 }
 
@@ -108,13 +103,12 @@ DcmdMailbox mailboxOf(uint32_t mbox0, uint32_t mbox1, uint32_t mbox2) {
 
 } // namespace
 
-int Controller::sendDcmd(uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2,
-                         void* buffer, uint32_t length, DcmdTable table) {
+int Controller::sendDcmd(uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2, void* buffer, uint32_t length,
+                         DcmdTable table) {
     return sendDcmd(opcode, mailboxOf(mbox0, mbox1, mbox2), buffer, length, table);
 }
 
-int Controller::sendDcmd(uint32_t opcode, const DcmdMailbox& mailbox, void* buffer,
-                         uint32_t length, DcmdTable table) {
+int Controller::sendDcmd(uint32_t opcode, const DcmdMailbox& mailbox, void* buffer, uint32_t length, DcmdTable table) {
     if (table == kPrivateTable) {
         DcmdTgoDpPrvParams params(opcode, mailbox, buffer, length);
         return sendCommand(&params);
@@ -137,16 +131,14 @@ int Controller::sendDriverRequest(uint32_t opcode, void* buffer, uint32_t length
     return sendCommand(&params);
 }
 
-int Controller::sendPassThrough(uint8_t frameCommand, uint8_t targetId, const uint8_t* cdb,
-                                uint8_t cdbLength, void* buffer, uint32_t length,
-                                uint8_t direction, void* sense, uint8_t senseLength) {
-    DcdbTgoDpParams params(frameCommand, targetId, 0, cdbLength, cdb, length, buffer, direction,
-                           senseLength, sense);
+int Controller::sendPassThrough(uint8_t frameCommand, uint8_t targetId, const uint8_t* cdb, uint8_t cdbLength,
+                                void* buffer, uint32_t length, uint8_t direction, void* sense, uint8_t senseLength) {
+    DcdbTgoDpParams params(frameCommand, targetId, 0, cdbLength, cdb, length, buffer, direction, senseLength, sense);
     return sendCommand(&params);
 }
 
-int Controller::readSizedRecord(uint32_t opcode, uint32_t mbox0, uint32_t headLength,
-                                RecordLengthOf lengthOf, uint8_t** out, uint32_t* length) {
+int Controller::readSizedRecord(uint32_t opcode, uint32_t mbox0, uint32_t headLength, RecordLengthOf lengthOf,
+                                uint8_t** out, uint32_t* length) {
     if (!out || !length || !lengthOf || headLength == 0)
         return -1;
     uint8_t* head = new (std::nothrow) uint8_t[headLength];
@@ -257,9 +249,7 @@ namespace {
 ArrayList<CtVendorDeviceId*>* gSupportedDevices = nullptr;
 } // namespace
 
-ArrayList<CtVendorDeviceId*>* supportedDeviceList() {
-    return gSupportedDevices;
-}
+ArrayList<CtVendorDeviceId*>* supportedDeviceList() { return gSupportedDevices; }
 
 void registerSupportedDevices(ArrayList<CtVendorDeviceId*>* devices) {
     if (!devices)
@@ -306,9 +296,7 @@ unsigned short KelSasHwrController::detect(CddpData*) {
     return kTypeCode;
 }
 
-Controller* KelSasHwrController::create(ControllerId* id) {
-    return new KelSasHwrController(id);
-}
+Controller* KelSasHwrController::create(ControllerId* id) { return new KelSasHwrController(id); }
 
 ArrayList<CtVendorDeviceId*>* KelSasHwrController::supportedDevices() {
     // The maker's thirteen SAS RAID devices and one built for an OEM.
@@ -326,15 +314,9 @@ ArrayList<CtVendorDeviceId*>* KelSasHwrController::supportedDevices() {
 }
 
 void registerControllerKinds() {
-    {
-        OemControllerRegistration<KelController, Controller> kel;
-    }
-    {
-        OemProtocolRaidBaseControllerRegistration<KelSasHwrController, KelController> sas;
-    }
-    {
-        OemControllerRegistration<PxIr2Controller, Controller> library;
-    }
+    { OemControllerRegistration<KelController, Controller> kel; }
+    { OemProtocolRaidBaseControllerRegistration<KelSasHwrController, KelController> sas; }
+    { OemControllerRegistration<PxIr2Controller, Controller> library; }
 }
 
 namespace {
@@ -348,9 +330,7 @@ ControllerMgmt::ControllerMgmt() {
     }
 }
 
-ControllerMgmt::~ControllerMgmt() {
-    releaseVendorDeviceList();
-}
+ControllerMgmt::~ControllerMgmt() { releaseVendorDeviceList(); }
 
 ArrayList<Controller*>* ControllerMgmt::openAll(ArrayList<ControllerId*>* ids) {
     if (!ids || ids->getCount() == 0)
@@ -382,10 +362,11 @@ struct OemRow {
     long long sum;
 };
 constexpr OemRow kOemRows[] = {
-    {1, weightedSum("KEL")},       {2, weightedSum("NORV")},     {3, weightedSum("VASTREL")},
-    {4, weightedSum("TESSARO")},   {5, weightedSum("HALDEN")},   {6, weightedSum("ORVIK")},
-    {7, weightedSum("QUANTEL")},   {8, weightedSum("MERIDA")},   {9, weightedSum("SOLVARA")},
-    {10, 0},
+    {1, weightedSum("KEL")},     {2, weightedSum("NORV")},
+    {3, weightedSum("VASTREL")}, {4, weightedSum("TESSARO")},
+    {5, weightedSum("HALDEN")},  {6, weightedSum("ORVIK")},
+    {7, weightedSum("QUANTEL")}, {8, weightedSum("MERIDA")},
+    {9, weightedSum("SOLVARA")}, {10, 0},
 };
 
 } // namespace

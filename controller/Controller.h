@@ -77,24 +77,23 @@ public:
     // of MAILBOX) and BUFFER of LENGTH bytes; a LENGTH of 0 takes the opcode's own. The private
     // table keeps its own lengths and directions for the opcodes only it knows. The status as
     // sendCommand gives it.
-    int sendDcmd(uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2, void* buffer,
-                 uint32_t length, DcmdTable table = kGeneralTable);
+    int sendDcmd(uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2, void* buffer, uint32_t length,
+                 DcmdTable table = kGeneralTable);
     int sendDcmd(uint32_t opcode, const DcmdMailbox& mailbox, void* buffer, uint32_t length,
                  DcmdTable table = kGeneralTable);
     // A request to the kernel driver itself, with an empty mailbox.
     int sendDriverRequest(uint32_t opcode, void* buffer, uint32_t length);
     // A SCSI pass-through (frame command 3 to a logical drive, 4 to a physical one); DIRECTION
     // 0 none, 1 to the device, 2 from the device.
-    int sendPassThrough(uint8_t frameCommand, uint8_t targetId, const uint8_t* cdb,
-                        uint8_t cdbLength, void* buffer, uint32_t length, uint8_t direction,
-                        void* sense, uint8_t senseLength);
+    int sendPassThrough(uint8_t frameCommand, uint8_t targetId, const uint8_t* cdb, uint8_t cdbLength, void* buffer,
+                        uint32_t length, uint8_t direction, void* sense, uint8_t senseLength);
     // A record the firmware sizes in its own head: HEADLENGTH bytes first, then the whole record
     // at the length LENGTHOF gives for that head (0 when the head is no record this program can
     // walk). OUT takes the new zeroed buffer (new[]), LENGTH its size; nothing is handed out on
     // failure.
     typedef uint32_t (*RecordLengthOf)(const uint8_t* head);
-    int readSizedRecord(uint32_t opcode, uint32_t mbox0, uint32_t headLength, RecordLengthOf lengthOf,
-                        uint8_t** out, uint32_t* length);
+    int readSizedRecord(uint32_t opcode, uint32_t mbox0, uint32_t headLength, RecordLengthOf lengthOf, uint8_t** out,
+                        uint32_t* length);
     void addDataProvider(DataProvider* provider);
     // Fills OUT (112 bytes) with the controller's PCI location: 0, the discovery's status, or
     // 255 without a discovery source. OUT is written only on success.
@@ -135,8 +134,8 @@ int sendDcmd(Controller* controller, uint32_t opcode, uint32_t mbox0, void* buff
 class CddpData {
 public:
     CddpData(uint16_t deviceId, uint16_t subDeviceId, uint16_t vendorId, uint16_t subVendorId)
-        : deviceId_(deviceId), subDeviceId_(subDeviceId), vendorId_(vendorId),
-          subVendorId_(subVendorId), record_(nullptr) {}
+        : deviceId_(deviceId), subDeviceId_(subDeviceId), vendorId_(vendorId), subVendorId_(subVendorId),
+          record_(nullptr) {}
     virtual ~CddpData() { delete[] record_; }
     // The whole record the identity was read from, when the detector read one (owned until
     // taken), so that the controller made from it need not read it again.
@@ -272,17 +271,13 @@ public:
 
 class SasController : public ProtocolController {
 public:
-    explicit SasController(ControllerId* id) : Controller(id), ProtocolController(id) {
-        addType(5);
-    }
+    explicit SasController(ControllerId* id) : Controller(id), ProtocolController(id) { addType(5); }
     int getType() const override { return 5; }
 };
 
 class HwrController : public RaidBaseController {
 public:
-    explicit HwrController(ControllerId* id) : Controller(id), RaidBaseController(id) {
-        addType(11);
-    }
+    explicit HwrController(ControllerId* id) : Controller(id), RaidBaseController(id) { addType(11); }
     int getType() const override { return 11; }
 };
 

@@ -8,12 +8,9 @@
 DpParams::~DpParams() {}
 
 TgoDpParams::TgoDpParams(uint8_t frameCommand, void* dataBuffer, uint32_t requestedLength)
-    : DpParams(dataBuffer), frameCommand_(frameCommand), frame_(new TgoFrame()),
-      requestedLength_(requestedLength) {}
+    : DpParams(dataBuffer), frameCommand_(frameCommand), frame_(new TgoFrame()), requestedLength_(requestedLength) {}
 
-TgoDpParams::~TgoDpParams() {
-    delete frame_;
-}
+TgoDpParams::~TgoDpParams() { delete frame_; }
 
 uint32_t TgoDpParams::getCopyLength() const {
     uint32_t length = getDataLength();
@@ -49,42 +46,34 @@ void OpcodeTgoDpParams::writeCommandFrame(uint8_t sgeCount) {
     frame->set32(kDcmdSgeLength, getDataLength());
 }
 
-DcmdTgoDpParams::DcmdTgoDpParams(uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2,
-                                 void* buffer, uint32_t length, uint16_t extraValue,
-                                 uint32_t controlWord)
-    : OpcodeTgoDpParams(opcode, MailboxWords(mbox0, mbox1, mbox2).w, buffer, length),
-      extraValue_(extraValue), controlWord_(controlWord) {
-    buildFrame();
-}
-
-DcmdTgoDpParams::DcmdTgoDpParams(uint32_t opcode, DcmdMailbox mailbox, void* buffer,
+DcmdTgoDpParams::DcmdTgoDpParams(uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2, void* buffer,
                                  uint32_t length, uint16_t extraValue, uint32_t controlWord)
-    : OpcodeTgoDpParams(opcode, MailboxWords(mailbox).w, buffer, length),
-      extraValue_(extraValue), controlWord_(controlWord) {
+    : OpcodeTgoDpParams(opcode, MailboxWords(mbox0, mbox1, mbox2).w, buffer, length), extraValue_(extraValue),
+      controlWord_(controlWord) {
     buildFrame();
 }
 
-void DcmdTgoDpParams::buildFrame() {
-    writeCommandFrame(1);
+DcmdTgoDpParams::DcmdTgoDpParams(uint32_t opcode, DcmdMailbox mailbox, void* buffer, uint32_t length,
+                                 uint16_t extraValue, uint32_t controlWord)
+    : OpcodeTgoDpParams(opcode, MailboxWords(mailbox).w, buffer, length), extraValue_(extraValue),
+      controlWord_(controlWord) {
+    buildFrame();
 }
 
-uint32_t DcmdTgoDpParams::getDataLength() const {
-    return dcmdDataLength(getOpcode(), getRequestedLength());
-}
+void DcmdTgoDpParams::buildFrame() { writeCommandFrame(1); }
 
-uint16_t DcmdTgoDpParams::getDirectionFlags() const {
-    return dcmdDirectionFlags(getOpcode());
-}
+uint32_t DcmdTgoDpParams::getDataLength() const { return dcmdDataLength(getOpcode(), getRequestedLength()); }
 
-DcmdTgoDpPrvParams::DcmdTgoDpPrvParams(uint32_t opcode, uint32_t mbox0, uint32_t mbox1,
-                                       uint32_t mbox2, void* buffer, uint32_t length,
-                                       uint16_t extraValue, uint32_t controlWord)
+uint16_t DcmdTgoDpParams::getDirectionFlags() const { return dcmdDirectionFlags(getOpcode()); }
+
+DcmdTgoDpPrvParams::DcmdTgoDpPrvParams(uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2, void* buffer,
+                                       uint32_t length, uint16_t extraValue, uint32_t controlWord)
     : DcmdTgoDpParams(opcode, mbox0, mbox1, mbox2, buffer, length, extraValue, controlWord) {
     writePrivateLength();
 }
 
-DcmdTgoDpPrvParams::DcmdTgoDpPrvParams(uint32_t opcode, DcmdMailbox mailbox, void* buffer,
-                                       uint32_t length, uint16_t extraValue, uint32_t controlWord)
+DcmdTgoDpPrvParams::DcmdTgoDpPrvParams(uint32_t opcode, DcmdMailbox mailbox, void* buffer, uint32_t length,
+                                       uint16_t extraValue, uint32_t controlWord)
     : DcmdTgoDpParams(opcode, mailbox, buffer, length, extraValue, controlWord) {
     writePrivateLength();
 }
@@ -94,23 +83,18 @@ void DcmdTgoDpPrvParams::writePrivateLength() {
     getFrame()->set32(kDcmdSgeLength, getDataLength());
 }
 
-uint32_t DcmdTgoDpPrvParams::getDataLength() const {
-    return dcmdPrivateDataLength(getOpcode(), getRequestedLength());
-}
+uint32_t DcmdTgoDpPrvParams::getDataLength() const { return dcmdPrivateDataLength(getOpcode(), getRequestedLength()); }
 
-uint16_t DcmdTgoDpPrvParams::getDirectionFlags() const {
-    return dcmdPrivateDirectionFlags(getOpcode());
-}
+uint16_t DcmdTgoDpPrvParams::getDirectionFlags() const { return dcmdPrivateDirectionFlags(getOpcode()); }
 
-DriverTgoDPParams::DriverTgoDPParams(uint32_t opcode, uint32_t mbox0, uint32_t mbox1,
-                                     uint32_t mbox2, void* buffer, uint32_t length, uint16_t,
-                                     uint32_t)
+DriverTgoDPParams::DriverTgoDPParams(uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2, void* buffer,
+                                     uint32_t length, uint16_t, uint32_t)
     : OpcodeTgoDpParams(opcode, MailboxWords(mbox0, mbox1, mbox2).w, buffer, length) {
     buildFrame();
 }
 
-DriverTgoDPParams::DriverTgoDPParams(uint32_t opcode, DcmdMailbox mailbox, void* buffer,
-                                     uint32_t length, uint16_t, uint32_t)
+DriverTgoDPParams::DriverTgoDPParams(uint32_t opcode, DcmdMailbox mailbox, void* buffer, uint32_t length, uint16_t,
+                                     uint32_t)
     : OpcodeTgoDpParams(opcode, MailboxWords(mailbox).w, buffer, length) {
     buildFrame();
 }
@@ -120,29 +104,21 @@ void DriverTgoDPParams::buildFrame() {
     writeCommandFrame(0);
 }
 
-uint32_t DriverTgoDPParams::getDataLength() const {
-    return driverDataLength(getOpcode());
-}
+uint32_t DriverTgoDPParams::getDataLength() const { return driverDataLength(getOpcode()); }
 
-uint16_t DriverTgoDPParams::getDirectionFlags() const {
-    return driverDirectionFlags(getOpcode());
-}
+uint16_t DriverTgoDPParams::getDirectionFlags() const { return driverDirectionFlags(getOpcode()); }
 
-uint32_t DriverTgoDPParams::getControlWord() const {
-    return getOpcode() & 0xFFFF0000u;
-}
+uint32_t DriverTgoDPParams::getControlWord() const { return getOpcode() & 0xFFFF0000u; }
 
-DcdbTgoDpParams::DcdbTgoDpParams(uint8_t frameCommand, uint8_t targetId, uint8_t lun,
-                                 uint8_t cdbLength, const uint8_t* cdb, uint32_t dataLength,
-                                 void* dataBuffer, uint8_t direction, uint8_t senseLength,
-                                 void* senseBuffer, uint16_t extraValue, uint32_t controlWord)
+DcdbTgoDpParams::DcdbTgoDpParams(uint8_t frameCommand, uint8_t targetId, uint8_t lun, uint8_t cdbLength,
+                                 const uint8_t* cdb, uint32_t dataLength, void* dataBuffer, uint8_t direction,
+                                 uint8_t senseLength, void* senseBuffer, uint16_t extraValue, uint32_t controlWord)
     : TgoDpParams(frameCommand, dataBuffer, dataLength), targetId_(targetId), lun_(lun),
       // The driver's sense area holds 32 bytes; a longer request would let it write past it.
-      senseLength_(senseLength > 32 ? 32 : senseLength), senseBuffer_(senseBuffer),
-      dataLength_(dataLength),
+      senseLength_(senseLength > 32 ? 32 : senseLength), senseBuffer_(senseBuffer), dataLength_(dataLength),
       directionFlags_(static_cast<uint16_t>(((direction & 3) << 3) | 1)),
-      cdbLength_(cdbLength > kCdbSize ? kCdbSize : cdbLength), cdb_(),
-      extraValue_(extraValue), controlWord_(controlWord) {
+      cdbLength_(cdbLength > kCdbSize ? kCdbSize : cdbLength), cdb_(), extraValue_(extraValue),
+      controlWord_(controlWord) {
     if (cdb)
         memcpy(cdb_, cdb, cdbLength_);
     buildFrame();
@@ -169,10 +145,7 @@ void DcdbTgoDpParams::buildFrame() {
     frame->set32(kDcdbSgeLength, dataLength_);
 }
 
-StpTgoDpParams::StpTgoDpParams(void* buffer, uint32_t length)
-    : TgoDpParams(kFrameStp, buffer, length) {
-    buildFrame();
-}
+StpTgoDpParams::StpTgoDpParams(void* buffer, uint32_t length) : TgoDpParams(kFrameStp, buffer, length) { buildFrame(); }
 
 void StpTgoDpParams::buildFrame() {
     getFrame()->set8(kFrameCommand, kFrameStp);

@@ -92,10 +92,10 @@ private:
 // A firmware management command.
 class DcmdTgoDpParams : public OpcodeTgoDpParams {
 public:
-    DcmdTgoDpParams(uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2, void* buffer,
-                    uint32_t length, uint16_t extraValue = 0, uint32_t controlWord = 0);
-    DcmdTgoDpParams(uint32_t opcode, DcmdMailbox mailbox, void* buffer, uint32_t length,
+    DcmdTgoDpParams(uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2, void* buffer, uint32_t length,
                     uint16_t extraValue = 0, uint32_t controlWord = 0);
+    DcmdTgoDpParams(uint32_t opcode, DcmdMailbox mailbox, void* buffer, uint32_t length, uint16_t extraValue = 0,
+                    uint32_t controlWord = 0);
 
     int getKind() const override { return kKindDcmd; }
     void buildFrame() override;
@@ -114,11 +114,10 @@ private:
 // carries the private length; the transport copies by the private direction.
 class DcmdTgoDpPrvParams : public DcmdTgoDpParams {
 public:
-    DcmdTgoDpPrvParams(uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2,
-                       void* buffer, uint32_t length, uint16_t extraValue = 0,
-                       uint32_t controlWord = 0);
-    DcmdTgoDpPrvParams(uint32_t opcode, DcmdMailbox mailbox, void* buffer, uint32_t length,
+    DcmdTgoDpPrvParams(uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2, void* buffer, uint32_t length,
                        uint16_t extraValue = 0, uint32_t controlWord = 0);
+    DcmdTgoDpPrvParams(uint32_t opcode, DcmdMailbox mailbox, void* buffer, uint32_t length, uint16_t extraValue = 0,
+                       uint32_t controlWord = 0);
 
     uint32_t getDataLength() const override;
     uint16_t getDirectionFlags() const override;
@@ -130,10 +129,10 @@ private:
 // A request to the kernel driver itself (opcodes 0xF0xxxxxx).
 class DriverTgoDPParams : public OpcodeTgoDpParams {
 public:
-    DriverTgoDPParams(uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2, void* buffer,
-                      uint32_t length, uint16_t extraValue = 0, uint32_t controlWord = 0);
-    DriverTgoDPParams(uint32_t opcode, DcmdMailbox mailbox, void* buffer, uint32_t length,
+    DriverTgoDPParams(uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2, void* buffer, uint32_t length,
                       uint16_t extraValue = 0, uint32_t controlWord = 0);
+    DriverTgoDPParams(uint32_t opcode, DcmdMailbox mailbox, void* buffer, uint32_t length, uint16_t extraValue = 0,
+                      uint32_t controlWord = 0);
 
     int getKind() const override { return kKindDriver; }
     void buildFrame() override;
@@ -147,10 +146,9 @@ public:
 class DcdbTgoDpParams : public TgoDpParams {
 public:
     // direction: 0 none, 1 to the device, 2 from the device, 3 both (low two bits only).
-    DcdbTgoDpParams(uint8_t frameCommand, uint8_t targetId, uint8_t lun, uint8_t cdbLength,
-                    const uint8_t* cdb, uint32_t dataLength, void* dataBuffer, uint8_t direction,
-                    uint8_t senseLength, void* senseBuffer, uint16_t extraValue = 0,
-                    uint32_t controlWord = 0);
+    DcdbTgoDpParams(uint8_t frameCommand, uint8_t targetId, uint8_t lun, uint8_t cdbLength, const uint8_t* cdb,
+                    uint32_t dataLength, void* dataBuffer, uint8_t direction, uint8_t senseLength, void* senseBuffer,
+                    uint16_t extraValue = 0, uint32_t controlWord = 0);
 
     int getKind() const override { return kKindDcdb; }
     void buildFrame() override;

@@ -6,9 +6,9 @@ namespace {
 
 // How a row's length relates to the length the caller asked for.
 enum LengthRule : uint8_t {
-    kFixed,        // the row's length, whatever was asked
-    kRequested,    // exactly what was asked
-    kRequestedOr,  // what was asked, or the row's length when 0 was asked
+    kFixed,       // the row's length, whatever was asked
+    kRequested,   // exactly what was asked
+    kRequestedOr, // what was asked, or the row's length when 0 was asked
 };
 
 struct OpcodeFlagsRow {
@@ -34,6 +34,7 @@ struct PrivateRow {
 
 // Opcodes outside this table move data from the controller.
 const OpcodeFlagsRow kGeneralDirection[] = {
+    // clang-format off
     {0x01030200, 0x01030200, kDirNone},
     {0x01030300, 0x01030300, kDirNone},
     {0x01030400, 0x01030400, kDirNone},
@@ -142,9 +143,11 @@ const OpcodeFlagsRow kGeneralDirection[] = {
     {0x020D0200, 0x020D0200, kDirBoth},
     {0x030F0300, 0x030F0300, kDirBoth},
     {0x07040000, 0x07040000, kDirBoth},
+    // clang-format on
 };
 // Opcodes outside this table have the length 0xFFFF.
 const OpcodeLengthRow kGeneralLength[] = {
+    // clang-format off
     {0x01030200, 0x01030200, 0, kFixed},
     {0x01030300, 0x01030300, 0, kFixed},
     {0x01030400, 0x01030400, 0, kFixed},
@@ -314,6 +317,7 @@ const OpcodeLengthRow kGeneralLength[] = {
     {0x01090200, 0x01090200, 1024, kRequestedOr},
     {0x010B0100, 0x010B0100, 1024, kRequestedOr},
     {0x030E0200, 0x030E0200, 2056, kRequestedOr},
+    // clang-format on
 };
 
 const PrivateRow kPrivate[] = {
@@ -349,12 +353,9 @@ const Row* findRow(const Row (&rows)[N], uint32_t opcode) {
 
 uint32_t applyRule(LengthRule rule, uint32_t length, uint32_t requested) {
     switch (rule) {
-    case kRequested:
-        return requested;
-    case kRequestedOr:
-        return requested != 0 ? requested : length;
-    case kFixed:
-        break;
+        case kRequested: return requested;
+        case kRequestedOr: return requested != 0 ? requested : length;
+        case kFixed: break;
     }
     return length;
 }

@@ -8,9 +8,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-inline uint8_t u8At(const void* buf, size_t off) {
-    return static_cast<const uint8_t*>(buf)[off];
-}
+inline uint8_t u8At(const void* buf, size_t off) { return static_cast<const uint8_t*>(buf)[off]; }
 
 inline uint16_t u16At(const void* buf, size_t off) {
     const uint8_t* b = static_cast<const uint8_t*>(buf) + off;
@@ -19,17 +17,15 @@ inline uint16_t u16At(const void* buf, size_t off) {
 
 inline uint32_t u32At(const void* buf, size_t off) {
     const uint8_t* b = static_cast<const uint8_t*>(buf) + off;
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-           (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+           (static_cast<uint32_t>(b[3]) << 24);
 }
 
 inline uint64_t u64At(const void* buf, size_t off) {
     return static_cast<uint64_t>(u32At(buf, off)) | (static_cast<uint64_t>(u32At(buf, off + 4)) << 32);
 }
 
-inline void putU8(void* buf, size_t off, uint8_t v) {
-    static_cast<uint8_t*>(buf)[off] = v;
-}
+inline void putU8(void* buf, size_t off, uint8_t v) { static_cast<uint8_t*>(buf)[off] = v; }
 
 inline void putU16(void* buf, size_t off, uint16_t v) {
     uint8_t* b = static_cast<uint8_t*>(buf) + off;
@@ -46,8 +42,6 @@ inline void putU32(void* buf, size_t off, uint32_t v) {
 }
 
 // The driver packet and the frames carry 32-bit bus addresses: the program is built for i386.
-inline uint32_t addressOf(const void* p) {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
-}
+inline uint32_t addressOf(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
 #endif

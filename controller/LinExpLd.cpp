@@ -98,8 +98,7 @@ int rescanHost(Controller* controller) {
     if (isDirectory(hostDir) != 0 && isSymlink(hostDir) != 0)
         return -1;
     char scan[PATH_MAX];
-    if (snprintf(scan, sizeof scan, "%s/scan", hostDir) >= static_cast<int>(sizeof scan) ||
-        cli_is_path_file(scan) != 0)
+    if (snprintf(scan, sizeof scan, "%s/scan", hostDir) >= static_cast<int>(sizeof scan) || cli_is_path_file(scan) != 0)
         return -1;
     return cli_write_attribute(scan, "- - -", 5) == 5 ? 0 : -1;
 }
@@ -160,7 +159,6 @@ int scsiAddress(const char* path, uint32_t* address) {
     return 0;
 }
 
-
 int buildDeviceTable(Controller* controller, DeviceTable& table) {
     LdList list;
     int status = readLdList(controller, list);
@@ -217,8 +215,8 @@ int removeThroughProc(const DeviceTable& table, uint8_t target) {
         FILE* scsi = osSeam().openStream("/proc/scsi/scsi", "r+");
         if (!scsi)
             return -1;
-        fprintf(scsi, "scsi remove-single-device %d %d %d %d\n", address >> 24,
-                (address >> 16) & 0xFF, address & 0xFF, (address >> 8) & 0xFF);
+        fprintf(scsi, "scsi remove-single-device %d %d %d %d\n", address >> 24, (address >> 16) & 0xFF, address & 0xFF,
+                (address >> 8) & 0xFF);
         fclose(scsi);
         return 0;
     }
@@ -272,8 +270,7 @@ int proc_add_new_ld(uint32_t host, uint32_t count) {
             continue;
         listed = true;
         for (int i = 0; i < hosts.getCount(); ++i)
-            if (hosts.get(i)[0] >= '0' && hosts.get(i)[0] <= '9' &&
-                static_cast<uint32_t>(atoi(hosts.get(i))) == host)
+            if (hosts.get(i)[0] >= '0' && hosts.get(i)[0] <= '9' && static_cast<uint32_t>(atoi(hosts.get(i))) == host)
                 known = true;
     }
     if (!listed) {
@@ -297,8 +294,8 @@ int proc_add_new_ld(uint32_t host, uint32_t count) {
 }
 
 int inquiryDisk(const char* path, uint8_t pageCode, size_t length, uint8_t* out) {
-    const uint8_t cdb[6] = {0x12, static_cast<uint8_t>(pageCode ? 1 : 0), pageCode, 0,
-                            static_cast<uint8_t>(kInquirySize), 0};
+    const uint8_t cdb[6] = {0x12, static_cast<uint8_t>(pageCode ? 1 : 0), pageCode,
+                            0,    static_cast<uint8_t>(kInquirySize),     0};
     if (length > kInquirySize)
         length = kInquirySize;
     int newKernel = kernelAtLeast(2, 5);
@@ -347,9 +344,7 @@ LinExpLd* LinExpLd::getInstance() {
     return &instance;
 }
 
-LinExpLd* LinExpLd::getInstance(uint8_t) {
-    return getInstance();
-}
+LinExpLd* LinExpLd::getInstance(uint8_t) { return getInstance(); }
 
 int LinExpLd::expose(Controller* controller, uint16_t targetId, int mode) {
     if (!controller)

@@ -17,8 +17,7 @@
 #include <unistd.h>
 
 const char* const kDriverProcNames[2] = {"norvraid_sas", "norvsr"};
-const char* const kDriverNodePaths[2] = {"/dev/norvraid_sas_ioctl_node",
-                                         "/dev/norvraid_swr_ioctl_node"};
+const char* const kDriverNodePaths[2] = {"/dev/norvraid_sas_ioctl_node", "/dev/norvraid_swr_ioctl_node"};
 
 namespace {
 
@@ -38,14 +37,10 @@ bool rowBefore(const HostRow& a, const HostRow& b) {
     return a.function < b.function;
 }
 
-bool isEndRow(const HostRow& row) {
-    return row.bus == 0 && row.device == 0 && row.function == 0;
-}
+bool isEndRow(const HostRow& row) { return row.bus == 0 && row.device == 0 && row.function == 0; }
 
 // The driver's packet names the host in 16 bits: a larger number would reach another host.
-bool fitsHostField(unsigned int host) {
-    return host <= 0xFFFF;
-}
+bool fitsHostField(unsigned int host) { return host <= 0xFFFF; }
 
 } // namespace
 
@@ -170,8 +165,7 @@ void LinuxControllerExplorer::openDriverNode(int driverKind) {
             present = false;
         }
     }
-    if (!present &&
-        osSeam().makeCharNode(node, S_IFCHR | S_IRUSR, makedev(static_cast<unsigned>(major), 0)) != 0)
+    if (!present && osSeam().makeCharNode(node, S_IFCHR | S_IRUSR, makedev(static_cast<unsigned>(major), 0)) != 0)
         return;
     descriptor = osSeam().openFd(node, O_RDONLY);
 }
@@ -189,10 +183,8 @@ int LinuxControllerExplorer::scanProc() {
                 continue;
             unsigned int busDevFn = 0;
             int host = atoi(entries.get(i));
-            if (host >= 0 && fitsHostField(static_cast<unsigned int>(host)) &&
-                fscanf(file, "%u", &busDevFn) == 1) {
-                HostRow row = {static_cast<uint16_t>(host),
-                               static_cast<uint16_t>(busDevFn >> 16),
+            if (host >= 0 && fitsHostField(static_cast<unsigned int>(host)) && fscanf(file, "%u", &busDevFn) == 1) {
+                HostRow row = {static_cast<uint16_t>(host), static_cast<uint16_t>(busDevFn >> 16),
                                static_cast<uint8_t>(busDevFn >> 8), static_cast<uint8_t>(busDevFn)};
                 record(kind, row);
             }
@@ -251,8 +243,8 @@ int LinuxControllerExplorer::scanSysfs() {
         unsigned int domain = 0, bus = 0, slot = 0, function = 0;
         if (!parent || sscanf(parent + 1, "%x:%x:%x.%x", &domain, &bus, &slot, &function) != 4)
             continue;
-        HostRow row = {static_cast<uint16_t>(host), static_cast<uint16_t>(bus),
-                       static_cast<uint8_t>(slot), static_cast<uint8_t>(function)};
+        HostRow row = {static_cast<uint16_t>(host), static_cast<uint16_t>(bus), static_cast<uint8_t>(slot),
+                       static_cast<uint8_t>(function)};
         record(kind, row);
     }
     return hostCount_;

@@ -69,7 +69,7 @@ public:
 };
 
 // The driver's names by driver kind.
-extern const char* const kDriverProcNames[2];     // proc_name of its SCSI hosts
-extern const char* const kDriverNodePaths[2];     // its ioctl node
+extern const char* const kDriverProcNames[2]; // proc_name of its SCSI hosts
+extern const char* const kDriverNodePaths[2]; // its ioctl node
 
 #endif

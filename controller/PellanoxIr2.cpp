@@ -63,13 +63,9 @@ int PellanoxIr2Dp::execute(DpParams* params) {
     return entry_(record);
 }
 
-bool PellanoxIr2Dp::supports(int kind) {
-    return kind == kKindPellanoxIr2;
-}
+bool PellanoxIr2Dp::supports(int kind) { return kind == kKindPellanoxIr2; }
 
-int PellanoxIr2Dp::callLibrary(uint8_t* record) {
-    return entry_ ? entry_(record) : 1;
-}
+int PellanoxIr2Dp::callLibrary(uint8_t* record) { return entry_ ? entry_(record) : 1; }
 
 string PxIr2Controller::getDisplayName() const {
     static const string name("Pellanox Ir2 Controller");
@@ -122,9 +118,7 @@ PxIr2Cddp* PxIr2Cddp::getInstance() {
     return &instance;
 }
 
-CddpData* PxIr2Cddp::getDetectorData(ControllerId* id) {
-    return id ? new CddpData(0, 0, 0, 0) : nullptr;
-}
+CddpData* PxIr2Cddp::getDetectorData(ControllerId* id) { return id ? new CddpData(0, 0, 0, 0) : nullptr; }
 
 PxIr2ControllerMgmt* PxIr2ControllerMgmt::getInstance(uint8_t disabled) {
     static PxIr2ControllerMgmt instance(disabled);

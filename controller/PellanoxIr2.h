@@ -66,9 +66,7 @@ private:
 class PxIr2Controller : public OemController {
 public:
     static const uint16_t kTypeCode = 14;
-    explicit PxIr2Controller(ControllerId* id) : Controller(id), OemController(id) {
-        addType(kTypeCode);
-    }
+    explicit PxIr2Controller(ControllerId* id) : Controller(id), OemController(id) { addType(kTypeCode); }
     int getType() const override { return kTypeCode; }
     string getDisplayName() const override;
     string getVendorName() const override { return string("KEL"); }

@@ -48,9 +48,7 @@ LinuxTgoDataProvider* LinuxTgoDataProvider::getInstance(uint8_t) {
     return &instance;
 }
 
-int LinuxTgoDataProvider::sendFrame(TgoDpParams* params) {
-    return sendTgoFrame(osSeam(), params);
-}
+int LinuxTgoDataProvider::sendFrame(TgoDpParams* params) { return sendTgoFrame(osSeam(), params); }
 
 namespace {
 
@@ -80,14 +78,10 @@ bool copiesBack(uint8_t status, uint16_t flags) {
     bool toController = (flags & 0x08) != 0;
     bool fromController = (flags & 0x10) != 0;
     switch (status) {
-    case 0:
-        return fromController;
-    case kStatusPartial:
-        return toController || fromController;
-    case kStatusReadDone:
-        return fromController;
-    default:
-        return false;
+        case 0: return fromController;
+        case kStatusPartial: return toController || fromController;
+        case kStatusReadDone: return fromController;
+        default: return false;
     }
 }
 

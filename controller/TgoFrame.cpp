@@ -19,9 +19,7 @@ TgoFrame::TgoFrame() : raw_(new (std::nothrow) uint8_t[kRawSize]), frame_(nullpt
     memset(frame_, 0, kFrameSize);
 }
 
-TgoFrame::~TgoFrame() {
-    delete[] raw_;
-}
+TgoFrame::~TgoFrame() { delete[] raw_; }
 
 void TgoFrame::set8(size_t offset, uint8_t value) {
     if (frame_ && offset < kFrameSize)

@@ -10,12 +10,12 @@
 // Offsets common to every frame.
 enum TgoFrameField : size_t {
     kFrameCommand = 0,
-    kFrameSenseLength = 1,   // pass-through frames
+    kFrameSenseLength = 1, // pass-through frames
     kFrameStatus = 2,
-    kFrameScsiStatus = 3,    // pass-through frames
-    kFrameTargetId = 4,      // pass-through frames
-    kFrameLun = 5,           // pass-through frames
-    kFrameCdbLength = 6,     // pass-through frames
+    kFrameScsiStatus = 3, // pass-through frames
+    kFrameTargetId = 4,   // pass-through frames
+    kFrameLun = 5,        // pass-through frames
+    kFrameCdbLength = 6,  // pass-through frames
     kFrameSgeCount = 7,
     kFrameContext = 8,
     kFrameFlags = 16,

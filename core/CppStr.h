@@ -43,7 +43,7 @@ private:
     void makeEmpty();
 
     int myLength;
-    int myCapacity;  // 0 while myBuffer is the shared empty text (no memory could be had)
+    int myCapacity; // 0 while myBuffer is the shared empty text (no memory could be had)
     char* myBuffer;
 };
 
@@ -55,8 +55,7 @@ public:
     string(const string& s) : apstring(s) {}
     ~string() override {}
 
-    string& operator=(const string& s)
-    {
+    string& operator=(const string& s) {
         apstring::operator=(s);
         return *this;
     }

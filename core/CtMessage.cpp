@@ -7,9 +7,7 @@
 
 CtMessage::CtMessage(unsigned int id) : id_(id), text_(new string()) {}
 
-CtMessage::~CtMessage() {
-    delete text_;
-}
+CtMessage::~CtMessage() { delete text_; }
 
 string* CtMessage::getText() {
     delete text_;

@@ -61,6 +61,4 @@ void OsCtPrint::copyToOutputLog(const char* text) {
     files->close(log);
 }
 
-int printString(const apstring& text) {
-    return CtPrint::getInstance()->print(text);
-}
+int printString(const apstring& text) { return CtPrint::getInstance()->print(text); }

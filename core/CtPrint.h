@@ -34,8 +34,8 @@ protected:
     CtPrint();
 
     unsigned char mode_;
-    unsigned char pageLines_;    // 0: no paging
-    unsigned short lineCount_;   // lines since the last page prompt
+    unsigned char pageLines_;  // 0: no paging
+    unsigned short lineCount_; // lines since the last page prompt
     string logFileName_;
 };
 

@@ -131,9 +131,7 @@ int FileIOLibStdC::eof(FileHandle* handle) {
     return file != nullptr ? feof(file) : 1;
 }
 
-int FileIOLibStdC::remove(const char* path) {
-    return osSeam().unlinkPath(path) == 0 ? 0 : -1;
-}
+int FileIOLibStdC::remove(const char* path) { return osSeam().unlinkPath(path) == 0 ? 0 : -1; }
 
 int FileIOLibStdC::rename(const char* oldPath, const char* newPath) {
     return osSeam().renamePath(oldPath, newPath) == 0 ? 0 : -1;

@@ -31,12 +31,10 @@ public:
     virtual int write(const void* data, size_t size, size_t count, FileHandle* handle) = 0;
     virtual int seek(FileHandle* handle, int32_t offset, int origin) = 0;
     virtual int32_t tell(FileHandle* handle) = 0;
-    virtual int printf(FileHandle* handle, const char* format, ...)
-        __attribute__((format(printf, 3, 4))) = 0;
+    virtual int printf(FileHandle* handle, const char* format, ...) __attribute__((format(printf, 3, 4))) = 0;
     virtual char* gets(char* buffer, int size, FileHandle* handle) = 0;
     virtual int error(FileHandle* handle) = 0;
-    virtual int scanf(FileHandle* handle, const char* format, ...)
-        __attribute__((format(scanf, 3, 4))) = 0;
+    virtual int scanf(FileHandle* handle, const char* format, ...) __attribute__((format(scanf, 3, 4))) = 0;
     virtual int eof(FileHandle* handle) = 0;
     virtual int remove(const char* path) = 0;
     virtual int rename(const char* oldPath, const char* newPath) = 0;
@@ -56,12 +54,10 @@ public:
     int write(const void* data, size_t size, size_t count, FileHandle* handle) override;
     int seek(FileHandle* handle, int32_t offset, int origin) override;
     int32_t tell(FileHandle* handle) override;
-    int printf(FileHandle* handle, const char* format, ...) override
-        __attribute__((format(printf, 3, 4)));
+    int printf(FileHandle* handle, const char* format, ...) override __attribute__((format(printf, 3, 4)));
     char* gets(char* buffer, int size, FileHandle* handle) override;
     int error(FileHandle* handle) override;
-    int scanf(FileHandle* handle, const char* format, ...) override
-        __attribute__((format(scanf, 3, 4)));
+    int scanf(FileHandle* handle, const char* format, ...) override __attribute__((format(scanf, 3, 4)));
     int eof(FileHandle* handle) override;
     int remove(const char* path) override;
     int rename(const char* oldPath, const char* newPath) override;

@@ -19,9 +19,7 @@ public:
 
     // With a callee, memberSize bytes of the member-function pointer fill the target and the
     // rest is zeroed, so two functors for the same object and member compare equal byte for byte.
-    CBFunctorBase(void* callee, AnyFunction function, const void* memberPointer, size_t memberSize)
-        : callee(callee)
-    {
+    CBFunctorBase(void* callee, AnyFunction function, const void* memberPointer, size_t memberSize) : callee(callee) {
         memset(target, 0, sizeof target);
         if (callee != 0) {
             memcpy(target, memberPointer, memberSize < TARGET_SIZE ? memberSize : TARGET_SIZE);
@@ -31,35 +29,28 @@ public:
     }
 
     void* getCallee() const { return callee; }
-    AnyFunction getFunction() const
-    {
+    AnyFunction getFunction() const {
         AnyFunction function;
         memcpy(&function, target, sizeof function);
         return function;
     }
     const void* getMemberPointer() const { return target; }
 
-    friend bool operator==(const CBFunctorBase& left, const CBFunctorBase& right)
-    {
+    friend bool operator==(const CBFunctorBase& left, const CBFunctorBase& right) {
         if ((left.callee == 0) != (right.callee == 0))
             return false;
         if (left.callee == 0)
             return left.getFunction() == right.getFunction();
         return left.callee == right.callee && memcmp(left.target, right.target, TARGET_SIZE) == 0;
     }
-    friend bool operator!=(const CBFunctorBase& left, const CBFunctorBase& right)
-    {
-        return !(left == right);
-    }
+    friend bool operator!=(const CBFunctorBase& left, const CBFunctorBase& right) { return !(left == right); }
     // Free functions before member functors; free functions by address; member functors by
     // object address, then by target bytes.
-    friend bool operator<(const CBFunctorBase& left, const CBFunctorBase& right)
-    {
+    friend bool operator<(const CBFunctorBase& left, const CBFunctorBase& right) {
         if ((left.callee == 0) != (right.callee == 0))
             return left.callee == 0;
         if (left.callee == 0)
-            return reinterpret_cast<uintptr_t>(left.getFunction()) <
-                   reinterpret_cast<uintptr_t>(right.getFunction());
+            return reinterpret_cast<uintptr_t>(left.getFunction()) < reinterpret_cast<uintptr_t>(right.getFunction());
         if (left.callee != right.callee)
             return reinterpret_cast<uintptr_t>(left.callee) < reinterpret_cast<uintptr_t>(right.callee);
         return memcmp(left.target, right.target, TARGET_SIZE) < 0;
@@ -76,11 +67,8 @@ public:
     typedef R (*Thunk)(const CBFunctorBase& functor, P1 p1);
 
     CBFunctor1wRet() : thunk(0) {}
-    CBFunctor1wRet(Thunk thunk, void* callee, AnyFunction function, const void* memberPointer,
-                   size_t memberSize)
-        : CBFunctorBase(callee, function, memberPointer, memberSize), thunk(thunk)
-    {
-    }
+    CBFunctor1wRet(Thunk thunk, void* callee, AnyFunction function, const void* memberPointer, size_t memberSize)
+        : CBFunctorBase(callee, function, memberPointer, memberSize), thunk(thunk) {}
 
     // Calling an empty functor gives the empty result instead of jumping to address 0.
     R operator()(P1 p1) const { return thunk != 0 ? thunk(*this, p1) : R(); }
@@ -95,11 +83,8 @@ public:
     typedef R (*Thunk)(const CBFunctorBase& functor, P1 p1, P2 p2);
 
     CBFunctor2wRet() : thunk(0) {}
-    CBFunctor2wRet(Thunk thunk, void* callee, AnyFunction function, const void* memberPointer,
-                   size_t memberSize)
-        : CBFunctorBase(callee, function, memberPointer, memberSize), thunk(thunk)
-    {
-    }
+    CBFunctor2wRet(Thunk thunk, void* callee, AnyFunction function, const void* memberPointer, size_t memberSize)
+        : CBFunctorBase(callee, function, memberPointer, memberSize), thunk(thunk) {}
 
     R operator()(P1 p1, P2 p2) const { return thunk != 0 ? thunk(*this, p1, p2) : R(); }
 
@@ -111,8 +96,7 @@ private:
 template <class Function>
 struct CBFunctionThunk {
     template <class R, class... P>
-    static R call(const CBFunctorBase& functor, P... p)
-    {
+    static R call(const CBFunctorBase& functor, P... p) {
         return reinterpret_cast<Function>(functor.getFunction())(p...);
     }
 };
@@ -122,8 +106,7 @@ struct CBMemberThunk {
     static_assert(sizeof(Member) <= CBFunctorBase::TARGET_SIZE, "member pointer fits the target");
 
     template <class R, class... P>
-    static R call(const CBFunctorBase& functor, P... p)
-    {
+    static R call(const CBFunctorBase& functor, P... p) {
         Member member;
         memcpy(&member, functor.getMemberPointer(), sizeof member);
         return (static_cast<Callee*>(functor.getCallee())->*member)(p...);
@@ -131,16 +114,14 @@ struct CBMemberThunk {
 };
 
 template <class P1, class R>
-CBFunctor1wRet<P1, R> makeFunctor(R (*function)(P1))
-{
+CBFunctor1wRet<P1, R> makeFunctor(R (*function)(P1)) {
     typedef R (*Function)(P1);
     return CBFunctor1wRet<P1, R>(&CBFunctionThunk<Function>::template call<R, P1>, 0,
                                  reinterpret_cast<CBFunctorBase::AnyFunction>(function), 0, 0);
 }
 
 template <class P1, class P2, class R>
-CBFunctor2wRet<P1, P2, R> makeFunctor(R (*function)(P1, P2))
-{
+CBFunctor2wRet<P1, P2, R> makeFunctor(R (*function)(P1, P2)) {
     typedef R (*Function)(P1, P2);
     return CBFunctor2wRet<P1, P2, R>(&CBFunctionThunk<Function>::template call<R, P1, P2>, 0,
                                      reinterpret_cast<CBFunctorBase::AnyFunction>(function), 0, 0);
@@ -149,21 +130,18 @@ CBFunctor2wRet<P1, P2, R> makeFunctor(R (*function)(P1, P2))
 // The object may be of a class derived from the member's class (inherited handlers); a virtual
 // member is dispatched through the object's own class.
 template <class Object, class C, class P1, class R>
-CBFunctor1wRet<P1, R> makeFunctor(Object& object, R (C::*member)(P1))
-{
+CBFunctor1wRet<P1, R> makeFunctor(Object& object, R (C::*member)(P1)) {
     typedef R (C::*Member)(P1);
     C* callee = &object;
-    return CBFunctor1wRet<P1, R>(&CBMemberThunk<C, Member>::template call<R, P1>, callee, 0,
-                                 &member, sizeof member);
+    return CBFunctor1wRet<P1, R>(&CBMemberThunk<C, Member>::template call<R, P1>, callee, 0, &member, sizeof member);
 }
 
 template <class Object, class C, class P1, class P2, class R>
-CBFunctor2wRet<P1, P2, R> makeFunctor(Object& object, R (C::*member)(P1, P2))
-{
+CBFunctor2wRet<P1, P2, R> makeFunctor(Object& object, R (C::*member)(P1, P2)) {
     typedef R (C::*Member)(P1, P2);
     C* callee = &object;
-    return CBFunctor2wRet<P1, P2, R>(&CBMemberThunk<C, Member>::template call<R, P1, P2>, callee,
-                                     0, &member, sizeof member);
+    return CBFunctor2wRet<P1, P2, R>(&CBMemberThunk<C, Member>::template call<R, P1, P2>, callee, 0, &member,
+                                     sizeof member);
 }
 
 // The makers the factories and parsers name.
@@ -179,27 +157,19 @@ typedef CBFunctor2wRet<ArrayList<Token*>*, unsigned char, int> ParserHandlerFunc
 typedef CBFunctor2wRet<RaidElementData*, Controller*, RaidElement*> RaidElementCreatorFunctor;
 typedef CBFunctor1wRet<Controller*, RmData*> RmDataCreatorFunctor;
 
-inline ParserHandlerFunctor makeParserHandlerFunctor(int (*handler)(ArrayList<Token*>*, unsigned char))
-{
+inline ParserHandlerFunctor makeParserHandlerFunctor(int (*handler)(ArrayList<Token*>*, unsigned char)) {
     return makeFunctor(handler);
 }
 
 template <class Object, class C>
-ParserHandlerFunctor makeParserHandlerFunctor(Object& parser,
-                                              int (C::*handler)(ArrayList<Token*>*, unsigned char))
-{
+ParserHandlerFunctor makeParserHandlerFunctor(Object& parser, int (C::*handler)(ArrayList<Token*>*, unsigned char)) {
     return makeFunctor(parser, handler);
 }
 
-inline RaidElementCreatorFunctor makeRaidElementCreatorFunctor(
-    RaidElement* (*creator)(RaidElementData*, Controller*))
-{
+inline RaidElementCreatorFunctor makeRaidElementCreatorFunctor(RaidElement* (*creator)(RaidElementData*, Controller*)) {
     return makeFunctor(creator);
 }
 
-inline RmDataCreatorFunctor makeRmDataCreatorFunctor(RmData* (*creator)(Controller*))
-{
-    return makeFunctor(creator);
-}
+inline RmDataCreatorFunctor makeRmDataCreatorFunctor(RmData* (*creator)(Controller*)) { return makeFunctor(creator); }
 
 #endif

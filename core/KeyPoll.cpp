@@ -2,8 +2,7 @@
 
 #include <sys/select.h>
 
-bool isKeyPressed()
-{
+bool isKeyPressed() {
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(0, &readable);

@@ -50,9 +50,7 @@ public:
     static constexpr unsigned char GROWTH = 4;
     static constexpr unsigned char MAX_CAPACITY = 255;
 
-    explicit ArrayList(unsigned char initialCapacity = 4)
-        : List<T>(initialCapacity), items(allocate(initialCapacity))
-    {
+    explicit ArrayList(unsigned char initialCapacity = 4) : List<T>(initialCapacity), items(allocate(initialCapacity)) {
         if (items == 0)
             this->capacity = 0;
     }
@@ -60,8 +58,7 @@ public:
     // Each copy owns its own array, so destroying one never leaves the other dangling.
     ArrayList(const ArrayList& other) : List<T>(0), items(0) { copyFrom(other); }
 
-    ArrayList& operator=(const ArrayList& other)
-    {
+    ArrayList& operator=(const ArrayList& other) {
         if (this != &other) {
             delete[] items;
             items = 0;
@@ -75,15 +72,13 @@ public:
     ~ArrayList() override { delete[] items; }
 
     // An index at or past the count gives the empty value (null, 0, the empty functor).
-    T get(unsigned char index) const override
-    {
+    T get(unsigned char index) const override {
         if (index >= this->count)
             return T();
         return items[index];
     }
 
-    bool add(T element) override
-    {
+    bool add(T element) override {
         if (this->count >= this->capacity) {
             // The capacity is one byte: a step that would pass 255 refuses the element
             // rather than wrap the capacity and write past the array.
@@ -104,25 +99,21 @@ public:
         return true;
     }
 
-    void sort(ListCompare compare) override
-    {
+    void sort(ListCompare compare) override {
         if (this->count > 1)
             qsort(items, this->count, sizeof(T), compare);
     }
 
-    void removeAt(unsigned char index) override
-    {
+    void removeAt(unsigned char index) override {
         if (index >= this->count)
             return;
-        memmove(static_cast<void*>(items + index), items + index + 1,
-                (this->count - index - 1) * sizeof(T));
+        memmove(static_cast<void*>(items + index), items + index + 1, (this->count - index - 1) * sizeof(T));
         --this->count;
         items[this->count] = T();
     }
 
     // Whether value occurs at a position from..to; to is cut to the last element.
-    bool contains(T value, unsigned char from, unsigned char to) const
-    {
+    bool contains(T value, unsigned char from, unsigned char to) const {
         if (from >= this->count || to < from)
             return false;
         if (to >= this->count)
@@ -135,23 +126,20 @@ public:
     }
 
     // With unique set, a value already in the list is not added again (still reported as held).
-    bool addUnique(T value, bool unique)
-    {
+    bool addUnique(T value, bool unique) {
         if (unique && contains(value, 0, MAX_CAPACITY))
             return true;
         return add(value);
     }
 
 private:
-    static T* allocate(unsigned char slots)
-    {
+    static T* allocate(unsigned char slots) {
         if (slots == 0)
             return 0;
         return new T[slots]();
     }
 
-    void copyFrom(const ArrayList& other)
-    {
+    void copyFrom(const ArrayList& other) {
         items = allocate(other.capacity);
         if (items == 0)
             return;
@@ -173,8 +161,7 @@ public:
 
     void first() { position = 0; }
     bool isDone() const { return list == 0 || position >= list->getCount(); }
-    ArrayListIterator& next()
-    {
+    ArrayListIterator& next() {
         // Saturates: a wrapped position would start the walk over.
         if (position < 255)
             ++position;
@@ -191,8 +178,7 @@ private:
 
 // A new list of the command codes a parser or processor class serves, for its commandIds();
 // null when it cannot be made. The caller owns it.
-inline ArrayList<unsigned short>* newCodeList(std::initializer_list<unsigned short> codes)
-{
+inline ArrayList<unsigned short>* newCodeList(std::initializer_list<unsigned short> codes) {
     ArrayList<unsigned short>* list = new ArrayList<unsigned short>(static_cast<unsigned char>(codes.size()));
     if (list == 0)
         return 0;

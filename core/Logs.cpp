@@ -22,13 +22,9 @@ TessaroLog::TessaroLog()
                "Tessaro Log",     "Popup Log",       "Email Log",       "Unknown Module"},
       levels_{"Debug", "Info", "Warning", "Error", "Fatal"} {}
 
-const string* TessaroLog::getModuleName(unsigned char module) const {
-    return &modules_[module < 8 ? module : 7];
-}
+const string* TessaroLog::getModuleName(unsigned char module) const { return &modules_[module < 8 ? module : 7]; }
 
-const string* TessaroLog::getLevelName(unsigned char level) const {
-    return &levels_[level < 5 ? level : 4];
-}
+const string* TessaroLog::getLevelName(unsigned char level) const { return &levels_[level < 5 ? level : 4]; }
 
 Logger::Logger(unsigned char threshold) : threshold_(threshold), names_(TessaroLog::getInstance()) {}
 
@@ -111,8 +107,7 @@ void AppLog::logMessage(const char* sourceFile, int line, unsigned char module, 
     write(sourceFile, line, module, level, formatted);
 }
 
-void AppLog::write(const char* sourceFile, int line, unsigned char module, unsigned char level,
-                   const apstring& text) {
+void AppLog::write(const char* sourceFile, int line, unsigned char module, unsigned char level, const apstring& text) {
     if (appLogMode == LOG_MODE_OFF || level < logger().getThreshold()) {
         return;
     }
@@ -125,17 +120,11 @@ void AppLog::logAndPrint(const char* sourceFile, int line, unsigned char module,
     printString(text);
 }
 
-void AppLog::setMode(unsigned char mode) {
-    setFrontEndMode(appLogMode, logger(), mode);
-}
+void AppLog::setMode(unsigned char mode) { setFrontEndMode(appLogMode, logger(), mode); }
 
-unsigned char AppLog::getMode() {
-    return appLogMode;
-}
+unsigned char AppLog::getMode() { return appLogMode; }
 
-void AppLog::setFileName(const apstring& name) {
-    logger().setFileName(name);
-}
+void AppLog::setFileName(const apstring& name) { logger().setFileName(name); }
 
 FileLogger& DebugLog::logger() {
     static FileLogger instance(string("./CtDbg.log"), 0);
@@ -158,18 +147,12 @@ void DebugLog::logMessage(const char* sourceFile, int line, unsigned char module
     logger().log(sourceFile, line, module, level, formatted);
 }
 
-void DebugLog::setMode(unsigned char mode) {
-    setFrontEndMode(debugLogMode, logger(), mode);
-}
+void DebugLog::setMode(unsigned char mode) { setFrontEndMode(debugLogMode, logger(), mode); }
 
-unsigned char DebugLog::getMode() {
-    return debugLogMode;
-}
+unsigned char DebugLog::getMode() { return debugLogMode; }
 
 void DebugLog::setLevel(unsigned char level) {
     logger().setThreshold(level > LOG_LEVEL_FATAL ? LOG_LEVEL_FATAL : level);
 }
 
-const char* getAppLogDebugString(unsigned int id) {
-    return smallCatalogText(kCtAppLogDebugStringsBlocks, id);
-}
+const char* getAppLogDebugString(unsigned int id) { return smallCatalogText(kCtAppLogDebugStringsBlocks, id); }

@@ -70,12 +70,10 @@ const unsigned int kLogEntryBufferSize = 1024;
 // The application log, "./Vastrel.log" unless renamed. Text ids are those of
 // CtAppLogDebugStrings (16-bit; the parameter is wider for the variadic argument list).
 namespace AppLog {
-void logMessage(const char* sourceFile, int line, unsigned char module, unsigned char level,
-                unsigned int textId, ...);
+void logMessage(const char* sourceFile, int line, unsigned char module, unsigned char level, unsigned int textId, ...);
 void write(const char* sourceFile, int line, unsigned char module, unsigned char level, const apstring& text);
 // Writes the entry as write() does and prints the same text whatever the log mode.
-void logAndPrint(const char* sourceFile, int line, unsigned char module, unsigned char level,
-                 const apstring& text);
+void logAndPrint(const char* sourceFile, int line, unsigned char module, unsigned char level, const apstring& text);
 void setMode(unsigned char mode); // above 2 counts as 2 (off)
 unsigned char getMode();
 void setFileName(const apstring& name);
@@ -84,8 +82,7 @@ FileLogger& logger();
 
 // The debug log, "./CtDbg.log". Text ids are those of VastrelDebugStrings.
 namespace DebugLog {
-void logMessage(const char* sourceFile, int line, unsigned char module, unsigned char level,
-                unsigned int textId, ...);
+void logMessage(const char* sourceFile, int line, unsigned char module, unsigned char level, unsigned int textId, ...);
 void setMode(unsigned char mode); // above 2 counts as 2 (off)
 unsigned char getMode();
 void setLevel(unsigned char level); // the logger's threshold; above 4 becomes 4

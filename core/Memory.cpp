@@ -13,8 +13,7 @@ namespace {
 
 const int kOutOfMemoryExit = 1;
 
-void* allocate(size_t size)
-{
+void* allocate(size_t size) {
     // malloc(0) may answer null without being out of memory.
     void* memory = malloc(size != 0 ? size : 1);
     if (memory == 0)
@@ -23,8 +22,7 @@ void* allocate(size_t size)
 }
 
 // Nothing that might allocate again runs after this: no exit handlers, no static destructors.
-void* allocateOrEnd(size_t size)
-{
+void* allocateOrEnd(size_t size) {
     void* memory = allocate(size);
     if (memory == 0) {
         fputs("\nExit Code: 0x01\n", stdout);
@@ -34,44 +32,20 @@ void* allocateOrEnd(size_t size)
     return memory;
 }
 
-}  // namespace
+} // namespace
 
-void* operator new(size_t size)
-{
-    return allocateOrEnd(size);
-}
+void* operator new(size_t size) { return allocateOrEnd(size); }
 
-void* operator new[](size_t size)
-{
-    return allocateOrEnd(size);
-}
+void* operator new[](size_t size) { return allocateOrEnd(size); }
 
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate(size);
-}
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
 
-void* operator new[](size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate(size);
-}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
 
-void operator delete(void* memory) noexcept
-{
-    free(memory);
-}
+void operator delete(void* memory) noexcept { free(memory); }
 
-void operator delete[](void* memory) noexcept
-{
-    free(memory);
-}
+void operator delete[](void* memory) noexcept { free(memory); }
 
-void operator delete(void* memory, size_t) noexcept
-{
-    free(memory);
-}
+void operator delete(void* memory, size_t) noexcept { free(memory); }
 
-void operator delete[](void* memory, size_t) noexcept
-{
-    free(memory);
-}
+void operator delete[](void* memory, size_t) noexcept { free(memory); }

@@ -23,8 +23,9 @@ const std::vector<unsigned int>& rowsById() {
 
 const char* messageCatalogText(unsigned int id) {
     const std::vector<unsigned int>& rows = rowsById();
-    auto found = std::lower_bound(rows.begin(), rows.end(), id,
-                                  [](unsigned int row, unsigned int wanted) { return kMessageCatalog[row].id < wanted; });
+    auto found = std::lower_bound(rows.begin(), rows.end(), id, [](unsigned int row, unsigned int wanted) {
+        return kMessageCatalog[row].id < wanted;
+    });
     if (found == rows.end() || kMessageCatalog[*found].id != id)
         return nullptr;
     return kMessageCatalog[*found].text;

@@ -21,9 +21,9 @@ namespace {
 // leaves Ctrl-\ and a closed terminal to their default action, which ends the process in the
 // alternate screen without echo.
 struct ScreenRestore {
-    struct termios modes;  // the terminal as the shell had it
+    struct termios modes; // the terminal as the shell had it
     bool haveModes;
-    char leave[96];        // the terminal's own "leave the alternate screen, show the cursor"
+    char leave[96]; // the terminal's own "leave the alternate screen, show the cursor"
     size_t leaveLength;
 };
 ScreenRestore gRestore;

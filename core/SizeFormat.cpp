@@ -10,14 +10,10 @@ const char* const sizeUnitNames[] = {"KB", "MB", "GB", "TB", "PB", "EB", "ZB", "
 // Blocks of 512 bytes per unit, by unit code.
 const unsigned long long blocksPerUnit[] = {1ULL << 11, 1ULL << 21, 1ULL << 31};
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // s below 1024 x 1024 as s / 1024 with up to three truncated decimals, then a blank.
-int writeScaled(unsigned long long s, char* buffer)
-{
+int writeScaled(unsigned long long s, char* buffer) {
     int written = sprintf(buffer, "%llu.", s >> 10);
     unsigned long long remainder = s & 1023;
     for (int digits = 0; digits < 3; ++digits) {
@@ -31,16 +27,14 @@ int writeScaled(unsigned long long s, char* buffer)
     return written;
 }
 
-}  // namespace
+} // namespace
 
-int formatUnsigned(unsigned int value, char* buffer)
-{
+int formatUnsigned(unsigned int value, char* buffer) {
     sprintf(buffer, "%u", value);
     return 0;
 }
 
-int formatSizeKb(unsigned long long sizeKb, char* buffer)
-{
+int formatSizeKb(unsigned long long sizeKb, char* buffer) {
     unsigned int unit = 0;
     int written = 0;
     unsigned long long size = sizeKb;
@@ -58,8 +52,7 @@ int formatSizeKb(unsigned long long sizeKb, char* buffer)
     return 0;
 }
 
-int parseDecimalSize(const char* text, long long* whole, unsigned int* thousandths)
-{
+int parseDecimalSize(const char* text, long long* whole, unsigned int* thousandths) {
     const char* p = text;
     while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
         ++p;
@@ -93,9 +86,8 @@ int parseDecimalSize(const char* text, long long* whole, unsigned int* thousandt
     return 0;
 }
 
-int sizeToBlocks(unsigned short unit, unsigned long long whole, unsigned int thousandths,
-                 unsigned char hasFraction, unsigned long long* blocks)
-{
+int sizeToBlocks(unsigned short unit, unsigned long long whole, unsigned int thousandths, unsigned char hasFraction,
+                 unsigned long long* blocks) {
     if (unit >= sizeof blocksPerUnit / sizeof blocksPerUnit[0])
         return -1;
     const unsigned long long perUnit = blocksPerUnit[unit];

@@ -25,7 +25,7 @@ int parseDecimalSize(const char* text, long long* whole, unsigned int* thousandt
 // The size whole + thousandths/1000 (the fraction only when hasFraction is 1) in the unit as a
 // count of 512-byte blocks, the fraction's share cut toward zero. Returns 0, or -1 with blocks
 // left untouched for an unknown unit or a count beyond 64 bits.
-int sizeToBlocks(unsigned short unit, unsigned long long whole, unsigned int thousandths,
-                 unsigned char hasFraction, unsigned long long* blocks);
+int sizeToBlocks(unsigned short unit, unsigned long long whole, unsigned int thousandths, unsigned char hasFraction,
+                 unsigned long long* blocks);
 
 #endif

@@ -44,6 +44,11 @@ static const char* const kVastrelDebugStringsBlock3[kSmallCatalogBlockSize] = {
     /* 0x301 */ "TGO opcode 0x%.8x returned with error code 0x%.8x",
     /* 0x302 */ "Event Opcode: 0x%.8x, seqNum: %d, retCode: %d, Event Count: %d",
 };
-const char* const* const kVastrelDebugStringsBlocks[kSmallCatalogBlocks] = {
-    kVastrelDebugStringsBlock0, kVastrelDebugStringsBlock1, kVastrelDebugStringsBlock2, kVastrelDebugStringsBlock3, nullptr, nullptr, nullptr, nullptr};
-
+const char* const* const kVastrelDebugStringsBlocks[kSmallCatalogBlocks] = {kVastrelDebugStringsBlock0,
+                                                                            kVastrelDebugStringsBlock1,
+                                                                            kVastrelDebugStringsBlock2,
+                                                                            kVastrelDebugStringsBlock3,
+                                                                            nullptr,
+                                                                            nullptr,
+                                                                            nullptr,
+                                                                            nullptr};

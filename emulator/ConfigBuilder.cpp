@@ -15,17 +15,25 @@ struct StateName {
 
 // A failed drive stays in its array until it is replaced; released, it is unconfigured bad.
 const StateName kDriveStates[] = {
-    {"unconfigured-good", 0x00, DriveEntry::None}, {"unconfigured-bad", 0x01, DriveEntry::None},
-    {"hot-spare", 0x02, DriveEntry::Spare},        {"offline", 0x10, DriveEntry::Array},
-    {"failed", 0x11, DriveEntry::Array},           {"rebuild", 0x14, DriveEntry::Array},
-    {"online", 0x18, DriveEntry::Array},           {"copyback", 0x20, DriveEntry::Array},
-    {"jbod", 0x40, DriveEntry::None},              {"unconfigured-shielded", 0x80, DriveEntry::None},
-    {"hot-spare-shielded", 0x82, DriveEntry::Spare}, {"configured-shielded", 0x90, DriveEntry::Array},
+    {"unconfigured-good", 0x00, DriveEntry::None},
+    {"unconfigured-bad", 0x01, DriveEntry::None},
+    {"hot-spare", 0x02, DriveEntry::Spare},
+    {"offline", 0x10, DriveEntry::Array},
+    {"failed", 0x11, DriveEntry::Array},
+    {"rebuild", 0x14, DriveEntry::Array},
+    {"online", 0x18, DriveEntry::Array},
+    {"copyback", 0x20, DriveEntry::Array},
+    {"jbod", 0x40, DriveEntry::None},
+    {"unconfigured-shielded", 0x80, DriveEntry::None},
+    {"hot-spare-shielded", 0x82, DriveEntry::Spare},
+    {"configured-shielded", 0x90, DriveEntry::Array},
 };
 
 const StateName kLdStates[] = {
-    {"offline", 0, DriveEntry::None}, {"partially-degraded", 1, DriveEntry::None},
-    {"degraded", 2, DriveEntry::None}, {"optimal", 3, DriveEntry::None},
+    {"offline", 0, DriveEntry::None},
+    {"partially-degraded", 1, DriveEntry::None},
+    {"degraded", 2, DriveEntry::None},
+    {"optimal", 3, DriveEntry::None},
 };
 
 const StateName* findState(const std::string& name) {
@@ -35,8 +43,8 @@ const StateName* findState(const std::string& name) {
     return nullptr;
 }
 
-
-template <size_t N> uint32_t lookup(const StateName (&table)[N], const std::string& name) {
+template <size_t N>
+uint32_t lookup(const StateName (&table)[N], const std::string& name) {
     for (const StateName& s : table)
         if (name == s.name)
             return s.code;
@@ -126,13 +134,13 @@ bool validLevel(uint32_t level, uint32_t perSpan, uint32_t spans) {
     if (spans == 0 || spans > 8 || perSpan == 0 || perSpan > 32 || (spanned ? spans < 2 : spans != 1))
         return false;
     switch (primary) {
-    case 0: return true;
-    // A mirror of more drives is RAID 1E, which the firmware takes only unspanned.
-    case 1: return perSpan == 2;
-    case 17: return perSpan >= 3;
-    case 5: return perSpan >= 3;
-    case 6: return perSpan >= 4;
-    default: return false;
+        case 0: return true;
+        // A mirror of more drives is RAID 1E, which the firmware takes only unspanned.
+        case 1: return perSpan == 2;
+        case 17: return perSpan >= 3;
+        case 5: return perSpan >= 3;
+        case 6: return perSpan >= 4;
+        default: return false;
     }
 }
 
@@ -147,11 +155,11 @@ bool driveInConfiguration(const Controller& c, uint32_t deviceId) {
 }
 uint32_t ldStateCode(const std::string& state) { return lookup(kLdStates, state); }
 
-bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint32_t spans,
-                     uint32_t percent, std::string& error) {
+bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint32_t spans, uint32_t percent,
+                     std::string& error) {
     if (!validLevel(level, drivesPerSpan, spans) || percent == 0 || percent > 100) {
-        error = "no such logical drive: RAID " + std::to_string(level) + " of " + std::to_string(spans) +
-                " spans of " + std::to_string(drivesPerSpan) + " drives";
+        error = "no such logical drive: RAID " + std::to_string(level) + " of " + std::to_string(spans) + " spans of " +
+                std::to_string(drivesPerSpan) + " drives";
         return false;
     }
     if (c.config.logicalDrives.size() >= c.limits.maxLds) {
@@ -224,8 +232,7 @@ bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint
     return true;
 }
 
-bool addSscd(Controller& c, uint32_t level, uint32_t drives, const std::vector<uint32_t>& targets,
-             std::string& error) {
+bool addSscd(Controller& c, uint32_t level, uint32_t drives, const std::vector<uint32_t>& targets, std::string& error) {
     for (uint32_t t : targets) {
         if (std::none_of(c.config.logicalDrives.begin(), c.config.logicalDrives.end(),
                          [&](const LogicalDrive& l) { return l.targetId == t && !l.sscd; })) {
@@ -257,8 +264,8 @@ bool addSscd(Controller& c, uint32_t level, uint32_t drives, const std::vector<u
     return true;
 }
 
-bool startLdOperation(Controller& c, const std::string& kind, uint32_t targetId, uint32_t progress,
-                      uint64_t now, std::string& error) {
+bool startLdOperation(Controller& c, const std::string& kind, uint32_t targetId, uint32_t progress, uint64_t now,
+                      std::string& error) {
     static const char* const kKinds[] = {"ld-check", "ld-bgi", "ld-init", "ld-recon", "ld-erase", "ld-erase-deletevd"};
     if (std::find(std::begin(kKinds), std::end(kKinds), kind) == std::end(kKinds) || progress > 0xFFFF) {
         error = "invalid logical-drive operation: " + kind;
@@ -278,8 +285,7 @@ bool startLdOperation(Controller& c, const std::string& kind, uint32_t targetId,
     return true;
 }
 
-bool addSpare(Controller& c, bool dedicated, uint32_t ldIndex, bool revertible, bool affinity,
-              std::string& error) {
+bool addSpare(Controller& c, bool dedicated, uint32_t ldIndex, bool revertible, bool affinity, std::string& error) {
     Drive* drive = freeDrive(c);
     if (!drive) {
         error = "no free drive for a spare";
@@ -340,9 +346,9 @@ bool pullMember(Controller& c, uint32_t ldIndex, std::string& error) {
             continue;
         uint32_t pulled = a.drives[0];
         a.drives[0] = 0xFFFF;
-        c.drives.erase(std::remove_if(c.drives.begin(), c.drives.end(),
-                                      [&](const Drive& d) { return d.deviceId == pulled; }),
-                       c.drives.end());
+        c.drives.erase(
+            std::remove_if(c.drives.begin(), c.drives.end(), [&](const Drive& d) { return d.deviceId == pulled; }),
+            c.drives.end());
         ld.state = ld.raidLevel == 0 ? "offline" : "degraded";
         return true;
     }

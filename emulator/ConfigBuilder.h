@@ -30,20 +30,18 @@ bool driveMixAllowed(const Controller& c, const std::vector<const Drive*>& drive
 
 // A logical drive of LEVEL (0, 1, 5, 6, 10, 50, 60, 17) on SPANS new arrays of DRIVESPERSPAN free
 // drives each, using PERCENT of each array from its start. Its target id is the lowest free one.
-bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint32_t spans,
-                     uint32_t percent, std::string& error);
+bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint32_t spans, uint32_t percent,
+                     std::string& error);
 // An SSD caching volume of LEVEL on DRIVES free drives (made solid-state), caching the logical
 // drives with the target ids TARGETS.
-bool addSscd(Controller& c, uint32_t level, uint32_t drives, const std::vector<uint32_t>& targets,
-             std::string& error);
+bool addSscd(Controller& c, uint32_t level, uint32_t drives, const std::vector<uint32_t>& targets, std::string& error);
 // A background operation of KIND ("ld-check", "ld-bgi", "ld-init", "ld-recon", "ld-erase",
 // "ld-erase-deletevd") running on the logical drive with TARGETID, PROGRESS of 0xFFFF done,
 // started at the clock's current second.
-bool startLdOperation(Controller& c, const std::string& kind, uint32_t targetId, uint32_t progress,
-                      uint64_t now, std::string& error);
+bool startLdOperation(Controller& c, const std::string& kind, uint32_t targetId, uint32_t progress, uint64_t now,
+                      std::string& error);
 // A free drive as a spare: global, or dedicated to the arrays of logical drive LDINDEX.
-bool addSpare(Controller& c, bool dedicated, uint32_t ldIndex, bool revertible, bool affinity,
-              std::string& error);
+bool addSpare(Controller& c, bool dedicated, uint32_t ldIndex, bool revertible, bool affinity, std::string& error);
 // The next N free drives carry a foreign configuration: one logical drive over all of them.
 bool markForeign(Controller& c, uint32_t n, std::string& error);
 // Logical drive LDINDEX loses the first member of its first array: the drive is pulled and the

@@ -201,8 +201,8 @@ std::string journalLine(const DriverCall& call) {
     for (size_t i = 0; i < sizeof call.mailbox; ++i)
         snprintf(mailbox + 2 * i, 3, "%02x", call.mailbox[i]);
     char line[160];
-    snprintf(line, sizeof line, "host %u opcode 0x%08x mailbox %s length %u status 0x%02x\n", call.host,
-             call.opcode, mailbox, call.length, call.status);
+    snprintf(line, sizeof line, "host %u opcode 0x%08x mailbox %s length %u status 0x%02x\n", call.host, call.opcode,
+             mailbox, call.length, call.status);
     return line;
 }
 

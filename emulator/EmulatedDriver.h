@@ -21,16 +21,37 @@ enum : unsigned long {
 namespace pkt {
 enum : size_t {
     Size = 276,
-    HostNumber = 0, SglOffset = 4, SglCount = 8, SenseOffset = 12, SenseLength = 16,
-    Frame = 20, FrameSize = 128, Sgl = 148, SglEntrySize = 8, SglMaxEntries = 16,
+    HostNumber = 0,
+    SglOffset = 4,
+    SglCount = 8,
+    SenseOffset = 12,
+    SenseLength = 16,
+    Frame = 20,
+    FrameSize = 128,
+    Sgl = 148,
+    SglEntrySize = 8,
+    SglMaxEntries = 16,
 };
 }
 // The frame fields the driver and firmware look at.
 namespace frame {
-enum : size_t { Command = 0, SenseLength = 1, Status = 2, ScsiStatus = 3, TargetId = 4, Lun = 5, CdbLength = 6, DataLength = 20, Opcode = 24,
-                Mailbox = 28, MailboxSize = 12, Cdb = 32, CdbSize = 16 };
+enum : size_t {
+    Command = 0,
+    SenseLength = 1,
+    Status = 2,
+    ScsiStatus = 3,
+    TargetId = 4,
+    Lun = 5,
+    CdbLength = 6,
+    DataLength = 20,
+    Opcode = 24,
+    Mailbox = 28,
+    MailboxSize = 12,
+    Cdb = 32,
+    CdbSize = 16
+};
 enum : uint8_t { CmdLdScsi = 3, CmdPdScsi = 4, CmdDcmd = 5, CmdStp = 8 };
-}
+} // namespace frame
 
 // What one driver call did, for the caller to journal and persist.
 struct DriverCall {

@@ -124,9 +124,7 @@ public:
         }
         return rc;
     }
-    int renamePath(const char* from, const char* to) override {
-        return rename(real(from).c_str(), real(to).c_str());
-    }
+    int renamePath(const char* from, const char* to) override { return rename(real(from).c_str(), real(to).c_str()); }
     int makeCharNode(const char* path, mode_t mode, dev_t dev) override {
         std::string logical = sandbox_.toLogical(sandbox_.toReal(path));
         if (!sandbox_.covers(path) || logical.compare(0, 5, "/dev/") != 0)
@@ -250,7 +248,7 @@ private:
     std::string stateFile_;
     Host host_;
     emu::Sandbox sandbox_;
-    std::map<int, uint32_t> nodeFds_; // open node descriptors and their majors
+    std::map<int, uint32_t> nodeFds_;         // open node descriptors and their majors
     std::map<int, std::string> journaledFds_; // descriptors open for writing under /sys and /proc
 };
 
@@ -329,9 +327,7 @@ public:
     int accessPath(const char* path, int how) override { return host().accessPath(path, how); }
     int unlinkPath(const char* path) override { return host().unlinkPath(path); }
     int renamePath(const char* from, const char* to) override { return host().renamePath(from, to); }
-    int makeCharNode(const char* path, mode_t mode, dev_t dev) override {
-        return host().makeCharNode(path, mode, dev);
-    }
+    int makeCharNode(const char* path, mode_t mode, dev_t dev) override { return host().makeCharNode(path, mode, dev); }
     int listDirectory(const char* path, char* names, size_t capacity) override {
         return host().listDirectory(path, names, capacity);
     }

@@ -45,16 +45,17 @@ bool addForeignSet(Controller& here, const Controller& there, const std::string&
     Controller result = here;
     std::vector<std::pair<uint32_t, uint32_t>> renamed;
     for (uint32_t id : members) {
-        if (id == kMissing || std::any_of(renamed.begin(), renamed.end(), [&](const std::pair<uint32_t, uint32_t>& r) {
-                return r.first == id;
-            }))
+        if (id == kMissing || std::any_of(renamed.begin(), renamed.end(),
+                                          [&](const std::pair<uint32_t, uint32_t>& r) { return r.first == id; }))
             continue;
-        auto found = std::find_if(there.drives.begin(), there.drives.end(), [&](const Drive& d) { return d.deviceId == id; });
+        auto found = std::find_if(there.drives.begin(), there.drives.end(),
+                                  [&](const Drive& d) { return d.deviceId == id; });
         if (found == there.drives.end()) {
             renamed.push_back(std::make_pair(id, kMissing));
             continue;
         }
-        if (!placeExists(result, found->enclosureId, found->slot) || placeTaken(result, found->enclosureId, found->slot)) {
+        if (!placeExists(result, found->enclosureId, found->slot) ||
+            placeTaken(result, found->enclosureId, found->slot)) {
             error = "enclosure " + std::to_string(found->enclosureId) + " slot " + std::to_string(found->slot) +
                     " is taken or does not exist here";
             return false;

@@ -39,9 +39,17 @@ struct Bound {
 // FRU number of the maker's drives, the enclosure's vital product data pages, and the strings of
 // ATA IDENTIFY DEVICE, from which a SATA drive's serial number, model and firmware are shown.
 enum : size_t {
-    kVendorWidth = 8, kProductWidth = 16, kRevisionWidth = 4, kSerialWidth = 8, kFruWidth = 12,
-    kFruPartNumberWidth = 8, kModuleSerialWidth = 6, kZoningModeWidth = 4,
-    kAtaSerialWidth = 20, kAtaModelWidth = 40, kAtaFirmwareWidth = 8,
+    kVendorWidth = 8,
+    kProductWidth = 16,
+    kRevisionWidth = 4,
+    kSerialWidth = 8,
+    kFruWidth = 12,
+    kFruPartNumberWidth = 8,
+    kModuleSerialWidth = 6,
+    kZoningModeWidth = 4,
+    kAtaSerialWidth = 20,
+    kAtaModelWidth = 40,
+    kAtaFirmwareWidth = 8,
 };
 
 bool enclosureTextsFit(Bound& bound, const std::string& path, const Enclosure& e) {
@@ -80,8 +88,8 @@ bool enclosureWithinBounds(Bound& bound, const std::string& path, const Enclosur
 
 // The snapshot record counts points and views in one byte each and names them in 16-byte fields.
 bool snapshotsWithinBounds(Bound& bound, const std::string& path, const LogicalDrive& l) {
-    const std::pair<const char*, const std::vector<std::string>*> lists[] = {
-        {".snapshotPoints", &l.snapshotPoints}, {".snapshotViews", &l.snapshotViews}};
+    const std::pair<const char*, const std::vector<std::string>*> lists[] = {{".snapshotPoints", &l.snapshotPoints},
+                                                                             {".snapshotViews", &l.snapshotViews}};
     for (const auto& list : lists) {
         if (!bound.check(path + list.first, list.second->size(), kByteField))
             return false;
@@ -127,7 +135,8 @@ bool withinRecordBounds(const Host& host, std::string& why) {
         const Controller& controller = host.controllers[c];
         const std::string path = "controllers[" + std::to_string(c) + "]";
         for (size_t i = 0; i < controller.enclosures.size(); ++i)
-            if (!enclosureWithinBounds(bound, path + ".enclosures[" + std::to_string(i) + "]", controller.enclosures[i]) ||
+            if (!enclosureWithinBounds(bound, path + ".enclosures[" + std::to_string(i) + "]",
+                                       controller.enclosures[i]) ||
                 !enclosureTextsFit(bound, path + ".enclosures[" + std::to_string(i) + "]", controller.enclosures[i]))
                 return false;
         for (size_t i = 0; i < controller.drives.size(); ++i) {
@@ -151,7 +160,8 @@ bool withinRecordBounds(const Host& host, std::string& why) {
         for (size_t i = 0; i < controller.operations.size(); ++i) {
             const ReconstructionPlan& plan = controller.operations[i].reconstruction;
             const std::string at = path + ".operations[" + std::to_string(i) + "].reconstruction";
-            if (!bound.check(at + ".drives", plan.drives.size(), 32) || !bound.check(at + ".arrays", plan.arrays.size(), 8))
+            if (!bound.check(at + ".drives", plan.drives.size(), 32) ||
+                !bound.check(at + ".arrays", plan.arrays.size(), 8))
                 return false;
         }
         // Lists laid out in fixed records: no more items than the record has room for.
@@ -176,7 +186,8 @@ bool withinRecordBounds(const Host& host, std::string& why) {
         for (size_t i = 0; i < controller.foreignConfigs.size(); ++i) {
             const Configuration& k = controller.foreignConfigs[i].config;
             const std::string at = path + ".foreignConfigs[" + std::to_string(i) + "].config";
-            if (!bound.check(at + ".arrays", k.arrays.size(), 128) || !arraysPossible(bound, at + ".arrays", k.arrays) ||
+            if (!bound.check(at + ".arrays", k.arrays.size(), 128) ||
+                !arraysPossible(bound, at + ".arrays", k.arrays) ||
                 !bound.check(at + ".logicalDrives", k.logicalDrives.size(), 64) ||
                 !bound.check(at + ".spares", k.spares.size(), 256))
                 return false;

@@ -25,8 +25,7 @@ bool devicesFit(Check& check, const std::string& path, const std::vector<Caching
             !check(at + ".identifier", d.identifier.size(), kCachingIdentifierWidth) ||
             !check(at + ".mappedPath", d.mappedPath.size(), kCachingPathWidth) ||
             !check(at + ".vendor", d.vendor.size(), kCachingVendorWidth) ||
-            !check(at + ".model", d.model.size(), kCachingModelWidth) ||
-            !check(at + ".state", d.state, 0xFF))
+            !check(at + ".model", d.model.size(), kCachingModelWidth) || !check(at + ".state", d.state, 0xFF))
             return false;
     }
     return true;

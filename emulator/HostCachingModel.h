@@ -14,9 +14,8 @@ namespace emu {
 
 // The widths of the library records' fields that carry these values (a text may fill its field
 // whole, without an end mark).
-const size_t kCachingNodeWidth = 256, kCachingPathWidth = 256, kCachingIdentifierWidth = 64,
-             kCachingVendorWidth = 64, kCachingModelWidth = 64, kCachingScsiIdWidth = 97,
-             kCachingGroupNameWidth = 256, kCachingListSlots = 256;
+const size_t kCachingNodeWidth = 256, kCachingPathWidth = 256, kCachingIdentifierWidth = 64, kCachingVendorWidth = 64,
+             kCachingModelWidth = 64, kCachingScsiIdWidth = 97, kCachingGroupNameWidth = 256, kCachingListSlots = 256;
 const size_t kCardProductWidth = 80, kCardSerialWidth = 32, kCardPackageWidth = 96, kCardImageNameWidth = 8,
              kCardImageVersionWidth = 32, kCardImageBuildWidth = 32, kCardMaxImages = 16, kCardMaxPorts = 16;
 // The library's controller list holds 16 ids.
@@ -38,7 +37,8 @@ struct CachingDevice {
     bool configured = false;
     bool busy = false; // the driver refuses to change it
 };
-template <class Io> void describe(Io& io, CachingDevice& r) {
+template <class Io>
+void describe(Io& io, CachingDevice& r) {
     io.field("scsiId", r.scsiId);
     io.field("node", r.node);
     io.field("identifier", r.identifier);
@@ -57,7 +57,8 @@ struct CardImage {
     std::string version;
     std::string buildTime;
 };
-template <class Io> void describe(Io& io, CardImage& r) {
+template <class Io>
+void describe(Io& io, CardImage& r) {
     io.field("name", r.name);
     io.field("version", r.version);
     io.field("buildTime", r.buildTime);
@@ -74,8 +75,8 @@ struct FlashCard {
     uint64_t sasAddress = 0x5000ABCD0000F100ULL;
     uint32_t hostInterface = 2; // bits: 1 PCIX, 2 PCIE, 4 iSCSI, 8 SAS-3G
     uint32_t portCount = 4;
-    std::vector<uint64_t> backendSasAddresses = {0x5000ABCD0000F110ULL, 0x5000ABCD0000F111ULL,
-                                                 0x5000ABCD0000F112ULL, 0x5000ABCD0000F113ULL};
+    std::vector<uint64_t> backendSasAddresses = {0x5000ABCD0000F110ULL, 0x5000ABCD0000F111ULL, 0x5000ABCD0000F112ULL,
+                                                 0x5000ABCD0000F113ULL};
     std::vector<CardImage> images = {{"APP", "12.0.1.0042", "Mar 03 2026 10:12:44"},
                                      {"BIOS", "6.01.02.0", "Feb 11 2026 08:00:01"},
                                      {"NVDATA", "3.1402.00-0005", ""}};
@@ -98,7 +99,8 @@ struct FlashCard {
     uint32_t lifeLeftPercent = 97;
     uint32_t status = 0;
 };
-template <class Io> void describe(Io& io, FlashCard& r) {
+template <class Io>
+void describe(Io& io, FlashCard& r) {
     io.field("vendorId", r.vendorId);
     io.field("deviceId", r.deviceId);
     io.field("subVendorId", r.subVendorId);
@@ -134,7 +136,8 @@ struct LibraryStatus {
     uint32_t operation = 0;
     uint32_t status = 0;
 };
-template <class Io> void describe(Io& io, LibraryStatus& r) {
+template <class Io>
+void describe(Io& io, LibraryStatus& r) {
     io.field("group", r.group);
     io.field("operation", r.operation);
     io.field("status", r.status);
@@ -158,9 +161,8 @@ struct HostCaching {
     uint32_t driverMajor = 2; // the version byte holds 5 bits of major, 3 of minor
     uint32_t driverMinor = 1;
     std::string groupName = "pelsokq_cg0"; // the cache group's name once it has a cache device
-    std::vector<CachingDevice> cacheDevices = {
-        cachingDevice("sdb", 1, "TARNEX", "TX400SSDSAS12", 781422768ULL),
-        cachingDevice("sdc", 2, "TARNEX", "TX400SSDSAS12", 781422768ULL)};
+    std::vector<CachingDevice> cacheDevices = {cachingDevice("sdb", 1, "TARNEX", "TX400SSDSAS12", 781422768ULL),
+                                               cachingDevice("sdc", 2, "TARNEX", "TX400SSDSAS12", 781422768ULL)};
     std::vector<CachingDevice> vds = {cachingDevice("sdd", 3, "NORVRAID", "N7108-8i VD0", 3907029168ULL),
                                       cachingDevice("sde", 4, "NORVRAID", "N7108-8i VD1", 1953525168ULL)};
     // Limits of the driver: cache devices, total cache blocks, VDs.
@@ -179,7 +181,8 @@ struct HostCaching {
     std::vector<FlashCard> cards = {FlashCard()};
     std::vector<LibraryStatus> statuses;
 };
-template <class Io> void describe(Io& io, HostCaching& r) {
+template <class Io>
+void describe(Io& io, HostCaching& r) {
     io.field("driverLoaded", r.driverLoaded);
     io.field("driverMajor", r.driverMajor);
     io.field("driverMinor", r.driverMinor);

@@ -23,7 +23,8 @@ struct PciLocation {
     uint32_t device = 0;
     uint32_t function = 0;
 };
-template <class Io> void describe(Io& io, PciLocation& r) {
+template <class Io>
+void describe(Io& io, PciLocation& r) {
     io.field("domain", r.domain);
     io.field("bus", r.bus);
     io.field("device", r.device);
@@ -35,7 +36,8 @@ struct ImageComponent {
     std::string name;
     std::string version;
 };
-template <class Io> void describe(Io& io, ImageComponent& r) {
+template <class Io>
+void describe(Io& io, ImageComponent& r) {
     io.field("name", r.name);
     io.field("version", r.version);
 }
@@ -55,15 +57,17 @@ struct ControllerIdentity {
     uint32_t oemClusterDisable = 0;
     uint32_t oemSasDisable = 0;
     uint32_t oemSscAssociationList = 0;
-    std::vector<ImageComponent> images = {
-        {"APP", "7.410.12-0305"}, {"BIOS", "5.12.01.0_6.03.00.00_0x0501000A"},
-        {"BTBL", "4.01.00.00-0000"}, {"NVDATA", "4.02.01-0009"}};
+    std::vector<ImageComponent> images = {{"APP", "7.410.12-0305"},
+                                          {"BIOS", "5.12.01.0_6.03.00.00_0x0501000A"},
+                                          {"BTBL", "4.01.00.00-0000"},
+                                          {"NVDATA", "4.02.01-0009"}};
     std::vector<ImageComponent> pendingImages;
     uint64_t sasAddress = 0x5000ABCD00001200ULL;
     // The signature word a firmware image must carry to be flashed here ("NVR7").
     uint32_t imageSignature = 0x3752564E;
 };
-template <class Io> void describe(Io& io, ControllerIdentity& r) {
+template <class Io>
+void describe(Io& io, ControllerIdentity& r) {
     io.field("vendorId", r.vendorId);
     io.field("deviceId", r.deviceId);
     io.field("subVendorId", r.subVendorId);
@@ -113,7 +117,8 @@ struct ControllerLimits {
     // count the drives of all spans together (256: eight spans of 32).
     std::vector<uint32_t> driveCounts = {0x201, 0x202, 0x203, 0, 0x203, 0x1004, 0x1006, 0x1006, 0x203, 0x1004};
 };
-template <class Io> void describe(Io& io, ControllerLimits& r) {
+template <class Io>
+void describe(Io& io, ControllerLimits& r) {
     io.field("maxArmsPerLd", r.maxArmsPerLd);
     io.field("maxSpansPerLd", r.maxSpansPerLd);
     io.field("maxArrays", r.maxArrays);
@@ -144,21 +149,21 @@ template <class Io> void describe(Io& io, ControllerLimits& r) {
 // Capability and status bit fields, kept as the bytes the firmware reports (bit meanings are
 // named where the records are laid out). The battery-present bit follows the battery itself.
 struct ControllerCapabilities {
-    uint32_t hostInterface = 0x02;   // PCI Express
+    uint32_t hostInterface = 0x02; // PCI Express
     uint32_t hostLinkSpeed = 8;
-    uint32_t maxHostLinkSpeed = 8; // the highest link speed value the controller accepts
+    uint32_t maxHostLinkSpeed = 8;   // the highest link speed value the controller accepts
     uint32_t deviceInterface = 0x1A; // SAS 3G, SATA 3G, SAS 6G
     uint32_t hardwarePresent = 0x36; // alarm, NVRAM, cache memory, flash (battery added when present)
     uint32_t sensors = 0x0C;
     uint32_t rocTemperature = 62;
     uint32_t boardTemperature = 41;
-    uint32_t raidLevels = 0xF7;      // 0, 1, 5, 6, 10, 50, 60 (no 1E)
+    uint32_t raidLevels = 0xF7; // 0, 1, 5, 6, 10, 50, 60 (no 1E)
     uint32_t raidLayout = 0x00;
     uint32_t controllerOps = 0x5D37FFBF; // bit 28: growth in place without new drives
     uint32_t ldOps = 0x7F3F;
     uint32_t manualSscAssociation = 0;
     uint32_t pdOps = 0x4B07;
-    uint32_t driveMix = 0x0F;        // SAS, SATA, mixed enclosure, HDD SAS/SATA mix in an LD
+    uint32_t driveMix = 0x0F; // SAS, SATA, mixed enclosure, HDD SAS/SATA mix in an LD
     uint32_t statusBits = 0;
     uint32_t extendedCaps = 0x800081;
     uint32_t lockKeyBinding = 0;
@@ -170,7 +175,8 @@ struct ControllerCapabilities {
     uint32_t forwardLevel = 0;
     uint32_t backwardLevel = 0;
 };
-template <class Io> void describe(Io& io, ControllerCapabilities& r) {
+template <class Io>
+void describe(Io& io, ControllerCapabilities& r) {
     io.field("hostInterface", r.hostInterface);
     io.field("hostLinkSpeed", r.hostLinkSpeed);
     io.field("maxHostLinkSpeed", r.maxHostLinkSpeed);
@@ -244,7 +250,8 @@ struct ControllerProperties {
     std::vector<uint32_t> perfTuning = {0, 0, 0, 0}; // bytes 0x30-0x33
     std::vector<uint32_t> reservedTail;              // bytes from 0x34 on, as written
 };
-template <class Io> void describe(Io& io, ControllerProperties& r) {
+template <class Io>
+void describe(Io& io, ControllerProperties& r) {
     io.field("sequenceNumber", r.sequenceNumber);
     io.field("predictiveFailPollInterval", r.predictiveFailPollInterval);
     io.field("interruptThrottleCount", r.interruptThrottleCount);
@@ -299,25 +306,26 @@ struct Enclosure {
     std::string vendor = "NORVBP";
     std::string product = "NVX28EXP";
     std::string revision = "0717";
-    uint32_t connector = 0;       // 0xFF: hangs on no connector of the controller
-    uint32_t type = 2;            // 1 SAFTE, 2 SES, 3 SGPIO
-    uint32_t status = 0;          // 0 normal, other values a fault
+    uint32_t connector = 0; // 0xFF: hangs on no connector of the controller
+    uint32_t type = 2;      // 1 SAFTE, 2 SES, 3 SGPIO
+    uint32_t status = 0;    // 0 normal, other values a fault
     uint32_t position = 1;
-    uint32_t partner = 0xFFFF;    // device id of the partner enclosure
+    uint32_t partner = 0xFFFF; // device id of the partner enclosure
     std::string serial = "NE000001";
     std::vector<uint32_t> powerSupplies = {1, 1};
     std::vector<uint32_t> fans = {1, 1, 1};
-    uint32_t fanSpeed = 4;        // speed code of the running fans: 1 low, 4 medium, 7 high
+    uint32_t fanSpeed = 4;                         // speed code of the running fans: 1 low, 4 medium, 7 high
     std::vector<uint32_t> temperatures = {27, 31}; // degrees Celsius, each sensor OK
     std::vector<uint32_t> alarms = {1};
     std::vector<uint32_t> sims = {1};
-    std::vector<int32_t> voltages = {500, 1200};   // in 10 mV units, each sensor OK
+    std::vector<int32_t> voltages = {500, 1200}; // in 10 mV units, each sensor OK
     // Field-replaceable-unit data answered on the identification pages of "Vyl" enclosures.
     std::string fruPartNumber = "NV-81342";
     std::string moduleSerial = "NM0001";
     std::string zoningMode = "ZM00";
 };
-template <class Io> void describe(Io& io, Enclosure& r) {
+template <class Io>
+void describe(Io& io, Enclosure& r) {
     io.field("deviceId", r.deviceId);
     io.field("slots", r.slots);
     io.field("vendor", r.vendor);
@@ -348,7 +356,8 @@ struct LongCommand {
     uint32_t time = 0;
     std::vector<uint32_t> cdb;
 };
-template <class Io> void describe(Io& io, LongCommand& r) {
+template <class Io>
+void describe(Io& io, LongCommand& r) {
     io.field("start", r.start);
     io.field("end", r.end);
     io.field("time", r.time);
@@ -370,11 +379,12 @@ struct DriveStatistics {
     uint32_t fuaCommands = 0xFFFFFFFF;
     uint32_t flushCommands = 321;
     std::vector<uint32_t> histogram = {5, 17, 40, 22, 9, 4, 3, 2, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0,
-                                       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
+                                       0, 0,  0,  0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
     std::vector<LongCommand> longest = {{1000, 251000, 827193600, {0x28, 0, 0, 0, 0x10, 0, 0, 0, 8, 0}},
                                         {5000, 105000, 0xFF000010, {0x2A, 0, 0, 1, 0, 0, 0, 0, 0x80, 0}}};
 };
-template <class Io> void describe(Io& io, DriveStatistics& r) {
+template <class Io>
+void describe(Io& io, DriveStatistics& r) {
     io.field("iops", r.iops);
     io.field("rateKb", r.rateKb);
     io.field("responseCounts", r.responseCounts);
@@ -397,12 +407,13 @@ struct DriveFirmwareDownload {
     bool prepared = false;
     uint32_t size = 0;
     uint32_t transfers = 0;
-    uint32_t received = 0;      // bytes
-    uint32_t chunks = 0;        // transfers
-    std::string revision;       // the image's first four bytes
+    uint32_t received = 0; // bytes
+    uint32_t chunks = 0;   // transfers
+    std::string revision;  // the image's first four bytes
     bool awaitingActivation = false;
 };
-template <class Io> void describe(Io& io, DriveFirmwareDownload& r) {
+template <class Io>
+void describe(Io& io, DriveFirmwareDownload& r) {
     io.field("prepared", r.prepared);
     io.field("size", r.size);
     io.field("transfers", r.transfers);
@@ -425,7 +436,7 @@ enum DriveSecurityBits : uint32_t {
 struct Drive {
     uint32_t deviceId = 0;
     uint32_t sequence = 1;
-    uint32_t enclosureId = 32;     // 0xFFFF: attached without an enclosure
+    uint32_t enclosureId = 32; // 0xFFFF: attached without an enclosure
     uint32_t slot = 0;
     std::string interface = "SAS"; // "SAS" or "SATA"
     std::string media = "HDD";     // "HDD" or "SSD"
@@ -440,23 +451,23 @@ struct Drive {
     uint32_t mediaErrors = 0;
     uint32_t otherErrors = 0;
     uint32_t predictiveFailures = 0;
-    uint32_t powerState = 0;   // 0 spun up, 0xFF in transition, other values spun down
-    bool foreign = false;      // carries another controller's configuration
-    uint32_t security = 0;     // DriveSecurityBits
-    uint32_t scsiType = 0;     // 0 disk, 1 tape
-    uint32_t paths = 1;        // paths the drive record claims; path i has the SAS address sasAddress + i
-    std::string fru;           // FRU number a "VYL-QTRN" drive answers in its INQUIRY data
-    uint64_t diagnosedAt = 0;  // end of the last successful diagnostics, seconds since the epoch (UTC); 0 never
+    uint32_t powerState = 0;  // 0 spun up, 0xFF in transition, other values spun down
+    bool foreign = false;     // carries another controller's configuration
+    uint32_t security = 0;    // DriveSecurityBits
+    uint32_t scsiType = 0;    // 0 disk, 1 tape
+    uint32_t paths = 1;       // paths the drive record claims; path i has the SAS address sasAddress + i
+    std::string fru;          // FRU number a "VYL-QTRN" drive answers in its INQUIRY data
+    uint64_t diagnosedAt = 0; // end of the last successful diagnostics, seconds since the epoch (UTC); 0 never
     DriveStatistics statistics;
-    uint32_t sectorSize = 512;        // bytes of a user data block (the record holds 16 bits)
-    bool locate = false;              // the locate indication is on
-    bool preparedForRemoval = false;  // spun down for removal
+    uint32_t sectorSize = 512;       // bytes of a user data block (the record holds 16 bits)
+    bool locate = false;             // the locate indication is on
+    bool preparedForRemoval = false; // spun down for removal
     // Entries of the primary and grown defect lists; a negative count makes the drive fail the
     // defect read.
     int32_t primaryDefects = 0;
     int32_t grownDefects = 0;
-    std::string keyId;         // the key id of the key that secured it
-    bool bridge = false;       // a SATA drive behind a SAS-SATA bridge
+    std::string keyId;   // the key id of the key that secured it
+    bool bridge = false; // a SATA drive behind a SAS-SATA bridge
     // The drive allowed-operations block (bit 16: firmware download), answered when the
     // controller offers the query.
     uint32_t allowedOpsBlock = 0x10000;
@@ -467,7 +478,8 @@ struct Drive {
 // The blocks a drive offers: the raw size less the reserved area, coerced down to whole MiB.
 inline uint64_t nonCoercedBlocks(const Drive& d) { return d.rawBlocks > 0x10000 ? d.rawBlocks - 0x10000 : 0; }
 inline uint64_t coercedBlocks(const Drive& d) { return nonCoercedBlocks(d) & ~static_cast<uint64_t>(0x7FF); }
-template <class Io> void describe(Io& io, Drive& r) {
+template <class Io>
+void describe(Io& io, Drive& r) {
     io.field("deviceId", r.deviceId);
     io.field("sequence", r.sequence);
     io.field("enclosureId", r.enclosureId);
@@ -512,7 +524,8 @@ struct BatteryLearnMode {
     uint32_t serviceLife = 3;     // 3 balanced, 5 best, other moderate
     uint32_t flags = 0;           // bit 0: transparent learn
 };
-template <class Io> void describe(Io& io, BatteryLearnMode& r) {
+template <class Io>
+void describe(Io& io, BatteryLearnMode& r) {
     io.field("mode", r.mode);
     io.field("retentionHours", r.retentionHours);
     io.field("serviceLife", r.serviceLife);
@@ -524,8 +537,8 @@ struct BatteryDesign {
     uint32_t manufactureYear = 2024;
     uint32_t manufactureMonth = 3;
     uint32_t manufactureDay = 14;
-    uint32_t designCapacity = 1215;   // mAh (joules for a capacitor module)
-    uint32_t designVoltage = 3700;    // mV
+    uint32_t designCapacity = 1215; // mAh (joules for a capacitor module)
+    uint32_t designVoltage = 3700;  // mV
     uint32_t specificationInfo = 0x21;
     uint32_t serialNumber = 4711;
     uint32_t packStatus = 0x0200;
@@ -537,7 +550,8 @@ struct BatteryDesign {
     std::string moduleVersion = "2.05.01"; // firmware of the cache-backup module
     uint32_t appData = 0;
 };
-template <class Io> void describe(Io& io, BatteryDesign& r) {
+template <class Io>
+void describe(Io& io, BatteryDesign& r) {
     io.field("manufactureYear", r.manufactureYear);
     io.field("manufactureMonth", r.manufactureMonth);
     io.field("manufactureDay", r.manufactureDay);
@@ -573,11 +587,11 @@ struct Battery {
     uint32_t chargerSystemCtrl = 0;
     uint32_t chargingCurrentMa = 0;
     uint32_t maxErrorPercent = 2;
-    uint32_t chargerStatus = 1;    // type 2: 0 off, 1 complete, 2 in progress
-    uint32_t healthGood = 1;       // type 2
-    uint32_t packEnergyJ = 288;    // type 6
-    uint32_t capacitance = 91;     // type 6
-    uint32_t reserveSpace = 12;    // type 6
+    uint32_t chargerStatus = 1; // type 2: 0 off, 1 complete, 2 in progress
+    uint32_t healthGood = 1;    // type 2
+    uint32_t packEnergyJ = 288; // type 6
+    uint32_t capacitance = 91;  // type 6
+    uint32_t reserveSpace = 12; // type 6
     uint32_t chargeTimeHours = 6;
     // Capacity record
     uint32_t remainingCapacityMah = 1455;
@@ -605,7 +619,8 @@ struct Battery {
     std::string fru = "12345678";
     BatteryDesign design;
 };
-template <class Io> void describe(Io& io, Battery& r) {
+template <class Io>
+void describe(Io& io, Battery& r) {
     io.field("present", r.present);
     io.field("type", r.type);
     io.field("variant", r.variant);
@@ -657,7 +672,8 @@ struct ConfigArray {
     uint64_t sizeBlocks = 0;
     std::vector<uint32_t> drives;
 };
-template <class Io> void describe(Io& io, ConfigArray& r) {
+template <class Io>
+void describe(Io& io, ConfigArray& r) {
     io.field("ref", r.ref);
     io.field("sizeBlocks", r.sizeBlocks);
     io.field("drives", r.drives);
@@ -669,7 +685,8 @@ struct LdSpan {
     uint64_t startBlock = 0;
     uint64_t blocks = 0;
 };
-template <class Io> void describe(Io& io, LdSpan& r) {
+template <class Io>
+void describe(Io& io, LdSpan& r) {
     io.field("array", r.array);
     io.field("startBlock", r.startBlock);
     io.field("blocks", r.blocks);
@@ -718,7 +735,8 @@ struct LogicalDrive {
     uint64_t identifier = 0;
     bool secured = false; // made secure with the controller's key
 };
-template <class Io> void describe(Io& io, LogicalDrive& r) {
+template <class Io>
+void describe(Io& io, LogicalDrive& r) {
     io.field("targetId", r.targetId);
     io.field("sequence", r.sequence);
     io.field("name", r.name);
@@ -759,7 +777,8 @@ struct Spare {
     bool revertible = false;
     bool enclosureAffinity = false;
 };
-template <class Io> void describe(Io& io, Spare& r) {
+template <class Io>
+void describe(Io& io, Spare& r) {
     io.field("deviceId", r.deviceId);
     io.field("dedicated", r.dedicated);
     io.field("arrays", r.arrays);
@@ -774,7 +793,8 @@ struct SpareTakeover {
     uint32_t enclosureId = 0xFFFF;
     uint32_t slot = 0;
 };
-template <class Io> void describe(Io& io, SpareTakeover& r) {
+template <class Io>
+void describe(Io& io, SpareTakeover& r) {
     io.field("spare", r.spare);
     io.field("enclosureId", r.enclosureId);
     io.field("slot", r.slot);
@@ -785,7 +805,8 @@ struct Configuration {
     std::vector<LogicalDrive> logicalDrives;
     std::vector<Spare> spares;
 };
-template <class Io> void describe(Io& io, Configuration& r) {
+template <class Io>
+void describe(Io& io, Configuration& r) {
     io.field("arrays", r.arrays);
     io.field("logicalDrives", r.logicalDrives);
     io.field("spares", r.spares);
@@ -796,7 +817,8 @@ struct LdMirror {
     uint32_t target = 0;
     Configuration config;
 };
-template <class Io> void describe(Io& io, LdMirror& r) {
+template <class Io>
+void describe(Io& io, LdMirror& r) {
     io.field("target", r.target);
     io.field("config", r.config);
 }
@@ -813,7 +835,8 @@ struct Event {
     uint32_t argType = 0;
     std::vector<uint32_t> args;
 };
-template <class Io> void describe(Io& io, Event& r) {
+template <class Io>
+void describe(Io& io, Event& r) {
     io.field("sequence", r.sequence);
     io.field("time", r.time);
     io.field("code", r.code);
@@ -836,7 +859,8 @@ struct EventLog {
     uint32_t extraClaimed = 0;
     uint32_t size = 512;
 };
-template <class Io> void describe(Io& io, EventLog& r) {
+template <class Io>
+void describe(Io& io, EventLog& r) {
     io.field("newest", r.newest);
     io.field("oldest", r.oldest);
     io.field("clear", r.clear);
@@ -872,7 +896,8 @@ struct EventCapture {
     uint32_t hostFilterMask = 0;
     uint32_t firmwareFilterMask = 0;
 };
-template <class Io> void describe(Io& io, EventCapture& r) {
+template <class Io>
+void describe(Io& io, EventCapture& r) {
     io.field("enabled", r.enabled);
     io.field("started", r.started);
     io.field("fullMode", r.fullMode);
@@ -890,13 +915,13 @@ struct DpmConfig {
     uint32_t maxLatencyCommands = 10;
     uint32_t timeStampFrequency = 1000000; // counts per second
 };
-template <class Io> void describe(Io& io, DpmConfig& r) {
+template <class Io>
+void describe(Io& io, DpmConfig& r) {
     io.field("enabled", r.enabled);
     io.field("maxAveragingCommands", r.maxAveragingCommands);
     io.field("maxLatencyCommands", r.maxLatencyCommands);
     io.field("timeStampFrequency", r.timeStampFrequency);
 }
-
 
 // The performance monitor: running since startedAt (clock seconds) or stopped, and the metrics it
 // reports. cacheCounts: cache read, cache write, SSC read and SSC write counts by request size
@@ -919,14 +944,14 @@ struct PerfMonitor {
     uint32_t idleSeconds = 17;
     uint32_t mbRead = 2048;
     uint32_t mbWritten = 1024;
-    std::vector<uint32_t> ldCounts = std::vector<uint32_t>{101, 102, 103, 104, 105, 106, 201, 202, 203, 204, 205, 206,
-                                                           301, 302, 303, 304, 305, 306, 307,
-                                                           401, 402, 403, 404, 405, 406, 407};
-    std::vector<uint32_t> sscCounts = std::vector<uint32_t>{8, 2, 5, 3, 700, 300,
-                                                            1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
-                                                            12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+    std::vector<uint32_t> ldCounts = std::vector<uint32_t>{101, 102, 103, 104, 105, 106, 201, 202, 203,
+                                                           204, 205, 206, 301, 302, 303, 304, 305, 306,
+                                                           307, 401, 402, 403, 404, 405, 406, 407};
+    std::vector<uint32_t> sscCounts = std::vector<uint32_t>{8, 2,  5,  3,  700, 300, 1,  2,  3,  4,  5,  6,  7,  8,
+                                                            9, 10, 11, 12, 13,  14,  15, 16, 17, 18, 19, 20, 21, 22};
 };
-template <class Io> void describe(Io& io, PerfMonitor& r) {
+template <class Io>
+void describe(Io& io, PerfMonitor& r) {
     io.field("running", r.running);
     io.field("interval", r.interval);
     io.field("startedAt", r.startedAt);
@@ -956,7 +981,8 @@ struct ReconstructionPlan {
     uint32_t percent = 0;
     std::vector<uint32_t> arrays;
 };
-template <class Io> void describe(Io& io, ReconstructionPlan& r) {
+template <class Io>
+void describe(Io& io, ReconstructionPlan& r) {
     io.field("planned", r.planned);
     io.field("level", r.level);
     io.field("mode", r.mode);
@@ -985,7 +1011,8 @@ struct Operation {
     std::string partnerState;
     ReconstructionPlan reconstruction; // "ld-recon" only
 };
-template <class Io> void describe(Io& io, Operation& r) {
+template <class Io>
+void describe(Io& io, Operation& r) {
     io.field("kind", r.kind);
     io.field("target", r.target);
     io.field("progress", r.progress);
@@ -1008,7 +1035,8 @@ struct BiosSettings {
     uint32_t keyAgents = 0;
     std::vector<uint32_t> carried; // bytes 0x04-0x07 and 0x0A-0x3E as last written
 };
-template <class Io> void describe(Io& io, BiosSettings& r) {
+template <class Io>
+void describe(Io& io, BiosSettings& r) {
     io.field("bootDevice", r.bootDevice);
     io.field("bootKind", r.bootKind);
     io.field("disabled", r.disabled);
@@ -1024,7 +1052,8 @@ struct Connector {
     uint32_t location = 2; // 2 internal, 3 external
     uint32_t muxMode = 0;  // 0: the connector has no selectable mode
 };
-template <class Io> void describe(Io& io, Connector& r) {
+template <class Io>
+void describe(Io& io, Connector& r) {
     io.field("name", r.name);
     io.field("location", r.location);
     io.field("muxMode", r.muxMode);
@@ -1033,14 +1062,15 @@ template <class Io> void describe(Io& io, Connector& r) {
 // A PHY and the device attached to it, as the PHY block reports them.
 struct Phy {
     bool attached = true;
-    uint64_t sasAddress = 0;  // of the attached device
-    uint32_t identifier = 0;  // the attached device's PHY identifier
-    uint32_t deviceBits = 1;  // bits 0-2 device type (1 end device, 2 edge, 3 fanout expander), 3-7 protocols
-    uint32_t targetBits = 2;  // bit 0 STP target, bit 1 SSP target
-    uint32_t linkRate = 4;    // 0 no limit, 1 1.5 Gb/s, 2 3.0 Gb/s, 4 6.0 Gb/s, 8 12 Gb/s
+    uint64_t sasAddress = 0; // of the attached device
+    uint32_t identifier = 0; // the attached device's PHY identifier
+    uint32_t deviceBits = 1; // bits 0-2 device type (1 end device, 2 edge, 3 fanout expander), 3-7 protocols
+    uint32_t targetBits = 2; // bit 0 STP target, bit 1 SSP target
+    uint32_t linkRate = 4;   // 0 no limit, 1 1.5 Gb/s, 2 3.0 Gb/s, 4 6.0 Gb/s, 8 12 Gb/s
     std::vector<uint32_t> errorCounters = {0, 0, 0, 0, 0, 0, 0}; // seven 32-bit counters
 };
-template <class Io> void describe(Io& io, Phy& r) {
+template <class Io>
+void describe(Io& io, Phy& r) {
     io.field("attached", r.attached);
     io.field("sasAddress", r.sasAddress);
     io.field("identifier", r.identifier);
@@ -1080,11 +1110,11 @@ inline std::string defaultTerminalLog() {
 }
 
 struct DefaultSettings {
-    uint32_t stripSizeExp = 7;    // 64 KB
-    uint32_t writePolicy = 1;     // firmware code: 0 write-through, 1 write-back, 2 adaptive
-    uint32_t readPolicy = 2;      // firmware code: 0 none, 1 read-ahead, 2 adaptive
+    uint32_t stripSizeExp = 7; // 64 KB
+    uint32_t writePolicy = 1;  // firmware code: 0 write-through, 1 write-back, 2 adaptive
+    uint32_t readPolicy = 2;   // firmware code: 0 none, 1 read-ahead, 2 adaptive
     uint32_t badBbuWriteCache = 0;
-    uint32_t ioPolicy = 0;        // 1 cached
+    uint32_t ioPolicy = 0; // 1 cached
     uint32_t uncertifiedDrives = 1;
     uint32_t singleSpanR1EAsR10 = 0;
     uint32_t powerSavingOptions = 0;
@@ -1093,9 +1123,9 @@ struct DefaultSettings {
     uint32_t phyPolarity = 0;
     uint32_t backgroundRate = 30;
     uint32_t flushTime = 4;
-    uint32_t smartMode = 1;       // 0 mode 6, 2 mode 2, other disabled
-    uint32_t alarmEnabled = 1;    // 0: the report says the alarm is disabled
-    uint32_t coercionMode = 1;    // 0 none, 2 1 GB, other 128 MB
+    uint32_t smartMode = 1;    // 0 mode 6, 2 mode 2, other disabled
+    uint32_t alarmEnabled = 1; // 0: the report says the alarm is disabled
+    uint32_t coercionMode = 1; // 0 none, 2 1 GB, other 128 MB
     uint32_t zcrConfig = 0;
     uint32_t dirtyLedShowsDriveActivity = 0;
     uint32_t biosContinueOnError = 0;
@@ -1130,18 +1160,19 @@ struct DefaultSettings {
     uint32_t spinDownTimeMinutes = 30; // 16 bits
     uint32_t blockSize = 72;           // the defaults size byte; 0 stands for 64
     uint32_t enableJbod = 0;
-    uint32_t cmeDetectSeconds = 0;     // 0 stands for 60
+    uint32_t cmeDetectSeconds = 0; // 0 stands for 60
     uint32_t quadPortConnectorMap = 0;
     uint32_t failPdOnSmarter = 0;
     uint32_t nonRevertibleSpares = 0;
     uint32_t snapVdSpace = 0;
     uint32_t autoSnapVdSpace = 0;
     uint32_t viewSpace = 0;
-    uint32_t flags41 = 0;              // emergency spares, SMARTer (bits 6 and 7)
+    uint32_t flags41 = 0; // emergency spares, SMARTer (bits 6 and 7)
     // The block's bytes no setting names (0x3D, 0x42, 0x43, 0x45-0x47), as last written.
     std::vector<uint32_t> unnamedBytes;
 };
-template <class Io> void describe(Io& io, DefaultSettings& r) {
+template <class Io>
+void describe(Io& io, DefaultSettings& r) {
     io.field("stripSizeExp", r.stripSizeExp);
     io.field("writePolicy", r.writePolicy);
     io.field("readPolicy", r.readPolicy);
@@ -1211,7 +1242,8 @@ struct Manufacturing {
     // name=value strings of the controller's variable list, in order.
     std::vector<std::string> variables = {"boardRev=B", "delaySOD=30"};
 };
-template <class Io> void describe(Io& io, Manufacturing& r) {
+template <class Io>
+void describe(Io& io, Manufacturing& r) {
     io.field("year", r.year);
     io.field("month", r.month);
     io.field("day", r.day);
@@ -1230,7 +1262,8 @@ struct FlashState {
     uint32_t size = 0;
     std::string image;
 };
-template <class Io> void describe(Io& io, FlashState& r) {
+template <class Io>
+void describe(Io& io, FlashState& r) {
     io.field("open", r.open);
     io.field("size", r.size);
     io.field("image", r.image);
@@ -1242,7 +1275,7 @@ template <class Io> void describe(Io& io, FlashState& r) {
 // done were last brought up to date. State: 0 stopped, 1 ready, 2 active, 3 suspended, 255
 // aborted.
 struct PatrolRead {
-    uint32_t mode = 0;            // 0 automatic, 1 manual, 2 disabled
+    uint32_t mode = 0; // 0 automatic, 1 manual, 2 disabled
     uint32_t maxConcurrent = 0;
     uint32_t ssdEnabled = 0;
     uint32_t nextStart = 821145600; // firmware seconds: 2000-01-01 + 9504 days (2026-01-08)
@@ -1250,11 +1283,12 @@ struct PatrolRead {
     std::vector<uint32_t> carried;  // bytes 0x03-0xC3 and 0xCC-0xCF as last written
     uint32_t state = 0;
     uint32_t iterations = 0;
-    uint32_t progress = 0;          // drives done in the current iteration
+    uint32_t progress = 0; // drives done in the current iteration
     uint64_t progressUpdatedAt = 0;
     uint32_t secondsPerDrive = 600;
 };
-template <class Io> void describe(Io& io, PatrolRead& r) {
+template <class Io>
+void describe(Io& io, PatrolRead& r) {
     io.field("mode", r.mode);
     io.field("maxConcurrent", r.maxConcurrent);
     io.field("ssdEnabled", r.ssdEnabled);
@@ -1270,16 +1304,17 @@ template <class Io> void describe(Io& io, PatrolRead& r) {
 
 // The schedule of automatic consistency checks and the state of its current run.
 struct CcSchedule {
-    uint32_t mode = 1;              // 0 disabled, 1 sequential, 2 concurrent
+    uint32_t mode = 1;                     // 0 disabled, 1 sequential, 2 concurrent
     std::vector<uint32_t> excludedTargets; // as written; the record holds 74
-    uint32_t start = 821145600;     // firmware seconds
-    uint32_t delay = 604800;        // 0xFFFFFFFF continuous
-    std::vector<uint32_t> carried;  // bytes 0x01-0x02 and 0xA0-0xA7 as last written
+    uint32_t start = 821145600;            // firmware seconds
+    uint32_t delay = 604800;               // 0xFFFFFFFF continuous
+    std::vector<uint32_t> carried;         // bytes 0x01-0x02 and 0xA0-0xA7 as last written
     uint32_t state = 0;
     uint32_t iterations = 0;
-    uint32_t progress = 0;          // logical drives done in the current run
+    uint32_t progress = 0; // logical drives done in the current run
 };
-template <class Io> void describe(Io& io, CcSchedule& r) {
+template <class Io>
+void describe(Io& io, CcSchedule& r) {
     io.field("mode", r.mode);
     io.field("excludedTargets", r.excludedTargets);
     io.field("start", r.start);
@@ -1305,7 +1340,8 @@ struct ForeignConfig {
     std::string keyDigest;
     bool unlocked = false;
 };
-template <class Io> void describe(Io& io, ForeignConfig& r) {
+template <class Io>
+void describe(Io& io, ForeignConfig& r) {
     io.field("config", r.config);
     io.field("outdated", r.outdated);
     io.field("keyDigest", r.keyDigest);
@@ -1327,7 +1363,8 @@ struct KeyStore {
     std::string pendingKeyId;
     bool pendingExternal = false;
 };
-template <class Io> void describe(Io& io, KeyStore& r) {
+template <class Io>
+void describe(Io& io, KeyStore& r) {
     io.field("keyDigest", r.keyDigest);
     io.field("passphraseDigest", r.passphraseDigest);
     io.field("keyId", r.keyId);
@@ -1379,7 +1416,7 @@ struct Controller {
     std::string terminalLog = defaultTerminalLog();
     // A firmware fault for tests: every terminal-log chunk claims this many bytes (0: the truth).
     uint32_t terminalLogClaimedCount = 0;
-    uint32_t terminalLogBbu = 1; // battery keeps the log history: 0 off, 1 on, 2 off for this boot
+    uint32_t terminalLogBbu = 1;       // battery keeps the log history: 0 off, 1 on, 2 off for this boot
     uint32_t pendingHostLinkSpeed = 0; // taken at the next restart; 0: none pending
     // JBOD-to-unconfigured-good conversions the controller still allows; 0xFFFFFFFF: no limit.
     uint32_t jbodConversionsLeft = 0xFFFFFFFF;
@@ -1389,7 +1426,8 @@ struct Controller {
     // Hot spares that took the place of a lost member, kept until the data copies back.
     std::vector<SpareTakeover> spareTakeovers;
 };
-template <class Io> void describe(Io& io, Controller& r) {
+template <class Io>
+void describe(Io& io, Controller& r) {
     io.field("hostNumber", r.hostNumber);
     io.field("driver", r.driver);
     io.field("pci", r.pci);
@@ -1440,7 +1478,8 @@ struct DriverInfo {
     // older driver). A current driver has it and leaves device changes to the tool.
     int32_t supportDeviceChange = 0;
 };
-template <class Io> void describe(Io& io, DriverInfo& r) {
+template <class Io>
+void describe(Io& io, DriverInfo& r) {
     io.field("loaded", r.loaded);
     io.field("sasMajor", r.sasMajor);
     io.field("swrMajor", r.swrMajor);
@@ -1458,7 +1497,8 @@ struct Clock {
     uint32_t pace = 0;
     uint64_t wallAnchorMs = 0;
 };
-template <class Io> void describe(Io& io, Clock& r) {
+template <class Io>
+void describe(Io& io, Clock& r) {
     io.field("bootEpoch", r.bootEpoch);
     io.field("seconds", r.seconds);
     io.field("pace", r.pace);
@@ -1472,7 +1512,8 @@ struct DeviceNode {
     uint32_t minor = 0;
     uint32_t mode = 0400;
 };
-template <class Io> void describe(Io& io, DeviceNode& r) {
+template <class Io>
+void describe(Io& io, DeviceNode& r) {
     io.field("path", r.path);
     io.field("major", r.major);
     io.field("minor", r.minor);
@@ -1488,7 +1529,8 @@ struct StatusFault {
     int32_t count = 1;
     uint32_t after = 0; // commands of the opcode served normally before the fault strikes
 };
-template <class Io> void describe(Io& io, StatusFault& r) {
+template <class Io>
+void describe(Io& io, StatusFault& r) {
     io.field("opcode", r.opcode);
     io.field("status", r.status);
     io.field("host", r.host);
@@ -1501,12 +1543,13 @@ template <class Io> void describe(Io& io, StatusFault& r) {
 struct ScsiFault {
     uint32_t deviceId = 0;
     uint32_t cdbOpcode = 0;
-    uint32_t scsiStatus = 2;   // CHECK CONDITION
+    uint32_t scsiStatus = 2;                                                              // CHECK CONDITION
     std::vector<uint32_t> sense = {0x70, 0, 0x03, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x11, 0}; // unrecovered read error
     int32_t host = -1;
     int32_t count = 1;
 };
-template <class Io> void describe(Io& io, ScsiFault& r) {
+template <class Io>
+void describe(Io& io, ScsiFault& r) {
     io.field("deviceId", r.deviceId);
     io.field("cdbOpcode", r.cdbOpcode);
     io.field("scsiStatus", r.scsiStatus);
@@ -1523,7 +1566,8 @@ struct Faults {
     std::vector<StatusFault> statuses;
     std::vector<ScsiFault> scsi;
 };
-template <class Io> void describe(Io& io, Faults& r) {
+template <class Io>
+void describe(Io& io, Faults& r) {
     io.field("driverFailures", r.driverFailures);
     io.field("driverErrno", r.driverErrno);
     io.field("statuses", r.statuses);
@@ -1537,7 +1581,8 @@ struct HostFacts {
     uint32_t cpuCount = 2;
     uint32_t memTotalKb = 8167848;
 };
-template <class Io> void describe(Io& io, HostFacts& r) {
+template <class Io>
+void describe(Io& io, HostFacts& r) {
     io.field("hostName", r.hostName);
     io.field("cpuModel", r.cpuModel);
     io.field("cpuCount", r.cpuCount);
@@ -1560,7 +1605,8 @@ struct Host {
     bool closedLibraryInstalled = true;
     HostCaching hostCaching; // the closed library's own section
 };
-template <class Io> void describe(Io& io, Host& r) {
+template <class Io>
+void describe(Io& io, Host& r) {
     io.field("formatVersion", r.formatVersion);
     io.field("hostId", r.hostId);
     io.field("kernelRelease", r.kernelRelease);

@@ -62,21 +62,21 @@ void appendJsonText(std::string& out, const std::string& text) {
             continue;
         }
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 0xF];
-            } else {
-                out += ch;
-            }
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xF];
+                } else {
+                    out += ch;
+                }
         }
     }
     out += '"';
@@ -114,7 +114,8 @@ public:
     Reader(const JsonTape& tape, size_t object, const FieldPath* path, std::string& error)
         : tape_(tape), object_(object), path_(path), error_(error) {}
 
-    template <class T> void field(const char* name, T& value) {
+    template <class T>
+    void field(const char* name, T& value) {
         if (!error_.empty())
             return;
         const size_t found = tape_.member(object_, name);
@@ -207,7 +208,8 @@ private:
         if (bytes == JsonTape::npos || kind(bytes) != JsonTape::Text || !hexToBytes(tape_.text(bytes), out))
             fail(path, "expected a text");
     }
-    template <class T> void read(size_t v, const FieldPath& path, std::vector<T>& out) {
+    template <class T>
+    void read(size_t v, const FieldPath& path, std::vector<T>& out) {
         if (kind(v) != JsonTape::List) {
             fail(path, "expected a list");
             return;
@@ -222,7 +224,8 @@ private:
         if (error_.empty())
             out.swap(items);
     }
-    template <class T> void read(size_t v, const FieldPath& path, T& record) {
+    template <class T>
+    void read(size_t v, const FieldPath& path, T& record) {
         if (kind(v) != JsonTape::Object) {
             fail(path, "expected an object");
             return;
@@ -243,7 +246,10 @@ private:
 // the time it takes to build one.
 class Writer {
 public:
-    template <class T> void field(const char* name, const T& value) { fields_.push_back(Field{name, &value, &put<T>}); }
+    template <class T>
+    void field(const char* name, const T& value) {
+        fields_.push_back(Field{name, &value, &put<T>});
+    }
 
     static void record(std::string& out, size_t depth, const void* value, void (*describeInto)(Writer&, const void*)) {
         Writer w;
@@ -265,7 +271,8 @@ public:
         out.append(depth, ' ');
         out += '}';
     }
-    template <class T> static void put(std::string& out, size_t depth, const void* value) {
+    template <class T>
+    static void put(std::string& out, size_t depth, const void* value) {
         putValue(out, depth, *static_cast<const T*>(value));
     }
 
@@ -282,7 +289,8 @@ private:
     static void putValue(std::string& out, size_t, int64_t v) { out += std::to_string(v); }
     static void putValue(std::string& out, size_t, bool v) { out += v ? "true" : "false"; }
     static void putValue(std::string& out, size_t depth, const std::string& v) { appendStateText(out, depth, v); }
-    template <class T> static void putValue(std::string& out, size_t depth, const std::vector<T>& v) {
+    template <class T>
+    static void putValue(std::string& out, size_t depth, const std::vector<T>& v) {
         if (v.empty()) {
             out += "[]";
             return;
@@ -296,10 +304,12 @@ private:
         out.append(depth, ' ');
         out += ']';
     }
-    template <class T> static void putValue(std::string& out, size_t depth, const T& value) {
+    template <class T>
+    static void putValue(std::string& out, size_t depth, const T& value) {
         record(out, depth, &value, &describeRecord<T>);
     }
-    template <class T> static void describeRecord(Writer& w, const void* value) {
+    template <class T>
+    static void describeRecord(Writer& w, const void* value) {
         describe(w, *const_cast<T*>(static_cast<const T*>(value)));
     }
 
@@ -406,7 +416,7 @@ namespace {
 // holders (a norvemu change around its save) share the outer one.
 int gLockFd = -1;
 int gLockDepth = 0;
-}
+} // namespace
 
 StateLock::StateLock(const std::string& file) : fd_(-1) {
     if (gLockDepth > 0) {
@@ -606,7 +616,9 @@ uint64_t controllerWwnPrefix(uint32_t hostId, unsigned controller) {
 DriveNames driveNames(uint32_t hostId, unsigned controller, unsigned number) {
     DriveNames names;
     names.serial = "Z" + base36(hostId % kSerialHostSpan, 3) +
-                   base36((controller & kWwnControllerMask) * kDriveNumbersPerController + number % kDriveNumbersPerController, 4);
+                   base36((controller & kWwnControllerMask) * kDriveNumbersPerController +
+                              number % kDriveNumbersPerController,
+                          4);
     names.sasAddress = controllerWwnPrefix(hostId, controller) |
                        (static_cast<uint64_t>(number & kWwnDriveMask) << kWwnDriveShift);
     return names;
@@ -661,13 +673,21 @@ void populateController(Controller& c, unsigned index, unsigned nEnclosures, uns
     // Four kinds in a fixed rotation: SAS and SATA hard disks of 1 TB, SAS and SATA SSDs of 400 GB.
     // Every text fits the INQUIRY data's fields, the narrower ones, so that a drive keeps valid
     // identification when only its interface is changed.
-    static const struct { const char* iface; const char* media; uint64_t blocks; const char* vendor;
-                          const char* model; const char* firmware; } kinds[] = {
+    static const struct {
+        const char* iface;
+        const char* media;
+        uint64_t blocks;
+        const char* vendor;
+        const char* model;
+        const char* firmware;
+    } kinds[] = {
+        // clang-format off
         {"SAS", "HDD", 1953525168ULL, "NORVDSK", "NV1000SAS7K2", "0006"},
         {"SAS", "HDD", 1953525168ULL, "NORVDSK", "NV1000SAS7K2", "0006"},
         {"SATA", "HDD", 1953525168ULL, "ATA", "QUILLON QH1000A", "1V02"},
         {"SAS", "SSD", 781422768ULL, "TARNEX", "TX400SSDSAS12", "A204"},
         {"SATA", "SSD", 781422768ULL, "ATA", "QUILLON QS400SSD", "G201"},
+        // clang-format on
     };
     const unsigned nKinds = sizeof kinds / sizeof kinds[0];
     for (unsigned d = 0; d < nDrives; ++d) {

@@ -65,6 +65,7 @@ public:
     explicit StateLock(const std::string& file);
     ~StateLock();
     bool held() const { return fd_ >= 0; }
+
 private:
     int fd_;
 };

@@ -119,60 +119,55 @@ bool JsonTape::value(size_t depth) {
     if (at_ >= s.size())
         return fail("unexpected end of text");
     switch (s[at_]) {
-    case '{':
-    case '[': {
-        if (depth >= kMaxDepth)
-            return fail("nested too deep");
-        const bool object = s[at_] == '{';
-        const char close = object ? '}' : ']';
-        const size_t self = values_.size();
-        values_.push_back(Value{object ? Object : List, false, static_cast<uint32_t>(at_), 0, 0, 0});
-        ++at_;
-        blanks();
-        if (at_ < s.size() && s[at_] == close) {
+        case '{':
+        case '[': {
+            if (depth >= kMaxDepth)
+                return fail("nested too deep");
+            const bool object = s[at_] == '{';
+            const char close = object ? '}' : ']';
+            const size_t self = values_.size();
+            values_.push_back(Value{object ? Object : List, false, static_cast<uint32_t>(at_), 0, 0, 0});
             ++at_;
-        } else {
-            while (true) {
-                if (object) {
-                    if (at_ >= s.size() || s[at_] != '"')
-                        return fail("expected a member name");
-                    if (!string())
+            blanks();
+            if (at_ < s.size() && s[at_] == close) {
+                ++at_;
+            } else {
+                while (true) {
+                    if (object) {
+                        if (at_ >= s.size() || s[at_] != '"')
+                            return fail("expected a member name");
+                        if (!string())
+                            return false;
+                        blanks();
+                        if (at_ >= s.size() || s[at_] != ':')
+                            return fail("expected ':'");
+                        ++at_;
+                        blanks();
+                    }
+                    if (!value(depth + 1))
                         return false;
                     blanks();
-                    if (at_ >= s.size() || s[at_] != ':')
-                        return fail("expected ':'");
-                    ++at_;
-                    blanks();
+                    if (at_ < s.size() && s[at_] == ',') {
+                        ++at_;
+                        blanks();
+                        continue;
+                    }
+                    if (at_ < s.size() && s[at_] == close) {
+                        ++at_;
+                        break;
+                    }
+                    return fail(object ? "expected ',' or '}'" : "expected ',' or ']'");
                 }
-                if (!value(depth + 1))
-                    return false;
-                blanks();
-                if (at_ < s.size() && s[at_] == ',') {
-                    ++at_;
-                    blanks();
-                    continue;
-                }
-                if (at_ < s.size() && s[at_] == close) {
-                    ++at_;
-                    break;
-                }
-                return fail(object ? "expected ',' or '}'" : "expected ',' or ']'");
             }
+            values_[self].end = static_cast<uint32_t>(at_);
+            values_[self].next = static_cast<uint32_t>(values_.size());
+            return true;
         }
-        values_[self].end = static_cast<uint32_t>(at_);
-        values_[self].next = static_cast<uint32_t>(values_.size());
-        return true;
-    }
-    case '"':
-        return string();
-    case 't':
-        return literal("true", True);
-    case 'f':
-        return literal("false", False);
-    case 'n':
-        return literal("null", Null);
-    default:
-        return number();
+        case '"': return string();
+        case 't': return literal("true", True);
+        case 'f': return literal("false", False);
+        case 'n': return literal("null", Null);
+        default: return number();
     }
 }
 
@@ -280,8 +275,12 @@ bool JsonTape::number() {
         while (digit(at_))
             ++at_;
     }
-    Value v{Float, false, static_cast<uint32_t>(begin), static_cast<uint32_t>(at_),
-            static_cast<uint32_t>(values_.size() + 1), 0};
+    Value v{Float,
+            false,
+            static_cast<uint32_t>(begin),
+            static_cast<uint32_t>(at_),
+            static_cast<uint32_t>(values_.size() + 1),
+            0};
     // Whole numbers past 64 bits read as fractions, as a strict reader's do: no field takes them.
     if (!fraction && !overflow) {
         if (!negative) {

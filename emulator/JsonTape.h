@@ -23,7 +23,7 @@ public:
     enum Kind : uint8_t { Null, False, True, Unsigned, Signed, Float, Text, List, Object };
     struct Value {
         Kind kind;
-        bool escaped;  // a text with escapes, decoded when read
+        bool escaped;   // a text with escapes, decoded when read
         uint32_t begin; // a text's first byte after its quote
         uint32_t end;
         uint32_t next; // the value after this one and all it holds

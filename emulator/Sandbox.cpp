@@ -79,9 +79,7 @@ bool underRoot(const std::string& path, const char* root) {
 
 int removeEntry(const char* path, const struct stat64*, int, struct FTW*) { return remove(path); }
 
-void removeTree(const std::string& path) {
-    nftw64(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
+void removeTree(const std::string& path) { nftw64(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
 
 bool makeDirs(const std::string& path) {
     std::string partial;
@@ -136,14 +134,14 @@ bool exposedAsDisk(const LogicalDrive& l) { return !l.sscd && l.state != "offlin
 
 // Everything the generated tree depends on, in one text: a changed text means a new tree.
 std::string treeStamp(const Host& h) {
-    std::string s = h.kernelRelease + "|" + h.driver.version + "|" + std::to_string(h.driver.loaded) +
-                    "|" + std::to_string(h.driver.sasMajor) + "|" + std::to_string(h.driver.swrMajor) +
-                    "|" + std::to_string(h.driver.supportDeviceChange) + "|" + h.facts.hostName + "|" +
-                    h.facts.cpuModel + "|" + std::to_string(h.facts.cpuCount) + "|" +
-                    std::to_string(h.facts.memTotalKb) + "|" + std::to_string(h.closedLibraryInstalled);
+    std::string s = h.kernelRelease + "|" + h.driver.version + "|" + std::to_string(h.driver.loaded) + "|" +
+                    std::to_string(h.driver.sasMajor) + "|" + std::to_string(h.driver.swrMajor) + "|" +
+                    std::to_string(h.driver.supportDeviceChange) + "|" + h.facts.hostName + "|" + h.facts.cpuModel +
+                    "|" + std::to_string(h.facts.cpuCount) + "|" + std::to_string(h.facts.memTotalKb) + "|" +
+                    std::to_string(h.closedLibraryInstalled);
     for (const Controller& c : h.controllers) {
-        s += format("|c%u:%s:%x:%x:%x:%x", c.hostNumber, c.driver.c_str(), c.pci.domain, c.pci.bus,
-                    c.pci.device, c.pci.function);
+        s += format("|c%u:%s:%x:%x:%x:%x", c.hostNumber, c.driver.c_str(), c.pci.domain, c.pci.bus, c.pci.device,
+                    c.pci.function);
         for (const LogicalDrive& l : c.config.logicalDrives)
             s += exposedAsDisk(l) ? format(":l%u", l.targetId) : "";
     }
@@ -198,8 +196,8 @@ std::string Sandbox::sysfsDevicePath(const Controller& c) {
     const PciLocation& p = c.pci;
     // A controller off bus 0 sits behind a root-port bridge, as on a real board.
     std::string bridge = p.bus == 0 ? "" : format("/%04x:00:1c.0", p.domain);
-    return format("devices/pci%04x:00%s/%04x:%02x:%02x.%x/host%u", p.domain, bridge.c_str(), p.domain,
-                  p.bus, p.device, p.function, c.hostNumber);
+    return format("devices/pci%04x:00%s/%04x:%02x:%02x.%x/host%u", p.domain, bridge.c_str(), p.domain, p.bus, p.device,
+                  p.function, c.hostNumber);
 }
 
 uint32_t driverMajor(const Host& host, const std::string& driver) {
@@ -236,7 +234,8 @@ bool Sandbox::build(const Host& h, std::string& error) {
     ok = ok && writeText(proc + "/devices", procDevices(h));
     ok = ok && writeText(proc + "/version",
                          format("Linux version %s (builder@norvhost) (gcc version 12.2.0 (Debian 12.2.0-14)) "
-                                "#1 SMP PREEMPT_DYNAMIC Debian\n", h.kernelRelease.c_str()));
+                                "#1 SMP PREEMPT_DYNAMIC Debian\n",
+                                h.kernelRelease.c_str()));
     ok = ok && writeText(proc + "/cpuinfo", procCpuinfo(h.facts));
     ok = ok && writeText(proc + "/meminfo", procMeminfo(h.facts));
     ok = ok && writeText(proc + "/scsi/scsi", "Attached devices:\n");
@@ -263,8 +262,8 @@ bool Sandbox::build(const Host& h, std::string& error) {
             std::string drv = sys + "/bus/pci/drivers/norvraid_sas";
             ok = ok && writeText(drv + "/version", h.driver.version + "\n");
             if (h.driver.supportDeviceChange >= 0)
-                ok = ok && writeText(drv + "/support_device_change",
-                                     std::to_string(h.driver.supportDeviceChange) + "\n");
+                ok = ok &&
+                     writeText(drv + "/support_device_change", std::to_string(h.driver.supportDeviceChange) + "\n");
         }
         for (const Controller& c : h.controllers) {
             const PciLocation& p = c.pci;

@@ -28,8 +28,8 @@ public:
     const std::string& root() const { return root_; }
 
     // Names the product's driver uses, shared by the generated tree and the emulated driver.
-    static const char* procName(const Controller& c);     // "norvraid_sas" / "norvsr"
-    static const char* devicesEntry(const Controller& c); // the /proc/devices entry
+    static const char* procName(const Controller& c);        // "norvraid_sas" / "norvsr"
+    static const char* devicesEntry(const Controller& c);    // the /proc/devices entry
     static std::string sysfsDevicePath(const Controller& c); // "devices/pci..../hostN", below /sys
 
 private:

@@ -12,12 +12,10 @@ const KeywordRow kKeywordTable[] = {
 
 const unsigned int kKeywordTableSize = sizeof kKeywordTable / sizeof kKeywordTable[0];
 
-void lookupKeyword(uint16_t context, const char* word, uint16_t* code, uint16_t* next)
-{
+void lookupKeyword(uint16_t context, const char* word, uint16_t* code, uint16_t* next) {
     for (unsigned int i = 0; i < kKeywordTableSize; ++i) {
         const KeywordRow& row = kKeywordTable[i];
-        if ((row.context == context || row.context == kAnyContext)
-            && strcasecmp(row.keyword, word) == 0) {
+        if ((row.context == context || row.context == kAnyContext) && strcasecmp(row.keyword, word) == 0) {
             *code = row.code;
             *next = row.next;
             return;

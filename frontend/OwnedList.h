@@ -5,8 +5,7 @@
 
 // Deletes every element of a list whose holder owns its elements, then the list itself.
 template <class T>
-void deleteOwnedList(ArrayList<T*>* list)
-{
+void deleteOwnedList(ArrayList<T*>* list) {
     if (list == 0)
         return;
     for (unsigned int i = 0; i < list->getCount(); ++i)

@@ -4,13 +4,9 @@
 
 int32_t sharedDriveListHolders = 0;
 
-SharedDriveList::SharedDriveList(ArrayList<EnclSlotId*>* drives) : drives_(drives)
-{
-    ++sharedDriveListHolders;
-}
+SharedDriveList::SharedDriveList(ArrayList<EnclSlotId*>* drives) : drives_(drives) { ++sharedDriveListHolders; }
 
-SharedDriveList::~SharedDriveList()
-{
+SharedDriveList::~SharedDriveList() {
     int32_t holdersBefore = sharedDriveListHolders--;
     if (holdersBefore != 1 || drives_ == 0) {
         return;
@@ -21,8 +17,7 @@ SharedDriveList::~SharedDriveList()
     delete drives_;
 }
 
-void copyByteList(const ArrayList<unsigned char>* source, ArrayList<unsigned char>& target)
-{
+void copyByteList(const ArrayList<unsigned char>* source, ArrayList<unsigned char>& target) {
     if (source == 0) {
         return;
     }
@@ -31,8 +26,7 @@ void copyByteList(const ArrayList<unsigned char>* source, ArrayList<unsigned cha
     }
 }
 
-ArrayList<unsigned char>* newByteListCopy(const ArrayList<unsigned char>* source)
-{
+ArrayList<unsigned char>* newByteListCopy(const ArrayList<unsigned char>* source) {
     if (source == 0) {
         return 0;
     }
@@ -43,9 +37,7 @@ ArrayList<unsigned char>* newByteListCopy(const ArrayList<unsigned char>* source
     return copy;
 }
 
-ArrayList<PdIdListObject*>* newPdIdListCopy(const ArrayList<PdIdListObject*>* source,
-                                            uint8_t capacity)
-{
+ArrayList<PdIdListObject*>* newPdIdListCopy(const ArrayList<PdIdListObject*>* source, uint8_t capacity) {
     if (source == 0) {
         return 0;
     }
@@ -66,16 +58,14 @@ ArrayList<PdIdListObject*>* newPdIdListCopy(const ArrayList<PdIdListObject*>* so
     return copy;
 }
 
-ArrayList<PdIdListObject*>* newOwnPdIdList(const ArrayList<PdIdListObject*>* source)
-{
+ArrayList<PdIdListObject*>* newOwnPdIdList(const ArrayList<PdIdListObject*>* source) {
     if (source == 0) {
         return new ArrayList<PdIdListObject*>(4);
     }
     return newPdIdListCopy(source);
 }
 
-void deletePdIdList(ArrayList<PdIdListObject*>* drives)
-{
+void deletePdIdList(ArrayList<PdIdListObject*>* drives) {
     if (drives == 0) {
         return;
     }
@@ -85,8 +75,7 @@ void deletePdIdList(ArrayList<PdIdListObject*>* drives)
     delete drives;
 }
 
-char* newNameCopy(const char* name)
-{
+char* newNameCopy(const char* name) {
     if (name == 0) {
         return 0;
     }
@@ -98,8 +87,7 @@ char* newNameCopy(const char* name)
     return copy;
 }
 
-void wipeSecret(string& secret)
-{
+void wipeSecret(string& secret) {
     // Written through a volatile pointer so that the stores survive although the buffer is
     // released right after.
     int length = secret.length();
@@ -112,22 +100,16 @@ void wipeSecret(string& secret)
     }
 }
 
-LdParsedObject::LdParsedObject(uint16_t commandId, const ArrayList<unsigned char>* lds,
-                               uint8_t adapter)
-    : ParsedObject(commandId, adapter), lds_(4)
-{
+LdParsedObject::LdParsedObject(uint16_t commandId, const ArrayList<unsigned char>* lds, uint8_t adapter)
+    : ParsedObject(commandId, adapter), lds_(4) {
     copyByteList(lds, lds_);
 }
 
-ParsedObject* LdParsedObject::clone() const
-{
-    return new LdParsedObject(getCommandId(), &lds_, getAdapter());
-}
+ParsedObject* LdParsedObject::clone() const { return new LdParsedObject(getCommandId(), &lds_, getAdapter()); }
 
 LdParsedObject::~LdParsedObject() {}
 
-uint8_t LdParsedObject::getLdAt(uint8_t index) const
-{
+uint8_t LdParsedObject::getLdAt(uint8_t index) const {
     if (index >= lds_.getCount()) {
         return 64;
     }
@@ -157,8 +139,7 @@ const CarriedCode carriedCodes[] = {
 
 } // namespace
 
-uint16_t carriedCommandCode(uint16_t typedCode)
-{
+uint16_t carriedCommandCode(uint16_t typedCode) {
     for (size_t i = 0; i < sizeof carriedCodes / sizeof carriedCodes[0]; ++i) {
         if (carriedCodes[i].typed == typedCode) {
             return carriedCodes[i].carried;

@@ -61,8 +61,7 @@ void copyByteList(const ArrayList<unsigned char>* source, ArrayList<unsigned cha
 ArrayList<unsigned char>* newByteListCopy(const ArrayList<unsigned char>* source);
 // A new list of new drives (enclosure id and slot of each source drive, -1 for the rest), made
 // with the given capacity; null when source is null.
-ArrayList<PdIdListObject*>* newPdIdListCopy(const ArrayList<PdIdListObject*>* source,
-                                            uint8_t capacity = 4);
+ArrayList<PdIdListObject*>* newPdIdListCopy(const ArrayList<PdIdListObject*>* source, uint8_t capacity = 4);
 // The same for a list the processors read as a field: an empty list, never null, when source is null.
 ArrayList<PdIdListObject*>* newOwnPdIdList(const ArrayList<PdIdListObject*>* source);
 // Deletes every drive of the list, then the list; null is accepted.
@@ -110,12 +109,11 @@ public:
 // the strip size, 25 for the power-saving policy, 0 for encryption) means the option was absent.
 class CfgParsedObject : public ParsedObject {
 public:
-    CfgParsedObject(uint16_t commandId, uint8_t raidLevel, uint8_t readPolicy, uint8_t writePolicy,
-                    uint8_t ioPolicy, uint8_t cachedBadBbu, uint16_t stripSize, uint8_t encryption,
-                    uint8_t powerPolicy, uint8_t adapter)
-        : ParsedObject(commandId, adapter), raidLevel(raidLevel), readPolicy(readPolicy),
-          writePolicy(writePolicy), ioPolicy(ioPolicy), cachedBadBbu(cachedBadBbu),
-          stripSize(stripSize), encryption(encryption), powerPolicy(powerPolicy) {}
+    CfgParsedObject(uint16_t commandId, uint8_t raidLevel, uint8_t readPolicy, uint8_t writePolicy, uint8_t ioPolicy,
+                    uint8_t cachedBadBbu, uint16_t stripSize, uint8_t encryption, uint8_t powerPolicy, uint8_t adapter)
+        : ParsedObject(commandId, adapter), raidLevel(raidLevel), readPolicy(readPolicy), writePolicy(writePolicy),
+          ioPolicy(ioPolicy), cachedBadBbu(cachedBadBbu), stripSize(stripSize), encryption(encryption),
+          powerPolicy(powerPolicy) {}
     ~CfgParsedObject() override = 0;
 
     uint8_t raidLevel;
@@ -124,8 +122,8 @@ public:
     uint8_t ioPolicy;     // 0 cached, 1 direct
     uint8_t cachedBadBbu; // 1 keep write caching on a bad battery, 0 not
     uint16_t stripSize;
-    uint8_t encryption;   // 1 FDE, 2 controller based, 3 secure
-    uint8_t powerPolicy;  // 0 default, 1 automatic, 2 maximum, 6 maximum without caching, 254 none
+    uint8_t encryption;  // 1 FDE, 2 controller based, 3 secure
+    uint8_t powerPolicy; // 0 default, 1 automatic, 2 maximum, 6 maximum without caching, 254 none
 };
 
 // Base of the host-caching command, which names its card with an option of its own: the

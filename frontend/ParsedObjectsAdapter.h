@@ -79,8 +79,7 @@ public:
     static constexpr uint8_t kAllConnectors = 255;
 
     // An entry 255 in connectors stands for all connectors; null gives an empty list.
-    MuxModeParsedObject(uint16_t commandId, uint16_t mode, const ArrayList<unsigned char>* connectors,
-                        uint8_t adapter);
+    MuxModeParsedObject(uint16_t commandId, uint16_t mode, const ArrayList<unsigned char>* connectors, uint8_t adapter);
     ParsedObject* clone() const override;
 
     uint16_t getMode() const { return mode_; }
@@ -110,8 +109,7 @@ public:
     // The start time is taken only when its year is set; the excluded list only when it holds
     // at least one logical drive.
     AdpCCSchedParsedObject(uint16_t commandId, int32_t subCommand, int32_t mode, int32_t delay,
-                           const struct tm* startTime, const ArrayList<unsigned char>* excludedLds,
-                           uint8_t adapter);
+                           const struct tm* startTime, const ArrayList<unsigned char>* excludedLds, uint8_t adapter);
     ParsedObject* clone() const override;
     ~AdpCCSchedParsedObject() override;
 
@@ -159,10 +157,10 @@ private:
 
 class AdAECPo : public ParsedObject {
 public:
-    AdAECPo(uint16_t commandId, uint8_t subCommand, int32_t numEvents, uint8_t captureMode,
-            int32_t filterMask, uint8_t group, const string& fileName, uint8_t adapter)
-        : ParsedObject(commandId, adapter), fileName_(fileName), subCommand_(subCommand),
-          captureMode_(captureMode), group_(group), numEvents_(numEvents), filterMask_(filterMask) {}
+    AdAECPo(uint16_t commandId, uint8_t subCommand, int32_t numEvents, uint8_t captureMode, int32_t filterMask,
+            uint8_t group, const string& fileName, uint8_t adapter)
+        : ParsedObject(commandId, adapter), fileName_(fileName), subCommand_(subCommand), captureMode_(captureMode),
+          group_(group), numEvents_(numEvents), filterMask_(filterMask) {}
     ParsedObject* clone() const override;
 
     string getFileName() const { return fileName_; }
@@ -222,10 +220,10 @@ private:
 class AdpFwFlashPo : public ParsedObject {
 public:
     // The adapter stands before the firmware type.
-    AdpFwFlashPo(uint16_t commandId, const string& fileName, uint8_t resetNow, uint8_t noSigChk,
-                 uint8_t noVerChk, uint8_t adapter, uint8_t fwType)
-        : ParsedObject(commandId, adapter), fileName_(fileName), fwType_(fwType),
-          resetNow_(resetNow), noSigChk_(noSigChk), noVerChk_(noVerChk) {}
+    AdpFwFlashPo(uint16_t commandId, const string& fileName, uint8_t resetNow, uint8_t noSigChk, uint8_t noVerChk,
+                 uint8_t adapter, uint8_t fwType)
+        : ParsedObject(commandId, adapter), fileName_(fileName), fwType_(fwType), resetNow_(resetNow),
+          noSigChk_(noSigChk), noVerChk_(noVerChk) {}
     ParsedObject* clone() const override;
 
     string getFileName() const { return fileName_; }
@@ -246,10 +244,9 @@ class AdpPropertyPo : public ParsedObject {
 public:
     // The fields a form does not take are 255.
     AdpPropertyPo(uint16_t commandId, uint16_t propertyId, int32_t value, uint8_t adapter);
-    AdpPropertyPo(uint16_t commandId, uint16_t propertyId, int32_t value, int32_t secondValue,
-                  uint8_t adapter);
-    AdpPropertyPo(uint16_t commandId, uint16_t propertyId, int32_t value, uint8_t maxFlushLines,
-                  int32_t secondValue, uint8_t maxPdLatencyMs, uint8_t adapter);
+    AdpPropertyPo(uint16_t commandId, uint16_t propertyId, int32_t value, int32_t secondValue, uint8_t adapter);
+    AdpPropertyPo(uint16_t commandId, uint16_t propertyId, int32_t value, uint8_t maxFlushLines, int32_t secondValue,
+                  uint8_t maxPdLatencyMs, uint8_t adapter);
     ParsedObject* clone() const override;
 
     uint16_t getPropertyId() const { return propertyId_; }
@@ -303,9 +300,8 @@ extern uint8_t eventLogFirstClone;
 class AdpEventLogPo : public ParsedObject {
 public:
     // A non-null list is copied even when empty.
-    AdpEventLogPo(uint16_t commandId, const string& fileName, uint8_t subCommand,
-                  uint8_t severityMask, uint16_t latestCount, const ArrayList<unsigned char>* lds,
-                  uint8_t append, uint8_t adapter);
+    AdpEventLogPo(uint16_t commandId, const string& fileName, uint8_t subCommand, uint8_t severityMask,
+                  uint16_t latestCount, const ArrayList<unsigned char>* lds, uint8_t append, uint8_t adapter);
     ParsedObject* clone() const override;
     ~AdpEventLogPo() override;
 
@@ -354,9 +350,8 @@ const int BBU_START_TIME_HOUR = 4;
 class AdpBbuPo : public ParsedObject {
 public:
     // The adapter stands sixth. startTime points to BBU_START_TIME_SIZE bytes.
-    AdpBbuPo(uint16_t commandId, const string& fileName, uint8_t subCommand, int32_t offset,
-             int32_t numBytes, uint8_t adapter, uint8_t scheduleLearnMode, const uint8_t* startTime,
-             uint8_t day);
+    AdpBbuPo(uint16_t commandId, const string& fileName, uint8_t subCommand, int32_t offset, int32_t numBytes,
+             uint8_t adapter, uint8_t scheduleLearnMode, const uint8_t* startTime, uint8_t day);
     ParsedObject* clone() const override;
 
     string getFileName() const { return fileName_; }
@@ -379,8 +374,7 @@ private:
 
 class AdpBootDriveParsedObject : public ParsedObject {
 public:
-    AdpBootDriveParsedObject(uint16_t commandId, ArrayList<EnclSlotId*>* drives, uint16_t operation,
-                             uint8_t adapter)
+    AdpBootDriveParsedObject(uint16_t commandId, ArrayList<EnclSlotId*>* drives, uint16_t operation, uint8_t adapter)
         : ParsedObject(commandId, adapter), operation_(operation), ld_(255), drives_(drives) {}
     ParsedObject* clone() const override;
 
@@ -432,8 +426,8 @@ private:
 class AdpPrParsedObject : public ParsedObject {
 public:
     // The start time is taken only when its year is set.
-    AdpPrParsedObject(uint16_t commandId, uint16_t operation, uint16_t value,
-                      const struct tm* startTime, uint8_t adapter);
+    AdpPrParsedObject(uint16_t commandId, uint16_t operation, uint16_t value, const struct tm* startTime,
+                      uint8_t adapter);
     ParsedObject* clone() const override;
 
     uint16_t getOperation() const { return operation_; }
@@ -472,10 +466,10 @@ private:
 
 class PerfMonParsedObject : public ParsedObject {
 public:
-    PerfMonParsedObject(uint16_t commandId, uint8_t subCommand, uint8_t optionKind,
-                        uint16_t interval, const string& fileName, uint8_t adapter)
-        : ParsedObject(commandId, adapter), subCommand_(subCommand), optionKind_(optionKind),
-          interval_(interval), fileName_(fileName) {}
+    PerfMonParsedObject(uint16_t commandId, uint8_t subCommand, uint8_t optionKind, uint16_t interval,
+                        const string& fileName, uint8_t adapter)
+        : ParsedObject(commandId, adapter), subCommand_(subCommand), optionKind_(optionKind), interval_(interval),
+          fileName_(fileName) {}
     ParsedObject* clone() const override;
 
     uint8_t getSubCommand() const { return subCommand_; }

@@ -45,8 +45,7 @@ public:
 
 class LdInfoParsedObject : public LdParsedObject {
 public:
-    LdInfoParsedObject(uint16_t commandId, const ArrayList<unsigned char>* lds, uint8_t force,
-                       uint8_t adapter)
+    LdInfoParsedObject(uint16_t commandId, const ArrayList<unsigned char>* lds, uint8_t force, uint8_t adapter)
         : LdParsedObject(commandId, lds, adapter), force_(force) {}
     LdInfoParsedObject(uint16_t commandId, const ArrayList<unsigned char>* lds, uint8_t adapter)
         : LdParsedObject(commandId, lds, adapter), force_(0) {}
@@ -60,8 +59,8 @@ private:
 
 class LdOperationParsedObject : public LdParsedObject {
 public:
-    LdOperationParsedObject(uint16_t commandId, const ArrayList<unsigned char>* lds,
-                            uint16_t operation, uint8_t full, uint8_t force, uint8_t adapter)
+    LdOperationParsedObject(uint16_t commandId, const ArrayList<unsigned char>* lds, uint16_t operation, uint8_t full,
+                            uint8_t force, uint8_t adapter)
         : LdParsedObject(commandId, lds, adapter), full(full), force(force), operation_(operation) {}
     ParsedObject* clone() const override;
 
@@ -77,9 +76,8 @@ private:
 class LdPropParsedObject : public LdParsedObject {
 public:
     // The name is copied; null stays null.
-    LdPropParsedObject(uint16_t commandId, const ArrayList<unsigned char>* lds, uint16_t property,
-                       uint8_t immediate, const char* name, uint16_t value, uint8_t force,
-                       uint8_t adapter);
+    LdPropParsedObject(uint16_t commandId, const ArrayList<unsigned char>* lds, uint16_t property, uint8_t immediate,
+                       const char* name, uint16_t value, uint8_t force, uint8_t adapter);
     ParsedObject* clone() const override;
     ~LdPropParsedObject() override;
 
@@ -102,8 +100,7 @@ public:
     // The logical drives stand fourth.
     LdExpansionParsedObject(uint16_t commandId, uint8_t percent, uint8_t dontExpandArray,
                             const ArrayList<unsigned char>* lds, uint8_t adapter)
-        : LdParsedObject(commandId, lds, adapter), percent_(percent),
-          dontExpandArray_(dontExpandArray) {}
+        : LdParsedObject(commandId, lds, adapter), percent_(percent), dontExpandArray_(dontExpandArray) {}
     ParsedObject* clone() const override;
 
     uint8_t getPercent() const { return percent_; }
@@ -116,8 +113,8 @@ private:
 
 class LdPowerPolicyParsedObject : public LdParsedObject {
 public:
-    LdPowerPolicyParsedObject(uint16_t commandId, const ArrayList<unsigned char>* lds,
-                              uint16_t powerPolicy, uint8_t adapter)
+    LdPowerPolicyParsedObject(uint16_t commandId, const ArrayList<unsigned char>* lds, uint16_t powerPolicy,
+                              uint8_t adapter)
         : LdParsedObject(commandId, lds, adapter), powerPolicy_(powerPolicy) {}
     ParsedObject* clone() const override;
 
@@ -129,8 +126,8 @@ private:
 
 class LdMirrorParsedObject : public LdParsedObject {
 public:
-    LdMirrorParsedObject(uint16_t commandId, const ArrayList<unsigned char>* lds, uint8_t dataSrc,
-                         uint8_t force, uint8_t adapter)
+    LdMirrorParsedObject(uint16_t commandId, const ArrayList<unsigned char>* lds, uint8_t dataSrc, uint8_t force,
+                         uint8_t adapter)
         : LdParsedObject(commandId, lds, adapter), force(force), dataSrc_(dataSrc) {}
     ParsedObject* clone() const override;
 
@@ -146,11 +143,10 @@ private:
 class SecureErasePo : public LdParsedObject {
 public:
     SecureErasePo(uint16_t commandId, const ArrayList<unsigned char>* lds, uint16_t operation,
-                  ArrayList<EnclSlotId*>* drives, uint16_t eraseType, uint8_t erasePattern1,
-                  uint8_t erasePattern2, uint8_t deleteVd, uint8_t adapter)
+                  ArrayList<EnclSlotId*>* drives, uint16_t eraseType, uint8_t erasePattern1, uint8_t erasePattern2,
+                  uint8_t deleteVd, uint8_t adapter)
         : LdParsedObject(commandId, lds, adapter), deleteVd(deleteVd), eraseType_(eraseType),
-          erasePattern1_(erasePattern1), erasePattern2_(erasePattern2), operation_(operation),
-          drives_(drives) {}
+          erasePattern1_(erasePattern1), erasePattern2_(erasePattern2), operation_(operation), drives_(drives) {}
     ParsedObject* clone() const override;
 
     uint16_t getOperation() const { return operation_; }
@@ -171,8 +167,8 @@ private:
 
 class LdDelParsedObject : public ParsedObject {
 public:
-    LdDelParsedObject(uint16_t commandId, const ArrayList<unsigned char>* lds, uint8_t all,
-                      uint8_t force, uint8_t adapter);
+    LdDelParsedObject(uint16_t commandId, const ArrayList<unsigned char>* lds, uint8_t all, uint8_t force,
+                      uint8_t adapter);
     ParsedObject* clone() const override;
     ~LdDelParsedObject() override;
 
@@ -185,10 +181,9 @@ public:
 class LdReconstructParsedObject : public ParsedObject {
 public:
     LdReconstructParsedObject(uint16_t commandId, ArrayList<EnclSlotId*>* drives, uint16_t operation,
-                              uint16_t addRemove, uint8_t ld, uint8_t raidLevel, uint8_t force,
-                              uint8_t adapter)
-        : ParsedObject(commandId, adapter), force(force), operation_(operation),
-          addRemove_(addRemove), ld_(ld), raidLevel_(raidLevel), drives_(drives) {}
+                              uint16_t addRemove, uint8_t ld, uint8_t raidLevel, uint8_t force, uint8_t adapter)
+        : ParsedObject(commandId, adapter), force(force), operation_(operation), addRemove_(addRemove), ld_(ld),
+          raidLevel_(raidLevel), drives_(drives) {}
     ParsedObject* clone() const override;
 
     uint16_t getOperation() const { return operation_; }
@@ -210,13 +205,12 @@ private:
 class CfgAddParsedObject : public CfgParsedObject {
 public:
     // Each of the three lists is copied when given; null stays null.
-    CfgAddParsedObject(uint16_t commandId, uint8_t raidLevel, uint8_t force, uint8_t enblPI,
-                       uint8_t readPolicy, uint8_t writePolicy, uint8_t ioPolicy,
-                       uint8_t cachedBadBbu, uint16_t stripSize,
+    CfgAddParsedObject(uint16_t commandId, uint8_t raidLevel, uint8_t force, uint8_t enblPI, uint8_t readPolicy,
+                       uint8_t writePolicy, uint8_t ioPolicy, uint8_t cachedBadBbu, uint16_t stripSize,
                        const ArrayList<unsigned long long*>* sizes,
                        const ArrayList<ArrayList<PdIdListObject*>*>* arrays,
-                       const ArrayList<PdIdListObject*>* hotSpares, uint8_t encryption,
-                       uint8_t powerPolicy, uint8_t cache, uint8_t afterLd, uint8_t adapter);
+                       const ArrayList<PdIdListObject*>* hotSpares, uint8_t encryption, uint8_t powerPolicy,
+                       uint8_t cache, uint8_t afterLd, uint8_t adapter);
     ParsedObject* clone() const override;
     ~CfgAddParsedObject() override;
 
@@ -241,17 +235,14 @@ private:
 // Creation over all unconfigured drives: the creation options without drive lists.
 class CfgAutoParsedObject : public CfgAddParsedObject {
 public:
-    CfgAutoParsedObject(uint16_t commandId, uint8_t raidLevel, uint8_t readPolicy,
-                        uint8_t writePolicy, uint8_t ioPolicy, uint8_t cachedBadBbu,
-                        uint16_t stripSize, uint8_t sataOnly, uint8_t spanCount, uint8_t hspCount,
-                        uint8_t dedicated, uint8_t enclAffinity, uint8_t revertible,
-                        uint8_t encryption, uint8_t powerPolicy, uint8_t enblPI, uint8_t cache,
-                        uint8_t adapter)
-        : CfgAddParsedObject(commandId, raidLevel, 0, enblPI, readPolicy, writePolicy, ioPolicy,
-                             cachedBadBbu, stripSize, 0, 0, 0, encryption, powerPolicy, cache, 255,
-                             adapter),
-          enclAffinity_(enclAffinity), dedicated_(dedicated), revertible_(revertible),
-          sataOnly_(sataOnly), spanCount_(spanCount), hspCount_(hspCount) {}
+    CfgAutoParsedObject(uint16_t commandId, uint8_t raidLevel, uint8_t readPolicy, uint8_t writePolicy,
+                        uint8_t ioPolicy, uint8_t cachedBadBbu, uint16_t stripSize, uint8_t sataOnly, uint8_t spanCount,
+                        uint8_t hspCount, uint8_t dedicated, uint8_t enclAffinity, uint8_t revertible,
+                        uint8_t encryption, uint8_t powerPolicy, uint8_t enblPI, uint8_t cache, uint8_t adapter)
+        : CfgAddParsedObject(commandId, raidLevel, 0, enblPI, readPolicy, writePolicy, ioPolicy, cachedBadBbu,
+                             stripSize, 0, 0, 0, encryption, powerPolicy, cache, 255, adapter),
+          enclAffinity_(enclAffinity), dedicated_(dedicated), revertible_(revertible), sataOnly_(sataOnly),
+          spanCount_(spanCount), hspCount_(hspCount) {}
     ParsedObject* clone() const override;
 
     uint8_t getSpanCount() const { return spanCount_; }
@@ -273,10 +264,9 @@ private:
 class CfgSSCDAddParsedObject : public ParsedObject {
 public:
     // The name is copied (null stays null); a null logical-drive list gives an empty one.
-    CfgSSCDAddParsedObject(uint16_t commandId, ArrayList<EnclSlotId*>* drives, const char* name,
-                           uint8_t enblPI, uint8_t raidLevel, uint8_t writePolicy,
-                           uint8_t assignOrRemove, const ArrayList<unsigned char>* lds,
-                           uint8_t adapter);
+    CfgSSCDAddParsedObject(uint16_t commandId, ArrayList<EnclSlotId*>* drives, const char* name, uint8_t enblPI,
+                           uint8_t raidLevel, uint8_t writePolicy, uint8_t assignOrRemove,
+                           const ArrayList<unsigned char>* lds, uint8_t adapter);
     ParsedObject* clone() const override;
     ~CfgSSCDAddParsedObject() override;
 

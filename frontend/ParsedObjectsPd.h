@@ -12,13 +12,9 @@
 template <class Self>
 class ForcedDrivesParsedObject : public ParsedObject {
 public:
-    ForcedDrivesParsedObject(uint16_t commandId, ArrayList<EnclSlotId*>* drives, uint8_t force,
-                             uint8_t adapter)
+    ForcedDrivesParsedObject(uint16_t commandId, ArrayList<EnclSlotId*>* drives, uint8_t force, uint8_t adapter)
         : ParsedObject(commandId, adapter), force(force), drives_(drives) {}
-    ParsedObject* clone() const override
-    {
-        return new Self(getCommandId(), drives_.get(), force, getAdapter());
-    }
+    ParsedObject* clone() const override { return new Self(getCommandId(), drives_.get(), force, getAdapter()); }
 
     ArrayList<EnclSlotId*>* getPhysDrvList() const { return drives_.get(); }
 
@@ -37,11 +33,10 @@ public:
 class PdFwDownloadPo : public ParsedObject {
 public:
     PdFwDownloadPo(uint16_t commandId, uint8_t offline, uint8_t forceActivate, uint8_t sataBridge,
-                   ArrayList<EnclSlotId*>* drives, const string& fileName, int32_t mode,
-                   uint8_t encdevIdList, uint8_t adapter)
-        : ParsedObject(commandId, adapter), fileName_(fileName), sataBridge_(sataBridge),
-          offline_(offline), forceActivate_(forceActivate), encdevIdList_(encdevIdList),
-          mode_(mode), drives_(drives) {}
+                   ArrayList<EnclSlotId*>* drives, const string& fileName, int32_t mode, uint8_t encdevIdList,
+                   uint8_t adapter)
+        : ParsedObject(commandId, adapter), fileName_(fileName), sataBridge_(sataBridge), offline_(offline),
+          forceActivate_(forceActivate), encdevIdList_(encdevIdList), mode_(mode), drives_(drives) {}
     ParsedObject* clone() const override;
 
     string getFileName() const { return fileName_; }
@@ -68,13 +63,10 @@ private:
 template <class Self>
 class PdDriveOperationParsedObject : public ParsedObject {
 public:
-    PdDriveOperationParsedObject(uint16_t commandId, const ArrayList<PdIdListObject*>* drives,
-                                 uint16_t operation, uint8_t adapter)
+    PdDriveOperationParsedObject(uint16_t commandId, const ArrayList<PdIdListObject*>* drives, uint16_t operation,
+                                 uint8_t adapter)
         : ParsedObject(commandId, adapter), drives(newOwnPdIdList(drives)), operation_(operation) {}
-    ParsedObject* clone() const override
-    {
-        return new Self(getCommandId(), drives, operation_, getAdapter());
-    }
+    ParsedObject* clone() const override { return new Self(getCommandId(), drives, operation_, getAdapter()); }
     ~PdDriveOperationParsedObject() override { deletePdIdList(drives); }
 
     uint16_t getOperation() const { return operation_; }
@@ -99,8 +91,8 @@ public:
 // tells which was typed.
 class PdOnLineParsedObject : public ParsedObject {
 public:
-    PdOnLineParsedObject(uint16_t commandId, const ArrayList<PdIdListObject*>* drives,
-                         uint8_t operation, uint8_t locateStop, uint8_t adapter)
+    PdOnLineParsedObject(uint16_t commandId, const ArrayList<PdIdListObject*>* drives, uint8_t operation,
+                         uint8_t locateStop, uint8_t adapter)
         : ParsedObject(commandId, adapter), drives(newOwnPdIdList(drives)), operation_(operation),
           locateStop_(locateStop) {}
     ParsedObject* clone() const override;
@@ -120,8 +112,8 @@ private:
 class PdHspParsedObject : public ParsedObject {
 public:
     PdHspParsedObject(uint16_t commandId, const ArrayList<PdIdListObject*>* drives,
-                      const ArrayList<unsigned char*>* arrays, uint8_t enclAffinity,
-                      uint8_t dedicated, uint8_t revertible, int32_t set, uint8_t adapter);
+                      const ArrayList<unsigned char*>* arrays, uint8_t enclAffinity, uint8_t dedicated,
+                      uint8_t revertible, int32_t set, uint8_t adapter);
     ParsedObject* clone() const override;
     ~PdHspParsedObject() override;
 
@@ -147,8 +139,8 @@ private:
 
 class PdReplaceMissingParsedObject : public PdInfoParsedObject {
 public:
-    PdReplaceMissingParsedObject(uint16_t commandId, ArrayList<EnclSlotId*>* drives, uint8_t array,
-                                 uint8_t row, uint8_t adapter)
+    PdReplaceMissingParsedObject(uint16_t commandId, ArrayList<EnclSlotId*>* drives, uint8_t array, uint8_t row,
+                                 uint8_t adapter)
         : PdInfoParsedObject(commandId, drives, adapter), array_(array), row_(row) {}
     ParsedObject* clone() const override;
 
@@ -163,8 +155,7 @@ private:
 // The drive list stays the parser's: this object neither copies nor frees it.
 class PdPrpRmvParsedObject : public ParsedObject {
 public:
-    PdPrpRmvParsedObject(uint16_t commandId, ArrayList<EnclSlotId*>* drives, uint8_t undo,
-                         uint8_t adapter)
+    PdPrpRmvParsedObject(uint16_t commandId, ArrayList<EnclSlotId*>* drives, uint8_t undo, uint8_t adapter)
         : ParsedObject(commandId, adapter), undo(undo), drives_(drives) {}
     ParsedObject* clone() const override;
 
@@ -178,8 +169,7 @@ private:
 
 class PdClrParsedObject : public ParsedObject {
 public:
-    PdClrParsedObject(uint16_t commandId, ArrayList<EnclSlotId*>* drives, uint8_t operation,
-                      uint8_t adapter)
+    PdClrParsedObject(uint16_t commandId, ArrayList<EnclSlotId*>* drives, uint8_t operation, uint8_t adapter)
         : ParsedObject(commandId, adapter), operation(operation), drives_(drives) {}
     ParsedObject* clone() const override;
 
@@ -199,10 +189,8 @@ public:
 
 class DpmStatParsedObject : public ParsedObject {
 public:
-    DpmStatParsedObject(uint16_t commandId, ArrayList<EnclSlotId*>* drives, uint16_t operation,
-                        uint8_t adapter)
-        : ParsedObject(commandId, adapter), operation_(operation), statType_(255),
-          drives_(drives) {}
+    DpmStatParsedObject(uint16_t commandId, ArrayList<EnclSlotId*>* drives, uint16_t operation, uint8_t adapter)
+        : ParsedObject(commandId, adapter), operation_(operation), statType_(255), drives_(drives) {}
     ParsedObject* clone() const override;
 
     uint16_t getOperation() const { return operation_; }
@@ -221,12 +209,10 @@ private:
 class LockKeyParsedObject : public ParsedObject {
 public:
     // The adapter stands sixth.
-    LockKeyParsedObject(uint16_t commandId, const string& securityKey, const string& passphrase,
-                        const string& keyId, uint8_t useEkms, uint8_t adapter,
-                        const string& oldSecurityKey, uint8_t oldIsPassphrase)
+    LockKeyParsedObject(uint16_t commandId, const string& securityKey, const string& passphrase, const string& keyId,
+                        uint8_t useEkms, uint8_t adapter, const string& oldSecurityKey, uint8_t oldIsPassphrase)
         : ParsedObject(commandId, adapter), useEkms(useEkms), oldIsPassphrase(oldIsPassphrase),
-          securityKey_(securityKey), passphrase_(passphrase), oldSecurityKey_(oldSecurityKey),
-          keyId_(keyId) {}
+          securityKey_(securityKey), passphrase_(passphrase), oldSecurityKey_(oldSecurityKey), keyId_(keyId) {}
     ParsedObject* clone() const override;
     ~LockKeyParsedObject() override;
 
@@ -248,8 +234,7 @@ private:
 // DESTROYSECURITYKEY, or DELETESECURITYKEY travelling under its code.
 class DestroyLockKeyParsedObject : public ParsedObject {
 public:
-    DestroyLockKeyParsedObject(uint16_t commandId, uint8_t force, uint8_t typedAsDelete,
-                               uint8_t adapter)
+    DestroyLockKeyParsedObject(uint16_t commandId, uint8_t force, uint8_t typedAsDelete, uint8_t adapter)
         : ParsedObject(commandId, adapter), force(force), typedAsDelete(typedAsDelete) {}
     ParsedObject* clone() const override;
 
@@ -265,8 +250,8 @@ public:
 
 class AdPdKeyIDGetSetParsedObject : public ParsedObject {
 public:
-    AdPdKeyIDGetSetParsedObject(uint16_t commandId, ArrayList<EnclSlotId*>* drives,
-                                const string& keyId, uint8_t adapter)
+    AdPdKeyIDGetSetParsedObject(uint16_t commandId, ArrayList<EnclSlotId*>* drives, const string& keyId,
+                                uint8_t adapter)
         : ParsedObject(commandId, adapter), drives_(drives), keyId_(keyId) {}
     ParsedObject* clone() const override;
 
@@ -282,9 +267,9 @@ private:
 class VmohCmdParsedObject : public VmohParsedObject {
 public:
     // Each name is copied into a string of the object's own; a null list gives an empty one.
-    VmohCmdParsedObject(uint16_t commandId, uint8_t group, uint8_t subCommand,
-                        const ArrayList<string*>* names, uint8_t configured, uint8_t force,
-                        uint8_t allDevices, uint8_t deviceIndex, uint8_t solvantorInfo);
+    VmohCmdParsedObject(uint16_t commandId, uint8_t group, uint8_t subCommand, const ArrayList<string*>* names,
+                        uint8_t configured, uint8_t force, uint8_t allDevices, uint8_t deviceIndex,
+                        uint8_t solvantorInfo);
     ParsedObject* clone() const override;
     ~VmohCmdParsedObject() override;
 

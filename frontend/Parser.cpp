@@ -12,9 +12,8 @@ const unsigned int MSG_UNEXPECTED_WORD = 0x20003;
 // Consumes the -a or -L option at POSITION and appends the numbers after it while each lies
 // within 0..MAX; -1 at the first one beyond it or when LIST is full, so no typed number is cut
 // into another valid one.
-int takeSelection(TokenList* tokens, unsigned char position, int32_t max, bool unique,
-                  ArrayList<unsigned char>* list, bool* outOfRange)
-{
+int takeSelection(TokenList* tokens, unsigned char position, int32_t max, bool unique, ArrayList<unsigned char>* list,
+                  bool* outOfRange) {
     *outOfRange = false;
     Token* option = ParserUtil::tokenAt(tokens, position);
     if (option == 0)
@@ -36,9 +35,7 @@ int takeSelection(TokenList* tokens, unsigned char position, int32_t max, bool u
 }
 
 // Consumes the -aALL or -LALL option at POSITION and selects ALL.
-int takeSelectAll(TokenList* tokens, unsigned char position, unsigned char all,
-                  ArrayList<unsigned char>* list)
-{
+int takeSelectAll(TokenList* tokens, unsigned char position, unsigned char all, ArrayList<unsigned char>* list) {
     Token* token = ParserUtil::tokenAt(tokens, position);
     if (token == 0 || !list->add(all))
         return -1;
@@ -48,32 +45,21 @@ int takeSelectAll(TokenList* tokens, unsigned char position, unsigned char all,
 
 } // namespace
 
-int checkSyntaxTemplate(TokenList*, TokenList*)
-{
-    return 1;
-}
+int checkSyntaxTemplate(TokenList*, TokenList*) { return 1; }
 
-void deleteParsedObjects(ParsedObjectList* objects)
-{
-    deleteOwnedList(objects);
-}
+void deleteParsedObjects(ParsedObjectList* objects) { deleteOwnedList(objects); }
 
 Parser::Parser(uint16_t commandCode)
     : syntaxTemplate(0), handlerCount(0), adapters(4), commandCode(commandCode),
-      defaultHandler(makeParserHandlerFunctor(&onUnexpectedParameter))
-{
+      defaultHandler(makeParserHandlerFunctor(&onUnexpectedParameter)) {
     addHandler(commandCode, makeParserHandlerFunctor(*this, &Parser::onCommandWord));
     addHandler(TOKEN_ADAPTER, makeParserHandlerFunctor(*this, &Parser::onAdapterList));
     addHandler(TOKEN_ALL_ADAPTER, makeParserHandlerFunctor(*this, &Parser::onAllAdapters));
 }
 
-Parser::~Parser()
-{
-    deleteTokenList(syntaxTemplate);
-}
+Parser::~Parser() { deleteTokenList(syntaxTemplate); }
 
-bool Parser::addHandler(uint16_t code, const ParserHandlerFunctor& handler)
-{
+bool Parser::addHandler(uint16_t code, const ParserHandlerFunctor& handler) {
     if (handlerCount >= MAX_HANDLERS)
         return false;
     handlers[handlerCount].code = code;
@@ -82,8 +68,7 @@ bool Parser::addHandler(uint16_t code, const ParserHandlerFunctor& handler)
     return true;
 }
 
-ParserHandlerFunctor Parser::findHandler(uint16_t code) const
-{
+ParserHandlerFunctor Parser::findHandler(uint16_t code) const {
     for (unsigned int i = handlerCount; i > 0; --i) {
         if (handlers[i - 1].code == code)
             return handlers[i - 1].handler;
@@ -91,8 +76,7 @@ ParserHandlerFunctor Parser::findHandler(uint16_t code) const
     return defaultHandler;
 }
 
-int Parser::dispatchTokens(TokenList* tokens)
-{
+int Parser::dispatchTokens(TokenList* tokens) {
     if (tokens == 0)
         return 0;
     for (unsigned int position = 0; position < tokens->getCount(); ++position) {
@@ -106,8 +90,7 @@ int Parser::dispatchTokens(TokenList* tokens)
     return 0;
 }
 
-int Parser::onCommandWord(TokenList* tokens, unsigned char position)
-{
+int Parser::onCommandWord(TokenList* tokens, unsigned char position) {
     Token* token = ParserUtil::tokenAt(tokens, position);
     if (token == 0 || token->getId() != commandCode)
         return -1;
@@ -115,8 +98,7 @@ int Parser::onCommandWord(TokenList* tokens, unsigned char position)
     return 0;
 }
 
-int Parser::onAdapterList(TokenList* tokens, unsigned char position)
-{
+int Parser::onAdapterList(TokenList* tokens, unsigned char position) {
     bool outOfRange;
     const int result = takeSelection(tokens, position, ADAPTER_MAX, true, &adapters, &outOfRange);
     if (outOfRange)
@@ -124,32 +106,25 @@ int Parser::onAdapterList(TokenList* tokens, unsigned char position)
     return result;
 }
 
-int Parser::onAllAdapters(TokenList* tokens, unsigned char position)
-{
+int Parser::onAllAdapters(TokenList* tokens, unsigned char position) {
     return takeSelectAll(tokens, position, ADAPTER_ALL, &adapters);
 }
 
-LdObjectsParser::LdObjectsParser(uint16_t commandCode) : Parser(commandCode), logicalDrives(4)
-{
-    addHandler(TOKEN_LOGICAL_DRIVE,
-               makeParserHandlerFunctor(*this, &LdObjectsParser::onLogicalDriveList));
-    addHandler(TOKEN_ALL_LOGICAL_DRIVE,
-               makeParserHandlerFunctor(*this, &LdObjectsParser::onAllLogicalDrives));
+LdObjectsParser::LdObjectsParser(uint16_t commandCode) : Parser(commandCode), logicalDrives(4) {
+    addHandler(TOKEN_LOGICAL_DRIVE, makeParserHandlerFunctor(*this, &LdObjectsParser::onLogicalDriveList));
+    addHandler(TOKEN_ALL_LOGICAL_DRIVE, makeParserHandlerFunctor(*this, &LdObjectsParser::onAllLogicalDrives));
 }
 
-int LdObjectsParser::onLogicalDriveList(TokenList* tokens, unsigned char position)
-{
+int LdObjectsParser::onLogicalDriveList(TokenList* tokens, unsigned char position) {
     bool outOfRange;
     return takeSelection(tokens, position, LD_ALL - 1, false, &logicalDrives, &outOfRange);
 }
 
-int LdObjectsParser::onAllLogicalDrives(TokenList* tokens, unsigned char position)
-{
+int LdObjectsParser::onAllLogicalDrives(TokenList* tokens, unsigned char position) {
     return takeSelectAll(tokens, position, LD_ALL, &logicalDrives);
 }
 
-int onUnexpectedParameter(TokenList* tokens, unsigned char position)
-{
+int onUnexpectedParameter(TokenList* tokens, unsigned char position) {
     Token* token = ParserUtil::tokenAt(tokens, position);
     if (token == 0)
         return 0;

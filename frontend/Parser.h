@@ -52,8 +52,7 @@ protected:
     // One object per selected adapter, in list order, made by MAKE(adapter), which returns a
     // new ParsedObject* or null. Null when an object or the list cannot be made.
     template <class Make>
-    ParsedObjectList* buildPerAdapter(Make make) const
-    {
+    ParsedObjectList* buildPerAdapter(Make make) const {
         ParsedObjectList* objects = new ParsedObjectList(adapters.getCount());
         if (objects == 0)
             return 0;
@@ -103,8 +102,7 @@ protected:
     // The parse of a command on logical drives: every token handled, at least one logical drive
     // selected, then one object per adapter made by MAKE(logical drives, adapter). Null otherwise.
     template <class Make>
-    ParsedObjectList* parseForLogicalDrives(TokenList* tokens, Make make)
-    {
+    ParsedObjectList* parseForLogicalDrives(TokenList* tokens, Make make) {
         if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
             return 0;
         const ArrayList<unsigned char>* lds = &logicalDrives;

@@ -6,14 +6,12 @@ namespace {
 const unsigned int MSG_INVALID_TOKEN_ID = 0x20004;
 }
 
-ParserFactory* ParserFactory::getInstance()
-{
+ParserFactory* ParserFactory::getInstance() {
     static ParserFactory* instance = new ParserFactory();
     return instance;
 }
 
-void ParserFactory::registerCreator(uint16_t code, const ParserCreatorFunctor& creator)
-{
+void ParserFactory::registerCreator(uint16_t code, const ParserCreatorFunctor& creator) {
     if (code >= SLOT_COUNT) {
         CtMessage::print(MSG_INVALID_TOKEN_ID, static_cast<int>(code), static_cast<int>(SLOT_COUNT));
         return;
@@ -21,13 +19,10 @@ void ParserFactory::registerCreator(uint16_t code, const ParserCreatorFunctor& c
     creators[code] = creator;
 }
 
-Parser* ParserFactory::create(uint16_t code) const
-{
+Parser* ParserFactory::create(uint16_t code) const {
     if (code >= SLOT_COUNT || creators[code] == ParserCreatorFunctor())
         return 0;
     return creators[code](code);
 }
 
-void selectParser()
-{
-}
+void selectParser() {}

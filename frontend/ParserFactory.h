@@ -44,8 +44,7 @@ void selectParser();
 template <class X>
 class ParserFactoryRegistration {
 public:
-    ParserFactoryRegistration()
-    {
+    ParserFactoryRegistration() {
         const ParserCreatorFunctor creator = makeFunctor(&X::create);
         ParserFactory* factory = ParserFactory::getInstance();
         if (factory == 0)

@@ -10,8 +10,7 @@ string fileName;
 
 // Leading decimal digits of TEXT as a value up to MAX; false when they exceed it. No digits
 // give 0. END receives the first character after the digits.
-bool leadingDecimal(const char* text, uint32_t max, uint32_t* value, const char** end)
-{
+bool leadingDecimal(const char* text, uint32_t max, uint32_t* value, const char** end) {
     uint32_t result = 0;
     while (*text >= '0' && *text <= '9') {
         const uint32_t digit = static_cast<uint32_t>(*text - '0');
@@ -27,8 +26,7 @@ bool leadingDecimal(const char* text, uint32_t max, uint32_t* value, const char*
 
 } // namespace
 
-int ParserUtil::onFileOption(TokenList* tokens, unsigned char position)
-{
+int ParserUtil::onFileOption(TokenList* tokens, unsigned char position) {
     Token* option = tokenAt(tokens, position);
     if (option == 0 || option->getId() != TOKEN_FILE)
         return -1;
@@ -47,13 +45,9 @@ int ParserUtil::onFileOption(TokenList* tokens, unsigned char position)
     return 0;
 }
 
-string ParserUtil::getFileName()
-{
-    return fileName;
-}
+string ParserUtil::getFileName() { return fileName; }
 
-EnclSlotList* ParserUtil::parseEnclSlotList(const char* text)
-{
+EnclSlotList* ParserUtil::parseEnclSlotList(const char* text) {
     if (text == 0)
         return 0;
     EnclSlotList* list = new EnclSlotList(4);
@@ -66,8 +60,7 @@ EnclSlotList* ParserUtil::parseEnclSlotList(const char* text)
     }
     strcpy(copy, text);
     char* rest = 0;
-    for (char* element = strtok_r(copy, ", ", &rest); element != 0;
-         element = strtok_r(0, ", ", &rest)) {
+    for (char* element = strtok_r(copy, ", ", &rest); element != 0; element = strtok_r(0, ", ", &rest)) {
         uint16_t enclosureId;
         uint8_t slot;
         EnclSlotId* id = 0;
@@ -84,8 +77,7 @@ EnclSlotList* ParserUtil::parseEnclSlotList(const char* text)
     return list;
 }
 
-int ParserUtil::parseEnclSlot(const char* text, uint16_t* enclosureId, uint8_t* slot)
-{
+int ParserUtil::parseEnclSlot(const char* text, uint16_t* enclosureId, uint8_t* slot) {
     if (text == 0)
         return 1;
     while (*text == ' ')
@@ -101,8 +93,8 @@ int ParserUtil::parseEnclSlot(const char* text, uint16_t* enclosureId, uint8_t* 
         enclosure = ENCL_ID_ONLY_ENCLOSURE;
     } else {
         // A typed id must not pass for one of the two placeholders.
-        if (!leadingDecimal(text, 0xFFFF, &enclosure, &end) || enclosure == ENCL_ID_NONE
-            || enclosure == ENCL_ID_ONLY_ENCLOSURE)
+        if (!leadingDecimal(text, 0xFFFF, &enclosure, &end) || enclosure == ENCL_ID_NONE ||
+            enclosure == ENCL_ID_ONLY_ENCLOSURE)
             return 1;
     }
     uint32_t slotNumber;
@@ -113,21 +105,15 @@ int ParserUtil::parseEnclSlot(const char* text, uint16_t* enclosureId, uint8_t* 
     return 0;
 }
 
-void ParserUtil::deleteEnclSlotList(EnclSlotList* list)
-{
-    deleteOwnedList(list);
-}
+void ParserUtil::deleteEnclSlotList(EnclSlotList* list) { deleteOwnedList(list); }
 
-Token* ParserUtil::tokenAt(TokenList* tokens, unsigned int position)
-{
+Token* ParserUtil::tokenAt(TokenList* tokens, unsigned int position) {
     if (tokens == 0 || position >= tokens->getCount())
         return 0;
     return tokens->get(static_cast<unsigned char>(position));
 }
 
-int ParserUtil::takeNumber(TokenList* tokens, unsigned int position, int32_t min, int32_t max,
-                           int32_t* value)
-{
+int ParserUtil::takeNumber(TokenList* tokens, unsigned int position, int32_t min, int32_t max, int32_t* value) {
     Token* token = tokenAt(tokens, position);
     if (token == 0 || token->number() == 0)
         return -1;
@@ -139,8 +125,7 @@ int ParserUtil::takeNumber(TokenList* tokens, unsigned int position, int32_t min
     return 0;
 }
 
-int ParserUtil::takeFlag(TokenList* tokens, unsigned int position, uint8_t* flag)
-{
+int ParserUtil::takeFlag(TokenList* tokens, unsigned int position, uint8_t* flag) {
     Token* token = tokenAt(tokens, position);
     if (token == 0)
         return -1;
@@ -149,8 +134,7 @@ int ParserUtil::takeFlag(TokenList* tokens, unsigned int position, uint8_t* flag
     return 0;
 }
 
-int ParserUtil::takeByteAfterKeyword(TokenList* tokens, unsigned int position, uint8_t* value)
-{
+int ParserUtil::takeByteAfterKeyword(TokenList* tokens, unsigned int position, uint8_t* value) {
     Token* keyword = tokenAt(tokens, position);
     if (keyword == 0)
         return -1;

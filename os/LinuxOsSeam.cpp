@@ -20,9 +20,7 @@ int LinuxOsSeam::lstatPath(const char* path, struct stat* st) { return lstat(pat
 int LinuxOsSeam::accessPath(const char* path, int how) { return access(path, how); }
 int LinuxOsSeam::unlinkPath(const char* path) { return unlink(path); }
 int LinuxOsSeam::renamePath(const char* from, const char* to) { return rename(from, to); }
-int LinuxOsSeam::makeCharNode(const char* path, mode_t mode, dev_t dev) {
-    return mknod(path, mode | S_IFCHR, dev);
-}
+int LinuxOsSeam::makeCharNode(const char* path, mode_t mode, dev_t dev) { return mknod(path, mode | S_IFCHR, dev); }
 int LinuxOsSeam::listDirectory(const char* path, char* names, size_t capacity) {
     return listDirectoryEntries(path, names, capacity);
 }

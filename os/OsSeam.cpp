@@ -11,9 +11,7 @@ OsSeam*& installedSeam() {
 
 } // namespace
 
-void installOsSeam(OsSeam& seam) {
-    installedSeam() = &seam;
-}
+void installOsSeam(OsSeam& seam) { installedSeam() = &seam; }
 
 OsSeam& osSeam() {
     OsSeam*& seam = installedSeam();

@@ -54,21 +54,13 @@ int pathIs(const char* path, mode_t type) {
 
 } // namespace
 
-int getSysfsClassPath(char* buffer, const char* name) {
-    return sysfsPath(buffer, "class", name);
-}
+int getSysfsClassPath(char* buffer, const char* name) { return sysfsPath(buffer, "class", name); }
 
-int getSysfsBusPath(char* buffer, const char* name) {
-    return sysfsPath(buffer, "bus", name);
-}
+int getSysfsBusPath(char* buffer, const char* name) { return sysfsPath(buffer, "bus", name); }
 
-int isDirectory(const char* path) {
-    return pathIs(path, S_IFDIR);
-}
+int isDirectory(const char* path) { return pathIs(path, S_IFDIR); }
 
-int isSymlink(const char* path) {
-    return pathIs(path, S_IFLNK);
-}
+int isSymlink(const char* path) { return pathIs(path, S_IFLNK); }
 
 int cli_is_path_file(const char* path) {
     struct stat st;

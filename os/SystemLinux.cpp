@@ -17,8 +17,7 @@ SystemLinux* SystemLinux::getInstance() {
 }
 
 void* SystemLinux::loadLibrary(const char* name) {
-    static const char* const kPatterns[] = {"/opt/NorvRAID/NorvCli/lib%s.so", "lib%s.so",
-                                            "./lib%s.so"};
+    static const char* const kPatterns[] = {"/opt/NorvRAID/NorvCli/lib%s.so", "lib%s.so", "./lib%s.so"};
     for (const char* pattern : kPatterns) {
         char path[512];
         snprintf(path, sizeof path, pattern, name);
@@ -31,35 +30,27 @@ void* SystemLinux::loadLibrary(const char* name) {
     return nullptr;
 }
 
-void SystemLinux::closeLibrary(void* handle) {
-    osSeam().closeLibrary(handle);
-}
+void SystemLinux::closeLibrary(void* handle) { osSeam().closeLibrary(handle); }
 
-void* SystemLinux::getSymbol(void* handle, const char* name) {
-    return osSeam().findSymbol(handle, name);
-}
+void* SystemLinux::getSymbol(void* handle, const char* name) { return osSeam().findSymbol(handle, name); }
 
 void SystemLinux::writeSyslog(int type, const char* message) {
     int priority = LOG_WARNING;
     switch (type) {
-    case 0: priority = LOG_INFO; break;
-    case 2: priority = LOG_CRIT; break;
-    case 3:
-    case 4: priority = LOG_EMERG; break;
-    default: break;
+        case 0: priority = LOG_INFO; break;
+        case 2: priority = LOG_CRIT; break;
+        case 3:
+        case 4: priority = LOG_EMERG; break;
+        default: break;
     }
     openlog("NR_MONITOR", LOG_PID, LOG_USER);
     syslog(priority, "%s", message);
     closelog();
 }
 
-void SystemLinux::sleepSeconds(unsigned int seconds) {
-    osSeam().sleepSeconds(seconds);
-}
+void SystemLinux::sleepSeconds(unsigned int seconds) { osSeam().sleepSeconds(seconds); }
 
-const char* SystemLinux::getBinaryDirectory() {
-    return "/usr/bin";
-}
+const char* SystemLinux::getBinaryDirectory() { return "/usr/bin"; }
 
 int SystemLinux::getHostAddress(unsigned char* address) {
     struct ifaddrs* list = nullptr;

@@ -11,26 +11,62 @@ namespace emu {
 namespace {
 
 namespace bios {
-enum : size_t { Size = 64, BootDevice = 0x00, Disabled = 0x02, ErrorHandling = 0x03, BootKind = 0x08,
-                KeyAgents = 0x09, Checksum = 0x3F };
+enum : size_t {
+    Size = 64,
+    BootDevice = 0x00,
+    Disabled = 0x02,
+    ErrorHandling = 0x03,
+    BootKind = 0x08,
+    KeyAgents = 0x09,
+    Checksum = 0x3F
+};
 // Bytes carried as the host wrote them.
 const size_t kCarried[] = {0x04, 0x05, 0x06, 0x07};
 const size_t kCarriedFrom = 0x0A;
-}
+} // namespace bios
 
 namespace defaults {
-enum : size_t { Size = 72, SasAddress = 0x00, StripSize = 0x0A, WritePolicy = 0x0C, ReadPolicy = 0x0D, BadBbu = 0x0E,
-                IoPolicy = 0x0F, Uncertified = 0x31, SingleSpanR1E = 0x32, PowerSaving = 0x37,
-                ValidLength = 0x3E, Flags40 = 0x40 };
+enum : size_t {
+    Size = 72,
+    SasAddress = 0x00,
+    StripSize = 0x0A,
+    WritePolicy = 0x0C,
+    ReadPolicy = 0x0D,
+    BadBbu = 0x0E,
+    IoPolicy = 0x0F,
+    Uncertified = 0x31,
+    SingleSpanR1E = 0x32,
+    PowerSaving = 0x37,
+    ValidLength = 0x3E,
+    Flags40 = 0x40
+};
 }
 
-namespace mux { enum : size_t { Size = 5, Count = 0, Modes = 1, Max = 4 }; }
-namespace conn { enum : size_t { Size = 168, Count = 0, Entries = 8, EntrySize = 20, Name = 4, NameWidth = 16, Max = 8 }; }
-namespace phy {
-enum : size_t { Size = 264, Count = 0, Entries = 8, EntrySize = 16, SasAddress = 0, Identifier = 8, Attached = 11,
-                DeviceBits = 12, TargetBits = 13, LinkRate = 14, LinkRateShift = 2, Max = 16 };
+namespace mux {
+enum : size_t { Size = 5, Count = 0, Modes = 1, Max = 4 };
 }
-namespace page { enum : size_t { Action = 0, Flag = 1, ExtType = 6, Number = 0x16, Address = 0x18, SecondGroup = 0x1C, Data = 0x1F }; }
+namespace conn {
+enum : size_t { Size = 168, Count = 0, Entries = 8, EntrySize = 20, Name = 4, NameWidth = 16, Max = 8 };
+}
+namespace phy {
+enum : size_t {
+    Size = 264,
+    Count = 0,
+    Entries = 8,
+    EntrySize = 16,
+    SasAddress = 0,
+    Identifier = 8,
+    Attached = 11,
+    DeviceBits = 12,
+    TargetBits = 13,
+    LinkRate = 14,
+    LinkRateShift = 2,
+    Max = 16
+};
+}
+namespace page {
+enum : size_t { Action = 0, Flag = 1, ExtType = 6, Number = 0x16, Address = 0x18, SecondGroup = 0x1C, Data = 0x1F };
+}
 
 const uint8_t FwNoAlarm = 0x22;
 
@@ -184,7 +220,9 @@ uint8_t writeDefaults(FirmwareContext& ctx, DcmdRequest& rq) {
 }
 
 // PCI identity (8 bytes): subsystem vendor and device, then vendor and device.
-namespace pciid { enum : size_t { Size = 8, SubVendorId = 0, SubDeviceId = 2, VendorId = 4, DeviceId = 6 }; }
+namespace pciid {
+enum : size_t { Size = 8, SubVendorId = 0, SubDeviceId = 2, VendorId = 4, DeviceId = 6 };
+}
 
 uint8_t readPciIdentity(FirmwareContext& ctx, DcmdRequest& rq) {
     const ControllerIdentity& id = ctx.controller.identity;
@@ -327,7 +365,9 @@ uint8_t restoreFactoryDefaults(FirmwareContext& ctx, DcmdRequest&) {
 }
 
 // Preserved cache: a 64-bit map, bit n for the logical drive with target id n.
-namespace pinned { enum : size_t { Size = 8, Map = 0, Target = 0, Discard = 1 }; }
+namespace pinned {
+enum : size_t { Size = 8, Map = 0, Target = 0, Discard = 1 };
+}
 const uint32_t kMaxMappedTarget = 63;
 
 uint8_t readPreservedCache(FirmwareContext& ctx, DcmdRequest& rq) {
@@ -389,8 +429,7 @@ const DcmdRow kAdapterCommands[] = {
     {0x030D0000, Transfer::ToHost, readPreservedCache},
     {0x030D0100, Transfer::None, discardPreservedCache},
 };
-DcmdTableRegistration registerAdapterCommands(kAdapterCommands,
-                                              sizeof kAdapterCommands / sizeof kAdapterCommands[0]);
+DcmdTableRegistration registerAdapterCommands(kAdapterCommands, sizeof kAdapterCommands / sizeof kAdapterCommands[0]);
 
 } // namespace
 

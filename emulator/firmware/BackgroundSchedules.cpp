@@ -30,16 +30,28 @@ const uint8_t FwNoDriveForPatrolRead = 88;
 // Patrol-read properties (208 bytes).
 namespace prp {
 enum : size_t {
-    Size = 208, Mode = 0x00, MaxConcurrent = 0x01, SsdEnabled = 0x02,
-    CarriedFirst = 0x03, NextStart = 0xC4, Delay = 0xC8, CarriedTail = 0xCC,
+    Size = 208,
+    Mode = 0x00,
+    MaxConcurrent = 0x01,
+    SsdEnabled = 0x02,
+    CarriedFirst = 0x03,
+    NextStart = 0xC4,
+    Delay = 0xC8,
+    CarriedTail = 0xCC,
 };
 }
 
 // Consistency-check schedule (168 bytes).
 namespace ccs {
 enum : size_t {
-    Size = 168, Mode = 0x00, CarriedHead = 0x01, ExcludedCount = 0x03, Excluded = 0x04,
-    Start = 0x98, Delay = 0x9C, CarriedTail = 0xA0,
+    Size = 168,
+    Mode = 0x00,
+    CarriedHead = 0x01,
+    ExcludedCount = 0x03,
+    Excluded = 0x04,
+    Start = 0x98,
+    Delay = 0x9C,
+    CarriedTail = 0xA0,
 };
 }
 
@@ -327,9 +339,11 @@ Record pdProgressRecord(const Host& h, const Controller& c, uint32_t deviceId) {
             running |= 1u << kPatrolReadBit;
             if (pr.state == PrSuspended)
                 suspended |= 1u << kPatrolReadBit;
-            const uint64_t elapsed = h.clock.seconds > pr.progressUpdatedAt ? h.clock.seconds - pr.progressUpdatedAt : 0;
+            const uint64_t elapsed = h.clock.seconds > pr.progressUpdatedAt ? h.clock.seconds - pr.progressUpdatedAt
+                                                                            : 0;
             const uint32_t perDrive = pr.secondsPerDrive == 0 ? 1 : pr.secondsPerDrive;
-            r.put16(kPatrolReadPair, pr.state == PrSuspended ? 0 : std::min<uint64_t>(0xFFFF, elapsed * 0xFFFF / perDrive));
+            r.put16(kPatrolReadPair,
+                    pr.state == PrSuspended ? 0 : std::min<uint64_t>(0xFFFF, elapsed * 0xFFFF / perDrive));
             r.put16(kPatrolReadPair + 2, std::min<uint64_t>(0xFFFF, elapsed));
         }
     }

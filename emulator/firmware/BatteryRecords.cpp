@@ -9,38 +9,85 @@ namespace emu {
 namespace {
 
 namespace status {
-enum : size_t { Size = 64, Type = 0, Variant = 1, Voltage = 2, Current = 4, Temperature = 6, Flags = 8,
-                GasGaugeStatus = 32, RelativeCharge = 34, ChargerSystemState = 36, ChargerSystemCtrl = 38,
-                ChargingCurrent = 40, AbsoluteCharge = 42, MaxError = 44, ChargeTime = 46 };
+enum : size_t {
+    Size = 64,
+    Type = 0,
+    Variant = 1,
+    Voltage = 2,
+    Current = 4,
+    Temperature = 6,
+    Flags = 8,
+    GasGaugeStatus = 32,
+    RelativeCharge = 34,
+    ChargerSystemState = 36,
+    ChargerSystemCtrl = 38,
+    ChargingCurrent = 40,
+    AbsoluteCharge = 42,
+    MaxError = 44,
+    ChargeTime = 46
+};
 // Type 2 lays its gas-gauge details out differently.
 enum : size_t { ChargerStatus2 = 36, RemainingCapacity2 = 38, FullChargeCapacity2 = 40, HealthGood2 = 42 };
 // Type 6 keeps the pack energy's low byte at 32 and its high byte at 35.
 enum : size_t { EnergyLow6 = 32, Capacitance6 = 33, ReserveSpace6 = 34, EnergyHigh6 = 35 };
-}
+} // namespace status
 namespace capacity {
-enum : size_t { Size = 48, RelativeCharge = 0, AbsoluteCharge = 2, RemainingCapacity = 4, FullChargeCapacity = 6,
-                RunTimeToEmpty = 8, AverageTimeToEmpty = 10, TimeToFull = 12, CycleCount = 14, MaxError = 16,
-                RemainingCapacityAlarm = 18, RemainingTimeAlarm = 20 };
+enum : size_t {
+    Size = 48,
+    RelativeCharge = 0,
+    AbsoluteCharge = 2,
+    RemainingCapacity = 4,
+    FullChargeCapacity = 6,
+    RunTimeToEmpty = 8,
+    AverageTimeToEmpty = 10,
+    TimeToFull = 12,
+    CycleCount = 14,
+    MaxError = 16,
+    RemainingCapacityAlarm = 18,
+    RemainingTimeAlarm = 20
+};
 }
 namespace design {
-enum : size_t { Size = 64, Date = 0, Capacity = 4, Voltage = 6, SpecificationInfo = 8, Serial = 10, PackStatus = 12,
-                Manufacturer = 14, ManufacturerWidth = 12, DeviceName = 26, DeviceNameWidth = 8, Chemistry = 34,
-                ChemistryWidth = 5, LearnModeSupport = 47, TransparentLearn = 48, ModuleVersion = 49,
-                ModuleVersionWidth = 8, AppData = 57 };
+enum : size_t {
+    Size = 64,
+    Date = 0,
+    Capacity = 4,
+    Voltage = 6,
+    SpecificationInfo = 8,
+    Serial = 10,
+    PackStatus = 12,
+    Manufacturer = 14,
+    ManufacturerWidth = 12,
+    DeviceName = 26,
+    DeviceNameWidth = 8,
+    Chemistry = 34,
+    ChemistryWidth = 5,
+    LearnModeSupport = 47,
+    TransparentLearn = 48,
+    ModuleVersion = 49,
+    ModuleVersionWidth = 8,
+    AppData = 57
+};
 }
 namespace props {
-enum : size_t { Size = 32, LearnPeriod = 0, NextLearn = 4, LearnDelay = 8, AutoLearnMode = 9, BbuMode = 10,
-                Rest = 11 };
+enum : size_t { Size = 32, LearnPeriod = 0, NextLearn = 4, LearnDelay = 8, AutoLearnMode = 9, BbuMode = 10, Rest = 11 };
 }
 namespace modes {
 enum : size_t { Count = 0, Entries = 4, EntrySize = 8, Mode = 0, Retention = 1, ServiceLife = 2, Flags = 4 };
 }
 namespace eep {
-enum : size_t { Command = 0, Offset = 4, ByteCount = 8, ReplySize = 9, ReplyCommand = 0, ReplyOffset = 1,
-                ReplyByteCount = 3, ReplyData = 7 };
+enum : size_t {
+    Command = 0,
+    Offset = 4,
+    ByteCount = 8,
+    ReplySize = 9,
+    ReplyCommand = 0,
+    ReplyOffset = 1,
+    ReplyByteCount = 3,
+    ReplyData = 7
+};
 const uint8_t ReadCommand = 1;
-}
-
+} // namespace eep
 
 uint64_t now(const FirmwareContext& ctx) { return ctx.host.clock.bootEpoch + ctx.host.clock.seconds; }
 
@@ -117,8 +164,8 @@ uint8_t readDesign(FirmwareContext& ctx, DcmdRequest& rq) {
     if (!b.present)
         return answer(rq, r);
     const BatteryDesign& d = b.design;
-    r.put32(design::Date, (d.manufactureDay & 0x1F) | ((d.manufactureMonth & 0x0F) << 5) |
-                              ((d.manufactureYear & 0xFFFF) << 9));
+    r.put32(design::Date,
+            (d.manufactureDay & 0x1F) | ((d.manufactureMonth & 0x0F) << 5) | ((d.manufactureYear & 0xFFFF) << 9));
     r.put16(design::Capacity, d.designCapacity);
     r.put16(design::Voltage, d.designVoltage);
     r.put16(design::SpecificationInfo, d.specificationInfo);
@@ -246,6 +293,7 @@ uint8_t manufacturingSeal(FirmwareContext& ctx, DcmdRequest&) {
 }
 
 const DcmdRow kBatteryCommands[] = {
+    // clang-format off
     {0x05010000, Transfer::ToHost, readStatus},
     {0x05020000, Transfer::ToHost, readCapacity},
     {0x05030000, Transfer::ToHost, readDesign},
@@ -257,6 +305,7 @@ const DcmdRow kBatteryCommands[] = {
     {0x05070100, Transfer::ToHost, readLearnModes},
     {0x01080201, Transfer::ToHost, readFirmwareTime},
     {0x010EE100, Transfer::ToHost, readGasGaugeEeprom},
+    // clang-format on
 };
 DcmdTableRegistration registerBatteryCommands(kBatteryCommands, sizeof kBatteryCommands / sizeof kBatteryCommands[0]);
 

@@ -2,18 +2,30 @@
 // clock and its variable list.
 #include "Firmware.h"
 
-
 namespace emu {
 
 namespace {
 
 namespace mfg {
-enum : size_t { Size = 32, Date = 0x00, Serial = 0x02, SerialWidth = 16, ReworkDate = 0x12, Revision = 0x14,
-                RevisionWidth = 8 };
+enum : size_t {
+    Size = 32,
+    Date = 0x00,
+    Serial = 0x02,
+    SerialWidth = 16,
+    ReworkDate = 0x12,
+    Revision = 0x14,
+    RevisionWidth = 8
+};
 }
-namespace fru { enum : size_t { Size = 32, Text = 0x00, TextWidth = 8 }; }
-namespace ctime_ { enum : size_t { Size = 8, Year = 0, Month = 2, Day = 3, Hours = 4, Minutes = 5, Seconds = 6 }; }
-namespace vars { enum : size_t { Size = 1024, Count = 0, Strings = 4 }; }
+namespace fru {
+enum : size_t { Size = 32, Text = 0x00, TextWidth = 8 };
+}
+namespace ctime_ {
+enum : size_t { Size = 8, Year = 0, Month = 2, Day = 3, Hours = 4, Minutes = 5, Seconds = 6 };
+}
+namespace vars {
+enum : size_t { Size = 1024, Count = 0, Strings = 4 };
+}
 
 // Day in bits 0-4, month in bits 5-8, years since 2000 from bit 9.
 uint32_t packedDate(uint32_t year, uint32_t month, uint32_t day) {
@@ -107,11 +119,13 @@ uint8_t readVariables(FirmwareContext& ctx, DcmdRequest& rq) {
 }
 
 const DcmdRow kBoardCommands[] = {
+    // clang-format off
     {0x010E0301, Transfer::ToHost, readManufacturing},
     {0x010E0302, Transfer::ToHost, readBatteryFru},
     {0x01080101, Transfer::ToHost, readTime},
     {0x01080102, Transfer::FromHost, writeTime},
     {0x010B0100, Transfer::ToHost, readVariables},
+    // clang-format on
 };
 DcmdTableRegistration registerBoardCommands(kBoardCommands, sizeof kBoardCommands / sizeof kBoardCommands[0]);
 

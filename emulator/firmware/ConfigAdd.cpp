@@ -27,21 +27,54 @@ enum : uint8_t {
 // The blob as the firmware reads it.
 namespace blob {
 enum : size_t {
-    Header = 32, TotalSize = 0x00, ArrayCount = 0x04, ArraySize = 0x06, LdCount = 0x08, LdSize = 0x0A,
-    SpareCount = 0x0C, SpareSize = 0x0E,
+    Header = 32,
+    TotalSize = 0x00,
+    ArrayCount = 0x04,
+    ArraySize = 0x06,
+    LdCount = 0x08,
+    LdSize = 0x0A,
+    SpareCount = 0x0C,
+    SpareSize = 0x0E,
 };
 }
 namespace arr {
-enum : size_t { Size = 288, Blocks = 0x00, DriveCount = 0x08, Ref = 0x0A, Drives = 0x20, DriveEntry = 8,
-                DriveId = 0x00, DriveSequence = 0x02, MaxDrives = 32 };
+enum : size_t {
+    Size = 288,
+    Blocks = 0x00,
+    DriveCount = 0x08,
+    Ref = 0x0A,
+    Drives = 0x20,
+    DriveEntry = 8,
+    DriveId = 0x00,
+    DriveSequence = 0x02,
+    MaxDrives = 32
+};
 }
 namespace ldr {
 enum : size_t {
-    Size = 256, TargetId = 0x00, Name = 0x04, NameWidth = 16, DefaultCache = 0x14, Access = 0x15,
-    DiskCache = 0x16, CurrentCache = 0x17, PowerSaving = 0x1A, PrimaryLevel = 0x20, SecondaryLevel = 0x22,
+    Size = 256,
+    TargetId = 0x00,
+    Name = 0x04,
+    NameWidth = 16,
+    DefaultCache = 0x14,
+    Access = 0x15,
+    DiskCache = 0x16,
+    CurrentCache = 0x17,
+    PowerSaving = 0x1A,
+    PrimaryLevel = 0x20,
+    SecondaryLevel = 0x22,
     StripSize = 0x23,
-    DrivesPerSpan = 0x24, SpanDepth = 0x25, Encryption = 0x2A, Sscd = 0x2F, PiType = 0x31, Spans = 0x40,
-    SpanSize = 24, SpanStart = 0x00, SpanBlocks = 0x08, SpanArray = 0x10, MaxSpans = 8,
+    DrivesPerSpan = 0x24,
+    SpanDepth = 0x25,
+    Encryption = 0x2A,
+    Sscd = 0x2F,
+    PiType = 0x31,
+    Spans = 0x40,
+    SpanSize = 24,
+    SpanStart = 0x00,
+    SpanBlocks = 0x08,
+    SpanArray = 0x10,
+    MaxSpans = 8,
 };
 }
 namespace spr {
@@ -73,12 +106,12 @@ uint8_t checkFreeDrive(const Controller& c, const Drive* d) {
 // The level an administrator names, from the record's primary level and span depth.
 bool administrativeLevel(uint32_t primary, uint32_t depth, uint32_t* out) {
     switch (primary) {
-    case 0: *out = 0; return true;
-    case 1: *out = depth > 1 ? 10 : 1; return true;
-    case kRaid1E: *out = depth > 1 ? 10 : 17; return true;
-    case 5: *out = depth > 1 ? 50 : 5; return true;
-    case 6: *out = depth > 1 ? 60 : 6; return true;
-    default: return false;
+        case 0: *out = 0; return true;
+        case 1: *out = depth > 1 ? 10 : 1; return true;
+        case kRaid1E: *out = depth > 1 ? 10 : 17; return true;
+        case 5: *out = depth > 1 ? 50 : 5; return true;
+        case 6: *out = depth > 1 ? 60 : 6; return true;
+        default: return false;
     }
 }
 
@@ -96,12 +129,12 @@ bool levelSupported(const Controller& c, uint32_t level) {
 
 bool enoughDrives(uint32_t primary, uint32_t drives) {
     switch (primary) {
-    case 0: return drives >= 1;
-    case 1: return drives == 2;
-    case kRaid1E: return drives >= 3;
-    case 5: return drives >= 3;
-    case 6: return drives >= 3;
-    default: return false;
+        case 0: return drives >= 1;
+        case 1: return drives == 2;
+        case kRaid1E: return drives >= 3;
+        case 5: return drives >= 3;
+        case 6: return drives >= 3;
+        default: return false;
     }
 }
 
@@ -262,8 +295,8 @@ uint8_t readLd(Controller& c, const uint8_t* rec, Addition& add) {
     for (const LdSpan& span : l.spans)
         for (uint32_t id : arrayOf(c, add, span.array)->drives)
             missing += findDrive(c, id) ? 0 : 1;
-    l.state = missing == 0 ? "optimal"
-              : l.raidLevel == 0 ? "offline"
+    l.state = missing == 0                                              ? "optimal"
+              : l.raidLevel == 0                                        ? "offline"
               : (l.raidLevel == 6 || l.raidLevel == 60) && missing == 1 ? "partially-degraded"
                                                                         : "degraded";
     l.secondaryLevel = rec[ldr::SecondaryLevel];
@@ -387,9 +420,9 @@ DcmdTableRegistration registerConfigAddCommands(kConfigAddCommands,
 
 std::vector<uint8_t> ldIdentificationPage(const Controller& c, const LogicalDrive& l) {
     // A logical drive made before identifiers were kept gets one from its controller and target.
-    uint64_t id = l.identifier ? l.identifier
-                               : (0x6ULL << 60) | ((c.identity.sasAddress & 0xFFFFFFFFFFULL) << 20) | 0x80000 |
-                                     l.targetId;
+    uint64_t id = l.identifier
+                      ? l.identifier
+                      : (0x6ULL << 60) | ((c.identity.sasAddress & 0xFFFFFFFFFFULL) << 20) | 0x80000 | l.targetId;
     std::vector<uint8_t> page = {0x00, 0x83, 0x00, 12, 0x01, 0x03, 0x00, 0x08};
     for (int i = 0; i < 8; ++i)
         page.push_back(static_cast<uint8_t>(id >> (8 * (7 - i))));

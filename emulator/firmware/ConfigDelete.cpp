@@ -46,9 +46,8 @@ void release(Controller& c, uint32_t deviceId) {
 }
 
 bool reconstructing(const Controller& c, uint32_t targetId) {
-    return std::any_of(c.operations.begin(), c.operations.end(), [&](const Operation& op) {
-        return op.kind == "ld-recon" && op.target == targetId;
-    });
+    return std::any_of(c.operations.begin(), c.operations.end(),
+                       [&](const Operation& op) { return op.kind == "ld-recon" && op.target == targetId; });
 }
 
 bool isLdOperation(const Operation& op) { return op.kind.compare(0, 3, "ld-") == 0; }

@@ -26,8 +26,17 @@ enum : uint32_t {
 
 // Drive list (both kinds).
 namespace pl {
-enum : size_t { Header = 8, Size = 0x00, Count = 0x04, EntrySize = 24,
-                DeviceId = 0x00, EnclosureId = 0x02, EnclosureIndex = 0x04, Slot = 0x05, ScsiType = 0x06 };
+enum : size_t {
+    Header = 8,
+    Size = 0x00,
+    Count = 0x04,
+    EntrySize = 24,
+    DeviceId = 0x00,
+    EnclosureId = 0x02,
+    EnclosureIndex = 0x04,
+    Slot = 0x05,
+    ScsiType = 0x06
+};
 }
 const uint8_t kJbodQuery = 5;
 const uint32_t kScsiEnclosure = 0x0D;
@@ -36,60 +45,168 @@ const uint32_t kScsiEnclosure = 0x0D;
 namespace pd {
 enum : size_t {
     Size = 512,
-    DeviceId = 0x000, Sequence = 0x002, Inquiry = 0x004, ScsiType = 0x0A5, Ports = 0x0A6, DeviceSpeed = 0x0A7, MediaErrors = 0x0A8,
-    OtherErrors = 0x0AC, PredictiveFailures = 0x0B0, State = 0x0B8, LinkSpeed = 0x0BB, ConfigUse = 0x0BC,
-    PdType = 0x0BD, PathCount = 0x0C0, Connector0 = 0x0C2, SasAddress0 = 0x0C8, RawSize = 0x0E8,
-    NonCoercedSize = 0x0F0, CoercedSize = 0x0F8, EnclosureId = 0x100, EnclosureIndex = 0x102, Slot = 0x103,
-    PowerState = 0x166, EnclosurePosition = 0x167, AllowedOps = 0x168, CopyBackPartner = 0x16C, Security = 0x170, MediaType = 0x172,
-    Bridge = 0x190, Interface = 0x191, Temperature = 0x192, SectorSize = 0x194,
+    DeviceId = 0x000,
+    Sequence = 0x002,
+    Inquiry = 0x004,
+    ScsiType = 0x0A5,
+    Ports = 0x0A6,
+    DeviceSpeed = 0x0A7,
+    MediaErrors = 0x0A8,
+    OtherErrors = 0x0AC,
+    PredictiveFailures = 0x0B0,
+    State = 0x0B8,
+    LinkSpeed = 0x0BB,
+    ConfigUse = 0x0BC,
+    PdType = 0x0BD,
+    PathCount = 0x0C0,
+    Connector0 = 0x0C2,
+    SasAddress0 = 0x0C8,
+    RawSize = 0x0E8,
+    NonCoercedSize = 0x0F0,
+    CoercedSize = 0x0F8,
+    EnclosureId = 0x100,
+    EnclosureIndex = 0x102,
+    Slot = 0x103,
+    PowerState = 0x166,
+    EnclosurePosition = 0x167,
+    AllowedOps = 0x168,
+    CopyBackPartner = 0x16C,
+    Security = 0x170,
+    MediaType = 0x172,
+    Bridge = 0x190,
+    Interface = 0x191,
+    Temperature = 0x192,
+    SectorSize = 0x194,
     // Last successful diagnostics: year (16 bits), month (0: never), day, hour, minute, second.
-    Diagnostics = 0x19C, DiagYear = 0, DiagMonth = 2, DiagDay = 3, DiagHour = 4, DiagMinute = 5, DiagSecond = 6,
-    Identification = 0x064, IdentificationWidth = 64, EnclosurePartner = 0x16E,
-    OtherPathLinkSpeed = 0x1A5, RecordedPaths = 4, SasAddressSize = 8,
+    Diagnostics = 0x19C,
+    DiagYear = 0,
+    DiagMonth = 2,
+    DiagDay = 3,
+    DiagHour = 4,
+    DiagMinute = 5,
+    DiagSecond = 6,
+    Identification = 0x064,
+    IdentificationWidth = 64,
+    EnclosurePartner = 0x16E,
+    OtherPathLinkSpeed = 0x1A5,
+    RecordedPaths = 4,
+    SasAddressSize = 8,
 };
 const uint32_t kMember = 0x02, kGlobalSpare = 0x04, kDedicatedSpare = 0x08, kForeign = 0x10;
-}
+} // namespace pd
 
 // Logical-drive list (1032 bytes).
 namespace ll {
-enum : size_t { Size = 1032, Count = 0x00, Entries = 0x08, EntrySize = 16, TargetId = 0x00, Sequence = 0x02,
-                State = 0x04, Blocks = 0x08 };
+enum : size_t {
+    Size = 1032,
+    Count = 0x00,
+    Entries = 0x08,
+    EntrySize = 16,
+    TargetId = 0x00,
+    Sequence = 0x02,
+    State = 0x04,
+    Blocks = 0x08
+};
 }
 
 // Logical-drive entry (the configuration blob's 256-byte record, the head of the 384-byte
 // information record).
 namespace ld {
 enum : size_t {
-    EntrySize = 256, InfoSize = 384,
-    TargetId = 0x00, Sequence = 0x02, Name = 0x04, NameWidth = 16, DefaultCache = 0x14, Access = 0x15,
-    DiskCache = 0x16, CurrentCache = 0x17, BgiDisabled = 0x18, PowerSaving = 0x1A, CurrentPowerSaving = 0x1B, PrimaryLevel = 0x20, Qualifier = 0x21, SecondaryLevel = 0x22,
-    StripSize = 0x23, DrivesPerSpan = 0x24, SpanDepth = 0x25, State = 0x26, Consistent = 0x28,
-    Encryption = 0x2A, PreservedCache = 0x2B, BadBlocks = 0x2C, SnapshotEnabled = 0x2D, Sscd = 0x2F, PowerCapabilities = 0x30,
-    PiType = 0x31, SscdOffline = 0x32, CurrentAccess = 0x33, Spans = 0x40, SpanSize = 24,
-    SpanStart = 0x00, SpanBlocks = 0x08, SpanArray = 0x10,
-    InfoBlocks = 0x100, Progress = 0x108, Identification = 0x130, IdentificationWidth = 64,
+    EntrySize = 256,
+    InfoSize = 384,
+    TargetId = 0x00,
+    Sequence = 0x02,
+    Name = 0x04,
+    NameWidth = 16,
+    DefaultCache = 0x14,
+    Access = 0x15,
+    DiskCache = 0x16,
+    CurrentCache = 0x17,
+    BgiDisabled = 0x18,
+    PowerSaving = 0x1A,
+    CurrentPowerSaving = 0x1B,
+    PrimaryLevel = 0x20,
+    Qualifier = 0x21,
+    SecondaryLevel = 0x22,
+    StripSize = 0x23,
+    DrivesPerSpan = 0x24,
+    SpanDepth = 0x25,
+    State = 0x26,
+    Consistent = 0x28,
+    Encryption = 0x2A,
+    PreservedCache = 0x2B,
+    BadBlocks = 0x2C,
+    SnapshotEnabled = 0x2D,
+    Sscd = 0x2F,
+    PowerCapabilities = 0x30,
+    PiType = 0x31,
+    SscdOffline = 0x32,
+    CurrentAccess = 0x33,
+    Spans = 0x40,
+    SpanSize = 24,
+    SpanStart = 0x00,
+    SpanBlocks = 0x08,
+    SpanArray = 0x10,
+    InfoBlocks = 0x100,
+    Progress = 0x108,
+    Identification = 0x130,
+    IdentificationWidth = 64,
 };
 }
 
 // Configuration blob: header, array records (288), logical-drive entries (256), spares (40).
 namespace cfg {
 enum : size_t {
-    Header = 32, TotalSize = 0x00, ArrayCount = 0x04, ArraySize = 0x06, LdCount = 0x08, LdSize = 0x0A,
-    SpareCount = 0x0C, SpareSize = 0x0E,
-    ArrayRecord = 288, ArrayBlocks = 0x00, ArrayDriveCount = 0x08, ArrayRef = 0x0A, ArrayDrives = 0x20,
-    ArrayDriveEntry = 8, ArrayDriveId = 0x00, ArrayDriveSequence = 0x02, ArrayDriveState = 0x04,
-    SpareRecord = 40, SpareDeviceId = 0x00, SpareSequence = 0x02, SpareFlags = 0x04, SpareArrayCount = 0x07,
+    Header = 32,
+    TotalSize = 0x00,
+    ArrayCount = 0x04,
+    ArraySize = 0x06,
+    LdCount = 0x08,
+    LdSize = 0x0A,
+    SpareCount = 0x0C,
+    SpareSize = 0x0E,
+    ArrayRecord = 288,
+    ArrayBlocks = 0x00,
+    ArrayDriveCount = 0x08,
+    ArrayRef = 0x0A,
+    ArrayDrives = 0x20,
+    ArrayDriveEntry = 8,
+    ArrayDriveId = 0x00,
+    ArrayDriveSequence = 0x02,
+    ArrayDriveState = 0x04,
+    SpareRecord = 40,
+    SpareDeviceId = 0x00,
+    SpareSequence = 0x02,
+    SpareFlags = 0x04,
+    SpareArrayCount = 0x07,
     SpareArrays = 0x08,
 };
 // Spare flags: bit 0 dedicated, bit 1 revertible, bit 2 enclosure affinity.
 const uint32_t kDedicated = 0x01, kRevertible = 0x02, kAffinity = 0x04;
-}
+} // namespace cfg
 
 // Enclosure list (4616 bytes).
 namespace el {
-enum : size_t { Size = 4616, Count = 0x00, Entries = 0x08, EntrySize = 144, Max = 32, DeviceId = 0x00,
-                Slots = 0x03, PowerSupplies = 0x04, Fans = 0x05, TemperatureSensors = 0x06, Alarms = 0x07,
-                Sims = 0x08, Status = 0x09, Type = 0x0A, Position = 0x0C, Connector = 0x0D, Drives = 0x0F };
+enum : size_t {
+    Size = 4616,
+    Count = 0x00,
+    Entries = 0x08,
+    EntrySize = 144,
+    Max = 32,
+    DeviceId = 0x00,
+    Slots = 0x03,
+    PowerSupplies = 0x04,
+    Fans = 0x05,
+    TemperatureSensors = 0x06,
+    Alarms = 0x07,
+    Sims = 0x08,
+    Status = 0x09,
+    Type = 0x0A,
+    Position = 0x0C,
+    Connector = 0x0D,
+    Drives = 0x0F
+};
 }
 
 uint16_t mailboxDeviceId(const DcmdRequest& rq) { return static_cast<uint16_t>(rq.mailbox[0] | (rq.mailbox[1] << 8)); }
@@ -121,7 +238,9 @@ uint8_t readPdList(FirmwareContext& ctx, DcmdRequest& rq) {
     bool jbodOnly = rq.opcode == OpPdListQuery;
     if (jbodOnly && rq.mailbox[0] != kJbodQuery)
         return FwInvalidParameter;
-    struct Entry { uint32_t id, enclosure, slot, type; };
+    struct Entry {
+        uint32_t id, enclosure, slot, type;
+    };
     std::vector<Entry> entries;
     for (const Drive& d : c.drives)
         if (!jbodOnly || d.state == "jbod")
@@ -376,7 +495,9 @@ Record configurationBlobOf(const Controller& c, const std::vector<uint32_t>* out
     return r;
 }
 
-uint8_t readConfig(FirmwareContext& ctx, DcmdRequest& rq) { return answer(rq, configurationBlobOf(ctx.controller, nullptr)); }
+uint8_t readConfig(FirmwareContext& ctx, DcmdRequest& rq) {
+    return answer(rq, configurationBlobOf(ctx.controller, nullptr));
+}
 
 uint8_t readEnclosureList(FirmwareContext& ctx, DcmdRequest& rq) {
     const Controller& c = ctx.controller;
@@ -406,6 +527,7 @@ uint8_t readEnclosureList(FirmwareContext& ctx, DcmdRequest& rq) {
 }
 
 const DcmdRow kConfigCommands[] = {
+    // clang-format off
     {OpPdList, Transfer::ToHost, readPdList},
     {OpPdListQuery, Transfer::ToHost, readPdList},
     {OpPdInfo, Transfer::ToHost, readPdInfo},
@@ -414,6 +536,7 @@ const DcmdRow kConfigCommands[] = {
     {OpLdInfo, Transfer::ToHost, readLdInfo},
     {OpConfig, Transfer::ToHost, readConfig},
     {OpEnclosureList, Transfer::ToHost, readEnclosureList},
+    // clang-format on
 };
 DcmdTableRegistration registerConfigCommands(kConfigCommands, sizeof kConfigCommands / sizeof kConfigCommands[0]);
 

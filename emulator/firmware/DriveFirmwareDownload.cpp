@@ -19,11 +19,11 @@ enum : size_t { Size = 40, Transfers = 0x00, ImageSize = 0x04 };
 namespace wb {
 enum : uint8_t { ModeChunk = 0x07, ModeDeferred = 0x0E, ModeActivate = 0x0F, ModeWhole = 0x05 };
 enum : size_t { Mode = 1, BufferId = 2, Offset = 3, Length = 6 };
-}
+} // namespace wb
 namespace ata {
 enum : size_t { CountLow = 4, CountHigh = 5 };
 const uint32_t kBlock = 512;
-}
+} // namespace ata
 
 // The buffer ids a SAS-SATA bridge takes its image types by.
 const uint8_t kBridgeBufferIds[] = {1, 239, 3, 10};
@@ -52,7 +52,8 @@ uint8_t prepareDownload(FirmwareContext& ctx, DcmdRequest& rq) {
 const DcmdRow kDownloadCommands[] = {
     {OpPrepareDownload, Transfer::FromHost, prepareDownload},
 };
-DcmdTableRegistration registerDownloadCommands(kDownloadCommands, sizeof kDownloadCommands / sizeof kDownloadCommands[0]);
+DcmdTableRegistration registerDownloadCommands(kDownloadCommands,
+                                               sizeof kDownloadCommands / sizeof kDownloadCommands[0]);
 
 // The record of the download stays (size, transfers, what arrived) until the next prepare.
 void install(FirmwareContext& ctx, Drive& d) {
@@ -96,31 +97,31 @@ uint8_t driveWriteBuffer(FirmwareContext& ctx, ScsiRequest& rq, Drive& d) {
     if (!validBufferId(d, mode, rq.cdb[wb::BufferId]) || length > rq.length)
         return FwScsiError;
     switch (mode) {
-    case wb::ModeChunk:
-    case wb::ModeDeferred:
-        if (!receive(ctx, d, offset, length, rq.data))
-            return FwScsiError;
-        if (dl.received == dl.size) {
-            if (mode == wb::ModeChunk)
-                install(ctx, d);
-            else
-                dl.awaitingActivation = true;
-        }
-        return FwOk;
-    case wb::ModeActivate:
-        if (!dl.awaitingActivation)
-            return FwScsiError;
-        install(ctx, d);
-        return FwOk;
-    case wb::ModeWhole:
-        if (!dl.prepared || offset != 0 || length != dl.size || dl.received != 0)
-            return FwScsiError;
-        dl.transfers = 1;
-        if (!receive(ctx, d, 0, length, rq.data))
-            return FwScsiError;
-        install(ctx, d);
-        return FwOk;
-    default: return FwScsiError;
+        case wb::ModeChunk:
+        case wb::ModeDeferred:
+            if (!receive(ctx, d, offset, length, rq.data))
+                return FwScsiError;
+            if (dl.received == dl.size) {
+                if (mode == wb::ModeChunk)
+                    install(ctx, d);
+                else
+                    dl.awaitingActivation = true;
+            }
+            return FwOk;
+        case wb::ModeActivate:
+            if (!dl.awaitingActivation)
+                return FwScsiError;
+            install(ctx, d);
+            return FwOk;
+        case wb::ModeWhole:
+            if (!dl.prepared || offset != 0 || length != dl.size || dl.received != 0)
+                return FwScsiError;
+            dl.transfers = 1;
+            if (!receive(ctx, d, 0, length, rq.data))
+                return FwScsiError;
+            install(ctx, d);
+            return FwOk;
+        default: return FwScsiError;
     }
 }
 

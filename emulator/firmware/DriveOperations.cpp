@@ -37,9 +37,8 @@ const char* const kCopyBack = "pd-copyback";
 const uint64_t kSecondsAtDefaultRate = 180;
 const uint32_t kDefaultRate = 30, kMaxRate = 100;
 
-const uint32_t kAllowRebuildSuspend = 1u << 20, kAllowRebuildResume = 1u << 21,
-               kAllowCopyBackSuspend = 1u << 22, kAllowCopyBackResume = 1u << 23;
-
+const uint32_t kAllowRebuildSuspend = 1u << 20, kAllowRebuildResume = 1u << 21, kAllowCopyBackSuspend = 1u << 22,
+               kAllowCopyBackResume = 1u << 23;
 
 // The drive referenced at OFFSET of the mailbox.
 Drive* referencedAt(Controller& c, const DcmdRequest& rq, size_t offset, uint8_t& status) {
@@ -146,8 +145,8 @@ uint8_t startCopyBack(FirmwareContext& ctx, DcmdRequest& rq) {
                             !driveInConfiguration(c, destination->deviceId)) ||
                            destination->state == "hot-spare";
     if (source == destination || source->state != "online" || !driveInConfiguration(c, source->deviceId) ||
-        !freeDestination || source->sectorSize != destination->sectorSize ||
-        runsDriveOperation(c, source->deviceId) || runsDriveOperation(c, destination->deviceId))
+        !freeDestination || source->sectorSize != destination->sectorSize || runsDriveOperation(c, source->deviceId) ||
+        runsDriveOperation(c, destination->deviceId))
         return FwWrongState;
     beginCopyBack(ctx, *source, *destination);
     return FwOk;
@@ -181,7 +180,7 @@ uint8_t suspendResume(FirmwareContext& ctx, DcmdRequest& rq) {
     if (rq.mailbox[mb::Resume] > 1)
         return FwInvalidParameter;
     Operation* op = rq.opcode == OpRebuildSuspendResume ? findOperation(c, kRebuild, d->deviceId)
-                                                         : copyBackOf(c, d->deviceId);
+                                                        : copyBackOf(c, d->deviceId);
     if (!op)
         return FwWrongState;
     if (!suspendOperation(ctx, *op, rq.mailbox[mb::Resume] == 0))
@@ -199,8 +198,8 @@ const DcmdRow kDriveOperationCommands[] = {
     {OpRebuildSuspendResume, Transfer::None, suspendResume},
     {OpCopyBackSuspendResume, Transfer::None, suspendResume},
 };
-DcmdTableRegistration registerDriveOperationCommands(kDriveOperationCommands,
-                                                     sizeof kDriveOperationCommands / sizeof kDriveOperationCommands[0]);
+DcmdTableRegistration registerDriveOperationCommands(kDriveOperationCommands, sizeof kDriveOperationCommands /
+                                                                                  sizeof kDriveOperationCommands[0]);
 
 // The destination takes the source's row; when it was a hot spare, the source takes its place
 // among the spares, else the source is free again.

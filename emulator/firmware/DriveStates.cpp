@@ -29,8 +29,7 @@ enum : uint32_t {
 
 // Mailbox fields: the drive reference, then the request's own words.
 namespace mb {
-enum : size_t { DeviceId = 0x00, Sequence = 0x02, NewState = 0x04, ArrayRef = 0x04, Row = 0x06,
-                LocateDuration = 0x02 };
+enum : size_t { DeviceId = 0x00, Sequence = 0x02, NewState = 0x04, ArrayRef = 0x04, Row = 0x06, LocateDuration = 0x02 };
 }
 
 const uint32_t kNoDrive = 0xFFFF;
@@ -58,10 +57,10 @@ struct Transition {
 
 // What the firmware lets a state change request do; everything else is refused.
 const Transition kTransitions[] = {
-    {"online", "offline", true},           {"rebuild", "offline", true},
-    {"offline", "online", true},           {"failed", "online", true},
-    {"rebuild", "online", true},           {"unconfigured-good", "jbod", false},
-    {"jbod", "unconfigured-good", false},  {"unconfigured-bad", "unconfigured-good", false},
+    {"online", "offline", true},          {"rebuild", "offline", true},
+    {"offline", "online", true},          {"failed", "online", true},
+    {"rebuild", "online", true},          {"unconfigured-good", "jbod", false},
+    {"jbod", "unconfigured-good", false}, {"unconfigured-bad", "unconfigured-good", false},
 };
 
 } // namespace
@@ -141,7 +140,7 @@ namespace {
 
 const char* stateName(uint32_t code) {
     static const char* const kNames[] = {"unconfigured-good", "unconfigured-bad", "hot-spare", "offline", "failed",
-                                         "rebuild", "online", "copyback", "jbod"};
+                                         "rebuild",           "online",           "copyback",  "jbod"};
     for (const char* name : kNames)
         if (driveStateCode(name) == code)
             return name;

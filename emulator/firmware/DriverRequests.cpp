@@ -7,7 +7,9 @@ namespace emu {
 namespace {
 
 // PCI location: 112 bytes, the bus number at 0 and the device number at 4.
-namespace pciloc { enum : size_t { Size = 112, Bus = 0, Device = 4 }; }
+namespace pciloc {
+enum : size_t { Size = 112, Bus = 0, Device = 4 };
+}
 
 uint8_t readPciLocation(FirmwareContext& ctx, DcmdRequest& rq) {
     Record r(pciloc::Size);

@@ -25,16 +25,31 @@ enum : size_t { Count = 0x00, Records = 0x08 };
 // Event record (256 bytes).
 namespace evrec {
 enum : size_t {
-    Size = 256, Sequence = 0x00, Time = 0x04, Code = 0x08, Locale = 0x0C, Class = 0x0F, ArgType = 0x10,
-    Args = 0x20, Description = 0x80, DescriptionWidth = 128,
+    Size = 256,
+    Sequence = 0x00,
+    Time = 0x04,
+    Code = 0x08,
+    Locale = 0x0C,
+    Class = 0x0F,
+    ArgType = 0x10,
+    Args = 0x20,
+    Description = 0x80,
+    DescriptionWidth = 128,
 };
 }
 
 // Event-capture settings (40 bytes).
 namespace aec {
 enum : size_t {
-    Size = 40, Enabled = 0x00, Started = 0x01, Mode = 0x02, ToCapture = 0x04, Captured = 0x08, Segments = 0x0C,
-    HostMask = 0x10, FirmwareMask = 0x14,
+    Size = 40,
+    Enabled = 0x00,
+    Started = 0x01,
+    Mode = 0x02,
+    ToCapture = 0x04,
+    Captured = 0x08,
+    Segments = 0x0C,
+    HostMask = 0x10,
+    FirmwareMask = 0x14,
 };
 }
 const uint32_t kSegmentSize = 0x8000;
@@ -56,8 +71,8 @@ const std::vector<size_t>& risingRuns(Controller& c) {
     const std::vector<Event>& events = c.events;
     EventOrder& order = c.eventOrder;
     const bool same = order.list == events.data() && order.length == events.size() &&
-                      (events.empty() || (order.first == events.front().sequence &&
-                                          order.last == events.back().sequence));
+                      (events.empty() ||
+                       (order.first == events.front().sequence && order.last == events.back().sequence));
     if (same && !order.runStarts.empty())
         return order.runStarts;
     order.runStarts.assign(1, 0);
@@ -150,31 +165,22 @@ uint8_t controlCapture(FirmwareContext& ctx, DcmdRequest& rq) {
     EventCapture& c = ctx.controller.eventCapture;
     const uint32_t action = le32(rq.mailbox), word1 = le32(rq.mailbox + 4), word2 = le32(rq.mailbox + 8);
     switch (action) {
-    case AecDisable:
-        c.enabled = 0;
-        c.started = 0;
-        break;
-    case AecStop:
-        c.started = 0;
-        break;
-    case AecStart:
-        c.enabled = 1;
-        c.started = 1;
-        c.eventsToCapture = word1;
-        if (c.segments == 0)
-            c.segments = 1;
-        break;
-    case AecMode:
-        c.fullMode = word1 != 0 ? 1 : 0;
-        break;
-    case AecSetMask:
-        c.hostFilterMask |= word2;
-        break;
-    case AecClearMask:
-        c.hostFilterMask &= ~word2;
-        break;
-    default:
-        return FwInvalidParameter;
+        case AecDisable:
+            c.enabled = 0;
+            c.started = 0;
+            break;
+        case AecStop: c.started = 0; break;
+        case AecStart:
+            c.enabled = 1;
+            c.started = 1;
+            c.eventsToCapture = word1;
+            if (c.segments == 0)
+                c.segments = 1;
+            break;
+        case AecMode: c.fullMode = word1 != 0 ? 1 : 0; break;
+        case AecSetMask: c.hostFilterMask |= word2; break;
+        case AecClearMask: c.hostFilterMask &= ~word2; break;
+        default: return FwInvalidParameter;
     }
     ctx.changed = true;
     return FwOk;
@@ -208,6 +214,7 @@ uint8_t readCaptureSettings(FirmwareContext& ctx, DcmdRequest& rq) {
 }
 
 const DcmdRow kEventCommands[] = {
+    // clang-format off
     {0x01040100, Transfer::ToHost, readEventLogInfo},
     {0x01040200, Transfer::None, clearEventLog},
     {0x01040300, Transfer::ToHost, readEvents},
@@ -215,6 +222,7 @@ const DcmdRow kEventCommands[] = {
     {0x01180100, Transfer::None, controlCapture},
     {0x01180200, Transfer::ToHost, readCaptureSegment},
     {0x01180300, Transfer::ToHost, readCaptureSettings},
+    // clang-format on
 };
 DcmdTableRegistration registerEventCommands(kEventCommands, sizeof kEventCommands / sizeof kEventCommands[0]);
 

@@ -22,8 +22,6 @@ namespace {
 // Firmware times from here on count from the last boot.
 const uint32_t kSinceBootTimes = 0xFF000000;
 
-
-
 struct PhaseText {
     const char* text;
     int8_t eventClass;
@@ -40,6 +38,7 @@ struct OperationEvents {
     const char* name;
 };
 const OperationEvents kOperationEvents[] = {
+    // clang-format off
     {"ld-check", false, "Consistency Check"},
     {"ld-bgi", false, "Background Initialization"},
     {"ld-init", false, "Initialization"},
@@ -51,6 +50,7 @@ const OperationEvents kOperationEvents[] = {
     {"ld-erase", false, "Secure Erase"},
     {"ld-erase-deletevd", false, "Secure Erase"},
     {"patrol-read", true, "Patrol Read"}, // no engine operation: the patrol read's own state
+    // clang-format on
 };
 const size_t kPatrolReadEvents = sizeof kOperationEvents / sizeof kOperationEvents[0] - 1;
 
@@ -126,7 +126,8 @@ const Drive* findDrive(const EventSnapshot& s, uint32_t deviceId) {
     return nullptr;
 }
 
-template <class Pair> const Pair* findByFirst(const std::vector<Pair>& list, uint32_t id) {
+template <class Pair>
+const Pair* findByFirst(const std::vector<Pair>& list, uint32_t id) {
     for (const Pair& p : list)
         if (p.first == id)
             return &p;
@@ -300,16 +301,16 @@ void logChangesSince(const Host& h, Controller& c, const EventSnapshot& before) 
     if (prWas != prNow) {
         const uint32_t base = evcode::OperationBase + 0x10 * static_cast<uint32_t>(kPatrolReadEvents);
         const OperationPhase phase = prNow == PrActive      ? (prWas == PrSuspended ? PhaseResumed : PhaseStarted)
-                               : prNow == PrSuspended ? PhaseSuspended
-                               : prNow == PrReady     ? PhaseCompleted
-                                                      : PhaseAborted;
+                                     : prNow == PrSuspended ? PhaseSuspended
+                                     : prNow == PrReady     ? PhaseCompleted
+                                                            : PhaseAborted;
         const PhaseText& p = kPhases[phase];
         logControllerEvent(h, c, base + phase, p.eventClass, LocalePd, std::string("Patrol Read ") + p.text);
     }
     const bool learning = c.battery.learnEndsAt != 0;
     if (learning != before.batteryLearning)
-        logControllerEvent(h, c, learning ? evcode::BatteryLearnStarted : evcode::BatteryLearnEnded, EvInfo, LocaleBattery,
-                           learning ? "Battery relearn started" : "Battery relearn completed");
+        logControllerEvent(h, c, learning ? evcode::BatteryLearnStarted : evcode::BatteryLearnEnded, EvInfo,
+                           LocaleBattery, learning ? "Battery relearn started" : "Battery relearn completed");
 }
 
 } // namespace emu

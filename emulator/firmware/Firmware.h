@@ -147,14 +147,14 @@ enum : uint16_t {
 // Argument types of the argument area, with the layouts the event record gives them.
 enum : uint8_t {
     ArgNone = 0,
-    ArgLd = 2,         // logical-drive reference at 0
-    ArgLdCount = 3,    // uint32 count at 4, logical-drive reference at 0
-    ArgLdState = 8,    // reference at 0, uint32 previous state at 4, new state at 8
-    ArgPd = 10,        // drive address at 0
-    ArgPdState = 15,   // drive address at 0, uint32 previous state at 4, new state at 8
-    ArgText = 18,      // text of up to 96 bytes at 0
-    ArgTime = 19,      // uint32 firmware time at 0, uint32 seconds since power-on at 4
-    ArgSpare = 22,     // drive address at 0, spare block at 4
+    ArgLd = 2,       // logical-drive reference at 0
+    ArgLdCount = 3,  // uint32 count at 4, logical-drive reference at 0
+    ArgLdState = 8,  // reference at 0, uint32 previous state at 4, new state at 8
+    ArgPd = 10,      // drive address at 0
+    ArgPdState = 15, // drive address at 0, uint32 previous state at 4, new state at 8
+    ArgText = 18,    // text of up to 96 bytes at 0
+    ArgTime = 19,    // uint32 firmware time at 0, uint32 seconds since power-on at 4
+    ArgSpare = 22,   // drive address at 0, spare block at 4
 };
 // Event codes of what the emulated firmware logs. The long operations take five codes each from
 // their base: started, suspended, resumed, completed, aborted.

@@ -46,9 +46,7 @@ bool receivedImage(const FlashState& f, std::vector<uint8_t>& image) {
     return true;
 }
 
-void closeFlash(FlashState& f) {
-    f = FlashState();
-}
+void closeFlash(FlashState& f) { f = FlashState(); }
 
 uint8_t openFlash(FirmwareContext& ctx, DcmdRequest& rq) {
     FlashState& f = ctx.controller.flash;

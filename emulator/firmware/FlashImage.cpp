@@ -9,8 +9,15 @@ namespace emu {
 namespace {
 
 namespace hdr {
-enum : size_t { Size = 1084, Signature = 0, Name = 16, ComponentSize = 24, VersionOffset = 28,
-                KeyBlockOffset = 40, MaxText = 127 };
+enum : size_t {
+    Size = 1084,
+    Signature = 0,
+    Name = 16,
+    ComponentSize = 24,
+    VersionOffset = 28,
+    KeyBlockOffset = 40,
+    MaxText = 127
+};
 }
 const size_t kBlock = 65536;
 const size_t kProbes[] = {0x0000, 0x0020, 0x2020, 0xFF80};
@@ -132,8 +139,8 @@ bool buildFlashImage(const ImageSpec& spec, std::vector<uint8_t>& image, std::st
     return true;
 }
 
-bool readFlashImage(const std::vector<uint8_t>& image, uint32_t signature,
-                    std::vector<FlashedComponent>& components, std::string& package) {
+bool readFlashImage(const std::vector<uint8_t>& image, uint32_t signature, std::vector<FlashedComponent>& components,
+                    std::string& package) {
     components.clear();
     package.clear();
     const size_t size = image.size();

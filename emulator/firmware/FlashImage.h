@@ -12,15 +12,15 @@
 namespace emu {
 
 struct ImageComponentSpec {
-    std::string name;    // APP, BIOS or ZEVC; padded to four characters in the header
+    std::string name; // APP, BIOS or ZEVC; padded to four characters in the header
     std::string version;
 };
 
 struct ImageSpec {
     std::vector<ImageComponentSpec> components;
-    std::string package;     // the PACKAGE key of the first APP component; empty: none
+    std::string package; // the PACKAGE key of the first APP component; empty: none
     uint32_t signature = 0;
-    uint32_t size = 0;       // 0: what the components take
+    uint32_t size = 0; // 0: what the components take
     // "", or a damage: zero-size, many-headers, version-offset, key-offset, long-version,
     // short-probe.
     std::string broken;
@@ -40,8 +40,8 @@ struct FlashedComponent {
 
 // Reads the components of IMAGE that carry SIGNATURE; false when there is none or a header
 // breaks the layout (size 0, texts or key block outside the header, more than 255 headers).
-bool readFlashImage(const std::vector<uint8_t>& image, uint32_t signature,
-                    std::vector<FlashedComponent>& components, std::string& package);
+bool readFlashImage(const std::vector<uint8_t>& image, uint32_t signature, std::vector<FlashedComponent>& components,
+                    std::string& package);
 
 } // namespace emu
 

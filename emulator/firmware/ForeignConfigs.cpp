@@ -42,7 +42,8 @@ std::vector<size_t> selectedSets(const Controller& c, uint8_t index) {
     return sets;
 }
 
-template <class T> uint32_t lowestFree(const std::vector<uint32_t>& used, T limit) {
+template <class T>
+uint32_t lowestFree(const std::vector<uint32_t>& used, T limit) {
     uint32_t v = 0;
     while (v < limit && std::find(used.begin(), used.end(), v) != used.end())
         ++v;
@@ -194,11 +195,13 @@ uint8_t clearSet(FirmwareContext& ctx, DcmdRequest& rq) {
 }
 
 const DcmdRow kForeignCommands[] = {
+    // clang-format off
     {OpScan, Transfer::ToHost, scan},
     {OpRead, Transfer::ToHost, readSet},
     {OpPreview, Transfer::ToHost, previewSet},
     {OpImport, Transfer::None, importSets},
     {OpClear, Transfer::None, clearSet},
+    // clang-format on
 };
 DcmdTableRegistration registerForeignCommands(kForeignCommands, sizeof kForeignCommands / sizeof kForeignCommands[0]);
 

@@ -24,8 +24,13 @@ enum : size_t { TargetId = 0x00, Sequence = 0x02 };
 // entries of the same layout indexed by target id.
 namespace bbt {
 enum : size_t {
-    EntrySize = 32, Corrected = 0x00, Uncorrected = 0x08,
-    AllSize = 2056, Count = 0x00, Entries = 0x08, MaxEntries = 64,
+    EntrySize = 32,
+    Corrected = 0x00,
+    Uncorrected = 0x08,
+    AllSize = 2056,
+    Count = 0x00,
+    Entries = 0x08,
+    MaxEntries = 64,
 };
 }
 

@@ -36,7 +36,7 @@ enum : size_t { Size = 144, TargetId = 0x00, Number = 0x04, PointName = 0x08, Na
 namespace snaplist {
 enum : size_t { Unit = 152, Count = 0x04 };
 enum : size_t { TargetId = 0x00, Sequence = 0x02, Points = 0x04, Views = 0x08, Name = 0x0C, NameWidth = 16 };
-}
+} // namespace snaplist
 
 // What the firmware keeps per logical drive.
 const size_t kMaxPoints = 32, kMaxViews = 8;
@@ -50,7 +50,8 @@ void putView(Record& r, size_t at, const LogicalDrive& l, size_t index) {
 typedef uint8_t (*SnapshotHandler)(FirmwareContext& ctx, DcmdRequest& rq, LogicalDrive& l);
 
 // The commands of one logical drive (mailbox byte 0) that has snapshots enabled.
-template <SnapshotHandler handler> uint8_t onSnapshotDrive(FirmwareContext& ctx, DcmdRequest& rq) {
+template <SnapshotHandler handler>
+uint8_t onSnapshotDrive(FirmwareContext& ctx, DcmdRequest& rq) {
     LogicalDrive* l = findLogicalDrive(ctx.controller, rq.mailbox[0]);
     if (!l)
         return FwDeviceNotFound;
@@ -129,8 +130,7 @@ const DcmdRow kLdGroupCommands[] = {
     {OpOpenView, Transfer::ToHost, onSnapshotDrive<openView>},
     {OpSnapshotList, Transfer::ToHost, readSnapshotList},
 };
-DcmdTableRegistration registerLdGroupCommands(kLdGroupCommands,
-                                              sizeof kLdGroupCommands / sizeof kLdGroupCommands[0]);
+DcmdTableRegistration registerLdGroupCommands(kLdGroupCommands, sizeof kLdGroupCommands / sizeof kLdGroupCommands[0]);
 
 } // namespace
 

@@ -20,10 +20,17 @@ enum : uint32_t {
 const uint8_t kAllTargets = 0xFF;
 const uint8_t FwPiNotEnabled = 0x01;
 
-
 namespace props {
-enum : size_t { Size = 32, Name = 0x04, NameWidth = 16, DefaultCache = 0x14, Access = 0x15, DiskCache = 0x16,
-                BgiDisabled = 0x18, PowerSaving = 0x1A };
+enum : size_t {
+    Size = 32,
+    Name = 0x04,
+    NameWidth = 16,
+    DefaultCache = 0x14,
+    Access = 0x15,
+    DiskCache = 0x16,
+    BgiDisabled = 0x18,
+    PowerSaving = 0x1A
+};
 }
 
 // Cache-policy bits: write back, and write back kept while the battery cannot protect the cache.

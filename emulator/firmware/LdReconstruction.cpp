@@ -14,10 +14,18 @@ namespace {
 
 // Reconstruction record (136 bytes).
 namespace rc {
-enum : size_t { Size = 136, Mode = 0x04, Level = 0x05, Count = 0x06, Option = 0x07, Drives = 0x08, Entry = 4,
-                MaxDrives = 32 };
+enum : size_t {
+    Size = 136,
+    Mode = 0x04,
+    Level = 0x05,
+    Count = 0x06,
+    Option = 0x07,
+    Drives = 0x08,
+    Entry = 4,
+    MaxDrives = 32
+};
 enum : uint32_t { Grow = 0, Add = 1, Remove = 2 };
-}
+} // namespace rc
 
 // Array record (288 bytes) as the resize carries it.
 namespace ar {

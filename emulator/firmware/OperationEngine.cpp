@@ -39,7 +39,7 @@ enum : size_t { Mode = 4, DeleteVd = 7 };
 const uint8_t kMaxMode = 2;
 // A simple erase takes a minute of the clock, normal three, thorough five.
 inline uint64_t secondsFor(uint8_t mode) { return 60 * (1 + 2 * static_cast<uint64_t>(mode)); }
-}
+} // namespace erase
 const uint32_t kAllowedSecureErase = 1u << 21;
 const uint32_t kDriveEraseAllowed = 1u << 24, kDriveEraseAbortAllowed = 1u << 25;
 
@@ -103,12 +103,10 @@ const Kind* kindOf(const Operation& op) {
     return nullptr;
 }
 
-
 bool runsOn(const Controller& c, uint32_t target) {
     return std::any_of(c.operations.begin(), c.operations.end(),
                        [&](const Operation& op) { return op.target == target && op.kind.compare(0, 3, "ld-") == 0; });
 }
-
 
 uint32_t targetOf(const DcmdRequest& rq) { return rq.mailbox[0]; }
 uint8_t valueOf(const DcmdRequest& rq) { return rq.mailbox[4]; }
@@ -147,9 +145,7 @@ uint8_t stopLdOperation(FirmwareContext& ctx, DcmdRequest& rq, std::initializer_
 }
 
 // Stops a check, or a background initialisation, which the firmware ends with the same request.
-uint8_t stopCheck(FirmwareContext& ctx, DcmdRequest& rq) {
-    return stopLdOperation(ctx, rq, {"ld-check", "ld-bgi"});
-}
+uint8_t stopCheck(FirmwareContext& ctx, DcmdRequest& rq) { return stopLdOperation(ctx, rq, {"ld-check", "ld-bgi"}); }
 
 // A full initialisation runs on the clock; a fast one only clears the start of the drive and is
 // done at once. Either leaves the drive consistent.
@@ -336,9 +332,9 @@ uint32_t operationProgress(const Host& h, const Operation& op) {
     uint64_t start = op.progress > 0xFFFF ? 0xFFFF : op.progress;
     uint64_t running = operationRunningSeconds(h, op);
     // No product of two state values may wrap: a run past its duration is simply complete.
-    uint64_t gained = running >= duration          ? 0xFFFFull
-                      : running < (1ull << 47)     ? running * 0xFFFFull / duration
-                                                   : running / (duration / 0xFFFFull);
+    uint64_t gained = running >= duration      ? 0xFFFFull
+                      : running < (1ull << 47) ? running * 0xFFFFull / duration
+                                               : running / (duration / 0xFFFFull);
     return static_cast<uint32_t>(std::min<uint64_t>(0xFFFF, start + gained));
 }
 

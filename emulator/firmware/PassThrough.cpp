@@ -9,27 +9,59 @@ namespace emu {
 namespace {
 
 enum : uint8_t {
-    OpInquiry = 0x12, OpReadDefectData12 = 0xB7, OpReceiveDiagnostic = 0x1C, OpLogSense = 0x4D, OpAtaPassThrough12 = 0xA1,
-    AtaIdentifyDevice = 0xEC, OpWriteBuffer = 0x3B, AtaDownloadMicrocode = 0x92,
+    OpInquiry = 0x12,
+    OpReadDefectData12 = 0xB7,
+    OpReceiveDiagnostic = 0x1C,
+    OpLogSense = 0x4D,
+    OpAtaPassThrough12 = 0xA1,
+    AtaIdentifyDevice = 0xEC,
+    OpWriteBuffer = 0x3B,
+    AtaDownloadMicrocode = 0x92,
 };
 const size_t kAtaCommand = 9; // the ATA command byte of ATA PASS-THROUGH (12)
 const uint8_t kTypeEnclosure = 0x0D;
 
 // Standard INQUIRY data (96 bytes).
 namespace inq {
-enum : size_t { Size = 96, DeviceType = 0, Version = 2, Format = 3, AdditionalLength = 4, Vendor = 8,
-                Product = 16, Revision = 32, Serial = 36, FruNumber = 0x72, FruNumberWidth = 12 };
+enum : size_t {
+    Size = 96,
+    DeviceType = 0,
+    Version = 2,
+    Format = 3,
+    AdditionalLength = 4,
+    Vendor = 8,
+    Product = 16,
+    Revision = 32,
+    Serial = 36,
+    FruNumber = 0x72,
+    FruNumberWidth = 12
+};
 }
 
 // ATA IDENTIFY DEVICE data (512 bytes): strings as 16-bit words, first character in the high byte.
 namespace ata {
-enum : size_t { Size = 512, Serial = 20, SerialWidth = 20, Firmware = 46, FirmwareWidth = 8, Model = 54,
-                ModelWidth = 40 };
+enum : size_t {
+    Size = 512,
+    Serial = 20,
+    SerialWidth = 20,
+    Firmware = 46,
+    FirmwareWidth = 8,
+    Model = 54,
+    ModelWidth = 40
+};
 }
 
 // Element types of the enclosure services pages, in the order the enclosures list them.
-enum : uint8_t { ElemPowerSupply = 2, ElemCooling = 3, ElemTemperature = 4, ElemAlarm = 6, ElemSim = 7,
-                 ElemEnclosure = 14, ElemVoltage = 18, ElemArrayDevice = 23 };
+enum : uint8_t {
+    ElemPowerSupply = 2,
+    ElemCooling = 3,
+    ElemTemperature = 4,
+    ElemAlarm = 6,
+    ElemSim = 7,
+    ElemEnclosure = 14,
+    ElemVoltage = 18,
+    ElemArrayDevice = 23
+};
 enum : uint8_t { StatusOk = 1, StatusCritical = 2, StatusNonCritical = 3, StatusNotInstalled = 5 };
 const size_t kEnclosureDescriptorLength = 36; // logical id, vendor, product, revision
 
@@ -99,10 +131,10 @@ uint8_t driveInquiry(ScsiRequest& rq, const Drive& d) {
         return answerBytes(rq, data, allocation);
     }
     switch (rq.cdb[2]) {
-    case 0x00: return answerBytes(rq, vpdPage(type, 0x00, {0x00, 0x80, 0x83}), allocation);
-    case 0x80: return answerBytes(rq, vpdPage(type, 0x80, textPayload(d.serial)), allocation);
-    case 0x83: return answerBytes(rq, driveIdentificationPage(d), allocation);
-    default: return FwScsiError;
+        case 0x00: return answerBytes(rq, vpdPage(type, 0x00, {0x00, 0x80, 0x83}), allocation);
+        case 0x80: return answerBytes(rq, vpdPage(type, 0x80, textPayload(d.serial)), allocation);
+        case 0x83: return answerBytes(rq, driveIdentificationPage(d), allocation);
+        default: return FwScsiError;
     }
 }
 
@@ -112,35 +144,37 @@ uint8_t enclosureInquiry(ScsiRequest& rq, const Enclosure& e) {
         return answerBytes(rq, standardInquiryData(e), allocation);
     bool vyl = isVylEnclosure(e);
     switch (rq.cdb[2]) {
-    case 0x00:
-        return answerBytes(rq, vpdPage(kTypeEnclosure, 0x00, vyl ? std::vector<uint8_t>{0x00, 0x01, 0x80, 0xC3}
-                                                                  : std::vector<uint8_t>{0x00, 0x80}),
-                           allocation);
-    case 0x80: return answerBytes(rq, vpdPage(kTypeEnclosure, 0x80, textPayload(e.serial)), allocation);
-    case 0x01: {
-        if (!vyl)
-            return FwScsiError;
-        // Part number prefix at 5-7, FRU part number at 8-15, module serial number at 26-31.
-        std::vector<uint8_t> b(32, 0);
-        b[0] = kTypeEnclosure;
-        b[1] = 0x01;
-        b[3] = 28;
-        putPadded(b, 5, 3, e.fruPartNumber);
-        putPadded(b, 8, 8, e.fruPartNumber);
-        putPadded(b, 26, 6, e.moduleSerial);
-        return answerBytes(rq, b, allocation);
-    }
-    case 0xC3: {
-        if (!vyl)
-            return FwScsiError;
-        std::vector<uint8_t> b(12, 0);
-        b[0] = kTypeEnclosure;
-        b[1] = 0xC3;
-        b[3] = 8;
-        putPadded(b, 8, 4, e.zoningMode);
-        return answerBytes(rq, b, allocation);
-    }
-    default: return FwScsiError;
+        case 0x00:
+            return answerBytes(
+                rq,
+                vpdPage(kTypeEnclosure, 0x00,
+                        vyl ? std::vector<uint8_t>{0x00, 0x01, 0x80, 0xC3} : std::vector<uint8_t>{0x00, 0x80}),
+                allocation);
+        case 0x80: return answerBytes(rq, vpdPage(kTypeEnclosure, 0x80, textPayload(e.serial)), allocation);
+        case 0x01: {
+            if (!vyl)
+                return FwScsiError;
+            // Part number prefix at 5-7, FRU part number at 8-15, module serial number at 26-31.
+            std::vector<uint8_t> b(32, 0);
+            b[0] = kTypeEnclosure;
+            b[1] = 0x01;
+            b[3] = 28;
+            putPadded(b, 5, 3, e.fruPartNumber);
+            putPadded(b, 8, 8, e.fruPartNumber);
+            putPadded(b, 26, 6, e.moduleSerial);
+            return answerBytes(rq, b, allocation);
+        }
+        case 0xC3: {
+            if (!vyl)
+                return FwScsiError;
+            std::vector<uint8_t> b(12, 0);
+            b[0] = kTypeEnclosure;
+            b[1] = 0xC3;
+            b[3] = 8;
+            putPadded(b, 8, 4, e.zoningMode);
+            return answerBytes(rq, b, allocation);
+        }
+        default: return FwScsiError;
     }
 }
 
@@ -269,9 +303,9 @@ uint8_t receiveDiagnostic(FirmwareContext& ctx, ScsiRequest& rq, const Enclosure
     std::vector<ElementGroup> groups = elementGroups(ctx.controller, e);
     size_t allocation = be16(rq.cdb + 3);
     switch (rq.cdb[2]) {
-    case 1: return answerBytes(rq, configurationPage(groups, e), allocation);
-    case 2: return answerBytes(rq, statusPage(groups), allocation);
-    default: return FwScsiError;
+        case 1: return answerBytes(rq, configurationPage(groups, e), allocation);
+        case 2: return answerBytes(rq, statusPage(groups), allocation);
+        default: return FwScsiError;
     }
 }
 
@@ -280,8 +314,7 @@ uint8_t receiveDiagnostic(FirmwareContext& ctx, ScsiRequest& rq, const Enclosure
 std::vector<uint8_t> standardInquiryData(const Drive& d) {
     // A SATA drive behind the controller identifies itself as the SCSI-ATA translation does.
     bool sata = d.interface == "SATA";
-    return standardInquiry(static_cast<uint8_t>(d.scsiType), sata ? "ATA" : d.vendor, d.model, d.firmware,
-                           d.serial);
+    return standardInquiry(static_cast<uint8_t>(d.scsiType), sata ? "ATA" : d.vendor, d.model, d.firmware, d.serial);
 }
 
 std::vector<uint8_t> standardInquiryData(const Enclosure& e) {
@@ -344,22 +377,22 @@ uint8_t runScsi(FirmwareContext& ctx, ScsiRequest& rq) {
     uint8_t op = rq.cdb[0];
     if (drive) {
         switch (op) {
-        case OpInquiry: return driveInquiry(rq, *drive);
-        case OpAtaPassThrough12:
-            if (rq.cdb[kAtaCommand] == AtaDownloadMicrocode)
-                return driveDownloadMicrocode(ctx, rq, *drive);
-            return ataIdentify(rq, *drive);
-        case OpWriteBuffer: return driveWriteBuffer(ctx, rq, *drive);
-        case OpLogSense: return logSense(rq, *drive);
-        case OpReadDefectData12: return readDefectData(rq, *drive);
-        default: return FwScsiError;
+            case OpInquiry: return driveInquiry(rq, *drive);
+            case OpAtaPassThrough12:
+                if (rq.cdb[kAtaCommand] == AtaDownloadMicrocode)
+                    return driveDownloadMicrocode(ctx, rq, *drive);
+                return ataIdentify(rq, *drive);
+            case OpWriteBuffer: return driveWriteBuffer(ctx, rq, *drive);
+            case OpLogSense: return logSense(rq, *drive);
+            case OpReadDefectData12: return readDefectData(rq, *drive);
+            default: return FwScsiError;
         }
     }
     if (enclosure) {
         switch (op) {
-        case OpInquiry: return enclosureInquiry(rq, *enclosure);
-        case OpReceiveDiagnostic: return receiveDiagnostic(ctx, rq, *enclosure);
-        default: return FwScsiError;
+            case OpInquiry: return enclosureInquiry(rq, *enclosure);
+            case OpReceiveDiagnostic: return receiveDiagnostic(ctx, rq, *enclosure);
+            default: return FwScsiError;
         }
     }
     return FwDeviceNotFound;

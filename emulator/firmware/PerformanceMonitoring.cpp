@@ -14,8 +14,17 @@ enum : size_t { Size = 16, Enabled = 0x00, MaxAveraging = 0x02, MaxLatency = 0x0
 // Running-average and extended statistics (type 4, 56 bytes).
 namespace dpmra {
 enum : size_t {
-    Size = 56, Iops = 0x00, Rate = 0x04, Response = 0x08, QueueDepth = 0x0C, SectorsRead = 0x10,
-    SectorsWritten = 0x18, SectorsFua = 0x20, ReadCommands = 0x28, WriteCommands = 0x2C, FuaCommands = 0x30,
+    Size = 56,
+    Iops = 0x00,
+    Rate = 0x04,
+    Response = 0x08,
+    QueueDepth = 0x0C,
+    SectorsRead = 0x10,
+    SectorsWritten = 0x18,
+    SectorsFua = 0x20,
+    ReadCommands = 0x28,
+    WriteCommands = 0x2C,
+    FuaCommands = 0x30,
     FlushCommands = 0x34,
 };
 }
@@ -34,14 +43,39 @@ enum : uint32_t { ClearLongest = 2, ClearHistogram = 4, ClearAverages = 8, Clear
 // Performance monitor results.
 namespace pm {
 enum : size_t {
-    Header = 40, LdSectionOffset = 0x00, CachePeriod = 0x04, DirtyPct = 0x08, UsedPct = 0x0C,
-    ReadAheadCache = 0x10, ReadAheadSsc = 0x14, UnusedReadAheadCache = 0x18, UnusedReadAheadSsc = 0x1C,
-    FlushBlock = 0x20, SscEntryCount = 0x24, CacheEntryCount = 0x26,
-    CacheEntry = 104, CacheTarget = 0x00, CacheCounts = 0x08,
-    SscEntry = 116, SscTarget = 0x00, SscWindows = 0x04, SscNewWindows = 0x08, SscCacheLines = 0x0C,
-    SscLineWindows = 0x10, SscReads = 0x14, SscWrites = 0x18, SscHistograms = 0x1C,
-    LdHeader = 8, LdLength = 0x00, LdPeriod = 0x04,
-    LdEntry = 120, LdTarget = 0x00, LdIdle = 0x02, LdMbRead = 0x08, LdMbWritten = 0x0C, LdCounts = 0x10,
+    Header = 40,
+    LdSectionOffset = 0x00,
+    CachePeriod = 0x04,
+    DirtyPct = 0x08,
+    UsedPct = 0x0C,
+    ReadAheadCache = 0x10,
+    ReadAheadSsc = 0x14,
+    UnusedReadAheadCache = 0x18,
+    UnusedReadAheadSsc = 0x1C,
+    FlushBlock = 0x20,
+    SscEntryCount = 0x24,
+    CacheEntryCount = 0x26,
+    CacheEntry = 104,
+    CacheTarget = 0x00,
+    CacheCounts = 0x08,
+    SscEntry = 116,
+    SscTarget = 0x00,
+    SscWindows = 0x04,
+    SscNewWindows = 0x08,
+    SscCacheLines = 0x0C,
+    SscLineWindows = 0x10,
+    SscReads = 0x14,
+    SscWrites = 0x18,
+    SscHistograms = 0x1C,
+    LdHeader = 8,
+    LdLength = 0x00,
+    LdPeriod = 0x04,
+    LdEntry = 120,
+    LdTarget = 0x00,
+    LdIdle = 0x02,
+    LdMbRead = 0x08,
+    LdMbWritten = 0x0C,
+    LdCounts = 0x10,
 };
 }
 const size_t kCacheCounts = 24, kLdCounts = 26, kSscCountsFirst = 6, kSscHistogram = 22;
@@ -64,41 +98,40 @@ uint8_t readDriveStatistics(FirmwareContext& ctx, DcmdRequest& rq) {
         return FwDeviceNotFound;
     const DriveStatistics& s = d->statistics;
     switch (le32(rq.mailbox + 4)) {
-    case TypeAverages: {
-        Record r(dpmra::Size);
-        r.put32(dpmra::Iops, s.iops);
-        r.put32(dpmra::Rate, s.rateKb);
-        r.put32(dpmra::Response, s.responseCounts);
-        r.put32(dpmra::QueueDepth, s.queueDepth);
-        r.put64(dpmra::SectorsRead, s.sectorsRead);
-        r.put64(dpmra::SectorsWritten, s.sectorsWritten);
-        r.put64(dpmra::SectorsFua, s.sectorsWrittenFua);
-        r.put32(dpmra::ReadCommands, s.readCommands);
-        r.put32(dpmra::WriteCommands, s.writeCommands);
-        r.put32(dpmra::FuaCommands, s.fuaCommands);
-        r.put32(dpmra::FlushCommands, s.flushCommands);
-        return answer(rq, r);
-    }
-    case TypeLongest: {
-        Record r(dpmlct::Size);
-        for (size_t i = 0; i < s.longest.size() && i < kLongestCommands; ++i) {
-            const size_t e = i * dpmlct::EntrySize;
-            r.put32(e + dpmlct::Start, s.longest[i].start);
-            r.put32(e + dpmlct::End, s.longest[i].end);
-            r.put32(e + dpmlct::Time, s.longest[i].time);
-            for (size_t b = 0; b < s.longest[i].cdb.size() && b < kLongCommandCdb; ++b)
-                r.put8(e + dpmlct::Cdb + b, s.longest[i].cdb[b]);
+        case TypeAverages: {
+            Record r(dpmra::Size);
+            r.put32(dpmra::Iops, s.iops);
+            r.put32(dpmra::Rate, s.rateKb);
+            r.put32(dpmra::Response, s.responseCounts);
+            r.put32(dpmra::QueueDepth, s.queueDepth);
+            r.put64(dpmra::SectorsRead, s.sectorsRead);
+            r.put64(dpmra::SectorsWritten, s.sectorsWritten);
+            r.put64(dpmra::SectorsFua, s.sectorsWrittenFua);
+            r.put32(dpmra::ReadCommands, s.readCommands);
+            r.put32(dpmra::WriteCommands, s.writeCommands);
+            r.put32(dpmra::FuaCommands, s.fuaCommands);
+            r.put32(dpmra::FlushCommands, s.flushCommands);
+            return answer(rq, r);
         }
-        return answer(rq, r);
-    }
-    case TypeHistogram: {
-        Record r(dpmhist::Size);
-        for (size_t i = 0; i < s.histogram.size() && i < kHistogramBins; ++i)
-            r.put32(i * 4, s.histogram[i]);
-        return answer(rq, r);
-    }
-    default:
-        return FwInvalidParameter;
+        case TypeLongest: {
+            Record r(dpmlct::Size);
+            for (size_t i = 0; i < s.longest.size() && i < kLongestCommands; ++i) {
+                const size_t e = i * dpmlct::EntrySize;
+                r.put32(e + dpmlct::Start, s.longest[i].start);
+                r.put32(e + dpmlct::End, s.longest[i].end);
+                r.put32(e + dpmlct::Time, s.longest[i].time);
+                for (size_t b = 0; b < s.longest[i].cdb.size() && b < kLongCommandCdb; ++b)
+                    r.put8(e + dpmlct::Cdb + b, s.longest[i].cdb[b]);
+            }
+            return answer(rq, r);
+        }
+        case TypeHistogram: {
+            Record r(dpmhist::Size);
+            for (size_t i = 0; i < s.histogram.size() && i < kHistogramBins; ++i)
+                r.put32(i * 4, s.histogram[i]);
+            return answer(rq, r);
+        }
+        default: return FwInvalidParameter;
     }
 }
 
@@ -150,8 +183,8 @@ uint8_t readPerfResults(FirmwareContext& ctx, DcmdRequest& rq) {
     Record r(ldAt + pm::LdHeader + lds.size() * pm::LdEntry);
     if (!m.running)
         return answer(rq, r);
-    const uint32_t period =
-        static_cast<uint32_t>(ctx.host.clock.seconds > m.startedAt ? ctx.host.clock.seconds - m.startedAt : 0);
+    const uint32_t period = static_cast<uint32_t>(
+        ctx.host.clock.seconds > m.startedAt ? ctx.host.clock.seconds - m.startedAt : 0);
     r.put32(pm::LdSectionOffset, static_cast<uint32_t>(ldAt));
     r.put32(pm::CachePeriod, period);
     r.put32(pm::DirtyPct, m.dirtyCachePct);
@@ -196,11 +229,13 @@ uint8_t readPerfResults(FirmwareContext& ctx, DcmdRequest& rq) {
 }
 
 const DcmdRow kMonitoringCommands[] = {
+    // clang-format off
     {0x0A010000, Transfer::ToHost, readDpmConfig},
     {0x0A020000, Transfer::ToHost, readDriveStatistics},
     {0x0A030000, Transfer::None, controlDpm},
     {0x01170100, Transfer::None, controlPerfMonitor},
     {0x01170200, Transfer::ToHost, readPerfResults},
+    // clang-format on
 };
 DcmdTableRegistration registerMonitoringCommands(kMonitoringCommands,
                                                  sizeof kMonitoringCommands / sizeof kMonitoringCommands[0]);

@@ -11,10 +11,18 @@ namespace {
 
 // Terminal-log chunk: the offset asked for in mailbox word 0; the answer's byte count at +4 and
 // the text from +8.
-namespace termlog { enum : size_t { Size = 1024, Offset = 0, Count = 4, Text = 8, MaxText = Size - Text }; }
-namespace reset { enum : size_t { ShutdownMode = 0, RestartMode = 1 }; }
-namespace pcilink { enum : size_t { Speed = 0 }; }
-namespace phyrate { enum : size_t { Phy = 0, Speed = 1 }; }
+namespace termlog {
+enum : size_t { Size = 1024, Offset = 0, Count = 4, Text = 8, MaxText = Size - Text };
+}
+namespace reset {
+enum : size_t { ShutdownMode = 0, RestartMode = 1 };
+}
+namespace pcilink {
+enum : size_t { Speed = 0 };
+}
+namespace phyrate {
+enum : size_t { Phy = 0, Speed = 1 };
+}
 
 // The firmware answers a PCI link-speed change with this status: it waits for a restart.
 const uint8_t FwRebootNeeded = 0x59;
@@ -52,9 +60,7 @@ uint8_t setBbuHistory(FirmwareContext& ctx, uint32_t setting) {
 }
 uint8_t bbuHistoryOff(FirmwareContext& ctx, DcmdRequest&) { return setBbuHistory(ctx, BbuHistoryOff); }
 uint8_t bbuHistoryOn(FirmwareContext& ctx, DcmdRequest&) { return setBbuHistory(ctx, BbuHistoryOn); }
-uint8_t bbuHistoryOffThisBoot(FirmwareContext& ctx, DcmdRequest&) {
-    return setBbuHistory(ctx, BbuHistoryOffThisBoot);
-}
+uint8_t bbuHistoryOffThisBoot(FirmwareContext& ctx, DcmdRequest&) { return setBbuHistory(ctx, BbuHistoryOffThisBoot); }
 
 // Shutdown carries its mode in mailbox byte 0, restart in byte 1; a restart brings in what waited
 // for it.
@@ -92,6 +98,7 @@ uint8_t setPhyLinkRate(FirmwareContext& ctx, DcmdRequest& rq) {
 }
 
 const DcmdRow kSmallCommands[] = {
+    // clang-format off
     {0x01090200, Transfer::ToHost, readTermLogChunk},
     {0x01090100, Transfer::None, clearTermLog},
     {0x010A0100, Transfer::ToHost, readBbuHistory},
@@ -101,6 +108,7 @@ const DcmdRow kSmallCommands[] = {
     {0x01050000, Transfer::None, shutdownOrRestart},
     {0x010E0103, Transfer::None, setPciLinkSpeed},
     {0x07050000, Transfer::None, setPhyLinkRate},
+    // clang-format on
 };
 DcmdTableRegistration registerSmallCommands(kSmallCommands, sizeof kSmallCommands / sizeof kSmallCommands[0]);
 

@@ -20,10 +20,9 @@ uint8_t writeCacheAssociations(FirmwareContext& ctx, DcmdRequest& rq) {
     if (!rq.data || rq.length < assoc::Header)
         return FwInvalidParameter;
     Controller& c = ctx.controller;
-    auto cache = std::find_if(c.config.logicalDrives.begin(), c.config.logicalDrives.end(),
-                              [&](const LogicalDrive& l) {
-                                  return l.sscd && (rq.mailbox[0] == kAnyCacheVolume || l.targetId == rq.mailbox[0]);
-                              });
+    auto cache = std::find_if(c.config.logicalDrives.begin(), c.config.logicalDrives.end(), [&](const LogicalDrive& l) {
+        return l.sscd && (rq.mailbox[0] == kAnyCacheVolume || l.targetId == rq.mailbox[0]);
+    });
     if (cache == c.config.logicalDrives.end())
         return FwDeviceNotFound;
     const uint32_t count = le32(rq.data + assoc::Count);

@@ -422,8 +422,8 @@ private:
         std::string error;
         // Drive I by device id: pulling a member later renumbers the list.
         std::vector<std::pair<uint32_t, std::string>> configuredStates;
-        for (const std::string& item : o.has("--drive-states") ? split(o.get("--drive-states"), ',')
-                                                               : std::vector<std::string>()) {
+        for (const std::string& item :
+             o.has("--drive-states") ? split(o.get("--drive-states"), ',') : std::vector<std::string>()) {
             size_t eq = item.find('=');
             if (eq == std::string::npos)
                 usageError("invalid drive state: " + item);
@@ -771,14 +771,11 @@ private:
 
     static bool fits(const Verb& v, size_t rest) {
         switch (v.tail) {
-        case Tail::Exact:
-            return rest >= v.leastArgs && rest <= v.mostArgs;
-        case Tail::Pairs:
-            return rest >= v.leastArgs && rest % 2 == 0;
-        case Tail::Options:
-        case Tail::AnyOptions:
-        case Tail::Free:
-            break;
+            case Tail::Exact: return rest >= v.leastArgs && rest <= v.mostArgs;
+            case Tail::Pairs: return rest >= v.leastArgs && rest % 2 == 0;
+            case Tail::Options:
+            case Tail::AnyOptions:
+            case Tail::Free: break;
         }
         return rest >= v.leastArgs;
     }
@@ -815,12 +812,15 @@ const std::vector<OptionSpec> kDriveOptions = {{"--controller", "I", nullptr}, {
 
 const std::vector<Verb>& Tool::verbs() {
     static const std::vector<Verb> table = {
-        {"create", "[OPTIONS]", Tail::Options, 0, 0,
+        {"create",
+         "[OPTIONS]",
+         Tail::Options,
+         0,
+         0,
          {{"--controllers", "N", "number of controllers (default 1)"},
           {"--driver", "K[,K...]", "driver of each controller: sas or swr (default sas)"},
           {"--hosts", "H[,H...]", "SCSI host number of each controller (default 0, 1, ...)"},
-          {"--pci", "B:D.F[,...]",
-           "PCI location of each controller, hexadecimal (default 02:00.0, 03:00.0, ...)"},
+          {"--pci", "B:D.F[,...]", "PCI location of each controller, hexadecimal (default 02:00.0, 03:00.0, ...)"},
           {"--oem-id", "N[,N...]", "OEM id of each controller (default 0)"},
           {"--enclosures", "N[,N...]", "enclosures of each controller (default 1)"},
           {"--drives", "N[,N...]",
@@ -858,14 +858,37 @@ const std::vector<Verb>& Tool::verbs() {
           {"--kernel", "RELEASE", "kernel release (default a current one)"},
           {"--old-kernel", nullptr, "a 2.4 kernel: the driver's /proc files instead of sysfs"},
           {"--driver-unloaded", nullptr, "the driver is not loaded"}},
-         &Tool::create, "write a new host (replaces FILE, clears the journal)"},
-        {"show", "", Tail::Free, 0, 0, {}, &Tool::show,
+         &Tool::create,
+         "write a new host (replaces FILE, clears the journal)"},
+        {"show",
+         "",
+         Tail::Free,
+         0,
+         0,
+         {},
+         &Tool::show,
          "print the whole state as JSON (the default host when FILE is missing)"},
-        {"get", "PATH", Tail::Exact, 1, 1, {}, &Tool::get,
+        {"get",
+         "PATH",
+         Tail::Exact,
+         1,
+         1,
+         {},
+         &Tool::get,
          "print one value; PATH is dotted, e.g. controllers.0.identity.oemId"},
-        {"set", "PATH VALUE [PATH VALUE...]", Tail::Pairs, 2, 0, {}, &Tool::set,
+        {"set",
+         "PATH VALUE [PATH VALUE...]",
+         Tail::Pairs,
+         2,
+         0,
+         {},
+         &Tool::set,
          "change values (VALUE is JSON, or else a text), all or none"},
-        {"foreign add", "--from OTHER [--controller I] [--key TEXT]", Tail::Options, 0, 0,
+        {"foreign add",
+         "--from OTHER [--controller I] [--key TEXT]",
+         Tail::Options,
+         0,
+         0,
          {{"--from", "OTHER", nullptr},
           {"--controller", "I", nullptr},
           {"--to", "J", nullptr},
@@ -874,10 +897,15 @@ const std::vector<Verb>& Tool::verbs() {
          "the configuration of controller I (default 0) of the host state OTHER\n"
          "becomes a foreign configuration here (of controller J with --to J),\n"
          "its drives in the places they had there; TEXT secures it with a key"},
-        {"clock show", "", Tail::Exact, 0, 0, {}, &Tool::clockShow,
-         "print the virtual clock (seconds since boot)"},
+        {"clock show", "", Tail::Exact, 0, 0, {}, &Tool::clockShow, "print the virtual clock (seconds since boot)"},
         {"clock advance", "N", Tail::Exact, 1, 1, {}, &Tool::clockAdvance, "move the virtual clock N seconds on"},
-        {"clock pace", "[N|jump]", Tail::Exact, 0, 1, {}, &Tool::clockPace,
+        {"clock pace",
+         "[N|jump]",
+         Tail::Exact,
+         0,
+         1,
+         {},
+         &Tool::clockPace,
          "print or set the clock's pace: N virtual seconds per wall second (the\n"
          "clock runs on its own and a sleep waits in wall time), or jump (a sleep\n"
          "moves the clock on at once; the clock stands still between runs)"},
@@ -886,26 +914,39 @@ const std::vector<Verb>& Tool::verbs() {
          "a hot spare takes a lost member's place unless automatic rebuild is off"},
         {"drive pull", "E:S [--controller I]", Tail::Options, 1, 0, kDriveOptions, &Tool::drivePull,
          "the drive is pulled out of its slot, with the same takeover"},
-        {"drive insert", "E:S [--controller I] [--like E:S]", Tail::Options, 1, 0, kDriveOptions,
-         &Tool::driveInsert,
+        {"drive insert", "E:S [--controller I] [--like E:S]", Tail::Options, 1, 0, kDriveOptions, &Tool::driveInsert,
          "a new unconfigured drive in the free slot, of the make and size of the\n"
          "drive at --like (default the controller's first drive); where a spare\n"
          "took the slot's member's place and copyback is on, the data copies back"},
         {"drive", nullptr, Tail::Options, 2, 0, kDriveOptions, &Tool::driveUnknown, nullptr},
-        {"fault driver-failure", "[--count N] [--errno E]", Tail::Options, 0, 0,
-         {{"--count", "N", nullptr}, {"--errno", "E", nullptr}}, &Tool::faultDriverFailure,
+        {"fault driver-failure",
+         "[--count N] [--errno E]",
+         Tail::Options,
+         0,
+         0,
+         {{"--count", "N", nullptr}, {"--errno", "E", nullptr}},
+         &Tool::faultDriverFailure,
          "the next N driver calls fail (N < 0: all; default 1, errno 5)"},
-        {"fault status", "--opcode OP --status S [--count N] [--host H] [--after K]", Tail::Options, 0, 0,
+        {"fault status",
+         "--opcode OP --status S [--count N] [--host H] [--after K]",
+         Tail::Options,
+         0,
+         0,
+         // clang-format off
          {{"--opcode", "OP", nullptr},
           {"--status", "S", nullptr},
           {"--count", "N", nullptr},
           {"--host", "H", nullptr},
           {"--after", "K", nullptr}},
+         // clang-format on
          &Tool::faultStatus,
          "the next N commands of OP (on host H) answer firmware status S,\n"
          "once the first K of them have been served (default 0)"},
-        {"fault scsi", "--device D --cdb-opcode OP [--scsi-status S] [--sense HEX] [--count N] [--host H]",
-         Tail::Options, 0, 0,
+        {"fault scsi",
+         "--device D --cdb-opcode OP [--scsi-status S] [--sense HEX] [--count N] [--host H]",
+         Tail::Options,
+         0,
+         0,
          {{"--device", "D", nullptr},
           {"--cdb-opcode", "OP", nullptr},
           {"--scsi-status", "S", nullptr},
@@ -916,30 +957,60 @@ const std::vector<Verb>& Tool::verbs() {
          "the next N pass-through commands of operation code OP (the CDB's first\n"
          "byte) to device D (on host H) end with SCSI status S (default 2, CHECK\n"
          "CONDITION) and the sense bytes HEX (default a medium error); N < 0: all"},
-        {"fault info-unreadable", "--host H [--status S]", Tail::Options, 0, 0,
-         {{"--host", "H", nullptr}, {"--status", "S", nullptr}}, &Tool::faultInfoUnreadable,
+        {"fault info-unreadable",
+         "--host H [--status S]",
+         Tail::Options,
+         0,
+         0,
+         {{"--host", "H", nullptr}, {"--status", "S", nullptr}},
+         &Tool::faultInfoUnreadable,
          "the controller information of host H cannot be read"},
-        {"fault node-major", "--major M [--node PATH]", Tail::Options, 0, 0,
-         {{"--major", "M", nullptr}, {"--node", "PATH", nullptr}}, &Tool::faultNodeMajor,
+        {"fault node-major",
+         "--major M [--node PATH]",
+         Tail::Options,
+         0,
+         0,
+         {{"--major", "M", nullptr}, {"--node", "PATH", nullptr}},
+         &Tool::faultNodeMajor,
          "a device node with a wrong major number (default the SAS node)"},
-        {"fault driver-unloaded", "", Tail::Options, 0, 0, {}, &Tool::faultDriverUnloaded,
-         "the driver is not loaded"},
+        {"fault driver-unloaded", "", Tail::Options, 0, 0, {}, &Tool::faultDriverUnloaded, "the driver is not loaded"},
         {"fault clear", "", Tail::Options, 0, 0, {}, &Tool::faultClear, "remove every armed fault"},
         {"fault", nullptr, Tail::AnyOptions, 1, 0, {}, &Tool::faultUnknown, nullptr},
-        {"journal show", "", Tail::Options, 0, 0, {}, &Tool::journalShow,
+        {"journal show",
+         "",
+         Tail::Options,
+         0,
+         0,
+         {},
+         &Tool::journalShow,
          "print the journal of firmware commands, shell commands and the\n"
          "operating-system steps among them (os write PATH TEXT, os sleep N)"},
-        {"journal count", "[--opcode OP] [--host H]", Tail::Options, 0, 0,
-         {{"--opcode", "OP", nullptr}, {"--host", "H", nullptr}}, &Tool::journalCount,
+        {"journal count",
+         "[--opcode OP] [--host H]",
+         Tail::Options,
+         0,
+         0,
+         {{"--opcode", "OP", nullptr}, {"--host", "H", nullptr}},
+         &Tool::journalCount,
          "print how many firmware commands (of OP, on host H) were received"},
         {"journal clear", "", Tail::Options, 0, 0, {}, &Tool::journalClear, "empty the journal"},
         {"journal", nullptr, Tail::AnyOptions, 1, 0, {}, &Tool::journalUnknown, nullptr},
-        {"sandbox", "", Tail::Exact, 0, 0, {}, &Tool::sandbox,
+        {"sandbox",
+         "",
+         Tail::Exact,
+         0,
+         0,
+         {},
+         &Tool::sandbox,
          "print the directory that holds the host's /proc, /sys and /dev"},
         {"image",
          "OUT [--component NAME:VERSION]... [--package VERSION] [--signature controller|other]\n"
          "            [--size BYTES] [--broken KIND]",
-         Tail::Free, 1, 0, {}, &Tool::image,
+         Tail::Free,
+         1,
+         0,
+         {},
+         &Tool::image,
          "write a controller firmware image file: components APP, BIOS or ZEVC\n"
          "(default one APP), the signature of the first controller (default) or\n"
          "another one, BYTES long (default what the components take, a multiple\n"
@@ -951,6 +1022,4 @@ const std::vector<Verb>& Tool::verbs() {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    return Tool::main(std::vector<std::string>(argv + 1, argv + argc));
-}
+int main(int argc, char** argv) { return Tool::main(std::vector<std::string>(argv + 1, argv + argc)); }

@@ -62,9 +62,8 @@ ParsedObjectList* ShowSummaryParser::parse(TokenList* tokens) {
     const uint16_t code = getCommandCode();
     const string fileName = ParserUtil::getFileName();
     const uint8_t given = fileGiven;
-    return buildPerAdapter([&](unsigned char adapter) -> ParsedObject* {
-        return new ShowSummaryPo(code, fileName, given, adapter);
-    });
+    return buildPerAdapter(
+        [&](unsigned char adapter) -> ParsedObject* { return new ShowSummaryPo(code, fileName, given, adapter); });
 }
 
 ArrayList<unsigned short>* ShowSummaryParser::commandIds() { return newCodeList({TOKEN_SHOWSUMMARY}); }
@@ -88,7 +87,8 @@ ParsedObjectList* CliVersionParser::parse(TokenList* tokens) {
         return 0;
     const uint16_t code = getCommandCode();
     const uint8_t chosen = component;
-    return buildPerAdapter([&](unsigned char adapter) -> ParsedObject* { return new CliVersionPo(code, chosen, adapter); });
+    return buildPerAdapter(
+        [&](unsigned char adapter) -> ParsedObject* { return new CliVersionPo(code, chosen, adapter); });
 }
 
 ArrayList<unsigned short>* CliVersionParser::commandIds() { return newCodeList({TOKEN_CLIVERSION}); }

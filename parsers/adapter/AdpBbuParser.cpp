@@ -101,20 +101,19 @@ int AdpBbuParser::onScheduleLearnOption(TokenList* tokens, unsigned char positio
     if (!option)
         return -1;
     switch (option->getId()) {
-    case TOKEN_DISABLE:
-        option->setConsumed(1);
-        scheduleMode = BBU_SCHEDULE_DISABLE;
-        return 0;
-    case TOKEN_PRINFO:
-        option->setConsumed(1);
-        scheduleMode = BBU_SCHEDULE_INFO;
-        return 0;
-    case TOKEN_STARTTIME:
-        option->setConsumed(1);
-        scheduleMode = BBU_SCHEDULE_START;
-        break;
-    default:
-        return -1;
+        case TOKEN_DISABLE:
+            option->setConsumed(1);
+            scheduleMode = BBU_SCHEDULE_DISABLE;
+            return 0;
+        case TOKEN_PRINFO:
+            option->setConsumed(1);
+            scheduleMode = BBU_SCHEDULE_INFO;
+            return 0;
+        case TOKEN_STARTTIME:
+            option->setConsumed(1);
+            scheduleMode = BBU_SCHEDULE_START;
+            break;
+        default: return -1;
     }
     Token* dayWord = ParserUtil::tokenAt(tokens, position + 2u);
     const char* dayText = wordText(dayWord);

@@ -7,8 +7,14 @@
 namespace {
 
 const uint16_t kBiosOperations[] = {
-    TOKEN_ENABLE, TOKEN_DISABLE, TOKEN_DISPLAY, TOKEN_STOPONERROR, TOKEN_BYPASSERROR,
-    TOKEN_HEADLESSCONTINUEONERROR, TOKEN_HEADLESSAFEMODE, TOKEN_ENBLAUTOSELECTBOOTLD,
+    TOKEN_ENABLE,
+    TOKEN_DISABLE,
+    TOKEN_DISPLAY,
+    TOKEN_STOPONERROR,
+    TOKEN_BYPASSERROR,
+    TOKEN_HEADLESSCONTINUEONERROR,
+    TOKEN_HEADLESSAFEMODE,
+    TOKEN_ENBLAUTOSELECTBOOTLD,
     TOKEN_DSBLAUTOSELECTBOOTLD,
 };
 const uint16_t kAutoRebuildOperations[] = {TOKEN_ENABLE, TOKEN_DISABLE, TOKEN_DISPLAY};
@@ -16,8 +22,7 @@ const uint16_t kBootDriveOperations[] = {TOKEN_SET, TOKEN_UNSET, TOKEN_GET};
 
 } // namespace
 
-OneOperationParser::OneOperationParser(uint16_t commandCode, const uint16_t* operations,
-                                       unsigned char operationCount)
+OneOperationParser::OneOperationParser(uint16_t commandCode, const uint16_t* operations, unsigned char operationCount)
     : Parser(commandCode), operations(operations), operationCount(operationCount), operation(0) {
     syntaxTemplate = new TokenList(0);
     addHandler(commandCode, makeParserHandlerFunctor(*this, &OneOperationParser::onCommandWord));

@@ -16,7 +16,8 @@ public:
 protected:
     int onCommandWord(TokenList* tokens, unsigned char position);
     // Dispatches the tokens, then one PO(command code, operation, adapter) per selected adapter.
-    template <class Po> ParsedObjectList* parseInto(TokenList* tokens) {
+    template <class Po>
+    ParsedObjectList* parseInto(TokenList* tokens) {
         if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
             return nullptr;
         const uint16_t code = getCommandCode();
@@ -63,7 +64,7 @@ private:
 
     EnclSlotList* drives; // null without -PhysDrv
     bool handedOver;
-    uint16_t operation;   // the grammar always gives one
+    uint16_t operation; // the grammar always gives one
 };
 
 #endif

@@ -23,10 +23,10 @@ int AdpFlashParser::onCommandWord(TokenList* tokens, unsigned char position) {
         Token* token = ParserUtil::tokenAt(tokens, i);
         uint8_t* flag = nullptr;
         switch (token->getId()) {
-        case TOKEN_NOSIGCHK: flag = &noSigChk; break;
-        case TOKEN_NOVERCHK: flag = &noVerChk; break;
-        case TOKEN_NORESETNOW: flag = &resetNow; break;
-        default: break;
+            case TOKEN_NOSIGCHK: flag = &noSigChk; break;
+            case TOKEN_NOVERCHK: flag = &noVerChk; break;
+            case TOKEN_NORESETNOW: flag = &resetNow; break;
+            default: break;
         }
         if (flag) {
             token->setConsumed(1);

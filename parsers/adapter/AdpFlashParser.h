@@ -21,7 +21,7 @@ private:
     int onFwType(TokenList* tokens, unsigned char position);
 
     string fileName;
-    uint8_t fwType;     // 0: none given
+    uint8_t fwType; // 0: none given
     uint8_t resetNow;
     uint8_t noSigChk;
     uint8_t noVerChk;

@@ -15,9 +15,9 @@ namespace {
 
 // The patrol-read operations: each is its option's own token code.
 const uint16_t kPrOperations[] = {
-    TOKEN_DISABLE, TOKEN_PRENABLEAUTO, TOKEN_PRENABLEMANUAL, TOKEN_START, TOKEN_STOP, TOKEN_SUSPEND,
-    TOKEN_RESUME, TOKEN_PRINFO, TOKEN_PR_SSD_ENABLE, TOKEN_PR_SSD_DISABLE, TOKEN_PRSETDELAY,
-    TOKEN_MAXCONCURRENT_PD, TOKEN_START_TIME,
+    TOKEN_DISABLE,    TOKEN_PRENABLEAUTO,     TOKEN_PRENABLEMANUAL, TOKEN_START,         TOKEN_STOP,
+    TOKEN_SUSPEND,    TOKEN_RESUME,           TOKEN_PRINFO,         TOKEN_PR_SSD_ENABLE, TOKEN_PR_SSD_DISABLE,
+    TOKEN_PRSETDELAY, TOKEN_MAXCONCURRENT_PD, TOKEN_START_TIME,
 };
 const uint16_t kPrNoValue = 255;
 const int32_t kPrMaxValue = 65535;
@@ -170,9 +170,7 @@ int AdpCCSchedParser::onDelay(TokenList* tokens, unsigned char position) {
 }
 
 // The -L list after -ExcludeLD is taken by the logical-drive selection of the base.
-int AdpCCSchedParser::onExcludeLd(TokenList* tokens, unsigned char position) {
-    return takeAnyToken(tokens, position);
-}
+int AdpCCSchedParser::onExcludeLd(TokenList* tokens, unsigned char position) { return takeAnyToken(tokens, position); }
 
 ParsedObjectList* AdpCCSchedParser::parse(TokenList* tokens) {
     if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)

@@ -28,9 +28,8 @@ ParsedObjectList* AdpSettingsParser::parse(TokenList* tokens) {
     const uint16_t code = getCommandCode();
     const string fileName = ParserUtil::getFileName();
     const uint8_t direction = write;
-    return buildPerAdapter([&](unsigned char adapter) -> ParsedObject* {
-        return new AdpSettingsPo(code, fileName, direction, adapter);
-    });
+    return buildPerAdapter(
+        [&](unsigned char adapter) -> ParsedObject* { return new AdpSettingsPo(code, fileName, direction, adapter); });
 }
 
 AdpVerifyParser::AdpVerifyParser(uint16_t commandCode) : Parser(commandCode) {
@@ -45,7 +44,6 @@ ParsedObjectList* AdpVerifyParser::parse(TokenList* tokens) {
         return 0;
     const uint16_t code = getCommandCode();
     const string fileName = ParserUtil::getFileName();
-    return buildPerAdapter([&](unsigned char adapter) -> ParsedObject* {
-        return new AdpSetVerifyPo(code, fileName, adapter);
-    });
+    return buildPerAdapter(
+        [&](unsigned char adapter) -> ParsedObject* { return new AdpSetVerifyPo(code, fileName, adapter); });
 }

@@ -61,8 +61,8 @@ int AdpTimeParser::takeDateOrTime(TokenList* tokens, unsigned int position) {
         return -1;
     int32_t minute = 0;
     int32_t second = 0;
-    if (ParserUtil::takeNumber(tokens, position + 1, 0, kLastMinute, &minute) != 0
-        || ParserUtil::takeNumber(tokens, position + 2, 0, kLastMinute, &second) != 0)
+    if (ParserUtil::takeNumber(tokens, position + 1, 0, kLastMinute, &minute) != 0 ||
+        ParserUtil::takeNumber(tokens, position + 2, 0, kLastMinute, &second) != 0)
         return -1;
     dateTime.hour = static_cast<uint8_t>(hour);
     dateTime.minute = static_cast<uint8_t>(minute);
@@ -75,5 +75,6 @@ ParsedObjectList* AdpTimeParser::parse(TokenList* tokens) {
         return 0;
     const uint16_t code = commandMet;
     const AdpDateTime given = dateTime;
-    return buildPerAdapter([&](unsigned char adapter) -> ParsedObject* { return new AdpTimeParsedObject(code, &given, adapter); });
+    return buildPerAdapter(
+        [&](unsigned char adapter) -> ParsedObject* { return new AdpTimeParsedObject(code, &given, adapter); });
 }

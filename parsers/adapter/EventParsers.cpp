@@ -16,9 +16,9 @@ struct EventLogWord {
     uint8_t value; // the sub-command, or the filter bit
 };
 const EventLogWord kEventLogWords[] = {
-    {TOKEN_CLEAR, false, 0},          {TOKEN_GETSINCEREBOOT, false, 1}, {TOKEN_GETSINCESHUTDOWN, false, 2},
-    {TOKEN_GETEVENTLOGINFO, false, 3}, {TOKEN_GETEVENTS, false, 4},      {TOKEN_INCLUDEDELETED, false, 5},
-    {TOKEN_GETLATEST, false, 6},      {TOKEN_GETCCINCON, false, 7},     {TOKEN_PRINFO, true, 0x08},
+    {TOKEN_CLEAR, false, 0},           {TOKEN_GETSINCEREBOOT, false, 1},   {TOKEN_GETSINCESHUTDOWN, false, 2},
+    {TOKEN_GETEVENTLOGINFO, false, 3}, {TOKEN_GETEVENTS, false, 4},        {TOKEN_INCLUDEDELETED, false, 5},
+    {TOKEN_GETLATEST, false, 6},       {TOKEN_GETCCINCON, false, 7},       {TOKEN_PRINFO, true, 0x08},
     {TOKEN_EVENT_WARNING, true, 0x10}, {TOKEN_EVENT_CRITICAL, true, 0x20}, {TOKEN_EVENT_FATAL, true, 0x40},
 };
 const uint8_t kSubCommandLatest = 6;
@@ -121,47 +121,45 @@ int AdAECParser::onCommandWord(TokenList* tokens, unsigned char position) {
 }
 
 int AdAECParser::onSubCommand(TokenList* tokens, unsigned char position) {
-    const CaptureWord* found =
-        takeRowOf(tokens, position, kCaptureWords, [](const CaptureWord& w) { return w.token; });
+    const CaptureWord* found = takeRowOf(tokens, position, kCaptureWords, [](const CaptureWord& w) { return w.token; });
     if (!found)
         return -1;
     subCommand = found->subCommand;
     Token* next = ParserUtil::tokenAt(tokens, position + 1u);
     switch (found->token) {
-    case TOKEN_START:
-        if (!next)
-            return -1;
-        if (next->getId() == TOKEN_ADAPTER || next->getId() == TOKEN_ALL_ADAPTER)
+        case TOKEN_START:
+            if (!next)
+                return -1;
+            if (next->getId() == TOKEN_ADAPTER || next->getId() == TOKEN_ALL_ADAPTER)
+                return 0;
+            if (next->getId() != TOKEN_NUM_EVENTS)
+                return -1;
+            next->setConsumed(1);
+            return ParserUtil::takeNumber(tokens, position + 2u, INT32_MIN, INT32_MAX, &numEvents);
+        case TOKEN_GET:
+            if (!next)
+                return -1;
+            // -f itself is left to the file-name handler.
+            if (next->getId() == TOKEN_FILE)
+                fileGiven = 1;
             return 0;
-        if (next->getId() != TOKEN_NUM_EVENTS)
-            return -1;
-        next->setConsumed(1);
-        return ParserUtil::takeNumber(tokens, position + 2u, INT32_MIN, INT32_MAX, &numEvents);
-    case TOKEN_GET:
-        if (!next)
-            return -1;
-        // -f itself is left to the file-name handler.
-        if (next->getId() == TOKEN_FILE)
-            fileGiven = 1;
-        return 0;
-    case TOKEN_CAPTURE_MODE:
-        if (!next || (next->getId() != TOKEN_FULL && next->getId() != TOKEN_CONTINUOUS))
-            return -1;
-        next->setConsumed(1);
-        captureMode = next->getId() == TOKEN_FULL ? 1 : 0;
-        return 0;
-    case TOKEN_FILTER:
-    case TOKEN_CLEAR: {
-        int32_t value = 0;
-        if (ParserUtil::takeNumber(tokens, position + 1u, INT32_MIN, INT32_MAX, &filterMask) != 0 ||
-            !takeToken(tokens, position + 2u, TOKEN_GROUP) ||
-            ParserUtil::takeNumber(tokens, position + 3u, 0, UINT8_MAX, &value) != 0)
-            return -1;
-        group = static_cast<uint8_t>(value);
-        return 0;
-    }
-    default:
-        return 0;
+        case TOKEN_CAPTURE_MODE:
+            if (!next || (next->getId() != TOKEN_FULL && next->getId() != TOKEN_CONTINUOUS))
+                return -1;
+            next->setConsumed(1);
+            captureMode = next->getId() == TOKEN_FULL ? 1 : 0;
+            return 0;
+        case TOKEN_FILTER:
+        case TOKEN_CLEAR: {
+            int32_t value = 0;
+            if (ParserUtil::takeNumber(tokens, position + 1u, INT32_MIN, INT32_MAX, &filterMask) != 0 ||
+                !takeToken(tokens, position + 2u, TOKEN_GROUP) ||
+                ParserUtil::takeNumber(tokens, position + 3u, 0, UINT8_MAX, &value) != 0)
+                return -1;
+            group = static_cast<uint8_t>(value);
+            return 0;
+        }
+        default: return 0;
     }
 }
 
@@ -178,8 +176,7 @@ ArrayList<unsigned short>* AdAECParser::commandIds() { return newCodeList({TOKEN
 
 // PERFMON -------------------------------------------------------------------------------------
 
-PerfMonParser::PerfMonParser(uint16_t commandCode)
-    : Parser(commandCode), subCommand(0), optionKind(0), interval(0) {
+PerfMonParser::PerfMonParser(uint16_t commandCode) : Parser(commandCode), subCommand(0), optionKind(0), interval(0) {
     syntaxTemplate = new TokenList(0);
     addHandler(TOKEN_FILE, makeParserHandlerFunctor(&ParserUtil::onFileOption));
     for (uint16_t code : {TOKEN_START, TOKEN_STOP, TOKEN_GET_RESULTS, TOKEN_INTERVAL, TOKEN_FORMAT})
@@ -191,33 +188,26 @@ int PerfMonParser::onOption(TokenList* tokens, unsigned char position) {
     if (!option)
         return -1;
     switch (option->getId()) {
-    case TOKEN_START:
-        subCommand = 0;
-        break;
-    case TOKEN_STOP:
-        subCommand = 1;
-        break;
-    case TOKEN_GET_RESULTS:
-        subCommand = 2;
-        break;
-    case TOKEN_INTERVAL: {
-        optionKind = kOptionInterval;
-        int32_t value = 0;
-        option->setConsumed(1);
-        if (ParserUtil::takeNumber(tokens, position + 1u, 1, kMaxInterval, &value) != 0)
-            return -1;
-        interval = static_cast<uint16_t>(value);
-        return 0;
-    }
-    case TOKEN_FORMAT:
-        optionKind = kOptionFormat;
-        option->setConsumed(1);
-        if (!takeToken(tokens, position + 1u, TOKEN_CSV))
-            return -1;
-        interval = kCsvInterval;
-        return 0;
-    default:
-        return -1;
+        case TOKEN_START: subCommand = 0; break;
+        case TOKEN_STOP: subCommand = 1; break;
+        case TOKEN_GET_RESULTS: subCommand = 2; break;
+        case TOKEN_INTERVAL: {
+            optionKind = kOptionInterval;
+            int32_t value = 0;
+            option->setConsumed(1);
+            if (ParserUtil::takeNumber(tokens, position + 1u, 1, kMaxInterval, &value) != 0)
+                return -1;
+            interval = static_cast<uint16_t>(value);
+            return 0;
+        }
+        case TOKEN_FORMAT:
+            optionKind = kOptionFormat;
+            option->setConsumed(1);
+            if (!takeToken(tokens, position + 1u, TOKEN_CSV))
+                return -1;
+            interval = kCsvInterval;
+            return 0;
+        default: return -1;
     }
     option->setConsumed(1);
     return 0;

@@ -59,9 +59,8 @@ ParsedObjectList* PhyInfoParser::parse(TokenList* tokens) {
     if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
         return 0;
     const uint8_t p = phy;
-    return buildPerAdapter([&](unsigned char adapter) -> ParsedObject* {
-        return new AdpPhyInfoParsedObject(TOKEN_PHYINFO, p, adapter);
-    });
+    return buildPerAdapter(
+        [&](unsigned char adapter) -> ParsedObject* { return new AdpPhyInfoParsedObject(TOKEN_PHYINFO, p, adapter); });
 }
 
 PciLinkSpeedParser::PciLinkSpeedParser(uint16_t commandCode) : Parser(commandCode), speed(0) {
@@ -108,8 +107,8 @@ int MuxModeParser::onConnectorList(TokenList* tokens, unsigned char position) {
         if (!token || token->getId() != TOKEN_NUMBER)
             return 0;
         int32_t connector = 0;
-        if (ParserUtil::takeNumber(tokens, at, 0, kLargestConnector, &connector) != 0
-            || !connectors.add(static_cast<unsigned char>(connector)))
+        if (ParserUtil::takeNumber(tokens, at, 0, kLargestConnector, &connector) != 0 ||
+            !connectors.add(static_cast<unsigned char>(connector)))
             return -1;
     }
 }
@@ -130,5 +129,6 @@ ParsedObjectList* MuxModeParser::parse(TokenList* tokens) {
     const uint16_t code = getCommandCode();
     const uint16_t m = mode;
     const ArrayList<unsigned char>* list = &connectors;
-    return buildPerAdapter([&](unsigned char adapter) -> ParsedObject* { return new MuxModeParsedObject(code, m, list, adapter); });
+    return buildPerAdapter(
+        [&](unsigned char adapter) -> ParsedObject* { return new MuxModeParsedObject(code, m, list, adapter); });
 }

@@ -16,7 +16,8 @@ struct TermLogOption {
     uint8_t subCommand;
 };
 const TermLogOption kTermLogOptions[] = {
-    {TOKEN_CLEAR, 0}, {TOKEN_DISPLAY, 1}, {TOKEN_BBUON, 2}, {TOKEN_BBUOFF, 3}, {TOKEN_BBUOFF_TEMP, 4}, {TOKEN_BBUGET, 5},
+    {TOKEN_CLEAR, 0},  {TOKEN_DISPLAY, 1},     {TOKEN_BBUON, 2},
+    {TOKEN_BBUOFF, 3}, {TOKEN_BBUOFF_TEMP, 4}, {TOKEN_BBUGET, 5},
 };
 
 } // namespace
@@ -31,8 +32,8 @@ AdpTTYLogParser::AdpTTYLogParser(uint16_t commandCode) : Parser(commandCode), su
 ArrayList<unsigned short>* AdpTTYLogParser::commandIds() { return newCodeList({TOKEN_ADPTERMLOG}); }
 
 int AdpTTYLogParser::onOption(TokenList* tokens, unsigned char position) {
-    const TermLogOption* row =
-        takeRowOf(tokens, position, kTermLogOptions, [](const TermLogOption& o) { return o.token; });
+    const TermLogOption* row = takeRowOf(tokens, position, kTermLogOptions,
+                                         [](const TermLogOption& o) { return o.token; });
     if (!row)
         return -1;
     subCommand = row->subCommand;
@@ -51,7 +52,8 @@ ParsedObjectList* AdpTTYLogParser::parse(TokenList* tokens) {
         return 0;
     const uint16_t code = getCommandCode();
     const uint8_t chosen = subCommand;
-    return buildPerAdapter([&](unsigned char adapter) -> ParsedObject* { return new AdpTTYLogPo(code, chosen, adapter); });
+    return buildPerAdapter(
+        [&](unsigned char adapter) -> ParsedObject* { return new AdpTTYLogPo(code, chosen, adapter); });
 }
 
 AdpDiagParser::AdpDiagParser(uint16_t commandCode) : Parser(commandCode), duration(kDefaultDiagSeconds) {

@@ -27,9 +27,9 @@ ParsedObjectList* CfgAddFamilyParser::dispatchAndBuild(TokenList* tokens) {
     if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
         return 0;
     return buildPerAdapter([&](uint8_t adapter) -> ParsedObject* {
-        return new CfgAddParsedObject(getCommandCode(), raidLevel, force, piEnabled, readPolicy, writePolicy,
-                                      ioPolicy, cachedBadBbu, stripSize, &sizes, arrays, &hotSpares, encryption,
-                                      powerPolicy, cache, afterLd, adapter);
+        return new CfgAddParsedObject(getCommandCode(), raidLevel, force, piEnabled, readPolicy, writePolicy, ioPolicy,
+                                      cachedBadBbu, stripSize, &sizes, arrays, &hotSpares, encryption, powerPolicy,
+                                      cache, afterLd, adapter);
     });
 }
 
@@ -48,17 +48,13 @@ int CfgAddParser::onHotSpare(TokenList* tokens, unsigned char position) {
     return takeFlagWord(tokens, position, TOKEN_HOTSPARE, &nextListIsHotSpares);
 }
 
-ParsedObjectList* CfgAddParser::parse(TokenList* tokens) {
-    return dispatchAndBuild(tokens);
-}
+ParsedObjectList* CfgAddParser::parse(TokenList* tokens) { return dispatchAndBuild(tokens); }
 
 CfgSpanAddParser::CfgSpanAddParser(uint16_t code) : CfgAddFamilyParser(code) {
     addHandler(TOKEN_ARRAY, makeParserHandlerFunctor(*this, &CfgSpanAddParser::onArray));
 }
 
-ArrayList<unsigned short>* CfgSpanAddParser::commandIds() {
-    return newCodeList({TOKEN_ADPCFGSPANADD});
-}
+ArrayList<unsigned short>* CfgSpanAddParser::commandIds() { return newCodeList({TOKEN_ADPCFGSPANADD}); }
 
 // The number after -Array only names the group on the line; arrays keep the order of their lists.
 int CfgSpanAddParser::onArray(TokenList* tokens, unsigned char position) {

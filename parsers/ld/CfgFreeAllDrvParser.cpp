@@ -14,12 +14,11 @@ const uint8_t kFirstSpannedLevel = 10;
 
 CfgFreeAllDrvParser::CfgFreeAllDrvParser(uint16_t code)
     : CfgParser(code), enclAffinity(0), dedicated(0), revertible(1), sataOnly(0), piEnabled(0), spanCount(1),
-      hspCount(0),
-      settingWords{{TOKEN_SATAONLY, &sataOnly, 1},
-                {TOKEN_ENCL_AFFINITY, &enclAffinity, 1},
-                {TOKEN_NONREVERTIBLE, &revertible, 0},
-                {TOKEN_DEDICATED, &dedicated, 1},
-                {TOKEN_ENBLPI, &piEnabled, 1}} {
+      hspCount(0), settingWords{{TOKEN_SATAONLY, &sataOnly, 1},
+                                {TOKEN_ENCL_AFFINITY, &enclAffinity, 1},
+                                {TOKEN_NONREVERTIBLE, &revertible, 0},
+                                {TOKEN_DEDICATED, &dedicated, 1},
+                                {TOKEN_ENBLPI, &piEnabled, 1}} {
     addHandler(TOKEN_ADPCFGALLFREEDRV, makeParserHandlerFunctor(*this, &CfgFreeAllDrvParser::onCommand));
     addHandler(TOKEN_SPAN_COUNT, makeParserHandlerFunctor(*this, &CfgFreeAllDrvParser::onSpanCount));
     addHandler(TOKEN_HSP_COUNT, makeParserHandlerFunctor(*this, &CfgFreeAllDrvParser::onHspCount));
@@ -28,9 +27,7 @@ CfgFreeAllDrvParser::CfgFreeAllDrvParser(uint16_t code)
         addHandler(word.code, makeParserHandlerFunctor(*this, &CfgFreeAllDrvParser::onSettingWord));
 }
 
-ArrayList<unsigned short>* CfgFreeAllDrvParser::commandIds() {
-    return newCodeList({TOKEN_ADPCFGALLFREEDRV});
-}
+ArrayList<unsigned short>* CfgFreeAllDrvParser::commandIds() { return newCodeList({TOKEN_ADPCFGALLFREEDRV}); }
 
 int CfgFreeAllDrvParser::onCommand(TokenList* tokens, unsigned char position) {
     return takeKeyword(tokens, position, TOKEN_ADPCFGALLFREEDRV);

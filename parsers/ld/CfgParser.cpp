@@ -68,25 +68,24 @@ int appendDrives(const char* text, CfgDriveList* target) {
 
 CfgParser::CfgParser(uint16_t code)
     : Parser(code), raidLevel(CFG_NOT_GIVEN), readPolicy(CFG_NOT_GIVEN), writePolicy(CFG_NOT_GIVEN),
-      ioPolicy(CFG_NOT_GIVEN), cachedBadBbu(CFG_NOT_GIVEN), stripSize(CFG_STRIP_NOT_GIVEN),
-      afterLd(CFG_NOT_GIVEN), encryption(0), powerPolicy(CFG_POWER_POLICY_NOT_GIVEN), sizes(4), arrays(0),
-      hotSpares(4), nextListIsHotSpares(0), cache(0),
-      policyWords{{TOKEN_WT, &writePolicy, 1},
-                  {TOKEN_WB, &writePolicy, 0},
-                  {TOKEN_RA, &readPolicy, 0},
-                  {TOKEN_RAN, &readPolicy, 2},
-                  {TOKEN_CIO, &ioPolicy, 0},
-                  {TOKEN_DIO, &ioPolicy, 1},
-                  {TOKEN_CACHE_BADBBU, &cachedBadBbu, 1},
-                  {TOKEN_CACHE_BADBBU_NO, &cachedBadBbu, 0},
-                  {TOKEN_FDE, &encryption, 1},
-                  {TOKEN_CTRLBASED, &encryption, 2},
-                  {TOKEN_SECURE, &encryption, 3},
-                  {TOKEN_DEFAULT, &powerPolicy, 0},
-                  {TOKEN_AUTO, &powerPolicy, 1},
-                  {TOKEN_MAX, &powerPolicy, 2},
-                  {TOKEN_DONOTCACHE, &powerPolicy, 6},
-                  {TOKEN_NONE, &powerPolicy, 254}} {
+      ioPolicy(CFG_NOT_GIVEN), cachedBadBbu(CFG_NOT_GIVEN), stripSize(CFG_STRIP_NOT_GIVEN), afterLd(CFG_NOT_GIVEN),
+      encryption(0), powerPolicy(CFG_POWER_POLICY_NOT_GIVEN), sizes(4), arrays(0), hotSpares(4), nextListIsHotSpares(0),
+      cache(0), policyWords{{TOKEN_WT, &writePolicy, 1},
+                            {TOKEN_WB, &writePolicy, 0},
+                            {TOKEN_RA, &readPolicy, 0},
+                            {TOKEN_RAN, &readPolicy, 2},
+                            {TOKEN_CIO, &ioPolicy, 0},
+                            {TOKEN_DIO, &ioPolicy, 1},
+                            {TOKEN_CACHE_BADBBU, &cachedBadBbu, 1},
+                            {TOKEN_CACHE_BADBBU_NO, &cachedBadBbu, 0},
+                            {TOKEN_FDE, &encryption, 1},
+                            {TOKEN_CTRLBASED, &encryption, 2},
+                            {TOKEN_SECURE, &encryption, 3},
+                            {TOKEN_DEFAULT, &powerPolicy, 0},
+                            {TOKEN_AUTO, &powerPolicy, 1},
+                            {TOKEN_MAX, &powerPolicy, 2},
+                            {TOKEN_DONOTCACHE, &powerPolicy, 6},
+                            {TOKEN_NONE, &powerPolicy, 254}} {
     addHandler(TOKEN_AFTERLD, makeParserHandlerFunctor(*this, &CfgParser::onAfterLd));
     for (const SettingWord& word : policyWords)
         addHandler(word.code, makeParserHandlerFunctor(*this, &CfgParser::onPolicyWord));

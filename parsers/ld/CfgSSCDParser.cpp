@@ -31,18 +31,14 @@ CfgSSCDParser::CfgSSCDParser(uint16_t code)
     addHandler(TOKEN_REMOVE, makeParserHandlerFunctor(*this, &CfgSSCDParser::onOperation));
 }
 
-CfgSSCDParser::~CfgSSCDParser() {
-    ParserUtil::deleteEnclSlotList(drives);
-}
+CfgSSCDParser::~CfgSSCDParser() { ParserUtil::deleteEnclSlotList(drives); }
 
-ArrayList<unsigned short>* CfgSSCDParser::commandIds() {
-    return newCodeList({TOKEN_CFGVELTAMOREADD, TOKEN_VELTAMORE});
-}
+ArrayList<unsigned short>* CfgSSCDParser::commandIds() { return newCodeList({TOKEN_CFGVELTAMOREADD, TOKEN_VELTAMORE}); }
 
 int CfgSSCDParser::onCommand(TokenList* tokens, unsigned char position) {
     Token* token = ParserUtil::tokenAt(tokens, position);
-    if (token == 0 || (token->getId() != TOKEN_CFGVELTAMOREADD && token->getId() != TOKEN_VELTAMORE)
-        || token->getId() != getCommandCode())
+    if (token == 0 || (token->getId() != TOKEN_CFGVELTAMOREADD && token->getId() != TOKEN_VELTAMORE) ||
+        token->getId() != getCommandCode())
         return -1;
     token->setConsumed(1);
     return 0;
@@ -88,10 +84,10 @@ int CfgSSCDParser::onWritePolicy(TokenList* tokens, unsigned char position) {
     if (token == 0)
         return -1;
     switch (token->getId()) {
-    case TOKEN_WB: writePolicy = kWriteBack; break;
-    case TOKEN_WT: writePolicy = kWriteThrough; break;
-    case TOKEN_FORCED_WB: writePolicy = kForcedWriteBack; break;
-    default: return -1;
+        case TOKEN_WB: writePolicy = kWriteBack; break;
+        case TOKEN_WT: writePolicy = kWriteThrough; break;
+        case TOKEN_FORCED_WB: writePolicy = kForcedWriteBack; break;
+        default: return -1;
     }
     token->setConsumed(1);
     return 0;
@@ -135,8 +131,9 @@ ParsedObjectList* CfgSSCDParser::parse(TokenList* tokens) {
     EnclSlotList* handed = drives;
     bool taken = false;
     ParsedObjectList* objects = buildPerAdapter([&](uint8_t adapter) -> ParsedObject* {
-        ParsedObject* object = new CfgSSCDAddParsedObject(getCommandCode(), handed, name.length() == 0 ? 0 : name.c_str(),
-                                                          piEnabled, raidLevel, writePolicy, operation, &lds, adapter);
+        ParsedObject* object = new CfgSSCDAddParsedObject(getCommandCode(), handed,
+                                                          name.length() == 0 ? 0 : name.c_str(), piEnabled, raidLevel,
+                                                          writePolicy, operation, &lds, adapter);
         if (object)
             taken = true;
         return object;

@@ -12,7 +12,8 @@ const uint8_t kPassphrase = 1, kSecurityKey = 2;
 
 } // namespace
 
-ForeignCfgParser::ForeignCfgParser(uint16_t code) : Parser(code), operation(0), index(kEveryConfig), indexGiven(false), key(""), keyKind(0), keyWithoutText(0) {
+ForeignCfgParser::ForeignCfgParser(uint16_t code)
+    : Parser(code), operation(0), index(kEveryConfig), indexGiven(false), key(""), keyKind(0), keyWithoutText(0) {
     const uint16_t operations[] = {TOKEN_SCAN, TOKEN_DISPLAY, TOKEN_PREVIEW, TOKEN_IMPORT, TOKEN_CLEAR};
     for (uint16_t op : operations)
         addHandler(op, makeParserHandlerFunctor(*this, &ForeignCfgParser::onOperation));

@@ -13,11 +13,13 @@ struct OperationRow {
     bool check, init, bgi;
 };
 const OperationRow kOperations[] = {
+    // clang-format off
     {TOKEN_START, true, true, false},     {TOKEN_STOP, true, true, true},
     {TOKEN_ENABLE, false, false, true},   {TOKEN_DISABLE, false, false, true},
     {TOKEN_SHOWPROG, true, true, true},   {TOKEN_PROGDSPLY, true, true, true},
     {TOKEN_GETSETTING, false, false, true}, {TOKEN_SUSPEND, true, true, true},
     {TOKEN_RESUME, true, true, true},
+    // clang-format on
 };
 
 bool takesOperation(uint16_t command, uint16_t token) {
@@ -37,7 +39,9 @@ LdOperationParser::LdOperationParser(uint16_t code) : LdObjectsParser(code), ope
     addHandler(TOKEN_FORCE, makeParserHandlerFunctor(*this, &LdOperationParser::onForce));
 }
 
-ArrayList<unsigned short>* LdOperationParser::commandIds() { return newCodeList({TOKEN_LDCC, TOKEN_LDINIT, TOKEN_LDBI}); }
+ArrayList<unsigned short>* LdOperationParser::commandIds() {
+    return newCodeList({TOKEN_LDCC, TOKEN_LDINIT, TOKEN_LDBI});
+}
 
 int LdOperationParser::onCommandWord(TokenList* tokens, unsigned char position) {
     if (takeAnyToken(tokens, position) != 0)

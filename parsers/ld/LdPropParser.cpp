@@ -12,13 +12,15 @@ const unsigned int MSG_INVALID_OPTION = 0x20001;
 const uint16_t kNoProperty = 0xFFFF;
 
 const uint16_t kReadOnly[] = {TOKEN_CACHE, TOKEN_ACCESS, TOKEN_DSKCACHE, TOKEN_CONSISTENCY, TOKEN_PSPOLICY};
-const uint16_t kChangeOnly[] = {TOKEN_CONSISTENT,  TOKEN_INCONSISTENT, TOKEN_CACHE_BADBBU_NO, TOKEN_WB,
-                                TOKEN_WT,          TOKEN_CIO,          TOKEN_DIO,             TOKEN_RA,
-                                TOKEN_RAA,         TOKEN_RAN,          TOKEN_CACHE_BADBBU,    TOKEN_ACCESS_RW,
-                                TOKEN_ACCESS_RO,   TOKEN_ACCESS_BLK,   TOKEN_DSKCACHE_EN,     TOKEN_DSKCACHE_DIS,
-                                TOKEN_FORCED_WB,   TOKEN_REMOVE_BLKACCESS};
+const uint16_t kChangeOnly[] = {TOKEN_CONSISTENT,   TOKEN_INCONSISTENT, TOKEN_CACHE_BADBBU_NO,
+                                TOKEN_WB,           TOKEN_WT,           TOKEN_CIO,
+                                TOKEN_DIO,          TOKEN_RA,           TOKEN_RAA,
+                                TOKEN_RAN,          TOKEN_CACHE_BADBBU, TOKEN_ACCESS_RW,
+                                TOKEN_ACCESS_RO,    TOKEN_ACCESS_BLK,   TOKEN_DSKCACHE_EN,
+                                TOKEN_DSKCACHE_DIS, TOKEN_FORCED_WB,    TOKEN_REMOVE_BLKACCESS};
 
-template <size_t N> bool among(const uint16_t (&codes)[N], uint16_t code) {
+template <size_t N>
+bool among(const uint16_t (&codes)[N], uint16_t code) {
     for (uint16_t c : codes)
         if (c == code)
             return true;

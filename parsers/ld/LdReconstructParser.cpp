@@ -9,8 +9,7 @@ const uint16_t kNone = 0xFFFF;
 } // namespace
 
 LdReconstructParser::LdReconstructParser(uint16_t code)
-    : LdObjectsParser(code), drives(0), operation(kNone), addRemove(kNone),
-      raidLevel(0xFF), force(0) {
+    : LdObjectsParser(code), drives(0), operation(kNone), addRemove(kNone), raidLevel(0xFF), force(0) {
     addHandler(TOKEN_CHANNEL_TARGET_LIST, makeParserHandlerFunctor(*this, &LdReconstructParser::onDriveList));
     addHandler(TOKEN_RAID, makeParserHandlerFunctor(*this, &LdReconstructParser::onRaidLevel));
     addHandler(TOKEN_ADD, makeParserHandlerFunctor(*this, &LdReconstructParser::onAddRemove));
@@ -39,9 +38,7 @@ int LdReconstructParser::onAddRemove(TokenList* tokens, unsigned char position) 
     return takeCodeOnce(tokens, position, kNone, &addRemove);
 }
 
-int LdReconstructParser::onPhysDrv(TokenList* tokens, unsigned char position) {
-    return takeAnyToken(tokens, position);
-}
+int LdReconstructParser::onPhysDrv(TokenList* tokens, unsigned char position) { return takeAnyToken(tokens, position); }
 
 int LdReconstructParser::onDriveList(TokenList* tokens, unsigned char position) {
     return replaceDriveList(tokens, position, &drives);

@@ -7,11 +7,7 @@
 #include "ParserUtil.h"
 #include "parsers/TokenSteps.h"
 
-
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 int ForceFlag::takeForce(TokenList* tokens, unsigned char position) {
     return takeFlagWord(tokens, position, TOKEN_FORCE, &force);
@@ -21,7 +17,9 @@ LdInfoParser::LdInfoParser(uint16_t code) : LdObjectsParser(code) {
     addHandler(TOKEN_FORCE, makeParserHandlerFunctor(*this, &LdInfoParser::onForce));
 }
 
-ArrayList<unsigned short>* LdInfoParser::commandIds() { return newCodeList({TOKEN_LDINFO, TOKEN_DISCARDPRESERVEDCACHE}); }
+ArrayList<unsigned short>* LdInfoParser::commandIds() {
+    return newCodeList({TOKEN_LDINFO, TOKEN_DISCARDPRESERVEDCACHE});
+}
 
 ParsedObjectList* LdInfoParser::parse(TokenList* tokens) {
     return parseForLogicalDrives(tokens, [&](const ArrayList<unsigned char>* lds, uint8_t adapter) -> ParsedObject* {
@@ -55,9 +53,8 @@ ArrayList<unsigned short>* CfgClrParser::commandIds() { return newCodeList({TOKE
 ParsedObjectList* CfgClrParser::parse(TokenList* tokens) {
     if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
         return 0;
-    return buildPerAdapter([&](uint8_t adapter) -> ParsedObject* {
-        return new AdpCfgClrParsedObject(TOKEN_ADPCFGCLR, force, adapter);
-    });
+    return buildPerAdapter(
+        [&](uint8_t adapter) -> ParsedObject* { return new AdpCfgClrParsedObject(TOKEN_ADPCFGCLR, force, adapter); });
 }
 
 CfgDsplyParser::CfgDsplyParser(uint16_t code) : Parser(code) {
@@ -65,7 +62,9 @@ CfgDsplyParser::CfgDsplyParser(uint16_t code) : Parser(code) {
     addHandler(TOKEN_VELTAMOREDSPLY, makeParserHandlerFunctor(*this, &CfgDsplyParser::onCommandWord));
 }
 
-ArrayList<unsigned short>* CfgDsplyParser::commandIds() { return newCodeList({TOKEN_ADPCFGDISP, TOKEN_VELTAMOREDSPLY}); }
+ArrayList<unsigned short>* CfgDsplyParser::commandIds() {
+    return newCodeList({TOKEN_ADPCFGDISP, TOKEN_VELTAMOREDSPLY});
+}
 
 int CfgDsplyParser::onCommandWord(TokenList* tokens, unsigned char position) {
     return takeKeyword(tokens, position, TOKEN_ADPCFGDISP, TOKEN_VELTAMOREDSPLY);
@@ -74,9 +73,8 @@ int CfgDsplyParser::onCommandWord(TokenList* tokens, unsigned char position) {
 ParsedObjectList* CfgDsplyParser::parse(TokenList* tokens) {
     if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
         return 0;
-    return buildPerAdapter([&](uint8_t adapter) -> ParsedObject* {
-        return new CfgDsplyParsedObject(getCommandCode(), adapter);
-    });
+    return buildPerAdapter(
+        [&](uint8_t adapter) -> ParsedObject* { return new CfgDsplyParsedObject(getCommandCode(), adapter); });
 }
 
 CfgSaveRestoreParser::CfgSaveRestoreParser(uint16_t code) : Parser(code), fileName("") {
@@ -114,13 +112,14 @@ int CfgSaveRestoreParser::onFileName(TokenList* tokens, unsigned char position) 
 ParsedObjectList* CfgSaveRestoreParser::parse(TokenList* tokens) {
     if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
         return 0;
-    return buildPerAdapter([&](uint8_t adapter) -> ParsedObject* {
-        return new CfgSaveRestorePo(getCommandCode(), fileName, adapter);
-    });
+    return buildPerAdapter(
+        [&](uint8_t adapter) -> ParsedObject* { return new CfgSaveRestorePo(getCommandCode(), fileName, adapter); });
 }
 
 template <class PO, uint16_t CODE>
-ArrayList<unsigned short>* AdapterOnlyParser<PO, CODE>::commandIds() { return newCodeList({CODE}); }
+ArrayList<unsigned short>* AdapterOnlyParser<PO, CODE>::commandIds() {
+    return newCodeList({CODE});
+}
 
 template <class PO, uint16_t CODE>
 ParsedObjectList* AdapterOnlyParser<PO, CODE>::parse(TokenList* tokens) {
@@ -130,7 +129,9 @@ ParsedObjectList* AdapterOnlyParser<PO, CODE>::parse(TokenList* tokens) {
 }
 
 template <class PO, uint16_t CODE>
-ArrayList<unsigned short>* LdSelectionParser<PO, CODE>::commandIds() { return newCodeList({CODE}); }
+ArrayList<unsigned short>* LdSelectionParser<PO, CODE>::commandIds() {
+    return newCodeList({CODE});
+}
 
 template <class PO, uint16_t CODE>
 ParsedObjectList* LdSelectionParser<PO, CODE>::parse(TokenList* tokens) {
@@ -139,9 +140,8 @@ ParsedObjectList* LdSelectionParser<PO, CODE>::parse(TokenList* tokens) {
     const ArrayList<unsigned char>* lds = &this->getLogicalDrives();
     if (lds->getCount() == 0)
         return 0;
-    return this->buildPerAdapter([&](uint8_t adapter) -> ParsedObject* {
-        return new PO(this->getCommandCode(), lds, adapter);
-    });
+    return this->buildPerAdapter(
+        [&](uint8_t adapter) -> ParsedObject* { return new PO(this->getCommandCode(), lds, adapter); });
 }
 
 template class AdapterOnlyParser<FreeSpaceInfoParsedObject, TOKEN_ADPFREESPACEINFO>;

@@ -33,5 +33,6 @@ ParsedObjectList* PdMappingParser::parse(TokenList* tokens) {
         return 0;
     const uint16_t code = getCommandCode();
     const uint16_t op = operation;
-    return buildPerAdapter([&](unsigned char adapter) -> ParsedObject* { return new PdMappingParsedObject(code, op, adapter); });
+    return buildPerAdapter(
+        [&](unsigned char adapter) -> ParsedObject* { return new PdMappingParsedObject(code, op, adapter); });
 }

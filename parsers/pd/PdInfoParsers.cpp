@@ -13,7 +13,10 @@ struct OnlineWord {
     uint8_t operation;
 };
 const OnlineWord kOnlineWords[] = {
-    {TOKEN_PDONLINE, 2}, {TOKEN_PDMARKMISSING, 0}, {TOKEN_PDGETMISSING, 1}, {TOKEN_PDLOCATE, 3},
+    {TOKEN_PDONLINE, 2},
+    {TOKEN_PDMARKMISSING, 0},
+    {TOKEN_PDGETMISSING, 1},
+    {TOKEN_PDLOCATE, 3},
 };
 const uint8_t kOperationLocate = 3;
 
@@ -78,8 +81,7 @@ ArrayList<unsigned short>* PdInfoParser::commandIds() { return newCodeList({TOKE
 
 // PDREPLACEMISSING ---------------------------------------------------------------------------
 
-PdReplaceMissingParser::PdReplaceMissingParser(uint16_t commandCode)
-    : PdInfoParser(commandCode), array(0), row(0) {
+PdReplaceMissingParser::PdReplaceMissingParser(uint16_t commandCode) : PdInfoParser(commandCode), array(0), row(0) {
     addHandler(TOKEN_ARRAY, makeParserHandlerFunctor(*this, &PdReplaceMissingParser::onArrayOrRow));
     addHandler(TOKEN_ROWNUM, makeParserHandlerFunctor(*this, &PdReplaceMissingParser::onArrayOrRow));
 }
@@ -120,9 +122,7 @@ ParsedObjectList* PdListParser::parse(TokenList* tokens) {
 }
 
 Parser* PdListParser::create(unsigned short code) { return new PdListParser(code); }
-ArrayList<unsigned short>* PdListParser::commandIds() {
-    return newCodeList({TOKEN_PDLIST, TOKEN_PRESERVEDCACHELIST});
-}
+ArrayList<unsigned short>* PdListParser::commandIds() { return newCodeList({TOKEN_PDLIST, TOKEN_PRESERVEDCACHELIST}); }
 
 // PDOFFLINE, PDMAKEGOOD ----------------------------------------------------------------------
 

@@ -30,13 +30,15 @@ protected:
     // Adds the PHYSDRV and drive-list handlers.
     void addDriveListHandlers();
     // One object per adapter made by MAKE(adapter, drives); the list then belongs to them.
-    template <class Make> ParsedObjectList* handOver(Make make);
+    template <class Make>
+    ParsedObjectList* handOver(Make make);
 
     EnclSlotList* drives;
     bool handedOver;
 };
 
-template <class Make> ParsedObjectList* PdInfoParser::handOver(Make make) {
+template <class Make>
+ParsedObjectList* PdInfoParser::handOver(Make make) {
     EnclSlotList* shared = drives;
     return buildPerAdapter([&](uint8_t adapter) -> ParsedObject* {
         ParsedObject* object = make(adapter, shared);

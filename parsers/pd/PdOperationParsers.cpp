@@ -12,7 +12,8 @@ namespace {
 const uint16_t kNoOwnCommandWord = 65535;
 
 // The operation words the grammar admits for rebuild and copyback.
-const uint16_t kOperationWords[] = {TOKEN_START, TOKEN_STOP, TOKEN_SHOWPROG, TOKEN_PROGDSPLY, TOKEN_SUSPEND, TOKEN_RESUME};
+const uint16_t kOperationWords[] = {TOKEN_START,     TOKEN_STOP,    TOKEN_SHOWPROG,
+                                    TOKEN_PROGDSPLY, TOKEN_SUSPEND, TOKEN_RESUME};
 
 bool isOperationWord(uint16_t code) {
     for (uint16_t word : kOperationWords)
@@ -27,7 +28,10 @@ struct ClearOperation {
     uint8_t number;
 };
 const ClearOperation kClearOperations[] = {
-    {TOKEN_START, 0}, {TOKEN_STOP, 1}, {TOKEN_SHOWPROG, 2}, {TOKEN_PROGDSPLY, 3},
+    {TOKEN_START, 0},
+    {TOKEN_STOP, 1},
+    {TOKEN_SHOWPROG, 2},
+    {TOKEN_PROGDSPLY, 3},
 };
 
 const int32_t kModeWholeImage = 5, kModeChunked = 7;
@@ -152,14 +156,14 @@ int PdFwDownloadParser::onKeyword(TokenList* tokens, unsigned char position) {
     if (!token)
         return -1;
     switch (token->getId()) {
-    case TOKEN_SATA_BRIDGE: sataBridge = 1; break;
-    case TOKEN_OFFLINE: offline = 1; break;
-    case TOKEN_FORCEACTIVATE: forceActivate = 1; break;
-    case TOKEN_ENCDEVID: encdevId = 1; break;
-    case TOKEN_PDFWDOWNLOAD:
-    case TOKEN_PHYSDRV:
-    case TOKEN_MODE: break;
-    default: return -1;
+        case TOKEN_SATA_BRIDGE: sataBridge = 1; break;
+        case TOKEN_OFFLINE: offline = 1; break;
+        case TOKEN_FORCEACTIVATE: forceActivate = 1; break;
+        case TOKEN_ENCDEVID: encdevId = 1; break;
+        case TOKEN_PDFWDOWNLOAD:
+        case TOKEN_PHYSDRV:
+        case TOKEN_MODE: break;
+        default: return -1;
     }
     token->setConsumed(1);
     return 0;

@@ -14,10 +14,10 @@ const int32_t kMaxArrayNumber = 255;
 // PDHSP --------------------------------------------------------------------------------------
 
 PdHspParser::PdHspParser(uint16_t commandCode)
-    : Parser(commandCode), drives(4), arrays(4), enclAffinity(0), dedicated(0), revertible(1), setOrRemove(0),
-      settingWords{{TOKEN_ENCL_AFFINITY, &enclAffinity, 1},
-                {TOKEN_NONREVERTIBLE, &revertible, 0},
-                {TOKEN_DEDICATED, &dedicated, 1}} {
+    : Parser(commandCode), drives(4), arrays(4), enclAffinity(0), dedicated(0), revertible(1),
+      setOrRemove(0), settingWords{{TOKEN_ENCL_AFFINITY, &enclAffinity, 1},
+                                   {TOKEN_NONREVERTIBLE, &revertible, 0},
+                                   {TOKEN_DEDICATED, &dedicated, 1}} {
     addHandler(TOKEN_CHANNEL_TARGET_LIST, makeParserHandlerFunctor(*this, &PdHspParser::onDriveList));
     addHandler(TOKEN_PHYSDRV, makeParserHandlerFunctor(*this, &PdHspParser::onPhysDrv));
     addHandler(TOKEN_SET, makeParserHandlerFunctor(*this, &PdHspParser::onSetOrRemove));
@@ -78,8 +78,8 @@ ParsedObjectList* PdHspParser::parse(TokenList* tokens) {
     if (dispatchTokens(tokens) != 0)
         return nullptr;
     return buildPerAdapter([&](uint8_t adapter) -> ParsedObject* {
-        return new PdHspParsedObject(TOKEN_PDHSP, &drives, &arrays, enclAffinity, dedicated, revertible,
-                                     setOrRemove, adapter);
+        return new PdHspParsedObject(TOKEN_PDHSP, &drives, &arrays, enclAffinity, dedicated, revertible, setOrRemove,
+                                     adapter);
     });
 }
 

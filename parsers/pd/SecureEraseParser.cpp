@@ -99,9 +99,7 @@ int SecureEraseParser::onDriveList(TokenList* tokens, unsigned char position) {
     return replaceDriveList(tokens, position, &drives);
 }
 
-int SecureEraseParser::onPhysDrv(TokenList* tokens, unsigned char position) {
-    return takeAnyToken(tokens, position);
-}
+int SecureEraseParser::onPhysDrv(TokenList* tokens, unsigned char position) { return takeAnyToken(tokens, position); }
 
 ParsedObjectList* SecureEraseParser::parse(TokenList* tokens) {
     if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)

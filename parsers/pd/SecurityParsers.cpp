@@ -51,9 +51,7 @@ int SecurityTextParser::onTextOption(TokenList* tokens, unsigned char position) 
     return takeTextAfter(tokens, position, field);
 }
 
-int SecurityTextParser::onKeyword(TokenList* tokens, unsigned char position) {
-    return takeAnyToken(tokens, position);
-}
+int SecurityTextParser::onKeyword(TokenList* tokens, unsigned char position) { return takeAnyToken(tokens, position); }
 
 int SecurityTextParser::onUseEkms(TokenList* tokens, unsigned char position) {
     return takeFlagWord(tokens, position, TOKEN_USEEKMS, &useEkms);
@@ -61,8 +59,7 @@ int SecurityTextParser::onUseEkms(TokenList* tokens, unsigned char position) {
 
 // CREATESECURITYKEY, VERIFYSECURITYKEY ----------------------------------------------------------
 
-CreateLockKeyParser::CreateLockKeyParser(uint16_t)
-    : SecurityTextParser(kNoOwnCommandWord), commandWord(0) {
+CreateLockKeyParser::CreateLockKeyParser(uint16_t) : SecurityTextParser(kNoOwnCommandWord), commandWord(0) {
     addHandler(TOKEN_CREATESECURITYKEY, makeParserHandlerFunctor(*this, &CreateLockKeyParser::onCreateWord));
     addHandler(TOKEN_VERIFYSECURITYKEY, makeParserHandlerFunctor(*this, &CreateLockKeyParser::onVerifyWord));
     addTextOption(TOKEN_SECURITYKEY, &securityKey);
@@ -213,4 +210,6 @@ ParsedObjectList* AdPdKeyIDGetSetParser::parse(TokenList* tokens) {
     });
 }
 
-ArrayList<unsigned short>* AdPdKeyIDGetSetParser::commandIds() { return newCodeList({TOKEN_GET_KEYID, TOKEN_SET_KEYID}); }
+ArrayList<unsigned short>* AdPdKeyIDGetSetParser::commandIds() {
+    return newCodeList({TOKEN_GET_KEYID, TOKEN_SET_KEYID});
+}

@@ -11,9 +11,9 @@ const uint8_t kGroupCaching = 11, kGroupCards = 10;
 // The card index is one byte of the request: a larger typed number is refused, not cut.
 const int32_t kMaxDeviceIndex = 255;
 
-const uint16_t kSubCommandTokens[] = {TOKEN_ADDVD,      TOKEN_REMVD,        TOKEN_VDLIST,
-                                      TOKEN_ADDCDEV,    TOKEN_REMCDEV,      TOKEN_CDEVLIST,
-                                      TOKEN_CONFIGURED, TOKEN_UNCONFIGURED, TOKEN_FORCE,
+const uint16_t kSubCommandTokens[] = {TOKEN_ADDVD,      TOKEN_REMVD,         TOKEN_VDLIST,
+                                      TOKEN_ADDCDEV,    TOKEN_REMCDEV,       TOKEN_CDEVLIST,
+                                      TOKEN_CONFIGURED, TOKEN_UNCONFIGURED,  TOKEN_FORCE,
                                       TOKEN_CONFIGINFO, TOKEN_VMOHPERFSTATS, TOKEN_VELTAMOREOHCLCONFIGURATION,
                                       TOKEN_ONLINEVD,   TOKEN_SOLVANTORINFO};
 
@@ -24,10 +24,11 @@ struct NamedSubCommand {
     bool takesNames;
 };
 const NamedSubCommand kSubCommands[] = {
-    {TOKEN_CDEVLIST, 1, false},  {TOKEN_VDLIST, 2, false},    {TOKEN_CONFIGINFO, 3, false},
-    {TOKEN_VELTAMOREOHCLCONFIGURATION, 5, false},             {TOKEN_ADDCDEV, 6, true},
-    {TOKEN_REMCDEV, 7, true},    {TOKEN_ADDVD, 8, true},      {TOKEN_REMVD, 9, true},
-    {TOKEN_VMOHPERFSTATS, 10, false},                          {TOKEN_ONLINEVD, 12, true},
+    {TOKEN_CDEVLIST, 1, false},       {TOKEN_VDLIST, 2, false},
+    {TOKEN_CONFIGINFO, 3, false},     {TOKEN_VELTAMOREOHCLCONFIGURATION, 5, false},
+    {TOKEN_ADDCDEV, 6, true},         {TOKEN_REMCDEV, 7, true},
+    {TOKEN_ADDVD, 8, true},           {TOKEN_REMVD, 9, true},
+    {TOKEN_VMOHPERFSTATS, 10, false}, {TOKEN_ONLINEVD, 12, true},
 };
 
 } // namespace
@@ -128,8 +129,8 @@ ParsedObjectList* VmohCmdParser::parse(TokenList* tokens) {
     ParsedObjectList* objects = new ParsedObjectList(1);
     if (!objects)
         return nullptr;
-    ParsedObject* object = new VmohCmdParsedObject(getCommandCode(), group, subCommand, &nameList, configured,
-                                                   force, allDevices, deviceIndex, solvantorInfo);
+    ParsedObject* object = new VmohCmdParsedObject(getCommandCode(), group, subCommand, &nameList, configured, force,
+                                                   allDevices, deviceIndex, solvantorInfo);
     if (!object || !objects->add(object)) {
         delete object;
         deleteParsedObjects(objects);

@@ -16,7 +16,7 @@ public:
     // Null for null data; otherwise a new adapter that owns the data.
     static RaidElement* create(RaidElementData* data, Controller* controller);
 
-#define ADAPTER_OP(R, NAME, PARAMS, ARGS) \
+#define ADAPTER_OP(R, NAME, PARAMS, ARGS)                                                                              \
     R NAME PARAMS { return adapterData_->NAME ARGS; }
 #define ADAPTER_DATA_OP(R, NAME, PARAMS, ARGS)
 #include "raid/adapter/AdapterOps.def"

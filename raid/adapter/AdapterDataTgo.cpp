@@ -13,7 +13,6 @@
 
 namespace {
 
-
 const uint32_t kOemSwitchesSize = 24;
 const uint32_t kDiagnosticBufferSize = 204800;
 const uint8_t kStatusNoAlarm = 0x22;
@@ -65,10 +64,9 @@ ArrayList<unsigned char>* newList(const uint8_t* values, int count) {
 
 AdapterDataTgo::AdapterDataTgo(Controller* controller, RaidElementId* id)
     : AdapterData(controller, id), properties_(nullptr), eventLogInfo_(nullptr), biosData_(nullptr),
-      controllerInfo_(nullptr), defaultSettings_(nullptr), patrolReadProperties_(nullptr),
-      allowedOperations_(0), muxModes_(nullptr), connectors_(nullptr), ccSchedule_(nullptr),
-      phyInfo_(nullptr), oemSwitches_(nullptr), propertiesDirty_(false), muxDirty_(false), biosDirty_(false) {
-}
+      controllerInfo_(nullptr), defaultSettings_(nullptr), patrolReadProperties_(nullptr), allowedOperations_(0),
+      muxModes_(nullptr), connectors_(nullptr), ccSchedule_(nullptr), phyInfo_(nullptr), oemSwitches_(nullptr),
+      propertiesDirty_(false), muxDirty_(false), biosDirty_(false) {}
 
 AdapterDataTgo::~AdapterDataTgo() {
     delete[] properties_;
@@ -84,21 +82,21 @@ AdapterDataTgo::~AdapterDataTgo() {
     delete[] oemSwitches_;
 }
 
-const AdapterDataTgo::CachedRecord AdapterDataTgo::kProperties = {
-    opcode::PropertiesRead, opcode::PropertiesWrite, props::Size, &AdapterDataTgo::properties_,
-    &AdapterDataTgo::propertiesDirty_};
+const AdapterDataTgo::CachedRecord AdapterDataTgo::kProperties = {opcode::PropertiesRead, opcode::PropertiesWrite,
+                                                                  props::Size, &AdapterDataTgo::properties_,
+                                                                  &AdapterDataTgo::propertiesDirty_};
 const AdapterDataTgo::CachedRecord AdapterDataTgo::kBiosData = {
     opcode::BiosRead, opcode::BiosWrite, bios::Size, &AdapterDataTgo::biosData_, &AdapterDataTgo::biosDirty_};
-const AdapterDataTgo::CachedRecord AdapterDataTgo::kDefaultSettings = {
-    opcode::DefaultSettingsRead, 0, defaults::Size, &AdapterDataTgo::defaultSettings_, nullptr};
-const AdapterDataTgo::CachedRecord AdapterDataTgo::kMuxModes = {
-    opcode::MuxRead, opcode::MuxWrite, mux::Size, &AdapterDataTgo::muxModes_, &AdapterDataTgo::muxDirty_};
-const AdapterDataTgo::CachedRecord AdapterDataTgo::kConnectors = {
-    opcode::ConnectorList, 0, connectors::Size, &AdapterDataTgo::connectors_, nullptr};
-const AdapterDataTgo::CachedRecord AdapterDataTgo::kPhyInfo = {
-    opcode::PhyInfo, 0, phys::Size, &AdapterDataTgo::phyInfo_, nullptr};
-const AdapterDataTgo::CachedRecord AdapterDataTgo::kOemSwitches = {
-    opcode::OemSwitches, 0, kOemSwitchesSize, &AdapterDataTgo::oemSwitches_, nullptr};
+const AdapterDataTgo::CachedRecord AdapterDataTgo::kDefaultSettings = {opcode::DefaultSettingsRead, 0, defaults::Size,
+                                                                       &AdapterDataTgo::defaultSettings_, nullptr};
+const AdapterDataTgo::CachedRecord AdapterDataTgo::kMuxModes = {opcode::MuxRead, opcode::MuxWrite, mux::Size,
+                                                                &AdapterDataTgo::muxModes_, &AdapterDataTgo::muxDirty_};
+const AdapterDataTgo::CachedRecord AdapterDataTgo::kConnectors = {opcode::ConnectorList, 0, connectors::Size,
+                                                                  &AdapterDataTgo::connectors_, nullptr};
+const AdapterDataTgo::CachedRecord AdapterDataTgo::kPhyInfo = {opcode::PhyInfo, 0, phys::Size,
+                                                               &AdapterDataTgo::phyInfo_, nullptr};
+const AdapterDataTgo::CachedRecord AdapterDataTgo::kOemSwitches = {opcode::OemSwitches, 0, kOemSwitchesSize,
+                                                                   &AdapterDataTgo::oemSwitches_, nullptr};
 
 int AdapterDataTgo::load(const CachedRecord& record) {
     if (this->*record.cache)
@@ -225,13 +223,27 @@ int AdapterDataTgo::defaultsGet(uint32_t offset, T* out) {
 
 // Controller properties: one line per setting.
 int AdapterDataTgo::getPropertiesSequenceNumber(uint16_t* out) { return propertyGet(props::Sequence, 2, false, out); }
-int AdapterDataTgo::setPropertiesSequenceNumber(const uint16_t* value) { return propertySet(props::Sequence, 2, *value); }
-int AdapterDataTgo::getPredictiveFailPollInterval(uint16_t* out) { return propertyGet(props::PredictiveFailPoll, 2, false, out); }
-int AdapterDataTgo::setPredictiveFailPollInterval(const uint16_t* value) { return propertySet(props::PredictiveFailPoll, 2, *value); }
-int AdapterDataTgo::getInterruptThrottleCount(uint16_t* out) { return propertyGet(props::ThrottleCount, 2, false, out); }
-int AdapterDataTgo::setInterruptThrottleCount(const uint16_t* value) { return propertySet(props::ThrottleCount, 2, *value); }
-int AdapterDataTgo::getInterruptThrottleTimeout(uint16_t* out) { return propertyGet(props::ThrottleTimeout, 2, false, out); }
-int AdapterDataTgo::setInterruptThrottleTimeout(const uint16_t* value) { return propertySet(props::ThrottleTimeout, 2, *value); }
+int AdapterDataTgo::setPropertiesSequenceNumber(const uint16_t* value) {
+    return propertySet(props::Sequence, 2, *value);
+}
+int AdapterDataTgo::getPredictiveFailPollInterval(uint16_t* out) {
+    return propertyGet(props::PredictiveFailPoll, 2, false, out);
+}
+int AdapterDataTgo::setPredictiveFailPollInterval(const uint16_t* value) {
+    return propertySet(props::PredictiveFailPoll, 2, *value);
+}
+int AdapterDataTgo::getInterruptThrottleCount(uint16_t* out) {
+    return propertyGet(props::ThrottleCount, 2, false, out);
+}
+int AdapterDataTgo::setInterruptThrottleCount(const uint16_t* value) {
+    return propertySet(props::ThrottleCount, 2, *value);
+}
+int AdapterDataTgo::getInterruptThrottleTimeout(uint16_t* out) {
+    return propertyGet(props::ThrottleTimeout, 2, false, out);
+}
+int AdapterDataTgo::setInterruptThrottleTimeout(const uint16_t* value) {
+    return propertySet(props::ThrottleTimeout, 2, *value);
+}
 int AdapterDataTgo::getRebuildRate(uint8_t* out) { return propertyGet(props::RebuildRate, 1, false, out); }
 int AdapterDataTgo::setRebuildRate(const uint8_t* value) { return propertySet(props::RebuildRate, 1, *value); }
 int AdapterDataTgo::getPatrolReadRate(uint8_t* out) { return propertyGet(props::PatrolReadRate, 1, false, out); }
@@ -240,52 +252,90 @@ int AdapterDataTgo::getBgiRate(uint8_t* out) { return propertyGet(props::BgiRate
 int AdapterDataTgo::setBgiRate(const uint8_t* value) { return propertySet(props::BgiRate, 1, *value); }
 int AdapterDataTgo::getCheckConsistencyRate(uint8_t* out) { return propertyGet(props::CcRate, 1, false, out); }
 int AdapterDataTgo::setCheckConsistencyRate(const uint8_t* value) { return propertySet(props::CcRate, 1, *value); }
-int AdapterDataTgo::getReconstructionRate(uint8_t* out) { return propertyGet(props::ReconstructionRate, 1, false, out); }
-int AdapterDataTgo::setReconstructionRate(const uint8_t* value) { return propertySet(props::ReconstructionRate, 1, *value); }
-int AdapterDataTgo::getCacheFlushInterval(uint8_t* out) { return propertyGet(props::CacheFlushInterval, 1, false, out); }
-int AdapterDataTgo::setCacheFlushInterval(const uint8_t* value) { return propertySet(props::CacheFlushInterval, 1, *value); }
+int AdapterDataTgo::getReconstructionRate(uint8_t* out) {
+    return propertyGet(props::ReconstructionRate, 1, false, out);
+}
+int AdapterDataTgo::setReconstructionRate(const uint8_t* value) {
+    return propertySet(props::ReconstructionRate, 1, *value);
+}
+int AdapterDataTgo::getCacheFlushInterval(uint8_t* out) {
+    return propertyGet(props::CacheFlushInterval, 1, false, out);
+}
+int AdapterDataTgo::setCacheFlushInterval(const uint8_t* value) {
+    return propertySet(props::CacheFlushInterval, 1, *value);
+}
 int AdapterDataTgo::getSpinupDriveCount(uint8_t* out) { return propertyGet(props::SpinupDriveCount, 1, false, out); }
-int AdapterDataTgo::setSpinupDriveCount(const uint8_t* value) { return propertySet(props::SpinupDriveCount, 1, *value); }
+int AdapterDataTgo::setSpinupDriveCount(const uint8_t* value) {
+    return propertySet(props::SpinupDriveCount, 1, *value);
+}
 int AdapterDataTgo::getSpinupDelay(uint8_t* out) { return propertyGet(props::SpinupDelay, 1, false, out); }
 int AdapterDataTgo::setSpinupDelay(const uint8_t* value) { return propertySet(props::SpinupDelay, 1, *value); }
 int AdapterDataTgo::isClusterEnabled(uint8_t* out) { return propertyGet(props::ClusterEnabled, 1, true, out); }
 int AdapterDataTgo::setClusterEnabled(uint8_t value) { return propertySet(props::ClusterEnabled, 1, value); }
 int AdapterDataTgo::getCoercionMode(uint8_t* out) { return propertyGet(props::CoercionMode, 1, false, out); }
 int AdapterDataTgo::setCoercionMode(const uint8_t* value) { return propertySet(props::CoercionMode, 1, *value); }
-int AdapterDataTgo::isAutoRebuildDisabled(uint8_t* out) { return propertyGet(props::AutoRebuildDisabled, 1, false, out); }
-int AdapterDataTgo::setAutoRebuildDisabled(const uint8_t* value) { return propertySet(props::AutoRebuildDisabled, 1, *value); }
-int AdapterDataTgo::isBatteryWarningDisabled(uint8_t* out) { return propertyGet(props::BatteryWarningDisabled, 1, false, out); }
-int AdapterDataTgo::setBatteryWarningDisabled(uint8_t value) { return propertySet(props::BatteryWarningDisabled, 1, value); }
+int AdapterDataTgo::isAutoRebuildDisabled(uint8_t* out) {
+    return propertyGet(props::AutoRebuildDisabled, 1, false, out);
+}
+int AdapterDataTgo::setAutoRebuildDisabled(const uint8_t* value) {
+    return propertySet(props::AutoRebuildDisabled, 1, *value);
+}
+int AdapterDataTgo::isBatteryWarningDisabled(uint8_t* out) {
+    return propertyGet(props::BatteryWarningDisabled, 1, false, out);
+}
+int AdapterDataTgo::setBatteryWarningDisabled(uint8_t value) {
+    return propertySet(props::BatteryWarningDisabled, 1, value);
+}
 int AdapterDataTgo::getEccBucketSize(uint8_t* out) { return propertyGet(props::EccBucketSize, 1, false, out); }
 int AdapterDataTgo::setEccBucketSize(uint8_t value) { return propertySet(props::EccBucketSize, 1, value); }
 int AdapterDataTgo::getEccBucketLeakRate(uint16_t* out) { return propertyGet(props::EccBucketLeakRate, 2, false, out); }
 int AdapterDataTgo::setEccBucketLeakRate(uint16_t value) { return propertySet(props::EccBucketLeakRate, 2, value); }
-int AdapterDataTgo::isRestoreHotSpareOnInsertion(uint8_t* out) { return propertyGet(props::RestoreHotSpare, 1, false, out); }
-int AdapterDataTgo::setRestoreHotSpareOnInsertion(uint8_t value) { return propertySet(props::RestoreHotSpare, 1, value); }
-int AdapterDataTgo::isEnclosureDeviceExposed(uint8_t* out) { return propertyGet(props::ExposeEnclosures, 1, false, out); }
-int AdapterDataTgo::setEnclosureDeviceExposed(const uint8_t* value) { return propertySet(props::ExposeEnclosures, 1, *value); }
+int AdapterDataTgo::isRestoreHotSpareOnInsertion(uint8_t* out) {
+    return propertyGet(props::RestoreHotSpare, 1, false, out);
+}
+int AdapterDataTgo::setRestoreHotSpareOnInsertion(uint8_t value) {
+    return propertySet(props::RestoreHotSpare, 1, value);
+}
+int AdapterDataTgo::isEnclosureDeviceExposed(uint8_t* out) {
+    return propertyGet(props::ExposeEnclosures, 1, false, out);
+}
+int AdapterDataTgo::setEnclosureDeviceExposed(const uint8_t* value) {
+    return propertySet(props::ExposeEnclosures, 1, *value);
+}
 int AdapterDataTgo::isPdFailHistoryMaintained(uint8_t* out) { return propertyGet(props::PdFailHistory, 1, false, out); }
-int AdapterDataTgo::setPdFailHistoryMaintained(const uint8_t* value) { return propertySet(props::PdFailHistory, 1, *value); }
+int AdapterDataTgo::setPdFailHistoryMaintained(const uint8_t* value) {
+    return propertySet(props::PdFailHistory, 1, *value);
+}
 int AdapterDataTgo::getAbortCcOnError(uint8_t* out) { return propertyGet(props::AbortCcOnError, 1, false, out); }
 int AdapterDataTgo::setAbortCcOnError(uint8_t value) { return propertySet(props::AbortCcOnError, 1, value); }
 int AdapterDataTgo::getLoadBalanceMode(int32_t* out) { return propertyGet(props::LoadBalance, 1, false, out); }
 int AdapterDataTgo::setLoadBalanceMode(const int32_t* value) { return propertySet(props::LoadBalance, 1, *value); }
-int AdapterDataTgo::getBackplaneAutoDetectDisabled(uint8_t* out) { return propertyGet(props::BackplaneDetect, 1, false, out); }
-int AdapterDataTgo::setBackplaneAutoDetectDisabled(const uint8_t* value) { return propertySet(props::BackplaneDetect, 1, *value); }
+int AdapterDataTgo::getBackplaneAutoDetectDisabled(uint8_t* out) {
+    return propertyGet(props::BackplaneDetect, 1, false, out);
+}
+int AdapterDataTgo::setBackplaneAutoDetectDisabled(const uint8_t* value) {
+    return propertySet(props::BackplaneDetect, 1, *value);
+}
 int AdapterDataTgo::getSnapshotSpace(uint8_t* out) { return propertyGet(props::SnapshotSpace, 1, false, out); }
 int AdapterDataTgo::setSnapshotSpace(uint8_t value) { return propertySet(props::SnapshotSpace, 1, value); }
 int AdapterDataTgo::isCopybackDisabled(int32_t* out) { return propertyGetBit(props::Flags0, 0, out); }
 int AdapterDataTgo::setCopybackDisabled(const int32_t* value) { return propertySetBit(props::Flags0, 0, *value); }
 int AdapterDataTgo::isCopybackOnSmartErrorEnabled(int32_t* out) { return propertyGetBit(props::Flags0, 1, out); }
-int AdapterDataTgo::setCopybackOnSmartErrorEnabled(const int32_t* value) { return propertySetBit(props::Flags0, 1, *value); }
+int AdapterDataTgo::setCopybackOnSmartErrorEnabled(const int32_t* value) {
+    return propertySetBit(props::Flags0, 1, *value);
+}
 int AdapterDataTgo::isPrCorrectUnconfiguredAreas(int32_t* out) { return propertyGetBit(props::Flags0, 2, out); }
-int AdapterDataTgo::setPrCorrectUnconfiguredAreas(const int32_t* value) { return propertySetBit(props::Flags0, 2, *value); }
+int AdapterDataTgo::setPrCorrectUnconfiguredAreas(const int32_t* value) {
+    return propertySetBit(props::Flags0, 2, *value);
+}
 int AdapterDataTgo::isFdeOnlyEncryption(int32_t* out) { return propertyGetBit(props::Flags0, 3, out); }
 int AdapterDataTgo::setFdeOnlyEncryption(const int32_t* value) { return propertySetBit(props::Flags0, 3, *value); }
 int AdapterDataTgo::isNcqDisabled(int32_t* out) { return propertyGetBit(props::Flags0, 4, out); }
 int AdapterDataTgo::setNcqDisabled(uint32_t value) { return propertySetBit(props::Flags0, 4, value); }
 int AdapterDataTgo::isSsdCopybackOnSmartErrorEnabled(int32_t* out) { return propertyGetBit(props::Flags0, 5, out); }
-int AdapterDataTgo::setSsdCopybackOnSmartErrorEnabled(const int32_t* value) { return propertySetBit(props::Flags0, 5, *value); }
+int AdapterDataTgo::setSsdCopybackOnSmartErrorEnabled(const int32_t* value) {
+    return propertySetBit(props::Flags0, 5, *value);
+}
 int AdapterDataTgo::isSsdPatrolReadEnabled(uint8_t* out) { return propertyGetBit(props::Flags0, 6, out); }
 int AdapterDataTgo::setSsdPatrolReadEnabled(uint8_t value) { return propertySetBit(props::Flags0, 6, value); }
 int AdapterDataTgo::isUnconfiguredSpinDownEnabled(int32_t* out) { return propertyGetBit(props::Flags0, 7, out); }
@@ -307,13 +357,23 @@ int AdapterDataTgo::setDiskActivityUsedForLocate(uint8_t value) { return propert
 int AdapterDataTgo::isPiEnabled(uint8_t* out) { return propertyGetBit(props::Flags2, 0, out); }
 int AdapterDataTgo::setPiEnabled(const uint8_t* value) { return propertySetBit(props::Flags2, 0, *value); }
 int AdapterDataTgo::isForeignPiImportPrevented(uint8_t* out) { return propertyGetBit(props::Flags2, 1, out); }
-int AdapterDataTgo::setForeignPiImportPrevented(const uint8_t* value) { return propertySetBit(props::Flags2, 1, *value); }
+int AdapterDataTgo::setForeignPiImportPrevented(const uint8_t* value) {
+    return propertySetBit(props::Flags2, 1, *value);
+}
 int AdapterDataTgo::isEmergencyGlobalSpareEnabled(uint8_t* out) { return propertyGetBit(props::Flags2, 2, out); }
-int AdapterDataTgo::setEmergencyGlobalSpareEnabled(const uint8_t* value) { return propertySetBit(props::Flags2, 2, *value); }
-int AdapterDataTgo::isEmergencyUnconfiguredGoodSpareEnabled(uint8_t* out) { return propertyGetBit(props::Flags2, 3, out); }
-int AdapterDataTgo::setEmergencyUnconfiguredGoodSpareEnabled(const uint8_t* value) { return propertySetBit(props::Flags2, 3, *value); }
+int AdapterDataTgo::setEmergencyGlobalSpareEnabled(const uint8_t* value) {
+    return propertySetBit(props::Flags2, 2, *value);
+}
+int AdapterDataTgo::isEmergencyUnconfiguredGoodSpareEnabled(uint8_t* out) {
+    return propertyGetBit(props::Flags2, 3, out);
+}
+int AdapterDataTgo::setEmergencyUnconfiguredGoodSpareEnabled(const uint8_t* value) {
+    return propertySetBit(props::Flags2, 3, *value);
+}
 int AdapterDataTgo::isEmergencySpareForSmarterEnabled(uint8_t* out) { return propertyGetBit(props::Flags2, 4, out); }
-int AdapterDataTgo::setEmergencySpareForSmarterEnabled(const uint8_t* value) { return propertySetBit(props::Flags2, 4, *value); }
+int AdapterDataTgo::setEmergencySpareForSmarterEnabled(const uint8_t* value) {
+    return propertySetBit(props::Flags2, 4, *value);
+}
 int AdapterDataTgo::isSgpioForcedForQuadOnly(uint8_t* out) { return propertyGetBit(props::Flags2, 5, out); }
 int AdapterDataTgo::setSgpioForcedForQuadOnly(const uint8_t* value) { return propertySetBit(props::Flags2, 5, *value); }
 int AdapterDataTgo::getAutoSnapshotSpace(uint8_t* out) { return propertyGet(props::AutoSnapshotSpace, 1, false, out); }
@@ -322,16 +382,34 @@ int AdapterDataTgo::getViewSpace(uint8_t* out) { return propertyGet(props::ViewS
 int AdapterDataTgo::setViewSpace(uint8_t value) { return propertySet(props::ViewSpace, 1, value); }
 int AdapterDataTgo::getSpinDownTime(uint16_t* out) { return propertyGet(props::SpinDownTime, 2, false, out); }
 int AdapterDataTgo::setSpinDownTime(uint16_t value) { return propertySet(props::SpinDownTime, 2, value); }
-int AdapterDataTgo::getDefaultPowerSavingPolicy(uint8_t* out) { return propertyGet(props::PowerSavingPolicy, 1, false, out); }
-int AdapterDataTgo::setDefaultPowerSavingPolicy(uint8_t value) { return propertySet(props::PowerSavingPolicy, 1, value); }
-int AdapterDataTgo::getPowerSavingDisableInterval(uint8_t* out) { return propertyGet(props::PowerSavingHours, 1, false, out); }
-int AdapterDataTgo::setPowerSavingDisableInterval(uint8_t value) { return propertySet(props::PowerSavingHours, 1, value); }
-int AdapterDataTgo::getPowerSavingDisableTime(uint16_t* out) { return propertyGet(props::PowerSavingFrom, 2, false, out); }
+int AdapterDataTgo::getDefaultPowerSavingPolicy(uint8_t* out) {
+    return propertyGet(props::PowerSavingPolicy, 1, false, out);
+}
+int AdapterDataTgo::setDefaultPowerSavingPolicy(uint8_t value) {
+    return propertySet(props::PowerSavingPolicy, 1, value);
+}
+int AdapterDataTgo::getPowerSavingDisableInterval(uint8_t* out) {
+    return propertyGet(props::PowerSavingHours, 1, false, out);
+}
+int AdapterDataTgo::setPowerSavingDisableInterval(uint8_t value) {
+    return propertySet(props::PowerSavingHours, 1, value);
+}
+int AdapterDataTgo::getPowerSavingDisableTime(uint16_t* out) {
+    return propertyGet(props::PowerSavingFrom, 2, false, out);
+}
 int AdapterDataTgo::setPowerSavingDisableTime(uint16_t value) { return propertySet(props::PowerSavingFrom, 2, value); }
-int AdapterDataTgo::getEnclosureSpinupDriveCount(uint8_t* out) { return propertyGet(props::EnclosureSpinupCount, 1, false, out); }
-int AdapterDataTgo::setEnclosureSpinupDriveCount(uint8_t value) { return propertySet(props::EnclosureSpinupCount, 1, value); }
-int AdapterDataTgo::getEnclosureSpinupDelay(uint8_t* out) { return propertyGet(props::EnclosureSpinupDelay, 1, false, out); }
-int AdapterDataTgo::setEnclosureSpinupDelay(uint8_t value) { return propertySet(props::EnclosureSpinupDelay, 1, value); }
+int AdapterDataTgo::getEnclosureSpinupDriveCount(uint8_t* out) {
+    return propertyGet(props::EnclosureSpinupCount, 1, false, out);
+}
+int AdapterDataTgo::setEnclosureSpinupDriveCount(uint8_t value) {
+    return propertySet(props::EnclosureSpinupCount, 1, value);
+}
+int AdapterDataTgo::getEnclosureSpinupDelay(uint8_t* out) {
+    return propertyGet(props::EnclosureSpinupDelay, 1, false, out);
+}
+int AdapterDataTgo::setEnclosureSpinupDelay(uint8_t value) {
+    return propertySet(props::EnclosureSpinupDelay, 1, value);
+}
 
 // Controller information: capabilities, one line per bit.
 int AdapterDataTgo::isRevertibleHotSpareSupported(uint16_t* out) { return infoGetBit(info::ControllerOps + 1, 2, out); }
@@ -356,7 +434,9 @@ int AdapterDataTgo::isPdSpinUpSupported(uint8_t* out) { return infoGetBit(info::
 int AdapterDataTgo::isLdBbmSupported(uint8_t* out) { return infoGetBit(info::LdOps + 1, 1, out); }
 int AdapterDataTgo::isSnapshotSupported(uint8_t* out) { return infoGetBit(info::ControllerOps + 3, 6, out); }
 int AdapterDataTgo::getSnapshotSupport(int32_t* out) { return infoGetBit(info::ControllerOps + 3, 6, out); }
-int AdapterDataTgo::isExternalKeyManagementSupported(uint8_t* out) { return infoGetBit(info::ControllerOps + 3, 5, out); }
+int AdapterDataTgo::isExternalKeyManagementSupported(uint8_t* out) {
+    return infoGetBit(info::ControllerOps + 3, 5, out);
+}
 int AdapterDataTgo::isPiSupported(uint8_t* out) { return infoGetBit(info::ExtendedCaps, 0, out); }
 int AdapterDataTgo::isBreakMirrorSupported(uint8_t* out) { return infoGetBit(info::LdOps + 1, 6, out); }
 int AdapterDataTgo::isPdTemperatureSupported(uint8_t* out) { return infoGetBit(info::PdOps + 1, 3, out); }
@@ -370,7 +450,9 @@ int AdapterDataTgo::getStatusBit1(uint8_t* out) { return infoGetBit(info::Status
 int AdapterDataTgo::isSscRedundancySupported(uint8_t* out) { return infoGetBit(info::LdOps + 1, 7, out); }
 int AdapterDataTgo::isSscRaid5Supported(uint8_t* out) { return infoGetBit(info::RaidLayout, 6, out); }
 int AdapterDataTgo::getRaidCapabilityBit7(uint8_t* out) { return infoGetBit(info::RaidLayout, 7, out); }
-int AdapterDataTgo::isManualSscAssociationAllowed(uint8_t* out) { return infoGetBit(info::ManualSscAssociation, 0, out); }
+int AdapterDataTgo::isManualSscAssociationAllowed(uint8_t* out) {
+    return infoGetBit(info::ManualSscAssociation, 0, out);
+}
 // Controller information: limits and values.
 int AdapterDataTgo::getEccBucketCount(uint16_t* out) { return infoGet(info::EccBucketCount, 2, out); }
 int AdapterDataTgo::getDdfSize(uint16_t* out) { return infoGet(info::DdfSize, 2, out); }
@@ -386,7 +468,6 @@ uint8_t AdapterDataTgo::isBbuPresent() { return infoBitOr(info::HardwarePresent,
 uint8_t AdapterDataTgo::isControllerHeadless() { return infoBitOr(info::ExtendedCaps + 2, 2, 0); }
 uint8_t AdapterDataTgo::isSafeModeBoot() { return infoBitOr(info::StatusBits + 1, 2, 0); }
 uint8_t AdapterDataTgo::isPdNcqSettingSupported() { return infoBitOr(info::PdOps + 1, 6, 1); }
-
 
 // Controller properties: placeholders and the alarm.
 int AdapterDataTgo::getReservedSettingA(uint8_t*) { return loadProperties(); }
@@ -536,8 +617,7 @@ int AdapterDataTgo::isSscSupported(uint8_t* out) {
 int AdapterDataTgo::isSecurityKeyUnusable(uint8_t* out) {
     int status = loadControllerInfo();
     if (status == 0)
-        *out = bitOf(controllerInfo_, info::StatusBits, 1) ? bitOf(controllerInfo_, info::StatusBits, 2)
-                                                          : 1;
+        *out = bitOf(controllerInfo_, info::StatusBits, 1) ? bitOf(controllerInfo_, info::StatusBits, 2) : 1;
     return status;
 }
 
@@ -684,7 +764,9 @@ int AdapterDataTgo::allowedOperationBit(int bit, uint8_t* out) {
 int AdapterDataTgo::getCfgAllowedOpBit1(uint8_t* out) { return allowedOperationBit(1, out); }
 int AdapterDataTgo::getCfgAllowedOpBit0(uint8_t* out) { return allowedOperationBit(0, out); }
 
-int AdapterDataTgo::restoreFactoryDefaults() { return sendDcmd(getController(), opcode::FactoryDefaults, 0, nullptr, 0); }
+int AdapterDataTgo::restoreFactoryDefaults() {
+    return sendDcmd(getController(), opcode::FactoryDefaults, 0, nullptr, 0);
+}
 int AdapterDataTgo::flushCache() { return sendDcmd(getController(), opcode::FlushCache, 3, nullptr, 0); }
 int AdapterDataTgo::shutdown(uint8_t mode) { return sendDcmd(getController(), opcode::Shutdown, mode, nullptr, 0); }
 int AdapterDataTgo::restart(uint8_t mode) {
@@ -903,9 +985,7 @@ int AdapterDataTgo::getDefaultBadBbuWriteCache(uint8_t* out) {
 }
 
 int AdapterDataTgo::getDefaultStripSize(uint8_t* out) { return defaultsGet(defaults::StripSize, out); }
-int AdapterDataTgo::getUncertifiedDrivePolicy(uint8_t* out) {
-    return defaultsGet(defaults::UncertifiedDrives, out);
-}
+int AdapterDataTgo::getUncertifiedDrivePolicy(uint8_t* out) { return defaultsGet(defaults::UncertifiedDrives, out); }
 int AdapterDataTgo::getDefaultPowerSavingOptions(uint8_t* out) {
     return defaultsGet(defaults::PowerSavingOptions, out);
 }
@@ -958,7 +1038,7 @@ int AdapterDataTgo::driveCountEntry(uint8_t level, bool maximum, uint8_t* out) {
         uint8_t maxEntryPrl11;
     };
     static const Row kTable[] = {
-        {0, 0, 0, 0}, {1, 1, 1, 8}, {5, 2, 2, 2}, {6, 4, 4, 4},
+        {0, 0, 0, 0},  {1, 1, 1, 8},  {5, 2, 2, 2},  {6, 4, 4, 4},
         {32, 5, 5, 9}, {33, 6, 6, 6}, {34, 7, 7, 7}, {35, 8, 8, 8},
     };
     const Row* row = nullptr;
@@ -999,12 +1079,8 @@ int AdapterDataTgo::driveCountEntry(uint8_t level, bool maximum, uint8_t* out) {
     return 0;
 }
 
-int AdapterDataTgo::getMinDrivesPerSpan(uint8_t* out, uint8_t level) {
-    return driveCountEntry(level, false, out);
-}
-int AdapterDataTgo::getMaxDrivesPerSpan(uint8_t* out, uint8_t level) {
-    return driveCountEntry(level, true, out);
-}
+int AdapterDataTgo::getMinDrivesPerSpan(uint8_t* out, uint8_t level) { return driveCountEntry(level, false, out); }
+int AdapterDataTgo::getMaxDrivesPerSpan(uint8_t* out, uint8_t level) { return driveCountEntry(level, true, out); }
 
 int AdapterDataTgo::getSupportedRaidLevels(ArrayList<unsigned char>** out) {
     struct Level {
@@ -1036,8 +1112,7 @@ int AdapterDataTgo::getSupportedStripSizes(ArrayList<unsigned char>** out) {
         return status;
     uint8_t exponents[256];
     int n = 0;
-    for (uint32_t e = u8At(controllerInfo_, info::MinStripSize);
-         e <= u8At(controllerInfo_, info::MaxStripSize); ++e)
+    for (uint32_t e = u8At(controllerInfo_, info::MinStripSize); e <= u8At(controllerInfo_, info::MaxStripSize); ++e)
         exponents[n++] = static_cast<uint8_t>(e);
     ArrayList<unsigned char>* list = newList(exponents, n);
     if (!list)
@@ -1188,8 +1263,8 @@ const uint32_t kVariablePageEntrySize = 20;
 
 uint8_t pageAction(uint8_t nvram) { return nvram ? 6 : 1; }
 
-void pageRequest(uint8_t* r, uint8_t action, uint8_t flag, uint16_t magic, uint8_t extType,
-                 uint8_t pageNumber, uint8_t pageType, uint32_t address) {
+void pageRequest(uint8_t* r, uint8_t action, uint8_t flag, uint16_t magic, uint8_t extType, uint8_t pageNumber,
+                 uint8_t pageType, uint32_t address) {
     putU8(r, cfgpage::Action, action);
     putU8(r, cfgpage::Flag, flag);
     putU16(r, cfgpage::Magic, magic);
@@ -1227,12 +1302,10 @@ int AdapterDataTgo::phyErrorCounters(uint32_t phy, void* out, bool flat) {
 }
 
 int AdapterDataTgo::getPhyErrorCounters(uint32_t phy, void* out) { return phyErrorCounters(phy, out, false); }
-int AdapterDataTgo::getPhyErrorCountersExt(uint32_t phy, void* out) {
-    return phyErrorCounters(phy, out, true);
-}
+int AdapterDataTgo::getPhyErrorCountersExt(uint32_t phy, void* out) { return phyErrorCounters(phy, out, true); }
 
-int AdapterDataTgo::readConfigPageHeader(uint8_t pageType, uint8_t extPageType, uint8_t pageNumber,
-                                         uint32_t address, uint8_t* out) {
+int AdapterDataTgo::readConfigPageHeader(uint8_t pageType, uint8_t extPageType, uint8_t pageNumber, uint32_t address,
+                                         uint8_t* out) {
     if (!out || hasNoDriverTransport())
         return -1;
     uint8_t request[kPageHeaderRequest];
@@ -1244,8 +1317,8 @@ int AdapterDataTgo::readConfigPageHeader(uint8_t pageType, uint8_t extPageType, 
     return status;
 }
 
-int AdapterDataTgo::readConfigPage(uint8_t pageType, uint8_t extPageType, uint8_t pageNumber,
-                                   uint32_t address, uint8_t nvram, void** out, uint32_t enable) {
+int AdapterDataTgo::readConfigPage(uint8_t pageType, uint8_t extPageType, uint8_t pageNumber, uint32_t address,
+                                   uint8_t nvram, void** out, uint32_t enable) {
     if (!enable || !out || hasNoDriverTransport())
         return -1;
     uint8_t header[4];
@@ -1269,9 +1342,8 @@ int AdapterDataTgo::readConfigPage(uint8_t pageType, uint8_t extPageType, uint8_
     return 0;
 }
 
-int AdapterDataTgo::readConfigPageVariable(uint8_t pageType, uint32_t, uint8_t pageNumber,
-                                           uint32_t address, uint8_t nvram, void** out,
-                                           uint32_t* length) {
+int AdapterDataTgo::readConfigPageVariable(uint8_t pageType, uint32_t, uint8_t pageNumber, uint32_t address,
+                                           uint8_t nvram, void** out, uint32_t* length) {
     if (!out || !length || hasNoDriverTransport())
         return -1;
     uint8_t first[kVariablePageFirstRequest];
@@ -1314,8 +1386,8 @@ int AdapterDataTgo::readConfigPageVariable(uint8_t pageType, uint32_t, uint8_t p
     return 0;
 }
 
-int AdapterDataTgo::writeConfigPage(uint8_t pageType, uint8_t, uint8_t pageNumber, uint32_t address,
-                                    uint8_t nvram, void* data, uint32_t length) {
+int AdapterDataTgo::writeConfigPage(uint8_t pageType, uint8_t, uint8_t pageNumber, uint32_t address, uint8_t nvram,
+                                    void* data, uint32_t length) {
     if (!data || hasNoDriverTransport() || length > 0xFF)
         return -1;
     uint32_t size = length + cfgpage::Overhead;

@@ -25,8 +25,7 @@ public:
     int loadConnectors();
     int loadPhyInfo();
     // The four header bytes of a configuration page.
-    int readConfigPageHeader(uint8_t pageType, uint8_t extPageType, uint8_t pageNumber,
-                             uint32_t address, uint8_t* out);
+    int readConfigPageHeader(uint8_t pageType, uint8_t extPageType, uint8_t pageNumber, uint32_t address, uint8_t* out);
 
 private:
     AdapterDataTgo(const AdapterDataTgo&);
@@ -41,19 +40,24 @@ private:
         uint8_t* AdapterDataTgo::*cache;
         bool AdapterDataTgo::*dirty;
     };
-    static const CachedRecord kProperties, kBiosData, kDefaultSettings, kMuxModes, kConnectors, kPhyInfo,
-        kOemSwitches, kPatrolReadProperties, kCcSchedule;
+    static const CachedRecord kProperties, kBiosData, kDefaultSettings, kMuxModes, kConnectors, kPhyInfo, kOemSwitches,
+        kPatrolReadProperties, kCcSchedule;
     int load(const CachedRecord& record);
     int save(const CachedRecord& record);
 
-    template <class T> int propertyGet(uint32_t offset, int width, bool nonZero, T* out);
-    template <class T> int propertyGetBit(uint32_t offset, int bit, T* out);
+    template <class T>
+    int propertyGet(uint32_t offset, int width, bool nonZero, T* out);
+    template <class T>
+    int propertyGetBit(uint32_t offset, int bit, T* out);
     int propertySet(uint32_t offset, int width, uint32_t value);
     int propertySetBit(uint32_t offset, int bit, uint32_t value);
-    template <class T> int infoGet(uint32_t offset, int width, T* out);
-    template <class T> int infoGetBit(uint32_t offset, int bit, T* out);
+    template <class T>
+    int infoGet(uint32_t offset, int width, T* out);
+    template <class T>
+    int infoGetBit(uint32_t offset, int bit, T* out);
     uint8_t infoBitOr(uint32_t offset, int bit, uint8_t unreadable);
-    template <class T> int defaultsGet(uint32_t offset, T* out);
+    template <class T>
+    int defaultsGet(uint32_t offset, T* out);
     int imageVersion(const char* name, size_t prefix, string& out);
     int bootDriveId(PhysicalDevice* drive, uint16_t* deviceId);
     int setBootDevice(uint16_t device, uint8_t kind);
@@ -68,7 +72,8 @@ private:
     int saveCcSchedule();
     int getPatrolReadStatus(uint8_t* status);
     int getCcStatus(uint8_t* status);
-    template <class T> int ccStatusField(uint32_t offset, T* out);
+    template <class T>
+    int ccStatusField(uint32_t offset, T* out);
     int sendScheduleCommand(uint32_t opcode, uint8_t mailbox0, uint8_t* buffer, uint32_t length);
 
     uint8_t* properties_;

@@ -99,5 +99,6 @@ int AdapterDataTgo::getDpmConfig(uint8_t* enabled, void* copy) {
 int AdapterDataTgo::controlDpm(uint8_t action, uint8_t mask) {
     if (action > kDpmClearStatistics)
         return 0;
-    return sendDcmd(getController(), opcode::DpmControl, action, action == kDpmClearStatistics ? mask : 0, 0, nullptr, 0);
+    return sendDcmd(getController(), opcode::DpmControl, action, action == kDpmClearStatistics ? mask : 0, 0, nullptr,
+                    0);
 }

@@ -19,7 +19,15 @@ enum : uint32_t { Size = 208, Mode = 0x00, MaxConcurrent = 0x01, SsdEnabled = 0x
 
 // Consistency-check schedule (168 bytes): at most 74 excluded logical drives, 16 bits each.
 namespace ccs {
-enum : uint32_t { Size = 168, Mode = 0x00, ExcludedCount = 0x03, Excluded = 0x04, MaxExcluded = 74, Start = 0x98, Delay = 0x9C };
+enum : uint32_t {
+    Size = 168,
+    Mode = 0x00,
+    ExcludedCount = 0x03,
+    Excluded = 0x04,
+    MaxExcluded = 74,
+    Start = 0x98,
+    Delay = 0x9C
+};
 }
 
 // Status record of both operations (16 bytes).
@@ -40,9 +48,10 @@ const int kSsdPatrolReadBit = 6;
 } // namespace
 
 const AdapterDataTgo::CachedRecord AdapterDataTgo::kPatrolReadProperties = {
-    opcode::PatrolReadPropertiesRead, opcode::PatrolReadPropertiesWrite, prp::Size, &AdapterDataTgo::patrolReadProperties_, nullptr};
-const AdapterDataTgo::CachedRecord AdapterDataTgo::kCcSchedule = {
-    opcode::CcScheduleRead, opcode::CcScheduleWrite, ccs::Size, &AdapterDataTgo::ccSchedule_, nullptr};
+    opcode::PatrolReadPropertiesRead, opcode::PatrolReadPropertiesWrite, prp::Size,
+    &AdapterDataTgo::patrolReadProperties_, nullptr};
+const AdapterDataTgo::CachedRecord AdapterDataTgo::kCcSchedule = {opcode::CcScheduleRead, opcode::CcScheduleWrite,
+                                                                  ccs::Size, &AdapterDataTgo::ccSchedule_, nullptr};
 
 int AdapterDataTgo::sendScheduleCommand(uint32_t opcode, uint8_t mailbox0, uint8_t* buffer, uint32_t length) {
     Controller* controller = getController();
@@ -79,7 +88,8 @@ int AdapterDataTgo::getCcStatus(uint8_t* status) {
 }
 
 // A field of a fresh consistency-check status record; -1 when the record cannot be read.
-template <class T> int AdapterDataTgo::ccStatusField(uint32_t offset, T* out) {
+template <class T>
+int AdapterDataTgo::ccStatusField(uint32_t offset, T* out) {
     uint8_t status[opst::Size];
     if (getCcStatus(status) != 0)
         return -1;
@@ -90,8 +100,12 @@ template <class T> int AdapterDataTgo::ccStatusField(uint32_t offset, T* out) {
 // Patrol read: commands.
 int AdapterDataTgo::startPatrolRead() { return sendScheduleCommand(opcode::PatrolReadStart, 0, nullptr, 0); }
 int AdapterDataTgo::stopPatrolRead() { return sendScheduleCommand(opcode::PatrolReadStop, 0, nullptr, 0); }
-int AdapterDataTgo::suspendPatrolRead() { return sendScheduleCommand(opcode::PatrolReadSuspendResume, kSuspend, nullptr, 0); }
-int AdapterDataTgo::resumePatrolRead() { return sendScheduleCommand(opcode::PatrolReadSuspendResume, kResume, nullptr, 0); }
+int AdapterDataTgo::suspendPatrolRead() {
+    return sendScheduleCommand(opcode::PatrolReadSuspendResume, kSuspend, nullptr, 0);
+}
+int AdapterDataTgo::resumePatrolRead() {
+    return sendScheduleCommand(opcode::PatrolReadSuspendResume, kResume, nullptr, 0);
+}
 
 // Patrol read: settings.
 uint8_t AdapterDataTgo::getPatrolReadMode() {
@@ -194,7 +208,8 @@ uint8_t AdapterDataTgo::isCcSchedulingSupported() {
 
 // Everything is checked before the cached schedule changes: a list the record cannot hold or a
 // start time that cannot become firmware time refuses the whole change.
-int AdapterDataTgo::setCcSchedule(uint8_t mode, ArrayList<unsigned short>* excludedVds, struct tm* start, int32_t delay) {
+int AdapterDataTgo::setCcSchedule(uint8_t mode, ArrayList<unsigned short>* excludedVds, struct tm* start,
+                                  int32_t delay) {
     if (loadCcSchedule() != 0)
         return -1;
     if (excludedVds && excludedVds->getCount() > ccs::MaxExcluded)

@@ -12,8 +12,15 @@ namespace {
 
 // Key block of the set request.
 namespace keyblock {
-enum : uint32_t { Size = 364, Key = 0x000, KeyWidth = 36, Passphrase = 0x024, PassphraseWidth = 72,
-                  KeyId = 0x06C, KeyIdWidth = 256 };
+enum : uint32_t {
+    Size = 364,
+    Key = 0x000,
+    KeyWidth = 36,
+    Passphrase = 0x024,
+    PassphraseWidth = 72,
+    KeyId = 0x06C,
+    KeyIdWidth = 256
+};
 }
 // The verify, apply and escrow requests carry one text from byte 0.
 const uint32_t kKeyRecordSize = 104;
@@ -80,15 +87,21 @@ int AdapterDataTgo::verifySecurityKey(const string& key, uint32_t mode) {
     return sendKeyRecord(getController(), opcode::VerifyKey, mode & 0xFF, &key);
 }
 
-int AdapterDataTgo::applySecurityKey(const string& key) { return sendKeyRecord(getController(), opcode::ApplyKey, 0, &key); }
+int AdapterDataTgo::applySecurityKey(const string& key) {
+    return sendKeyRecord(getController(), opcode::ApplyKey, 0, &key);
+}
 
 int AdapterDataTgo::applySecurityKeyExternal() { return sendKeyRecord(getController(), opcode::ApplyKey, 0, nullptr); }
 
-int AdapterDataTgo::setEscrowKey(const string& key) { return sendKeyRecord(getController(), opcode::EscrowKey, 0, &key); }
+int AdapterDataTgo::setEscrowKey(const string& key) {
+    return sendKeyRecord(getController(), opcode::EscrowKey, 0, &key);
+}
 
 int AdapterDataTgo::destroySecurityKey() { return sendDcmd(getController(), opcode::DestroyKey, 0, nullptr, 0); }
 
-int AdapterDataTgo::getSecurityKeyId(string& out) { return readText(getController(), opcode::GetKeyId, kControllerItself, out); }
+int AdapterDataTgo::getSecurityKeyId(string& out) {
+    return readText(getController(), opcode::GetKeyId, kControllerItself, out);
+}
 
 int AdapterDataTgo::setSecurityKeyId(const string& value) {
     uint8_t block[kKeyIdSize] = {};

@@ -9,29 +9,86 @@ namespace vmoh {
 namespace {
 
 // VmohDevice.
-enum : uint32_t { DvNode = 0, DvNodeWidth = 256, DvMappedPath = 256, DvMappedPathWidth = 256, DvIdentifier = 512,
-                  DvIdentifierWidth = 64, DvVendor = 576, DvVendorWidth = 64, DvModel = 640, DvModelWidth = 64,
-                  DvScsiId = 704, DvScsiIdWidth = 97, DvState = 801, DvConfiguredMark = 803, DvContent = 804,
-                  DvBlocks = 808 };
+enum : uint32_t {
+    DvNode = 0,
+    DvNodeWidth = 256,
+    DvMappedPath = 256,
+    DvMappedPathWidth = 256,
+    DvIdentifier = 512,
+    DvIdentifierWidth = 64,
+    DvVendor = 576,
+    DvVendorWidth = 64,
+    DvModel = 640,
+    DvModelWidth = 64,
+    DvScsiId = 704,
+    DvScsiIdWidth = 97,
+    DvState = 801,
+    DvConfiguredMark = 803,
+    DvContent = 804,
+    DvBlocks = 808
+};
 // VmohDeviceList.
 enum : uint32_t { DlCount = 0, DlSlots = 4 };
 // VmohConfigInfo.
-enum : uint32_t { CiVersion = 13, CiGroupName = 14, CiGroupNameWidth = 256, CiCacheDevices = 270,
-                  CiVds = CiCacheDevices + kDeviceListSize };
+enum : uint32_t {
+    CiVersion = 13,
+    CiGroupName = 14,
+    CiGroupNameWidth = 256,
+    CiCacheDevices = 270,
+    CiVds = CiCacheDevices + kDeviceListSize
+};
 // VmohPerfStats.
-enum : uint32_t { PsGroupName = 0, PsGroupNameWidth = 256, PsVds = 256, PsCacheDevices = 260, PsQueueDepth = 264,
-                  PsTotalBlocks = 268, PsBlocksInUse = 276, PsLineBlocks = 284, PsWindowBlocks = 292, PsReads = 300,
-                  PsWrites = 308, PsHits = 316, PsMisses = 324 };
+enum : uint32_t {
+    PsGroupName = 0,
+    PsGroupNameWidth = 256,
+    PsVds = 256,
+    PsCacheDevices = 260,
+    PsQueueDepth = 264,
+    PsTotalBlocks = 268,
+    PsBlocksInUse = 276,
+    PsLineBlocks = 284,
+    PsWindowBlocks = 292,
+    PsReads = 300,
+    PsWrites = 308,
+    PsHits = 316,
+    PsMisses = 324
+};
 // LibControllerList.
 enum : uint32_t { ClCount = 0, ClIds = 4, ClMaxIds = 16 };
 // LibControllerInfo.
-enum : uint32_t { LcVendorId = 0, LcDeviceId = 2, LcSubVendorId = 4, LcHostInterface = 32, LcSasAddress = 40,
-                  LcPortCount = 111, LcBackendLow = 112, LcImageCount = 180, LcImages = 184, LcImageSize = 72,
-                  LcImageName = 0, LcImageNameWidth = 8, LcImageVersion = 8, LcImageVersionWidth = 32,
-                  LcImageBuild = 40, LcImageBuildWidth = 32, LcProductName = 1344, LcProductNameWidth = 80,
-                  LcSerial = 1424, LcSerialWidth = 32, LcPresence = 1456, LcClusterActive = 1497, LcSecurity = 1507,
-                  LcClusterEnabled = 1552, LcCoercion = 1553, LcFeatures = 1568, LcPackageVersion = 1600,
-                  LcPackageVersionWidth = 96, LcBackendHigh = 1696, LcMetadataSize = 1926, LcCacheBits = 1956 };
+enum : uint32_t {
+    LcVendorId = 0,
+    LcDeviceId = 2,
+    LcSubVendorId = 4,
+    LcHostInterface = 32,
+    LcSasAddress = 40,
+    LcPortCount = 111,
+    LcBackendLow = 112,
+    LcImageCount = 180,
+    LcImages = 184,
+    LcImageSize = 72,
+    LcImageName = 0,
+    LcImageNameWidth = 8,
+    LcImageVersion = 8,
+    LcImageVersionWidth = 32,
+    LcImageBuild = 40,
+    LcImageBuildWidth = 32,
+    LcProductName = 1344,
+    LcProductNameWidth = 80,
+    LcSerial = 1424,
+    LcSerialWidth = 32,
+    LcPresence = 1456,
+    LcClusterActive = 1497,
+    LcSecurity = 1507,
+    LcClusterEnabled = 1552,
+    LcCoercion = 1553,
+    LcFeatures = 1568,
+    LcPackageVersion = 1600,
+    LcPackageVersionWidth = 96,
+    LcBackendHigh = 1696,
+    LcMetadataSize = 1926,
+    LcCacheBits = 1956
+};
 // SolvantorHealth.
 enum : uint32_t { HeAuxPower = 0, HeLifeCurve = 2, HeLifeLeft = 4, HeStatus = 8 };
 
@@ -129,9 +186,7 @@ bool ControllerInfo::clusterEnabled() const { return u8At(c_, LcClusterEnabled) 
 uint8_t ControllerInfo::coercionMode() const { return u8At(c_, LcCoercion); }
 bool ControllerInfo::ncqDisabled() const { return (u8At(c_, LcFeatures) & 0x10) != 0; }
 bool ControllerInfo::ssdProtectionEnabled() const { return (u8At(c_, LcFeatures) & 0x20) != 0; }
-std::string ControllerInfo::packageVersion() const {
-    return fieldText(c_, LcPackageVersion, LcPackageVersionWidth);
-}
+std::string ControllerInfo::packageVersion() const { return fieldText(c_, LcPackageVersion, LcPackageVersionWidth); }
 uint16_t ControllerInfo::metadataSizeMb() const { return u16At(c_, LcMetadataSize); }
 bool ControllerInfo::shieldStateSupported() const { return (u8At(c_, LcCacheBits) & 0x20) != 0; }
 bool ControllerInfo::ssdDiskCacheDisabled() const { return (u8At(c_, LcCacheBits) & 0x40) != 0; }

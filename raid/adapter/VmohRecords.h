@@ -25,8 +25,8 @@ const uint16_t kFlashCardDeviceId = 0x7E;
 // Library statuses.
 const int kStatusDriverNotLoaded = 0x6001, kStatusNoCacheDevice = 0x6002, kStatusNoConfiguration = 0x6003,
           kStatusInternal = 0x6007, kStatusAlreadyConfigured = 0x6008, kStatusLimitReached = 0x6009,
-          kStatusBusy = 0x600B, kStatusNotConfigured = 0x600E, kStatusVdsRemain = 0x600F,
-          kStatusDriverMissing = 0x800A, kStatusNotValid = 0x8019;
+          kStatusBusy = 0x600B, kStatusNotConfigured = 0x600E, kStatusVdsRemain = 0x600F, kStatusDriverMissing = 0x800A,
+          kStatusNotValid = 0x8019;
 
 // A text field of WIDTH bytes at OFFSET, up to its first zero.
 std::string fieldText(const uint8_t* record, uint32_t offset, uint32_t width);

@@ -60,23 +60,14 @@ void freeArrayRefs(const uint8_t* config, uint32_t length, uint32_t n, uint16_t*
 
 int primaryLevel(uint8_t level, uint32_t drivesPerSpan, uint8_t* primary, uint8_t* qualifier) {
     switch (level) {
-    case 0:
-        *primary = 0;
-        break;
-    case 1:
-    case 32:
-        *primary = drivesPerSpan > 2 ? ldrec::kRaid1E : 1;
-        break;
-    case 5:
-    case 33:
-        *primary = 5;
-        break;
-    case 6:
-    case 34:
-        *primary = 6;
-        break;
-    default:
-        return -1;
+        case 0: *primary = 0; break;
+        case 1:
+        case 32: *primary = drivesPerSpan > 2 ? ldrec::kRaid1E : 1; break;
+        case 5:
+        case 33: *primary = 5; break;
+        case 6:
+        case 34: *primary = 6; break;
+        default: return -1;
     }
     *qualifier = *primary == 5 || *primary == 6 ? 3 : 0;
     return 0;

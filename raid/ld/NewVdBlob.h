@@ -38,8 +38,8 @@ int primaryLevel(uint8_t level, uint32_t drivesPerSpan, uint8_t* primary, uint8_
 // The fields every new logical-drive record carries; it is written in the state optimal and with
 // sequence number and access policy 0.
 struct LdHead {
-    uint8_t target = 0, defaultCache = 0, currentCache = 0, diskCache = 0, primary = 0, qualifier = 0,
-            strip = 0, drivesPerSpan = 0, spanDepth = 0, encryption = 0;
+    uint8_t target = 0, defaultCache = 0, currentCache = 0, diskCache = 0, primary = 0, qualifier = 0, strip = 0,
+            drivesPerSpan = 0, spanDepth = 0, encryption = 0;
 };
 void putLdHead(uint8_t* ld, const LdHead& head);
 

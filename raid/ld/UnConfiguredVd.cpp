@@ -19,16 +19,12 @@ bool isMirrored(uint8_t level) { return level == kNewVdRaid1 || level == kNewVdR
 // Drives of a span that carry data, or 0 for a level without a rule or too few drives.
 uint32_t dataDrives(uint8_t level, uint32_t drives) {
     switch (level) {
-    case kNewVdRaid0:
-        return drives;
-    case kNewVdRaid5:
-    case kNewVdRaid50:
-        return drives > 1 ? drives - 1 : 0;
-    case kNewVdRaid6:
-    case kNewVdRaid60:
-        return drives > 2 ? drives - 2 : 0;
-    default:
-        return 0;
+        case kNewVdRaid0: return drives;
+        case kNewVdRaid5:
+        case kNewVdRaid50: return drives > 1 ? drives - 1 : 0;
+        case kNewVdRaid6:
+        case kNewVdRaid60: return drives > 2 ? drives - 2 : 0;
+        default: return 0;
     }
 }
 
@@ -110,12 +106,11 @@ int perDriveFor(uint8_t level, uint32_t drives, uint64_t spanDataSize, uint64_t*
 // ---------------------------------------------------------------------------------------------
 // UnConfiguredVd
 
-UnConfiguredVd::UnConfiguredVd(Controller* controller, uint8_t stripExponent, uint8_t ioPolicy,
-                               uint8_t writePolicy, uint8_t readPolicy, uint8_t cachedBadBbu)
-    : controller_(controller), size_(0), raidLevel_(kNewVdRaidUnset), stripExponent_(stripExponent),
-      piEnabled_(0), ioPolicy_(ioPolicy), readPolicy_(readPolicy), writePolicy_(writePolicy),
-      cachedBadBbu_(cachedBadBbu), diskCachePolicy_(0), vdId_(nullptr), secured_(0), powerSavingPolicy_(0),
-      sscd_(0) {
+UnConfiguredVd::UnConfiguredVd(Controller* controller, uint8_t stripExponent, uint8_t ioPolicy, uint8_t writePolicy,
+                               uint8_t readPolicy, uint8_t cachedBadBbu)
+    : controller_(controller), size_(0), raidLevel_(kNewVdRaidUnset), stripExponent_(stripExponent), piEnabled_(0),
+      ioPolicy_(ioPolicy), readPolicy_(readPolicy), writePolicy_(writePolicy), cachedBadBbu_(cachedBadBbu),
+      diskCachePolicy_(0), vdId_(nullptr), secured_(0), powerSavingPolicy_(0), sscd_(0) {
     memset(name_, 0, sizeof name_);
     RaidManager* manager = nullptr;
     Adapter* adapter = nullptr;
@@ -211,12 +206,12 @@ int UnConfiguredVd::validateSize(uint8_t* valid, bool alwaysSliced) {
     return 0;
 }
 
-#define UNCONFIGURED_VD_ADAPTER_LIST(NAME)                                                                 \
-    int UnConfiguredVd::NAME(ArrayList<unsigned char>** out) {                                            \
-        RaidManager* manager = nullptr;                                                                    \
-        Adapter* adapter = nullptr;                                                                        \
-        int status = reachAdapter(&manager, &adapter);                                                     \
-        return status != 0 ? status : adapter->NAME(out);                                                  \
+#define UNCONFIGURED_VD_ADAPTER_LIST(NAME)                                                                             \
+    int UnConfiguredVd::NAME(ArrayList<unsigned char>** out) {                                                         \
+        RaidManager* manager = nullptr;                                                                                \
+        Adapter* adapter = nullptr;                                                                                    \
+        int status = reachAdapter(&manager, &adapter);                                                                 \
+        return status != 0 ? status : adapter->NAME(out);                                                              \
     }
 UNCONFIGURED_VD_ADAPTER_LIST(getSupportedStripSizes)
 UNCONFIGURED_VD_ADAPTER_LIST(getSupportedWritePolicies)
@@ -230,8 +225,8 @@ UNCONFIGURED_VD_ADAPTER_LIST(getSupportedIoPolicies)
 UnCfgdVdOnFreeSpOnPd::UnCfgdVdOnFreeSpOnPd(Controller* controller, DiskGroup* group, uint8_t stripExponent,
                                            uint8_t ioPolicy, uint8_t writePolicy, uint8_t readPolicy,
                                            uint8_t cachedBadBbu)
-    : UnConfiguredVd(controller, stripExponent, ioPolicy, writePolicy, readPolicy, cachedBadBbu),
-      diskGroup_(group), segment_(nullptr) {}
+    : UnConfiguredVd(controller, stripExponent, ioPolicy, writePolicy, readPolicy, cachedBadBbu), diskGroup_(group),
+      segment_(nullptr) {}
 
 int UnCfgdVdOnFreeSpOnPd::layout(ArrayList<Array*>** arrays, uint32_t* drives) {
     ArrayList<Array*>* list = nullptr;
@@ -262,20 +257,11 @@ int UnCfgdVdOnFreeSpOnPd::groupLevel(uint8_t* out) {
         return status;
     uint8_t found;
     switch (level) {
-    case 0:
-        found = kNewVdRaid0;
-        break;
-    case 1:
-        found = depth == 1 ? kNewVdRaid1 : kNewVdRaid10;
-        break;
-    case 5:
-        found = depth == 1 ? kNewVdRaid5 : kNewVdRaid50;
-        break;
-    case 6:
-        found = depth == 1 ? kNewVdRaid6 : kNewVdRaid60;
-        break;
-    default:
-        return -1;
+        case 0: found = kNewVdRaid0; break;
+        case 1: found = depth == 1 ? kNewVdRaid1 : kNewVdRaid10; break;
+        case 5: found = depth == 1 ? kNewVdRaid5 : kNewVdRaid50; break;
+        case 6: found = depth == 1 ? kNewVdRaid6 : kNewVdRaid60; break;
+        default: return -1;
     }
     *out = found;
     return 0;
@@ -406,8 +392,8 @@ int UnCfgdVdOnFreeSpOnPd::validate(uint8_t* valid) {
 
 UnCfgdVdOnFreshPd::UnCfgdVdOnFreshPd(Controller* controller, uint8_t stripExponent, uint8_t ioPolicy,
                                      uint8_t writePolicy, uint8_t readPolicy, uint8_t cachedBadBbu)
-    : UnConfiguredVd(controller, stripExponent, ioPolicy, writePolicy, readPolicy, cachedBadBbu),
-      drivesPerSpan_(0), spans_(nullptr), candidates_(nullptr), neededLevel_(kNewVdRaidUnset), neededDrives_(0) {}
+    : UnConfiguredVd(controller, stripExponent, ioPolicy, writePolicy, readPolicy, cachedBadBbu), drivesPerSpan_(0),
+      spans_(nullptr), candidates_(nullptr), neededLevel_(kNewVdRaidUnset), neededDrives_(0) {}
 
 UnCfgdVdOnFreshPd::~UnCfgdVdOnFreshPd() { delete candidates_; }
 
@@ -714,8 +700,8 @@ UnCfgdVdOnFreeSpOnPd* createUnCfgdVdOnFreeSpOnPd(Controller* controller, DiskGro
     AdapterDefaults d;
     if (!controller || !group || readDefaults(controller, &d) != 0)
         return nullptr;
-    UnCfgdVdOnFreeSpOnPd* vd = new UnCfgdVdOnFreeSpOnPd(controller, group, d.stripExponent, d.ioPolicy,
-                                                        d.writePolicy, d.readPolicy, d.badBbuWriteCache);
+    UnCfgdVdOnFreeSpOnPd* vd = new UnCfgdVdOnFreeSpOnPd(controller, group, d.stripExponent, d.ioPolicy, d.writePolicy,
+                                                        d.readPolicy, d.badBbuWriteCache);
     ArrayList<Array*>* arrays = nullptr;
     ArrayList<VirtualDisk*>* vds = nullptr;
     uint8_t secured = 0;

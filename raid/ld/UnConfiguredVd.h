@@ -47,7 +47,7 @@ uint64_t stripMask(uint8_t stripExponent);
 int spanData(uint8_t level, uint32_t drives, uint64_t perDrive, uint64_t* out);
 // Blocks each of DRIVES drives gives to hold SPANDATA blocks of data (before masking).
 int perDriveFor(uint8_t level, uint32_t drives, uint64_t spanDataSize, uint64_t* out);
-}
+} // namespace NewVdSizing
 
 class UnConfiguredVd {
 public:
@@ -64,35 +64,110 @@ public:
 
     Controller* getController() const { return controller_; }
 
-    int getName(const char** out) const { *out = name_; return 0; }
+    int getName(const char** out) const {
+        *out = name_;
+        return 0;
+    }
     // -1 and no change for a name of more than 15 characters.
     int setName(const char* name);
-    int getRaidLevel(uint8_t* out) const { *out = raidLevel_; return 0; }
+    int getRaidLevel(uint8_t* out) const {
+        *out = raidLevel_;
+        return 0;
+    }
     int setRaidLevel(uint8_t level);
-    int getStripSize(uint8_t* out) const { *out = stripExponent_; return 0; }
-    int setStripSize(uint8_t exponent) { stripExponent_ = exponent; return 0; }
-    int isSecured(uint8_t* out) const { *out = secured_; return 0; }
-    int setSecured(uint8_t secured) { secured_ = secured; return 0; }
-    int getIoPolicy(uint8_t* out) const { *out = ioPolicy_; return 0; }
-    int setIoPolicy(uint8_t policy) { ioPolicy_ = policy; return 0; }
-    int getReadPolicy(uint8_t* out) const { *out = readPolicy_; return 0; }
-    int setReadPolicy(uint8_t policy) { readPolicy_ = policy; return 0; }
-    int getWritePolicy(uint8_t* out) const { *out = writePolicy_; return 0; }
-    int setWritePolicy(uint8_t policy) { writePolicy_ = policy; return 0; }
-    int getCachedBadBbu(uint8_t* out) const { *out = cachedBadBbu_; return 0; }
-    int setCachedBadBbu(uint8_t policy) { cachedBadBbu_ = policy; return 0; }
-    int getDiskCachePolicy(uint8_t* out) const { *out = diskCachePolicy_; return 0; }
-    int setDiskCachePolicy(uint8_t policy) { diskCachePolicy_ = policy; return 0; }
-    int getPowerSavingPolicy(uint8_t* out) const { *out = powerSavingPolicy_; return 0; }
-    int setPowerSavingPolicy(uint8_t policy) { powerSavingPolicy_ = policy; return 0; }
-    int isPiEnabled(uint8_t* out) const { *out = piEnabled_; return 0; }
-    int setPiEnabled(uint8_t enabled) { piEnabled_ = enabled; return 0; }
-    int isSscd(uint8_t* out) const { *out = sscd_; return 0; }
-    int setSscd(uint8_t sscd) { sscd_ = sscd; return 0; }
-    int getSize(uint64_t* out) const { *out = size_; return 0; }
-    int setSize(uint64_t size) { size_ = size; return 0; }
+    int getStripSize(uint8_t* out) const {
+        *out = stripExponent_;
+        return 0;
+    }
+    int setStripSize(uint8_t exponent) {
+        stripExponent_ = exponent;
+        return 0;
+    }
+    int isSecured(uint8_t* out) const {
+        *out = secured_;
+        return 0;
+    }
+    int setSecured(uint8_t secured) {
+        secured_ = secured;
+        return 0;
+    }
+    int getIoPolicy(uint8_t* out) const {
+        *out = ioPolicy_;
+        return 0;
+    }
+    int setIoPolicy(uint8_t policy) {
+        ioPolicy_ = policy;
+        return 0;
+    }
+    int getReadPolicy(uint8_t* out) const {
+        *out = readPolicy_;
+        return 0;
+    }
+    int setReadPolicy(uint8_t policy) {
+        readPolicy_ = policy;
+        return 0;
+    }
+    int getWritePolicy(uint8_t* out) const {
+        *out = writePolicy_;
+        return 0;
+    }
+    int setWritePolicy(uint8_t policy) {
+        writePolicy_ = policy;
+        return 0;
+    }
+    int getCachedBadBbu(uint8_t* out) const {
+        *out = cachedBadBbu_;
+        return 0;
+    }
+    int setCachedBadBbu(uint8_t policy) {
+        cachedBadBbu_ = policy;
+        return 0;
+    }
+    int getDiskCachePolicy(uint8_t* out) const {
+        *out = diskCachePolicy_;
+        return 0;
+    }
+    int setDiskCachePolicy(uint8_t policy) {
+        diskCachePolicy_ = policy;
+        return 0;
+    }
+    int getPowerSavingPolicy(uint8_t* out) const {
+        *out = powerSavingPolicy_;
+        return 0;
+    }
+    int setPowerSavingPolicy(uint8_t policy) {
+        powerSavingPolicy_ = policy;
+        return 0;
+    }
+    int isPiEnabled(uint8_t* out) const {
+        *out = piEnabled_;
+        return 0;
+    }
+    int setPiEnabled(uint8_t enabled) {
+        piEnabled_ = enabled;
+        return 0;
+    }
+    int isSscd(uint8_t* out) const {
+        *out = sscd_;
+        return 0;
+    }
+    int setSscd(uint8_t sscd) {
+        sscd_ = sscd;
+        return 0;
+    }
+    int getSize(uint64_t* out) const {
+        *out = size_;
+        return 0;
+    }
+    int setSize(uint64_t size) {
+        size_ = size;
+        return 0;
+    }
     // The id of the new logical drive, given when the blob is built; not owned by this object.
-    int getVdId(VdIdTgo** out) const { *out = vdId_; return 0; }
+    int getVdId(VdIdTgo** out) const {
+        *out = vdId_;
+        return 0;
+    }
     int setVdId(VdIdTgo* id);
     int getStripMask(uint64_t* out) const;
     // The adapter's lists (new, the caller deletes them); -1 without manager or adapter.
@@ -147,7 +222,10 @@ public:
     int getFittedSize(uint64_t* out) override;
     int validate(uint8_t* valid) override;
 
-    int getDiskGroup(DiskGroup** out) const { *out = diskGroup_; return 0; }
+    int getDiskGroup(DiskGroup** out) const {
+        *out = diskGroup_;
+        return 0;
+    }
     // The first array's free segments that hold at least the smallest logical drive; a new list
     // of new segments that the caller deletes (deleteSegments).
     int getFreeSegments(ArrayList<ArraySpaceInfo*>** out);

@@ -69,7 +69,9 @@ int VdDataTgo::loadInfoRecord() {
     infoRecord_ = newZeroed(ldrec::InfoSize);
     if (!infoRecord_)
         return -1;
-    int status = getController() ? getController()->sendDcmd(opcode::LdInfo, vdId_->getFirmwareTargetId() & 0xFF, 0, 0, infoRecord_, ldrec::InfoSize) : -1;
+    int status = getController() ? getController()->sendDcmd(opcode::LdInfo, vdId_->getFirmwareTargetId() & 0xFF, 0, 0,
+                                                             infoRecord_, ldrec::InfoSize)
+                                 : -1;
     if (status != 0) {
         if (recordOptional_) {
             memset(infoRecord_, 0, ldrec::InfoSize);
@@ -101,7 +103,8 @@ int VdDataTgo::attachParameters() {
     return 0;
 }
 
-template <class T> int VdDataTgo::property(uint32_t offset, T* out) {
+template <class T>
+int VdDataTgo::property(uint32_t offset, T* out) {
     int status = attachProperties();
     if (status == 0)
         *out = static_cast<T>(properties_[offset]);
@@ -168,13 +171,22 @@ int VdDataTgo::sizes(uint64_t* data, uint64_t* redundancy) {
         if (getSpanBlockCount(&b, i) != 0)
             return -1;
         switch (level) {
-        case 0: *data += n * b; break;
-        case 1: *data += n * b / 2; *redundancy += n * b / 2; break;
-        // A span with fewer drives than its level's parity holds no data: it adds nothing
-        // rather than an underflowed count.
-        case 5: *data += n >= 1 ? (n - 1) * b : 0; *redundancy += b; break;
-        case 6: *data += n >= 2 ? (n - 2) * b : 0; *redundancy += 2 * b; break;
-        default: return -1;
+            case 0: *data += n * b; break;
+            case 1:
+                *data += n * b / 2;
+                *redundancy += n * b / 2;
+                break;
+            // A span with fewer drives than its level's parity holds no data: it adds nothing
+            // rather than an underflowed count.
+            case 5:
+                *data += n >= 1 ? (n - 1) * b : 0;
+                *redundancy += b;
+                break;
+            case 6:
+                *data += n >= 2 ? (n - 2) * b : 0;
+                *redundancy += 2 * b;
+                break;
+            default: return -1;
         }
     }
     return 0;
@@ -235,7 +247,9 @@ int VdDataTgo::saveProperties() {
     if (!properties_ || !vdId_)
         return -1;
     uint32_t ref = (vdId_->getFirmwareTargetId() & 0xFF) | (static_cast<uint32_t>(vdId_->getSequenceNumber()) << 16);
-    return getController() ? getController()->sendDcmd(opcode::LdProperties, ref, 0, 0, properties_, ldrec::PropertiesSize) : -1;
+    return getController()
+               ? getController()->sendDcmd(opcode::LdProperties, ref, 0, 0, properties_, ldrec::PropertiesSize)
+               : -1;
 }
 
 int VdDataTgo::addSpan(Span* span) {
@@ -245,7 +259,10 @@ int VdDataTgo::addSpan(Span* span) {
 }
 
 int VdDataTgo::noOperation() { return 0; }
-int VdDataTgo::setRecordOptional() { recordOptional_ = 1; return 0; }
+int VdDataTgo::setRecordOptional() {
+    recordOptional_ = 1;
+    return 0;
+}
 
 int VdDataTgo::hasSizeOnlyFlag() {
     int status = loadInfoRecord();

@@ -14,9 +14,8 @@ class VdDataTgo : public VdData {
 public:
     VdDataTgo(Controller* controller, VdIdTgo* id);
     // A logical drive about to be created: its own parameter and property blocks.
-    VdDataTgo(Controller* controller, VdIdTgo* id, uint8_t raidLevel, uint8_t stripSize,
-              uint8_t currentCachePolicy, uint8_t defaultCachePolicy, uint8_t encryption,
-              uint8_t powerSavingPolicy);
+    VdDataTgo(Controller* controller, VdIdTgo* id, uint8_t raidLevel, uint8_t stripSize, uint8_t currentCachePolicy,
+              uint8_t defaultCachePolicy, uint8_t encryption, uint8_t powerSavingPolicy);
     ~VdDataTgo() override;
 
     string print() override;
@@ -59,7 +58,8 @@ private:
     string plainText(Adapter* adapter, const uint8_t* associations, uint32_t associated);
     string cachedText(Adapter* adapter, const uint8_t* associations, uint32_t associated);
 
-    template <class T> int property(uint32_t offset, T* out);
+    template <class T>
+    int property(uint32_t offset, T* out);
     int parameter(uint32_t offset, uint8_t* out);
     int setProperty(uint32_t offset, uint8_t value);
     int sizes(uint64_t* data, uint64_t* redundancy);

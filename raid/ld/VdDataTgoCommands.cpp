@@ -20,8 +20,12 @@ namespace {
 
 // Bits of the allowed-operations word.
 enum : int {
-    AllowedCheck = 2, AllowedReconstruction = 4, AllowedMakeSecure = 6, AllowedMirror = 16,
-    AllowedSecureErase = 21, AllowedSecureEraseAbort = 22,
+    AllowedCheck = 2,
+    AllowedReconstruction = 4,
+    AllowedMakeSecure = 6,
+    AllowedMirror = 16,
+    AllowedSecureErase = 21,
+    AllowedSecureEraseAbort = 22,
 };
 
 // The target-id list: a 12-byte first read gives the count, the whole list is read again into
@@ -36,21 +40,48 @@ const uint32_t kMaxTargetListEntries = 64;
 
 // The reconstruction record.
 namespace recon {
-enum : uint32_t { Size = 136, LdRef = 0x00, Mode = 0x04, RaidLevel = 0x05, DriveCount = 0x06, Option = 0x07,
-                  Drives = 0x08, DriveEntry = 4, MaxDrives = 32 };
+enum : uint32_t {
+    Size = 136,
+    LdRef = 0x00,
+    Mode = 0x04,
+    RaidLevel = 0x05,
+    DriveCount = 0x06,
+    Option = 0x07,
+    Drives = 0x08,
+    DriveEntry = 4,
+    MaxDrives = 32
+};
 }
 
 // The mirror configuration uses the configuration record's header and record sizes.
 namespace mirror {
-enum : uint32_t { FirstSize = 616, ArrayCount = 0x04, LdCount = 0x08, SpareCount = 0x0C,
-                  ArrayRecord = 288, LdRecord = 256, SpareRecord = 40, Header = 32, SparesOnlyBase = 576 };
+enum : uint32_t {
+    FirstSize = 616,
+    ArrayCount = 0x04,
+    LdCount = 0x08,
+    SpareCount = 0x0C,
+    ArrayRecord = 288,
+    LdRecord = 256,
+    SpareRecord = 40,
+    Header = 32,
+    SparesOnlyBase = 576
+};
 }
 
 // The snapshot records: 05 and 03 are both 72 bytes. 03's mailbox word 0 is 1, not the drive:
 // the drive travels in the record, with the terminated name.
 namespace snap05 {
-enum : uint32_t { Size = 72, LdRef = 0x00, Word = 0x04, Block = 0x0C, BlockSize = 16, Number = 0x20,
-                  Name = 0x28, NameWidth = 16, Value = 0x40 };
+enum : uint32_t {
+    Size = 72,
+    LdRef = 0x00,
+    Word = 0x04,
+    Block = 0x0C,
+    BlockSize = 16,
+    Number = 0x20,
+    Name = 0x28,
+    NameWidth = 16,
+    Value = 0x40
+};
 }
 namespace snap03 {
 enum : uint32_t { Size = 72, LdRef = 0x00, Name = 0x0C, MaxName = 16, Mailbox = 1 };
@@ -116,7 +147,8 @@ int VdDataTgo::setConsistent(uint8_t value) {
     Controller* controller = getController();
     if (!controller || !vdId_)
         return -1;
-    return controller->sendDcmd(opcode::LdSetConsistent, vdId_->getFirmwareTargetId(), value, 0, nullptr, 0, kPrivateTable);
+    return controller->sendDcmd(opcode::LdSetConsistent, vdId_->getFirmwareTargetId(), value, 0, nullptr, 0,
+                                kPrivateTable);
 }
 
 int VdDataTgo::removeBlockedAccess(uint8_t all) {
@@ -239,8 +271,7 @@ int VdDataTgo::readWhole(uint32_t opcode, uint32_t mbox0, uint32_t size, uint8_t
     return 0;
 }
 
-int VdDataTgo::readTargetList(uint32_t opcode, uint8_t fill, uint32_t maxEntries, uint8_t* header,
-                              uint8_t** list) {
+int VdDataTgo::readTargetList(uint32_t opcode, uint8_t fill, uint32_t maxEntries, uint8_t* header, uint8_t** list) {
     memset(header, 0, kTargetListHeader);
     int status = send(opcode, ldTargetId(), 0, header, kTargetListHeader);
     if (status != 0)
@@ -297,8 +328,8 @@ int VdDataTgo::getMirrorConfig(void** out, uint32_t* length) {
     }
     delete[] first;
     uint32_t size = lds == 0 ? spares * mirror::SpareRecord + mirror::SparesOnlyBase
-                             : arrays * mirror::ArrayRecord + lds * mirror::LdRecord +
-                                   spares * mirror::SpareRecord + mirror::Header;
+                             : arrays * mirror::ArrayRecord + lds * mirror::LdRecord + spares * mirror::SpareRecord +
+                                   mirror::Header;
     uint8_t* whole = nullptr;
     status = readWhole(opcode::MirrorConfig, ldReference(), size, 0, &whole);
     if (status != 0)
@@ -400,8 +431,7 @@ int VdDataTgo::snapshotCommand03(const char* name) {
     return send(opcode::Snapshot03, snap03::Mailbox, 0, record, sizeof record);
 }
 
-int VdDataTgo::snapshotCommand05(const char* name, const uint8_t* block, uint8_t value, int32_t number,
-                                 uint64_t word) {
+int VdDataTgo::snapshotCommand05(const char* name, const uint8_t* block, uint8_t value, int32_t number, uint64_t word) {
     uint8_t record[snap05::Size];
     memset(record, 0, sizeof record);
     putU32(record, snap05::LdRef, ldReference());

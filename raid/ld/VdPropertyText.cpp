@@ -68,10 +68,10 @@ namespace vdtext {
 
 const char* stateWord(uint8_t state) {
     switch (state) {
-    case 0: return "Offline";
-    case 1: return "Partially Degraded";
-    case 2: return "Degraded";
-    default: return "Optimal";
+        case 0: return "Offline";
+        case 1: return "Partially Degraded";
+        case 2: return "Degraded";
+        default: return "Optimal";
     }
 }
 
@@ -86,19 +86,19 @@ string cachePolicyWords(uint8_t policy) {
 
 const char* powerSavingWord(uint8_t policy, bool maxWithoutCacheSupported) {
     switch (policy) {
-    case 0: return "Controller Defined";
-    case 1:
-    case 5: return "Automatic";
-    case 2: return "Maximum";
-    case 6: return maxWithoutCacheSupported ? "Maximum without caching" : "Maximum";
-    case 0xFE: return "None";
-    default: return "";
+        case 0: return "Controller Defined";
+        case 1:
+        case 5: return "Automatic";
+        case 2: return "Maximum";
+        case 6: return maxWithoutCacheSupported ? "Maximum without caching" : "Maximum";
+        case 0xFE: return "None";
+        default: return "";
     }
 }
 
 const char* piTypeWord(uint8_t type) {
     static const char* const kWords[] = {
-        "No PI\n", "PI with type 1\n", "PI with type 2\n", "PI with type 3\n", "PI with type 4\n",
+        "No PI\n",          "PI with type 1\n", "PI with type 2\n", "PI with type 3\n",    "PI with type 4\n",
         "PI with type 5\n", "PI with type 6\n", "PI with type 7\n", " Proprietary type\n",
     };
     return type < sizeof kWords / sizeof kWords[0] ? kWords[type] : "PI Unknown \n";
@@ -110,10 +110,10 @@ const char* defaultAccessWord(uint8_t policy) {
 
 const char* currentAccessWord(uint8_t policy) {
     switch (policy) {
-    case 0: return "Read/Write";
-    case 2: return "Read Only";
-    case 3: return "Blocked";
-    default: return " ";
+        case 0: return "Read/Write";
+        case 2: return "Read Only";
+        case 3: return "Blocked";
+        default: return " ";
     }
 }
 
@@ -123,10 +123,10 @@ const char* diskCacheWord(uint8_t policy) {
 
 const char* encryptionWord(uint8_t type) {
     switch (type) {
-    case 0: return "None";
-    case 1: return "FDE";
-    case 2: return "Controller Based";
-    default: return "Unknown";
+        case 0: return "None";
+        case 1: return "FDE";
+        case 2: return "Controller Based";
+        default: return "Unknown";
     }
 }
 
@@ -159,8 +159,7 @@ string progressLines(const uint8_t* record) {
         uint32_t at = progress::Pairs + bit * progress::PairSize;
         uint32_t done = u16At(record, at);
         uint32_t seconds = u16At(record, at + 2);
-        appendf(lines, kProgressRows[bit].format, static_cast<int>(done * 100 / 65535),
-                static_cast<int>(seconds / 60));
+        appendf(lines, kProgressRows[bit].format, static_cast<int>(done * 100 / 65535), static_cast<int>(seconds / 60));
     }
     return lines;
 }
@@ -189,9 +188,8 @@ string VdDataTgo::print() {
         return empty;
     uint32_t associated = associations ? u32At(associations, kAssociationCount) : 0;
 
-    string text = parameters_[ldrec::Sscd - ldrec::Parameters] == 1
-                      ? sscdText(associations, associated)
-                      : plainText(adapter, associations, associated);
+    string text = parameters_[ldrec::Sscd - ldrec::Parameters] == 1 ? sscdText(associations, associated)
+                                                                    : plainText(adapter, associations, associated);
     delete[] associations;
     return text;
 }
@@ -225,8 +223,10 @@ string VdDataTgo::sscdText(const uint8_t* associations, uint32_t associated) {
         text += "None ";
     // The trailing comma (or blank) gives way to the line end.
     text[text.length() - 1] = '\n';
-    appendf(text, "Default Cache Policy  : %s\n", vdtext::cachePolicyWords(properties_[ldrec::DefaultCachePolicy]).c_str());
-    appendf(text, "Current Cache Policy  : %s\n", vdtext::cachePolicyWords(properties_[ldrec::CurrentCachePolicy]).c_str());
+    appendf(text, "Default Cache Policy  : %s\n",
+            vdtext::cachePolicyWords(properties_[ldrec::DefaultCachePolicy]).c_str());
+    appendf(text, "Current Cache Policy  : %s\n",
+            vdtext::cachePolicyWords(properties_[ldrec::CurrentCachePolicy]).c_str());
     return text;
 }
 
@@ -265,20 +265,27 @@ string VdDataTgo::plainText(Adapter* adapter, const uint8_t* associations, uint3
         text += physicalShift ? "Is VD emulated      : Yes\n" : "Is VD emulated      : No\n";
     if (!sizeOnly) {
         switch (level) {
-        case 0: text += "Parity Size         : 0\n"; break;
-        case 1: appendf(text, "Mirror Data         : %s\n", vdtext::sizeText(redundancy, sectorSize).c_str()); break;
-        case 5:
-        case 6: appendf(text, "Parity Size         : %s\n", vdtext::sizeText(redundancy, sectorSize).c_str()); break;
-        default: break;
+            case 0: text += "Parity Size         : 0\n"; break;
+            case 1:
+                appendf(text, "Mirror Data         : %s\n", vdtext::sizeText(redundancy, sectorSize).c_str());
+                break;
+            case 5:
+            case 6:
+                appendf(text, "Parity Size         : %s\n", vdtext::sizeText(redundancy, sectorSize).c_str());
+                break;
+            default: break;
         }
     }
     appendf(text, "State               : %s\n", vdtext::stateWord(p[ldrec::State]));
     appendf(text, "Strip Size          : %s\n", stripWords.c_str());
     uint8_t depth = p[ldrec::SpanDepth];
-    appendf(text, depth >= 2 ? "Number Of Drives per span:%d\n" : "Number Of Drives    : %d\n", p[ldrec::DrivesPerSpan]);
+    appendf(text, depth >= 2 ? "Number Of Drives per span:%d\n" : "Number Of Drives    : %d\n",
+            p[ldrec::DrivesPerSpan]);
     appendf(text, "Span Depth          : %d\n", depth);
-    appendf(text, "Default Cache Policy: %s\n", vdtext::cachePolicyWords(properties_[ldrec::DefaultCachePolicy]).c_str());
-    appendf(text, "Current Cache Policy: %s\n", vdtext::cachePolicyWords(properties_[ldrec::CurrentCachePolicy]).c_str());
+    appendf(text, "Default Cache Policy: %s\n",
+            vdtext::cachePolicyWords(properties_[ldrec::DefaultCachePolicy]).c_str());
+    appendf(text, "Current Cache Policy: %s\n",
+            vdtext::cachePolicyWords(properties_[ldrec::CurrentCachePolicy]).c_str());
     uint8_t access = properties_[ldrec::AccessPolicy];
     uint8_t currentAccess = p[ldrec::CurrentAccessPolicy];
     appendf(text, "Default Access Policy: %s\n", vdtext::defaultAccessWord(access));

@@ -24,7 +24,7 @@ public:
     // The firmware target id; 255 when the element has no identifier.
     uint16_t getTargetId() const;
 
-#define VD_OP(RF, RD, FNAME, DNAME, PARAMS, ARGS) \
+#define VD_OP(RF, RD, FNAME, DNAME, PARAMS, ARGS)                                                                      \
     RF FNAME PARAMS { return vdData_->DNAME ARGS; }
 #include "raid/ld/VdOps.def"
 #undef VD_OP

@@ -19,12 +19,12 @@ struct DriveListLdParams {
     uint8_t ioPolicy = 0;         // 0 cached, other direct
     uint8_t badBbuWriteCache = 0; // 1 keeps write back with a bad battery
     uint8_t encryptionType = 0;
-    uint32_t piType = 0;          // the low byte is used
+    uint32_t piType = 0; // the low byte is used
     uint8_t sscd = 0;
-    uint64_t startBlock = 0;      // of the span on each drive
-    uint64_t size = 0;            // requested blocks
+    uint64_t startBlock = 0; // of the span on each drive
+    uint64_t size = 0;       // requested blocks
     ArrayList<EnclSlotId*>* drives = nullptr;
-    VdIdTgo* newVdId = nullptr;   // out: the new logical drive's id, the caller's to delete
+    VdIdTgo* newVdId = nullptr; // out: the new logical drive's id, the caller's to delete
 
     // The cache-policy byte of the record; STRIP gets the strip code.
     void getCachePolicy(uint8_t* policy, uint8_t* strip) const;
@@ -39,7 +39,7 @@ struct AddMember {
 };
 
 struct SpannedLdParams {
-    uint32_t piType = 0;      // the low byte is used
+    uint32_t piType = 0; // the low byte is used
     uint8_t sscd = 0;
     uint64_t requestedSize = 0; // 0: the largest
     uint64_t largestSize = 0;

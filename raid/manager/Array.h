@@ -44,7 +44,10 @@ public:
     virtual int isHomogeneous() = 0;
     virtual int isRedundant(uint8_t* out) = 0;
 
-    int setDiskGroup(DiskGroup* group) { diskGroup_ = group; return 0; }
+    int setDiskGroup(DiskGroup* group) {
+        diskGroup_ = group;
+        return 0;
+    }
     int addVirtualDisk(VirtualDisk* vd);
     int addDrive(PhysicalDevice* drive);
     int addSpare(Spare* spare);
@@ -52,7 +55,10 @@ public:
     int getDrives(ArrayList<PhysicalDevice*>** out);
     int getVirtualDisks(ArrayList<VirtualDisk*>** out);
     // Always 0; null when no spare is dedicated to the array.
-    int getSpares(ArrayList<Spare*>** out) { *out = spares_; return 0; }
+    int getSpares(ArrayList<Spare*>** out) {
+        *out = spares_;
+        return 0;
+    }
     int getDiskGroup(DiskGroup** out);
     int getSize(uint64_t* out);
     int getArrayRef(uint16_t* out);

@@ -31,11 +31,11 @@ bool contains(const ArrayList<T*>* list, const T* item) {
 // data and redundancy; false for a level without a rule or too few drives to hold one.
 bool dataDrives(uint8_t level, uint32_t n, uint32_t* data) {
     switch (level) {
-    case 0: *data = n; return n >= 1;
-    case 1: *data = n / 2; return n >= 2;
-    case 5: *data = n >= 1 ? n - 1 : 0; return n >= 2;
-    case 6: *data = n >= 2 ? n - 2 : 0; return n >= 3;
-    default: return false;
+        case 0: *data = n; return n >= 1;
+        case 1: *data = n / 2; return n >= 2;
+        case 5: *data = n >= 1 ? n - 1 : 0; return n >= 2;
+        case 6: *data = n >= 2 ? n - 2 : 0; return n >= 3;
+        default: return false;
     }
 }
 

@@ -10,8 +10,7 @@ class Array;
 
 class DiskGroup : public RaidElement {
 public:
-    DiskGroup(RaidElementData* data, Controller* controller)
-        : RaidElement(data, controller), arrays_(nullptr) {}
+    DiskGroup(RaidElementData* data, Controller* controller) : RaidElement(data, controller), arrays_(nullptr) {}
     ~DiskGroup() override { delete arrays_; }
     string print() override;
 

@@ -15,8 +15,7 @@
 
 RaidElementId::~RaidElementId() {}
 
-VdIdTgo::VdIdTgo(uint16_t targetId, int16_t sequenceNumber)
-    : targetId_(targetId), sequenceNumber_(sequenceNumber) {
+VdIdTgo::VdIdTgo(uint16_t targetId, int16_t sequenceNumber) : targetId_(targetId), sequenceNumber_(sequenceNumber) {
     VdId::setTargetId(static_cast<uint8_t>(targetId));
 }
 
@@ -38,8 +37,7 @@ uint8_t VdIdTgo::equals(const VdId* other) const {
 }
 
 RaidElementData::RaidElementData(Controller* controller, RaidElementId* id)
-    : controller_(controller), controllerId_(controller ? controller->getControllerId() : nullptr),
-      id_(id) {}
+    : controller_(controller), controllerId_(controller ? controller->getControllerId() : nullptr), id_(id) {}
 
 RaidElementData::~RaidElementData() { delete id_; }
 

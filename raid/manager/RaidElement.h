@@ -47,9 +47,7 @@ public:
 
     uint16_t getSequenceNumber() const { return static_cast<uint16_t>(sequenceNumber_); }
     void setTargetId(uint16_t targetId);
-    void setSequenceNumber(uint16_t sequenceNumber) {
-        sequenceNumber_ = static_cast<int16_t>(sequenceNumber);
-    }
+    void setSequenceNumber(uint16_t sequenceNumber) { sequenceNumber_ = static_cast<int16_t>(sequenceNumber); }
 
 private:
     uint16_t targetId_;
@@ -77,8 +75,7 @@ private:
 
 class RaidElement {
 public:
-    RaidElement(RaidElementData* data, Controller* controller)
-        : controller_(controller), data_(data) {}
+    RaidElement(RaidElementData* data, Controller* controller) : controller_(controller), data_(data) {}
     virtual string print() = 0;
     virtual ~RaidElement() { delete data_; }
 

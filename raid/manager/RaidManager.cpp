@@ -39,8 +39,8 @@ int appendCreating(ArrayList<T*>*& list, T* item) {
 } // namespace
 
 RmCfg::RmCfg()
-    : diskGroups_(nullptr), arrays_(nullptr), virtualDisks_(nullptr), spares_(nullptr),
-      rawConfig_(nullptr), foreign_(0) {}
+    : diskGroups_(nullptr), arrays_(nullptr), virtualDisks_(nullptr), spares_(nullptr), rawConfig_(nullptr),
+      foreign_(0) {}
 
 RmCfg::~RmCfg() {
     deleteElements(arrays_);

@@ -45,12 +45,30 @@ public:
     uint8_t isForeign() const { return foreign_; }
 
     // Each stores its argument; an earlier value is not released.
-    int setDiskGroups(ArrayList<DiskGroup*>* list) { diskGroups_ = list; return 0; }
-    int setArrays(ArrayList<Array*>* list) { arrays_ = list; return 0; }
-    int setVirtualDisks(ArrayList<VirtualDisk*>* list) { virtualDisks_ = list; return 0; }
-    int setSpares(ArrayList<Spare*>* list) { spares_ = list; return 0; }
-    int setRawConfig(uint8_t* blob) { rawConfig_ = blob; return 0; }
-    int setForeign(uint8_t foreign) { foreign_ = foreign; return 0; }
+    int setDiskGroups(ArrayList<DiskGroup*>* list) {
+        diskGroups_ = list;
+        return 0;
+    }
+    int setArrays(ArrayList<Array*>* list) {
+        arrays_ = list;
+        return 0;
+    }
+    int setVirtualDisks(ArrayList<VirtualDisk*>* list) {
+        virtualDisks_ = list;
+        return 0;
+    }
+    int setSpares(ArrayList<Spare*>* list) {
+        spares_ = list;
+        return 0;
+    }
+    int setRawConfig(uint8_t* blob) {
+        rawConfig_ = blob;
+        return 0;
+    }
+    int setForeign(uint8_t foreign) {
+        foreign_ = foreign;
+        return 0;
+    }
     int addVirtualDisk(VirtualDisk* vd);
     int addArray(Array* array);
 
@@ -98,8 +116,7 @@ public:
     virtual int getEnclosureDeviceId(int index, uint16_t* out) = 0;
     virtual int getEnclosureField(uint16_t enclosureDeviceId, uint8_t* out) = 0;
     virtual int getConfig(RmCfg** out) = 0;
-    virtual int createVirtualDisk(VirtualDisk** out, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4,
-                                  uint8_t p5) = 0;
+    virtual int createVirtualDisk(VirtualDisk** out, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4, uint8_t p5) = 0;
     virtual int isNewVdAllowed(uint8_t* out) = 0;
     virtual int isNewVdOnDiskGroupAllowed(DiskGroup* group, uint8_t* out) = 0;
     // Validate the description, send the configuration that adds it and expose the new drive;
@@ -219,8 +236,7 @@ public:
     virtual int restoreConfiguration(const string& fileName) = 0;
     virtual int addVdFromRequest(DriveListLdParams* request) = 0;
     virtual int addSpannedVd(VirtualDisk* vd, SpanDriveLists* spans, SpannedLdParams* request) = 0;
-    virtual int createVirtualDisk(VirtualDisk** out, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4,
-                                  uint8_t p5) = 0;
+    virtual int createVirtualDisk(VirtualDisk** out, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4, uint8_t p5) = 0;
     virtual int getForeignConfigCount() = 0;
     virtual int getForeignConfig(RmCfg** out, uint8_t index, uint8_t preview) = 0;
     virtual int importForeignConfig(uint8_t index) = 0;

@@ -35,15 +35,16 @@ PendingSpinUp& pendingSpinUp() {
     return pending;
 }
 
-
-template <class T> void deleteAll(ArrayList<T*>* list) {
+template <class T>
+void deleteAll(ArrayList<T*>* list) {
     for (unsigned char i = 0; list && i < list->getCount(); ++i)
         delete list->get(i);
     delete list;
 }
 
 // An element through the factory; DATA is released when no element takes it.
-template <class E> E* makeElement(uint8_t type, RaidElementData* data, Controller* controller) {
+template <class E>
+E* makeElement(uint8_t type, RaidElementData* data, Controller* controller) {
     if (!data)
         return nullptr;
     RaidElement* element = RaidElementFactory::getInstance()->create(type, data, controller);
@@ -134,8 +135,7 @@ const uint8_t* ldListEntry(const uint8_t* list, uint8_t targetId) {
 }
 
 RmDataTgo::RmDataTgo(Controller* controller)
-    : RmData(controller), tgoData_(TgoData::getInstance(controller)), driveCache_(nullptr),
-      enclosureList_(nullptr) {}
+    : RmData(controller), tgoData_(TgoData::getInstance(controller)), driveCache_(nullptr), enclosureList_(nullptr) {}
 
 RmDataTgo::~RmDataTgo() {
     TgoData::release(getController());

@@ -41,10 +41,15 @@ public:
     int getEnclosureDeviceId(int index, uint16_t* out) override;
     int getEnclosureField(uint16_t enclosureDeviceId, uint8_t* out) override;
     int getConfig(RmCfg** out) override;
-    int createVirtualDisk(VirtualDisk** out, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4,
-                          uint8_t p5) override;
-    int isNewVdAllowed(uint8_t* out) override { *out = 1; return 0; }
-    int isNewVdOnDiskGroupAllowed(DiskGroup*, uint8_t* out) override { *out = 1; return 0; }
+    int createVirtualDisk(VirtualDisk** out, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4, uint8_t p5) override;
+    int isNewVdAllowed(uint8_t* out) override {
+        *out = 1;
+        return 0;
+    }
+    int isNewVdOnDiskGroupAllowed(DiskGroup*, uint8_t* out) override {
+        *out = 1;
+        return 0;
+    }
     int addVdOnDrives(UnConfiguredVd* vd) override;
     int addVdOnFreeSpace(UnCfgdVdOnFreeSpOnPd* vd) override;
     uint8_t isVdPresent(uint8_t targetId, uint8_t reread) override;
@@ -98,8 +103,7 @@ private:
     RmDataTgo(const RmDataTgo&);
     RmDataTgo& operator=(const RmDataTgo&);
 
-    PhysicalDevice* makePhysicalDevice(uint8_t enclosureIndex, uint8_t slot, uint16_t deviceId,
-                                       uint16_t enclosureId);
+    PhysicalDevice* makePhysicalDevice(uint8_t enclosureIndex, uint8_t slot, uint16_t deviceId, uint16_t enclosureId);
     PhysicalDevice* cacheDrive(PhysicalDevice* drive);
     // The cached drive made for DEVICEID, found without reading any drive's record; null when
     // none is cached.

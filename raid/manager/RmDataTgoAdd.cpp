@@ -28,7 +28,11 @@ const uint8_t kReservedTargetsQuery = 2;
 
 // Cache-policy bits of a logical-drive record.
 enum : uint8_t {
-    kWriteBack = 0x01, kReadAhead = 0x04, kAdaptiveReadAhead = 0x08, kBadBbuWriteBack = 0x10, kCachedIo = 0x60,
+    kWriteBack = 0x01,
+    kReadAhead = 0x04,
+    kAdaptiveReadAhead = 0x08,
+    kBadBbuWriteBack = 0x10,
+    kCachedIo = 0x60,
 };
 
 const uint8_t kSecondaryUnequalSpans = 3;
@@ -377,7 +381,8 @@ static int addConfiguration(RmDataTgo* data, uint8_t** blob, int built, bool ski
     if (built != 0)
         return built;
     Controller* controller = data->getController();
-    int status = controller ? controller->sendDcmd(opcode::ConfigAdd, 0, 0, 0, *blob, u32At(*blob, cfgrec::TotalSize)) : -1;
+    int status = controller ? controller->sendDcmd(opcode::ConfigAdd, 0, 0, 0, *blob, u32At(*blob, cfgrec::TotalSize))
+                            : -1;
     if (status != 0 || skipExpose)
         return status;
     return LinExpLd::getInstance()->expose(controller, 0, kExposeAdd) != 0 ? kOsStepFailed : 0;

@@ -120,7 +120,9 @@ int RmDataTgo::setCacheAssociation(uint8_t targetId, uint8_t associate) {
     // one more of.
     putU32(record, 0, targetlist::Entries + kept);
     putU32(record, targetlist::Count, kept);
-    status = getController() ? getController()->sendDcmd(opcode::CacheAssociationsSet, kAnyCacheVolume, 0, 0, record, length) : -1;
+    status = getController()
+                 ? getController()->sendDcmd(opcode::CacheAssociationsSet, kAnyCacheVolume, 0, 0, record, length)
+                 : -1;
     delete[] record;
     return status;
 }

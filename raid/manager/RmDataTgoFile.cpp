@@ -23,15 +23,23 @@ namespace {
 // File header (88 bytes).
 namespace cfgfile {
 enum : uint32_t {
-    HeaderSize = 88, Version = 0, VersionWidth = 8, Name = 8, NameWidth = 32, BlobSize = 40, Checksum = 44,
-    FileLength = 48, PropertiesSize = 64, Overhead = HeaderSize + PropertiesSize,
+    HeaderSize = 88,
+    Version = 0,
+    VersionWidth = 8,
+    Name = 8,
+    NameWidth = 32,
+    BlobSize = 40,
+    Checksum = 44,
+    FileLength = 48,
+    PropertiesSize = 64,
+    Overhead = HeaderSize + PropertiesSize,
     // The largest blob a configuration read can give: every record at the firmware's limits.
     MaxBlob = cfgrec::Header + cfgrec::MaxArrays * cfgrec::ArrayEntry + cfgrec::MaxLds * cfgrec::LdEntry +
               cfgrec::MaxSpares * cfgrec::SpareEntry,
 };
 const char kVersion[] = "1.00.00";
 const char kStructureName[] = "KELSASCONFIGSTRUCT";
-}
+} // namespace cfgfile
 
 uint64_t u64At(const uint8_t* b, uint32_t off) {
     return static_cast<uint64_t>(u32At(b, off)) | (static_cast<uint64_t>(u32At(b, off + 4)) << 32);

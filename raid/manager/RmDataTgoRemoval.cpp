@@ -22,7 +22,7 @@ namespace {
 namespace assoc {
 enum : uint32_t { HeaderSize = 12, Count = 0x04 };
 const uint8_t kWholeList = 0;
-}
+} // namespace assoc
 
 // Whether some logical drive is cached by an SSD caching volume; false when the list cannot be
 // read, which leaves nothing that could keep the drives exposed.

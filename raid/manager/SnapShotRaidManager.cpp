@@ -19,7 +19,8 @@ namespace {
 
 const int kStatusNoDrive = 12;
 
-template <class T> bool appendAll(PdList* to, ArrayList<T*>* from) {
+template <class T>
+bool appendAll(PdList* to, ArrayList<T*>* from) {
     for (unsigned char i = 0; from && i < from->getCount(); ++i)
         if (!to->add(from->get(i)))
             return false;
@@ -401,8 +402,8 @@ int SnapShotRaidManager::canReplaceDrive(PhysicalDevice* member, PhysicalDevice*
     *out = 0;
     Array* array = nullptr;
     PdList* drives = nullptr;
-    if (!member || !candidate || member->getArray(&array) != 0 || !array || array->getDrives(&drives) != 0 ||
-        !drives || !isDriveMixAllowedWithList(candidate, drives))
+    if (!member || !candidate || member->getArray(&array) != 0 || !array || array->getDrives(&drives) != 0 || !drives ||
+        !isDriveMixAllowedWithList(candidate, drives))
         return 0;
     uint16_t memberState = 0, candidateState = 0;
     uint64_t memberSize = 0, candidateSize = 0;

@@ -12,8 +12,7 @@ class PhysicalDevice;
 class Spare : public RaidElement {
 public:
     Spare(RaidElementData* data, Controller* controller)
-        : RaidElement(data, controller), spareData_(static_cast<SpareData*>(data)), drive_(nullptr),
-          arrays_(nullptr) {}
+        : RaidElement(data, controller), spareData_(static_cast<SpareData*>(data)), drive_(nullptr), arrays_(nullptr) {}
     ~Spare() override { delete arrays_; }
     string print() override;
 

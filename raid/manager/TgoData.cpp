@@ -41,8 +41,7 @@ uint32_t configNeeds(const uint8_t* header) {
         (lds && u16At(header, cfgrec::LdSize) != cfgrec::LdEntry) ||
         (spares && u16At(header, cfgrec::SpareSize) != cfgrec::SpareEntry))
         return 0;
-    return cfgrec::Header + cfgrec::ArrayEntry * arrays + cfgrec::LdEntry * lds +
-           cfgrec::SpareEntry * spares;
+    return cfgrec::Header + cfgrec::ArrayEntry * arrays + cfgrec::LdEntry * lds + cfgrec::SpareEntry * spares;
 }
 
 // The length of the second read; the first read's own length when it already holds the record.
@@ -100,8 +99,8 @@ int TgoData::release(Controller* controller) {
 }
 
 TgoData::TgoData(Controller* controller)
-    : controller_(controller), pdList_(nullptr), ldList_(nullptr), pdQueryList_(nullptr),
-      config_(nullptr), configLength_(0), retiredConfigs_(), retiredCount_(0) {}
+    : controller_(controller), pdList_(nullptr), ldList_(nullptr), pdQueryList_(nullptr), config_(nullptr),
+      configLength_(0), retiredConfigs_(), retiredCount_(0) {}
 
 TgoData::~TgoData() { reset(); }
 

@@ -20,27 +20,36 @@ struct SpannedLdParams;
 // Layouts of the list records.
 namespace pdlist {
 enum : uint32_t { Count = 0x04, Entries = 0x08, EntrySize = 24, HeaderRead = 32, MaxEntries = 256 };
-enum : uint32_t { DeviceId = 0x00, EnclosureDeviceId = 0x02, EnclosureIndex = 0x04, Slot = 0x05,
-                  ScsiType = 0x06 };
+enum : uint32_t { DeviceId = 0x00, EnclosureDeviceId = 0x02, EnclosureIndex = 0x04, Slot = 0x05, ScsiType = 0x06 };
 // The length of the whole list its head announces; 0 for a count past any controller's, which
 // would size a list whose length overflows.
 uint32_t lengthOf(const uint8_t* head);
-}
+} // namespace pdlist
 namespace ldlist {
 enum : uint32_t { Size = 1032, Count = 0x00, Entries = 0x08, EntrySize = 16, MaxEntries = 64 };
 enum : uint32_t { TargetId = 0x00, SequenceNumber = 0x02, Blocks = 0x08 };
-}
+} // namespace ldlist
 namespace enclist {
 enum : uint32_t { Size = 4616, Count = 0x00, Entries = 0x08, EntrySize = 144, MaxEntries = 32 };
 enum : uint32_t { DeviceId = 0x00, Byte13 = 0x0D };
-}
+} // namespace enclist
 namespace cfgrec {
 enum : uint32_t {
-    HeaderRead = 616, Header = 0x20,
-    TotalSize = 0x00, ArrayCount = 0x04, ArraySize = 0x06, LdCount = 0x08, LdSize = 0x0A,
-    SpareCount = 0x0C, SpareSize = 0x0E,
-    ArrayEntry = 288, LdEntry = 256, SpareEntry = 40,
-    MaxArrays = 128, MaxLds = 64, MaxSpares = 256,
+    HeaderRead = 616,
+    Header = 0x20,
+    TotalSize = 0x00,
+    ArrayCount = 0x04,
+    ArraySize = 0x06,
+    LdCount = 0x08,
+    LdSize = 0x0A,
+    SpareCount = 0x0C,
+    SpareSize = 0x0E,
+    ArrayEntry = 288,
+    LdEntry = 256,
+    SpareEntry = 40,
+    MaxArrays = 128,
+    MaxLds = 64,
+    MaxSpares = 256,
 };
 }
 
@@ -98,8 +107,8 @@ private:
     int readPdList(uint8_t queryType, uint8_t** cache, uint8_t** out);
     // The index of the cached configuration's array that has the drive as a member; -1 when none.
     int findArrayOfDrive(uint16_t enclosure, uint8_t slot);
-    int buildConfigOnDrives(DriveListLdParams* params, uint8_t diskCachePolicy, int existingArray,
-                            uint64_t smallest, const AddMember* members, uint8_t** out);
+    int buildConfigOnDrives(DriveListLdParams* params, uint8_t diskCachePolicy, int existingArray, uint64_t smallest,
+                            const AddMember* members, uint8_t** out);
     int buildSpannedConfig(VirtualDisk* vd, ArrayList<ArrayList<PhysicalDevice*>*>* spans, SpannedLdParams* params,
                            uint8_t diskCachePolicy, const uint64_t* smallestOfSpan, uint8_t** out);
     int send(uint32_t opcode, uint8_t mailbox0, uint8_t* buffer, uint32_t length);

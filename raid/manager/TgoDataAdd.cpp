@@ -30,18 +30,14 @@ const uint32_t kNoDevice = 0xFFFFFFFF;
 // The level of the size rule for a primary level of a spanned record; 255 for none.
 uint8_t spanRuleLevel(uint8_t primary) {
     switch (primary) {
-    case 1:
-    case ldrec::kRaid1E:
-    case 0x20:
-        return 1;
-    case 5:
-    case 0x21:
-        return 5;
-    case 6:
-    case 0x22:
-        return 6;
-    default:
-        return 255;
+        case 1:
+        case ldrec::kRaid1E:
+        case 0x20: return 1;
+        case 5:
+        case 0x21: return 5;
+        case 6:
+        case 0x22: return 6;
+        default: return 255;
     }
 }
 
@@ -223,8 +219,7 @@ int TgoData::buildConfigOnDrives(DriveListLdParams* params, uint8_t diskCachePol
     return 0;
 }
 
-int TgoData::addSpannedConfig(VirtualDisk* vd, ArrayList<ArrayList<PhysicalDevice*>*>* spans,
-                              SpannedLdParams* params) {
+int TgoData::addSpannedConfig(VirtualDisk* vd, ArrayList<ArrayList<PhysicalDevice*>*>* spans, SpannedLdParams* params) {
     uint32_t s = spans ? spans->getCount() : 0;
     if (!vd || !params || s == 0 || s > ldrec::MaxSpans)
         return -1;
@@ -251,9 +246,8 @@ int TgoData::addSpannedConfig(VirtualDisk* vd, ArrayList<ArrayList<PhysicalDevic
     return status;
 }
 
-int TgoData::buildSpannedConfig(VirtualDisk* vd, ArrayList<ArrayList<PhysicalDevice*>*>* spans,
-                                SpannedLdParams* params, uint8_t diskCachePolicy, const uint64_t* smallestOfSpan,
-                                uint8_t** out) {
+int TgoData::buildSpannedConfig(VirtualDisk* vd, ArrayList<ArrayList<PhysicalDevice*>*>* spans, SpannedLdParams* params,
+                                uint8_t diskCachePolicy, const uint64_t* smallestOfSpan, uint8_t** out) {
     uint32_t s = spans->getCount(), perSpan = spans->get(0)->getCount();
     uint8_t* config = nullptr;
     if (getConfig(&config, 0) != 0)

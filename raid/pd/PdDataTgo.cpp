@@ -16,7 +16,8 @@ namespace {
 
 const uint8_t kStatusNoDevice = 12;
 
-template <class T> T readLe(const uint8_t* record, uint32_t offset) {
+template <class T>
+T readLe(const uint8_t* record, uint32_t offset) {
     uint64_t v = 0;
     for (size_t i = 0; i < sizeof(T); ++i)
         v |= static_cast<uint64_t>(record[offset + i]) << (8 * i);
@@ -38,8 +39,7 @@ struct EnclosureHop {
 } // namespace
 
 PdDataTgo::PdDataTgo(Controller* controller, PdIdTgo* id)
-    : PdData(controller, id), driveId_(id), record_(nullptr), allowedOps_(0), configState_(0xFFFF),
-      outdated_(0) {}
+    : PdData(controller, id), driveId_(id), record_(nullptr), allowedOps_(0), configState_(0xFFFF), outdated_(0) {}
 
 PdDataTgo::~PdDataTgo() { delete[] record_; }
 
@@ -52,7 +52,9 @@ int PdDataTgo::loadRecord() {
     if (!record_)
         return -1;
     memset(record_, 0, pdrec::Size);
-    int status = getController() ? getController()->sendDcmd(opcode::PdInfo, driveId_->getDeviceId(), 0, 0, record_, pdrec::Size) : -1;
+    int status = getController()
+                     ? getController()->sendDcmd(opcode::PdInfo, driveId_->getDeviceId(), 0, 0, record_, pdrec::Size)
+                     : -1;
     if (status != 0) {
         delete[] record_;
         record_ = nullptr;
@@ -60,7 +62,8 @@ int PdDataTgo::loadRecord() {
     return status;
 }
 
-template <class T> int PdDataTgo::field(uint32_t offset, T* out) {
+template <class T>
+int PdDataTgo::field(uint32_t offset, T* out) {
     int status = loadRecord();
     if (status != 0)
         return status;
@@ -68,7 +71,8 @@ template <class T> int PdDataTgo::field(uint32_t offset, T* out) {
     return 0;
 }
 
-template <class T> int PdDataTgo::bit(uint32_t offset, int bitNumber, T* out) {
+template <class T>
+int PdDataTgo::bit(uint32_t offset, int bitNumber, T* out) {
     int status = loadRecord();
     if (status != 0)
         return status;
@@ -327,8 +331,14 @@ int PdDataTgo::getAllowedOpBit10(uint8_t* out) { return blockBit(10, out); }
 int PdDataTgo::getAllowedOpBit11(uint8_t* out) { return blockBit(11, out); }
 int PdDataTgo::getAllowedOpBit12(uint8_t* out) { return blockBit(12, out); }
 
-int PdDataTgo::setConfigState(uint16_t state) { configState_ = state; return 0; }
-int PdDataTgo::getConfigState(uint16_t* out) { *out = configState_; return 0; }
+int PdDataTgo::setConfigState(uint16_t state) {
+    configState_ = state;
+    return 0;
+}
+int PdDataTgo::getConfigState(uint16_t* out) {
+    *out = configState_;
+    return 0;
+}
 uint8_t PdDataTgo::isOutdated() { return outdated_; }
 
 uint8_t PdDataTgo::hasForeignFlag() {
@@ -336,7 +346,10 @@ uint8_t PdDataTgo::hasForeignFlag() {
     return isForeign(&v) == 0 ? v : 0;
 }
 
-int PdDataTgo::markOutdated() { outdated_ = 1; return 0; }
+int PdDataTgo::markOutdated() {
+    outdated_ = 1;
+    return 0;
+}
 
 uint8_t PdDataTgo::isCommissionedSpare() {
     uint8_t v = 0;
@@ -380,9 +393,7 @@ int PdDataTgo::getPowerState(uint16_t* out) {
 int PdDataTgo::isFdeCapable(uint16_t* out) { return bit(pdrec::Security, 0, out); }
 int PdDataTgo::isSecured(uint16_t* out) { return bit(pdrec::Security, 2, out); }
 
-uint8_t PdDataTgo::isForeignLocked(uint8_t* out) {
-    return bit(pdrec::Security, 4, out) == 0 ? 0 : 1;
-}
+uint8_t PdDataTgo::isForeignLocked(uint8_t* out) { return bit(pdrec::Security, 4, out) == 0 ? 0 : 1; }
 
 uint8_t PdDataTgo::isLocked(uint8_t* out) { return bit(pdrec::Security, 3, out) == 0 ? 0 : 1; }
 

@@ -31,8 +31,10 @@ private:
     PdDataTgo(const PdDataTgo&);
     PdDataTgo& operator=(const PdDataTgo&);
 
-    template <class T> int field(uint32_t offset, T* out);
-    template <class T> int bit(uint32_t offset, int bitNumber, T* out);
+    template <class T>
+    int field(uint32_t offset, T* out);
+    template <class T>
+    int bit(uint32_t offset, int bitNumber, T* out);
     int wordBit(int bitNumber, uint8_t* out);
     int blockBit(int bitNumber, uint8_t* out);
     int readAllowedOpsBlock(uint8_t* supported);

@@ -57,7 +57,8 @@ int PdDataTgo::startLocate(uint16_t duration) {
     int status = getDeviceId(&deviceId);
     if (status != 0)
         return status;
-    return getController()->sendDcmd(opcode::PdLocateStart, deviceId | (static_cast<uint32_t>(duration) << 16), 0, 0, nullptr, 0);
+    return getController()->sendDcmd(opcode::PdLocateStart, deviceId | (static_cast<uint32_t>(duration) << 16), 0, 0,
+                                     nullptr, 0);
 }
 
 int PdDataTgo::stopLocate() {

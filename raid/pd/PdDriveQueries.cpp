@@ -48,16 +48,15 @@ string printableField(const uint8_t* field, size_t width) {
 
 } // namespace
 
-int PdDataTgo::scsiQuery(uint16_t deviceId, const uint8_t* cdb, uint8_t cdbLength, void* buffer,
-                         uint32_t length) {
+int PdDataTgo::scsiQuery(uint16_t deviceId, const uint8_t* cdb, uint8_t cdbLength, void* buffer, uint32_t length) {
     // The pass-through frame names its target in one byte: a device id past it would reach the
     // drive whose id has the same low byte.
     if (!getController() || deviceId > 0xFF)
         return -1;
     uint8_t sense[kSenseLength];
     memset(sense, 0, sizeof sense);
-    return getController()->sendPassThrough(kPhysicalDriveFrame, static_cast<uint8_t>(deviceId), cdb, cdbLength,
-                                            buffer, length, kFromDevice, sense, kSenseLength);
+    return getController()->sendPassThrough(kPhysicalDriveFrame, static_cast<uint8_t>(deviceId), cdb, cdbLength, buffer,
+                                            length, kFromDevice, sense, kSenseLength);
 }
 
 int PdDataTgo::inquiry(uint8_t page, uint8_t* buffer) {

@@ -21,9 +21,17 @@ namespace {
 
 // Offsets of the record that only the printer reads.
 enum : uint32_t {
-    kRecIdentification = 0x064, kRecIdentificationTail = 0x126, kIdentificationHalf = 64,
-    kRecSataWwn = 0x06C, kRecPorts = 0x0A6, kRecInterface = 0x191, kRecPassiveSpeed = 0x1A5,
-    kRecDiagnostics = 0x19C, kRecShieldCounter = 0x1A4, kRecBridgeVendor = 0x174, kRecBridgeProduct = 0x17C,
+    kRecIdentification = 0x064,
+    kRecIdentificationTail = 0x126,
+    kIdentificationHalf = 64,
+    kRecSataWwn = 0x06C,
+    kRecPorts = 0x0A6,
+    kRecInterface = 0x191,
+    kRecPassiveSpeed = 0x1A5,
+    kRecDiagnostics = 0x19C,
+    kRecShieldCounter = 0x1A4,
+    kRecBridgeVendor = 0x174,
+    kRecBridgeProduct = 0x17C,
     kRecBridgeRevision = 0x18C,
 };
 const uint8_t kScsiTape = 1;
@@ -48,9 +56,14 @@ const NameRow kSpeeds[] = {{1, "1.5Gb/s"}, {2, "3.0Gb/s"}, {3, "6.0Gb/s"}, {4, "
 const NameRow kInterfaces[] = {{1, "Parallel SCSI"}, {2, "SAS"}, {3, "SATA"}, {4, "FC"}};
 // States whose name does not depend on the power state.
 const NameRow kStates[] = {
-    {pdstate::UnconfiguredBad, "Unconfigured(bad)"}, {pdstate::Offline, "Offline"}, {pdstate::Failed, "Failed"},
-    {pdstate::Rebuild, "Rebuild"}, {pdstate::Copyback, "Copyback"}, {pdstate::Jbod, "JBOD"},
-    {pdstate::UnconfiguredShielded, "UnConfigured - shielded"}, {pdstate::HotSpareShielded, "Hot Spare - shielded"},
+    {pdstate::UnconfiguredBad, "Unconfigured(bad)"},
+    {pdstate::Offline, "Offline"},
+    {pdstate::Failed, "Failed"},
+    {pdstate::Rebuild, "Rebuild"},
+    {pdstate::Copyback, "Copyback"},
+    {pdstate::Jbod, "JBOD"},
+    {pdstate::UnconfiguredShielded, "UnConfigured - shielded"},
+    {pdstate::HotSpareShielded, "Hot Spare - shielded"},
     {pdstate::ConfiguredShielded, "Configured - shielded"},
 };
 // States named with their power state.
@@ -282,8 +295,8 @@ string PdDataTgo::printStateAndSize() {
     if (diag[2] == 0)
         appendf(out, "%s %s\n", "Successful diagnostics completion on : ", "N/A");
     else
-        appendf(out, "%s %d%s%d%s%d%s %d%s%d%s%d\n", "Successful diagnostics completion on (MM-DD-YYYY): ",
-                diag[2], "-", diag[3], "-", u16At(diag, 0), " ", diag[4], ":", diag[5], ":", diag[6]);
+        appendf(out, "%s %d%s%d%s%d%s %d%s%d%s%d\n", "Successful diagnostics completion on (MM-DD-YYYY): ", diag[2],
+                "-", diag[3], "-", u16At(diag, 0), " ", diag[4], ":", diag[5], ":", diag[6]);
     uint8_t paths = record_[pdrec::PathCount];
     if (paths > kRecordedPaths)
         paths = kRecordedPaths;
@@ -336,8 +349,9 @@ string PdDataTgo::printSecurityAndLink() {
     out += string("Foreign State: ");
     if (configState_ == 0xFFFF && (record_[pdrec::ConfigUse] & pdrec::kConfigForeign)) {
         appendf(out, "%s", "Foreign \n");
-        appendf(out, "Foreign Secure: %s\n", (security & 0x10) ? "Drive is secured by a foreign lock key"
-                                                               : "Drive is not secured by a foreign lock key");
+        appendf(out, "Foreign Secure: %s\n",
+                (security & 0x10) ? "Drive is secured by a foreign lock key"
+                                  : "Drive is not secured by a foreign lock key");
     } else {
         appendf(out, "%s", "None \n");
     }

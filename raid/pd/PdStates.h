@@ -8,9 +8,18 @@
 
 namespace pdstate {
 enum : uint16_t {
-    UnconfiguredGood = 0x00, UnconfiguredBad = 0x01, HotSpare = 0x02, Offline = 0x10, Failed = 0x11,
-    Rebuild = 0x14, Online = 0x18, Copyback = 0x20, Jbod = 0x40,
-    UnconfiguredShielded = 0x80, HotSpareShielded = 0x82, ConfiguredShielded = 0x90,
+    UnconfiguredGood = 0x00,
+    UnconfiguredBad = 0x01,
+    HotSpare = 0x02,
+    Offline = 0x10,
+    Failed = 0x11,
+    Rebuild = 0x14,
+    Online = 0x18,
+    Copyback = 0x20,
+    Jbod = 0x40,
+    UnconfiguredShielded = 0x80,
+    HotSpareShielded = 0x82,
+    ConfiguredShielded = 0x90,
 };
 }
 

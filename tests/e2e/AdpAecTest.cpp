@@ -18,13 +18,13 @@ using clitest::words;
 
 std::string settingsText(const emu::EventCapture& c) {
     return "Advanced Event Capture Settings: \n\nAEC enabled : " + std::string(c.enabled ? "Yes" : "No") +
-           " \nAdvanced Event Capture : " + (c.started ? "Started" : "Stopped") + " \nCapture Mode : " +
-           (c.fullMode ? "Full" : "Continuous") + " \nNumber of events to capture : " +
-           std::to_string(static_cast<int32_t>(c.eventsToCapture)) + " \nNumber of events captured in buffer : " +
-           std::to_string(static_cast<int32_t>(c.eventsCaptured)) + " \nNumber of segments in buffer : " +
-           std::to_string(static_cast<int32_t>(c.segments)) + " \nHost filter mask : " +
-           std::to_string(static_cast<int32_t>(c.hostFilterMask)) + " \nFirmware filter mask : " +
-           std::to_string(static_cast<int32_t>(c.firmwareFilterMask)) + " \n";
+           " \nAdvanced Event Capture : " + (c.started ? "Started" : "Stopped") +
+           " \nCapture Mode : " + (c.fullMode ? "Full" : "Continuous") +
+           " \nNumber of events to capture : " + std::to_string(static_cast<int32_t>(c.eventsToCapture)) +
+           " \nNumber of events captured in buffer : " + std::to_string(static_cast<int32_t>(c.eventsCaptured)) +
+           " \nNumber of segments in buffer : " + std::to_string(static_cast<int32_t>(c.segments)) +
+           " \nHost filter mask : " + std::to_string(static_cast<int32_t>(c.hostFilterMask)) +
+           " \nFirmware filter mask : " + std::to_string(static_cast<int32_t>(c.firmwareFilterMask)) + " \n";
 }
 
 TEST(AdpAec, StartShowGetWhileStartedStopGet) {
@@ -72,7 +72,8 @@ TEST(AdpAec, ModeDisableAndMasksSendTheirMailboxWords) {
     const Row rows[] = {
         {"-AdpAEC -start -a0", "Advanced Event Capture is started.\n", "020000000000000000000000"},
         {"-AdpAEC -captureMode -full -a0", "Advanced Event Capture mode is set.\n", "030000000100000000000000"},
-        {"-AdpAEC -filter 4096 -group 2 -a0", "Advanced Event Capture filter mask is set. \n", "040000000200000000100000"},
+        {"-AdpAEC -filter 4096 -group 2 -a0", "Advanced Event Capture filter mask is set. \n",
+         "040000000200000000100000"},
         {"-AdpAEC -clear 4096 -group 3 -a0", "Advanced Event Capture mode filter mask is cleared. \n",
          "050000000300000000100000"},
         {"-AdpAEC -disable -a0", "Advanced Event Capture is disabled.\n", "000000000000000000000000"},

@@ -26,7 +26,7 @@ using clitest::words;
 // Two controllers: RAID 1, 5, 10 and 50 logical drives, a consistency check running on the first.
 const HostCopies& baseHost() {
     static const HostCopies copies({"create --controllers 2 --drives 24 --lds 1:2,5:3,10:2:2,50:3:2 "
-                                                  "--ld-ops ld-check:0:32768"});
+                                    "--ld-ops ld-check:0:32768"});
     return copies;
 }
 
@@ -48,7 +48,9 @@ size_t countOf(const std::string& out, const std::string& text) {
     return n;
 }
 
-std::string pad(const std::string& s, size_t width) { return s.size() >= width ? s : s + std::string(width - s.size(), ' '); }
+std::string pad(const std::string& s, size_t width) {
+    return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
 
 emu::Drive& drive(emu::Host& h, size_t i) { return h.controllers[0].drives[i]; }
 
@@ -151,10 +153,14 @@ std::vector<KnobCase> knobCases() {
              h.controllers[0].battery.type = 5;
              h.controllers[0].battery.variant = 1;
          },
-         [](const emu::Host& h) { return std::string(kBatteryType) + h.controllers[0].battery.design.deviceName + "\n"; },
+         [](const emu::Host& h) {
+             return std::string(kBatteryType) + h.controllers[0].battery.design.deviceName + "\n";
+         },
          "Varko08"},
         {"BatteryType6", [](emu::Host& h) { h.controllers[0].battery.type = 6; },
-         [](const emu::Host& h) { return std::string(kBatteryType) + h.controllers[0].battery.design.deviceName + "\n"; },
+         [](const emu::Host& h) {
+             return std::string(kBatteryType) + h.controllers[0].battery.design.deviceName + "\n";
+         },
          nullptr},
         {"BatteryValues",
          [](emu::Host& h) {
@@ -163,7 +169,8 @@ std::vector<KnobCase> knobCases() {
              h.controllers[0].battery.statusFlags = 0x0122;
          },
          [](const emu::Host& h) {
-             return "\nBBU Voltage:                                  " + std::to_string(h.controllers[0].battery.voltageMv) +
+             return "\nBBU Voltage:                                  " +
+                    std::to_string(h.controllers[0].battery.voltageMv) +
                     " mV\nBBU Current:                                  -10 mA";
          },
          nullptr},
@@ -182,10 +189,14 @@ std::vector<KnobCase> knobCases() {
              freeDrive(h).sectorSize = 4096;
              freeDrive(h).rawBlocks = 1000000;
          },
-         [](const emu::Host&) { return std::string("\nRaw size:          ") + pad("3906 MB", 25) + "Non-coerced size:    "; },
+         [](const emu::Host&) {
+             return std::string("\nRaw size:          ") + pad("3906 MB", 25) + "Non-coerced size:    ";
+         },
          nullptr},
         {"Tape", [](emu::Host& h) { freeDrive(h).scsiType = 1; },
-         [](const emu::Host&) { return std::string("\nDevice Type:       ") + pad("TAPE", 25) + "Path Count:          1\n"; },
+         [](const emu::Host&) {
+             return std::string("\nDevice Type:       ") + pad("TAPE", 25) + "Path Count:          1\n";
+         },
          nullptr},
         {"SpunDown", [](emu::Host& h) { freeDrive(h).powerState = 1; },
          [](const emu::Host&) { return std::string("Firmware State:      Unconfigured(good), Spun down\n"); }, nullptr},
@@ -197,8 +208,9 @@ std::vector<KnobCase> knobCases() {
          },
          [](const emu::Host& h) {
              const emu::Drive& d = h.controllers[0].drives[0];
-             return "\nMedia Error:       " + pad(std::to_string(d.mediaErrors), 25) + "Other Error:         " +
-                    std::to_string(d.otherErrors) + "\nPredictiveFail:    " + pad(std::to_string(d.predictiveFailures), 25) +
+             return "\nMedia Error:       " + pad(std::to_string(d.mediaErrors), 25) +
+                    "Other Error:         " + std::to_string(d.otherErrors) +
+                    "\nPredictiveFail:    " + pad(std::to_string(d.predictiveFailures), 25) +
                     "Firmware State:      Online\n";
          },
          nullptr},
@@ -213,10 +225,14 @@ std::vector<KnobCase> knobCases() {
          },
          nullptr},
         {"GrownDefectReadFails", [](emu::Host& h) { drive(h, 0).grownDefects = -1; },
-         [](const emu::Host&) { return std::string("\nPrimary Defect:    ") + pad("0", 25) + "Grown Defect:        ---\n"; },
+         [](const emu::Host&) {
+             return std::string("\nPrimary Defect:    ") + pad("0", 25) + "Grown Defect:        ---\n";
+         },
          nullptr},
         {"DefectReadFails", [](emu::Host& h) { drive(h, 0).primaryDefects = -1; },
-         [](const emu::Host&) { return std::string("\nPrimary Defect:    ") + pad("---", 25) + "Grown Defect:        ---\n"; },
+         [](const emu::Host&) {
+             return std::string("\nPrimary Defect:    ") + pad("---", 25) + "Grown Defect:        ---\n";
+         },
          nullptr},
         {"Rebuild",
          [](emu::Host& h) {
@@ -231,8 +247,9 @@ std::vector<KnobCase> knobCases() {
              h.clock.seconds += 120;
          },
          [](const emu::Host&) {
-             return std::string("\nDrive Progress Information          :Rebuild in progress                 : Progress = 50; "
-                                "Elapsed Seconds = 120\n");
+             return std::string(
+                 "\nDrive Progress Information          :Rebuild in progress                 : Progress = 50; "
+                 "Elapsed Seconds = 120\n");
          },
          nullptr},
         {"Clear",
@@ -250,7 +267,8 @@ std::vector<KnobCase> knobCases() {
          nullptr},
         {"TermLog", [](emu::Host& h) { h.controllers[0].terminalLog = "T: boot complete\nT: all drives online\n"; },
          [](const emu::Host& h) {
-             return "Firmware Term Log Information on controller 0:\n\n" + h.controllers[0].terminalLog + "\n\nDate/Time:";
+             return "Firmware Term Log Information on controller 0:\n\n" + h.controllers[0].terminalLog +
+                    "\n\nDate/Time:";
          },
          nullptr},
         {"UndefinedClass", [](emu::Host& h) { h.controllers[0].events.back().eventClass = 5; },
@@ -300,7 +318,8 @@ TEST(AdpAlILog, OneReportPerControllerAsPdListAndLdInfoShowThem) {
     }
     // One block per listed device: the drives and the enclosure.
     const emu::Host state = clitest::loadState(*h);
-    EXPECT_EQ(state.controllers[0].drives.size() + state.controllers[0].enclosures.size(), countOf(first, "\nDevice Name:       "));
+    EXPECT_EQ(state.controllers[0].drives.size() + state.controllers[0].enclosures.size(),
+              countOf(first, "\nDevice Name:       "));
 
     const std::string ldInfo = h->cli(words("-LDInfo -Lall -a0")).out;
     const std::vector<std::string> targets = valuesAfter(ldInfo, "(Target Id: ");
@@ -312,7 +331,8 @@ TEST(AdpAlILog, OneReportPerControllerAsPdListAndLdInfoShowThem) {
     for (size_t i = 0; i < targets.size(); ++i) {
         const size_t block = first.find("\nTarget ID                      : " + targets[i] + " \n");
         ASSERT_NE(std::string::npos, block) << targets[i];
-        EXPECT_EQ(block + 1, first.find("Target ID                      : " + targets[i] + " \nSequence Number                : "));
+        EXPECT_EQ(block + 1, first.find("Target ID                      : " + targets[i] +
+                                        " \nSequence Number                : "));
         EXPECT_NE(std::string::npos, first.find("\nLogical Drive name             : " + names[i] + "\n", block));
         EXPECT_NE(std::string::npos, first.find("\n# of spans                     : " + depths[i] + "\n", block));
     }
@@ -326,8 +346,9 @@ TEST(AdpAlILog, OneReportPerControllerAsPdListAndLdInfoShowThem) {
             perDrive += span.blocks;
         const size_t block = first.find("\nTarget ID                      : " + std::to_string(l.targetId) + " \n");
         ASSERT_NE(std::string::npos, block);
-        EXPECT_EQ(first.find("\nTotal Redundant space(MB)       : ", block),
-                  first.find("\nTotal Redundant space(MB)       : " + std::to_string(perDrive / 2 / 1024) + "\n", block))
+        EXPECT_EQ(
+            first.find("\nTotal Redundant space(MB)       : ", block),
+            first.find("\nTotal Redundant space(MB)       : " + std::to_string(perDrive / 2 / 1024) + "\n", block))
             << l.raidLevel;
     }
 }
@@ -419,10 +440,10 @@ TEST(AdpAlILog, AFailedTermLogReadGoesOnToTheEndAndFailsWithItsStatus) {
     // The closing date line is the wall clock's, like the opening one.
     const std::string dateLabel = "Date/Time:          ";
     ASSERT_EQ(0u, rest.find(dateLabel)) << rest;
-    EXPECT_EQ("", clitest::wholeBlockDifference(
-                      rest.substr(rest.find('\n') + 1),
-                      {"\n\n", "\nFW error description: \n",
-                       " Please check the configuration and retry the operation.  \n", clitest::exitLine(4)}));
+    EXPECT_EQ("", clitest::wholeBlockDifference(rest.substr(rest.find('\n') + 1),
+                                                {"\n\n", "\nFW error description: \n",
+                                                 " Please check the configuration and retry the operation.  \n",
+                                                 clitest::exitLine(4)}));
     EXPECT_EQ(2u, countOf(r.out, dateLabel));
 }
 
@@ -460,7 +481,9 @@ TEST_P(AdpAlILogEndlessLog, EndsCleanly) {
 INSTANTIATE_TEST_SUITE_P(Counts, AdpAlILogEndlessLog,
                          ::testing::Values(EndlessCase{"NeverShort", 1016, 256 * 1024 / 1016 + 1},
                                            EndlessCase{"PastAChunk", 1017, 1}, EndlessCase{"LastShort", 1015, 1}),
-                         [](const ::testing::TestParamInfo<EndlessCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<EndlessCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The report shows the controller information that the model read; it sends no read of its own.
 // The model is refreshed (and reads it again) for the run, before each logical drive's member
@@ -505,23 +528,25 @@ std::string controllerSection(const emu::Controller& c) {
     const emu::ControllerLimits& l = c.limits;
     const emu::ControllerProperties& p = c.properties;
     std::string host = firstSet(k.hostInterface, {{0, "PCIX"}, {1, "PCIE"}, {2, "iSCSI"}, {3, "SAS-3G"}});
-    std::string device = firstSet(k.deviceInterface, {{0, "SPI"}, {2, "SATA-1-5G"}, {3, "SATA-3G"}, {1, "SAS-3G"},
-                                                      {4, "SAS-6G"}, {5, "SAS-12G"}});
+    std::string device = firstSet(
+        k.deviceInterface,
+        {{0, "SPI"}, {2, "SATA-1-5G"}, {3, "SATA-3G"}, {1, "SAS-3G"}, {4, "SAS-6G"}, {5, "SAS-12G"}});
     std::string text = "     RAID Controller " + c.identity.productName + " Information \n" +
                        "     =======================================================\n\n" +
                        printed("%-20s", "RAID Type:") + printed("%-25s", c.identity.productName) + "\n" +
                        printed("%-20s", "Host Intr:") + printed("%-25s", host.empty() ? "UNKNOWN" : host) +
-                       "Link Speed \t     : " + std::to_string(k.hostLinkSpeed) + " \n" + printed("%-20s", "Device Intr:") +
-                       (device.empty() ? "UNKNOWN" : device) + "\n" + printed("%-20s", "Port Count:") +
-                       printed("%-25lld", l.backEndPorts) + printed("%-20s", "Serial #") + c.identity.serialNumber;
+                       "Link Speed \t     : " + std::to_string(k.hostLinkSpeed) + " \n" +
+                       printed("%-20s", "Device Intr:") + (device.empty() ? "UNKNOWN" : device) + "\n" +
+                       printed("%-20s", "Port Count:") + printed("%-25lld", l.backEndPorts) +
+                       printed("%-20s", "Serial #") + c.identity.serialNumber;
     const std::vector<emu::ImageComponent>& images = c.identity.images;
     for (size_t i = 0; i < images.size(); i += 2) {
         char pair[256];
         snprintf(pair, sizeof pair, "%-4s %-15s%-25s", images[i].name.c_str(), "Version:", images[i].version.c_str());
         text += "\n" + printed("%-25s", pair);
         if (i + 1 < images.size()) {
-            snprintf(pair, sizeof pair, "%-4s %-15s%s", images[i + 1].name.c_str(), "Version:",
-                     images[i + 1].version.c_str());
+            snprintf(pair, sizeof pair, "%-4s %-15s%s", images[i + 1].name.c_str(),
+                     "Version:", images[i + 1].version.c_str());
             text += printed("%-25s", pair);
         }
     }
@@ -529,11 +554,18 @@ std::string controllerSection(const emu::Controller& c) {
     // spanning, SRL 3 and (clear) 00.
     const uint32_t low = k.raidLevels & 0xFF, high = k.raidLevels >> 8 & 0xFF;
     std::string levels;
-    const std::vector<std::pair<bool, const char*>> names = {
-        {(low & 1) != 0, "0"},         {(low & 2) != 0, "1"},          {(low & 4) != 0, "5"},
-        {(low & 8) != 0, "1E"},        {(low & 16) != 0, "6"},         {(high & 2) == 0, "00"},
-        {(low & 32) != 0, "10"},       {(low & 64) != 0, "50"},        {(low & 128) != 0, "60"},
-        {(high & 4) != 0, "PRL 11"},   {(high & 8) != 0, "PRL 11 with spanning"}, {(high & 1) != 0, "SRL 3 supported"}};
+    const std::vector<std::pair<bool, const char*>> names = {{(low & 1) != 0, "0"},
+                                                             {(low & 2) != 0, "1"},
+                                                             {(low & 4) != 0, "5"},
+                                                             {(low & 8) != 0, "1E"},
+                                                             {(low & 16) != 0, "6"},
+                                                             {(high & 2) == 0, "00"},
+                                                             {(low & 32) != 0, "10"},
+                                                             {(low & 64) != 0, "50"},
+                                                             {(low & 128) != 0, "60"},
+                                                             {(high & 4) != 0, "PRL 11"},
+                                                             {(high & 8) != 0, "PRL 11 with spanning"},
+                                                             {(high & 1) != 0, "SRL 3 supported"}};
     for (const auto& n : names)
         if (n.first)
             levels += (levels.empty() ? "" : " ") + std::string(n.second);
@@ -555,7 +587,9 @@ std::string controllerSection(const emu::Controller& c) {
             "\n# of seconds to delay among spinup groups     : " + std::to_string(p.spinupDelay) + " " +
             "\nCluster Enable                                : " + yesNo(p.clusterEnabled, "TRUE", "FALSE") +
             "\nDrive capacity coercion mode                  : " +
-            (p.coercionMode == 0 ? "None" : p.coercionMode == 2 ? "1GB" : "128MB") +
+            (p.coercionMode == 0   ? "None"
+             : p.coercionMode == 2 ? "1GB"
+                                   : "128MB") +
             "\nAlarm Enable                                  : " + yesNo(p.alarmEnabled, "TRUE", "FALSE") +
             "\nDisable AutoRebuild                           : " + yesNo(p.autoRebuildDisabled, "TRUE", "FALSE") +
             "\nDisable Battery Warning                       : " + yesNo(p.batteryWarningDisabled, "TRUE", "FALSE") +
@@ -570,20 +604,22 @@ std::string batterySection(const emu::Battery& b) {
     static const char* const kTypes[] = {"No Battery", "Varko", "BBU", "ZCR Legacy", "Orvel3"};
     EXPECT_TRUE(b.present && b.type >= 1 && b.type <= 4) << "a battery this row does not show";
     const uint32_t s = b.statusFlags;
-    return std::string("BBU Properties\n--------------") + "\nBBU Battery Type:                             " +
-           kTypes[b.type % 5] + "\nBBU Voltage:                                  " + std::to_string(b.voltageMv) + " mV" +
+    return std::string("BBU Properties\n--------------") +
+           "\nBBU Battery Type:                             " + kTypes[b.type % 5] +
+           "\nBBU Voltage:                                  " + std::to_string(b.voltageMv) + " mV" +
            "\nBBU Current:                                  " + std::to_string(b.currentMa) + " mA" +
            "\nBBU Temperature:                              " + std::to_string(b.temperature) + " C" +
            "\nVARKO Relative State Of Charge:               " + std::to_string(b.chargePercent) + " " +
            "\nVARKO Charging Current:                       " + std::to_string(b.chargingCurrentMa) + " mA" +
            "\nVARKO Absolute State Of Charge:               " + std::to_string(b.absoluteChargePercent) + "\n\n" +
-           "BBU Firmware Status\n-------------------" + "\nvoltageLow:                                   " +
-           printed("%-10s", yesNo(s & 0x02, "Low", "OK")) + "\ntemperatureHigh                               " +
-           printed("%-10s", yesNo(s & 0x04, "High", "OK")) + "\nlearnCycleRequested:                          " +
-           printed("%-10s", yesNo(s & 0x20, "Yes", "No")) + "\nlearnCycleActive:                             " +
-           printed("%-10s", yesNo(s & 0x40, "Yes", "No")) + "\nlearnCycleFailed                              " +
-           printed("%-10s", yesNo(s & 0x80, "Failed", "OK")) + "\nlearnCycleTimeout:                            " +
-           printed("%-10s", yesNo(s & 0x100, "Yes", "No")) + "\n\n";
+           "BBU Firmware Status\n-------------------" +
+           "\nvoltageLow:                                   " + printed("%-10s", yesNo(s & 0x02, "Low", "OK")) +
+           "\ntemperatureHigh                               " + printed("%-10s", yesNo(s & 0x04, "High", "OK")) +
+           "\nlearnCycleRequested:                          " + printed("%-10s", yesNo(s & 0x20, "Yes", "No")) +
+           "\nlearnCycleActive:                             " + printed("%-10s", yesNo(s & 0x40, "Yes", "No")) +
+           "\nlearnCycleFailed                              " + printed("%-10s", yesNo(s & 0x80, "Failed", "OK")) +
+           "\nlearnCycleTimeout:                            " + printed("%-10s", yesNo(s & 0x100, "Yes", "No")) +
+           "\n\n";
 }
 
 // An event's time: a date from 2000-01-01, or days, hours and minutes since the boot.
@@ -604,8 +640,9 @@ std::string eventTime(uint32_t t) {
 
 std::string eventSection(const emu::Controller& c) {
     const emu::EventLog& log = c.eventLog;
-    std::string text = "                            NVRAM Event History\n                           ===================\n\n"
-                       "EVENT SEQUENCE INFORMATION\n--------------------------";
+    std::string text =
+        "                            NVRAM Event History\n                           ===================\n\n"
+        "EVENT SEQUENCE INFORMATION\n--------------------------";
     const std::pair<const char*, uint32_t> marks[] = {{"Sequence # of newest event in the log", log.newest},
                                                       {"Sequence # of oldest event in the log", log.oldest},
                                                       {"Sequence # of last log clear", log.clear},
@@ -621,7 +658,8 @@ std::string eventSection(const emu::Controller& c) {
         EXPECT_NE(1u, e.argType) << "sense data this row does not show";
         const int cls = static_cast<int8_t>(e.eventClass & 0xFF);
         EXPECT_TRUE(cls >= -2 && cls <= 4) << cls;
-        text += std::to_string(e.sequence) + ": " + eventTime(e.time) + kClasses[(cls + 2) % 7] + ":" + e.description + "\n";
+        text += std::to_string(e.sequence) + ": " + eventTime(e.time) + kClasses[(cls + 2) % 7] + ":" + e.description +
+                "\n";
     }
     return text;
 }
@@ -631,7 +669,8 @@ std::string mb(uint64_t blocks) { return std::to_string(blocks / 2 / 1024) + " M
 // The Device Information section: a block per SAS disk, then the enclosure's, each closed by two
 // line ends (512-byte sectors).
 std::string deviceSection(const emu::Controller& c) {
-    std::string text = "\n                              Device Information\n                              ==================\n";
+    std::string text =
+        "\n                              Device Information\n                              ==================\n";
     for (const emu::Drive& d : c.drives) {
         EXPECT_TRUE(d.interface == "SAS" && d.scsiType == 0 && d.paths == 1 && d.sectorSize == 512)
             << "a drive this row does not show";
@@ -639,28 +678,35 @@ std::string deviceSection(const emu::Controller& c) {
         size_t index = 0;
         while (index < c.enclosures.size() && c.enclosures[index].deviceId != d.enclosureId)
             ++index;
-        text += "\nDevice Name:       " + printed("%-25s", pad(d.vendor, 8)) + "Product Id:          " + pad(d.model, 16) +
-                "\nRev:               " + printed("%-25s", pad(d.firmware, 4)) + "Vendor Specific:     " +
-                pad(d.serial, 8) + std::string(12, ' ') + "\nDevice Type:       " + printed("%-25s", "DISK") +
-                "Device ID:           " + std::to_string(d.deviceId) + " " + printed("\nSAS Address 0:     0x%-23llx", d.sasAddress) +
-                "SAS Address 1:       0x0" + printed("\nMedia Error:       %-25lld", d.mediaErrors) +
+        text += "\nDevice Name:       " + printed("%-25s", pad(d.vendor, 8)) +
+                "Product Id:          " + pad(d.model, 16) +
+                "\nRev:               " + printed("%-25s", pad(d.firmware, 4)) +
+                "Vendor Specific:     " + pad(d.serial, 8) + std::string(12, ' ') +
+                "\nDevice Type:       " + printed("%-25s", "DISK") +
+                "Device ID:           " + std::to_string(d.deviceId) + " " +
+                printed("\nSAS Address 0:     0x%-23llx", d.sasAddress) + "SAS Address 1:       0x0" +
+                printed("\nMedia Error:       %-25lld", d.mediaErrors) +
                 printed("Other Error:         %lld", d.otherErrors) +
                 printed("\nPredictiveFail:    %-25lld", d.predictiveFailures) + "Firmware State:      " + state +
                 "\nSpeed:             " + printed("%-25s", "6.0Gb/s") + "DDF State:           SAS" +
                 printed("\n%-19s", "Primary Defect:") + printed("%-25lld", d.primaryDefects) +
-                printed("%-21s", "Grown Defect:") + printed("%-25lld", d.grownDefects) + "\nRaw size:          " +
-                printed("%-25s", mb(d.rawBlocks)) + "Non-coerced size:    " + mb(emu::nonCoercedBlocks(d)) +
-                "\nCoerced size:      " + printed("%-25s", mb(emu::coercedBlocks(d))) + "Enclosure index:     " +
-                std::to_string(index) + " " + printed("\nPath Count:        %-25lld", d.paths) + "Slot Number          " +
-                std::to_string(d.slot) + " " + "\n\n";
+                printed("%-21s", "Grown Defect:") + printed("%-25lld", d.grownDefects) +
+                "\nRaw size:          " + printed("%-25s", mb(d.rawBlocks)) +
+                "Non-coerced size:    " + mb(emu::nonCoercedBlocks(d)) +
+                "\nCoerced size:      " + printed("%-25s", mb(emu::coercedBlocks(d))) +
+                "Enclosure index:     " + std::to_string(index) + " " +
+                printed("\nPath Count:        %-25lld", d.paths) + "Slot Number          " + std::to_string(d.slot) +
+                " " + "\n\n";
     }
     for (const emu::Enclosure& e : c.enclosures)
-        text += "\nDevice Name:       " + printed("%-25s", pad(e.vendor, 8)) + "Product Id:          " + pad(e.product, 16) +
-                "\nRev:               " + printed("%-25s", pad(e.revision, 4)) + "Vendor Specific:     " + pad(e.serial, 20) +
-                printed("\nDevice ID:         %-25lld", e.deviceId) + "Sequence Number:     0\n" +
-                printed("Enclosure's ID:    %-25lld", e.deviceId) + "Enclosure index:     " +
-                std::to_string(&e - c.enclosures.data()) + "\nDevice Type:       " + printed("%-25s", "SES ENCLOSURE") +
-                "Path Count:          1\n" + printed("\nSAS Address 0:     0x%-23llx", 0) + "SAS Address 1:       0x0" + "\n\n";
+        text += "\nDevice Name:       " + printed("%-25s", pad(e.vendor, 8)) +
+                "Product Id:          " + pad(e.product, 16) +
+                "\nRev:               " + printed("%-25s", pad(e.revision, 4)) +
+                "Vendor Specific:     " + pad(e.serial, 20) + printed("\nDevice ID:         %-25lld", e.deviceId) +
+                "Sequence Number:     0\n" + printed("Enclosure's ID:    %-25lld", e.deviceId) +
+                "Enclosure index:     " + std::to_string(&e - c.enclosures.data()) +
+                "\nDevice Type:       " + printed("%-25s", "SES ENCLOSURE") + "Path Count:          1\n" +
+                printed("\nSAS Address 0:     0x%-23llx", 0) + "SAS Address 1:       0x0" + "\n\n";
     return text;
 }
 
@@ -678,27 +724,32 @@ std::string logicalDriveSection(const emu::Controller& c) {
         for (const emu::ConfigArray& a : c.config.arrays)
             if (a.ref == span.array)
                 members = a.drives;
-        text += "\nLogical Drive# " + std::to_string(i) + " \n================" + "\n        Target ID            : " +
-                std::to_string(l.targetId) + " " + "\n        Sequence Number      : " + std::to_string(l.sequence) + " " +
+        text += "\nLogical Drive# " + std::to_string(i) +
+                " \n================" + "\n        Target ID            : " + std::to_string(l.targetId) + " " +
+                "\n        Sequence Number      : " + std::to_string(l.sequence) + " " +
                 "\n        Size                 : " + mb(span.blocks) + "\n\nDetail Logical Drive Information" +
-                "\n--------------------------------\n" + "\nTarget ID                      : " + std::to_string(l.targetId) +
-                " " + "\nSequence Number                : " + std::to_string(l.sequence & 0xFF) + " " +
-                "\nLogical Drive name             : " + l.name + "\nTotal Redundant space(MB)       : " +
-                std::to_string(span.blocks / 2 / 1024) + "\n" + "\nDefault Read Policy            : Read Ahead" +
-                "\nDefault Write Policy           : WriteBack " + "\nDefault Cache Policy           : Cached IO" +
-                "\nCurrent Read Policy            : Read Ahead" + "\nCurrent Write Policy           : Write Back" +
-                "\nCurrent Cache Policy           : Cached IO" + "\nPD Cache Policy                : UNCHANGED" +
-                "\nAccess Policy                  : Read/Write" + "\nBackground Initialization      : Enabled" +
-                "\nPrimary RAID Level             : 1" + "\nRAID Level Qualifier           : 0" +
-                "\nSecondary RAID Level           : 0" + "\nStrip Size per DDF            : " +
-                std::to_string(l.stripSizeExp) + " (" + std::to_string((1u << l.stripSizeExp) / 2) + "K)" +
+                "\n--------------------------------\n" +
+                "\nTarget ID                      : " + std::to_string(l.targetId) + " " +
+                "\nSequence Number                : " + std::to_string(l.sequence & 0xFF) + " " +
+                "\nLogical Drive name             : " + l.name +
+                "\nTotal Redundant space(MB)       : " + std::to_string(span.blocks / 2 / 1024) + "\n" +
+                "\nDefault Read Policy            : Read Ahead" + "\nDefault Write Policy           : WriteBack " +
+                "\nDefault Cache Policy           : Cached IO" + "\nCurrent Read Policy            : Read Ahead" +
+                "\nCurrent Write Policy           : Write Back" + "\nCurrent Cache Policy           : Cached IO" +
+                "\nPD Cache Policy                : UNCHANGED" + "\nAccess Policy                  : Read/Write" +
+                "\nBackground Initialization      : Enabled" + "\nPrimary RAID Level             : 1" +
+                "\nRAID Level Qualifier           : 0" + "\nSecondary RAID Level           : 0" +
+                "\nStrip Size per DDF            : " + std::to_string(l.stripSizeExp) + " (" +
+                std::to_string((1u << l.stripSizeExp) / 2) + "K)" +
                 "\n# of drivers per span          : " + std::to_string(members.size()) +
                 "\n# of spans                     : 1" + "\nInit Progress State            : No init in progress" +
                 "\nState                          : OPTIMAL" + "\nConsistentcy                   : Consistent" +
-                "\nSpan# 0                        :" + "\n Start Block     : " + std::to_string(span.startBlock / 2 / 1024) +
-                "MB" + "\n # blocks        : " + std::to_string(span.blocks / 2 / 1024) + "MB" +
-                "\n Array Index     : " + std::to_string(span.array) + "\n\nTotal size of the logical drive: " +
-                std::to_string(span.blocks / 2 / 1024) + "MB" + "\nLogical Drive owner's Device ID: 0\n" +
+                "\nSpan# 0                        :" + "\n Start Block     : " +
+                std::to_string(span.startBlock / 2 / 1024) + "MB" +
+                "\n # blocks        : " + std::to_string(span.blocks / 2 / 1024) + "MB" +
+                "\n Array Index     : " + std::to_string(span.array) +
+                "\n\nTotal size of the logical drive: " + std::to_string(span.blocks / 2 / 1024) + "MB" +
+                "\nLogical Drive owner's Device ID: 0\n" +
                 "Number of Physical Devices  : " + std::to_string(members.size()) + " \n";
         for (size_t m = 0; m < members.size(); ++m)
             text += std::string(m % 16 ? "\n" : "") + "Device IDs:     " + std::to_string(members[m]) + " ";
@@ -737,14 +788,14 @@ TEST_P(AdpAlILogWhole, ReportWithAFailedTermLogRead) {
     const std::string expected =
         "\n      SAS RAID Management Tool Command Line Utilities \n     ==================================================="
         "\n\nAdapter #0\n\n" +
-        wallClock + "Operating System:   Linux version " + state.kernelRelease + " \n" + "Physical Memory:    " + memory +
-        "\n" + "Operating Version:  Linux version " + state.kernelRelease + " \n" +
+        wallClock + "Operating System:   Linux version " + state.kernelRelease + " \n" +
+        "Physical Memory:    " + memory + "\n" + "Operating Version:  Linux version " + state.kernelRelease + " \n" +
         "Driver Name:        norvraid_sas\nDriver Version:     " + state.driver.version + "\n" +
         "Processor:          " + state.facts.cpuModel + "\n\n\n" + controllerSection(c) + batterySection(c.battery) +
         deviceSection(c) + "\n" + logicalDriveSection(c) + "\n" + eventSection(c) +
         "\n\n                              Online History\n                            ===============\n\n\n\n" +
-        "Firmware Term Log Information on controller 0:\n\nError reading firmware term log data.\n" + "\n\n" + wallClock +
-        "\n\n" + "\nFW error description: \n Please check the configuration and retry the operation.  \n" +
+        "Firmware Term Log Information on controller 0:\n\nError reading firmware term log data.\n" + "\n\n" +
+        wallClock + "\n\n" + "\nFW error description: \n Please check the configuration and retry the operation.  \n" +
         clitest::exitLine(4);
 
     std::string shown;

@@ -46,8 +46,9 @@ const Knob kKnobs[] = {
     {1, "identity.images", "[{\"name\":\"CTLR\",\"version\":\"4.1\"},{\"name\":\"ZZZZ\",\"version\":\"9.9\"}]",
      "Ctrl-R Version     : 4.1\n", true},
     {1, "identity.images", "", "9.9", false},
-    {0, "identity.images", "[{\"name\":\"APP\",\"version\":\"7.5\"},{\"name\":\"BIOS\",\"version\":\"5.13\"},"
-                           "{\"name\":\"BTBL\",\"version\":\"4.2\"}]",
+    {0, "identity.images",
+     "[{\"name\":\"APP\",\"version\":\"7.5\"},{\"name\":\"BIOS\",\"version\":\"5.13\"},"
+     "{\"name\":\"BTBL\",\"version\":\"4.2\"}]",
      "FW Version         : 7.5\nBIOS Version       : 5.13\nBoot Block Version : 4.2\n", true},
     // Pending names run together; a name of the full eight characters ends with its field.
     {1, "identity.pendingImages",
@@ -75,8 +76,7 @@ const Knob kKnobs[] = {
     {1, "identity.sasAddress", "5764796419990941696", "SAS Address      : 5000abcd0000f000\n", true},
     {0, "capabilities.hardwarePresent", "182", "On board Expander: Present\n", true},
     // The version field holds 12 bytes, its terminator included.
-    {0, "manufacturing.expanderFirmware", "\"EXP 12.34.56.78\"", "On board Expander FW version : EXP 12.34.5\n",
-     true},
+    {0, "manufacturing.expanderFirmware", "\"EXP 12.34.56.78\"", "On board Expander FW version : EXP 12.34.5\n", true},
     {1, "capabilities.hardwarePresent", "54", "On board Expander FW version", false},
     {0, "capabilities.rocTemperature", "55", "ROC temperature : 55  degree Celsius\n", true},
     {1, "capabilities.sensors", "0", "ROC temperature", false},
@@ -89,12 +89,17 @@ const Knob kKnobs[] = {
     {0, "manufacturing.variables", "[\"boardRev=C\"]", "POST delay\t\t\t : 90 seconds\n", true},
     {1, "bios.errorHandling", "3", "BIOS Error Handling          \t : Safe Mode on Errors\n", true},
     {1, "capabilities.statusBits", "1024", "Current Boot Mode \t\t  :Safe Mode\n", true},
-    {0, "properties.defaultPowerSavingPolicy", "6", "Default LD PowerSave Policy      : Maximum without caching\n", true},
+    {0, "properties.defaultPowerSavingPolicy", "6", "Default LD PowerSave Policy      : Maximum without caching\n",
+     true},
     // Capabilities and status
-    {1, "capabilities.raidLevels", "3", "RAID Level Supported             : RAID0, RAID1, PRL 11, "
-                                        "PRL11-RLQ0 DDF layout with no span\n", true},
-    {1, "capabilities.raidLayout", "6", "RAID Level Supported             : RAID0, RAID1, PRL 11, "
-                                        "PRL11-RLQ0 DDF layout with no span\n", true},
+    {1, "capabilities.raidLevels", "3",
+     "RAID Level Supported             : RAID0, RAID1, PRL 11, "
+     "PRL11-RLQ0 DDF layout with no span\n",
+     true},
+    {1, "capabilities.raidLayout", "6",
+     "RAID Level Supported             : RAID0, RAID1, PRL 11, "
+     "PRL11-RLQ0 DDF layout with no span\n",
+     true},
     {1, "capabilities.driveMix", "2", "Supported Drives                 : SATA\n\nAllowed Mixing:\nNONE\n", true},
     {0, "limits.eccBucketCount", "3", "ECC Bucket Count                 : 3\n\n", true},
     // Limitations
@@ -127,8 +132,10 @@ const Knob kKnobs[] = {
     // Bit 7 has no text: the label stands alone on its line.
     {1, "defaults.powerSavingOptions", "128",
      "Power Saving option              : \nDefault spin down time in minutes: 30 \n", true},
-    {0, "defaults.powerSavingOptions", "5", "Power Saving option              : Don't spin down unconfigured drives\n"
-                                            "Don't Auto spin down Configured Drives\n", true},
+    {0, "defaults.powerSavingOptions", "5",
+     "Power Saving option              : Don't spin down unconfigured drives\n"
+     "Don't Auto spin down Configured Drives\n",
+     true},
     {1, "defaults.blockSize", "0", "TTY Log In Flash", false},
     {0, "defaults.flags40", "4", "BreakMirror RAID Support         : Yes\n", true},
     {1, "defaults.cmeDetectSeconds", "45", "Time taken to detect CME         : 45s\n", true},
@@ -186,11 +193,11 @@ TEST(AdpAllInfoE2E, EveryKnobShowsInItsControllersReport) {
     for (const std::string& report : reports) {
         // Every section, in order.
         size_t at = 0;
-        for (const char* title : {"Versions", "Mfg. Data", "Image Versions in Flash:", "Pending Images in Flash",
-                                  "PCI Info", "HW Configuration", "Settings", "Capabilities", "Status",
-                                  "Limitations", "Device Present", "Supported Adapter Operations",
-                                  "Supported VD Operations", "Supported PD Operations", "Error Counters",
-                                  "Cluster Information", "Default Settings"}) {
+        for (const char* title :
+             {"Versions", "Mfg. Data", "Image Versions in Flash:", "Pending Images in Flash", "PCI Info",
+              "HW Configuration", "Settings", "Capabilities", "Status", "Limitations", "Device Present",
+              "Supported Adapter Operations", "Supported VD Operations", "Supported PD Operations", "Error Counters",
+              "Cluster Information", "Default Settings"}) {
             size_t next = report.find(std::string(title) + "\n                ================\n", at);
             EXPECT_NE(std::string::npos, next) << title;
             at = next == std::string::npos ? at : next;
@@ -263,7 +270,8 @@ TEST_P(AdpGetPciInfoE2E, ShowsTheLocationTheTableWalkFinds) {
         const emu::PciLocation& at = state.controllers[i].pci;
         ended = ended || (at.bus == 0 && at.device == 0 && at.function == 0);
         expected += "PCI information for Controller " + std::to_string(i) + "\n--------------------------------\n";
-        expected += "Bus Number      : " + hex(ended ? 0 : at.bus) + "\nDevice Number   : " + hex(ended ? 0 : at.device) +
+        expected += "Bus Number      : " + hex(ended ? 0 : at.bus) +
+                    "\nDevice Number   : " + hex(ended ? 0 : at.device) +
                     "\nFunction Number : " + hex(ended ? 0 : at.function) + "\n\n";
     }
     Result r = h.cli(words("-AdpGetPciInfo -aALL"));

@@ -100,14 +100,16 @@ TEST(AdpBbuE2E, FullReportShowsEveryPartWithTheStatesValuesAndNoCapacityForType6
         format("Voltage: %u mV\nCurrent: %d mA\nTemperature: %u C\nBattery State: Optimal\n", b.voltageMv, b.currentMa,
                b.temperature),
         format("  Battery backup charge time : %u hours\n", b.chargeTimeHours),
-        format("\nBBU Capacity Info for Adapter: 0\n\n  Relative State of Charge: %u %%\n  Absolute State of charge: %u %%\n"
-               "  Remaining Capacity: %u mAh\n  Full Charge Capacity: %u mAh\n",
-               b.chargePercent, b.absoluteChargePercent, b.remainingCapacityMah, b.fullChargeCapacityMah),
+        format(
+            "\nBBU Capacity Info for Adapter: 0\n\n  Relative State of Charge: %u %%\n  Absolute State of charge: %u %%\n"
+            "  Remaining Capacity: %u mAh\n  Full Charge Capacity: %u mAh\n",
+            b.chargePercent, b.absoluteChargePercent, b.remainingCapacityMah, b.fullChargeCapacityMah),
         format("  Cycle Count: %u\n", b.cycleCount),
-        format("\nBBU Design Info for Adapter: 0\n\n  Date of Manufacture: %.2u/%.2u, %.4u\n  Design Capacity: %u mAh\n",
-               b.design.manufactureMonth, b.design.manufactureDay, b.design.manufactureYear, b.design.designCapacity),
-        format("  Serial Number: %u\n  Pack Stat Configuration: 0x%.4x\n  Manufacture Name: %s\n", b.design.serialNumber,
-               b.design.packStatus, b.design.manufacturer.c_str()),
+        format(
+            "\nBBU Design Info for Adapter: 0\n\n  Date of Manufacture: %.2u/%.2u, %.4u\n  Design Capacity: %u mAh\n",
+            b.design.manufactureMonth, b.design.manufactureDay, b.design.manufactureYear, b.design.designCapacity),
+        format("  Serial Number: %u\n  Pack Stat Configuration: 0x%.4x\n  Manufacture Name: %s\n",
+               b.design.serialNumber, b.design.packStatus, b.design.manufacturer.c_str()),
         format("  Battery FRU: %s\n", b.fru.c_str()),
         format("\nBBU Properties for Adapter: 0\n\n  Auto Learn Period: %u Days\n", b.learnPeriodSeconds / 86400),
     };
@@ -133,9 +135,9 @@ struct StatusRow {
     bool present;
     const char* typeLine;
     const char* stateText;
-    bool details;         // voltage, flag block and gas-gauge parts follow
-    const char* detail;   // a line that must follow ("" for none)
-    const char* absent;   // a text that must not be there ("" for none)
+    bool details;       // voltage, flag block and gas-gauge parts follow
+    const char* detail; // a line that must follow ("" for none)
+    const char* absent; // a text that must not be there ("" for none)
 };
 
 const StatusRow kStatusRows[] = {
@@ -147,8 +149,9 @@ const StatusRow kStatusRows[] = {
     {"Type1VoltageLow", 1, 0, 0x2, true, "Varko", "Battery State: Failed\n", true,
      "  Voltage                                 : Low\n", ""},
     {"Type1Discharging", 1, 0, 0x10, true, "Varko", "Battery State: Unknown\n", false, "", ""},
-    {"Type4ManualLearn", 4, 0, 0x20, true, "Orvel3", "Battery State: Degraded(Need Attention) \n\t\tA manual learn is required.\n",
-     true, "  Learn Cycle Requested\t                  : Yes\n", ""},
+    {"Type4ManualLearn", 4, 0, 0x20, true, "Orvel3",
+     "Battery State: Degraded(Need Attention) \n\t\tA manual learn is required.\n", true,
+     "  Learn Cycle Requested\t                  : Yes\n", ""},
     {"Type1Learning", 1, 0, 0x40, true, "Varko", "Battery State: Learning\n", true,
      "  Learn Cycle Active                      : Yes\n", ""},
     {"Type6TransparentLearn", 6, 0, 0x2040, true, "ZEVC2", "Battery State: Optimal\n", true,
@@ -203,7 +206,10 @@ std::string statusDetails(const emu::Battery& b) {
     }
     const uint32_t flags = b.statusFlags;
     text += std::string("BBU Firmware Status:\n\n  Charging Status              : ") +
-            (flags & (1u << 3) ? "Charging" : flags & (1u << 4) ? "Discharging" : "None") + "\n";
+            (flags & (1u << 3)   ? "Charging"
+             : flags & (1u << 4) ? "Discharging"
+                                 : "None") +
+            "\n";
     const struct {
         const char* line;
         unsigned bit;
@@ -237,10 +243,13 @@ std::string statusDetails(const emu::Battery& b) {
         text += format("\nBBU GasGauge Status: 0x%.4x \n", gauge);
     if (decodedGauge)
         text += "\n\nGasGuageStatus:\n  Fully Discharged        : " + yesNo(gauge, 4) +
-                "\n  Fully Charged           : " + yesNo(gauge, 5) + "\n  Discharging             : " + yesNo(gauge, 6) +
-                "\n  Initialized             : " + yesNo(gauge, 7) + "\n  Remaining Time Alarm    : " + yesNo(gauge, 8) +
-                "\n  Discharge Terminated    : " + yesNo(gauge, 11) + "\n  Over Temperature        : " +
-                yesNo(gauge, 12) + "\n  Charging Terminated     : " + yesNo(gauge, 14) +
+                "\n  Fully Charged           : " + yesNo(gauge, 5) +
+                "\n  Discharging             : " + yesNo(gauge, 6) +
+                "\n  Initialized             : " + yesNo(gauge, 7) +
+                "\n  Remaining Time Alarm    : " + yesNo(gauge, 8) +
+                "\n  Discharge Terminated    : " + yesNo(gauge, 11) +
+                "\n  Over Temperature        : " + yesNo(gauge, 12) +
+                "\n  Charging Terminated     : " + yesNo(gauge, 14) +
                 "\n  Over Charged            : " + yesNo(gauge, 15) + "\n";
     if (b.type == 1 || b.type == 3 || b.type == 4 || b.type == 5)
         text += format("  Relative State of Charge: %u %%\n  Charger System State: %u\n  Charger System Ctrl: %u\n"
@@ -255,8 +264,9 @@ std::string statusDetails(const emu::Battery& b) {
                        b.remainingCapacityMah, b.fullChargeCapacityMah, b.healthGood ? "Yes" : "No");
     }
     if (b.type == 6)
-        text += format("  Pack energy             : %u J \n  Capacitance             : %u \n  Remaining reserve space : %u \n\n",
-                       b.packEnergyJ, b.capacitance, b.reserveSpace);
+        text += format(
+            "  Pack energy             : %u J \n  Capacitance             : %u \n  Remaining reserve space : %u \n\n",
+            b.packEnergyJ, b.capacitance, b.reserveSpace);
     return text;
 }
 
@@ -324,15 +334,17 @@ TEST(AdpBbuE2E, StatusShowsTheGasGaugeDetailsAndTheDesignModeOfTheState) {
     Result r = h.cli("-AdpBbuCmd -GetBbuStatus -a0");
     EXPECT_EQ(0, r.exitCode);
     EXPECT_TRUE(has(r.out, "Current: -250 mA\n")) << r.out;
-    EXPECT_TRUE(has(r.out, "Battery State: Optimal\nDesign Mode  : 48+ Hrs retention with a transparent learn cycle and "
-                           "balanced service life.\n\nBBU Firmware Status:\n"))
+    EXPECT_TRUE(has(r.out,
+                    "Battery State: Optimal\nDesign Mode  : 48+ Hrs retention with a transparent learn cycle and "
+                    "balanced service life.\n\nBBU Firmware Status:\n"))
         << r.out;
     EXPECT_TRUE(has(r.out, "  Fully Discharged        : Yes\n  Fully Charged           : No\n")) << r.out;
     EXPECT_TRUE(has(r.out, "  Over Charged            : Yes\n")) << r.out;
-    EXPECT_TRUE(has(r.out, format("  Relative State of Charge: %u %%\n  Charger System State: %u\n  Charger System Ctrl: %u\n"
-                                  "  Charging current: %u mA\n  Absolute state of charge: %u %%\n  Max Error: %u %%\n",
-                                  b.chargePercent, b.chargerSystemState, b.chargerSystemCtrl, b.chargingCurrentMa,
-                                  b.absoluteChargePercent, b.maxErrorPercent)))
+    EXPECT_TRUE(
+        has(r.out, format("  Relative State of Charge: %u %%\n  Charger System State: %u\n  Charger System Ctrl: %u\n"
+                          "  Charging current: %u mA\n  Absolute state of charge: %u %%\n  Max Error: %u %%\n",
+                          b.chargePercent, b.chargerSystemState, b.chargerSystemCtrl, b.chargingCurrentMa,
+                          b.absoluteChargePercent, b.maxErrorPercent)))
         << r.out;
     EXPECT_EQ("", statusReportDifference(r.out, b, "Varko", "Battery State: Optimal\n"));
 
@@ -343,9 +355,10 @@ TEST(AdpBbuE2E, StatusShowsTheGasGaugeDetailsAndTheDesignModeOfTheState) {
     b.bbuMode = 9;
     h.save();
     r = h.cli("-AdpBbuCmd -GetBbuStatus -a0");
-    EXPECT_TRUE(has(r.out, format("Relative State of Charge: %u %%\nCharger Status: In Progress\nRemaining Capacity: %u mAh\n"
-                                  "Full Charge Capacity: %u mAh\nisSOHGood: No\n",
-                                  b.chargePercent, b.remainingCapacityMah, b.fullChargeCapacityMah)))
+    EXPECT_TRUE(
+        has(r.out, format("Relative State of Charge: %u %%\nCharger Status: In Progress\nRemaining Capacity: %u mAh\n"
+                          "Full Charge Capacity: %u mAh\nisSOHGood: No\n",
+                          b.chargePercent, b.remainingCapacityMah, b.fullChargeCapacityMah)))
         << r.out;
     EXPECT_FALSE(has(r.out, "Design Mode")) << r.out;
     EXPECT_EQ("", statusReportDifference(r.out, b, "BBU", "Battery State: Optimal\n"));
@@ -411,8 +424,9 @@ TEST(AdpBbuE2E, CapacityTimesAndTheType5Layout) {
                            "  Average time to empty: 1 Day, 1 Hour, 1 Min. \n"
                            "  Estimated Time to full recharge:  \n"))
         << r.out;
-    EXPECT_TRUE(has(r.out, format("Max Error = %u %%\nRemaining Capacity Alarm = %u mAh\nRemining Time Alarm = %u Min\n",
-                                  b.maxErrorPercent, b.remainingCapacityAlarm, b.remainingTimeAlarm)))
+    EXPECT_TRUE(
+        has(r.out, format("Max Error = %u %%\nRemaining Capacity Alarm = %u mAh\nRemining Time Alarm = %u Min\n",
+                          b.maxErrorPercent, b.remainingCapacityAlarm, b.remainingTimeAlarm)))
         << r.out;
     // An OEM whose firmware reports 0 for unknown values, and a type-5 battery without the alarm lines.
     h.state().controllers[0].identity.oemId = 6;
@@ -441,9 +455,10 @@ TEST(AdpBbuE2E, DesignInfoInBothLayoutsAndWithoutItsFru) {
                                   "  Serial Number: %u\n  Pack Stat Configuration: 0x%.4x\n  Manufacture Name: %s\n"
                                   "  Firmware Version   : %s\n  Device Name: %s\n  Device Chemistry: %s\n"
                                   "  Battery FRU: %s\nModule Version = %s\n  Transparent Learn = 1\n  App Data = 9\n",
-                                  b.design.manufactureMonth, b.design.manufactureDay, b.design.manufactureYear, b.design.designCapacity,
-                                  b.design.designVoltage, b.design.specificationInfo, b.design.serialNumber, b.design.packStatus,
-                                  b.design.manufacturer.c_str(), b.design.moduleVersion.c_str(), b.design.deviceName.c_str(),
+                                  b.design.manufactureMonth, b.design.manufactureDay, b.design.manufactureYear,
+                                  b.design.designCapacity, b.design.designVoltage, b.design.specificationInfo,
+                                  b.design.serialNumber, b.design.packStatus, b.design.manufacturer.c_str(),
+                                  b.design.moduleVersion.c_str(), b.design.deviceName.c_str(),
                                   b.design.chemistry.c_str(), b.fru.c_str(), b.design.moduleVersion.c_str())))
         << r.out;
 
@@ -458,8 +473,9 @@ TEST(AdpBbuE2E, DesignInfoInBothLayoutsAndWithoutItsFru) {
                                   "Design Capacity: %u J\nDesign Voltage: %u mV\nSerial Number: %u\n"
                                   "Manufacture Name: %s\nFirmware Version   : \nDevice Name: ZEVC2\n"
                                   "Device Chemistry: %s\nBattery FRU: N/A\nZEV FRU: N/A\n  Transparent Learn",
-                                  b.design.manufactureMonth, b.design.manufactureDay, b.design.manufactureYear, b.design.designCapacity,
-                                  b.design.designVoltage, b.design.serialNumber, b.design.manufacturer.c_str(), b.design.chemistry.c_str())))
+                                  b.design.manufactureMonth, b.design.manufactureDay, b.design.manufactureYear,
+                                  b.design.designCapacity, b.design.designVoltage, b.design.serialNumber,
+                                  b.design.manufacturer.c_str(), b.design.chemistry.c_str())))
         << r.out;
     EXPECT_FALSE(has(r.out, "Module Version")) << r.out;
 }
@@ -506,10 +522,13 @@ TEST(AdpBbuE2E, LearnModeListsAreListedWhole) {
         for (unsigned i = 0; i < count; ++i) {
             const emu::BatteryLearnMode& m = b.learnModes[i];
             listed += format("%6s Hrs retention with a %s learn cycle and %s service life.\n",
-                             m.retentionHours == 12 ? "12+" : m.retentionHours == 24 ? "24+" : "48+",
+                             m.retentionHours == 12   ? "12+"
+                             : m.retentionHours == 24 ? "24+"
+                                                      : "48+",
                              m.flags ? "transparent" : "non-transparent", m.serviceLife == 3 ? "balanced" : "best");
         }
-        std::string expected = std::string(b.bbuMode == 0 ? "Undefined BBU Modes.\n" : "") + listed + clitest::exitLine(0);
+        std::string expected = std::string(b.bbuMode == 0 ? "Undefined BBU Modes.\n" : "") + listed +
+                               clitest::exitLine(0);
         EXPECT_EQ(clitest::kBlankedLine + expected, r.out) << count;
         EXPECT_TRUE(has(h.journal(), format("opcode 0x05070100 mailbox 000000000000000000000000 length %u status 0x00",
                                             count * 8 + 4)))
@@ -539,7 +558,8 @@ TEST(AdpBbuE2E, GasGaugeReadSendsItsMailboxAndShowsTheEepromWord) {
     h.save();
     Result r = h.cli("-AdpBbuCmd -GetGGEEPData -Offset 1f -NumBytes 4 -a0");
     EXPECT_EQ(0, r.exitCode);
-    EXPECT_TRUE(has(r.out, format("Adapter #0\n\nData Received (in decimal) = %u \n", b.eeprom[0x1F] | b.eeprom[0x20] << 8)))
+    EXPECT_TRUE(
+        has(r.out, format("Adapter #0\n\nData Received (in decimal) = %u \n", b.eeprom[0x1F] | b.eeprom[0x20] << 8)))
         << r.out;
     EXPECT_TRUE(has(h.journal(), "opcode 0x010ee100 mailbox 010000001f00000004000000 length 9 status 0x00\n"))
         << h.journal();
@@ -607,11 +627,11 @@ const auto fw = clitest::firmwareTime;
 struct ScheduleRow {
     const char* name;
     const char* zone;
-    uint32_t now;       // firmware time of the emulated clock
-    const char* start;  // DDD hh
+    uint32_t now;      // firmware time of the emulated clock
+    const char* start; // DDD hh
     int exitCode;
-    uint32_t next;      // the stored next learn time (when accepted)
-    const char* shown;  // the schedule line
+    uint32_t next;     // the stored next learn time (when accepted)
+    const char* shown; // the schedule line
 };
 
 // 2026-03-04 is a Wednesday.
@@ -666,22 +686,27 @@ TEST_P(AdpBbuScheduleE2E, StartTimeSetsTheNextLearnTime) {
     EXPECT_EQ(0u, after.autoLearnMode);
     EXPECT_EQ(h.battery().propertyBytes, after.propertyBytes);
     EXPECT_EQ(h.battery().learnDelayHours, after.learnDelayHours);
-    EXPECT_EQ(clitest::kBlankedLine + "Adapter 0:  Battery Learn Scheduling Operation Successful.\n"
-                                      "Battery Learn Scheduling Information:\n\nAuto Learn Mode:  Enabled\n" +
+    EXPECT_EQ(clitest::kBlankedLine +
+                  "Adapter 0:  Battery Learn Scheduling Operation Successful.\n"
+                  "Battery Learn Scheduling Information:\n\nAuto Learn Mode:  Enabled\n" +
                   row.shown + format("Interval : %u Weeks\n", h.battery().learnPeriodSeconds / 604800) +
                   clitest::exitLine(0),
               r.out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, AdpBbuScheduleE2E, ::testing::ValuesIn(kScheduleRows),
-                         [](const ::testing::TestParamInfo<ScheduleRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ScheduleRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(AdpBbuE2E, ScheduleLearnDisableAndInfo) {
     BbuHost h("bbu-schedule-modes");
     scheduleHost(h, fw(2026, 3, 4, 10, 0, 0));
     Result r = h.cli("-AdpBbuCmd -ScheduleLearn -Info -a0");
-    EXPECT_EQ(clitest::kBlankedLine + "Battery Learn Scheduling Information:\n\nAuto Learn Mode:  Disabled\n"
-                                      "Schedule Time: None\nInterval : 4 Weeks\n" + clitest::exitLine(0),
+    EXPECT_EQ(clitest::kBlankedLine +
+                  "Battery Learn Scheduling Information:\n\nAuto Learn Mode:  Disabled\n"
+                  "Schedule Time: None\nInterval : 4 Weeks\n" +
+                  clitest::exitLine(0),
               r.out);
     h.battery().autoLearnMode = 0;
     h.battery().design.transparentLearn = 1;
@@ -743,21 +768,21 @@ struct FileRow {
 const FileRow kFileRows[] = {
     {"AllKeys", "# battery\n  learnDelayInterval = 12 \n\nautoLearnMode=1\nbbuMode==7\n=x\nnoValue=\n", 5, 1, 0,
      "Adapter 0: Set BBU Properties Succeeded.\n", 0, 12, 1, 7},
-    {"LaterLineWins", "learnDelayInterval=3\nlearnDelayInterval=4h\n", 1, 0, 0, "Adapter 0: Set BBU Properties Succeeded.\n",
-     0, 4, 0, 2},
+    {"LaterLineWins", "learnDelayInterval=3\nlearnDelayInterval=4h\n", 1, 0, 0,
+     "Adapter 0: Set BBU Properties Succeeded.\n", 0, 4, 0, 2},
     {"WrongCase", "LearnDelayInterval=9\nAutoLearnMode=1\n", 1, 0, 0,
      "Adapter 0: No Property match found in File. Set BBU Properties Failed.\n", 1, 0, 0, 2},
     {"CommentsOnly", "#learnDelayInterval=9\n# autoLearnMode=1\n", 1, 0, 0,
      "Adapter 0: No Property match found in File. Set BBU Properties Failed.\n", 1, 0, 0, 2},
-    {"BbuModeWithoutSupport", "learnDelayInterval=9\nbbuMode=3\n", 5, 0, 0, "Adapter 0: Does not support BBU Mode.\n", 1, 0,
-     0, 2},
+    {"BbuModeWithoutSupport", "learnDelayInterval=9\nbbuMode=3\n", 5, 0, 0, "Adapter 0: Does not support BBU Mode.\n",
+     1, 0, 0, 2},
     {"BbuModeOnAnotherType", "bbuMode=3\n", 1, 1, 0, "Adapter 0: Does not support BBU Mode.\n", 1, 0, 0, 2},
     {"BbuMode0", "bbuMode=0\n", 5, 1, 0, "\nInvalid bbuMode mode \n", 1, 0, 0, 2},
     {"BbuMode256", "bbuMode=256\n", 5, 1, 0, "\nInvalid bbuMode mode \n", 1, 0, 0, 2},
     {"WarnWithTransparentLearn", "learnDelayInterval=9\nautoLearnMode=2\n", 1, 0, 1,
      "Adapter 0: Set BBU Properties Failed.\n\nInvalid AutoLearn mode \n", 1, 0, 0, 2},
-    {"AutoLearnMode3", "autoLearnMode=3\n", 1, 0, 0, "Adapter 0: Set BBU Properties Failed.\n\nInvalid AutoLearn mode \n", 1,
-     0, 0, 2},
+    {"AutoLearnMode3", "autoLearnMode=3\n", 1, 0, 0,
+     "Adapter 0: Set BBU Properties Failed.\n\nInvalid AutoLearn mode \n", 1, 0, 0, 2},
     {"AutoLearnMode258", "autoLearnMode=258\n", 1, 0, 0,
      "Adapter 0: Set BBU Properties Failed.\n\nInvalid AutoLearn mode \n", 1, 0, 0, 2},
     {"AutoLearnModeText", "autoLearnMode = disabled\n", 1, 0, 0,

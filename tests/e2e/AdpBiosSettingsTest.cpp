@@ -15,8 +15,8 @@
 namespace {
 
 using clitest::EmuHost;
-using clitest::journalCount;
 using clitest::exitLine;
+using clitest::journalCount;
 using clitest::kBlankedLine;
 using clitest::Result;
 using clitest::words;
@@ -33,7 +33,8 @@ uint32_t autoSelect(const Json& bios) { return bios["carried"].size() > 4 ? bios
 // Bytes the commands do not own are set, so that every write must carry them as it found them.
 const clitest::HostCopies& base() {
     static const clitest::HostCopies copies({"create --drives 4", "set controllers.0.bios.bootDevice 3",
-                      "set controllers.0.bios.keyAgents 17", "set controllers.0.bios.carried [9,8,7,6,0]"});
+                                             "set controllers.0.bios.keyAgents 17",
+                                             "set controllers.0.bios.carried [9,8,7,6,0]"});
     return copies;
 }
 
@@ -61,9 +62,9 @@ struct BiosRow {
     const char* settings; // PATH=VALUE below controllers.0, blank-separated
     const char* fault;    // firmware fault armed before the run, or ""
     const char* option;
-    const char* out;      // between the blanked command line and the exit line
+    const char* out; // between the blanked command line and the exit line
     int exitCode;
-    unsigned writes;           // BIOS record writes the firmware received
+    unsigned writes;                     // BIOS record writes the firmware received
     uint32_t disabled, mode, autoSelect; // the BIOS settings afterwards
 };
 
@@ -71,8 +72,8 @@ void PrintTo(const BiosRow& r, std::ostream* os) { *os << r.name; }
 
 const BiosRow kBiosRows[] = {
     {"ShowDefault", "", "", "-Dsply",
-     "BIOS on Adapter 0 is Enabled.\n    BIOS will Stop on error.\nAuto select Boot on Adapter 0 is Disabled.\n", 0,
-     0, 0, 0, 0},
+     "BIOS on Adapter 0 is Enabled.\n    BIOS will Stop on error.\nAuto select Boot on Adapter 0 is Disabled.\n", 0, 0,
+     0, 0, 0},
     {"ShowChanged", "bios.disabled=2 bios.errorHandling=3 bios.carried=[9,8,7,6,1]", "", "-Dsply",
      "BIOS on Adapter 0 is Disabled.\n    BIOS will Safe Mode error.\nAuto select Boot on Adapter 0 is Enabled.\n", 0,
      0, 2, 3, 1},
@@ -82,14 +83,14 @@ const BiosRow kBiosRows[] = {
     {"EnableFromAnyDisabledValue", "bios.disabled=2", "", "-Enbl", "BIOS is Enabled on Adapter 0.\n", 0, 1, 0, 0, 0},
     {"Disable", "", "", "-Dsbl", "BIOS is Disabled on Adapter 0.\n", 0, 1, 1, 0, 0},
     {"DisableAlreadySo", "bios.disabled=1", "", "-Disable", "BIOS is Already Disabled on Adapter 0.\n", 0, 0, 1, 0, 0},
-    {"DisableOnlyExactlyOneIsDisabled", "bios.disabled=2", "", "-Dsbl", "BIOS is Disabled on Adapter 0.\n", 0, 1, 1,
-     0, 0},
+    {"DisableOnlyExactlyOneIsDisabled", "bios.disabled=2", "", "-Dsbl", "BIOS is Disabled on Adapter 0.\n", 0, 1, 1, 0,
+     0},
     {"StopOnErrorAlreadySo", "", "", "-SOE", "BIOS is Already Stop On Error on Adapter 0.\n", 0, 0, 0, 0, 0},
     {"StopOnErrorFromSafeMode", "bios.errorHandling=3", "", "-SOE", "BIOS is set to Stop On Error on Adapter 0.\n", 0,
      1, 0, 0, 0},
     {"BypassError", "", "", "-BE", "BIOS is set to Bypass Error on Adapter 0.\n", 0, 1, 0, 1, 0},
-    {"BypassErrorAlreadySo", "bios.errorHandling=1", "", "-BE", "BIOS is Already Bypass Error on Adapter 0.\n", 0, 0,
-     0, 1, 0},
+    {"BypassErrorAlreadySo", "bios.errorHandling=1", "", "-BE", "BIOS is Already Bypass Error on Adapter 0.\n", 0, 0, 0,
+     1, 0},
     {"IgnoreErrorUnsupported", "", "", "-HCOE", "", 1, 0, 0, 0, 0},
     {"IgnoreError", kHeadlessCaps, "", "-HCOE", "BIOS is set to Ignore Error on Adapter 0.\n", 0, 1, 0, 2, 0},
     {"IgnoreErrorAlreadySo", "bios.errorHandling=2", "", "-HCOE", "BIOS is Already Ignore Error on Adapter 0.\n", 0, 0,
@@ -115,8 +116,8 @@ const BiosRow kBiosRows[] = {
     // no settings are shown from it.
     {"ReadFailsNothingWritten", "", "--opcode 0x010C0100 --status 3", "-Dsbl", "Failed to get data on Adapter 0\n", 1,
      0, 0, 0, 0},
-    {"ReadFailsNothingShown", "", "--opcode 0x010C0100 --status 3", "-Dsply", "Failed to get data on Adapter 0\n", 1,
-     0, 0, 0, 0},
+    {"ReadFailsNothingShown", "", "--opcode 0x010C0100 --status 3", "-Dsply", "Failed to get data on Adapter 0\n", 1, 0,
+     0, 0, 0},
 };
 
 class AdpBios : public EmulatedAdapter, public testing::WithParamInterface<BiosRow> {};
@@ -181,7 +182,8 @@ TEST_F(EmulatedAdapter, FactoryDefaultsRestoreTheProperties) {
     Result r = run("-AdpFacDefSet -a0");
     EXPECT_EQ(kBlankedLine +
                   "Adapter 0: Factory Default Set Successfully. \n"
-                  "Please reboot the system for the changes to take effect\n" + exitLine(0),
+                  "Please reboot the system for the changes to take effect\n" +
+                  exitLine(0),
               r.out);
     const Json after = controller(h())["properties"];
     EXPECT_EQ(30, after["rebuildRate"]);

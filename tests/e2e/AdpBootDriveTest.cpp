@@ -21,11 +21,14 @@ using Json = nlohmann::json;
 
 Json controller(const EmuHost& h) { return Json::parse(h.emu(words("show")).out)["controllers"][0]; }
 
-std::string lines(const Result& r) { return r.out.substr(kBlankedLine.size(), r.out.rfind("\nExit Code") - kBlankedLine.size()); }
+std::string lines(const Result& r) {
+    return r.out.substr(kBlankedLine.size(), r.out.rfind("\nExit Code") - kBlankedLine.size());
+}
 
 // Drive 4 is a JBOD drive; drive 5 hangs on no enclosure.
 const clitest::HostCopies& base() {
-    static const clitest::HostCopies copies({"create --drives 6 --drive-states 4=jbod", "set controllers.0.drives.5.enclosureId 65535"});
+    static const clitest::HostCopies copies(
+        {"create --drives 6 --drive-states 4=jbod", "set controllers.0.drives.5.enclosureId 65535"});
     return copies;
 }
 
@@ -111,8 +114,8 @@ TEST_F(AdpBootDrive, OnlyAJbodDriveBoots) {
                       ", Slot - " + std::to_string(plain["slot"].get<int>()) + " is not a JBOD disk .\n");
     const Json& loose = drives[5];
     expectRefused("-AdpBootDrive -Set -PhysDrv[:" + std::to_string(loose["slot"].get<int>()) + "] -a0",
-                  "Adapter 0: Physical Device at Enclosure - N/A, Slot - " +
-                      std::to_string(loose["slot"].get<int>()) + " is not a JBOD disk .\n");
+                  "Adapter 0: Physical Device at Enclosure - N/A, Slot - " + std::to_string(loose["slot"].get<int>()) +
+                      " is not a JBOD disk .\n");
     expectRefused("-AdpBootDrive -Set -PhysDrv[" + enclosure + ":77] -a0",
                   "Adapter 0: Device at Enclosure - " + enclosure + ", Slot - 77 is not found.\n");
 

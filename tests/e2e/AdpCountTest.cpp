@@ -39,8 +39,7 @@ TEST(AdpCount, CountsTheControllersThatOpen) {
         for (const char* spelling : {"-AdpCount", "adpcount"}) {
             clitest::Result r = h.cli({spelling});
             EXPECT_EQ(c.count, r.exitCode) << r.out << r.err;
-            EXPECT_EQ(kBlankedLine + "\nController Count: " + std::to_string(c.count) + ".\n" +
-                          exitLine(c.count),
+            EXPECT_EQ(kBlankedLine + "\nController Count: " + std::to_string(c.count) + ".\n" + exitLine(c.count),
                       r.out);
         }
     }
@@ -60,11 +59,9 @@ TEST(AdpCount, ReadsEachControllersInformationOnce) {
 } // namespace
 
 // Scripts often name the state file relative to where they run.
-TEST(AdpCount, StateFileNamedRelativeToTheWorkingDirectory)
-{
+TEST(AdpCount, StateFileNamedRelativeToTheWorkingDirectory) {
     const std::string dir = clitest::makeTempDir("adpcount-relative");
-    const clitest::Result r = clitest::runProgram(NORVCLI_BIN, {"-AdpCount"}, dir,
-                                                  {{"NORVCLI_EMULATOR", "host.json"}});
+    const clitest::Result r = clitest::runProgram(NORVCLI_BIN, {"-AdpCount"}, dir, {{"NORVCLI_EMULATOR", "host.json"}});
     EXPECT_NE(r.out.find("\nController Count: 1.\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(clitest::fileExists(dir + "/host.json"));

@@ -103,7 +103,8 @@ TEST_F(AdpFwFlash, ValidImageIsDownloadedInChunksAndFlashed) {
                   "\r5%   Completed\r5 %  Download Completed\r10%   Completed\r10 %  Download Completed"
                   "\r15%   Completed\r15 %  Download Completed\r20%   Completed\r20 %  Download Completed"
                   "\rDownload Completed.     \nFlashing image to adapter...\nAdapter 0: Flash Completed.\n"
-                  "Please reboot the system for the changes to take effect\n" + exitLine(0),
+                  "Please reboot the system for the changes to take effect\n" +
+                  exitLine(0),
               r.out)
         << r.err;
     EXPECT_EQ(0, r.exitCode);
@@ -132,9 +133,8 @@ TEST_F(AdpFwFlash, ValidImageIsDownloadedInChunksAndFlashed) {
     // The same image again is not newer than what the controller runs.
     const std::string state = clitest::readFile(h().stateFile());
     r = flash("");
-    EXPECT_NE(std::string::npos,
-              r.out.find("ERROR: The image file has older version than or same as that on the \n"
-                         "       controller. The controller is not flashed.\n\n"))
+    EXPECT_NE(std::string::npos, r.out.find("ERROR: The image file has older version than or same as that on the \n"
+                                            "       controller. The controller is not flashed.\n\n"))
         << r.out;
     EXPECT_EQ(1, r.exitCode);
     EXPECT_TRUE(flashSequence(h()).empty());
@@ -187,9 +187,8 @@ TEST_F(AdpFwFlash, CacheBackupModuleTakesItsOwnVersionAgain) {
     const std::string module = get(h(), "battery.design.moduleVersion");
     image("--component ZEVC:" + module);
     Result r = flash("");
-    EXPECT_NE(std::string::npos,
-              r.out.find("FW version on the controller: " + module + " \nFW version of the image file: " + module +
-                         " \n"))
+    EXPECT_NE(std::string::npos, r.out.find("FW version on the controller: " + module +
+                                            " \nFW version of the image file: " + module + " \n"))
         << r.out;
     EXPECT_NE(std::string::npos, r.out.find("Adapter 0: Flash Completed.\n")) << r.out;
     EXPECT_EQ(0, r.exitCode);
@@ -249,16 +248,15 @@ struct Refusal {
     const char* fault;   // a firmware fault armed first, or null
     const char* message;
     int exitCode;
-    bool opened;         // the sequence was opened (and must be closed again unless it failed to open)
+    bool opened; // the sequence was opened (and must be closed again unless it failed to open)
 };
 
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 
 const Refusal kRefusals[] = {
-    {"SizeRule", "--size 131073", "", nullptr,
-     "ERROR: Failed to Validate The Image File fw.rom. Stop!!!\n", 17, false},
-    {"NoHeader", nullptr, "", nullptr, "ERROR: The image file is invalid and could not be flashed to the controller!!!\n",
-     17, false},
+    {"SizeRule", "--size 131073", "", nullptr, "ERROR: Failed to Validate The Image File fw.rom. Stop!!!\n", 17, false},
+    {"NoHeader", nullptr, "", nullptr,
+     "ERROR: The image file is invalid and could not be flashed to the controller!!!\n", 17, false},
     {"WrongSignature", "--signature other", "", nullptr,
      "ERROR: The image file is invalid and could not be flashed to the controller!!!\n", 17, false},
     {"ZeroSizeComponent", "--broken zero-size", "", nullptr,
@@ -279,8 +277,7 @@ const Refusal kRefusals[] = {
     {"OpenBusy", "", "", "--opcode 0x010F0100 --status 15", "Flash download is already in progress. Stop!!!\n", 15,
      false},
     {"OpenOther", "", "", "--opcode 0x010F0100 --status 3", "Failed to open flash. Stop!!!\n", 3, false},
-    {"DownloadFails", "", "", "--opcode 0x010F0200 --status 3", "ERROR: Failed to Download Flash. Stop!!!\n", 3,
-     true},
+    {"DownloadFails", "", "", "--opcode 0x010F0200 --status 3", "ERROR: Failed to Download Flash. Stop!!!\n", 3, true},
     // Past the tool's checks, the firmware refuses an image that is not its own.
     {"FirmwareRefusesForeignImage", "--signature other", "-NoSigChk", nullptr,
      "Firmware Failed to FLASH flash. Stop!!!\n", 3, true},

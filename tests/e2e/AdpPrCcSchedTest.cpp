@@ -33,7 +33,7 @@ const time_t kMillenniumUtc = 946684800;
 
 // Every test starts from a copy of a host made once per run for its norvemu create line.
 EmuHost hostFrom(const std::string& tag, const std::string& create) {
-    static std::map<std::string, std::unique_ptr<EmuHost> > made;
+    static std::map<std::string, std::unique_ptr<EmuHost>> made;
     std::unique_ptr<EmuHost>& original = made[create];
     if (!original) {
         original.reset(new EmuHost("schedules-template"));
@@ -51,7 +51,9 @@ Json patrolRead(const EmuHost& h) { return stateAt(h, "controllers.0.patrolRead"
 Json ccSchedule(const EmuHost& h) { return stateAt(h, "controllers.0.ccSchedule"); }
 std::string controllerText(const EmuHost& h) { return h.emu(words("get controllers.0")).out; }
 void set(const EmuHost& h, const std::string& path, const std::string& json) { h.emu({"set", path, json}); }
-int sent(const EmuHost& h, const char* opcode) { return std::stoi(h.emu({"journal", "count", "--opcode", opcode}).out); }
+int sent(const EmuHost& h, const char* opcode) {
+    return std::stoi(h.emu({"journal", "count", "--opcode", opcode}).out);
+}
 
 std::string fmt(const char* format, long long a = 0, long long b = 0, long long c = 0, long long d = 0) {
     char line[256];
@@ -79,7 +81,9 @@ uint32_t secondsUtc(int year, int month, int day, int hour) {
 }
 
 // The scanner echoes the commas of a list while it reads the line, before the line is blanked.
-std::string echoedCommas(const std::string& line) { return std::string(std::count(line.begin(), line.end(), ','), ','); }
+std::string echoedCommas(const std::string& line) {
+    return std::string(std::count(line.begin(), line.end(), ','), ',');
+}
 
 bool has(const Result& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
 
@@ -143,7 +147,8 @@ TEST_P(AdpPatrolReadMode, IsStoredAndShown) {
     set(h, "controllers.0.patrolRead.mode", m.stored == 1 ? "0" : "1");
     h.emu(words("journal clear"));
     Result r = h.cli(words(std::string("-AdpPR ") + m.option + " -a0"));
-    EXPECT_EQ(kBlankedLine + "Adapter 0: Patrol Read Mode is set to " + m.setText + ".\n" + exitLine(0), r.out) << r.err;
+    EXPECT_EQ(kBlankedLine + "Adapter 0: Patrol Read Mode is set to " + m.setText + ".\n" + exitLine(0), r.out)
+        << r.err;
     EXPECT_EQ(m.stored, patrolRead(h)["mode"]);
     EXPECT_EQ(1, sent(h, "0x01070200"));
     EXPECT_EQ(1, sent(h, "0x01070300"));
@@ -152,7 +157,8 @@ TEST_P(AdpPatrolReadMode, IsStoredAndShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AdpPatrolReadMode,
-                         ::testing::Values(ModeRow{"-EnblAuto", "AUTO", "Auto", 0}, ModeRow{"-EnblMan", "MANUAL", "Manual", 1},
+                         ::testing::Values(ModeRow{"-EnblAuto", "AUTO", "Auto", 0},
+                                           ModeRow{"-EnblMan", "MANUAL", "Manual", 1},
                                            ModeRow{"-Dsbl", "DISABLED", "Disabled", 2}));
 
 struct DelayRow {
@@ -169,16 +175,18 @@ TEST_P(AdpPatrolReadDelay, IsStoredInSecondsAndShownInHours) {
     const DelayRow& d = GetParam();
     EmuHost h = hostFrom("pr-delay", "create");
     Result r = h.cli(words("-AdpPR -SetDelay " + std::to_string(d.hours) + " -a0"));
-    EXPECT_EQ(kBlankedLine + "Adapter 0: Patrol Read Execution Delay is set to " + d.setText + ".\n" + exitLine(0), r.out);
+    EXPECT_EQ(kBlankedLine + "Adapter 0: Patrol Read Execution Delay is set to " + d.setText + ".\n" + exitLine(0),
+              r.out);
     EXPECT_EQ(d.stored, patrolRead(h)["delay"]);
     r = h.cli(words("-AdpPR -Info -a0"));
     EXPECT_TRUE(has(r, d.infoLine)) << r.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Delays, AdpPatrolReadDelay,
-                         ::testing::Values(DelayRow{0, "Immediate", kContinuous, "Patrol Read Execution Delay: Continuous\n"},
-                                           DelayRow{24, "24 hours", 86400, "Patrol Read Execution Delay: 24 hours\n"},
-                                           DelayRow{65535, "65535 hours", 65535u * 3600, "Patrol Read Execution Delay: 65535 hours\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    Delays, AdpPatrolReadDelay,
+    ::testing::Values(DelayRow{0, "Immediate", kContinuous, "Patrol Read Execution Delay: Continuous\n"},
+                      DelayRow{24, "24 hours", 86400, "Patrol Read Execution Delay: 24 hours\n"},
+                      DelayRow{65535, "65535 hours", 65535u * 3600, "Patrol Read Execution Delay: 65535 hours\n"}));
 
 struct StartRow {
     const char* zone;
@@ -195,7 +203,8 @@ TEST_P(AdpPatrolReadStartTime, ReadsBackAsTyped) {
     const StartRow& s = GetParam();
     EmuHost h = hostFrom("pr-start", "create");
     const std::map<std::string, std::string> zone = {{"TZ", s.zone}};
-    Result r = h.cli(words(std::string("-AdpPR -SetStartTime ") + s.date + " " + std::to_string(s.hour) + " -a0"), "", zone);
+    Result r = h.cli(words(std::string("-AdpPR -SetStartTime ") + s.date + " " + std::to_string(s.hour) + " -a0"), "",
+                     zone);
     EXPECT_EQ(kBlankedLine + "Adapter 0: Patrol Read start time is set.\n" + exitLine(0), r.out) << r.err;
     r = h.cli(words("-AdpPR -Info -a0"), "", zone);
     EXPECT_TRUE(has(r, s.shown)) << r.out;
@@ -212,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StartRow{"UTC", "21360207", 6, "Next start time: 02/07/2136, 06:00:00\n"},
                       StartRow{"CET-1CEST,M3.5.0,M10.5.0/3", "20300115", 10, "Next start time: 01/15/2030, 10:00:00\n"},
                       StartRow{"CET-1CEST,M3.5.0,M10.5.0/3", "20400115", 10, "Next start time: 01/15/2040, 10:00:00\n"},
-                      StartRow{"CET-1CEST,M3.5.0,M10.5.0/3", "20400715", 10, "Next start time: 07/15/2040, 10:00:00\n"}));
+                      StartRow{"CET-1CEST,M3.5.0,M10.5.0/3", "20400715", 10,
+                               "Next start time: 07/15/2040, 10:00:00\n"}));
 
 // Refusals: the tool's message and exit code, the controller left as it was, and for the
 // processor's own checks nothing written.
@@ -265,26 +275,31 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string("Invalid value provided! Valid values are 0 ~ 65535.\n") + kParseFailed, 1},
         RefusalRow{"create", "", "-AdpPR -maxConcurrentPD 65536 -a0",
                    std::string("Invalid value provided! Valid values are 0 ~ 65535.\n") + kParseFailed, 1},
-        RefusalRow{"create", "", "-AdpCcSched -SetDelay 1193047 -a0", std::string("Invalid Delay Value \n") + kParseFailed, 1},
+        RefusalRow{"create", "", "-AdpCcSched -SetDelay 1193047 -a0",
+                   std::string("Invalid Delay Value \n") + kParseFailed, 1},
         // The record keeps one byte of concurrency: 300 is not cut to 44.
         RefusalRow{"create", "", "-AdpPR -maxConcurrentPD 300 -a0",
                    "Adapter 0: Failed to set  max concurrent PD value for Patrol Read.\n", 1},
         // Start times past what 32 bits of firmware seconds hold.
-        RefusalRow{"create", "", "-AdpPR -SetStartTime 21370101 0 -a0", "Adapter 0: Failed to set Patrol Read start time.\n", 1},
+        RefusalRow{"create", "", "-AdpPR -SetStartTime 21370101 0 -a0",
+                   "Adapter 0: Failed to set Patrol Read start time.\n", 1},
         RefusalRow{"create", "", "-AdpCcSched -SetStartTime 21370101 0 -a0",
                    "Adapter 0: Failed to set scheduled CC start time.\n", 1},
         RefusalRow{"create", "", "-AdpCcSched -ModeSeq -SetStartTime 21370101 0 -a0",
                    "Adapter 0: Failed to set scheduled CC mode.\n", 1},
         // SSD patrol read is not allowed by the default controller properties.
-        RefusalRow{"create", "", "-AdpPR -SSDPatrolReadEnbl -a0", "Adapter 0: Failed to set Patrol Read on SSD devices\n", 1},
-        RefusalRow{"create", "", "-AdpPR -SSDPatrolReadDsbl -a0", "Adapter 0: Failed to set Patrol Read on SSD devices\n", 1},
+        RefusalRow{"create", "", "-AdpPR -SSDPatrolReadEnbl -a0",
+                   "Adapter 0: Failed to set Patrol Read on SSD devices\n", 1},
+        RefusalRow{"create", "", "-AdpPR -SSDPatrolReadDsbl -a0",
+                   "Adapter 0: Failed to set Patrol Read on SSD devices\n", 1},
         // Without background-operation suspend support nothing is sent.
         RefusalRow{"create", "controllers.0.capabilities.extendedCaps 0x800001", "-AdpPR -Suspend -a0",
                    "FW Not Allowed Suspend-Resume on BG Operations.\n", 1},
         RefusalRow{"create", "controllers.0.capabilities.extendedCaps 0x800001", "-AdpPR -Resume -a0",
                    "FW Not Allowed Suspend-Resume on BG Operations.\n", 1},
         // Excluded logical drives that are not there.
-        RefusalRow{"create", "", "-AdpCcSched -ModeSeq -ExcludeLD -L0 -a0", "Adapter 0: No virtual drive is configured.\n", 1},
+        RefusalRow{"create", "", "-AdpCcSched -ModeSeq -ExcludeLD -L0 -a0",
+                   "Adapter 0: No virtual drive is configured.\n", 1},
         RefusalRow{kWithLds, "", "-AdpCcSched -ModeConc -ExcludeLD -L0,5 -SetDelay 24 -a0",
                    "Adapter 0: Virtual Drive 5 Does not Exist.\n", 1},
         // 75 excluded drives do not fit the schedule's 74.
@@ -350,7 +365,8 @@ TEST(AdpPatrolRead, RunsOnTheVirtualClockThroughSuspendAndResume) {
     r = h.cli(words("-AdpPR -Info -a0"));
     Json pr = patrolRead(h);
     EXPECT_EQ(2, pr["state"]);
-    EXPECT_TRUE(has(r, "Current State: Active\n" + fmt("Adapter 0: Number of PDs completed: %lld\n", pr["progress"].get<int>())))
+    EXPECT_TRUE(has(r, "Current State: Active\n" +
+                           fmt("Adapter 0: Number of PDs completed: %lld\n", pr["progress"].get<int>())))
         << r.out;
     EXPECT_EQ(2, pr["progress"]);
 
@@ -391,7 +407,8 @@ TEST(AdpPatrolRead, SuspendAndResumeTheFirmwareRefusesEndWithItsStatus) {
     EmuHost h = hostFrom("pr-suspend-refused", "create");
     for (const char* operation : {"Suspend", "Resume"}) {
         Result r = h.cli(words(std::string("-AdpPR -") + operation + " -a0"));
-        EXPECT_TRUE(r.out.find(std::string("Patrol Read ") + operation + " Fail retCode = 0x0003 \n") == kBlankedLine.size())
+        EXPECT_TRUE(r.out.find(std::string("Patrol Read ") + operation + " Fail retCode = 0x0003 \n") ==
+                    kBlankedLine.size())
             << r.out;
         EXPECT_EQ(3, r.exitCode);
         EXPECT_EQ(0, patrolRead(h)["state"]);
@@ -403,10 +420,11 @@ TEST(AdpPatrolRead, AStopTheFirmwareAnswersWith39IsReportedAsStopped) {
     set(h, "controllers.0.patrolRead.state", "1");
     h.emu(words("fault status --opcode 0x01070500 --status 39"));
     Result r = h.cli(words("-AdpPR -Stop -a0"));
-    EXPECT_EQ(kBlankedLine + "Adapter 0: Patrol Read is stopped.\n" +
-                  "\nFW error description: \n The Patrol Read operation cannot be performed, because it is disabled.  \n" +
-                  exitLine(39),
-              r.out);
+    EXPECT_EQ(
+        kBlankedLine + "Adapter 0: Patrol Read is stopped.\n" +
+            "\nFW error description: \n The Patrol Read operation cannot be performed, because it is disabled.  \n" +
+            exitLine(39),
+        r.out);
     EXPECT_EQ(39, r.exitCode);
     // A start the firmware refuses with 88 on demand is told as such.
     h.emu(words("fault status --opcode 0x01070400 --status 88"));
@@ -456,11 +474,13 @@ TEST(AdpCcSched, ModeExcludedDrivesAndDelayGoInOneWrite) {
     EmuHost h = hostFrom("cc-mode", kWithLds);
     h.emu(words("journal clear"));
     Result r = h.cli(words("-AdpCcSched -ModeConc -ExcludeLD -L0,1 -SetDelay 24 -a0"));
-    EXPECT_EQ("," + kBlankedLine + "Adapter 0: Scheduled CC mode is set to Concurrent.\n" + exitLine(0), r.out) << r.err;
+    EXPECT_EQ("," + kBlankedLine + "Adapter 0: Scheduled CC mode is set to Concurrent.\n" + exitLine(0), r.out)
+        << r.err;
     Json cc = ccSchedule(h);
     const Json lds = stateAt(h, "controllers.0.config.logicalDrives");
     EXPECT_EQ(2, cc["mode"]);
-    EXPECT_EQ((std::vector<uint32_t>{lds[0]["targetId"], lds[1]["targetId"]}), cc["excludedTargets"].get<std::vector<uint32_t> >());
+    EXPECT_EQ((std::vector<uint32_t>{lds[0]["targetId"], lds[1]["targetId"]}),
+              cc["excludedTargets"].get<std::vector<uint32_t>>());
     EXPECT_EQ(86400u, cc["delay"]);
     EXPECT_EQ(1, sent(h, "0x01140300"));
     EXPECT_EQ(1, sent(h, "0x01140200"));

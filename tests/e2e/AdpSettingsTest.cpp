@@ -20,8 +20,8 @@ using clitest::kBlankedLine;
 using clitest::Result;
 using clitest::words;
 
-using clitest::controllerState;
 using clitest::controllersState;
+using clitest::controllerState;
 using clitest::journalCount;
 
 // A host of the OEM that takes settings files, with FILE holding TEXT.
@@ -90,7 +90,8 @@ TEST(AdpSettings, UnknownKeysAreReportedAndTheRestApplies) {
     Result r = applySettings(h);
     // A key written with a leading blank is no key this command knows; with a 64-byte block the
     // second group is unknown too, while the SMARTer bits stay known.
-    EXPECT_EQ(kBlankedLine + "\nInvalid Key: BOGUS\n\nInvalid Key:   FLUSHTIME\n\nInvalid Key: ENABLEPI\n" + exitLine(0),
+    EXPECT_EQ(kBlankedLine + "\nInvalid Key: BOGUS\n\nInvalid Key:   FLUSHTIME\n\nInvalid Key: ENABLEPI\n" +
+                  exitLine(0),
               r.out)
         << r.err;
     EXPECT_EQ(0, r.exitCode);
@@ -227,7 +228,8 @@ TEST(AdpSetVerify, MatchingValuesFromTheControllerHaveNoDifferences) {
     h.emu(words("set controllers.0.identity.subVendorId 4660"));
     const std::string text = "SUBDEVICEID=" + hex(controllerState(h, "identity.subDeviceId"), true) + "\n" +
                              "VENDORID=" + hex(controllerState(h, "identity.vendorId"), true) + "\n" +
-                             "subvendorid = " + hex(controllerState(h, "identity.subVendorId"), false) + "  # hex without 0x\n" +
+                             "subvendorid = " + hex(controllerState(h, "identity.subVendorId"), false) +
+                             "  # hex without 0x\n" +
                              "DEVICEID=" + hex(controllerState(h, "identity.deviceId"), false) + "\n" +
                              "OEM=" + controllerState(h, "identity.oemId") + "\n" +
                              "CLUSTERDISABLE=" + controllerState(h, "identity.oemClusterDisable") + "\n" +
@@ -244,12 +246,12 @@ TEST(AdpSetVerify, EachDifferingKeyIsNamed) {
     EmuHost h("adpverify-differ");
     h.emu(words("set controllers.0.defaults.flags40 12"));
     const std::string vendor = controllerState(h, "identity.vendorId");
-    const std::string text = "VENDORID=" + vendor + "\n" +                      // decimal text read as hexadecimal
-                             "DEVICEID=0x1" + hex(controllerState(h, "identity.deviceId"), false) + "\n" + // beyond 16 bits
-                             "FLUSHTIME=" + std::to_string(std::stoul(controllerState(h, "defaults.flushTime")) + 1) + "\n" +
-                             "BREAKMIRRORRAIDSUPPORT=3\n" +                    // both bits set: the same
-                             "TTYLOGINFLASH=1\n" +
-                             "FLUSHTIME=256\n";
+    const std::string text = "VENDORID=" + vendor + "\n" + // decimal text read as hexadecimal
+                             "DEVICEID=0x1" + hex(controllerState(h, "identity.deviceId"), false) +
+                             "\n" + // beyond 16 bits
+                             "FLUSHTIME=" + std::to_string(std::stoul(controllerState(h, "defaults.flushTime")) + 1) +
+                             "\n" + "BREAKMIRRORRAIDSUPPORT=3\n" + // both bits set: the same
+                             "TTYLOGINFLASH=1\n" + "FLUSHTIME=256\n";
     Result r = verify(h, text);
     EXPECT_EQ(kBlankedLine + kHeading + "VendorId\nDeviceId\nflushTime\nttyLogInFlash\nflushTime\n" + exitLine(1), r.out)
         << text;

@@ -24,9 +24,7 @@ using clitest::kBlankedLine;
 using clitest::Result;
 using clitest::words;
 
-std::string get(const EmuHost& h, const std::string& path) {
-    return clitest::stateValue(h, "controllers.0." + path);
-}
+std::string get(const EmuHost& h, const std::string& path) { return clitest::stateValue(h, "controllers.0." + path); }
 
 // The numbers of a JSON list of numbers such as [8,9,10].
 std::vector<int> numbers(const std::string& json) {
@@ -87,7 +85,8 @@ void expectReportsShowTheState(const EmuHost& h) {
         SCOPED_TRACE("target id " + target);
         EXPECT_EQ(1u, countOf(ldInfo.out, "Virtual Drive: " + target + " (Target Id: " + target + ")\n"));
         const size_t spans = countOf(get(h, ld + ".spans"), "\"array\"");
-        const std::vector<int> firstArray = numbers(get(h, "config.arrays." + get(h, ld + ".spans.0.array") + ".drives"));
+        const std::vector<int> firstArray = numbers(
+            get(h, "config.arrays." + get(h, ld + ".spans.0.array") + ".drives"));
         EXPECT_NE(std::string::npos, ldInfo.out.find("Span Depth          : " + std::to_string(spans) + "\n"));
         const std::string perSpan = spans > 1 ? "Number Of Drives per span:" : "Number Of Drives    : ";
         EXPECT_NE(std::string::npos, ldInfo.out.find(perSpan + std::to_string(firstArray.size()) + "\n"));
@@ -124,7 +123,9 @@ const LevelRow kLevelRows[] = {
     {"Raid6", "-CfgLdAdd -r6[32:0,32:1,32:2,32:5] -a0", 6, {{0, 1, 2, 5}}},
     {"Raid10", "-CfgSpanAdd -r10 -Array0[32:0,32:1] -Array1[32:5,32:6] -a0", 10, {{0, 1}, {5, 6}}},
     {"Raid50", "-CfgSpanAdd -r50 -Array0[32:0,32:1,32:2] -Array1[32:5,32:6,32:7] -a0", 50, {{0, 1, 2}, {5, 6, 7}}},
-    {"Raid60", "-CfgSpanAdd -r60 -Array0[32:0,32:1,32:2,32:5] -Array1[32:6,32:7,32:10,32:11] -a0", 60,
+    {"Raid60",
+     "-CfgSpanAdd -r60 -Array0[32:0,32:1,32:2,32:5] -Array1[32:6,32:7,32:10,32:11] -a0",
+     60,
      {{0, 1, 2, 5}, {6, 7, 10, 11}}},
     // The arrays follow the order of their lists, whatever their numbers.
     {"Raid10ListOrder", "-CfgSpanAdd -r10 -Array1[32:5,32:6] -Array0[32:0,32:1] -a0", 10, {{5, 6}, {0, 1}}},
@@ -166,7 +167,8 @@ TEST(CfgAddTest, TypedPoliciesAndStripSizeReachTheNewLogicalDrive) {
     EXPECT_EQ("8", get(h, "config.logicalDrives.0.stripSizeExp")); // 128 KB of 512-byte sectors
     const Result info = h.cli(words("-LDInfo -L0 -a0"));
     EXPECT_NE(std::string::npos, info.out.find("Strip Size          : 128 KB\n")) << info.out;
-    EXPECT_NE(std::string::npos, info.out.find("Default Cache Policy: WriteThrough, ReadAheadNone, Cached,")) << info.out;
+    EXPECT_NE(std::string::npos, info.out.find("Default Cache Policy: WriteThrough, ReadAheadNone, Cached,"))
+        << info.out;
 }
 
 // Each size typed makes one logical drive, each behind the one before it in the same array.
@@ -186,8 +188,9 @@ TEST(CfgAddTest, SeveralSizesMakeOneLogicalDriveEachBehindTheLast) {
         EXPECT_EQ(std::to_string(next), get(h, span + ".startBlock")) << i;
         EXPECT_EQ(std::to_string(typed[i]), get(h, span + ".blocks")) << i; // RAID 1: data = each drive's share
         next += typed[i];
-        EXPECT_NE(std::string::npos, run.out.find("Adapter 0: Created VD " +
-                                                  get(h, "config.logicalDrives." + std::to_string(i) + ".targetId") + "\n"));
+        EXPECT_NE(std::string::npos,
+                  run.out.find("Adapter 0: Created VD " +
+                               get(h, "config.logicalDrives." + std::to_string(i) + ".targetId") + "\n"));
     }
     expectReportsShowTheState(h);
 }
@@ -213,7 +216,7 @@ struct BusySpinUp {
     const char* name;
     const char* status; // what the controller answers the first COUNT spin-up requests
     const char* count;
-    std::string text;   // printed before the outcome
+    std::string text; // printed before the outcome
     int exitCode;
 };
 
@@ -304,7 +307,8 @@ TEST(CfgAddTest, AfterLdPlacesTheNewLogicalDrivesInTheFreeSpaceBehindIt) {
     EXPECT_EQ(0, run.exitCode) << run.out;
     ASSERT_EQ(3u, countOf(get(h, "config.logicalDrives"), "\"targetId\""));
     EXPECT_EQ(firstEnd, get(h, "config.logicalDrives.1.spans.0.startBlock"));
-    EXPECT_EQ(std::to_string(std::stoull(firstEnd) + 1000ull * 2048), get(h, "config.logicalDrives.2.spans.0.startBlock"));
+    EXPECT_EQ(std::to_string(std::stoull(firstEnd) + 1000ull * 2048),
+              get(h, "config.logicalDrives.2.spans.0.startBlock"));
     EXPECT_EQ(std::to_string(500ull * 2048), get(h, "config.logicalDrives.2.spans.0.blocks"));
 
     // The segment behind logical drive 0 is taken now: the placement is refused.
@@ -328,7 +332,7 @@ TEST(CfgAddTest, HotSparesAreDedicatedToTheNewLogicalDrive) {
                                                   std::to_string(slot) + " as Hot Spare Success.\n"));
     const std::string ref = get(h, "config.arrays.0.ref");
     EXPECT_EQ(deviceIdsOfSlots(h, {5, 6}), std::vector<int>({std::stoi(get(h, "config.spares.0.deviceId")),
-                                                              std::stoi(get(h, "config.spares.1.deviceId"))}));
+                                                             std::stoi(get(h, "config.spares.1.deviceId"))}));
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ("true", get(h, "config.spares." + std::to_string(i) + ".dedicated"));
         EXPECT_EQ("[" + ref + "]", get(h, "config.spares." + std::to_string(i) + ".arrays"));
@@ -412,7 +416,8 @@ TEST(CfgAddTest, ASecuredDriveNeedsForce) {
     EXPECT_EQ(kBlankedLine +
                   "\nAtleast one drive in the disk group selected is secured by FDE.\nAny data on the drives will be "
                   "permanently lost. use -force option if you are sure to perform this operation\n"
-                  "\nAdapter 0: Configure Adapter Failed\n" + exitLine(1),
+                  "\nAdapter 0: Configure Adapter Failed\n" +
+                  exitLine(1),
               refused.out);
     EXPECT_EQ(before, clitest::readFile(h.stateFile()));
     const Result forced = h.cli(words("-CfgLdAdd -r1[32:0,32:1] -Force -a0"));
@@ -433,49 +438,50 @@ struct RefusalRow {
 std::ostream& operator<<(std::ostream& out, const RefusalRow& row) { return out << row.what; }
 
 const RefusalRow kRefusalRows[] = {
-        {"too few drives", "", "", "", "-CfgLdAdd -r5[32:0,32:1] -a0", "\nAdapter 0: Configure Adapter Failed\n", 3},
-        {"drives in use", "1:2", "", "", "-CfgLdAdd -r0[32:0] -a0", "Drives are not consistent with configured Array.\n", 3},
-        {"drives in use with free ones", "1:2", "", "", "-CfgLdAdd -r1[32:0,32:5] -a0",
-         "Mix of configured and unconfigured drives are not possible.\n", 11},
-        {"hard disk with solid-state drive", "", "", "", "-CfgLdAdd -r1[32:5,32:8] -a0",
-         "The specified physical disk does not have the appropriate attributes to complete \nthe requested "
-         "command.\n\nAdapter 0: Configure Adapter Failed\n",
-         38},
-        {"unsupported level", "", "", "", "-CfgLdAdd -r2[32:0,32:1] -a0", "\nAdapter 0: Configure Adapter Failed\n", 30},
-        {"a level the controller lacks", "", "capabilities.raidLevels", "231", "-CfgLdAdd -r6[32:0,32:1,32:2,32:5] -a0",
-         "\nAdapter 0: Configure Adapter Failed\n", 30},
-        {"unsupported spanned level", "", "", "", "-CfgSpanAdd -r11 -Array0[32:0,32:1] -Array1[32:5,32:6] -a0",
-         "\nAdapter 0: Configure Adapter Failed\n", 30},
-        {"spanned level on one array", "", "", "", "-CfgLdAdd -r10[32:0,32:1] -a0",
-         "\nAt least two arrays must be specified to configure spanned VD.\n", 30},
-        {"too many logical drives", "1:2", "limits.maxLds", "1", "-CfgLdAdd -r1[32:5,32:6] -a0",
-         "Adapter #0: Failed to Perform configuration Operation.\n", 26},
-        {"a drive that is not there", "", "", "", "-CfgLdAdd -r1[32:0,32:40] -a0",
-         "\nDevice at [32 : 40] is not Disk\n\nAdapter 0: Configure Adapter Failed\n", 12},
-        {"arrays of unequal length", "", "", "", "-CfgSpanAdd -r10 -Array0[32:0,32:1] -Array1[32:5,32:6,32:7] -a0",
-         "\nAdapter 0: Configure Adapter Failed\n", 9},
-        {"size above the maximum", "", "", "", "-CfgLdAdd -r1[32:0,32:1] -sz2TB -a0",
-         "\nAdapter 0: Configure Adapter Failed\n", 13},
-        {"strip size not a power of two", "", "", "", "-CfgLdAdd -r1[32:0,32:1] -strpsz48 -a0",
-         "\nAdapter 0: Configure Adapter Failed\n", 3},
-        {"secure encryption on a controller without it", "", "", "", "-CfgLdAdd -r1[32:0,32:1] -Secure -a0",
-         "Invalid input\n", 1},
-        {"encryption unlike the disk group's", "1:2:1:30", "", "", "-CfgLdAdd -r1[32:0,32:1] -FDE -a0",
-         "Encryption Type does not match with existing VD(s) on the Disk Group \n"
-         "\nAdapter 0: Configure Adapter Failed\n",
-         1},
-        {"protection information on a controller without it", "", "capabilities.extendedCaps", "8388736",
-         "-CfgLdAdd -r1[32:0,32:1] -EnblPI -a0", "Adapter Doesn't support PI\n", 1},
-        {"protection information on drives without it", "", "", "", "-CfgLdAdd -r1[32:0,32:1] -EnblPI -a0",
-         "The specified physical disk does not have the appropriate attributes to complete \nthe requested "
-         "command.\n\nAdapter 0: Configure Adapter Failed\n",
-         38},
-        // In free space the power-saving policy is judged before the strip size.
-        {"power saving and strip size both refused in a disk group", "1:2:1:30", "capabilities.ldOps", "28479",
-         "-CfgLdAdd -r1[32:0,32:1] -strpsz48 -Automatic -a0",
-         "Adapter does not support Power savings on logical drives.\n\nAdapter 0: Configure Adapter Failed\n", 1},
-        {"a shielded drive", "", "drives.1.state", "unconfigured-shielded", "-CfgLdAdd -r1[32:0,32:1] -a0",
-         "Cannot create configuration with disks in Shielded state. \n\nAdapter 0: Configure Adapter Failed\n", 1},
+    {"too few drives", "", "", "", "-CfgLdAdd -r5[32:0,32:1] -a0", "\nAdapter 0: Configure Adapter Failed\n", 3},
+    {"drives in use", "1:2", "", "", "-CfgLdAdd -r0[32:0] -a0", "Drives are not consistent with configured Array.\n",
+     3},
+    {"drives in use with free ones", "1:2", "", "", "-CfgLdAdd -r1[32:0,32:5] -a0",
+     "Mix of configured and unconfigured drives are not possible.\n", 11},
+    {"hard disk with solid-state drive", "", "", "", "-CfgLdAdd -r1[32:5,32:8] -a0",
+     "The specified physical disk does not have the appropriate attributes to complete \nthe requested "
+     "command.\n\nAdapter 0: Configure Adapter Failed\n",
+     38},
+    {"unsupported level", "", "", "", "-CfgLdAdd -r2[32:0,32:1] -a0", "\nAdapter 0: Configure Adapter Failed\n", 30},
+    {"a level the controller lacks", "", "capabilities.raidLevels", "231", "-CfgLdAdd -r6[32:0,32:1,32:2,32:5] -a0",
+     "\nAdapter 0: Configure Adapter Failed\n", 30},
+    {"unsupported spanned level", "", "", "", "-CfgSpanAdd -r11 -Array0[32:0,32:1] -Array1[32:5,32:6] -a0",
+     "\nAdapter 0: Configure Adapter Failed\n", 30},
+    {"spanned level on one array", "", "", "", "-CfgLdAdd -r10[32:0,32:1] -a0",
+     "\nAt least two arrays must be specified to configure spanned VD.\n", 30},
+    {"too many logical drives", "1:2", "limits.maxLds", "1", "-CfgLdAdd -r1[32:5,32:6] -a0",
+     "Adapter #0: Failed to Perform configuration Operation.\n", 26},
+    {"a drive that is not there", "", "", "", "-CfgLdAdd -r1[32:0,32:40] -a0",
+     "\nDevice at [32 : 40] is not Disk\n\nAdapter 0: Configure Adapter Failed\n", 12},
+    {"arrays of unequal length", "", "", "", "-CfgSpanAdd -r10 -Array0[32:0,32:1] -Array1[32:5,32:6,32:7] -a0",
+     "\nAdapter 0: Configure Adapter Failed\n", 9},
+    {"size above the maximum", "", "", "", "-CfgLdAdd -r1[32:0,32:1] -sz2TB -a0",
+     "\nAdapter 0: Configure Adapter Failed\n", 13},
+    {"strip size not a power of two", "", "", "", "-CfgLdAdd -r1[32:0,32:1] -strpsz48 -a0",
+     "\nAdapter 0: Configure Adapter Failed\n", 3},
+    {"secure encryption on a controller without it", "", "", "", "-CfgLdAdd -r1[32:0,32:1] -Secure -a0",
+     "Invalid input\n", 1},
+    {"encryption unlike the disk group's", "1:2:1:30", "", "", "-CfgLdAdd -r1[32:0,32:1] -FDE -a0",
+     "Encryption Type does not match with existing VD(s) on the Disk Group \n"
+     "\nAdapter 0: Configure Adapter Failed\n",
+     1},
+    {"protection information on a controller without it", "", "capabilities.extendedCaps", "8388736",
+     "-CfgLdAdd -r1[32:0,32:1] -EnblPI -a0", "Adapter Doesn't support PI\n", 1},
+    {"protection information on drives without it", "", "", "", "-CfgLdAdd -r1[32:0,32:1] -EnblPI -a0",
+     "The specified physical disk does not have the appropriate attributes to complete \nthe requested "
+     "command.\n\nAdapter 0: Configure Adapter Failed\n",
+     38},
+    // In free space the power-saving policy is judged before the strip size.
+    {"power saving and strip size both refused in a disk group", "1:2:1:30", "capabilities.ldOps", "28479",
+     "-CfgLdAdd -r1[32:0,32:1] -strpsz48 -Automatic -a0",
+     "Adapter does not support Power savings on logical drives.\n\nAdapter 0: Configure Adapter Failed\n", 1},
+    {"a shielded drive", "", "drives.1.state", "unconfigured-shielded", "-CfgLdAdd -r1[32:0,32:1] -a0",
+     "Cannot create configuration with disks in Shielded state. \n\nAdapter 0: Configure Adapter Failed\n", 1},
 };
 
 class CfgAddRefusal : public testing::TestWithParam<RefusalRow> {};
@@ -495,7 +501,8 @@ TEST_P(CfgAddRefusal, RefusalsPrintTheirMessageAndChangeNothing) {
 }
 
 // A row's description as a test name: its words run together, each capitalised.
-template <class Row> std::string rowName(const testing::TestParamInfo<Row>& info) {
+template <class Row>
+std::string rowName(const testing::TestParamInfo<Row>& info) {
     std::string name;
     bool upper = true;
     for (const char* c = info.param.what; *c; ++c) {
@@ -551,8 +558,7 @@ TEST_P(CfgAddDiskGroupFull, SaysWhichCauseAndExits26) {
     EXPECT_EQ(before, clitest::readFile(h.stateFile()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, CfgAddDiskGroupFull, testing::ValuesIn(kDiskGroupFullRows),
-                         rowName<DiskGroupFullRow>);
+INSTANTIATE_TEST_SUITE_P(Causes, CfgAddDiskGroupFull, testing::ValuesIn(kDiskGroupFullRows), rowName<DiskGroupFullRow>);
 
 TEST(CfgAddTest, CacheAssociatesEachNewLogicalDriveWithTheSsdCache) {
     EmuHost h("cfgadd-cache");

@@ -17,9 +17,7 @@ using clitest::Result;
 using clitest::StatePairs;
 using clitest::words;
 
-std::string get(const EmuHost& h, const std::string& path) {
-    return clitest::stateValue(h, "controllers.0." + path);
-}
+std::string get(const EmuHost& h, const std::string& path) { return clitest::stateValue(h, "controllers.0." + path); }
 
 std::vector<long long> numbers(const std::string& json) {
     std::vector<long long> out;
@@ -82,8 +80,8 @@ TEST(CfgAllFreeDrvTest, TheLargestDrivesBecomeSpares) {
     for (const bool dedicated : {false, true}) {
         SCOPED_TRACE(dedicated ? "dedicated" : "global");
         EmuHost h = hardDiskHost("allfree-spares", 6);
-        const Result run = h.cli(words(std::string("-CfgAllFreeDrv -r5 -HspCount 2 ") +
-                                       (dedicated ? "-HspType -Dedicated " : "") + "-a0"));
+        const Result run = h.cli(
+            words(std::string("-CfgAllFreeDrv -r5 -HspCount 2 ") + (dedicated ? "-HspType -Dedicated " : "") + "-a0"));
         EXPECT_EQ(0, run.exitCode) << run.out;
         EXPECT_NE(std::string::npos, run.out.find("Configured the Adapter!!")) << run.out;
         const std::vector<long long> members = numbers(get(h, "config.arrays.0.drives"));

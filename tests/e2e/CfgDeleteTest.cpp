@@ -16,8 +16,8 @@
 namespace {
 
 using clitest::EmuHost;
-using clitest::journalCount;
 using clitest::exitLine;
+using clitest::journalCount;
 using clitest::kBlankedLine;
 using clitest::words;
 
@@ -47,8 +47,8 @@ std::string configText(const EmuHost& h) {
 // What the tool wrote to the delete attribute of the disk of logical drive TARGETID (host 0);
 // read before anything rebuilds the emulated host's files.
 std::string diskDeleted(const EmuHost& h, uint32_t targetId) {
-    return clitest::readFile(emu::sandboxDirOf(h.stateFile()) + "/sys/bus/scsi/devices/0:2:" +
-                             std::to_string(targetId) + ":0/delete");
+    return clitest::readFile(emu::sandboxDirOf(h.stateFile()) +
+                             "/sys/bus/scsi/devices/0:2:" + std::to_string(targetId) + ":0/delete");
 }
 
 const emu::ConfigArray* arrayWithRef(const emu::Controller& c, uint32_t ref) {
@@ -218,15 +218,15 @@ TEST_P(CfgLdDelRefusal, LeavesTheConfigurationAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     CfgLdDel, CfgLdDelRefusal,
-    testing::Values(
-        Refusal{"missing", "", "-CfgLdDel -L7 -a0", "Adapter 0: Virtual Drive 7 Does not Exist.\n", 1, 0},
-        Refusal{"reconstructing", " --ld-ops ld-recon:1:1000", "-CfgLdDel -L1 -a0",
-                "Adapter 0: Failed to delete Virtual Drive-1\n", 29, 1},
-        Refusal{"cached", " --sscd 0:1:1", "-CfgLdDel -L1 -a0",
-                " Virtual Disk is associate with Velta More. Please Use force option to delete \n", 1, 0},
-        Refusal{"caching-volume", " --sscd 0:1:1", "-CfgLdDel -L3 -a0",
-                " Virtual Disk is an Velta More. Please Use VeltaMore Command for Deleting the VD \n", 1, 0},
-        Refusal{"plain-as-caching", "", "-CfgVeltaMoreDel -L0 -a0", "VD is not VeltaMore\n", 1, 0}),
+    testing::Values(Refusal{"missing", "", "-CfgLdDel -L7 -a0", "Adapter 0: Virtual Drive 7 Does not Exist.\n", 1, 0},
+                    Refusal{"reconstructing", " --ld-ops ld-recon:1:1000", "-CfgLdDel -L1 -a0",
+                            "Adapter 0: Failed to delete Virtual Drive-1\n", 29, 1},
+                    Refusal{"cached", " --sscd 0:1:1", "-CfgLdDel -L1 -a0",
+                            " Virtual Disk is associate with Velta More. Please Use force option to delete \n", 1, 0},
+                    Refusal{"caching-volume", " --sscd 0:1:1", "-CfgLdDel -L3 -a0",
+                            " Virtual Disk is an Velta More. Please Use VeltaMore Command for Deleting the VD \n", 1,
+                            0},
+                    Refusal{"plain-as-caching", "", "-CfgVeltaMoreDel -L0 -a0", "VD is not VeltaMore\n", 1, 0}),
     clitest::rowNameOf<Refusal>);
 
 // On a controller with SSD caching each command deletes its own kind of drive: with -LALL the
@@ -235,7 +235,7 @@ struct KindDeletion {
     const char* name;
     const char* set; // norvemu set arguments, or null
     const char* command;
-    bool caching;    // the command deletes the caching volume, else every other drive
+    bool caching; // the command deletes the caching volume, else every other drive
     std::string refusal;
 };
 
@@ -270,13 +270,13 @@ TEST_P(CfgLdDelKind, EachCommandDeletesItsOwnKindOfDrive) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CfgLdDel, CfgLdDelKind,
-    testing::Values(KindDeletion{"plain-all", nullptr, "-CfgLdDel -LALL -a0", false, ""},
-                    KindDeletion{"caching-all", nullptr, "-CfgVeltaMoreDel -LALL -a0", true, ""},
-                    KindDeletion{"caching-unsupported", "controllers.0.limits.maxSscSizeGb 0",
-                                 "-CfgVeltaMoreDel -LALL -a0", true, "VeltaMore is not supported \n"}),
-    clitest::rowNameOf<KindDeletion>);
+INSTANTIATE_TEST_SUITE_P(CfgLdDel, CfgLdDelKind,
+                         testing::Values(KindDeletion{"plain-all", nullptr, "-CfgLdDel -LALL -a0", false, ""},
+                                         KindDeletion{"caching-all", nullptr, "-CfgVeltaMoreDel -LALL -a0", true, ""},
+                                         KindDeletion{"caching-unsupported", "controllers.0.limits.maxSscSizeGb 0",
+                                                      "-CfgVeltaMoreDel -LALL -a0", true,
+                                                      "VeltaMore is not supported \n"}),
+                         clitest::rowNameOf<KindDeletion>);
 
 TEST(CfgLdDel, ForceDeletesADriveTheSsdCacheServes) {
     EmuHost h("cfgdel-force");

@@ -15,9 +15,7 @@ using clitest::EmuHost;
 using clitest::Result;
 using clitest::words;
 
-std::string get(const EmuHost& h, const std::string& path) {
-    return clitest::stateValue(h, "controllers.0." + path);
-}
+std::string get(const EmuHost& h, const std::string& path) { return clitest::stateValue(h, "controllers.0." + path); }
 
 size_t countOf(const std::string& text, const std::string& part) {
     size_t n = 0;
@@ -28,8 +26,7 @@ size_t countOf(const std::string& text, const std::string& part) {
 
 std::string configuredLine(const EmuHost& h, int drive) {
     const std::string d = "drives." + std::to_string(drive) + ".";
-    return "Configured physical device at Encl-" + get(h, d + "enclosureId") + ":Slot-" + get(h, d + "slot") +
-           ".\n";
+    return "Configured physical device at Encl-" + get(h, d + "enclosureId") + ":Slot-" + get(h, d + "slot") + ".\n";
 }
 
 TEST(CfgEachDiskTest, EveryAvailableDriveGetsItsOwnRaid0) {
@@ -45,8 +42,7 @@ TEST(CfgEachDiskTest, EveryAvailableDriveGetsItsOwnRaid0) {
         SCOPED_TRACE(l);
         EXPECT_EQ("0", get(h, l + "raidLevel"));
         EXPECT_EQ(1u, countOf(get(h, "config.arrays." + get(h, l + "spans.0.array") + ".drives"), ",") + 1);
-        EXPECT_NE(std::string::npos,
-                  run.out.find("Adapter 0: Created VD " + get(h, l + "targetId") + "\n"));
+        EXPECT_NE(std::string::npos, run.out.find("Adapter 0: Created VD " + get(h, l + "targetId") + "\n"));
     }
     EXPECT_EQ(3u, countOf(get(h, "config.logicalDrives"), "\"targetId\""));
 
@@ -88,8 +84,8 @@ TEST(CfgEachDiskTest, ASpunDownDriveIsSpunUpBeforeItsLogicalDrive) {
     const std::string encl = get(h, "drives.1.enclosureId");
     const std::string slot = get(h, "drives.1.slot");
     const std::string spinning = "\n Device at Enclosure - " + encl + ", Slot - " + slot +
-                                 " is being Spin Up for Configuration\n Device at Enclosure - " + encl +
-                                 ", Slot - " + slot + " Spun Up for Configuration Creation\n";
+                                 " is being Spin Up for Configuration\n Device at Enclosure - " + encl + ", Slot - " +
+                                 slot + " Spun Up for Configuration Creation\n";
     const size_t at = run.out.find(spinning);
     ASSERT_NE(std::string::npos, at) << run.out;
     EXPECT_NE(std::string::npos, run.out.find("Created VD", at));

@@ -15,7 +15,7 @@ using namespace pdreports;
 
 struct Row {
     const char* name;
-    const char* lds;          // norvemu create --lds
+    const char* lds;           // norvemu create --lds
     bool spansTakeArraysWhole; // a spanned drive made of whole arrays
 };
 
@@ -49,10 +49,10 @@ std::string blocksText(uint64_t blocks) {
 uint64_t usable(uint32_t level, uint64_t blocks, uint64_t n) {
     uint32_t primary = level >= 10 && level != 17 ? level / 10 : level;
     switch (primary) {
-    case 0: return blocks * n;
-    case 5: return blocks * (n - 1);
-    case 6: return blocks * (n - 2);
-    default: return blocks * n / 2;
+        case 0: return blocks * n;
+        case 5: return blocks * (n - 1);
+        case 6: return blocks * (n - 2);
+        default: return blocks * n / 2;
     }
 }
 
@@ -60,7 +60,8 @@ class FreeSpaceInfo : public testing::TestWithParam<Row> {};
 
 TEST_P(FreeSpaceInfo, OneSlotPerSpanWithTheRoomItsArrayHasLeft) {
     const Row& row = GetParam();
-    EmuHost h = clitest::copiedHost(std::string("freespace-") + row.name, std::string("--drives 14 --mixed-drives --lds ") + row.lds);
+    EmuHost h = clitest::copiedHost(std::string("freespace-") + row.name,
+                                    std::string("--drives 14 --mixed-drives --lds ") + row.lds);
     emu::Host state = stateOf(h);
     ASSERT_EQ(1u, state.controllers.size());
     const emu::Controller& c = state.controllers[0];

@@ -61,14 +61,14 @@ TEST(CfgLifeCycle, CreateShowDeleteAndClear) {
     Result r = h.cli(words("-CfgLdAdd -r5 " + members + " -sz100GB -sz200GB -Hsp[" + e + ":6] -a0"));
     EXPECT_EQ(kBlankedLine + "Adapter 0: Created VD 0\nAdapter: 0: Set Physical Drive at EnclId-" + e +
                   " SlotId-6 as Hot Spare Success.\nAdapter 0: Created VD 1\n\nAdapter 0: Configured the "
-                  "Adapter!!\n" + exitLine(0),
+                  "Adapter!!\n" +
+                  exitLine(0),
               r.out);
     c = controllerOf(h);
     ASSERT_EQ(1u, c.config.arrays.size());
     ASSERT_EQ(2u, c.config.logicalDrives.size());
     const emu::ConfigArray array = c.config.arrays[0];
-    EXPECT_EQ((std::vector<uint32_t>{c.drives[0].deviceId, c.drives[1].deviceId, c.drives[5].deviceId}),
-              array.drives);
+    EXPECT_EQ((std::vector<uint32_t>{c.drives[0].deviceId, c.drives[1].deviceId, c.drives[5].deviceId}), array.drives);
     // A RAID 5 of three drives keeps its data on two: 100 GB and 200 GB, the second behind the first.
     const emu::LogicalDrive first = c.config.logicalDrives[0], second = c.config.logicalDrives[1];
     EXPECT_EQ(5u, first.raidLevel);
@@ -83,10 +83,12 @@ TEST(CfgLifeCycle, CreateShowDeleteAndClear) {
     r = h.cli(words("-LDInfo -Lall -a0"));
     EXPECT_NE(std::string::npos, r.out.find("Virtual Drive: 0 (Target Id: 0)\nName                :\n"
                                             "RAID Level          : Primary-5, Secondary-0, RAID Level "
-                                            "Qualifier-3\nSize                : 100.0 GB\n")) << r.out;
+                                            "Qualifier-3\nSize                : 100.0 GB\n"))
+        << r.out;
     EXPECT_NE(std::string::npos, r.out.find("Virtual Drive: 1 (Target Id: 1)\nName                :\n"
                                             "RAID Level          : Primary-5, Secondary-0, RAID Level "
-                                            "Qualifier-3\nSize                : 200.0 GB\n")) << r.out;
+                                            "Qualifier-3\nSize                : 200.0 GB\n"))
+        << r.out;
     EXPECT_EQ(0, r.exitCode);
 
     EXPECT_EQ(freeSpaceReport(array, endOf(second)), h.cli(words("-CfgFreeSpaceinfo -a0")).out);

@@ -148,35 +148,33 @@ void fixChecksum(std::string& f) {
     put32(f, 44, 0u - sum);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, CfgRestoreDamaged,
-    ::testing::Values(
-        Damage{"blob_byte", [](std::string& f) { f[88 + 40] ^= 0x01; }},
-        Damage{"appended", [](std::string& f) { f += std::string(16, 'x'); }},
-        Damage{"structure_name", [](std::string& f) { f[8] = 'Q'; }},
-        Damage{"size_past_file",
-               [](std::string& f) {
-                   put32(f, 40, le32(f, 40) + 64);
-                   put32(f, 48, le32(f, 48) + 64);
-               }},
-        Damage{"lengths_agree_blob_size_not",
-               [](std::string& f) {
-                   put32(f, 88, le32(f, 88) + 4);
-                   fixChecksum(f);
-               }},
-        Damage{"counts_past_blob",
-               [](std::string& f) {
-                   f[88 + 4] = 9; // nine arrays in a blob that holds one
-                   fixChecksum(f);
-               }},
-        Damage{"span_names_no_array",
-               [](std::string& f) {
-                   // The logical drive's first span names array 0x77, which the blob lacks.
-                   f[88 + 32 + 288 + 0x40 + 0x10] = 0x77;
-                   fixChecksum(f);
-               }},
-        Damage{"empty", [](std::string& f) { f.clear(); }},
-        Damage{"header_only", [](std::string& f) { f.resize(88); }}));
+INSTANTIATE_TEST_SUITE_P(Rows, CfgRestoreDamaged,
+                         ::testing::Values(Damage{"blob_byte", [](std::string& f) { f[88 + 40] ^= 0x01; }},
+                                           Damage{"appended", [](std::string& f) { f += std::string(16, 'x'); }},
+                                           Damage{"structure_name", [](std::string& f) { f[8] = 'Q'; }},
+                                           Damage{"size_past_file",
+                                                  [](std::string& f) {
+                                                      put32(f, 40, le32(f, 40) + 64);
+                                                      put32(f, 48, le32(f, 48) + 64);
+                                                  }},
+                                           Damage{"lengths_agree_blob_size_not",
+                                                  [](std::string& f) {
+                                                      put32(f, 88, le32(f, 88) + 4);
+                                                      fixChecksum(f);
+                                                  }},
+                                           Damage{"counts_past_blob",
+                                                  [](std::string& f) {
+                                                      f[88 + 4] = 9; // nine arrays in a blob that holds one
+                                                      fixChecksum(f);
+                                                  }},
+                                           Damage{"span_names_no_array",
+                                                  [](std::string& f) {
+                                                      // The logical drive's first span names array 0x77, which the blob lacks.
+                                                      f[88 + 32 + 288 + 0x40 + 0x10] = 0x77;
+                                                      fixChecksum(f);
+                                                  }},
+                                           Damage{"empty", [](std::string& f) { f.clear(); }},
+                                           Damage{"header_only", [](std::string& f) { f.resize(88); }}));
 
 TEST(CfgRestore, MissingFileIsRefused) {
     std::unique_ptr<EmuHost> h = mirrorAndSpare().copy("cfgrestore-missing");

@@ -22,9 +22,8 @@ using clitest::words;
 // screen reads the progress every 15 sleeps of one second: at 0, 15, 30, 45 and 60.
 const char kCreate[] = "--lds 1:2";
 const uint64_t kDuration = 60;
-const StatePairs kRebuilding = {
-    {"controllers.0.drives.0.state", "rebuild"},
-    {"controllers.0.operations", R"([{"kind":"pd-rebuild","target":8,"duration":60}])"}};
+const StatePairs kRebuilding = {{"controllers.0.drives.0.state", "rebuild"},
+                                {"controllers.0.operations", R"([{"kind":"pd-rebuild","target":8,"duration":60}])"}};
 const int kSleeps = 60, kSleepsPerRead = 15;
 
 // The percentages a jumping clock shows at each read.
@@ -104,8 +103,7 @@ TEST_P(PacedScreen, ThePercentageRisesAtTheHostsPace) {
 
 // At 20 virtual seconds per wall second the 60 sleeps take some 3 seconds of wall time.
 INSTANTIATE_TEST_SUITE_P(Paces, PacedScreen,
-                         ::testing::Values(PaceCase{"TestHostJumps", "", 0.0},
-                                           PaceCase{"Watchable", "20", 20.0}),
+                         ::testing::Values(PaceCase{"TestHostJumps", "", 0.0}, PaceCase{"Watchable", "20", 20.0}),
                          [](const ::testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.name); });
 
 struct PaceCommand {

@@ -95,20 +95,22 @@ inline std::vector<std::string> ldTextLines(const emu::Configuration& k, const e
             redundancy += parity * s.blocks;
         }
     }
-    const std::string redundancyLine = level->primary == 1 ? "Mirror Data         : " + sizeKb(redundancy / 2) + "\n"
-                                                            : "Parity Size         : " +
-                                                                  (redundancy ? sizeKb(redundancy / 2) : "0") + "\n";
+    const std::string redundancyLine = level->primary == 1
+                                           ? "Mirror Data         : " + sizeKb(redundancy / 2) + "\n"
+                                           : "Parity Size         : " + (redundancy ? sizeKb(redundancy / 2) : "0") +
+                                                 "\n";
     const uint64_t depth = l.spans.size();
     return {
         "Name                :" + l.name + "\n",
-        format("RAID Level          : Primary-%llu, ", level->primary) +
-            format("Secondary-%llu, ", level->secondary) + format("RAID Level Qualifier-%llu\n", level->qualifier),
+        format("RAID Level          : Primary-%llu, ", level->primary) + format("Secondary-%llu, ", level->secondary) +
+            format("RAID Level Qualifier-%llu\n", level->qualifier),
         "Size                : " + sizeKb(data / 2) + "\n",
         "Sector Size         : 512\n",
         redundancyLine,
         "State               : Optimal\n",
         "Strip Size          : " + sizeKb(1ull << (l.stripSizeExp - 1)) + "\n",
-        depth >= 2 ? format("Number Of Drives per span:%llu\n", perSpan) : format("Number Of Drives    : %llu\n", perSpan),
+        depth >= 2 ? format("Number Of Drives per span:%llu\n", perSpan)
+                   : format("Number Of Drives    : %llu\n", perSpan),
         format("Span Depth          : %llu\n", depth),
         kMadePropertiesText,
         "Is VD Cached: No\n",

@@ -29,9 +29,8 @@ class ForwardCompatibilityLevel : public testing::TestWithParam<const char*> {};
 TEST_P(ForwardCompatibilityLevel, StopsTheCommandOnItsController) {
     EmuHost h("prepare-forward");
     makeForwardHost(h);
-    const std::string refusal =
-        "Adapter #1: Please Update Application.\nFirmware Forward Compatibility Version:3\n"
-        "Application Forward Compatibility Version:0\n";
+    const std::string refusal = "Adapter #1: Please Update Application.\nFirmware Forward Compatibility Version:3\n"
+                                "Application Forward Compatibility Version:0\n";
     clitest::Result r = h.cli(words(GetParam()));
     EXPECT_EQ(kBlankedLine + refusal + exitLine(1), r.out);
     EXPECT_EQ(1, r.exitCode);
@@ -54,7 +53,8 @@ TEST(ControllerPreparation, ForwardCompatibilityLevelLeavesTheOtherControllerWor
 
 // The controller's OEM id chooses the wording of the firmware-status description at exit.
 TEST(ControllerPreparation, OemIdChoosesTheWordingOfTheFirmwareStatus) {
-    const std::string text = "The requested operation could not be completed as device is busy or unexpected error occurred.";
+    const std::string text =
+        "The requested operation could not be completed as device is busy or unexpected error occurred.";
     const struct {
         const char* oemId;
         std::string description;

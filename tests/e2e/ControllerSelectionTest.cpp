@@ -28,15 +28,26 @@ TEST(ControllerSelection, RefusalsForTheAdaptersNamed) {
         std::string out;
         unsigned commandsSent;
     } cases[] = {
-        {"no-driver", "--controllers 2 --driver-unloaded", {}, "-LDGetNum -a0",
-         kBlankedLine + "ERROR:Could not detect controller.\nFailed to get ControllerId List.\n" +
-             kNoContext + kExitOne, 0},
-        {"not-present", "--controllers 2", {}, "-LDGetNum -a7",
+        {"no-driver",
+         "--controllers 2 --driver-unloaded",
+         {},
+         "-LDGetNum -a0",
+         kBlankedLine + "ERROR:Could not detect controller.\nFailed to get ControllerId List.\n" + kNoContext +
+             kExitOne,
+         0},
+        {"not-present",
+         "--controllers 2",
+         {},
+         "-LDGetNum -a7",
          kBlankedLine + "User specified controller is not present.\n" + kNoContext + kExitOne,
          2},
         // Nothing was carried out on any controller: the command has failed.
-        {"none-opens", "--controllers 2", {"info-unreadable --host 0", "info-unreadable --host 1"},
-         "-CfgClr -aALL", kBlankedLine + kExitOne, 2},
+        {"none-opens",
+         "--controllers 2",
+         {"info-unreadable --host 0", "info-unreadable --host 1"},
+         "-CfgClr -aALL",
+         kBlankedLine + kExitOne,
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,7 +18,8 @@ using clitest::kBlankedLine;
 using clitest::words;
 
 std::string configText(const emu::DpmConfig& d) {
-    return "Drive Performance Monitor Configuration for 0\nPerformance Monitor: " + std::string(d.enabled ? "ON" : "OFF") +
+    return "Drive Performance Monitor Configuration for 0\nPerformance Monitor: " +
+           std::string(d.enabled ? "ON" : "OFF") +
            "\nMax commands for averaging: " + std::to_string(d.maxAveragingCommands) +
            "\nMax latency commands to save: " + std::to_string(d.maxLatencyCommands) + "\n\n";
 }
@@ -37,8 +38,9 @@ std::string raLine(const emu::Drive& d, uint32_t frequency) {
         snprintf(enclosure, sizeof enclosure, "%12s", "N/A");
     else
         snprintf(enclosure, sizeof enclosure, "%-12u", d.enclosureId);
-    snprintf(line, sizeof line, "%s%-9u%-11u%-9u%-10u%-12.4f %-10.4f \n", enclosure, d.slot, d.deviceId, d.statistics.iops,
-             d.statistics.queueDepth, d.statistics.rateKb / 1024.0, milliseconds(d.statistics.responseCounts, frequency));
+    snprintf(line, sizeof line, "%s%-9u%-11u%-9u%-10u%-12.4f %-10.4f \n", enclosure, d.slot, d.deviceId,
+             d.statistics.iops, d.statistics.queueDepth, d.statistics.rateKb / 1024.0,
+             milliseconds(d.statistics.responseCounts, frequency));
     return line;
 }
 
@@ -101,7 +103,10 @@ TEST(DpmStat, HistogramHasThirtyEightBins) {
     ASSERT_EQ(38u, counts.size());
     std::string rows;
     for (uint32_t bin = 1; bin <= 38; ++bin) {
-        const uint32_t bound = bin <= 9 ? bin : bin <= 18 ? (bin - 9) * 10 : bin <= 27 ? (bin - 18) * 100 : (bin - 27) * 1000;
+        const uint32_t bound = bin <= 9    ? bin
+                               : bin <= 18 ? (bin - 9) * 10
+                               : bin <= 27 ? (bin - 18) * 100
+                                           : (bin - 27) * 1000;
         char row[96];
         // The last two bounds are 10 s, the last one open above.
         if (bin == 38)
@@ -126,14 +131,15 @@ TEST(DpmStat, ExtendedCountersMarkWhatIsNotAvailable) {
     ASSERT_EQ(0xFFFFFFFFu, s.fuaCommands);
     const clitest::Result r = h.cli(words("-DpmStat -Dsply ext -PhysDrv[32:0] -a0"));
     char values[160];
-    snprintf(values, sizeof values, "%-12llu%-12llu%-15llu%-12u%-12u%-12s%-10u\n", static_cast<unsigned long long>(s.sectorsRead),
-             static_cast<unsigned long long>(s.sectorsWritten), static_cast<unsigned long long>(s.sectorsWrittenFua),
-             s.readCommands, s.writeCommands, "########", s.flushCommands);
+    snprintf(values, sizeof values, "%-12llu%-12llu%-15llu%-12u%-12u%-12s%-10u\n",
+             static_cast<unsigned long long>(s.sectorsRead), static_cast<unsigned long long>(s.sectorsWritten),
+             static_cast<unsigned long long>(s.sectorsWrittenFua), s.readCommands, s.writeCommands, "########",
+             s.flushCommands);
     const std::string dashes(79, '-');
     EXPECT_EQ(kBlankedLine + configText(c.dpm) + driveHeading(c.drives[0]) +
                   "  Sectors                                      Commands\n" + dashes + "\n" +
-                  "Read        Write       Write-FUA      Read        Write       Write-FUA  Flush \n" + dashes + " \n" +
-                  values + "\n" + exitLine(0),
+                  "Read        Write       Write-FUA      Read        Write       Write-FUA  Flush \n" + dashes +
+                  " \n" + values + "\n" + exitLine(0),
               r.out);
 }
 
@@ -203,12 +209,12 @@ TEST_P(DpmStatClear, SendsTheKindsMask) {
 
 INSTANTIATE_TEST_SUITE_P(
     DpmStat, DpmStatClear,
-    testing::Values(
-        ClearKind{"hist", "-DpmStat -Clear hist -a0", "Successfully cleared DPM Histogram\n", "020000000400000000000000"},
-        ClearKind{"ra", "-DpmStat -Clear ra -a0", "Successfully cleared DPM Running average statistics\n",
-                  "020000000800000000000000"},
-        ClearKind{"ext", "-DpmStat -Clear ext -a0", "Successfully cleared DPM Extended drive statistics\n",
-                  "020000001000000000000000"}),
+    testing::Values(ClearKind{"hist", "-DpmStat -Clear hist -a0", "Successfully cleared DPM Histogram\n",
+                              "020000000400000000000000"},
+                    ClearKind{"ra", "-DpmStat -Clear ra -a0", "Successfully cleared DPM Running average statistics\n",
+                              "020000000800000000000000"},
+                    ClearKind{"ext", "-DpmStat -Clear ext -a0", "Successfully cleared DPM Extended drive statistics\n",
+                              "020000001000000000000000"}),
     clitest::rowNameOf<ClearKind>);
 
 // A clear the firmware refuses prints its failure and ends with the firmware's status.

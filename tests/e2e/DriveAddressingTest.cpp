@@ -32,8 +32,7 @@ TEST(DriveAddressing, PassThroughNeverReachesTheDriveWithTheSameLowByte) {
     clitest::Result r = h.cli(words("-PDInfo -PhysDrv" + slot + " -a0"));
     EXPECT_NE(std::string::npos, r.out.find("Device Id: " + std::to_string(id) + "\n")) << r.out;
     const std::string journal = h.emu(words("journal show")).out;
-    EXPECT_EQ(std::string::npos, journal.find("scsi 4 target " + neighbour + " "))
-        << journal;
+    EXPECT_EQ(std::string::npos, journal.find("scsi 4 target " + neighbour + " ")) << journal;
 }
 
 TEST(DriveAddressing, EnclosureStatusNeverReachesTheDriveWithTheSameLowByte) {

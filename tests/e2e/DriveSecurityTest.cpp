@@ -88,8 +88,8 @@ TEST(DriveSecurity, KeyLifeChange) {
     std::unique_ptr<EmuHost> h = keyedHost("security-life-change", kKey);
     // A wrong old key: the firmware keeps the key it has.
     const std::string keyBefore = controllerOf(*h).keyStore.keyDigest;
-    clitest::Result badOld = h->cli(line(std::string("-ChangeSecurityKey -OldSecurityKey Qq1!wrong -SecurityKey ") +
-                                         kNewKey + " -a0"));
+    clitest::Result badOld = h->cli(
+        line(std::string("-ChangeSecurityKey -OldSecurityKey Qq1!wrong -SecurityKey ") + kNewKey + " -a0"));
     EXPECT_EQ(0u, badOld.out.find(kBlankedLine + "Adapter 0: Operation failed.\n")) << badOld.out;
     EXPECT_EQ(72, badOld.exitCode);
     EXPECT_EQ(keyBefore, controllerOf(*h).keyStore.keyDigest);
@@ -98,9 +98,10 @@ TEST(DriveSecurity, KeyLifeChange) {
         << "the old key still holds";
 
     h->emu(words("journal clear"));
-    EXPECT_EQ(out("Adapter 0: Operation successfully done.\n", 0),
-              h->cli(line(std::string("-ChangeSecurityKey -OldSecurityKey ") + kKey + " -SecurityKey " + kNewKey +
-                          " -a0")).out);
+    EXPECT_EQ(
+        out("Adapter 0: Operation successfully done.\n", 0),
+        h->cli(line(std::string("-ChangeSecurityKey -OldSecurityKey ") + kKey + " -SecurityKey " + kNewKey + " -a0"))
+            .out);
     const std::vector<std::string> sets = clitest::journalLinesOf(*h, "0x01150100");
     ASSERT_EQ(1u, sets.size());
     EXPECT_EQ("04", clitest::mailboxOf(sets[0]).substr(0, 2)) << "mode 4: change";
@@ -114,9 +115,9 @@ TEST(DriveSecurity, KeyLifeExternalKeyManagerAndKeyIds) {
     std::unique_ptr<EmuHost> h = keyedHost("security-life-ids", kNewKey);
     // Bound to an external key manager, the old key is not sent: whatever was typed, it works.
     h->emu(words("set controllers.0.capabilities.lockKeyBinding 4"));
-    EXPECT_EQ(out("Adapter 0: Operation successfully done.\n", 0),
-              h->cli(line(std::string("-ChangeSecurityKey -OldSecurityKey Nn0!nonsense -SecurityKey ") + kKey +
-                          " -a0")).out);
+    EXPECT_EQ(
+        out("Adapter 0: Operation successfully done.\n", 0),
+        h->cli(line(std::string("-ChangeSecurityKey -OldSecurityKey Nn0!nonsense -SecurityKey ") + kKey + " -a0")).out);
 
     EXPECT_EQ(out("Creation of Key ID on Adapter 0 Successful\n", 0), h->cli(line("-SetKeyID -KeyID mykeyid -a0")).out);
     EXPECT_EQ(out("Key ID on Adapter-0: " + controllerOf(*h).keyStore.keyId + "\n", 0),
@@ -133,7 +134,8 @@ TEST(DriveSecurity, KeyLifeDestruction) {
     std::unique_ptr<EmuHost> h = keyedHost("security-life-destroy", kKey);
     const std::string keyed = controllerText(*h);
     EXPECT_EQ(out("Performing this operation will result in data corruption or data lost, use -force option if "
-                  "you are sure to perform this operation. \n", 1),
+                  "you are sure to perform this operation. \n",
+                  1),
               h->cli(line("-DestroySecurityKey -a0")).out);
     EXPECT_EQ(keyed, controllerText(*h));
     EXPECT_EQ(out("Security key has been destroyed on adapter 0 \n", 0),
@@ -178,8 +180,8 @@ TEST_P(DriveSecurityRefusal, PrintsItsLineAndChangesNothing) {
     EXPECT_EQ(1, run.exitCode);
     EXPECT_EQ(before, controllerText(*h));
     EXPECT_EQ(0u, clitest::journalCount(*h, 0x01150100) + clitest::journalCount(*h, 0x01150302) +
-                     clitest::journalCount(*h, 0x01150900) + clitest::journalCount(*h, 0x01150500) +
-                     clitest::journalCount(*h, 0x01150700));
+                      clitest::journalCount(*h, 0x01150900) + clitest::journalCount(*h, 0x01150500) +
+                      clitest::journalCount(*h, 0x01150700));
 }
 
 const std::string kLongId(257, 'i');
@@ -231,7 +233,8 @@ TEST(DriveSecurity, NoKeyAgentRefusesExternalKeyManagement) {
     });
     const std::string before = controllerText(*h);
     EXPECT_EQ(out("Neither External Key Management Client nor boot agent are availbale in the system.\n Hence the "
-                  "requested operation can not be performed.\n", 1),
+                  "requested operation can not be performed.\n",
+                  1),
               h->cli(line("-CreateSecurityKey -UseEKMS -a0")).out);
     EXPECT_EQ(before, controllerText(*h));
 }
@@ -253,7 +256,8 @@ TEST(DriveSecurity, ExternalKeyManagementWithTheRebootNotice) {
 }
 
 TEST(DriveSecurity, OemTwoTakesThePassphraseAsTheKeyAndDeletes) {
-    std::unique_ptr<EmuHost> h = fdeHost("security-oem2", [](emu::Host& host) { host.controllers[0].identity.oemId = 2; });
+    std::unique_ptr<EmuHost> h = fdeHost("security-oem2",
+                                         [](emu::Host& host) { host.controllers[0].identity.oemId = 2; });
     EXPECT_EQ(out("Adapter 0: Operation successfully done.\n", 0),
               h->cli(line(std::string("-CreateSecurityKey -Passphrase ") + kKey + " -a0")).out);
     EXPECT_EQ(0, h->cli(line(std::string("-VerifySecurityKey -Passphrase ") + kKey + " -a0")).exitCode)
@@ -273,7 +277,8 @@ TEST(DriveSecurity, DestroyWithASecuredLogicalDriveAnswers75) {
     clitest::saveState(*h, host);
     const std::string before = controllerText(*h);
     clitest::Result run = h->cli(line("-DestroySecurityKey -Force -a0"));
-    EXPECT_EQ(0u, run.out.find(kBlankedLine + "Unable to destroy Security Key as one or more secure VDs are present.\n"));
+    EXPECT_EQ(0u,
+              run.out.find(kBlankedLine + "Unable to destroy Security Key as one or more secure VDs are present.\n"));
     EXPECT_EQ(75, run.exitCode);
     EXPECT_EQ(before, controllerText(*h));
 }
@@ -285,10 +290,10 @@ const std::string kUseForce = "Performing this operation will result in data cor
 
 void lockAndSecure(emu::Host& host) {
     std::vector<emu::Drive>& d = host.controllers[0].drives;
-    d[0].security = kFdeCapable | kSecured;                          // erasable
-    d[1].security = kFdeCapable | kSecured | kLocked | kForeignKey;  // locked by a foreign key
+    d[0].security = kFdeCapable | kSecured;                         // erasable
+    d[1].security = kFdeCapable | kSecured | kLocked | kForeignKey; // locked by a foreign key
     d[2].security = kFdeCapable | kSecured;
-    d[4].security = 0;                                               // cannot encrypt
+    d[4].security = 0; // cannot encrypt
     d[0].keyId = "old";
 }
 
@@ -300,7 +305,8 @@ TEST(DriveSecurity, InstantSecureEraseNeedsForceAndErases) {
     EXPECT_EQ(before, controllerText(*h));
 
     EXPECT_EQ(out("Adapter 0: Pd Secure Erase is successfully done on device at Enclosure - 32, Slot - 0.\n"
-                  "Adapter 0: Pd Secure Erase is successfully done on device at Enclosure - 32, Slot - 1.\n", 0),
+                  "Adapter 0: Pd Secure Erase is successfully done on device at Enclosure - 32, Slot - 1.\n",
+                  0),
               h->cli(line("-PDInstantSecureErase -PhysDrv[32:0,32:1] -Force -a0")).out);
     EXPECT_EQ(1u, clitest::journalCount(*h, 0x020C0300));
     EXPECT_EQ(1u, clitest::journalCount(*h, 0x020C0100)) << "the foreign-locked drive";
@@ -317,7 +323,8 @@ TEST(DriveSecurity, ADriveThatAllowsNoEraseFailsTheLine) {
     clitest::Result run = h->cli(line("-PDInstantSecureErase -PhysDrv[32:0,32:4,32:2] -Force -a0"));
     EXPECT_EQ(out("Adapter 0: Pd Secure Erase is successfully done on device at Enclosure - 32, Slot - 0.\n"
                   "Adapter 0: Secure Erase is not allowed on device at Enclosure - 32, Slot - 4. \n"
-                  "Adapter 0: Pd Secure Erase is successfully done on device at Enclosure - 32, Slot - 2.\n", 1),
+                  "Adapter 0: Pd Secure Erase is successfully done on device at Enclosure - 32, Slot - 2.\n",
+                  1),
               run.out);
     EXPECT_EQ(1, run.exitCode);
     const emu::Controller c = controllerOf(*h);
@@ -379,7 +386,8 @@ TEST(DriveSecurity, MakeSecureAllInAscendingTargetIdOrder) {
     std::unique_ptr<EmuHost> h = ldCopy("security-lall");
     EXPECT_EQ(out("Virtual Drive: 0 (Target Id: 0)\n\nMaking LD secure is successfully done. \n"
                   "Virtual Drive: 1 (Target Id: 1)\n\nMaking LD Secure is not allowed. \n"
-                  "Virtual Drive: 2 (Target Id: 2)\n\nMaking LD secure is successfully done. \n", 0),
+                  "Virtual Drive: 2 (Target Id: 2)\n\nMaking LD secure is successfully done. \n",
+                  0),
               h->cli(line("-LDMakeSecure -LALL -a0")).out);
     const emu::Controller c = controllerOf(*h);
     EXPECT_TRUE(securedTarget(c, 0));
@@ -421,8 +429,8 @@ TEST(DriveSecurity, MakeSecureNamedAbsentAndRefused) {
 // debug log at its most detailed; a keyed row starts from a key made with the secret (and a pass
 // phrase) by the first line, whose output is searched as well.
 const std::string kSecret = "Sq7#Secret";
-const std::string kCreateWithPassphrase =
-    "-CreateSecurityKey -SecurityKey " + kSecret + " -Passphrase " + kSecret + "Pp -a0";
+const std::string kCreateWithPassphrase = "-CreateSecurityKey -SecurityKey " + kSecret + " -Passphrase " + kSecret +
+                                          "Pp -a0";
 
 struct SecretLines {
     const char* name;
@@ -451,9 +459,9 @@ TEST_P(DriveSecuritySecret, NoKeyEverShows) {
         printed += run.out + run.err;
     }
     const std::string dir = h->dir();
-    for (const std::string& where : {printed, clitest::readFile(dir + "/NorvSAS.log"),
-                                     clitest::readFile(dir + "/Vastrel.log"), clitest::readFile(dir + "/CtDbg.log"),
-                                     clitest::readFile(h->stateFile()), h->emu(words("journal show")).out})
+    for (const std::string& where :
+         {printed, clitest::readFile(dir + "/NorvSAS.log"), clitest::readFile(dir + "/Vastrel.log"),
+          clitest::readFile(dir + "/CtDbg.log"), clitest::readFile(h->stateFile()), h->emu(words("journal show")).out})
         EXPECT_EQ(std::string::npos, where.find(kSecret.substr(0, 7))) << where;
     for (const std::string& m : row.mentions)
         EXPECT_NE(std::string::npos, printed.find(m)) << printed;
@@ -468,18 +476,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {"-VerifySecurityKey -SecurityKey " + kSecret + " -a0",
                      "-VerifySecurityKey -SecurityKey " + kSecret + "x -a0"},
                     {}},
-        SecretLines{"Change",
-                    true,
-                    {"-ChangeSecurityKey -OldSecurityKey " + kSecret + "x -SecurityKey " + kSecret + "N -a0",
-                     "-ChangeSecurityKey -OldSecurityKey " + kSecret + " -SecurityKey " + kSecret +
-                         "N -Passphrase " + kSecret + "P -a0",
-                     "-ChangeSecurityKey -OldSecurityKey " + kSecret + "N -SecurityKey short" + kSecret.substr(0, 2) +
-                         " -a0"},
-                    {}},
-        SecretLines{"IncompleteCreate",
-                    true,
-                    {"-CreateSecurityKey -SecurityKey " + kSecret, "-CreateSecurityKey -SecurityKey " + kSecret + " -KeyID"},
-                    {"Invalid input at or near token -SecurityKey"}},
+        SecretLines{
+            "Change",
+            true,
+            {"-ChangeSecurityKey -OldSecurityKey " + kSecret + "x -SecurityKey " + kSecret + "N -a0",
+             "-ChangeSecurityKey -OldSecurityKey " + kSecret + " -SecurityKey " + kSecret + "N -Passphrase " + kSecret +
+                 "P -a0",
+             "-ChangeSecurityKey -OldSecurityKey " + kSecret + "N -SecurityKey short" + kSecret.substr(0, 2) + " -a0"},
+            {}},
+        SecretLines{
+            "IncompleteCreate",
+            true,
+            {"-CreateSecurityKey -SecurityKey " + kSecret, "-CreateSecurityKey -SecurityKey " + kSecret + " -KeyID"},
+            {"Invalid input at or near token -SecurityKey"}},
         SecretLines{"IncompleteChangeAndVerify",
                     true,
                     {"-ChangeSecurityKey -OldSecurityKey " + kSecret,

@@ -160,9 +160,10 @@ TEST(LoadRefuses, TheToolNamesARepeatedMember) {
     const std::string before = clitest::readFile(h.stateFile());
     Result r = h.cli(words("-LDInfo -Lall -a0"));
     EXPECT_EQ(1, r.exitCode);
-    EXPECT_EQ(0u, r.err.find("emulated host state " + h.stateFile() + " is unusable: controllers[0].config.arrays[0]."
-                             "drives: device id " + std::to_string(host.controllers[0].config.arrays[0].drives[0]) +
-                             " is a member twice"))
+    EXPECT_EQ(0u, r.err.find("emulated host state " + h.stateFile() +
+                             " is unusable: controllers[0].config.arrays[0]."
+                             "drives: device id " +
+                             std::to_string(host.controllers[0].config.arrays[0].drives[0]) + " is a member twice"))
         << r.err;
     EXPECT_EQ(before, clitest::readFile(h.stateFile()));
 }
@@ -208,17 +209,16 @@ TEST_P(SaveClearRestore, BringsEveryCreatedConfigurationBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Creates, SaveClearRestore,
-    ::testing::Values(
-        LdsRow{"Raid0", "--lds 0:1"}, LdsRow{"Raid1", "--lds 1:2"}, LdsRow{"Raid5", "--lds 5:3"},
-        // The second logical drive would have mixed SAS and SATA solid-state drives.
-        LdsRow{"Raid5AndMirror", "--lds 5:3,1:2"}, LdsRow{"Raid6", "--lds 6:4"},
-        LdsRow{"Raid1E", "--lds 17:3"}, LdsRow{"Raid10", "--lds 10:2"}, LdsRow{"Raid50", "--drives 12 --lds 50:3"},
-        LdsRow{"Raid60", "--drives 12 --lds 60:4"},
-        LdsRow{"PartialArrays", "--lds 5:3:1:50,1:2:1:25,0:2"},
-        LdsRow{"EveryLevel", "--drives 40 --lds 0:2,1:2,5:3,6:4,10:2,50:3,60:4,17:3"},
-        LdsRow{"SpannedAndMirrors", "--drives 24 --lds 50:3:2,60:4:2,1:2"},
-        LdsRow{"ManyMirrors", "--drives 24 --lds 1:2,1:2,1:2,1:2,1:2,1:2,1:2"},
-        LdsRow{"WithSpares", "--lds 1:2,5:3 --spares global,dedicated=0"}),
+    ::testing::Values(LdsRow{"Raid0", "--lds 0:1"}, LdsRow{"Raid1", "--lds 1:2"}, LdsRow{"Raid5", "--lds 5:3"},
+                      // The second logical drive would have mixed SAS and SATA solid-state drives.
+                      LdsRow{"Raid5AndMirror", "--lds 5:3,1:2"}, LdsRow{"Raid6", "--lds 6:4"},
+                      LdsRow{"Raid1E", "--lds 17:3"}, LdsRow{"Raid10", "--lds 10:2"},
+                      LdsRow{"Raid50", "--drives 12 --lds 50:3"}, LdsRow{"Raid60", "--drives 12 --lds 60:4"},
+                      LdsRow{"PartialArrays", "--lds 5:3:1:50,1:2:1:25,0:2"},
+                      LdsRow{"EveryLevel", "--drives 40 --lds 0:2,1:2,5:3,6:4,10:2,50:3,60:4,17:3"},
+                      LdsRow{"SpannedAndMirrors", "--drives 24 --lds 50:3:2,60:4:2,1:2"},
+                      LdsRow{"ManyMirrors", "--drives 24 --lds 1:2,1:2,1:2,1:2,1:2,1:2,1:2"},
+                      LdsRow{"WithSpares", "--lds 1:2,5:3 --spares global,dedicated=0"}),
     [](const ::testing::TestParamInfo<LdsRow>& info) { return std::string(info.param.name); });
 
 // A drive of every class is used, and solid-state drives of two interfaces never share a logical
@@ -350,11 +350,13 @@ TEST(CreateDrives, TheSameIdentityGivesTheSameNames) {
 TEST(StateTexts, BytesThatAreNotUtf8AreKept) {
     EmuHost h("texts-bytes");
     h.emu(words("create --lds 1:2"));
-    const std::string name("\xff\xfe" "LD\x80", 5);
+    const std::string name("\xff\xfe"
+                           "LD\x80",
+                           5);
     const std::string keyId("key\xc3(", 5);
-    ASSERT_EQ(0, norvemu(h, {"set", "controllers.0.config.logicalDrives.0.name", name, "controllers.0.keyStore.keyId",
-                             keyId})
-                     .exitCode);
+    ASSERT_EQ(
+        0, norvemu(h, {"set", "controllers.0.config.logicalDrives.0.name", name, "controllers.0.keyStore.keyId", keyId})
+               .exitCode);
     EXPECT_EQ("{\"bytes\":\"fffe4c4480\"}\n", h.emu(words("get controllers.0.config.logicalDrives.0.name")).out);
     clitest::writeFile(h.dir() + "/fw.img", std::string(40000, '\xff'));
     Result r = h.cli(words("-PdFwDownload -PhysDrv[32:5] -f fw.img -mode 5 -a0"));

@@ -16,7 +16,9 @@ using clitest::EmuHost;
 using clitest::Result;
 using clitest::words;
 
-std::string pad(const std::string& s, size_t width) { return s.size() >= width ? s : s + std::string(width - s.size(), ' '); }
+std::string pad(const std::string& s, size_t width) {
+    return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
 
 std::vector<std::string> journalLines(const EmuHost& h) {
     std::vector<std::string> lines;
@@ -44,7 +46,7 @@ size_t firstLineWith(const std::vector<std::string>& lines, const std::string& p
 
 struct ScsiFaultRow {
     const char* name;
-    const char* fault; // norvemu fault scsi options; %D is the first drive's device id
+    const char* fault;   // norvemu fault scsi options; %D is the first drive's device id
     const char* defects; // the defect line the report shows for the first drive
     int faultsLeft;
 };
@@ -72,7 +74,8 @@ TEST_P(PassThroughFault, TheDrivesAnswerReachesTheReport) {
     Result r = h.cli(words("-AdpAlILog -a0"));
     EXPECT_EQ(0, r.exitCode);
     EXPECT_NE(std::string::npos, r.out.find(row.defects)) << row.defects << "\n---\n" << r.out;
-    EXPECT_NE(std::string::npos, r.out.find("\nPrimary Defect:    " + pad("4", 25) + "Grown Defect:        0")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("\nPrimary Defect:    " + pad("4", 25) + "Grown Defect:        0"))
+        << r.out;
     EXPECT_EQ(row.faultsLeft, static_cast<int>(clitest::loadState(h).faults.scsi.size()));
     // The faulted frame is in the journal with the status the firmware gave it.
     char target[32];
@@ -100,7 +103,8 @@ TEST(PassThroughFault, OnlyTheNamedCommandAndDriveAnswerIt) {
     EmuHost h("scsi-fault-other");
     h.emu(words("create"));
     const emu::Host host = clitest::loadState(h);
-    h.emu(words("fault scsi --device " + std::to_string(host.controllers[0].drives[0].deviceId) + " --cdb-opcode 0x4d"));
+    h.emu(
+        words("fault scsi --device " + std::to_string(host.controllers[0].drives[0].deviceId) + " --cdb-opcode 0x4d"));
     h.emu(words("fault scsi --device 250 --cdb-opcode 0xb7"));
     Result r = h.cli(words("-AdpAlILog -a0"));
     EXPECT_EQ(0, r.exitCode);

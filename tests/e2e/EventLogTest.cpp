@@ -14,21 +14,21 @@
 namespace {
 
 using clitest::EmuHost;
-using clitest::journalCount;
 using clitest::exitLine;
+using clitest::journalCount;
 using clitest::kBlankedLine;
 using clitest::words;
 
 using clitest::loadState;
 using clitest::saveState;
 
-template <class Change> void makeHost(const EmuHost& h, const std::string& create, Change change) {
+template <class Change>
+void makeHost(const EmuHost& h, const std::string& create, Change change) {
     clitest::makeHostState(h, create, change);
 }
 void makeHost(const EmuHost& h, const std::string& create = "") {
     clitest::makeHostState(h, create, [](emu::Host&) {});
 }
-
 
 // The blocks of an event file by sequence number, each from its "\n\nseqNum:" on.
 std::map<uint32_t, std::string> blocksOf(const std::string& text, std::vector<uint32_t>* order = nullptr) {
@@ -54,8 +54,9 @@ std::string hex8(uint32_t v) {
 // The block of an event stamped since the last boot, class 0, locale 0x20, its data lines DATA.
 std::string bootBlock(const emu::Event& e, const std::string& data) {
     char head[128];
-    snprintf(head, sizeof head, "\n\nseqNum: 0x%.8x\nSeconds since last reboot: %u\nCode: 0x%.8x\nClass: %d\nLocale: 0x%.2x\n",
-             e.sequence, e.time & 0xFFFFFF, e.code, static_cast<int>(static_cast<int8_t>(e.eventClass)), e.locale);
+    snprintf(head, sizeof head,
+             "\n\nseqNum: 0x%.8x\nSeconds since last reboot: %u\nCode: 0x%.8x\nClass: %d\nLocale: 0x%.2x\n", e.sequence,
+             e.time & 0xFFFFFF, e.code, static_cast<int>(static_cast<int8_t>(e.eventClass)), e.locale);
     return std::string(head) + "Event Description: " + e.description + "\nEvent Data:\n===========\n" + data;
 }
 
@@ -73,7 +74,9 @@ struct Args {
     Args& u16(size_t at, uint64_t v) { return put(at, v, 2); }
     Args& u32(size_t at, uint64_t v) { return put(at, v, 4); }
     Args& u64(size_t at, uint64_t v) { return put(at, v, 8); }
-    Args& drive(size_t at, uint32_t id, uint32_t index, uint32_t slot) { return u16(at, id).u8(at + 2, index).u8(at + 3, slot); }
+    Args& drive(size_t at, uint32_t id, uint32_t index, uint32_t slot) {
+        return u16(at, id).u8(at + 2, index).u8(at + 3, slot);
+    }
     Args& text(size_t at, const std::string& s) {
         for (size_t i = 0; i < s.size(); ++i)
             u8(at + i, static_cast<unsigned char>(s[i]));
@@ -158,15 +161,29 @@ std::vector<ArgRow> argRows() {
         {"registers", 20, Args().u32(0, 0xDEAD).u32(4, 0xBEEF).text(8, "regs"),
          "ECAR Register: 0x0000dead\nELOG Register: 0x0000beef\nDescription: regs\n"},
         {"ld_properties", 21,
-         Args().u16(0, 1).text(8, "old").u8(24, 0x65).u8(25, 0).u8(26, 1).u8(27, 0x61).u8(28, 0)
-             .text(40, "new").u8(56, 0x45).u8(57, 2).u8(58, 0).u8(59, 0x41).u8(60, 1),
+         Args()
+             .u16(0, 1)
+             .text(8, "old")
+             .u8(24, 0x65)
+             .u8(25, 0)
+             .u8(26, 1)
+             .u8(27, 0x61)
+             .u8(28, 0)
+             .text(40, "new")
+             .u8(56, 0x45)
+             .u8(57, 2)
+             .u8(58, 0)
+             .u8(59, 0x41)
+             .u8(60, 1),
          "Target Id: 1\nPrevious LD Properties\nAccess Policy: 0\nCurrent Cache Policy: 97\nDefault Cache Policy: 101\n"
          "Disk Cache Policy: 1\nName: old\nNoBgi: 0\nNew LD Properties\nAccess Policy: 2\nCurrent Cache Policy: 65\n"
          "Default Cache Policy: 69\nDisk Cache Policy: 0\nName: new\nNoBgi: 1\n"},
-        {"spare", 22, spareArgs(5, 2), kDrive9 + "Spare Type: Dedicated  Enclosure Affinity\nArrays Dedicated to:" + refs(2) + "\n"},
+        {"spare", 22, spareArgs(5, 2),
+         kDrive9 + "Spare Type: Dedicated  Enclosure Affinity\nArrays Dedicated to:" + refs(2) + "\n"},
         {"spare_no_flags", 22, spareArgs(0, 0), kDrive9 + "Spare Type:   \nArrays Dedicated to:\n"},
         // More references than the argument area holds: the 42 it holds.
-        {"spare_overlong", 22, spareArgs(2, 200), kDrive9 + "Spare Type:  Revertible \nArrays Dedicated to:" + refs(42) + "\n"},
+        {"spare_overlong", 22, spareArgs(2, 200),
+         kDrive9 + "Spare Type:  Revertible \nArrays Dedicated to:" + refs(42) + "\n"},
         {"pd_index", 23, Args().drive(0, 9, 1, 4).u32(4, 9), kDrive9 + "Index: 9\n"},
         {"diag", 24, Args().u32(0, 3).text(4, "memtest"), "Pass Count: 3\nDiag Name : memtest\n"},
         {"diag_failed", 25, Args().u32(0, 1).u32(4, 64).u8(8, 0xAA).u8(9, 0x55).text(12, "pattern"),
@@ -176,7 +193,8 @@ std::vector<ArgRow> argRows() {
          kDrive9 + "Bad LBA     : 4294967301\nRemapped LBA: 8589934592\n"},
         {"port", 27, Args().u32(0, 2).u32(4, 5), "Port: 2\nPhy : 5\n"},
         {"pd_row", 28, Args().drive(0, 9, 1, 4).u32(4, 1).u32(8, 2), kDrive9 + "Array: 1\nRow: 2\n"},
-        {"sas", 29, Args().u16(0, 8).u16(2, 32).u8(4, 0).u8(5, 3).u64(8, 0x5000EEEE00A10000ULL).u64(16, 0x5000EEEE00A10001ULL),
+        {"sas", 29,
+         Args().u16(0, 8).u16(2, 32).u8(4, 0).u8(5, 3).u64(8, 0x5000EEEE00A10000ULL).u64(16, 0x5000EEEE00A10001ULL),
          "Device ID: 8\nEnclosure Device ID: 32\nEnclosure Index: 0\nSlot Number: 3\nSAS Address 1: 5000eeee00a10000\n"
          "SAS Address 2: 5000eeee00a10001\n"},
         {"none_30", 30, Args(), "None\n"},
@@ -252,9 +270,10 @@ TEST(EventLog, InfoPrintsTheFiveLandmarksOfTheLog) {
     });
     const emu::EventLog log = loadState(h).controllers[0].eventLog;
     const clitest::Result r = h.cli(words("-AdpEventLog -GetEventLogInfo -a0"));
-    EXPECT_EQ(kBlankedLine + "Adapter #0\n\nNewest Seqnum: 0x" + hex8(log.newest) + "\nOldest Seqnum: 0x" + hex8(log.oldest) +
-                  "\nClear Seqnum: 0x" + hex8(log.clear) + "\nShutdown Seqnum: 0x" + hex8(log.shutdown) +
-                  "\nReboot Seqnum: 0x" + hex8(log.boot) + "\n\nSuccess in AdpEventLog\n" + exitLine(0),
+    EXPECT_EQ(kBlankedLine + "Adapter #0\n\nNewest Seqnum: 0x" + hex8(log.newest) + "\nOldest Seqnum: 0x" +
+                  hex8(log.oldest) + "\nClear Seqnum: 0x" + hex8(log.clear) + "\nShutdown Seqnum: 0x" +
+                  hex8(log.shutdown) + "\nReboot Seqnum: 0x" + hex8(log.boot) + "\n\nSuccess in AdpEventLog\n" +
+                  exitLine(0),
               r.out);
     EXPECT_EQ(1u, journalCount(h, 0x01040100));
 }
@@ -279,8 +298,8 @@ TEST(EventLog, GetEventsWritesTheCountAndOneBlockPerEventFromTheClear) {
     // A dated event: its local time, the empty line asctime leaves, its code, class and locale.
     const emu::Event& first = c.events[0];
     EXPECT_EQ(0u, blocksOf(file)[first.sequence].find("\n\nseqNum: 0x" + hex8(first.sequence) +
-                                                       "\nTime: Thu Jan  1 00:00:00 2026\n\nCode: 0x" + hex8(first.code) +
-                                                       "\nClass: 0\nLocale: 0x20\n"))
+                                                      "\nTime: Thu Jan  1 00:00:00 2026\n\nCode: 0x" +
+                                                      hex8(first.code) + "\nClass: 0\nLocale: 0x20\n"))
         << file;
     // Without a file nothing is written and the events are still read.
     const clitest::Result bare = h.cli(words("-AdpEventLog -GetSinceShutdown -a0"));
@@ -391,7 +410,8 @@ TEST(EventLog, InconsistenciesOfTheListedLogicalDrive) {
               r.out.find("\nAdapter 0: Virtual Drive 5 Does not Exist.\nAdpEventLog failed\n" + exitLine(1)))
         << r.out;
     EXPECT_EQ(1, r.exitCode);
-    EXPECT_EQ(0u, clitest::readFile(h.dir() + "/cc.txt").find("Adapter #0\n\nAdapter 0: Virtual Drive 5 Does not Exist.\n"));
+    EXPECT_EQ(
+        0u, clitest::readFile(h.dir() + "/cc.txt").find("Adapter #0\n\nAdapter 0: Virtual Drive 5 Does not Exist.\n"));
     order.clear();
     blocksOf(clitest::readFile(h.dir() + "/cc.txt"), &order);
     EXPECT_EQ(std::vector<uint32_t>{4}, order);
@@ -416,15 +436,15 @@ TEST(EventLog, AllAdaptersTruncateTheFileThenAppend) {
 struct WalkRow {
     const char* name;
     const char* line;
-    uint32_t events;     // events numbered from FIRST on
+    uint32_t events; // events numbered from FIRST on
     uint32_t first;
     uint32_t oldest;
     uint32_t newest;
     uint32_t clear;
     uint32_t extraClaimed;
     int exitCode;
-    uint32_t written;    // event blocks in the file
-    int eventReads;      // commands 0x01040300 sent; -1: not counted
+    uint32_t written; // event blocks in the file
+    int eventReads;   // commands 0x01040300 sent; -1: not counted
 };
 
 void PrintTo(const WalkRow& r, std::ostream* os) { *os << r.name; }

@@ -63,15 +63,14 @@ struct Fault {
 void arm(const EmuHost& h, const Fault& f) {
     if (!f.opcode)
         return;
-    Result r = h.emu({"fault", "status", "--opcode", f.opcode, "--status", std::to_string(f.status), "--count", std::to_string(f.count),
-                      "--after", std::to_string(f.after)});
+    Result r = h.emu({"fault", "status", "--opcode", f.opcode, "--status", std::to_string(f.status), "--count",
+                      std::to_string(f.count), "--after", std::to_string(f.after)});
     EXPECT_EQ(0, r.exitCode) << r.err;
 }
 
-
 std::string driveUnreadable(const emu::Drive& d) {
-    return "Adapter 0: Failed to Get Drive Information on Device(Encl-" + std::to_string(d.enclosureId) +
-           " Slot-" + std::to_string(d.slot) + ")\n";
+    return "Adapter 0: Failed to Get Drive Information on Device(Encl-" + std::to_string(d.enclosureId) + " Slot-" +
+           std::to_string(d.slot) + ")\n";
 }
 
 std::string vdUnreadable(const emu::LogicalDrive& l) {
@@ -139,95 +138,143 @@ TEST_P(ReportFailure, NamesWhatItCouldNotReadAndFails) {
 }
 
 const ReportCase kReportCases[] = {
-    {"PdListEveryDriveRecordFails", "-PDList -a0", {"0x02020000", -1, 0},
+    {"PdListEveryDriveRecordFails",
+     "-PDList -a0",
+     {"0x02020000", -1, 0},
      [](const emu::Controller& c) {
          std::vector<std::string> lines = everyDriveUnreadable(c);
          lines.insert(lines.begin(), "Adapter #0\n\n");
          return lines;
      },
-     "Enclosure Device ID:", 2},
-    {"PdListDriveListFails", "-PDList -a0", {"0x02010000", -1, 0},
+     "Enclosure Device ID:",
+     2},
+    {"PdListDriveListFails",
+     "-PDList -a0",
+     {"0x02010000", -1, 0},
      [](const emu::Controller&) {
          return std::vector<std::string>{"Adapter #0: Failed to Perform get PD list Operation.\n"};
      },
-     "Adapter #0\n", 2},
+     "Adapter #0\n",
+     2},
     // The drives are read, but not the configuration that places them: the report is not whole.
-    {"PdListConfigurationFails", "-PDList -a0", {"0x04010000", -1, 0},
+    {"PdListConfigurationFails",
+     "-PDList -a0",
+     {"0x04010000", -1, 0},
      [](const emu::Controller& c) {
          return std::vector<std::string>{"Slot Number: " + std::to_string(c.drives.at(0).slot) + "\n",
                                          "Failed to get config data.\n"};
      },
-     "Drive's position", 1},
-    {"PdInfoDriveRecordFails", "-PDInfo -PhysDrv[32:1] -a0", {"0x02020000", -1, 0},
+     "Drive's position",
+     1},
+    {"PdInfoDriveRecordFails",
+     "-PDInfo -PhysDrv[32:1] -a0",
+     {"0x02020000", -1, 0},
      [](const emu::Controller& c) { return std::vector<std::string>{driveUnreadable(c.drives.at(1))}; },
-     "Enclosure Device ID:", 2},
+     "Enclosure Device ID:",
+     2},
     // The context's model reads every drive record first and reads a failed one again when it is
     // needed: a single failure leaves nothing unread, and the report is whole.
-    {"PdInfoSingleFailureIsReadPast", "-PDInfo -PhysDrv[32:1] -a0", {"0x02020000", 1, 0},
+    {"PdInfoSingleFailureIsReadPast",
+     "-PDInfo -PhysDrv[32:1] -a0",
+     {"0x02020000", 1, 0},
      [](const emu::Controller& c) {
          return std::vector<std::string>{"Enclosure Device ID: " + std::to_string(c.drives.at(1).enclosureId) +
                                          "\nSlot Number: " + std::to_string(c.drives.at(1).slot) + "\n"};
      },
-     "Failed to Get Drive Information", 0},
-    {"LdInfoEveryLdRecordFails", "-LDInfo -Lall -a0", {"0x03020000", -1, 0},
+     "Failed to Get Drive Information",
+     0},
+    {"LdInfoEveryLdRecordFails",
+     "-LDInfo -Lall -a0",
+     {"0x03020000", -1, 0},
      [](const emu::Controller& c) {
          return std::vector<std::string>{"\nAdapter 0 -- Virtual Drive Information:\n",
                                          vdUnreadable(c.config.logicalDrives.at(0)),
                                          vdUnreadable(c.config.logicalDrives.at(1))};
      },
-     "Virtual Drive: ", 2},
-    {"LdInfoOneLdRecordFailsTheOtherIsShown", "-LDInfo -Lall -a0", {"0x03020000", 1, 0},
+     "Virtual Drive: ",
+     2},
+    {"LdInfoOneLdRecordFailsTheOtherIsShown",
+     "-LDInfo -Lall -a0",
+     {"0x03020000", 1, 0},
      [](const emu::Controller& c) {
          return std::vector<std::string>{vdUnreadable(c.config.logicalDrives.at(0)),
                                          vdHeading(c.config.logicalDrives.at(1)), "Name                :LD1\n"};
      },
-     "(Target Id: 0)", 2},
+     "(Target Id: 0)",
+     2},
     // The property text needs the controller's OEM switches besides the drive's own record.
-    {"LdInfoTextCannotBeBuilt", "-LDInfo -Lall -a0", {"0x010E8481", -1, 0},
+    {"LdInfoTextCannotBeBuilt",
+     "-LDInfo -Lall -a0",
+     {"0x010E8481", -1, 0},
      [](const emu::Controller& c) {
          return std::vector<std::string>{vdUnreadable(c.config.logicalDrives.at(0)),
                                          vdUnreadable(c.config.logicalDrives.at(1))};
      },
-     "Virtual Drive: ", 1},
-    {"LdInfoConfigurationFails", "-LDInfo -Lall -a0", {"0x04010000", -1, 0},
+     "Virtual Drive: ",
+     1},
+    {"LdInfoConfigurationFails",
+     "-LDInfo -Lall -a0",
+     {"0x04010000", -1, 0},
      [](const emu::Controller&) {
          return std::vector<std::string>{"\nAdapter 0 -- Virtual Drive Information:\n",
                                          "Failed to get Virtual Drive list\n"};
      },
-     "Virtual Drive: ", 1},
-    {"VersionPdDriveListFails", "-Version -Pd -a0", {"0x02010000", -1, 0},
+     "Virtual Drive: ",
+     1},
+    {"VersionPdDriveListFails",
+     "-Version -Pd -a0",
+     {"0x02010000", -1, 0},
      [](const emu::Controller&) {
          return std::vector<std::string>{"Adapter #0: Failed to Perform get PD list Operation.\n"};
      },
-     "Location", 2},
-    {"VersionPdEveryDriveRecordFails", "-Version -Pd -a0", {"0x02020000", -1, 0},
+     "Location",
+     2},
+    {"VersionPdEveryDriveRecordFails",
+     "-Version -Pd -a0",
+     {"0x02020000", -1, 0},
      [](const emu::Controller& c) {
          std::vector<std::string> lines = everyDriveUnreadable(c);
          lines.insert(lines.begin(), "Location\tModel\t        Fw Version\n");
          return lines;
      },
-     "\t\t", 2},
-    {"LdPdInfoEveryLdRecordFails", "-LdPdInfo -a0", {"0x03020000", -1, 0},
+     "\t\t",
+     2},
+    {"LdPdInfoEveryLdRecordFails",
+     "-LdPdInfo -a0",
+     {"0x03020000", -1, 0},
      [](const emu::Controller& c) {
          return std::vector<std::string>{vdUnreadable(c.config.logicalDrives.at(0)),
                                          vdUnreadable(c.config.logicalDrives.at(1))};
      },
-     "Name                :", 2},
-    {"LdPdInfoEveryDriveRecordFails", "-LdPdInfo -a0", {"0x02020000", -1, 0}, &memberDrivesUnreadable,
-     "Enclosure Device ID:", 2},
-    {"CfgDsplyEveryDriveRecordFails", "-CfgDsply -a0", {"0x02020000", -1, 0}, &memberDrivesUnreadable,
-     "Enclosure Device ID:", 2},
-    {"CfgDsplyEveryLdRecordFails", "-CfgDsply -a0", {"0x03020000", -1, 0},
+     "Name                :",
+     2},
+    {"LdPdInfoEveryDriveRecordFails",
+     "-LdPdInfo -a0",
+     {"0x02020000", -1, 0},
+     &memberDrivesUnreadable,
+     "Enclosure Device ID:",
+     2},
+    {"CfgDsplyEveryDriveRecordFails",
+     "-CfgDsply -a0",
+     {"0x02020000", -1, 0},
+     &memberDrivesUnreadable,
+     "Enclosure Device ID:",
+     2},
+    {"CfgDsplyEveryLdRecordFails",
+     "-CfgDsply -a0",
+     {"0x03020000", -1, 0},
      [](const emu::Controller& c) {
-         return std::vector<std::string>{vdHeading(c.config.logicalDrives.at(0)),
-                                         vdUnreadable(c.config.logicalDrives.at(0)),
-                                         vdHeading(c.config.logicalDrives.at(1)),
-                                         vdUnreadable(c.config.logicalDrives.at(1))};
+         return std::vector<std::string>{
+             vdHeading(c.config.logicalDrives.at(0)), vdUnreadable(c.config.logicalDrives.at(0)),
+             vdHeading(c.config.logicalDrives.at(1)), vdUnreadable(c.config.logicalDrives.at(1))};
      },
-     "Name                :", 2},
+     "Name                :",
+     2},
     // An enclosure with more elements than the status record has room for: its statuses are
     // refused, not all shown as unsupported.
-    {"EncStatusMoreElementsThanTheRecordHolds", "-EncStatus -a0", {nullptr, 0, 0},
+    {"EncStatusMoreElementsThanTheRecordHolds",
+     "-EncStatus -a0",
+     {nullptr, 0, 0},
      [](const emu::Controller& c) {
          const emu::Enclosure& e = c.enclosures.at(0);
          const size_t elements = e.slots + e.powerSupplies.size() + e.fans.size() + e.temperatures.size() +
@@ -236,13 +283,19 @@ const ReportCase kReportCases[] = {
                                          " elements are more than the status record holds (124)!!! Encl Dev Id " +
                                          std::to_string(e.deviceId) + "\n"};
      },
-     "Unsupported", 1, "controllers.0.enclosures.0.slots 200"},
-    {"EncInfoMoreElementsThanTheRecordHolds", "-EncInfo -a0", {nullptr, 0, 0},
+     "Unsupported",
+     1,
+     "controllers.0.enclosures.0.slots 200"},
+    {"EncInfoMoreElementsThanTheRecordHolds",
+     "-EncInfo -a0",
+     {nullptr, 0, 0},
      [](const emu::Controller& c) {
          return std::vector<std::string>{"elements are more than the status record holds (239)!!! Encl Dev Id " +
                                          std::to_string(c.enclosures.at(0).deviceId) + "\n"};
      },
-     "Unsupported", 1, "controllers.0.enclosures.0.slots 255"},
+     "Unsupported",
+     1,
+     "controllers.0.enclosures.0.slots 255"},
 };
 
 INSTANTIATE_TEST_SUITE_P(FailedReads, ReportFailure, testing::ValuesIn(kReportCases),
@@ -268,8 +321,8 @@ class RefusalLeavesEverything : public testing::TestWithParam<RefusalCase> {};
 
 // What the tool wrote to the delete attribute of the disk of logical drive TARGETID (host 0).
 std::string diskDeleted(const EmuHost& h, int targetId) {
-    return clitest::readFile(emu::sandboxDirOf(h.stateFile()) + "/sys/bus/scsi/devices/0:2:" +
-                             std::to_string(targetId) + ":0/delete");
+    return clitest::readFile(emu::sandboxDirOf(h.stateFile()) +
+                             "/sys/bus/scsi/devices/0:2:" + std::to_string(targetId) + ":0/delete");
 }
 
 TEST_P(RefusalLeavesEverything, PrintsWhyAndChangesNothing) {
@@ -312,23 +365,35 @@ const RefusalCase kRefusalCases[] = {
     // The deletion reads the list and the drive's record once, and its release step works from
     // what they said: when either cannot be read, nothing is released or deleted.
     {"LdDelReleaseCannotReadTheList", kTwoLds, "-CfgLdDel -L1 -a0", {"0x03010000", 1, 0}, kNoLdCount, 1, 1},
-    {"LdDelForcedReleaseCannotReadTheList", kTwoLds, "-CfgLdDel -L1 -Force -a0", {"0x03010000", -1, 0},
-     kNoLdCount, 1, 1},
+    {"LdDelForcedReleaseCannotReadTheList", kTwoLds, "-CfgLdDel -L1 -Force -a0", {"0x03010000", -1, 0}, kNoLdCount, 1, 1},
     {"LdDelReleaseCannotReadTheRecord", kTwoLds, "-CfgLdDel -L1 -a0", {"0x03020000", 1, 0}, kDeleteFailed, 2, 1},
     {"CfgClrReleaseCannotReadTheList", kTwoLds, "-CfgClr -a0", {"0x03010000", -1, 0}, kClearFailed, 1, 0},
-    {"CfgClrForcedReleaseCannotReadTheListOnce", kTwoLds, "-CfgClr -Force -a0", {"0x03010000", 1, 0},
-     kClearFailed, 1, 0},
+    {"CfgClrForcedReleaseCannotReadTheListOnce", kTwoLds, "-CfgClr -Force -a0", {"0x03010000", 1, 0}, kClearFailed, 1, 0},
     {"CfgClrReleaseCannotReadTheRecords", kTwoLds, "-CfgClr -a0", {"0x03020000", -1, 0}, kClearFailed, 1, 0},
     // A spare that is also a member is refused before anything is sent to be made.
-    {"LdAddSpareIsAMember", kFreeSasPair, "-CfgLdAdd -r1[32:5,32:6] -Hsp[32:6] -a0", {nullptr, 0, 0},
+    {"LdAddSpareIsAMember",
+     kFreeSasPair,
+     "-CfgLdAdd -r1[32:5,32:6] -Hsp[32:6] -a0",
+     {nullptr, 0, 0},
      "Physical Drive at EnclId-32 SlotId-6 is a member of the new Virtual Drive and cannot be its Hot Spare.\n"
      "Adapter: 0: Set Physical Drive at EnclId-32 SlotId-6 as Hot Spare Failed.\n\n"
      "Adapter 0: Configure Adapter Failed\n",
-     1, -1},
-    {"LdAddStripSizeZero", kFreeSasPair, "-CfgLdAdd -r1[32:5,32:6] -strpsz0 -a0", {nullptr, 0, 0},
-     "\nAdapter 0: Configure Adapter Failed\n", 3, -1},
-    {"LdAddFirmwareAtItsLimit", kFreeSasPair, "-CfgLdAdd -r1[32:5,32:6] -a0", {"0x04020000", 1, 0, 0x1A},
-     "\n Maximum VD limit reached. \n\nAdapter 0: Configure Adapter Failed\n", 0x1A, -1},
+     1,
+     -1},
+    {"LdAddStripSizeZero",
+     kFreeSasPair,
+     "-CfgLdAdd -r1[32:5,32:6] -strpsz0 -a0",
+     {nullptr, 0, 0},
+     "\nAdapter 0: Configure Adapter Failed\n",
+     3,
+     -1},
+    {"LdAddFirmwareAtItsLimit",
+     kFreeSasPair,
+     "-CfgLdAdd -r1[32:5,32:6] -a0",
+     {"0x04020000", 1, 0, 0x1A},
+     "\n Maximum VD limit reached. \n\nAdapter 0: Configure Adapter Failed\n",
+     0x1A,
+     -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(FailedChecks, RefusalLeavesEverything, testing::ValuesIn(kRefusalCases),

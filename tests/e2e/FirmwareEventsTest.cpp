@@ -23,10 +23,25 @@ using clitest::words;
 const time_t kFirmwareEpoch = 946684800;
 
 // Argument types, locales and classes as the event record defines them.
-enum : uint32_t { ArgNone = 0, ArgLd = 2, ArgLdCount = 3, ArgLdState = 8, ArgPd = 10, ArgPdState = 15, ArgText = 18,
-                  ArgTime = 19, ArgSpare = 22 };
-enum : uint32_t { LocLd = 0x01, LocPd = 0x02, LocBattery = 0x08, LocController = 0x20, LocConfig = 0x40,
-                  LocSecurity = 0x100 };
+enum : uint32_t {
+    ArgNone = 0,
+    ArgLd = 2,
+    ArgLdCount = 3,
+    ArgLdState = 8,
+    ArgPd = 10,
+    ArgPdState = 15,
+    ArgText = 18,
+    ArgTime = 19,
+    ArgSpare = 22
+};
+enum : uint32_t {
+    LocLd = 0x01,
+    LocPd = 0x02,
+    LocBattery = 0x08,
+    LocController = 0x20,
+    LocConfig = 0x40,
+    LocSecurity = 0x100
+};
 
 uint32_t argAt(const emu::Event& e, size_t at, size_t width) {
     uint32_t v = 0;
@@ -36,14 +51,16 @@ uint32_t argAt(const emu::Event& e, size_t at, size_t width) {
 }
 
 std::string driveAddress(const emu::Event& e, size_t at) {
-    return "Device ID: " + std::to_string(argAt(e, at, 2)) + "\nEnclosure Index: " + std::to_string(argAt(e, at + 2, 1)) +
+    return "Device ID: " + std::to_string(argAt(e, at, 2)) +
+           "\nEnclosure Index: " + std::to_string(argAt(e, at + 2, 1)) +
            "\nSlot Number: " + std::to_string(argAt(e, at + 3, 1)) + "\n";
 }
 
 std::string ldTarget(const emu::Event& e, size_t at) { return "Target Id: " + std::to_string(argAt(e, at, 2)) + "\n"; }
 
 std::string stateChange(const emu::Event& e) {
-    return "Previous state: " + std::to_string(argAt(e, 4, 4)) + "\nNew state: " + std::to_string(argAt(e, 8, 4)) + "\n";
+    return "Previous state: " + std::to_string(argAt(e, 4, 4)) + "\nNew state: " + std::to_string(argAt(e, 8, 4)) +
+           "\n";
 }
 
 std::string asctimeOf(uint32_t firmwareSeconds) {
@@ -58,31 +75,31 @@ std::string asctimeOf(uint32_t firmwareSeconds) {
 // The argument lines of the types the emulated firmware logs, from the argument area's offsets.
 std::string argumentLines(const emu::Event& e) {
     switch (e.argType) {
-    case ArgNone: return "None\n";
-    case ArgLd: return ldTarget(e, 0);
-    case ArgLdCount: return "LD Count: " + std::to_string(argAt(e, 4, 4)) + "\n" + ldTarget(e, 0);
-    case ArgLdState: return ldTarget(e, 0) + stateChange(e);
-    case ArgPd: return driveAddress(e, 0);
-    case ArgPdState: return driveAddress(e, 0) + stateChange(e);
-    case ArgText: {
-        std::string text;
-        for (size_t i = 0; i < 96 && argAt(e, i, 1) != 0; ++i)
-            text += static_cast<char>(argAt(e, i, 1));
-        return "String: " + text + "\n";
-    }
-    case ArgTime:
-        return "Elapsed Time since power-on: " + std::to_string(argAt(e, 4, 4)) + "\nTime: " + asctimeOf(argAt(e, 0, 4)) +
-               "\n";
-    case ArgSpare: {
-        const uint32_t flags = argAt(e, 8, 1);
-        std::string out = driveAddress(e, 0) + "Spare Type: " + (flags & 1 ? "Dedicated" : "") + " " +
-                          (flags & 2 ? "Revertible" : "") + " " + (flags & 4 ? "Enclosure Affinity" : "") +
-                          "\nArrays Dedicated to:";
-        for (uint32_t i = 0; i < argAt(e, 11, 1); ++i)
-            out += std::to_string(argAt(e, 12 + 2 * i, 2)) + " ";
-        return out + "\n";
-    }
-    default: return "";
+        case ArgNone: return "None\n";
+        case ArgLd: return ldTarget(e, 0);
+        case ArgLdCount: return "LD Count: " + std::to_string(argAt(e, 4, 4)) + "\n" + ldTarget(e, 0);
+        case ArgLdState: return ldTarget(e, 0) + stateChange(e);
+        case ArgPd: return driveAddress(e, 0);
+        case ArgPdState: return driveAddress(e, 0) + stateChange(e);
+        case ArgText: {
+            std::string text;
+            for (size_t i = 0; i < 96 && argAt(e, i, 1) != 0; ++i)
+                text += static_cast<char>(argAt(e, i, 1));
+            return "String: " + text + "\n";
+        }
+        case ArgTime:
+            return "Elapsed Time since power-on: " + std::to_string(argAt(e, 4, 4)) +
+                   "\nTime: " + asctimeOf(argAt(e, 0, 4)) + "\n";
+        case ArgSpare: {
+            const uint32_t flags = argAt(e, 8, 1);
+            std::string out = driveAddress(e, 0) + "Spare Type: " + (flags & 1 ? "Dedicated" : "") + " " +
+                              (flags & 2 ? "Revertible" : "") + " " + (flags & 4 ? "Enclosure Affinity" : "") +
+                              "\nArrays Dedicated to:";
+            for (uint32_t i = 0; i < argAt(e, 11, 1); ++i)
+                out += std::to_string(argAt(e, 12 + 2 * i, 2)) + " ";
+            return out + "\n";
+        }
+        default: return "";
     }
 }
 
@@ -106,7 +123,8 @@ uint32_t newestShown(const EmuHost& h) {
     const std::string mark = "Newest Seqnum: 0x";
     const size_t at = r.out.find(mark);
     EXPECT_NE(std::string::npos, at) << r.out;
-    return at == std::string::npos ? 0 : static_cast<uint32_t>(std::stoul(r.out.substr(at + mark.size(), 8), nullptr, 16));
+    return at == std::string::npos ? 0
+                                   : static_cast<uint32_t>(std::stoul(r.out.substr(at + mark.size(), 8), nullptr, 16));
 }
 
 struct Expected {
@@ -128,34 +146,73 @@ void PrintTo(const CommandRow& r, std::ostream* os) { *os << r.name; }
 const Expected kPdState = {ArgPdState, LocPd, "State change on PD "};
 
 const CommandRow kCommands[] = {
-    {"ld_created", "--drives 8", {}, "-CfgLdAdd -r5[32:0,32:1,32:2] -a0",
+    {"ld_created",
+     "--drives 8",
+     {},
+     "-CfgLdAdd -r5[32:0,32:1,32:2] -a0",
      {kPdState, kPdState, kPdState, {ArgLd, LocLd, "Created VD "}}},
-    {"ld_deleted", "--drives 8 --lds 5:3", {}, "-CfgLdDel -L0 -a0",
+    {"ld_deleted",
+     "--drives 8 --lds 5:3",
+     {},
+     "-CfgLdDel -L0 -a0",
      {{ArgLd, LocLd, "Deleted VD "}, kPdState, kPdState, kPdState}},
-    {"config_cleared", "--drives 8 --lds 1:2", {}, "-CfgClr -a0",
+    {"config_cleared",
+     "--drives 8 --lds 1:2",
+     {},
+     "-CfgClr -a0",
      {{ArgNone, LocConfig, "Configuration cleared"}, {ArgLd, LocLd, "Deleted VD "}, kPdState, kPdState}},
-    {"spare_made", "--drives 8", {}, "-PDHSP -Set -PhysDrv [32:4] -a0",
+    {"spare_made",
+     "--drives 8",
+     {},
+     "-PDHSP -Set -PhysDrv [32:4] -a0",
      {kPdState, {ArgSpare, LocPd, "Global Hot Spare created: PD "}}},
-    {"spare_removed", "--drives 8 --lds 5:3 --spares global", {}, "-PDHSP -Rmv -PhysDrv [32:3] -a0",
+    {"spare_removed",
+     "--drives 8 --lds 5:3 --spares global",
+     {},
+     "-PDHSP -Rmv -PhysDrv [32:3] -a0",
      {{ArgSpare, LocPd, "Global Hot Spare removed: PD "}, kPdState}},
-    {"member_offline", "--drives 8 --lds 5:3", {}, "-PDOffline -PhysDrv [32:0] -a0",
+    {"member_offline",
+     "--drives 8 --lds 5:3",
+     {},
+     "-PDOffline -PhysDrv [32:0] -a0",
      {kPdState, {ArgLdState, LocLd, "State change on VD "}}},
-    {"init_started", "--drives 8 --lds 5:3", {}, "-LDInit -Start -L0 -a0",
+    {"init_started",
+     "--drives 8 --lds 5:3",
+     {},
+     "-LDInit -Start -L0 -a0",
      {{ArgLd, LocLd, "Initialization started on VD "}, {ArgLd, LocLd, "Initialization complete on VD "}}},
-    {"check_started", "--drives 8 --lds 5:3", {}, "-LDCC -Start -force -L0 -a0",
+    {"check_started",
+     "--drives 8 --lds 5:3",
+     {},
+     "-LDCC -Start -force -L0 -a0",
      {{ArgLd, LocLd, "Consistency Check started on VD "}}},
-    {"check_suspended", "--drives 8 --lds 5:3", {"-LDCC -Start -force -L0 -a0"}, "-LDCC -Suspend -L0 -a0",
+    {"check_suspended",
+     "--drives 8 --lds 5:3",
+     {"-LDCC -Start -force -L0 -a0"},
+     "-LDCC -Suspend -L0 -a0",
      {{ArgLd, LocLd, "Consistency Check suspended on VD "}}},
-    {"check_aborted", "--drives 8 --lds 5:3", {"-LDCC -Start -force -L0 -a0"}, "-LDCC -Abort -L0 -a0",
+    {"check_aborted",
+     "--drives 8 --lds 5:3",
+     {"-LDCC -Start -force -L0 -a0"},
+     "-LDCC -Abort -L0 -a0",
      {{ArgLd, LocLd, "Consistency Check aborted on VD "}}},
-    {"clear_started", "--drives 8", {}, "-PDClear -Start -PhysDrv [32:5] -a0",
+    {"clear_started",
+     "--drives 8",
+     {},
+     "-PDClear -Start -PhysDrv [32:5] -a0",
      {{ArgPd, LocPd, "Clear started on: PD "}}},
     {"patrol_read_started", "--drives 8 --lds 5:3", {}, "-AdpPR -Start -a0", {{ArgNone, LocPd, "Patrol Read started"}}},
     {"battery_learn", "--drives 8", {}, "-AdpBbuCmd -BbuLearn -a0", {{ArgNone, LocBattery, "Battery relearn started"}}},
     {"clock_set", "--drives 8", {}, "-AdpSetTime 20240101 1 2 3 -a0", {{ArgTime, LocController, "Time set"}}},
-    {"key_created", "--drives 8", {}, "-CreateSecurityKey -SecurityKey Ab1!cdef -a0",
+    {"key_created",
+     "--drives 8",
+     {},
+     "-CreateSecurityKey -SecurityKey Ab1!cdef -a0",
      {{ArgNone, LocSecurity, "Controller security key created"}}},
-    {"key_destroyed", "--drives 8", {"-CreateSecurityKey -SecurityKey Ab1!cdef -a0"}, "-DestroySecurityKey -Force -a0",
+    {"key_destroyed",
+     "--drives 8",
+     {"-CreateSecurityKey -SecurityKey Ab1!cdef -a0"},
+     "-DestroySecurityKey -Force -a0",
      {{ArgNone, LocSecurity, "Controller security key destroyed"}}},
 };
 

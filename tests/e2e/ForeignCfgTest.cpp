@@ -45,9 +45,9 @@ const Sources& sources() {
 
 const clitest::HostCopies& threeSets() {
     static clitest::HostCopies copies({"create --drives 4", "foreign add --from " + sources().mirror.stateFile(),
-                          "foreign add --from " + sources().parity.stateFile(),
-                          "foreign add --from " + sources().stripe.stateFile(), "set controllers.0.drives.3.foreign true",
-                          "journal clear"});
+                                       "foreign add --from " + sources().parity.stateFile(),
+                                       "foreign add --from " + sources().stripe.stateFile(),
+                                       "set controllers.0.drives.3.foreign true", "journal clear"});
     return copies;
 }
 
@@ -93,11 +93,15 @@ TEST(CfgForeign, DisplayShowsOneSetWithItsDrives) {
     const emu::Controller c = controllerOf(*h);
     const emu::ForeignConfig& set = c.foreignConfigs.at(1);
     clitest::Result r = h->cli(words("-CfgForeign -Dsply 1 -a0"));
-    std::vector<std::string> expected = {"Foreign configuration 1 on controller 0:\n", "Number of DISK GROUPS: 1\n",
-                                         "DISK GROUP: 0\n", "SPAN: 0\n", "Virtual Drive Information:\n",
-                                         "Virtual Drive: 0 (Target Id: " +
-                                             std::to_string(set.config.logicalDrives.at(0).targetId) + ")\n",
-                                         "RAID Level          : Primary-5", "Physical Disk Information:\n"};
+    std::vector<std::string> expected = {
+        "Foreign configuration 1 on controller 0:\n",
+        "Number of DISK GROUPS: 1\n",
+        "DISK GROUP: 0\n",
+        "SPAN: 0\n",
+        "Virtual Drive Information:\n",
+        "Virtual Drive: 0 (Target Id: " + std::to_string(set.config.logicalDrives.at(0).targetId) + ")\n",
+        "RAID Level          : Primary-5",
+        "Physical Disk Information:\n"};
     for (size_t i = 0; i < set.config.arrays.at(0).drives.size(); ++i) {
         const emu::Drive* d = driveById(c, set.config.arrays[0].drives[i]);
         ASSERT_TRUE(d);
@@ -149,11 +153,11 @@ TEST(CfgForeign, LogicalDriveHeadingsNumberTheDriveInItsArray) {
         const std::string heading = "\nDISK GROUP: " + std::to_string(g) + "\n";
         const size_t at = r.out.find(heading);
         ASSERT_NE(std::string::npos, at) << r.out;
-        EXPECT_EQ("", clitest::blockDifference(
-                          r.out.substr(at + 1),
-                          {"DISK GROUP: " + std::to_string(g) + "\n", "Number of Spans: 1\n", "SPAN: 0\n",
-                           "Virtual Drive Information:\n",
-                           "Virtual Drive: 0 (Target Id: " + std::to_string(c.config.logicalDrives.size() + g) + ")\n"}));
+        EXPECT_EQ("", clitest::blockDifference(r.out.substr(at + 1),
+                                               {"DISK GROUP: " + std::to_string(g) + "\n", "Number of Spans: 1\n",
+                                                "SPAN: 0\n", "Virtual Drive Information:\n",
+                                                "Virtual Drive: 0 (Target Id: " +
+                                                    std::to_string(c.config.logicalDrives.size() + g) + ")\n"}));
     }
 }
 
@@ -161,9 +165,10 @@ TEST(CfgForeign, LogicalDriveHeadingsNumberTheDriveInItsArray) {
 // own, and a drive flagged foreign that belongs to no set. The RAID 1 set holds two logical drives
 // on its one array, each on half of it.
 const clitest::HostCopies& twoSets() {
-    static clitest::HostCopies copies({"create --drives 4 --lds 1:2", "foreign add --from " + sources().mirror.stateFile(),
-                        "foreign add --from " + sources().parity.stateFile(), "set controllers.0.drives.3.foreign true",
-                        "journal clear"});
+    static clitest::HostCopies copies({"create --drives 4 --lds 1:2",
+                                       "foreign add --from " + sources().mirror.stateFile(),
+                                       "foreign add --from " + sources().parity.stateFile(),
+                                       "set controllers.0.drives.3.foreign true", "journal clear"});
     return copies;
 }
 
@@ -423,22 +428,22 @@ TEST_P(CfgForeignRefusal, PrintsAndChangesNothing) {
     EXPECT_EQ(before, clitest::controllersState(*h));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, CfgForeignRefusal,
-    ::testing::Values(
-        Refusal{"index", "-CfgForeign -Import 3 -a0", "Foreign configuration 3 does not exist on controller 0.\n", 1, 0},
-        Refusal{"index-clear", "-CfgForeign -Clear 3 -a0", "Foreign configuration 3 does not exist on controller 0.\n",
-                1, 0},
-        Refusal{"passphrase", "-CfgForeign -Import 0 -Passphrase Secret12 -a0", "Invalid input\n", 1, 0},
-        Refusal{"no-encryption", "-CfgForeign -Import 0 -SecurityKey Secret12 -a0",
-                "Encryption is disabled on adapter 0 \n", 1, kEncryption}),
-    [](const ::testing::TestParamInfo<Refusal>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (ch == '-')
-                ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Rows, CfgForeignRefusal,
+                         ::testing::Values(Refusal{"index", "-CfgForeign -Import 3 -a0",
+                                                   "Foreign configuration 3 does not exist on controller 0.\n", 1, 0},
+                                           Refusal{"index-clear", "-CfgForeign -Clear 3 -a0",
+                                                   "Foreign configuration 3 does not exist on controller 0.\n", 1, 0},
+                                           Refusal{"passphrase", "-CfgForeign -Import 0 -Passphrase Secret12 -a0",
+                                                   "Invalid input\n", 1, 0},
+                                           Refusal{"no-encryption", "-CfgForeign -Import 0 -SecurityKey Secret12 -a0",
+                                                   "Encryption is disabled on adapter 0 \n", 1, kEncryption}),
+                         [](const ::testing::TestParamInfo<Refusal>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (ch == '-')
+                                     ch = '_';
+                             return name;
+                         });
 
 TEST(CfgForeign, LongKeyIsRefusedBeforeAnythingIsSent) {
     std::unique_ptr<EmuHost> h = threeSets().copy("foreign-long-key");
@@ -484,7 +489,8 @@ TEST(CfgForeign, SecuredSetNeedsItsKey) {
 
 TEST(CfgForeign, ImportWarningsOfTheCombinedView) {
     EmuHost pulled("foreign-warn-src");
-    pulled.emu(words("create --drives 12 --mixed-drives --drive-states 0=jbod,1=jbod,2=jbod,3=jbod --lds 1:2 --pull 0"));
+    pulled.emu(
+        words("create --drives 12 --mixed-drives --drive-states 0=jbod,1=jbod,2=jbod,3=jbod --lds 1:2 --pull 0"));
     EmuHost h("foreign-warn");
     h.emu(words("create --drives 4"));
     h.emu({"foreign", "add", "--from", pulled.stateFile()});

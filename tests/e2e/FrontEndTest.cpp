@@ -15,10 +15,8 @@ namespace {
 using clitest::exitLine;
 using clitest::kBlankedLine;
 
-std::string errorLine(const std::string& word)
-{
-    return "\rInvalid input at or near token " + word
-        + "                                           \n";
+std::string errorLine(const std::string& word) {
+    return "\rInvalid input at or near token " + word + "                                           \n";
 }
 
 struct RunCase {
@@ -44,8 +42,7 @@ const RunCase kRuns[] = {
     {"-PDList -a 4294967296", errorLine("4294967296") + exitLine(1)},
 };
 
-TEST(FrontEndTest, RefusedAndUnparsedLinesEndWithExitCodeOne)
-{
+TEST(FrontEndTest, RefusedAndUnparsedLinesEndWithExitCodeOne) {
     for (const RunCase& c : kRuns) {
         SCOPED_TRACE(c.args);
         const std::string dir = clitest::makeTempDir("frontend");
@@ -57,16 +54,14 @@ TEST(FrontEndTest, RefusedAndUnparsedLinesEndWithExitCodeOne)
     }
 }
 
-TEST(FrontEndTest, AnArgumentWithBlanksBecomesSeveralWords)
-{
+TEST(FrontEndTest, AnArgumentWithBlanksBecomesSeveralWords) {
     const std::string dir = clitest::makeTempDir("frontend");
     const clitest::Result run = clitest::runProgram(NORVCLI_BIN, {"-AdpAllInfo -Foo", "-aALL"}, dir);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, errorLine("-Foo") + exitLine(1));
 }
 
-TEST(FrontEndTest, LinesLongerThanTheTokenListAreRefused)
-{
+TEST(FrontEndTest, LinesLongerThanTheTokenListAreRefused) {
     const struct {
         std::vector<std::string> head; // before the 300 numbers
         std::vector<std::string> tail; // after them
@@ -101,8 +96,7 @@ std::ostream& operator<<(std::ostream& o, const TypedNumber& r) { return o << r.
 
 class TypedNumberBeyondItsField : public testing::TestWithParam<TypedNumber> {};
 
-TEST_P(TypedNumberBeyondItsField, IsRefusedNotCut)
-{
+TEST_P(TypedNumberBeyondItsField, IsRefusedNotCut) {
     const TypedNumber& c = GetParam();
     clitest::EmuHost host(std::string("frontend-typed-") + c.name);
     host.emu(clitest::words("create --controllers 1 --lds 0:1,1:2"));
@@ -128,16 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
         TypedNumber{"ld-64", "-CfgLdDel -L64 -a0", kBlankedLine + kParseFailed + exitLine(1)},
         TypedNumber{"ld-list-320", "-LDInfo -L 0 320 -a0", kBlankedLine + kParseFailed + exitLine(1)},
         TypedNumber{"slot-300", "-PDInfo -PhysDrv[32:300] -a0", kBlankedLine + kParseFailed + exitLine(1)},
-        TypedNumber{"second-slot-256", "-PDInfo -PhysDrv[32:1,32:256] -a0",
-                    kBlankedLine + kParseFailed + exitLine(1)},
+        TypedNumber{"second-slot-256", "-PDInfo -PhysDrv[32:1,32:256] -a0", kBlankedLine + kParseFailed + exitLine(1)},
         TypedNumber{"enclosure-65535", "-PDInfo -PhysDrv[65535:4] -a0", kBlankedLine + kParseFailed + exitLine(1)},
         TypedNumber{"enclosure-52428", "-PDInfo -PhysDrv[52428:4] -a0", kBlankedLine + kParseFailed + exitLine(1)},
         TypedNumber{"enclosure-65536", "-PDInfo -PhysDrv[65536:4] -a0", kBlankedLine + kParseFailed + exitLine(1)}),
     clitest::rowNameOf<TypedNumber>);
 
 // The catalog's screen buffer holds 2047 characters: a longer unknown word is cut there.
-TEST(FrontEndTest, AnUnknownWordLongerThanTheScreenBufferIsCut)
-{
+TEST(FrontEndTest, AnUnknownWordLongerThanTheScreenBufferIsCut) {
     const std::string dir = clitest::makeTempDir("frontend");
     const std::string word = "-" + std::string(2100, 'w');
     const clitest::Result run = clitest::runProgram(NORVCLI_BIN, {word}, dir);
@@ -146,11 +138,9 @@ TEST(FrontEndTest, AnUnknownWordLongerThanTheScreenBufferIsCut)
     EXPECT_EQ(run.err, "");
 }
 
-TEST(FrontEndTest, AWordBeyondTheScannerBufferEndsTheProcessWithStatusTwo)
-{
+TEST(FrontEndTest, AWordBeyondTheScannerBufferEndsTheProcessWithStatusTwo) {
     const std::string dir = clitest::makeTempDir("frontend");
-    const clitest::Result run =
-        clitest::runProgram(NORVCLI_BIN, {"-h", std::string(9000, 'x')}, dir);
+    const clitest::Result run = clitest::runProgram(NORVCLI_BIN, {"-h", std::string(9000, 'x')}, dir);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, "token too large, exceeds YYLMAX\n");
     EXPECT_EQ(run.out, "");

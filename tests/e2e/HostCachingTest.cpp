@@ -20,9 +20,7 @@ using clitest::Result;
 using clitest::StatePairs;
 using clitest::words;
 
-std::string hc(const EmuHost& h, const std::string& path) {
-    return clitest::stateValue(h, "hostCaching." + path);
-}
+std::string hc(const EmuHost& h, const std::string& path) { return clitest::stateValue(h, "hostCaching." + path); }
 
 std::string capacityOf(const EmuHost& h, const std::string& device) {
     char text[NUMBER_TEXT_LEN] = {};
@@ -105,8 +103,8 @@ TEST(HostCaching, BuildACacheGroup) {
 
     Result vd = h.cli(words("KQ -AddVd sdd:sde"));
     EXPECT_EQ(0, vd.exitCode) << vd.out;
-    EXPECT_EQ("", clitest::missingInOrder(vd.out, {"\n Device \"sdd\" added successfully. \n",
-                                                   "\n Device \"sde\" added successfully. \n"}))
+    EXPECT_EQ("", clitest::missingInOrder(
+                      vd.out, {"\n Device \"sdd\" added successfully. \n", "\n Device \"sde\" added successfully. \n"}))
         << vd.out;
 
     Result info = h.cli(words("KQ -ConfigInfo"));
@@ -122,14 +120,15 @@ TEST(HostCaching, BuildACacheGroup) {
     char inUse[NUMBER_TEXT_LEN] = {};
     formatSizeKb(std::strtoull(hc(h, "cacheBlocksInUse").c_str(), nullptr, 10) / 2, inUse);
     EXPECT_NE(std::string::npos,
-              perf.out.find("\n Name of the Cache Group : " + hc(h, "groupName") +
-                            "\n Number of VDs           : 2\n Number of Cache Devices : 1\n Queue Depth             : " +
-                            hc(h, "queueDepth") + "\n Total Cache Size        : " + capacityOf(h, "cacheDevices.0") +
-                            "\n Cache Size in use       : " + inUse + "\n Cache Line Size         : " +
-                            hc(h, "cacheLineBlocks") + " blocks\n Cache Window Size       : " +
-                            hc(h, "cacheWindowBlocks") + " blocks\n Number of reads         : " + hc(h, "reads") +
-                            "\n Number of writes        : " + hc(h, "writes") + "\n Number of Cache Hits    : " +
-                            hc(h, "cacheHits") + "\n Number of Cache Misses  : " + hc(h, "cacheMisses") + "\n"))
+              perf.out.find(
+                  "\n Name of the Cache Group : " + hc(h, "groupName") +
+                  "\n Number of VDs           : 2\n Number of Cache Devices : 1\n Queue Depth             : " +
+                  hc(h, "queueDepth") + "\n Total Cache Size        : " + capacityOf(h, "cacheDevices.0") +
+                  "\n Cache Size in use       : " + inUse + "\n Cache Line Size         : " + hc(h, "cacheLineBlocks") +
+                  " blocks\n Cache Window Size       : " + hc(h, "cacheWindowBlocks") +
+                  " blocks\n Number of reads         : " + hc(h, "reads") + "\n Number of writes        : " +
+                  hc(h, "writes") + "\n Number of Cache Hits    : " + hc(h, "cacheHits") +
+                  "\n Number of Cache Misses  : " + hc(h, "cacheMisses") + "\n"))
         << perf.out;
 }
 
@@ -193,9 +192,8 @@ TEST_P(HostCachingRefusal, PrintsItsTextAndChangesNothing) {
 
 // The library's status for a group and operation.
 StatePairs status(int group, int operation, const char* value) {
-    return {{"hostCaching.statuses",
-             "[{\"group\":" + std::to_string(group) + ",\"operation\":" + std::to_string(operation) +
-                 ",\"status\":\"" + value + "\"}]"}};
+    return {{"hostCaching.statuses", "[{\"group\":" + std::to_string(group) + ",\"operation\":" +
+                                         std::to_string(operation) + ",\"status\":\"" + value + "\"}]"}};
 }
 
 const char* const kInternal = "\n Internal Error. \n";
@@ -229,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalRow{"addcdev_6002", "KQ -AddCDev sdc", status(11, 6, "0x6002"), kInternal},
         RefusalRow{"addvd_6001", "KQ -AddVd sde", status(11, 8, "0x6001"), kNotLoaded},
         RefusalRow{"addvd_8019", "KQ -AddVd sde", status(11, 8, "0x8019"), "\n Device \"sde\" is not valid. \n"},
-        RefusalRow{"addvd_6008", "KQ -AddVd sde", status(11, 8, "0x6008"), "\n Device \"sde\" is already configured. \n"},
+        RefusalRow{"addvd_6008", "KQ -AddVd sde", status(11, 8, "0x6008"),
+                   "\n Device \"sde\" is already configured. \n"},
         RefusalRow{"onlinevd_600e", "KQ -OnlineVd sdd", status(11, 12, "0x600E"), "\n Device sdd not configured. \n"},
         RefusalRow{"remvd_6007", "KQ -RemVd sdd", status(11, 9, "0x6007"), "\n Device sdd not configured. \n"},
         RefusalRow{"addvd_6007", "KQ -AddVd sde", status(11, 8, "0x6007"), kInternal},
@@ -251,17 +250,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalRow{"driver_not_loaded", "KQ -CdevList", {{"hostCaching.driverLoaded", "false"}}, kNotLoaded},
         RefusalRow{"unknown_names", "KQ -AddCDev sdx:sdy", {}, "\n Device \"sdy\" is not valid. \n"},
-        RefusalRow{"last_cache_device", "KQ -RemCDev sdb", {},
-                   "\n VDs configured, unable to remove cache device \"sdb\". \n"},
-        RefusalRow{"cache_device_limit", "KQ -AddCDev sdc", {{"hostCaching.maxCacheDevices", "1"}},
+        RefusalRow{
+            "last_cache_device", "KQ -RemCDev sdb", {}, "\n VDs configured, unable to remove cache device \"sdb\". \n"},
+        RefusalRow{"cache_device_limit",
+                   "KQ -AddCDev sdc",
+                   {{"hostCaching.maxCacheDevices", "1"}},
                    "\n Maximum cache device limit or cache capacity reached. \n"},
-        RefusalRow{"cache_capacity", "KQ -AddCDev sdc", {{"hostCaching.maxCacheBlocks", "1000000000"}},
+        RefusalRow{"cache_capacity",
+                   "KQ -AddCDev sdc",
+                   {{"hostCaching.maxCacheBlocks", "1000000000"}},
                    "\n Maximum cache device limit or cache capacity reached. \n"},
         RefusalRow{"vd_limit", "KQ -AddVd sde", {{"hostCaching.maxVds", "1"}}, "\n Maximum VD limit reached. \n"},
         RefusalRow{"busy_vd", "KQ -RemVd sdd", {{"hostCaching.vds.0.busy", "true"}}, "\n Device sdd Busy. \n"},
         RefusalRow{"already", "KQ -AddVd sdd", {}, "\n Device \"sdd\" is already configured. \n"},
         RefusalRow{"vd_not_cached", "KQ -RemVd sde", {}, "\n Device sde not configured. \n"},
-        RefusalRow{"no_cache_device", "KQ -AddVd sde",
+        RefusalRow{"no_cache_device",
+                   "KQ -AddVd sde",
                    {{"hostCaching.vds.0.configured", "false"}, {"hostCaching.cacheDevices.0.configured", "false"}},
                    "\n No cache device configured. Configure cache device before configuring VD. \n"}),
     [](const ::testing::TestParamInfo<RefusalRow>& info) { return std::string(info.param.name); });
@@ -280,14 +284,14 @@ TEST(HostCaching, EveryUnknownNameIsReportedAndAKnownOneStillChanges) {
 // Texts that fill their fields whole end there; a list of names made only of ':' changes nothing.
 TEST(HostCaching, FullWidthTextsAndAnEmptyNameList) {
     const std::string vendor(64, 'V'), identifier(64, 'I');
-    EmuHost h = clitest::copiedHost("kq-widths", "",
-                                    {{"hostCaching.cacheDevices.0.vendor", vendor},
-                                     {"hostCaching.cacheDevices.0.identifier", identifier}});
+    EmuHost h = clitest::copiedHost(
+        "kq-widths", "",
+        {{"hostCaching.cacheDevices.0.vendor", vendor}, {"hostCaching.cacheDevices.0.identifier", identifier}});
     Result r = h.cli(words("KQ -CdevList"));
     EXPECT_EQ(0, r.exitCode) << r.out;
-    EXPECT_NE(std::string::npos, r.out.find("\n Vendor: " + vendor + "\n Model: " + hc(h, "cacheDevices.0.model") +
-                                            "\n Device Node: " + hc(h, "cacheDevices.0.node") + " [" + identifier +
-                                            "]\n"))
+    EXPECT_NE(std::string::npos,
+              r.out.find("\n Vendor: " + vendor + "\n Model: " + hc(h, "cacheDevices.0.model") +
+                         "\n Device Node: " + hc(h, "cacheDevices.0.node") + " [" + identifier + "]\n"))
         << r.out;
     const std::string before = readFile(h.stateFile());
     Result none = h.cli(words("KQ -AddCDev ::"));
@@ -384,45 +388,46 @@ protected:
         const std::string c = "cards." + std::to_string(card) + ".";
         char idText[16];
         snprintf(idText, sizeof idText, "%.4x ", id);
-        return {"\n\n\nSolvantor Index #" + std::to_string(number) +
-                    " \n\n==============================================================================\n\n"
-                    "                General Properties:\n                ================\n",
-                std::string("Controller ID         : 0x") + idText + "\n",
-                "Product Name          : " + hc(h, c + "productName") + "\n",
-                "Serial Number         : " + hc(h, c + "serialNumber") + "\n",
-                "Vendor ID             : 0x" + hex4(hc(h, c + "vendorId")) + "\n",
-                "Sub-Vendor ID         : 0x" + hex4(hc(h, c + "subVendorId")) + "\n",
-                "Device ID             : 0x007e \n",
-                "SAS Address           : " + hex16(hc(h, c + "sasAddress")) + "\n",
-                "Device Port Count     : " + hc(h, c + "portCount") + " \n",
-                "Host Interface        : PCIE\n",
-                "Metadata Size         : " + hc(h, c + "metadataSizeMb") + " MB\n",
-                "Alarm Present         : Present\n",
-                "Cache Flush Interval  : NA\n",
-                card == 0 ? "Coercion Mode         : 1GB\n" : "Coercion Mode         : Unknown\n",
-                "BBU Present           : Absent\n",
-                "NVRAM Present         : Yes\n",
-                "NVRAM Size            : NA\n",
-                "BIOS Version          : " + hc(h, c + "images.1.version") + "\n",
-                "NVDATA Version        : " + hc(h, c + "images.2.version") + "\n",
-                "Native Command Queuing: Enabled\n",
-                "Flash Size            : NA\n",
-                "Shield State Supported: Yes\n\n\n                Solvantor Properties: \n                ================\n",
-                "SSD Life Left    : " + hc(h, c + "lifeLeftPercent") + " %\n",
-                card == 0 ? "Controller Status: Good\n" : "Controller Status: Unknown\n",
-                "Life Curve Status: " + hc(h, c + "lifeCurveStatus") + " \n",
-                card == 0 ? "Auxiliary Power  : Present\n" : "Auxiliary Power  : Not Supported\n",
-                "\n\n\n                Firmware Properties: \n                ================\n",
-                "Firmware Package Version: " + hc(h, c + "packageVersion") + "\n",
-                "Firmware Version        : " + hc(h, c + "images.0.version") + "\n",
-                "Firmware Build Time     : " + hc(h, c + "images.0.buildTime") + "\n",
-                "Backend SAS Address 0   : " + hex16(hc(h, c + "backendSasAddresses.0")) + "\n",
-                "Cluster Enable          : No\n",
-                "Cluster Active          : No\n",
-                "SSD Protection          : Enabled\n",
-                "SSD Disk Cache Setting  : Enabled\n\n\n                Drive Security Properties: \n"
-                "                ================\n",
-                "Drive Security Capable  : No\n\n"};
+        return {
+            "\n\n\nSolvantor Index #" + std::to_string(number) +
+                " \n\n==============================================================================\n\n"
+                "                General Properties:\n                ================\n",
+            std::string("Controller ID         : 0x") + idText + "\n",
+            "Product Name          : " + hc(h, c + "productName") + "\n",
+            "Serial Number         : " + hc(h, c + "serialNumber") + "\n",
+            "Vendor ID             : 0x" + hex4(hc(h, c + "vendorId")) + "\n",
+            "Sub-Vendor ID         : 0x" + hex4(hc(h, c + "subVendorId")) + "\n",
+            "Device ID             : 0x007e \n",
+            "SAS Address           : " + hex16(hc(h, c + "sasAddress")) + "\n",
+            "Device Port Count     : " + hc(h, c + "portCount") + " \n",
+            "Host Interface        : PCIE\n",
+            "Metadata Size         : " + hc(h, c + "metadataSizeMb") + " MB\n",
+            "Alarm Present         : Present\n",
+            "Cache Flush Interval  : NA\n",
+            card == 0 ? "Coercion Mode         : 1GB\n" : "Coercion Mode         : Unknown\n",
+            "BBU Present           : Absent\n",
+            "NVRAM Present         : Yes\n",
+            "NVRAM Size            : NA\n",
+            "BIOS Version          : " + hc(h, c + "images.1.version") + "\n",
+            "NVDATA Version        : " + hc(h, c + "images.2.version") + "\n",
+            "Native Command Queuing: Enabled\n",
+            "Flash Size            : NA\n",
+            "Shield State Supported: Yes\n\n\n                Solvantor Properties: \n                ================\n",
+            "SSD Life Left    : " + hc(h, c + "lifeLeftPercent") + " %\n",
+            card == 0 ? "Controller Status: Good\n" : "Controller Status: Unknown\n",
+            "Life Curve Status: " + hc(h, c + "lifeCurveStatus") + " \n",
+            card == 0 ? "Auxiliary Power  : Present\n" : "Auxiliary Power  : Not Supported\n",
+            "\n\n\n                Firmware Properties: \n                ================\n",
+            "Firmware Package Version: " + hc(h, c + "packageVersion") + "\n",
+            "Firmware Version        : " + hc(h, c + "images.0.version") + "\n",
+            "Firmware Build Time     : " + hc(h, c + "images.0.buildTime") + "\n",
+            "Backend SAS Address 0   : " + hex16(hc(h, c + "backendSasAddresses.0")) + "\n",
+            "Cluster Enable          : No\n",
+            "Cluster Active          : No\n",
+            "SSD Protection          : Enabled\n",
+            "SSD Disk Cache Setting  : Enabled\n\n\n                Drive Security Properties: \n"
+            "                ================\n",
+            "Drive Security Capable  : No\n\n"};
     }
 };
 
@@ -442,8 +447,8 @@ TEST_F(HostCachingCards, EveryCardAfterTheRaidControllers) {
          at = r.out.find("Backend SAS Address ", at + 1))
         ++lines;
     EXPECT_EQ(4u + 16u, lines) << r.out;
-    EXPECT_NE(std::string::npos, r.out.find("Backend SAS Address 15   : " +
-                                            hex16(hc(h, "cards.1.backendSasAddresses.15")) + "\n"))
+    EXPECT_NE(std::string::npos,
+              r.out.find("Backend SAS Address 15   : " + hex16(hc(h, "cards.1.backendSasAddresses.15")) + "\n"))
         << r.out;
 }
 

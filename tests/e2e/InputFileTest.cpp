@@ -17,8 +17,8 @@
 namespace {
 
 using clitest::EmuHost;
-using clitest::FileKind;
 using clitest::exitLine;
+using clitest::FileKind;
 using clitest::kBlankedLine;
 using clitest::missingInOrder;
 using clitest::words;
@@ -51,20 +51,60 @@ const char* const kImageInvalid = "ERROR: Failed to Validate The Image File in.f
 const char* const kOpenFailed = "ERROR: Failed to open file in.f.\n";
 
 const FileCommand kCommands[] = {
-    {"SettingsRead", "controllers.0.identity.oemId 8", "-AdpSettings -Read -f in.f -a0", {{kBlankedLine}, 1},
-     false, false, {}, "OEM =", "0x010E0202"},
-    {"SetVerify", "", "-AdpSetVerify -f in.f -a0", {{kBlankedLine, "Adapter #0\n\n"}, 1}, false, false, {},
-     "Differences Found", ""},
-    {"BbuProperties", "", "-AdpBbuCmd -SetBbuProperties -f in.f -a0",
-     {{kBlankedLine, "Adapter 0: Failed open file.\n"}, 1}, true, true,
-     {{kBlankedLine, "Adapter 0: No Property match found in File. Set BBU Properties Failed.\n"}, 1}, "Succeeded",
+    {"SettingsRead",
+     "controllers.0.identity.oemId 8",
+     "-AdpSettings -Read -f in.f -a0",
+     {{kBlankedLine}, 1},
+     false,
+     false,
+     {},
+     "OEM =",
+     "0x010E0202"},
+    {"SetVerify",
+     "",
+     "-AdpSetVerify -f in.f -a0",
+     {{kBlankedLine, "Adapter #0\n\n"}, 1},
+     false,
+     false,
+     {},
+     "Differences Found",
+     ""},
+    {"BbuProperties",
+     "",
+     "-AdpBbuCmd -SetBbuProperties -f in.f -a0",
+     {{kBlankedLine, "Adapter 0: Failed open file.\n"}, 1},
+     true,
+     true,
+     {{kBlankedLine, "Adapter 0: No Property match found in File. Set BBU Properties Failed.\n"}, 1},
+     "Succeeded",
      "0x05050200"},
-    {"AdpFwFlash", "", "-AdpFwFlash -f in.f -a0", {{kBlankedLine, kOpenFailed, kImageInvalid}, 17}, true, true,
-     {{kBlankedLine, kImageInvalid}, 17}, "Flash", "0x010F0100"},
-    {"PdFwDownload", "", "-PdFwDownload -PhysDrv[32:1] -f in.f -a0", {{kOpenFailed, kDownloadFailed}, 1}, true, false,
-     {{kOpenFailed, kDownloadFailed}, 1}, "Flashing firmware image", "0x01130200"},
-    {"CfgRestore", "", "-CfgRestore -f in.f -a0", {{kBlankedLine, "Failed to restore config data.\n"}, 1}, true, true,
-     {{kBlankedLine, "Failed to restore config data.\n"}, 1}, "restored", ""},
+    {"AdpFwFlash",
+     "",
+     "-AdpFwFlash -f in.f -a0",
+     {{kBlankedLine, kOpenFailed, kImageInvalid}, 17},
+     true,
+     true,
+     {{kBlankedLine, kImageInvalid}, 17},
+     "Flash",
+     "0x010F0100"},
+    {"PdFwDownload",
+     "",
+     "-PdFwDownload -PhysDrv[32:1] -f in.f -a0",
+     {{kOpenFailed, kDownloadFailed}, 1},
+     true,
+     false,
+     {{kOpenFailed, kDownloadFailed}, 1},
+     "Flashing firmware image",
+     "0x01130200"},
+    {"CfgRestore",
+     "",
+     "-CfgRestore -f in.f -a0",
+     {{kBlankedLine, "Failed to restore config data.\n"}, 1},
+     true,
+     true,
+     {{kBlankedLine, "Failed to restore config data.\n"}, 1},
+     "restored",
+     ""},
 };
 
 struct Row {
@@ -77,8 +117,8 @@ void PrintTo(const Row& r, std::ostream* os) { *os << r.command->name << "_" << 
 std::vector<Row> allRows() {
     std::vector<Row> rows;
     for (const FileCommand& c : kCommands)
-        for (FileKind input : {FileKind::Directory, FileKind::ZeroDevice, FileKind::NullDevice, FileKind::Fifo, FileKind::Missing,
-                            FileKind::Empty, FileKind::Short})
+        for (FileKind input : {FileKind::Directory, FileKind::ZeroDevice, FileKind::NullDevice, FileKind::Fifo,
+                               FileKind::Missing, FileKind::Empty, FileKind::Short})
             if ((input != FileKind::Empty || c.needsContent) && (input != FileKind::Short || c.needsLength))
                 rows.push_back(Row{&c, input});
     return rows;
@@ -115,7 +155,8 @@ TEST_P(InputFileTest, IsRefusedBeforeAnythingIsSent) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, InputFileTest, ::testing::ValuesIn(allRows()),
                          [](const ::testing::TestParamInfo<Row>& info) {
-                             return std::string(info.param.command->name) + "_" + clitest::fileKindName(info.param.input);
+                             return std::string(info.param.command->name) + "_" +
+                                    clitest::fileKindName(info.param.input);
                          });
 
 // The one file whose emptiness is an answer: a settings file without keys has no differences.

@@ -127,8 +127,8 @@ TEST_F(LargeHost, EveryDriveIsListedUnderItsOwnId) {
     EXPECT_EQ(128u, drives.size());
     for (int a = 0; a < 2; ++a)
         for (int d : {0, 23, 24, 63}) {
-            const std::string id = h.emu({"get", "controllers." + std::to_string(a) + ".drives." +
-                                                     std::to_string(d) + ".deviceId"}).out;
+            const std::string id =
+                h.emu({"get", "controllers." + std::to_string(a) + ".drives." + std::to_string(d) + ".deviceId"}).out;
             EXPECT_EQ(1u, drives.count(std::make_pair(a, atoi(id.c_str())))) << a << " " << d;
         }
 }
@@ -144,8 +144,9 @@ TEST_F(LargeHost, EveryEnclosureIsShown) {
         const size_t end = run.out.find("Number of enclosures on adapter", at + heading.size());
         const std::string section = run.out.substr(at, end == std::string::npos ? std::string::npos : end - at);
         for (int e = 0; e < 2; ++e) {
-            const std::string id =
-                h.emu({"get", "controllers." + std::to_string(a) + ".enclosures." + std::to_string(e) + ".deviceId"}).out;
+            const std::string id = h.emu({"get", "controllers." + std::to_string(a) + ".enclosures." +
+                                                     std::to_string(e) + ".deviceId"})
+                                       .out;
             EXPECT_NE(std::string::npos, section.find("    Enclosure " + std::to_string(e) + ":\n    Device ID" +
                                                       std::string(21, ' ') + ": " + id))
                 << section.substr(0, 300);

@@ -28,10 +28,10 @@ const char* const kSecrets[] = {"Qzvk!9Lmnop", "Wuxq#7Rstuv", "Jyhbkeyid5", "Qzv
 const size_t kShownPrefix = 3;
 
 const std::string kRules =
-    clitest::kBlankedLine
-    + "Security Key is case-sensitive.  It must be between eight and thirty-two \ncharacters and contain at least "
-      "one number, one lowercase letter, one \nuppercase letter and one non-alphanumeric character(e.g. < > @ +). \n"
-    + exitLine(1);
+    clitest::kBlankedLine +
+    "Security Key is case-sensitive.  It must be between eight and thirty-two \ncharacters and contain at least "
+    "one number, one lowercase letter, one \nuppercase letter and one non-alphanumeric character(e.g. < > @ +). \n" +
+    exitLine(1);
 
 const LineRow kKeyRows[] = {
     {"CreateMisplaced", "-CreateSecurityKey -SecurityKey -a0 Qzvk!9Lmnop", refusedAt("-SecurityKey")},
@@ -51,8 +51,7 @@ const LineRow kKeyRows[] = {
     {"CreateWeak", "-CreateSecurityKey -SecurityKey Qzvkweak9 -a0", kRules},
     {"ChangeMisplaced", "-ChangeSecurityKey -OldSecurityKey -a0 Qzvk!9Lmnop -SecurityKey Wuxq#7Rstuv",
      refusedAt("-OldSecurityKey")},
-    {"ChangeMissingOption", "-ChangeSecurityKey Qzvk!9Lmnop -SecurityKey Wuxq#7Rstuv -a0",
-     refusedAt("-SecurityKey")},
+    {"ChangeMissingOption", "-ChangeSecurityKey Qzvk!9Lmnop -SecurityKey Wuxq#7Rstuv -a0", refusedAt("-SecurityKey")},
     {"ChangeDoubled", "-ChangeSecurityKey -OldSecurityKey Qzvk!9Lmnop -OldSecurityKey Qzvk!9Lmnop -a0",
      refusedAt("-OldSecurityKey")},
     {"ChangePassphraseMissingOption", "-ChangeSecurityKey -OldPassphrase Qzvk!9Lmnop Wuxq#7Rstuv -a0",
@@ -72,14 +71,12 @@ const LineRow kKeyRows[] = {
 
 class KeyText : public ::testing::TestWithParam<LineRow> {};
 
-const clitest::HostCopies& keyHost()
-{
+const clitest::HostCopies& keyHost() {
     static clitest::HostCopies copies({"create --drives 4"});
     return copies;
 }
 
-TEST_P(KeyText, NoPartOfAnySecretIsShownOrKept)
-{
+TEST_P(KeyText, NoPartOfAnySecretIsShownOrKept) {
     const LineRow& row = GetParam();
     std::unique_ptr<EmuHost> h = keyHost().copy(std::string("keytext-") + row.name);
     // The controllers are compared: the device node the tool makes to reach one is the host's.
@@ -97,9 +94,12 @@ TEST_P(KeyText, NoPartOfAnySecretIsShownOrKept)
 
     const std::string dir = h->dir();
     const std::vector<std::string> places = {
-        plain.out + plain.err + detailed.out + detailed.err,  clitest::readFile(dir + "/NorvSAS.log"),
-        clitest::readFile(dir + "/Vastrel.log"),               clitest::readFile(dir + "/CtDbg.log"),
-        clitest::readFile(h->stateFile()),                     h->emu(words("journal show")).out,
+        plain.out + plain.err + detailed.out + detailed.err,
+        clitest::readFile(dir + "/NorvSAS.log"),
+        clitest::readFile(dir + "/Vastrel.log"),
+        clitest::readFile(dir + "/CtDbg.log"),
+        clitest::readFile(h->stateFile()),
+        h->emu(words("journal show")).out,
     };
     for (const char* secret : kSecrets)
         for (const std::string& place : places)

@@ -12,8 +12,8 @@
 
 namespace {
 
-using clitest::EmuHost;
 using clitest::afterCommandLine;
+using clitest::EmuHost;
 using clitest::exitLine;
 using clitest::Result;
 using clitest::StatePairs;
@@ -30,7 +30,6 @@ const StatePairs kEntries = {{kLd + "0.badBlocksCorrected", "5"},
 
 const char* const kHeading = "\nAdapter 0 -- Virtual Drive Information:\n";
 const char* const kHeader = "TargetID        Corrected Entries        UnCorrected Entries\n";
-
 
 // The row of the drive at INDEX of the state, its counts read from the state.
 std::string row(const EmuHost& h, unsigned index) {
@@ -72,8 +71,8 @@ TEST(LdBadBlockE2E, ClearEmptiesTheTablesThatHaveEntries) {
               afterCommandLine(r));
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ(2u, clitest::journalCount(h, 0x030E0000));
-    for (const char* field : {"0.badBlocksCorrected", "0.badBlocksUncorrected", "2.badBlocksCorrected",
-                              "2.badBlocksUncorrected"})
+    for (const char* field :
+         {"0.badBlocksCorrected", "0.badBlocksUncorrected", "2.badBlocksCorrected", "2.badBlocksUncorrected"})
         EXPECT_EQ("0", clitest::stateValue(h, kLd + field)) << field;
     r = h.cli(words("-GetBbtEntries -LALL -a0"));
     EXPECT_EQ(kHeading + std::string(kHeader) + row(h, 0) + row(h, 1) + row(h, 2) + exitLine(0), afterCommandLine(r));
@@ -95,22 +94,50 @@ const std::string kBbmOff = "controllers.0.defaults.enableLdBbm";
 const std::string kNoLdBbm = std::to_string(0x7F3F & ~0x0200);
 
 const Row kRows[] = {
-    {"CountsWhileBbmOffForAll", {{kBbmOff, "0"}}, "", "-GetBbtEntries -LALL -a0",
-     std::string(kHeading) + "Adapter 0: LD bad block management is not enabled.\n", 1},
-    {"CountsWhileBbmOffForOne", {{kBbmOff, "0"}}, "", "-GetBbtEntries -L1 -a0",
-     std::string(kHeading) + "Adapter 0: LD bad block management is not enabled.\n", 1},
-    {"CountsOfAnInvalidTarget", {}, "--opcode 0x030E0100 --status 12", "-GetBbtEntries -L1 -a0",
-     std::string(kHeading) + "Adapter 0: TargetId is invalid.\n", 12},
-    {"CountsOfOneUnreadable", {}, "--opcode 0x030E0100 --status 4", "-GetBbtEntries -L1 -a0",
-     std::string(kHeading) + "Adapter 0: Get LD BBM Log Failed.\n", 4},
-    {"CountsOfAllUnreadable", {}, "--opcode 0x030E0200 --status 4", "-GetBbtEntries -LALL -a0",
-     std::string(kHeading) + "Adapter 0: Get LD BBM Log List Failed.\n", 4},
-    {"CountsOfAMissingDrive", {}, "", "-GetBbtEntries -L7 -a0",
-     std::string(kHeading) + "Adapter 0: Virtual Drive 7 Does not Exist.\n", 1},
+    {"CountsWhileBbmOffForAll",
+     {{kBbmOff, "0"}},
+     "",
+     "-GetBbtEntries -LALL -a0",
+     std::string(kHeading) + "Adapter 0: LD bad block management is not enabled.\n",
+     1},
+    {"CountsWhileBbmOffForOne",
+     {{kBbmOff, "0"}},
+     "",
+     "-GetBbtEntries -L1 -a0",
+     std::string(kHeading) + "Adapter 0: LD bad block management is not enabled.\n",
+     1},
+    {"CountsOfAnInvalidTarget",
+     {},
+     "--opcode 0x030E0100 --status 12",
+     "-GetBbtEntries -L1 -a0",
+     std::string(kHeading) + "Adapter 0: TargetId is invalid.\n",
+     12},
+    {"CountsOfOneUnreadable",
+     {},
+     "--opcode 0x030E0100 --status 4",
+     "-GetBbtEntries -L1 -a0",
+     std::string(kHeading) + "Adapter 0: Get LD BBM Log Failed.\n",
+     4},
+    {"CountsOfAllUnreadable",
+     {},
+     "--opcode 0x030E0200 --status 4",
+     "-GetBbtEntries -LALL -a0",
+     std::string(kHeading) + "Adapter 0: Get LD BBM Log List Failed.\n",
+     4},
+    {"CountsOfAMissingDrive",
+     {},
+     "",
+     "-GetBbtEntries -L7 -a0",
+     std::string(kHeading) + "Adapter 0: Virtual Drive 7 Does not Exist.\n",
+     1},
     {"ClearOfAMissingDrive", kEntries, "", "-LDBBMClr -L7 -a0", "Adapter 0: Virtual Drive 7 Does not Exist.\n", 1},
     {"ClearWithoutEntries", kEntries, "", "-LDBBMClr -L1 -a0", "\nThere is no Bad Block to clear.\n", 0},
-    {"ClearNotSupported", {kEntries[0], {"controllers.0.capabilities.ldOps", kNoLdBbm}}, "", "-LDBBMClr -L0 -a0",
-     "\nLDBBM Clear is not supported.\n", 1},
+    {"ClearNotSupported",
+     {kEntries[0], {"controllers.0.capabilities.ldOps", kNoLdBbm}},
+     "",
+     "-LDBBMClr -L0 -a0",
+     "\nLDBBM Clear is not supported.\n",
+     1},
     {"ClearRefusedByFirmware", kEntries, "--opcode 0x030E0000 --status 3", "-LDBBMClr -L0 -a0",
      "\nFailed to Clear BBM log.\n", 3},
     {"ClearWhileBbmOff", {kEntries[0], {kBbmOff, "0"}}, "", "-LDBBMClr -L0 -a0", "\nFailed to Clear BBM log.\n", 1},

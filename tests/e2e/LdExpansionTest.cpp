@@ -37,7 +37,8 @@ uint64_t number(const EmuHost& h, const std::string& path) { return std::stoull(
 std::string possible(int ld, uint64_t withinArray, uint64_t withinDrives) {
     return "\nVirtual Disk: " + std::to_string(ld) + " (Target Id: " + std::to_string(ld) +
            ")\nExpansion                                                     : Possible\n"
-           "Size available to grow within Array                           : " + kbText(withinArray) +
+           "Size available to grow within Array                           : " +
+           kbText(withinArray) +
            "\nSize available to grow within Disks that belong to the Array  : " + kbText(withinDrives) + "\n";
 }
 std::string notPossible(int ld) {
@@ -126,16 +127,26 @@ struct Refusal {
 };
 
 const Refusal kRefusals[] = {
-    {"PercentAboveHundred", {}, "-LdExpansion -p101 -L0 -a0",
+    {"PercentAboveHundred",
+     {},
+     "-LdExpansion -p101 -L0 -a0",
      "Invalid input, Percentage of expansion cannot be more than 100 \n"},
-    {"PercentAboveTheByte", {}, "-LdExpansion -p300 -L0 -a0",
+    {"PercentAboveTheByte",
+     {},
+     "-LdExpansion -p300 -L0 -a0",
      "Invalid input, Percentage of expansion cannot be more than 100 \n"},
-    {"NoFreeSpace", {}, "-LdExpansion -p50 -L1 -a0",
+    {"NoFreeSpace",
+     {},
+     "-LdExpansion -p50 -L1 -a0",
      "Expansion of Virtual Drive 1 on Adapter 0 is not possible due to space limitation.\n"},
-    {"NoGrowthWithoutDrives", {{"controllers.0.capabilities.controllerOps", "1295515583"}},
-     "-LdExpansion -p50 -L0 -a0", "Online Capacity Expansion without adding drives is not supported\n"},
-    {"InfoWithoutGrowth", {{"controllers.0.capabilities.controllerOps", "1295515583"}},
-     "-GetLdExpansionInfo -L0 -a0", "Online Capacity Expansion without adding drives is not supported\n"},
+    {"NoGrowthWithoutDrives",
+     {{"controllers.0.capabilities.controllerOps", "1295515583"}},
+     "-LdExpansion -p50 -L0 -a0",
+     "Online Capacity Expansion without adding drives is not supported\n"},
+    {"InfoWithoutGrowth",
+     {{"controllers.0.capabilities.controllerOps", "1295515583"}},
+     "-GetLdExpansionInfo -L0 -a0",
+     "Online Capacity Expansion without adding drives is not supported\n"},
     {"NoSuchLogicalDrive", {}, "-LdExpansion -p50 -L7 -a0", "Adapter 0: Virtual Drive 7 Does not Exist.\n"},
 };
 

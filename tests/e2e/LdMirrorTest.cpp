@@ -128,10 +128,9 @@ TEST(LdMirrorE2E, ViewGivesEachDrivesPositionInTheMirror) {
                     slot = std::to_string(d.slot);
             at = r.out.find("Slot Number: " + slot + "\n", at);
             ASSERT_NE(std::string::npos, at) << r.out;
-            EXPECT_EQ("", clitest::blockDifference(r.out.substr(at),
-                                                   {"Slot Number: " + slot + "\n",
-                                                    "Drive's position: DiskGroup: 0, Span: 0, Arm: " +
-                                                        std::to_string(arm) + "\n"}));
+            EXPECT_EQ("", clitest::blockDifference(r.out.substr(at), {"Slot Number: " + slot + "\n",
+                                                                      "Drive's position: DiskGroup: 0, Span: 0, Arm: " +
+                                                                          std::to_string(arm) + "\n"}));
             ++at;
         }
     }

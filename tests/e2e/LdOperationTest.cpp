@@ -38,7 +38,6 @@ OpView operationOf(const EmuHost& h, const std::string& kind, uint32_t target) {
     return v;
 }
 
-
 Result cli(const EmuHost& h, const std::string& line) { return h.cli(words(line)); }
 
 // What a run printed after the blanked command line (which a list such as -L0,1 precedes with
@@ -162,8 +161,7 @@ TEST(LdOperationE2E, FirstRefusedStartDecidesTheResultAndTheWalkGoesOn) {
     Result r = cli(h, "-LDCC -Start -L0,1 -a0");
     EXPECT_NE(std::string::npos, r.out.find("Start Check Consistency on Virtual Drive 0 (target id: 0) Failed.\n"))
         << r.out;
-    EXPECT_NE(std::string::npos,
-              r.out.find("Start Check Consistency on Virtual Drive 1 (target id: 1) Success.\n"))
+    EXPECT_NE(std::string::npos, r.out.find("Start Check Consistency on Virtual Drive 1 (target id: 1) Success.\n"))
         << r.out;
     EXPECT_EQ(0x32, r.exitCode);
     EXPECT_FALSE(operationOf(h, "ld-check", 0).running);
@@ -183,8 +181,9 @@ TEST(LdOperationE2E, SuspendWithoutTheControllerCapabilityIsRefusedOnce) {
 TEST(LdOperationE2E, SuspendNotAllowedByTheDriveIsARefusal) {
     // The allowed-operations query reported (controller-operations bit), no operation running:
     // bit 17 is clear and the tool refuses before asking the firmware.
-    EmuHost h = clitest::copiedHost("ldop-notallowed", kTwoLds,
-                                    {{"controllers.0.capabilities.controllerOps", std::to_string(0x4D37FFBFu | 0x400000u)}});
+    EmuHost h = clitest::copiedHost(
+        "ldop-notallowed", kTwoLds,
+        {{"controllers.0.capabilities.controllerOps", std::to_string(0x4D37FFBFu | 0x400000u)}});
     Result r = cli(h, "-LDBI -Suspend -L0 -a0");
     EXPECT_EQ(framed("CC/BGI Suspend not allowed operation on this VD = 0 \n", 1), body(r));
     EXPECT_EQ(1, r.exitCode);

@@ -36,15 +36,18 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {"MaximumWithBothLevels", "both", 0, "-Maximum", "Set LdPowerPolicy on Adapter 0, VD 0 (target id: 0) success\n", 0, 2},
-    {"MaximumWithOneLevel", "one", 0, "-Maximum", "Set LdPowerPolicy on Adapter 0, VD 0 (target id: 0) success\n", 0, 6},
+    {"MaximumWithBothLevels", "both", 0, "-Maximum", "Set LdPowerPolicy on Adapter 0, VD 0 (target id: 0) success\n", 0,
+     2},
+    {"MaximumWithOneLevel", "one", 0, "-Maximum", "Set LdPowerPolicy on Adapter 0, VD 0 (target id: 0) success\n", 0,
+     6},
     {"Automatic", "both", 0xFF, "-Automatic", "Set LdPowerPolicy on Adapter 0, VD 0 (target id: 0) success\n", 0, 1},
     {"None", "both", 0, "-None", "Set LdPowerPolicy on Adapter 0, VD 0 (target id: 0) success\n", 0, 254},
     {"Default", "both", 0, "-Default", "Set LdPowerPolicy on Adapter 0, VD 0 (target id: 0) success\n", 0, 0},
     {"NoLdPowerSaving", "none", 0, "-Automatic", "Adapter does not support Power savings on logical drives.\n", 1, -1},
     {"ControllerWideOnly", "both", 0x08, "-Automatic",
      "Power savings level cannot be set on per logical drive basis.\n", 1, -1},
-    {"WithoutCachingNeedsBothLevels", "one", 0, "-MaximumWithoutCaching", "Invalid power savings level input.\n", 1, -1},
+    {"WithoutCachingNeedsBothLevels", "one", 0, "-MaximumWithoutCaching", "Invalid power savings level input.\n", 1,
+     -1},
     {"MaximumNotAllowedOnLds", "both", 0x10, "-Maximum", "Maximum power saving on logical drives is not allowed\n", 1,
      -1},
 };
@@ -55,8 +58,9 @@ class LdPowerPolicyE2E : public ::testing::TestWithParam<Row> {};
 
 TEST_P(LdPowerPolicyE2E, ControllerSwitchesDecideAndTheByteIsStored) {
     const Row& row = GetParam();
-    std::string ops = std::string(row.ldOps) == "both" ? kBothLevels : std::string(row.ldOps) == "one" ? kOneLevel
-                                                                                                      : kNoPowerSaving;
+    std::string ops = std::string(row.ldOps) == "both"  ? kBothLevels
+                      : std::string(row.ldOps) == "one" ? kOneLevel
+                                                        : kNoPowerSaving;
     EmuHost h = clitest::copiedHost("ldpower", kTwoLds,
                                     {{kLdOps, ops}, {kOptions, std::to_string(row.options)}, {kPolicy0, "5"}});
     std::string before = clitest::stateValue(h, "controllers.0.config");

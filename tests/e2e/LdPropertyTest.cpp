@@ -66,8 +66,8 @@ TEST(LdPropertyE2E, NameIsStoredAndShownAndATooLongOneIsRefused) {
     Result r = cli(h, "-LDSetProp -Name Db1 -L0 -a0");
     EXPECT_EQ("Set name to Db1 on Adapter 0, VD 0 (target id: 0) success\n" + exitLine(0), body(r));
     r = cli(h, "-LDGetProp -Name -L0 -a0");
-    EXPECT_EQ("Adapter 0-VD 0(target id: 0): Name: " + clitest::stateValue(h, "controllers.0.config.logicalDrives.0.name") +
-                  "\n" + exitLine(0),
+    EXPECT_EQ("Adapter 0-VD 0(target id: 0): Name: " +
+                  clitest::stateValue(h, "controllers.0.config.logicalDrives.0.name") + "\n" + exitLine(0),
               body(r));
     EXPECT_EQ("Db1", clitest::stateValue(h, "controllers.0.config.logicalDrives.0.name"));
 
@@ -115,7 +115,8 @@ TEST(LdPropertyE2E, OnePropertiesWritePerLogicalDrive) {
     EXPECT_EQ(2u, clitest::journalCount(h, 0x03040000));
     EXPECT_EQ("2", clitest::stateValue(h, "controllers.0.config.logicalDrives.1.accessPolicy"));
     r = cli(h, "-LDGetProp -Access -L1 -a0");
-    EXPECT_EQ("Adapter 0-VD 1(target id: 1): Access Policy: ReadOnly\nCurrent Access Policy: ReadOnly\n\n" + exitLine(0),
+    EXPECT_EQ("Adapter 0-VD 1(target id: 1): Access Policy: ReadOnly\nCurrent Access Policy: ReadOnly\n\n" +
+                  exitLine(0),
               body(r));
 }
 
@@ -148,10 +149,11 @@ const clitest::StatePairs kBlockedState = {{"controllers.0.config.logicalDrives.
 TEST(LdPropertyE2E, BlockedAccessOfAnOfflineCacheIsShownAndLiftedForAll) {
     EmuHost h = clitest::copiedHost("ldprop-blocked", kBlockedHost, kBlockedState);
     Result r = cli(h, "-LDGetProp -Access -L0 -a0");
-    EXPECT_EQ("Adapter 0-VD 0(target id: 0): Access Policy: Read/Write\nCurrent Access Policy: Blocked\n"
-              "Reason for difference in Access Policy: Associated VeltaMore - SSD Caching virtual drive is offline\n\n" +
-                  exitLine(0),
-              body(r));
+    EXPECT_EQ(
+        "Adapter 0-VD 0(target id: 0): Access Policy: Read/Write\nCurrent Access Policy: Blocked\n"
+        "Reason for difference in Access Policy: Associated VeltaMore - SSD Caching virtual drive is offline\n\n" +
+            exitLine(0),
+        body(r));
     // The caching volume itself is not blocked: nothing to lift, which is no failure.
     std::string before = config(h);
     r = cli(h, "-LDSetProp -RemoveBlocked -L1 -a0");

@@ -47,8 +47,8 @@ TEST(LdReconstructE2E, AddedDriveJoinsTheLogicalDriveOnceTheClockRunsOut) {
     // Half-way through the 120 seconds the firmware gives it.
     h.emu(words("clock advance 60"));
     r = h.cli(words("-LDRecon -ShowProg -L0 -a0"));
-    EXPECT_EQ(framed("Reconstruction on VD #0 (target id #0) Completed " + std::to_string(60 * 65535 / 120 * 100 / 65535) +
-                         "% in 1 Minutes.\n",
+    EXPECT_EQ(framed("Reconstruction on VD #0 (target id #0) Completed " +
+                         std::to_string(60 * 65535 / 120 * 100 / 65535) + "% in 1 Minutes.\n",
                      0),
               body(r));
     h.emu(words("clock advance 60"));
@@ -93,39 +93,83 @@ struct Refusal {
     const char* name;
     std::string createArgs;
     clitest::StatePairs sets;
-    std::string fault;  // norvemu fault arguments, or empty
-    std::string line;   // DRIVE stands for the address of drives.1
+    std::string fault; // norvemu fault arguments, or empty
+    std::string line;  // DRIVE stands for the address of drives.1
     std::string expected;
     int exitCode;
-    bool prefixOnly;    // the firmware's status adds its description after the expected text
+    bool prefixOnly; // the firmware's status adds its description after the expected text
 };
 
 const Refusal kRefusals[] = {
-    {"SectorSizeMismatch", kOneDriveRaid0, {{"controllers.0.drives.1.sectorSize", "4096"}}, "",
+    {"SectorSizeMismatch",
+     kOneDriveRaid0,
+     {{"controllers.0.drives.1.sectorSize", "4096"}},
+     "",
      "-LDRecon -Start -r0 -Add -PhysDrv[DRIVE] -L0 -a0",
-     "Reconstruction operation failed due to sector size mismatch." + exitLine(1), 1, false},
-    {"SecuredDriveWithoutForce", kOneDriveRaid0, {{"controllers.0.drives.1.security", "7"}}, "",
+     "Reconstruction operation failed due to sector size mismatch." + exitLine(1),
+     1,
+     false},
+    {"SecuredDriveWithoutForce",
+     kOneDriveRaid0,
+     {{"controllers.0.drives.1.security", "7"}},
+     "",
      "-LDRecon -Start -r0 -Add -PhysDrv[DRIVE] -L0 -a0",
      "\nAtleast one drive in the disk group selected is secured by FDE.\nAny data on the drives will be permanently "
-     "lost. use -force option if you are sure to perform this operation\n" + exitLine(1),
-     1, false},
-    {"NoSuchDrive", kOneDriveRaid0, {}, "", "-LDRecon -Start -r0 -Add -PhysDrv[32:99] -L0 -a0",
-     "Adapter #0: Failed to Perform LD reconstruction Operation.\n" + exitLine(1), 1, false},
-    {"NoSuchLogicalDrive", kOneDriveRaid0, {}, "", "-LDRecon -Start -r0 -Add -PhysDrv[DRIVE] -L5 -a0",
-     "Adapter 0: Virtual Drive 5 Does not Exist.\n" + exitLine(1), 1, false},
-    {"NoLogicalDriveAtAll", "--drives 8", {}, "", "-LDRecon -ShowProg -L0 -a0",
-     "Adapter 0: No Virtual Drive Configured.\nAdapter 0: Virtual Drive 0 Does not Exist.\n" + exitLine(1), 1, false},
+     "lost. use -force option if you are sure to perform this operation\n" +
+         exitLine(1),
+     1,
+     false},
+    {"NoSuchDrive",
+     kOneDriveRaid0,
+     {},
+     "",
+     "-LDRecon -Start -r0 -Add -PhysDrv[32:99] -L0 -a0",
+     "Adapter #0: Failed to Perform LD reconstruction Operation.\n" + exitLine(1),
+     1,
+     false},
+    {"NoSuchLogicalDrive",
+     kOneDriveRaid0,
+     {},
+     "",
+     "-LDRecon -Start -r0 -Add -PhysDrv[DRIVE] -L5 -a0",
+     "Adapter 0: Virtual Drive 5 Does not Exist.\n" + exitLine(1),
+     1,
+     false},
+    {"NoLogicalDriveAtAll",
+     "--drives 8",
+     {},
+     "",
+     "-LDRecon -ShowProg -L0 -a0",
+     "Adapter 0: No Virtual Drive Configured.\nAdapter 0: Virtual Drive 0 Does not Exist.\n" + exitLine(1),
+     1,
+     false},
     // Two drives cannot hold a RAID 5: the firmware refuses, and its status is the exit code.
-    {"FirmwareRefusal", kOneDriveRaid0, {}, "", "-LDRecon -Start -r5 -Add -PhysDrv[DRIVE] -L0 -a0",
-     "Failed to Start Reconstruction of Virtual Drive.\n", 0x32, true},
-    {"SpinUpStaysBusy", kOneDriveRaid0, {{"controllers.0.drives.1.powerState", "1"}},
-     "fault status --opcode 0x020D0200 --status 86 --count 121", "-LDRecon -Start -r0 -Add -PhysDrv[DRIVE] -L0 -a0",
-     "", 1, false},
-    {"MoreDrivesThanTheRecordHolds", "--drives 40 --lds 0:1", {}, "",
+    {"FirmwareRefusal",
+     kOneDriveRaid0,
+     {},
+     "",
+     "-LDRecon -Start -r5 -Add -PhysDrv[DRIVE] -L0 -a0",
+     "Failed to Start Reconstruction of Virtual Drive.\n",
+     0x32,
+     true},
+    {"SpinUpStaysBusy",
+     kOneDriveRaid0,
+     {{"controllers.0.drives.1.powerState", "1"}},
+     "fault status --opcode 0x020D0200 --status 86 --count 121",
+     "-LDRecon -Start -r0 -Add -PhysDrv[DRIVE] -L0 -a0",
+     "",
+     1,
+     false},
+    {"MoreDrivesThanTheRecordHolds",
+     "--drives 40 --lds 0:1",
+     {},
+     "",
      "-LDRecon -Start -r0 -Add -PhysDrv[32:1,32:2,32:3,32:4,32:5,32:6,32:7,32:8,32:9,32:10,32:11,32:12,32:13,32:14,"
      "32:15,32:16,32:17,32:18,32:19,32:20,32:21,32:22,32:23,32:24,32:25,32:26,32:27,32:28,32:29,32:30,32:31,32:32,"
      "32:33] -L0 -a0",
-     "Adapter #0: Failed to Perform LD reconstruction Operation.\n" + exitLine(1), 1, false},
+     "Adapter #0: Failed to Perform LD reconstruction Operation.\n" + exitLine(1),
+     1,
+     false},
 };
 
 void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }

@@ -79,10 +79,19 @@ public:
         for (const Json& s : l["spans"]) {
             uint64_t b = s["blocks"];
             switch (primary) {
-            case 0: data += n * b; break;
-            case 5: data += (n - 1) * b; redundancy += b; break;
-            case 6: data += (n - 2) * b; redundancy += 2 * b; break;
-            default: data += n * b / 2; redundancy += n * b / 2; break;
+                case 0: data += n * b; break;
+                case 5:
+                    data += (n - 1) * b;
+                    redundancy += b;
+                    break;
+                case 6:
+                    data += (n - 2) * b;
+                    redundancy += 2 * b;
+                    break;
+                default:
+                    data += n * b / 2;
+                    redundancy += n * b / 2;
+                    break;
             }
         }
     }
@@ -114,7 +123,6 @@ std::string ldSection(const std::string& out, int target, size_t from = 0) {
         to -= 10;
     return out.substr(at, to == std::string::npos ? std::string::npos : to - at);
 }
-
 
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
@@ -213,17 +221,19 @@ struct Knob {
 
 const Knob kKnobs[] = {
     {0, 0, "config.logicalDrives.0.state", "\"degraded\"", "State               : Degraded\n", true},
-    {0, 1, "config.logicalDrives.1.state", "\"partially-degraded\"", "State               : Partially Degraded\n", true},
+    {0, 1, "config.logicalDrives.1.state", "\"partially-degraded\"", "State               : Partially Degraded\n",
+     true},
     {0, 2, "config.logicalDrives.2.state", "\"offline\"", "State               : Offline\n", true},
     {0, 3, "config.logicalDrives.3.defaultCachePolicy", "125",
      "Default Cache Policy: WriteBack, ReadAdaptive, Cached, Write Cache OK if Bad BBU\n"
-     "Current Cache Policy: WriteBack, ReadAhead, Cached, No Write Cache if Bad BBU\n", true},
+     "Current Cache Policy: WriteBack, ReadAhead, Cached, No Write Cache if Bad BBU\n",
+     true},
     {0, 4, "config.logicalDrives.4.currentCachePolicy", "0",
      "Current Cache Policy: WriteThrough, ReadAheadNone, Direct, No Write Cache if Bad BBU\n", true},
     {0, 5, "config.logicalDrives.5.accessPolicy", "2",
      "Default Access Policy: Read Only\nCurrent Access Policy: Read Only\n", true},
-    {0, 6, "config.logicalDrives.6.accessPolicy", "3", "Default Access Policy: Blocked\nCurrent Access Policy: Blocked\n",
-     true},
+    {0, 6, "config.logicalDrives.6.accessPolicy", "3",
+     "Default Access Policy: Blocked\nCurrent Access Policy: Blocked\n", true},
     {0, 6, "", "", "Reason for difference in Access Policy", false},
     {0, 7, "config.logicalDrives.7.diskCachePolicy", "1", "Disk Cache Policy   : Enabled\n", true},
     {0, 8, "config.logicalDrives.8.diskCachePolicy", "2", "Disk Cache Policy   : Disabled\n", true},
@@ -237,7 +247,8 @@ const Knob kKnobs[] = {
      "Current Power Savings Policy: Maximum without caching\n", true},
     {0, 14, "config.logicalDrives.14.powerCapabilities", "5",
      "Can spin up in 1 minute: Yes\nLD has drives that support T10 power conditions: No\n"
-     "LD's IO profile supports MAX power savings with cached writes: Yes\n", true},
+     "LD's IO profile supports MAX power savings with cached writes: Yes\n",
+     true},
     {0, 15, "config.logicalDrives.15.badBlocksUncorrected", "3", "Bad Blocks Exist: Yes\n", true},
     {0, 16, "config.logicalDrives.16.piType", "1", "PI type: PI with type 1\n\nIs VD Cached: No\n", true},
     {0, 17, "config.logicalDrives.17.stripSizeExp", "0", "Strip Size          : 512Bytes\n", true},
@@ -259,7 +270,8 @@ const Knob kKnobs[] = {
 
 TEST(LdInfoE2E, EachPropertyShowsInItsLine) {
     EmuHost h("ldinfo-knobs");
-    h.emu(words("create --controllers 2 --drives 24 --lds " + std::string("0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,") +
+    h.emu(words("create --controllers 2 --drives 24 --lds " +
+                std::string("0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,") +
                 "0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1 --sscd 0:1:0"));
     // Every knob in one norvemu call.
     clitest::StatePairs knobs;
@@ -315,7 +327,8 @@ TEST(LdInfoE2E, RunningOperationsShowTheirProgressInBitOrder) {
     }
     // Check consistency at 32768 of 65535 after 125 seconds: 50 percent, 2 minutes.
     EXPECT_TRUE(has(r.out, "  Check Consistency        : Completed 50%, Taken 2 min.\n"
-                           "  Reconstruction           : Completed 100%, Taken 2 min.\n")) << r.out;
+                           "  Reconstruction           : Completed 100%, Taken 2 min.\n"))
+        << r.out;
 }
 
 TEST(LdInfoE2E, DedicatedHotSparesFollowTheirLogicalDrive) {
@@ -344,16 +357,16 @@ TEST(LdInfoE2E, DedicatedHotSparesFollowTheirLogicalDrive) {
             ASSERT_NE(nullptr, d);
             int encl = (*d)["enclosureId"];
             lines.push_back("    " + std::to_string(lines.size()) + " : EnclId - " +
-                            (encl == 0xFFFF ? std::string("N/A") : std::to_string(encl)) +
-                            " SlotId - " + std::to_string((*d)["slot"].get<int>()) + " \n");
+                            (encl == 0xFFFF ? std::string("N/A") : std::to_string(encl)) + " SlotId - " +
+                            std::to_string((*d)["slot"].get<int>()) + " \n");
         }
         std::string section = ldSection(r.out, target);
         if (lines.empty()) {
             EXPECT_FALSE(has(section, "Dedicated Hot Spares")) << section;
             continue;
         }
-        lines.insert(lines.begin(), "Is VD Cached: No\n\n\nNumber of Dedicated Hot Spares: " +
-                                        std::to_string(lines.size()) + "\n");
+        lines.insert(lines.begin(),
+                     "Is VD Cached: No\n\n\nNumber of Dedicated Hot Spares: " + std::to_string(lines.size()) + "\n");
         EXPECT_EQ("", missingInOrder(section, lines)) << section;
     }
     EXPECT_TRUE(has(r.out, "    0 : EnclId - N/A SlotId - ")) << r.out;
@@ -371,11 +384,15 @@ TEST(LdInfoE2E, SparesOfASpannedDriveOnceEachAndAnUnreadableSpareEndsTheReport) 
         int exitCode;
     };
     const Case cases[] = {
-        {"", {"Is VD Cached: No\n\n\nNumber of Dedicated Hot Spares: 2\n", "    1 : EnclId - ",
-              "Virtual Drive: 1 (Target Id: 1)\n"}, "    2 : ", 0},
+        {"",
+         {"Is VD Cached: No\n\n\nNumber of Dedicated Hot Spares: 2\n", "    1 : EnclId - ",
+          "Virtual Drive: 1 (Target Id: 1)\n"},
+         "    2 : ",
+         0},
         {"fault status --opcode 0x02020000 --status 12 --count -1",
          {"Is VD Cached: No\n\n\nNumber of Dedicated Hot Spares: 2\nFailed to get PD ID\n", "\nExit Code: 0x0c\n"},
-         "Virtual Drive: 1 (Target Id: 1)", 12},
+         "Virtual Drive: 1 (Target Id: 1)",
+         12},
     };
     for (const Case& c : cases) {
         EmuHost h("ldinfo-spanned-spares");
@@ -398,8 +415,10 @@ TEST(LdInfoE2E, DegradedAndOfflineLogicalDrivesShowTheirState) {
     h.emu(words("create --drives 11 --lds 1:2,0:2,5:3 --pull 0,1"));
     State s(h);
     Result r = report(h, "-LDInfo -Lall -a0");
-    const struct { const char* state; const char* word; } words_[] = {
-        {"degraded", "Degraded"}, {"offline", "Offline"}, {"optimal", "Optimal"}};
+    const struct {
+        const char* state;
+        const char* word;
+    } words_[] = {{"degraded", "Degraded"}, {"offline", "Offline"}, {"optimal", "Optimal"}};
     for (const Json& l : s.lds()) {
         std::string word;
         for (const auto& w : words_)
@@ -434,8 +453,9 @@ TEST(LdInfoE2E, SsdCachingVolumeShowsItsOwnTextAndItsAssociations) {
                 lv = &k;
         ASSERT_NE(nullptr, lv);
         std::string heading = fmt("VeltaMore Virtual Drive: %lld (Target Id: %lld)\n", target, target);
-        std::string text = heading + "Virtual Drive Type    : VeltaMore \nName          : " +
-                           l["name"].get<std::string>() + "\n" +
+        std::string text = heading +
+                           "Virtual Drive Type    : VeltaMore \nName          : " + l["name"].get<std::string>() +
+                           "\n" +
                            fmt("RAID Level        : Primary-%lld, Secondary-%lld\n", lv->primary, lv->secondary) +
                            "State             : Optimal\nSize          : " + kb(data / 2) + "\n" +
                            "Target Id of the Associated LDs : " + associated + "\n" +
@@ -537,8 +557,8 @@ TEST(LdInfoE2E, LogicalDrivesAreFoundByTargetIdNotByPosition) {
         size_t at = 0;
         for (int t : c.shown) {
             const Json& l = s.ld(t);
-            std::string head = fmt("Virtual Drive: %lld (Target Id: %lld)\n", t, t) + "Name                :" +
-                               l["name"].get<std::string>() + "\n";
+            std::string head = fmt("Virtual Drive: %lld (Target Id: %lld)\n", t, t) +
+                               "Name                :" + l["name"].get<std::string>() + "\n";
             size_t found = r.out.find(head, at);
             EXPECT_NE(std::string::npos, found) << c.line << ": " << head << "\n" << r.out;
             at = found == std::string::npos ? at : found + head.size();
@@ -594,8 +614,9 @@ TEST(LdPdInfoE2E, EveryLogicalDriveWithItsSpansAndTheirDrives) {
         size_t found = r.out.find(head, at);
         ASSERT_NE(std::string::npos, found) << head << "\n" << r.out;
         at = found + head.size();
-        std::vector<std::string> lines = {l["sscd"].get<bool>() ? "Virtual Drive Type    : VeltaMore \n"
-                                                                : "Name                :" + l["name"].get<std::string>() + "\n",
+        std::vector<std::string> lines = {l["sscd"].get<bool>()
+                                              ? "Virtual Drive Type    : VeltaMore \n"
+                                              : "Name                :" + l["name"].get<std::string>() + "\n",
                                           fmt("Number of Spans: %lld\n", l["spans"].size())};
         for (size_t j = 0; j < l["spans"].size(); ++j) {
             const Json& drives = s.array(l["spans"][j]["array"])["drives"];
@@ -616,8 +637,9 @@ TEST(LdPdInfoE2E, EveryLogicalDriveWithItsSpansAndTheirDrives) {
             for (size_t k = 0; k < drives.size(); ++k) {
                 const emu::Drive* d = pdreports::driveWithId(c, drives[k]);
                 ASSERT_NE(nullptr, d);
-                std::string block = pdreports::textAfter(r.out, fmt("\nPD: %lld Information\n", k),
-                                                         {"\nPD: ", "Span: ", "Virtual Drive: ", "VeltaMore ", "\nExit Code: "}, &at);
+                std::string block = pdreports::textAfter(
+                    r.out, fmt("\nPD: %lld Information\n", k),
+                    {"\nPD: ", "Span: ", "Virtual Drive: ", "VeltaMore ", "\nExit Code: "}, &at);
                 pdreports::expectDriveReport(block, c, *d);
             }
         }
@@ -632,8 +654,8 @@ TEST(LdPdInfoE2E, DegradedLogicalDriveListsItsRemainingDrive) {
     const Json& drives = s.array(s.ld(0)["spans"][0]["array"])["drives"];
     ASSERT_EQ(65535, drives[0]);
     EXPECT_EQ("", missingInOrder(ldSection(r.out, 0), {"State               : Degraded\n", "Number of Spans: 1\n",
-                                                        "Span: 0 - Number of PDs: 2\n", "\nPD: 0 Information\n",
-                                                        "\nPD: 1 Information\n" + s.driveLines(drives[1])}))
+                                                       "Span: 0 - Number of PDs: 2\n", "\nPD: 0 Information\n",
+                                                       "\nPD: 1 Information\n" + s.driveLines(drives[1])}))
         << r.out;
 }
 
@@ -643,9 +665,10 @@ TEST(LdPdInfoE2E, DegradedLogicalDriveListsItsRemainingDrive) {
 std::string summaryOf(const State& s, int adapter, bool battery) {
     const std::string rule = std::string(78, '=') + "\n";
     const Json& c = s.controller();
-    return rule + "Adapter: " + std::to_string(adapter) + "\nProduct Name: " +
-           c["identity"]["productName"].get<std::string>() + "\nMemory: " +
-           std::to_string(c["limits"]["cacheMemoryMb"].get<int>()) + "MB\nBBU: " + (battery ? "Present" : "Absent") +
+    return rule + "Adapter: " + std::to_string(adapter) +
+           "\nProduct Name: " + c["identity"]["productName"].get<std::string>() +
+           "\nMemory: " + std::to_string(c["limits"]["cacheMemoryMb"].get<int>()) +
+           "MB\nBBU: " + (battery ? "Present" : "Absent") +
            "\nSerial No: " + c["identity"]["serialNumber"].get<std::string>() + "\n" + rule;
 }
 
@@ -666,8 +689,8 @@ TEST(CfgDsplyE2E, DiskGroupsWithTheirSpansLogicalDrivesAndDrives) {
     Result r = report(h, "-CfgDsply -a0");
 
     auto ldHead = [&](int t) {
-        return fmt("Virtual Drive Information:\nVirtual Drive: %lld (Target Id: %lld)\n", t, t) + "Name                :" +
-               s.ld(t)["name"].get<std::string>() + "\n";
+        return fmt("Virtual Drive Information:\nVirtual Drive: %lld (Target Id: %lld)\n", t, t) +
+               "Name                :" + s.ld(t)["name"].get<std::string>() + "\n";
     };
     int spanned0 = s.ld(2)["spans"][0]["array"], spanned1 = s.ld(2)["spans"][1]["array"];
     int cache = s.ld(3)["spans"][0]["array"];
@@ -688,7 +711,8 @@ TEST(CfgDsplyE2E, DiskGroupsWithTheirSpansLogicalDrivesAndDrives) {
     lines.push_back("VELTAMORE DISK GROUP: 0\nVeltaMore Virtual Drive Information:\n"
                     "VeltaMore Virtual Drive: 0 (Target Id: 3)\nVirtual Drive Type    : VeltaMore \n");
     lines.push_back("Target Id of the Associated LDs : 0\n");
-    addDriveBlock(lines, s, cache, "Current Cache Policy  : WriteBack, ReadAhead, Cached, No Write Cache if Bad BBU\n \n");
+    addDriveBlock(lines, s, cache,
+                  "Current Cache Policy  : WriteBack, ReadAhead, Cached, No Write Cache if Bad BBU\n \n");
     lines.push_back("\nExit Code: 0x00\n");
     EXPECT_EQ("", missingInOrder(r.out, lines)) << r.out;
     EXPECT_EQ(std::string::npos, r.out.find("Number of Spans: 2", r.out.find("Number of Spans: 2") + 1));
@@ -696,7 +720,8 @@ TEST(CfgDsplyE2E, DiskGroupsWithTheirSpansLogicalDrivesAndDrives) {
     emu::Host state = pdreports::stateOf(h);
     const emu::Controller& c = state.controllers[0];
     size_t at = 0;
-    for (int array : {int(s.ld(0)["spans"][0]["array"]), int(s.ld(1)["spans"][0]["array"]), spanned0, spanned1, cache}) {
+    for (int array :
+         {int(s.ld(0)["spans"][0]["array"]), int(s.ld(1)["spans"][0]["array"]), spanned0, spanned1, cache}) {
         const Json& drives = s.array(array)["drives"];
         for (size_t k = 0; k < drives.size(); ++k) {
             const emu::Drive* d = pdreports::driveWithId(c, drives[k]);
@@ -721,9 +746,9 @@ TEST(CfgDsplyE2E, SsdCachingDisplayShowsOnlyTheCachingVolumes) {
         int target = s.lds()[3 + n]["targetId"];
         lines.push_back(fmt("VELTAMORE DISK GROUP: %lld\n", n));
         lines.push_back("SPAN: 0\n");
-        lines.push_back(fmt("Virtual Drive Information:\nVirtual Drive: %lld (Target Id: %lld)\n", n, target) +
-                        "Virtual Drive Type    : VeltaMore \nName          : " +
-                        s.ld(target)["name"].get<std::string>() + "\n");
+        lines.push_back(
+            fmt("Virtual Drive Information:\nVirtual Drive: %lld (Target Id: %lld)\n", n, target) +
+            "Virtual Drive Type    : VeltaMore \nName          : " + s.ld(target)["name"].get<std::string>() + "\n");
         addDriveBlock(lines, s, s.ld(target)["spans"][0]["array"]);
         whole.push_back(fmt("VELTAMORE DISK GROUP: %lld\nVeltaMore Virtual Drive Information:\n", n) +
                         fmt("VeltaMore Virtual Drive: 0 (Target Id: %lld)\n", target));
@@ -763,9 +788,12 @@ TEST(LdReportsE2E, ControllersWithoutLogicalDrives) {
          0},
         // A logical drive named on an empty controller is not there: the same message, and a failure.
         {"-LDInfo -L0 -a1", {"\nAdapter 1 -- Virtual Drive Information:\nAdapter 1: No Virtual Drive Configured.\n"}, 1},
-        {"-LdPdInfo -aALL", {"Adapter #0\n\nNumber of Virtual Disks: 0\n", "Adapter #1\n\nNumber of Virtual Disks: 0\n"}, 0},
+        {"-LdPdInfo -aALL",
+         {"Adapter #0\n\nNumber of Virtual Disks: 0\n", "Adapter #1\n\nNumber of Virtual Disks: 0\n"},
+         0},
         {"-CfgDsply -aALL",
-         {summaryOf(s0, 0, false) + "Number of DISK GROUPS: 0\n\n", summaryOf(s1, 1, false) + "Number of DISK GROUPS: 0\n\n"},
+         {summaryOf(s0, 0, false) + "Number of DISK GROUPS: 0\n\n",
+          summaryOf(s1, 1, false) + "Number of DISK GROUPS: 0\n\n"},
          0},
         {"-CfgVeltaMoreDsply -a1", {summaryOf(s1, 1, false) + "\nExit Code: 0x00\n"}, 0},
     };

@@ -32,13 +32,22 @@ TEST(Norvemu, CreateGivesEachControllerItsKnobs) {
     EmuHost h("emu-create");
     h.emu(words("create --controllers 3 --driver sas,swr,sas --hosts 4,2,9 --pci 05:00.0,07:00.0,0001:0a:00.1 "
                 "--oem-id 2,8,0 --drives 8,12,0 --enclosures 1,2,0 --no-battery"));
-    struct Row { const char* path; const char* value; } rows[] = {
-        {"controllers.0.hostNumber", "4"},  {"controllers.1.driver", "swr"},
-        {"controllers.2.pci.domain", "1"},  {"controllers.2.pci.bus", "10"},
-        {"controllers.2.pci.function", "1"}, {"controllers.0.identity.oemId", "2"},
-        {"controllers.1.identity.oemId", "8"}, {"controllers.1.drives.11.enclosureId", "33"},
-        {"controllers.1.enclosures.1.deviceId", "33"}, {"controllers.2.drives", "[]"},
-        {"controllers.0.battery.present", "false"}, {"kernelRelease", "6.1.0-28-686-pae"},
+    struct Row {
+        const char* path;
+        const char* value;
+    } rows[] = {
+        {"controllers.0.hostNumber", "4"},
+        {"controllers.1.driver", "swr"},
+        {"controllers.2.pci.domain", "1"},
+        {"controllers.2.pci.bus", "10"},
+        {"controllers.2.pci.function", "1"},
+        {"controllers.0.identity.oemId", "2"},
+        {"controllers.1.identity.oemId", "8"},
+        {"controllers.1.drives.11.enclosureId", "33"},
+        {"controllers.1.enclosures.1.deviceId", "33"},
+        {"controllers.2.drives", "[]"},
+        {"controllers.0.battery.present", "false"},
+        {"kernelRelease", "6.1.0-28-686-pae"},
     };
     for (const Row& r : rows)
         EXPECT_EQ(std::string(r.value) + "\n", h.emu({"get", r.path}).out) << r.path;
@@ -53,18 +62,32 @@ TEST(Norvemu, CreateHoldsLogicalDrivesOfEveryLevelSparesForeignDrivesAndDriveSta
     EmuHost h("emu-create-config");
     h.emu(words("create --controllers 1 --drives 40 --lds 0:2,1:2,5:3,6:4,10:2,50:3,60:4 "
                 "--spares global/revertible,dedicated=4/affinity --foreign 2 --drive-states 0=offline,39=jbod"));
-    struct Row { const char* path; const char* value; } rows[] = {
-        {"config.logicalDrives.0.raidLevel", "0"},  {"config.logicalDrives.1.raidLevel", "1"},
-        {"config.logicalDrives.2.raidLevel", "5"},  {"config.logicalDrives.3.raidLevel", "6"},
-        {"config.logicalDrives.4.raidLevel", "10"}, {"config.logicalDrives.5.raidLevel", "50"},
-        {"config.logicalDrives.6.raidLevel", "60"}, {"config.logicalDrives.6.spans.1.array", "9"},
-        {"config.arrays.0.drives", "[8,9]"},        {"config.arrays.2.drives", "[11,16,21]"},
-        {"config.arrays.9.drives", "[46,47,48,51]"}, {"config.arrays.8.drives", "[30,41,42,43]"},
-        {"config.spares.0.deviceId", "26"},         {"config.spares.0.revertible", "true"},
-        {"config.spares.0.dedicated", "false"},     {"config.spares.1.deviceId", "31"},
-        {"config.spares.1.arrays", "[4,5]"},        {"config.spares.1.enclosureAffinity", "true"},
-        {"drives.24.foreign", "true"},              {"drives.29.foreign", "true"},
-        {"drives.25.foreign", "false"},             {"drives.0.state", "offline"},
+    struct Row {
+        const char* path;
+        const char* value;
+    } rows[] = {
+        {"config.logicalDrives.0.raidLevel", "0"},
+        {"config.logicalDrives.1.raidLevel", "1"},
+        {"config.logicalDrives.2.raidLevel", "5"},
+        {"config.logicalDrives.3.raidLevel", "6"},
+        {"config.logicalDrives.4.raidLevel", "10"},
+        {"config.logicalDrives.5.raidLevel", "50"},
+        {"config.logicalDrives.6.raidLevel", "60"},
+        {"config.logicalDrives.6.spans.1.array", "9"},
+        {"config.arrays.0.drives", "[8,9]"},
+        {"config.arrays.2.drives", "[11,16,21]"},
+        {"config.arrays.9.drives", "[46,47,48,51]"},
+        {"config.arrays.8.drives", "[30,41,42,43]"},
+        {"config.spares.0.deviceId", "26"},
+        {"config.spares.0.revertible", "true"},
+        {"config.spares.0.dedicated", "false"},
+        {"config.spares.1.deviceId", "31"},
+        {"config.spares.1.arrays", "[4,5]"},
+        {"config.spares.1.enclosureAffinity", "true"},
+        {"drives.24.foreign", "true"},
+        {"drives.29.foreign", "true"},
+        {"drives.25.foreign", "false"},
+        {"drives.0.state", "offline"},
         {"drives.39.state", "jbod"},
     };
     for (const Row& r : rows)
@@ -102,8 +125,8 @@ TEST(Norvemu, SetChangesSeveralValuesAtOnceOrNone) {
     EXPECT_EQ("2.6.18\n", h.emu(words("get kernelRelease")).out);
     EXPECT_EQ("9\n", h.emu(words("get controllers.0.limits.maxLds")).out);
     std::string before = clitest::readFile(h.stateFile());
-    for (const char* args : {"set kernelRelease 3.0 controllers.0.hostNumber -4",
-                             "set kernelRelease 3.0 controllers.0.nosuchfield 1"}) {
+    for (const char* args :
+         {"set kernelRelease 3.0 controllers.0.hostNumber -4", "set kernelRelease 3.0 controllers.0.nosuchfield 1"}) {
         Result bad = norvemu(h, args);
         EXPECT_EQ(1, bad.exitCode) << args;
         EXPECT_EQ(before, clitest::readFile(h.stateFile())) << args;
@@ -164,26 +187,26 @@ TEST_P(NorvemuMisuse, IsNamedWithTheUsageAndChangesNothing) {
     EXPECT_EQ(before, clitest::readFile(h.stateFile()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Verbs, NorvemuMisuse,
-    ::testing::Values(MisusedVerb{"get", "unknown command: get"},
-                      MisusedVerb{"get kernelRelease hostId", "unknown command: get"},
-                      MisusedVerb{"clock advance", "unknown command: clock"},
-                      MisusedVerb{"clock pace 1 2", "unknown command: clock"},
-                      MisusedVerb{"sandbox extra", "unknown command: sandbox"},
-                      MisusedVerb{"foreign remove", "unknown command: foreign"},
-                      MisusedVerb{"drive fail", "unknown command: drive"},
-                      MisusedVerb{"drive eject 32:0", "unknown drive change: eject"},
-                      MisusedVerb{"drive eject 32:0 --bogus 1", "unknown option: --bogus"},
-                      MisusedVerb{"drive pull 32:0 --like 32:1", "--like belongs to drive insert"},
-                      MisusedVerb{"fault overheat", "unknown fault: overheat"},
-                      MisusedVerb{"fault clear --count 1", "unknown option: --count"},
-                      MisusedVerb{"fault status --opcode 1 --status 2 --errno 5", "unknown option: --errno"},
-                      MisusedVerb{"journal rewind", "unknown journal command: rewind"},
-                      MisusedVerb{"journal show stray", "unexpected argument: stray"},
-                      MisusedVerb{"create --controllers", "--controllers needs a value"},
-                      MisusedVerb{"create --no-battery 1", "unexpected argument: 1"},
-                      MisusedVerb{"image out.bin --bogus 1", "unknown option: --bogus"}));
+INSTANTIATE_TEST_SUITE_P(Verbs, NorvemuMisuse,
+                         ::testing::Values(MisusedVerb{"get", "unknown command: get"},
+                                           MisusedVerb{"get kernelRelease hostId", "unknown command: get"},
+                                           MisusedVerb{"clock advance", "unknown command: clock"},
+                                           MisusedVerb{"clock pace 1 2", "unknown command: clock"},
+                                           MisusedVerb{"sandbox extra", "unknown command: sandbox"},
+                                           MisusedVerb{"foreign remove", "unknown command: foreign"},
+                                           MisusedVerb{"drive fail", "unknown command: drive"},
+                                           MisusedVerb{"drive eject 32:0", "unknown drive change: eject"},
+                                           MisusedVerb{"drive eject 32:0 --bogus 1", "unknown option: --bogus"},
+                                           MisusedVerb{"drive pull 32:0 --like 32:1", "--like belongs to drive insert"},
+                                           MisusedVerb{"fault overheat", "unknown fault: overheat"},
+                                           MisusedVerb{"fault clear --count 1", "unknown option: --count"},
+                                           MisusedVerb{"fault status --opcode 1 --status 2 --errno 5",
+                                                       "unknown option: --errno"},
+                                           MisusedVerb{"journal rewind", "unknown journal command: rewind"},
+                                           MisusedVerb{"journal show stray", "unexpected argument: stray"},
+                                           MisusedVerb{"create --controllers", "--controllers needs a value"},
+                                           MisusedVerb{"create --no-battery 1", "unexpected argument: 1"},
+                                           MisusedVerb{"image out.bin --bogus 1", "unknown option: --bogus"}));
 
 TEST(Norvemu, UnusableStateFileIsNamedNotCrashedOn) {
     EmuHost h("emu-badfile");
@@ -192,7 +215,9 @@ TEST(Norvemu, UnusableStateFileIsNamedNotCrashedOn) {
         Result r = norvemu(h, args);
         EXPECT_EQ(1, r.exitCode) << args;
         EXPECT_EQ("norvemu: emulated host state " + h.stateFile() +
-                  " is unusable: controllers[0].pci.bus: expected a number\n", r.err) << args;
+                      " is unusable: controllers[0].pci.bus: expected a number\n",
+                  r.err)
+            << args;
     }
 }
 
@@ -296,8 +321,7 @@ void writeJournal(const EmuHost& h, const std::string& other) {
     clitest::writeFile(h.stateFile() + ".journal",
                        "host 0 opcode 0x01010000 mailbox 000000000000000000000000 length 2048 status 0x00\n"
                        "host 1 opcode 0x01010000 mailbox 000000000000000000000000 length 2048 status 0x00\n" +
-                           other +
-                           "host 0 opcode 0x010e8481 mailbox 000000000000000000000000 length 24 status 0x00\n");
+                           other + "host 0 opcode 0x010e8481 mailbox 000000000000000000000000 length 24 status 0x00\n");
 }
 
 TEST(Norvemu, JournalCountsAndClears) {

@@ -29,8 +29,9 @@ using clitest::words;
 // Two logical drives over eight drives, a stopped event capture of two segments and a
 // performance monitor that has collected for two minutes: every report is larger than the limit.
 const clitest::HostCopies& reportHost() {
-    static const clitest::HostCopies copies({"create --drives 8 --lds 1:2,5:3", "set controllers.0.eventCapture.segments 2",
-                         "set controllers.0.eventCapture.started 0"});
+    static const clitest::HostCopies copies({"create --drives 8 --lds 1:2,5:3",
+                                             "set controllers.0.eventCapture.segments 2",
+                                             "set controllers.0.eventCapture.started 0"});
     return copies;
 }
 
@@ -83,8 +84,12 @@ const ReportCommand kCommands[] = {
     {"ShowSummary", {}, "-ShowSummary -f out.f -a0", "Failed to open the file\n", kWriteFailed, true},
     {"GetEvents", {}, "-AdpEventLog -GetEvents -f out.f -a0", "", kWriteFailed, true},
     {"GetLatest", {}, "-AdpEventLog -GetLatest 20 -f out.f -a0", "", kWriteFailed, true},
-    {"GetCCIncon", {}, "-AdpEventLog -GetCCIncon -f out.f -L0 -a0", "ERROR: Failed to open file out.f.\n",
-     kWriteFailed, false},
+    {"GetCCIncon",
+     {},
+     "-AdpEventLog -GetCCIncon -f out.f -L0 -a0",
+     "ERROR: Failed to open file out.f.\n",
+     kWriteFailed,
+     false},
     {"PerfMon", {"-Perfmon -start -interval 10 -a0"}, "-Perfmon -getresults -f out.f -a0", "", kWriteFailed, true},
     {"AecGet", {}, "-AdpAEC -get -f out.f -a0", "", kWriteFailed, true},
     {"CfgSave", {}, "-CfgSave -f out.f -a0", "Failed to get config data.\n", "Failed to get config data.\n", true},
@@ -126,8 +131,7 @@ TEST_P(OutputFileTest, FailsUnlessTheReportIsWrittenWhole) {
         h->emu(words("clock advance 120"));
     clitest::makeFileKind(h->dir() + "/out.f", target.kind);
 
-    const clitest::Result r =
-        target.sizeLimit ? underSizeLimit(*h, c.line) : h->cli(words(c.line));
+    const clitest::Result r = target.sizeLimit ? underSizeLimit(*h, c.line) : h->cli(words(c.line));
 
     const std::string& failure = target.sizeLimit ? c.writeFailed : c.openFailed;
     EXPECT_EQ("", missingInOrder(r.out, {failure, exitLine(1)})) << r.out << r.err;

@@ -14,8 +14,8 @@
 
 namespace {
 
-using clitest::EmuHost;
 using clitest::driveInSlot;
+using clitest::EmuHost;
 using clitest::exitLine;
 using clitest::HostCopies;
 using clitest::journalCount;
@@ -104,11 +104,13 @@ void PrintTo(const DriveCase& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Drives, DriveKindTest,
-    ::testing::Values(DriveCase{"Sas", 1,
+    ::testing::Values(DriveCase{"Sas",
+                                1,
                                 {"3b070000000000800000000000000000", "3b070000800000800000000000000000",
                                  "3b07000100000003e800000000000000"}},
                       // Block counts 64, 64 and 2: the last 1000 bytes go as two whole blocks.
-                      DriveCase{"Sata", 2,
+                      DriveCase{"Sata",
+                                2,
                                 {"a10a060740000000a092000000000000", "a10a060740000000a092000000000000",
                                  "a10a060702000000a092000000000000"}}),
     [](const ::testing::TestParamInfo<DriveCase>& info) { return std::string(info.param.name); });
@@ -120,8 +122,8 @@ TEST(PdFwDownloadTest, DeferredActivationByDeviceId) {
     writeImage(*h, "fw.img", kImageSize);
     const emu::Drive before = driveInSlot(loadState(*h).controllers[0], 1);
     h->emu(words("journal clear"));
-    clitest::Result r =
-        h->cli(words("-PdFwDownload -ForceActivate -EncdevId[" + std::to_string(before.deviceId) + "] -f fw.img -a0"));
+    clitest::Result r = h->cli(
+        words("-PdFwDownload -ForceActivate -EncdevId[" + std::to_string(before.deviceId) + "] -f fw.img -a0"));
     EXPECT_EQ(0, r.exitCode) << r.out;
     EXPECT_EQ((std::vector<std::string>{"3b0e0000000000800000000000000000", "3b0e0000800000800000000000000000",
                                         "3b0e000100000003e800000000000000", "3b0f0000000000000000000000000000"}),
@@ -171,14 +173,17 @@ TEST_P(WholeImageTest, OneTransferInstallsTheImage) {
     EXPECT_EQ(kRevision, driveInSlot(loadState(*h).controllers[0], 1).firmware);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Whole, WholeImageTest,
-    ::testing::Values(WholeCase{"Mode5", "", "-PdFwDownload -PhysDrv[32:1] -f fw.img -mode 5 -a0",
-                                {"3b05000000000103e800000000000000"}},
-                      WholeCase{"AfterARefusedChunk", "controllers.0.drives.1.bridge true",
-                                "-PdFwDownload -PhysDrv[32:1] -f fw.img -a0",
-                                {"3b070000000000800000000000000000", "3b05000000000103e800000000000000"}}),
-    [](const ::testing::TestParamInfo<WholeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Whole, WholeImageTest,
+                         ::testing::Values(WholeCase{"Mode5",
+                                                     "",
+                                                     "-PdFwDownload -PhysDrv[32:1] -f fw.img -mode 5 -a0",
+                                                     {"3b05000000000103e800000000000000"}},
+                                           WholeCase{"AfterARefusedChunk",
+                                                     "controllers.0.drives.1.bridge true",
+                                                     "-PdFwDownload -PhysDrv[32:1] -f fw.img -a0",
+                                                     {"3b070000000000800000000000000000",
+                                                      "3b05000000000103e800000000000000"}}),
+                         [](const ::testing::TestParamInfo<WholeCase>& info) { return std::string(info.param.name); });
 
 // A controller busy with another download: seven waits of 30 seconds, then the failure.
 TEST(PdFwDownloadTest, SevenBusyAnswersEndWithTheBusyStatus) {
@@ -190,9 +195,10 @@ TEST(PdFwDownloadTest, SevenBusyAnswersEndWithTheBusyStatus) {
     EXPECT_EQ(50, r.exitCode) << r.out;
     EXPECT_EQ(7, shellSleeps(*h));
     EXPECT_EQ(7u, journalCount(*h, 0x01130200));
-    EXPECT_EQ("", missingInOrder(r.out, {"\nMicroCode Update is already in progress. Please wait...",
-                                         "\nMicroCode Update is already in progress. try again later\n",
-                                         "Firmware Download on Device at Enclosure - 32, Slot - 1 in Adapter 0 Failed \n"}))
+    EXPECT_EQ("",
+              missingInOrder(r.out, {"\nMicroCode Update is already in progress. Please wait...",
+                                     "\nMicroCode Update is already in progress. try again later\n",
+                                     "Firmware Download on Device at Enclosure - 32, Slot - 1 in Adapter 0 Failed \n"}))
         << r.out;
     EXPECT_TRUE(transferCdbs(*h).empty());
 }
@@ -238,22 +244,37 @@ INSTANTIATE_TEST_SUITE_P(
         // The controller offers the drive allowed-operations query and the drive's block forbids it.
         RefusalCase{"NotAllowed",
                     "controllers.0.capabilities.controllerOps 1299709887 controllers.0.drives.1.allowedOpsBlock 0",
-                    kImageSize, "-PdFwDownload -PhysDrv[32:1] -f fw.img -a0",
+                    kImageSize,
+                    "-PdFwDownload -PhysDrv[32:1] -f fw.img -a0",
                     {"Firmware Download on Device at Enclosure - 32, Slot - 1 in Adapter 0 is not allowed\n"}},
-        RefusalCase{"MissingFile", "", kImageSize, "-PdFwDownload -PhysDrv[32:1] -f nofile.bin -a0",
+        RefusalCase{"MissingFile",
+                    "",
+                    kImageSize,
+                    "-PdFwDownload -PhysDrv[32:1] -f nofile.bin -a0",
                     {"ERROR: Failed to open file nofile.bin.\n", kFailed}},
         // 255 chunks are the most the prepare request can announce.
         RefusalCase{"Oversized", "", 255 * 32768 + 1, "-PdFwDownload -PhysDrv[32:1] -f fw.img -a0", {kFailed}},
         RefusalCase{"OversizedWhole", "", 0x1000000, "-PdFwDownload -PhysDrv[32:1] -f fw.img -mode 5 -a0", {kFailed}},
-        RefusalCase{"Deprecated", "", kImageSize, "-PdFwDownload -PhysDrv[32:1] -f fw.dlp -a0",
+        RefusalCase{"Deprecated",
+                    "",
+                    kImageSize,
+                    "-PdFwDownload -PhysDrv[32:1] -f fw.dlp -a0",
                     {"This command is deprecated.\n", kParseFailed}},
-        RefusalCase{"Mode6", "", kImageSize, "-PdFwDownload -PhysDrv[32:1] -f fw.img -mode 6 -a0",
+        RefusalCase{"Mode6",
+                    "",
+                    kImageSize,
+                    "-PdFwDownload -PhysDrv[32:1] -f fw.img -mode 6 -a0",
                     {"Unsupported mode \n", kParseFailed}},
-        RefusalCase{"DeviceIdsWithoutComma", "", kImageSize, "-PdFwDownload -EncdevId[1 2] -f fw.img -a0",
-                    {kParseFailed}},
-        RefusalCase{"NotABridge", "", kImageSize, "-PdFwDownload -SataBridge -PhysDrv[32:1] -f fw.dab -a0",
+        RefusalCase{
+            "DeviceIdsWithoutComma", "", kImageSize, "-PdFwDownload -EncdevId[1 2] -f fw.img -a0", {kParseFailed}},
+        RefusalCase{"NotABridge",
+                    "",
+                    kImageSize,
+                    "-PdFwDownload -SataBridge -PhysDrv[32:1] -f fw.dab -a0",
                     {"Adapter 0: Device at Enclosure - 32, Slot - 1 is not SAS SATA Bridge .\n"}},
-        RefusalCase{"UnknownBridgeImage", "controllers.0.drives.1.bridge true", kImageSize,
+        RefusalCase{"UnknownBridgeImage",
+                    "controllers.0.drives.1.bridge true",
+                    kImageSize,
                     "-PdFwDownload -SataBridge -PhysDrv[32:1] -f fw.img -a0",
                     {"Invalid firmware type for Quel device -- valid Quel firmware required\n"}}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });

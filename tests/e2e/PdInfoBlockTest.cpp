@@ -20,8 +20,8 @@ const char* const kCreate =
 
 // Capability bits of the controller information record that decide drive lines.
 const uint32_t kEmulatedDrivesBit = 1u << 17, kEmergencySparesBit = 1u << 8; // extendedCaps
-const uint32_t kMorePhysBit = 1u << 18;                                         // controllerOps
-const uint32_t kPdTemperatureBit = 1u << 11, kPdNcqBit = 1u << 14;              // pdOps
+const uint32_t kMorePhysBit = 1u << 18;                                      // controllerOps
+const uint32_t kPdTemperatureBit = 1u << 11, kPdNcqBit = 1u << 14;           // pdOps
 
 struct Row {
     const char* name;
@@ -62,14 +62,18 @@ const Row kRows[] = {
     {"foreign-secured", 11, {{drivePath(11, "foreign"), "true"}, {drivePath(11, "security"), "23"}}},
     {"foreign-not-secured", 11, {{drivePath(11, "foreign"), "true"}}},
     {"directly-attached", 11, {{drivePath(11, "enclosureId"), "65535"}}},
-    {"makers-sas-drive-with-fru", 10,
-     {{drivePath(10, "vendor"), "VYL-QTRN"}, {drivePath(10, "fru"), "FRU-00A4431"}}},
-    {"longest-identification", 10,
-     {{drivePath(10, "vendor"), "VENDOR08"}, {drivePath(10, "model"), "PRODUCT-SIXTEEN!"},
-      {drivePath(10, "firmware"), "R004"}, {drivePath(10, "serial"), "SERIAL08"}}},
-    {"longest-sata-identification", 7,
+    {"makers-sas-drive-with-fru", 10, {{drivePath(10, "vendor"), "VYL-QTRN"}, {drivePath(10, "fru"), "FRU-00A4431"}}},
+    {"longest-identification",
+     10,
+     {{drivePath(10, "vendor"), "VENDOR08"},
+      {drivePath(10, "model"), "PRODUCT-SIXTEEN!"},
+      {drivePath(10, "firmware"), "R004"},
+      {drivePath(10, "serial"), "SERIAL08"}}},
+    {"longest-sata-identification",
+     7,
      {{drivePath(7, "model"), "QUILLON QH1000A MODEL TEXT OF FORTY CHR."},
-      {drivePath(7, "firmware"), "FW000008"}, {drivePath(7, "serial"), "SERIAL-TWENTY-CHARS!"}}},
+      {drivePath(7, "firmware"), "FW000008"},
+      {drivePath(7, "serial"), "SERIAL-TWENTY-CHARS!"}}},
 };
 
 std::string rowName(const testing::TestParamInfo<Row>& info) {
@@ -86,8 +90,8 @@ TEST_P(PdInfoBlock, WholeBlockFromTheState) {
     clitest::StatePairs sets = row.sets;
     const emu::ControllerCapabilities defaults;
     if (row.extendedCapsSet)
-        sets.push_back({"controllers.0.capabilities.extendedCaps",
-                        std::to_string(defaults.extendedCaps | row.extendedCapsSet)});
+        sets.push_back(
+            {"controllers.0.capabilities.extendedCaps", std::to_string(defaults.extendedCaps | row.extendedCapsSet)});
     if (row.controllerOpsCleared)
         sets.push_back({"controllers.0.capabilities.controllerOps",
                         std::to_string(defaults.controllerOps & ~row.controllerOpsCleared)});
@@ -153,8 +157,8 @@ TEST(IdentificationFields, LongerTextsAreRefusedWhenSet) {
         SCOPED_TRACE(row.path);
         Result r = h.emu({"set", row.path, row.value});
         EXPECT_EQ(1, r.exitCode);
-        EXPECT_NE(std::string::npos, r.err.find(std::string("\"") + row.value + "\" is longer than its record's field (" +
-                                                row.width + " characters)"))
+        EXPECT_NE(std::string::npos, r.err.find(std::string("\"") + row.value +
+                                                "\" is longer than its record's field (" + row.width + " characters)"))
             << r.err;
         EXPECT_TRUE(before == clitest::readFile(h.stateFile())) << "the state changed";
     }

@@ -15,13 +15,13 @@ namespace {
 
 using clitest::controllersState;
 using clitest::driveInSlot;
-using clitest::operationOn;
 using clitest::EmuHost;
 using clitest::exitLine;
 using clitest::HostCopies;
 using clitest::journalCount;
 using clitest::kBlankedLine;
 using clitest::loadState;
+using clitest::operationOn;
 using clitest::words;
 
 // A RAID 1 on slots 0-1 whose first member is offline; slots 2-9 free.
@@ -34,8 +34,8 @@ const HostCopies& mirrorWithOfflineMember() {
 // slots whatever their kinds.
 const HostCopies& threeMirrors() {
     static const HostCopies copies({"create --mixed-drives --lds 1:2,1:2,1:2",
-                                                  "set controllers.0.drives.0.state offline controllers.0.drives.2.state "
-                                                  "offline controllers.0.drives.4.state offline"});
+                                    "set controllers.0.drives.0.state offline controllers.0.drives.2.state "
+                                    "offline controllers.0.drives.4.state offline"});
     return copies;
 }
 
@@ -125,7 +125,8 @@ TEST(PdOperationTest, AStoppedRebuildLeavesTheDriveOffline) {
     emu::Controller c = loadState(*h).controllers[0];
     EXPECT_EQ("offline", driveInSlot(c, 0).state);
     EXPECT_TRUE(c.operations.empty());
-    EXPECT_EQ(kBlankedLine + "Device at Enclosure - 32, Slot - 0 is not in Rebuild state.\n" + kWrongState + exitLine(50),
+    EXPECT_EQ(kBlankedLine + "Device at Enclosure - 32, Slot - 0 is not in Rebuild state.\n" + kWrongState +
+                  exitLine(50),
               run(*h, "-PDRbld -Stop -PhysDrv[32:0] -a0", 50));
     // An online member or a free drive cannot be rebuilt.
     EXPECT_EQ(kBlankedLine + "Cannot Rebuild Physical Drive at Enclosure - 32, Slot - 1.\n" +
@@ -193,13 +194,11 @@ TEST(PdOperationTest, ACopybackShowsItsProgressAndIsSuspendedAndResumed) {
     EXPECT_EQ(kBlankedLine + "Copyback Progress on Device at Enclosure 32, Slot 1 Completed " +
                   std::to_string(percentAfter(*op, 65)) + "% in 1 Minutes.\n" + exitLine(0),
               run(*h, "-PDCpyBk -ShowProg -PhysDrv[32:1] -a0", 0));
-    EXPECT_EQ(kBlankedLine + "Suspend Copy Back Operation Successfull. PdId =  " + std::to_string(source) +
-                  exitLine(0),
+    EXPECT_EQ(kBlankedLine + "Suspend Copy Back Operation Successfull. PdId =  " + std::to_string(source) + exitLine(0),
               run(*h, "-PDCpyBk -Suspend -PhysDrv[32:1] -a0", 0));
     EXPECT_EQ(kBlankedLine + "PD-Copyback is in Suspend Stage\n" + exitLine(0),
               run(*h, "-PDCpyBk -ShowProg -PhysDrv[32:1] -a0", 0));
-    EXPECT_EQ(kBlankedLine + "Resume Copy Back Operation Successfull. PdId =  " + std::to_string(source) +
-                  exitLine(0),
+    EXPECT_EQ(kBlankedLine + "Resume Copy Back Operation Successfull. PdId =  " + std::to_string(source) + exitLine(0),
               run(*h, "-PDCpyBk -Resume -PhysDrv[32:1] -a0", 0));
 }
 
@@ -259,18 +258,18 @@ TEST_P(CopyBackRefusalTest, NothingSentNothingChanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, CopyBackRefusalTest,
-    ::testing::Values(
-        RefusalCase{"StartWithOneDrive", "", "-PDCpyBk -Start -PhysDrv[32:1] -a0",
-                    "Invalid Physical drive(s) specified.\n"},
-        RefusalCase{"StartWithThreeDrives", "", "-PDCpyBk -Start -PhysDrv[32:1,32:5,32:6] -a0",
-                    "Invalid Physical drive(s) specified.\n"},
-        RefusalCase{"StopWithTwoDrives", "", "-PDCpyBk -Stop -PhysDrv[32:1,32:5] -a0",
-                    "Invalid Physical drive(s) specified.\n"},
-        RefusalCase{"OtherSectorSize", "controllers.0.drives.5.sectorSize 4096",
-                    "-PDCpyBk -Start -PhysDrv[32:1,32:5] -a0",
-                    "Cannot perform CopyBack operation on drives with different Sector size"},
-        RefusalCase{"SuspendWithoutSupport", "controllers.0.capabilities.extendedCaps 8388609",
-                    "-PDCpyBk -Suspend -PhysDrv[32:1] -a0", "FW Not Allowed Suspend-Resume on BG Operations.\n"}),
+    ::testing::Values(RefusalCase{"StartWithOneDrive", "", "-PDCpyBk -Start -PhysDrv[32:1] -a0",
+                                  "Invalid Physical drive(s) specified.\n"},
+                      RefusalCase{"StartWithThreeDrives", "", "-PDCpyBk -Start -PhysDrv[32:1,32:5,32:6] -a0",
+                                  "Invalid Physical drive(s) specified.\n"},
+                      RefusalCase{"StopWithTwoDrives", "", "-PDCpyBk -Stop -PhysDrv[32:1,32:5] -a0",
+                                  "Invalid Physical drive(s) specified.\n"},
+                      RefusalCase{"OtherSectorSize", "controllers.0.drives.5.sectorSize 4096",
+                                  "-PDCpyBk -Start -PhysDrv[32:1,32:5] -a0",
+                                  "Cannot perform CopyBack operation on drives with different Sector size"},
+                      RefusalCase{"SuspendWithoutSupport", "controllers.0.capabilities.extendedCaps 8388609",
+                                  "-PDCpyBk -Suspend -PhysDrv[32:1] -a0",
+                                  "FW Not Allowed Suspend-Resume on BG Operations.\n"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 // Walks over three drives with a firmware status forced on the second: rebuild reports every
@@ -305,30 +304,29 @@ void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Walks, DriveWalkTest,
-    ::testing::Values(
-        WalkCase{"RebuildStart", "--opcode 0x02040100 --status 50 --after 1", "",
-                 "-PDRbld -Start -PhysDrv[32:0,32:2,32:4] -a0",
-                 "Started rebuild progress on device(Encl-32 Slot-0)\n"
-                 "Cannot Rebuild Physical Drive at Enclosure - 32, Slot - 2.\n"
-                 "Started rebuild progress on device(Encl-32 Slot-4)\n",
-                 50, "0x02040100", 3},
-        WalkCase{"ClearStart", "--opcode 0x02050100 --status 50 --after 1", "",
-                 "-PDClear -Start -PhysDrv[32:6,32:7,32:8] -a0",
-                 "Started clear progress on device(Encl-32 Slot-6)\n"
-                 "Failed to start clear progress on device(Encl-32 Slot-7)\n" +
-                     kWrongState,
-                 50, "0x02050100", 2},
-        WalkCase{"SuspendWithoutSupport", "", "controllers.0.capabilities.extendedCaps 8388609",
-                 "-PDRbld -Suspend -PhysDrv[32:0,32:2,32:4] -a0", "FW not Supported BG Suspend Resume Operations.", 1,
-                 "0x020E0100", 0},
-        WalkCase{"SuspendNothingRunning", "", "", "-PDRbld -Suspend -PhysDrv[32:0,32:2] -a0",
-                 "PD Rebuild Suspend Operation is not allowed. PDID= 8"
-                 "PD Rebuild Suspend Operation is not allowed. PDID= 10",
-                 1, "0x020E0100", 0},
-        WalkCase{"MissingDriveEndsTheWalk", "", "", "-PDRbld -Start -PhysDrv[32:0,32:11,32:4] -a0",
-                 "Started rebuild progress on device(Encl-32 Slot-0)\n"
-                 "Adapter 0: Device at Enclosure - 32, Slot - 11 is not found.\n",
-                 1, "0x02040100", 1}),
+    ::testing::Values(WalkCase{"RebuildStart", "--opcode 0x02040100 --status 50 --after 1", "",
+                               "-PDRbld -Start -PhysDrv[32:0,32:2,32:4] -a0",
+                               "Started rebuild progress on device(Encl-32 Slot-0)\n"
+                               "Cannot Rebuild Physical Drive at Enclosure - 32, Slot - 2.\n"
+                               "Started rebuild progress on device(Encl-32 Slot-4)\n",
+                               50, "0x02040100", 3},
+                      WalkCase{"ClearStart", "--opcode 0x02050100 --status 50 --after 1", "",
+                               "-PDClear -Start -PhysDrv[32:6,32:7,32:8] -a0",
+                               "Started clear progress on device(Encl-32 Slot-6)\n"
+                               "Failed to start clear progress on device(Encl-32 Slot-7)\n" +
+                                   kWrongState,
+                               50, "0x02050100", 2},
+                      WalkCase{"SuspendWithoutSupport", "", "controllers.0.capabilities.extendedCaps 8388609",
+                               "-PDRbld -Suspend -PhysDrv[32:0,32:2,32:4] -a0",
+                               "FW not Supported BG Suspend Resume Operations.", 1, "0x020E0100", 0},
+                      WalkCase{"SuspendNothingRunning", "", "", "-PDRbld -Suspend -PhysDrv[32:0,32:2] -a0",
+                               "PD Rebuild Suspend Operation is not allowed. PDID= 8"
+                               "PD Rebuild Suspend Operation is not allowed. PDID= 10",
+                               1, "0x020E0100", 0},
+                      WalkCase{"MissingDriveEndsTheWalk", "", "", "-PDRbld -Start -PhysDrv[32:0,32:11,32:4] -a0",
+                               "Started rebuild progress on device(Encl-32 Slot-0)\n"
+                               "Adapter 0: Device at Enclosure - 32, Slot - 11 is not found.\n",
+                               1, "0x02040100", 1}),
     [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
 } // namespace

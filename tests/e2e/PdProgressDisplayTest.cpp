@@ -33,9 +33,8 @@ const char kProgressRecord[] = "0x02060000";
 // A RAID 1 on slots 0 and 1 (device ids 8 and 9); the free drives 5 and 6 are 13 and 14. Each
 // operation takes 20 seconds: running at the reads of ticks 0 and 15, ended by tick 30.
 const char kCreate[] = "--lds 1:2";
-const StatePairs kRebuilding = {
-    {"controllers.0.drives.0.state", "rebuild"},
-    {"controllers.0.operations", R"([{"kind":"pd-rebuild","target":8,"duration":20}])"}};
+const StatePairs kRebuilding = {{"controllers.0.drives.0.state", "rebuild"},
+                                {"controllers.0.operations", R"([{"kind":"pd-rebuild","target":8,"duration":20}])"}};
 const StatePairs kCopyingBack = {
     {"controllers.0.drives.5.state", "copyback"},
     {"controllers.0.operations",
@@ -54,10 +53,10 @@ struct RunCase {
     StatePairs sets;
     const char* line;
     const char* title;
-    std::vector<int> slots;        // the drives shown
-    const char* kind;              // the operation, which has ended afterwards
+    std::vector<int> slots; // the drives shown
+    const char* kind;       // the operation, which has ended afterwards
     uint32_t target;
-    std::vector<int> reads;        // ticks of the progress reads (the check before the screen first)
+    std::vector<int> reads;                          // ticks of the progress reads (the check before the screen first)
     std::vector<std::pair<int, const char*>> states; // drive index and its state afterwards
 };
 
@@ -89,15 +88,35 @@ TEST_P(DriveDisplayRun, FollowsTheOperationToItsEnd) {
         EXPECT_EQ(s.second, clitest::stateValue(h, "controllers.0.drives." + std::to_string(s.first) + ".state"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Operations, DriveDisplayRun,
-    ::testing::Values(RunCase{"Rebuild", kRebuilding, "-PDRbld -ProgDsply -PhysDrv[32:0] -a0", kRebuildTitle, {0},
-                              "pd-rebuild", 8, {0, 0, 15, 30}, {{0, "online"}}},
-                      RunCase{"Copyback", kCopyingBack, "-PDCpyBk -ProgDsply -PhysDrv[32:0] -a0", kCopyBackTitle, {0},
-                              "pd-copyback", 8, {0, 0, 15, 30}, {{0, "unconfigured-good"}, {5, "online"}}},
-                      RunCase{"Clear", kClearing, "-PDClear -ProgDsply -PhysDrv[32:5,32:6] -a0", kClearTitle, {5, 6},
-                              "pd-clear", 13, {0, 0, 0, 0, 15, 15, 30, 30}, {{5, "unconfigured-good"}}}),
-    [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Operations, DriveDisplayRun,
+                         ::testing::Values(RunCase{"Rebuild",
+                                                   kRebuilding,
+                                                   "-PDRbld -ProgDsply -PhysDrv[32:0] -a0",
+                                                   kRebuildTitle,
+                                                   {0},
+                                                   "pd-rebuild",
+                                                   8,
+                                                   {0, 0, 15, 30},
+                                                   {{0, "online"}}},
+                                           RunCase{"Copyback",
+                                                   kCopyingBack,
+                                                   "-PDCpyBk -ProgDsply -PhysDrv[32:0] -a0",
+                                                   kCopyBackTitle,
+                                                   {0},
+                                                   "pd-copyback",
+                                                   8,
+                                                   {0, 0, 15, 30},
+                                                   {{0, "unconfigured-good"}, {5, "online"}}},
+                                           RunCase{"Clear",
+                                                   kClearing,
+                                                   "-PDClear -ProgDsply -PhysDrv[32:5,32:6] -a0",
+                                                   kClearTitle,
+                                                   {5, 6},
+                                                   "pd-clear",
+                                                   13,
+                                                   {0, 0, 0, 0, 15, 15, 30, 30},
+                                                   {{5, "unconfigured-good"}}}),
+                         [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 TEST(DriveDisplay, EscClosesTheScreenWithTheRebuildRunningOn) {
     if (!haveScript())
@@ -164,17 +183,41 @@ const StatePairs kCopyBackSuspended = {
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, DriveDisplayPreCheck,
-    ::testing::Values(
-        PreCheckCase{"RebuildOneOfTwo", kRebuilding, "-PDRbld -ProgDsply -PhysDrv[32:1,32:0] -a0",
-                     {"Device(Encl-32 Slot-1) is not in rebuild process\n"}, true, 1, 0},
-        PreCheckCase{"RebuildNone", {}, "-PDRbld -ProgDsply -PhysDrv[32:0] -a0",
-                     {"Device(Encl-32 Slot-0) is not in rebuild process\n"}, false, 1, 0},
-        PreCheckCase{"CopybackSuspended", kCopyBackSuspended, "-PDCpyBk -ProgDsply -PhysDrv[32:0] -a0",
-                     {"PD-Copyback is in Suspend Stage\n"}, false, 1, 0},
-        PreCheckCase{"CopybackNotFound", kCopyingBack, "-PDCpyBk -ProgDsply -PhysDrv[32:11] -a0",
-                     {"Adapter 0: Device at Enclosure - 32, Slot - 11 is not found.\n"}, false, 0, 1},
-        PreCheckCase{"ClearOneNotClearing", kClearing, "-PDClear -ProgDsply -PhysDrv[32:5,32:7] -a0",
-                     {"Device(Encl-32 Slot-7) is not in clear process\n"}, false, 0, 1}),
+    ::testing::Values(PreCheckCase{"RebuildOneOfTwo",
+                                   kRebuilding,
+                                   "-PDRbld -ProgDsply -PhysDrv[32:1,32:0] -a0",
+                                   {"Device(Encl-32 Slot-1) is not in rebuild process\n"},
+                                   true,
+                                   1,
+                                   0},
+                      PreCheckCase{"RebuildNone",
+                                   {},
+                                   "-PDRbld -ProgDsply -PhysDrv[32:0] -a0",
+                                   {"Device(Encl-32 Slot-0) is not in rebuild process\n"},
+                                   false,
+                                   1,
+                                   0},
+                      PreCheckCase{"CopybackSuspended",
+                                   kCopyBackSuspended,
+                                   "-PDCpyBk -ProgDsply -PhysDrv[32:0] -a0",
+                                   {"PD-Copyback is in Suspend Stage\n"},
+                                   false,
+                                   1,
+                                   0},
+                      PreCheckCase{"CopybackNotFound",
+                                   kCopyingBack,
+                                   "-PDCpyBk -ProgDsply -PhysDrv[32:11] -a0",
+                                   {"Adapter 0: Device at Enclosure - 32, Slot - 11 is not found.\n"},
+                                   false,
+                                   0,
+                                   1},
+                      PreCheckCase{"ClearOneNotClearing",
+                                   kClearing,
+                                   "-PDClear -ProgDsply -PhysDrv[32:5,32:7] -a0",
+                                   {"Device(Encl-32 Slot-7) is not in clear process\n"},
+                                   false,
+                                   0,
+                                   1}),
     [](const ::testing::TestParamInfo<PreCheckCase>& info) { return std::string(info.param.name); });
 
 } // namespace

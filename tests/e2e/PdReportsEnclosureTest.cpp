@@ -11,10 +11,12 @@ namespace {
 
 using namespace pdreports;
 
-const char* const kElementStatus[] = {"Unsupported", "OK", "Critical", "Non Critical", "Unrecoverable",
+const char* const kElementStatus[] = {"Unsupported",   "OK",      "Critical",     "Non Critical", "Unrecoverable",
                                       "Not Installed", "Unknown", "Not Available"};
 
-std::string statusText(uint32_t code) { return std::string(code < 8 ? kElementStatus[code] : "INVALID STATUS VALUE") + "\n"; }
+std::string statusText(uint32_t code) {
+    return std::string(code < 8 ? kElementStatus[code] : "INVALID STATUS VALUE") + "\n";
+}
 
 std::string numberLine(const char* label, size_t n) { return label + std::to_string(n) + " \n"; }
 
@@ -71,16 +73,17 @@ std::string basicStatus(const emu::Controller& c, const emu::Enclosure& e, size_
     std::string t = "Enclosure " + std::to_string(number) + " \n\n";
     t += numberLine("Number of Slots              : ", e.slots) + "\n";
     for (uint32_t s = 0; s < e.slots; ++s)
-        t += numberLine("Slot                         : ", s) + "Slot Status                  : " +
-             statusText(unread ? 0 : slotStatus(c, e, s)) + "\n";
+        t += numberLine("Slot                         : ", s) +
+             "Slot Status                  : " + statusText(unread ? 0 : slotStatus(c, e, s)) + "\n";
     t += suppliesText(e, unread) + fansText(e, unread) + sensorsText(e, unread);
     t += numberLine("Number of Alarms             : ", e.alarms.size()) + "\n";
     for (size_t n = 0; n < e.alarms.size(); ++n)
-        t += numberLine("Alarm                        : ", n) + "Alarm Status                 : " +
-             statusText(unread ? 0 : e.alarms[n]) + "\n";
+        t += numberLine("Alarm                        : ", n) +
+             "Alarm Status                 : " + statusText(unread ? 0 : e.alarms[n]) + "\n";
     t += numberLine("Number of SIM Modules        : ", e.sims.size()) + "\n";
     for (size_t n = 0; n < e.sims.size(); ++n)
-        t += numberLine("SIM Module                   : ", n) + (unread ? "" : "SIM                          :Report set\n") +
+        t += numberLine("SIM Module                   : ", n) +
+             (unread ? "" : "SIM                          :Report set\n") +
              "SIM Module Status            :" + statusText(unread ? 0 : e.sims[n]) + "\n";
     return t;
 }
@@ -92,11 +95,12 @@ std::string extendedStatus(const emu::Enclosure& e) {
         int32_t v = e.voltages[n];
         t += "Voltage Sensor                    :" + std::to_string(n) + "\n";
         t += "Voltage Sensor Status             :OK\n";
-        t += "Voltage Value                     :" + std::string(v < 0 ? "-" : "") + std::to_string((v < 0 ? -v : v) * 10) +
-             " milli volts\n\n";
+        t += "Voltage Value                     :" + std::string(v < 0 ? "-" : "") +
+             std::to_string((v < 0 ? -v : v) * 10) + " milli volts\n\n";
     }
     t += suppliesText(e, false) + fansText(e, false) + sensorsText(e, false);
-    t += "Number of Chassis             : 1 \n\nChassis                      : 0 \nChassis Status               : OK\n\n";
+    t +=
+        "Number of Chassis             : 1 \n\nChassis                      : 0 \nChassis Status               : OK\n\n";
     return t;
 }
 
@@ -324,15 +328,16 @@ TEST_P(EnclosureCrowded, ItsCountsAreSaidAndTheOthersFollow) {
     const bool info = row.room != 124;
     // The basic record counts six kinds; the extended one adds the voltage sensors and the one
     // enclosure element.
-    size_t elements = crowded.slots + crowded.powerSupplies.size() + crowded.fans.size() +
-                      crowded.temperatures.size() + crowded.alarms.size() + crowded.sims.size();
+    size_t elements = crowded.slots + crowded.powerSupplies.size() + crowded.fans.size() + crowded.temperatures.size() +
+                      crowded.alarms.size() + crowded.sims.size();
     if (info)
         elements += crowded.voltages.size() + 1;
     ASSERT_GT(elements, row.room);
     const std::string message = std::string(row.function) + ": " + std::to_string(elements) +
                                 " elements are more than the status record holds (" + std::to_string(row.room) +
                                 ")!!! Encl Dev Id " + std::to_string(crowded.deviceId) + "\n";
-    std::string expected = info ? "    Number of enclosures on adapter 0 -- " + std::to_string(c.enclosures.size()) + "\n\n"
+    std::string expected = info ? "    Number of enclosures on adapter 0 -- " + std::to_string(c.enclosures.size()) +
+                                      "\n\n"
                                 : "";
     for (size_t i = 0; i < c.enclosures.size(); ++i) {
         if (info)

@@ -297,8 +297,8 @@ inline std::vector<std::string> driveReportLines(const emu::Controller& c, const
     lines.push_back(std::string("Locked: ") + (d.security & 8 ? "Locked\n" : "Unlocked\n"));
     lines.push_back(std::string("Needs EKM Attention: ") + (d.security & 32 ? "Yes\n" : "No\n"));
     lines.push_back(std::string("Foreign State: ") +
-                    (d.foreign ? std::string("Foreign \nForeign Secure: Drive is ") +
-                                     (d.security & 16 ? "" : "not ") + "secured by a foreign lock key\n"
+                    (d.foreign ? std::string("Foreign \nForeign Secure: Drive is ") + (d.security & 16 ? "" : "not ") +
+                                     "secured by a foreign lock key\n"
                                : std::string("None \n")));
     lines.push_back("Device Speed: 6.0Gb/s \nLink Speed: 6.0Gb/s \n");
     lines.push_back(std::string("Media Type: ") + (d.media == "SSD" ? "Solid State Device\n" : "Hard Disk Device\n"));

@@ -45,8 +45,8 @@ StateLayout stateLayout(size_t drives) {
     std::string spareList;
     for (size_t i = 0; i < spares; ++i)
         spareList += (i ? "," : "") + std::string("global");
-    layout.create = "create --mixed-drives --drives " + std::to_string(drives) + " --lds 0:" +
-                    std::to_string(members) + " --spares " + spareList + " --drive-states " + states;
+    layout.create = "create --mixed-drives --drives " + std::to_string(drives) + " --lds 0:" + std::to_string(members) +
+                    " --spares " + spareList + " --drive-states " + states;
     return layout;
 }
 
@@ -98,7 +98,8 @@ TEST(PdInfo, EveryFirmwareState) {
     ASSERT_EQ(states, reports.size()) << r.out;
     for (size_t i = 0; i < states; ++i) {
         const size_t drive = layout.driveOf[i];
-        EXPECT_TRUE(has(reports[drive], std::string("Firmware state: ") + kStateNames[i].name + "\n")) << reports[drive];
+        EXPECT_TRUE(has(reports[drive], std::string("Firmware state: ") + kStateNames[i].name + "\n"))
+            << reports[drive];
         expectDriveReport(reports[drive], c, c.drives[drive]);
     }
 }
@@ -127,8 +128,8 @@ TEST(PdList, SortsByEnclosureThenSlotWithDirectlyAttachedDrivesLast) {
     ASSERT_EQ(expected.size(), reports.size()) << r.out;
     for (size_t i = 0; i < expected.size(); ++i) {
         std::string enclosure = expected[i].first == 0xFFFF ? "N/A" : std::to_string(expected[i].first);
-        EXPECT_EQ(0u, reports[i].find("Enclosure Device ID: " + enclosure + "\nSlot Number: " +
-                                      std::to_string(expected[i].second) + "\n"))
+        EXPECT_EQ(0u, reports[i].find("Enclosure Device ID: " + enclosure +
+                                      "\nSlot Number: " + std::to_string(expected[i].second) + "\n"))
             << i << ": " << reports[i];
     }
     const emu::Drive& direct = c.drives[2];
@@ -210,8 +211,8 @@ TEST_P(PdInfoPaths, BoundedByTheRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PdInfo, PdInfoPaths,
-                         testing::Values(PathsRow{0, 0}, PathsRow{1, 1}, PathsRow{2, 2}, PathsRow{4, 4},
-                                         PathsRow{5, 4}, PathsRow{9, 4}, PathsRow{255, 4}),
+                         testing::Values(PathsRow{0, 0}, PathsRow{1, 1}, PathsRow{2, 2}, PathsRow{4, 4}, PathsRow{5, 4},
+                                         PathsRow{9, 4}, PathsRow{255, 4}),
                          [](const testing::TestParamInfo<PathsRow>& info) {
                              return "Claims" + std::to_string(info.param.paths);
                          });
@@ -251,12 +252,19 @@ const std::string kMakersSataModel = "QUILLON QH1000A     FRU0042K        Vyl ";
 
 INSTANTIATE_TEST_SUITE_P(
     PdInfo, PdInfoFru,
-    testing::Values(FruRow{"sas", 0, {{"set", "controllers.0.drives.0.vendor", "VYL-QTRN"},
-                                      {"set", "controllers.0.drives.0.fru", "FRU-00A4431"}}, true},
-                    FruRow{"sas-other-vendor", 0, {{"set", "controllers.0.drives.0.vendor", "VYL-QTRX"},
-                                                   {"set", "controllers.0.drives.0.fru", "FRU-00A4431"}}, false},
+    testing::Values(FruRow{"sas",
+                           0,
+                           {{"set", "controllers.0.drives.0.vendor", "VYL-QTRN"},
+                            {"set", "controllers.0.drives.0.fru", "FRU-00A4431"}},
+                           true},
+                    FruRow{"sas-other-vendor",
+                           0,
+                           {{"set", "controllers.0.drives.0.vendor", "VYL-QTRX"},
+                            {"set", "controllers.0.drives.0.fru", "FRU-00A4431"}},
+                           false},
                     FruRow{"sata", 2, {{"set", "controllers.0.drives.2.model", kMakersSataModel}}, true},
-                    FruRow{"sata-other-model", 2,
+                    FruRow{"sata-other-model",
+                           2,
                            {{"set", "controllers.0.drives.2.model", "QUILLON QH1000A     FRU0042K        Vyx "}},
                            false}),
     clitest::rowNameOf<FruRow>);
@@ -277,6 +285,7 @@ std::ostream& operator<<(std::ostream& o, const NamedDrives& r) { return o << r.
 class PdInfoNamed : public testing::TestWithParam<NamedDrives> {};
 
 const NamedDrives kNamedDrives[] = {
+    // clang-format off
     {"one", "create", "[32:1]", {1}, {}, 0},
     {"placeholder", "create", "[?:3]", {3}, {}, 0},
     {"several", "create", "[32:4,32:2]", {4, 2}, {}, 0},
@@ -291,6 +300,7 @@ const NamedDrives kNamedDrives[] = {
     {"direct-without-enclosures", "create --enclosures 0 --drives 4", "[:2]", {2}, {}, 0},
     {"placeholder-two-enclosures", "create --enclosures 2", "[32:1,?:1]", {1},
      {"Enclosure ID could not be resolved. \nMultiple enclosures detected.\n"}, 1},
+    // clang-format on
 };
 
 TEST_P(PdInfoNamed, DrivesInCommandLineOrder) {
@@ -332,10 +342,14 @@ TEST(PdInfo, UnresolvablePlaceholderFails) {
         std::string message;
         int exitCode;
     } cases[] = {
-        {"two-enclosures", {"create --enclosures 2"},
-         "Enclosure ID could not be resolved. \nMultiple enclosures detected.\n", 1},
-        {"direct-drive-beside-enclosure", {"create", "set controllers.0.drives.9.enclosureId 65535"},
-         "Enclosure ID could not be resolved. \nEnclosure with direct connected device detected.\n", 2},
+        {"two-enclosures",
+         {"create --enclosures 2"},
+         "Enclosure ID could not be resolved. \nMultiple enclosures detected.\n",
+         1},
+        {"direct-drive-beside-enclosure",
+         {"create", "set controllers.0.drives.9.enclosureId 65535"},
+         "Enclosure ID could not be resolved. \nEnclosure with direct connected device detected.\n",
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -379,18 +393,29 @@ class ObjNumberCount : public testing::TestWithParam<Count> {};
 const Count kCounts[] = {
     {"pd-default", {"create"}, "-PDGetNum -a0", {" Number of Physical Drives on Adapter 0: 10\n"}, 10},
     {"pd-none", {"create --drives 0"}, "-PDGetNum -a0", {" Number of Physical Drives on Adapter 0: 0\n"}, 0},
-    {"pd-two", {"create --controllers 2 --drives 12,8"}, "-PDGetNum -aALL",
-     {" Number of Physical Drives on Adapter 0: 12\n Number of Physical Drives on Adapter 1: 8\n"}, 8},
-    {"pd-first-empty", {"create --controllers 2 --drives 0,5"}, "-PDGetNum -aALL",
-     {" Number of Physical Drives on Adapter 0: 0\n Number of Physical Drives on Adapter 1: 5\n"}, 5},
+    {"pd-two",
+     {"create --controllers 2 --drives 12,8"},
+     "-PDGetNum -aALL",
+     {" Number of Physical Drives on Adapter 0: 12\n Number of Physical Drives on Adapter 1: 8\n"},
+     8},
+    {"pd-first-empty",
+     {"create --controllers 2 --drives 0,5"},
+     "-PDGetNum -aALL",
+     {" Number of Physical Drives on Adapter 0: 0\n Number of Physical Drives on Adapter 1: 5\n"},
+     5},
     {"ld-none", {"create"}, "-LDGetNum -aALL", {" Number of Virtual Drives Configured on Adapter 0: 0\n"}, 0},
-    {"ld-two", {"create --controllers 2 --lds 0:1,1:2,5:3"}, "-LDGetNum -aALL",
-     {" Number of Virtual Drives Configured on Adapter 0: 3\n"
-      " Number of Virtual Drives Configured on Adapter 1: 3\n"}, 3},
-    {"ld-last-empty", {"create --controllers 2 --lds 0:1,1:2,5:3", "set controllers.1.config.logicalDrives []"},
+    {"ld-two",
+     {"create --controllers 2 --lds 0:1,1:2,5:3"},
      "-LDGetNum -aALL",
      {" Number of Virtual Drives Configured on Adapter 0: 3\n"
-      " Number of Virtual Drives Configured on Adapter 1: 0\n"}, 0},
+      " Number of Virtual Drives Configured on Adapter 1: 3\n"},
+     3},
+    {"ld-last-empty",
+     {"create --controllers 2 --lds 0:1,1:2,5:3", "set controllers.1.config.logicalDrives []"},
+     "-LDGetNum -aALL",
+     {" Number of Virtual Drives Configured on Adapter 0: 3\n"
+      " Number of Virtual Drives Configured on Adapter 1: 0\n"},
+     0},
 };
 
 TEST_P(ObjNumberCount, IsTheExitCode) {
@@ -439,23 +464,37 @@ std::ostream& operator<<(std::ostream& o, const Row& r) { return o << r.name; }
 class PassThroughCommands : public testing::TestWithParam<Row> {};
 
 const Row kPassThroughRows[] = {
-    {"enclosure-status", {}, "-EncStatus -a0",
-     {{"enclosure", "1c010103f000", 1008}, {"enclosure", "1c0102040000", 1024}}, Row::Unchecked},
-    {"enclosure-information", {}, "-EncInfo -a0",
-     {{"enclosure", "12000000ff00", 256}, {"enclosure", "1c010103f000", 1008},
-      {"enclosure", "1c0102080000", 2048}}, Row::Unchecked},
+    {"enclosure-status",
+     {},
+     "-EncStatus -a0",
+     {{"enclosure", "1c010103f000", 1008}, {"enclosure", "1c0102040000", 1024}},
+     Row::Unchecked},
+    {"enclosure-information",
+     {},
+     "-EncInfo -a0",
+     {{"enclosure", "12000000ff00", 256}, {"enclosure", "1c010103f000", 1008}, {"enclosure", "1c0102080000", 2048}},
+     Row::Unchecked},
     {"enclosure-fru-pages",
      {"set controllers.0.enclosures.0.vendor Vyl", "set controllers.0.enclosures.0.product VRN4848"},
      "-EncInfo -a0",
-     {{"enclosure", "12000000ff00", 256}, {"enclosure", "12010100ff00", 256}, {"enclosure", "1201c300ff00", 256},
-      {"enclosure", "1c010103f000", 1008}, {"enclosure", "1c0102080000", 2048}}, Row::Unchecked},
+     {{"enclosure", "12000000ff00", 256},
+      {"enclosure", "12010100ff00", 256},
+      {"enclosure", "1201c300ff00", 256},
+      {"enclosure", "1c010103f000", 1008},
+      {"enclosure", "1c0102080000", 2048}},
+     Row::Unchecked},
     {"sas-drive-inquiry", {}, "-PDInfo -PhysDrv[32:1] -a0", {{"1", "12000000ff00", 256}}, Row::Unchecked},
     {"sata-drive-identify", {}, "-PDInfo -PhysDrv[32:2] -a0", {{"2", "a1080b000000000000ec0000", 512}}, Row::Unchecked},
-    {"temperature-log-page", {"controller without drive temperatures"}, "-PDInfo -PhysDrv[32:1] -a0",
-     {{"1", "12000000ff00", 256}, {"1", "4d004d000000000020000000", 32}}, Row::FromLogPage},
+    {"temperature-log-page",
+     {"controller without drive temperatures"},
+     "-PDInfo -PhysDrv[32:1] -a0",
+     {{"1", "12000000ff00", 256}, {"1", "4d004d000000000020000000", 32}},
+     Row::FromLogPage},
     {"spun-down-drive-no-log-page",
      {"controller without drive temperatures", "set controllers.0.drives.1.powerState 3"},
-     "-PDInfo -PhysDrv[32:1] -a0", {{"1", "12000000ff00", 256}}, Row::NotAvailable},
+     "-PDInfo -PhysDrv[32:1] -a0",
+     {{"1", "12000000ff00", 256}},
+     Row::NotAvailable},
 };
 
 TEST_P(PassThroughCommands, AsTheDevicesReceiveThem) {

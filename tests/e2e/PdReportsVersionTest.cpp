@@ -47,14 +47,16 @@ class VersionComponent : public testing::TestWithParam<Component> {};
 
 const Component kComponents[] = {
     {"ctrl", {"create"}, "-Version -Ctrl -aALL"},
-    {"ctrl-two", {"create --controllers 2", "set controllers.1.identity.productName NR-N416-16e",
-                  "set controllers.1.identity.packageVersion 23.34.0-0019"},
+    {"ctrl-two",
+     {"create --controllers 2", "set controllers.1.identity.productName NR-N416-16e",
+      "set controllers.1.identity.packageVersion 23.34.0-0019"},
      "-Version -Ctrl -aALL"},
     {"ctrl-app-image-not-first",
      {"create", "set controllers.0.identity.images [{\"name\":\"BIOS\",\"version\":\"6.1\"},"
                 "{\"name\":\"APP2\",\"version\":\"4.680.00-8249\"},{\"name\":\"APP\",\"version\":\"1.0\"}]"},
      "-Version -Ctrl -a0"},
-    {"ctrl-no-app-image", {"create", "set controllers.0.identity.images [{\"name\":\"BIOS\",\"version\":\"6.1\"}]"},
+    {"ctrl-no-app-image",
+     {"create", "set controllers.0.identity.images [{\"name\":\"BIOS\",\"version\":\"6.1\"}]"},
      "-Version -Ctrl -a0"},
     {"driver", {"create --controllers 2", "set driver.version 07.700.52.00-rc1"}, "-Version -Driver -aALL"},
     {"pd", {"create"}, "-Version -Pd -a0"},
@@ -84,8 +86,7 @@ TEST_P(VersionComponent, EachComponentPerController) {
     EXPECT_EQ(expected + exitLine(0), r.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Version, VersionComponent, testing::ValuesIn(kComponents),
-                         clitest::rowNameOf<Component>);
+INSTANTIATE_TEST_SUITE_P(Version, VersionComponent, testing::ValuesIn(kComponents), clitest::rowNameOf<Component>);
 
 // The tool's banner, once per controller.
 TEST(Version, ToolBannerPerController) {

@@ -14,9 +14,9 @@
 namespace {
 
 using clitest::EmuHost;
-using clitest::journalCount;
 using clitest::exitLine;
 using clitest::HostCopies;
+using clitest::journalCount;
 using clitest::kBlankedLine;
 using clitest::words;
 
@@ -148,7 +148,8 @@ TEST(PdStateTest, JbodDrivesGoBackToUnconfiguredGoodWithForceWhileConversionsAre
     EXPECT_EQ(kBlankedLine +
                   "To prevent data loss and adverse effect on system, please stop all the IOs to this drive.If it is "
                   "a file system drive, please unmount it.\n\n use -force option if you are sure to perform this "
-                  "operation\n" + exitLine(1),
+                  "operation\n" +
+                  exitLine(1),
               run(*h, "-PDMakeGood -PhysDrv[32:5] -a0", 1));
     EXPECT_EQ(jbodState, h->emu(words("get controllers.0")).out);
 
@@ -178,12 +179,16 @@ TEST(PdStateTest, RemovalPreparationAndLocateAreKeptPerDrive) {
     EXPECT_FALSE(driveAt(controllerOf(*h), 32, 7).preparedForRemoval);
     EXPECT_EQ(0u, driveAt(controllerOf(*h), 32, 7).powerState);
 
-    EXPECT_EQ(kBlankedLine + "Adapter: 0: Device at EnclId-32 SlotId-1  -- PD Locate Start Command was successfully "
-                             "sent to Firmware \n" + exitLine(0),
+    EXPECT_EQ(kBlankedLine +
+                  "Adapter: 0: Device at EnclId-32 SlotId-1  -- PD Locate Start Command was successfully "
+                  "sent to Firmware \n" +
+                  exitLine(0),
               run(*h, "-PdLocate -start -PhysDrv[32:1] -a0", 0));
     EXPECT_TRUE(driveAt(controllerOf(*h), 32, 1).locate);
-    EXPECT_EQ(kBlankedLine + "Adapter: 0: Device at EnclId-32 SlotId-1  -- PD Locate Stop Command was successfully "
-                             "sent to Firmware \n" + exitLine(0),
+    EXPECT_EQ(kBlankedLine +
+                  "Adapter: 0: Device at EnclId-32 SlotId-1  -- PD Locate Stop Command was successfully "
+                  "sent to Firmware \n" +
+                  exitLine(0),
               run(*h, "-PdLocate -stop -PhysDrv[32:1] -a0", 0));
     EXPECT_FALSE(driveAt(controllerOf(*h), 32, 1).locate);
 }
@@ -218,8 +223,8 @@ TEST_P(PdHspSetTest, TheSpareRecordCarriesTheOptions) {
         h->emu(words("set controllers.0.capabilities.controllerOps " + std::to_string(0x4D37FFBFu & ~0x400u)));
     const emu::Controller before = controllerOf(*h);
     const std::string line = std::string("-PDHSP -Set ") + c.options + " -PhysDrv[32:7] -a0";
-    EXPECT_EQ(echoedCommas(line) + kBlankedLine + "Adapter: 0: Set Physical Drive at EnclId-32 SlotId-7 as Hot Spare Success.\n" +
-                  exitLine(0),
+    EXPECT_EQ(echoedCommas(line) + kBlankedLine +
+                  "Adapter: 0: Set Physical Drive at EnclId-32 SlotId-7 as Hot Spare Success.\n" + exitLine(0),
               run(*h, line, 0));
     const emu::Controller after = controllerOf(*h);
     const emu::Drive& drive = driveAt(after, 32, 7);
@@ -238,13 +243,13 @@ TEST_P(PdHspSetTest, TheSpareRecordCarriesTheOptions) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, PdHspSetTest,
-    ::testing::Values(SpareCase{"global", "", true, false, true, false, {}},
-                      SpareCase{"norevertsupport", "", false, false, false, false, {}},
-                      SpareCase{"nonrevertible", "-nonRevertible", true, false, false, false, {}},
-                      SpareCase{"affinity", "-EnclAffinity", true, false, true, true, {}},
-                      SpareCase{"dedicated", "-Dedicated -Array0,1", true, true, true, false, {0, 1}},
-                      SpareCase{"dedicatedsecond", "-Dedicated -EnclAffinity -Array1 -nonRevertible", true, true,
-                                false, true, {1}}),
+    ::testing::Values(
+        SpareCase{"global", "", true, false, true, false, {}},
+        SpareCase{"norevertsupport", "", false, false, false, false, {}},
+        SpareCase{"nonrevertible", "-nonRevertible", true, false, false, false, {}},
+        SpareCase{"affinity", "-EnclAffinity", true, false, true, true, {}},
+        SpareCase{"dedicated", "-Dedicated -Array0,1", true, true, true, false, {0, 1}},
+        SpareCase{"dedicatedsecond", "-Dedicated -EnclAffinity -Array1 -nonRevertible", true, true, false, true, {1}}),
     [](const ::testing::TestParamInfo<SpareCase>& info) { return std::string(info.param.name); });
 
 TEST(PdStateTest, ASpareIsRemoved) {
@@ -291,7 +296,8 @@ TEST_P(PdStateRefusalTest, NothingChanges) {
 }
 
 const std::string kHspFailed = "Adapter #0: Failed to Perform PD hotspare Operation.\n";
-const std::string kSpareSectorMismatch = "Failed to assign Ded. HS to one or more arrays due to sector size mismatch . \n";
+const std::string kSpareSectorMismatch =
+    "Failed to assign Ded. HS to one or more arrays due to sector size mismatch . \n";
 const char* const kSeventeenArrays = "-PDHSP -Set -Dedicated -Array0,1,0,1,0,1,0,1,0,1,0,1,0,1,0,1,0 -PhysDrv[32:7] -a0";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -299,53 +305,143 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"hspmember", twoLds, {}, "-PDHSP -Set -PhysDrv[32:0] -a0", kHspFailed, 11, "0x04040000"},
         RefusalCase{"hsprmvmember", twoLds, {}, "-PDHSP -Rmv -PhysDrv[32:2] -a0", kHspFailed, 11, "0x04050000"},
-        RefusalCase{"hspemptyslot", twoLds, {}, "-PDHSP -Set -PhysDrv[32:10] -a0",
-                    "Adapter 0: Device at Enclosure - 32, Slot - 10 is not found.\n", 12, "0x04040000"},
-        RefusalCase{"hspenclosure", twoLds, {}, "-PDHSP -Set -PhysDrv[32:255] -a0", kHspFailed, 12, "0x04040000"},
-        RefusalCase{"hsparrayrange", twoLds, {}, "-PDHSP -Set -Dedicated -Array2 -PhysDrv[32:7] -a0", kHspFailed, 9,
+        RefusalCase{"hspemptyslot",
+                    twoLds,
+                    {},
+                    "-PDHSP -Set -PhysDrv[32:10] -a0",
+                    "Adapter 0: Device at Enclosure - 32, Slot - 10 is not found.\n",
+                    12,
                     "0x04040000"},
-        RefusalCase{"hspsectorsize", twoLds, {"set controllers.0.drives.7.sectorSize 4096"},
-                    "-PDHSP -Set -Dedicated -Array1 -PhysDrv[32:7] -a0", kSpareSectorMismatch, 1, "0x04040000"},
-        RefusalCase{"hsparray256", twoLds, {}, "-PDHSP -Set -Dedicated -Array256 -PhysDrv[32:7] -a0",
-                    "Failed to parse command. Use -h option for usage.\n", 1, "0x04040000"},
+        RefusalCase{"hspenclosure", twoLds, {}, "-PDHSP -Set -PhysDrv[32:255] -a0", kHspFailed, 12, "0x04040000"},
+        RefusalCase{"hsparrayrange",
+                    twoLds,
+                    {},
+                    "-PDHSP -Set -Dedicated -Array2 -PhysDrv[32:7] -a0",
+                    kHspFailed,
+                    9,
+                    "0x04040000"},
+        RefusalCase{"hspsectorsize",
+                    twoLds,
+                    {"set controllers.0.drives.7.sectorSize 4096"},
+                    "-PDHSP -Set -Dedicated -Array1 -PhysDrv[32:7] -a0",
+                    kSpareSectorMismatch,
+                    1,
+                    "0x04040000"},
+        RefusalCase{"hsparray256",
+                    twoLds,
+                    {},
+                    "-PDHSP -Set -Dedicated -Array256 -PhysDrv[32:7] -a0",
+                    "Failed to parse command. Use -h option for usage.\n",
+                    1,
+                    "0x04040000"},
         RefusalCase{"hsp17arrays", twoLds, {}, kSeventeenArrays, kHspFailed, 1, "0x04040000"},
-        RefusalCase{"replacesectorsize", pulled, {"set controllers.0.drives.4.sectorSize 4096"},
+        RefusalCase{"replacesectorsize",
+                    pulled,
+                    {"set controllers.0.drives.4.sectorSize 4096"},
                     "-PdReplaceMissing -PhysDrv[32:5] -Array0 -Row0 -a0",
-                    "Cannot perform replace operation with drives having different Sector size . \n", 1,
+                    "Cannot perform replace operation with drives having different Sector size . \n",
+                    1,
                     "0x02080200"},
-        RefusalCase{"replacenotmissing", pulled, {}, "-PdReplaceMissing -PhysDrv[32:5] -Array0 -Row1 -a0",
-                    "Adapter: 0: Physical drive in array 0 at row 1 is not missing.\n", 1, "0x02080200"},
-        RefusalCase{"replacearray", pulled, {}, "-PdReplaceMissing -PhysDrv[32:5] -Array2 -Row0 -a0",
-                    "Array number specified is out of range.\n", 1, "0x02080200"},
-        RefusalCase{"replacerow", pulled, {}, "-PdReplaceMissing -PhysDrv[32:5] -Array0 -Row2 -a0",
-                    "Adapter: 0: Row number specified is out of range.\n", 1, "0x02080200"},
-        RefusalCase{"onlineagain", twoLds, {}, "-PDOnline -PhysDrv[32:1] -a0",
-                    "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-1.\n", 1, "0x02030100"},
-        RefusalCase{"goodagain", twoLds, {}, "-PDMakeGood -PhysDrv[32:5] -a0",
-                    "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-5.\n", 1, "0x02030100"},
-        RefusalCase{"memberjbod", twoLds, {}, "-PDMakeJBOD -PhysDrv[32:0] -a0",
-                    "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-0.\n", 1, nullptr},
-        RefusalCase{"memberunconfigured", twoLds, {"set controllers.0.drives.0.state \"offline\""},
+        RefusalCase{"replacenotmissing",
+                    pulled,
+                    {},
+                    "-PdReplaceMissing -PhysDrv[32:5] -Array0 -Row1 -a0",
+                    "Adapter: 0: Physical drive in array 0 at row 1 is not missing.\n",
+                    1,
+                    "0x02080200"},
+        RefusalCase{"replacearray",
+                    pulled,
+                    {},
+                    "-PdReplaceMissing -PhysDrv[32:5] -Array2 -Row0 -a0",
+                    "Array number specified is out of range.\n",
+                    1,
+                    "0x02080200"},
+        RefusalCase{"replacerow",
+                    pulled,
+                    {},
+                    "-PdReplaceMissing -PhysDrv[32:5] -Array0 -Row2 -a0",
+                    "Adapter: 0: Row number specified is out of range.\n",
+                    1,
+                    "0x02080200"},
+        RefusalCase{"onlineagain",
+                    twoLds,
+                    {},
+                    "-PDOnline -PhysDrv[32:1] -a0",
+                    "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-1.\n",
+                    1,
+                    "0x02030100"},
+        RefusalCase{"goodagain",
+                    twoLds,
+                    {},
+                    "-PDMakeGood -PhysDrv[32:5] -a0",
+                    "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-5.\n",
+                    1,
+                    "0x02030100"},
+        RefusalCase{"memberjbod",
+                    twoLds,
+                    {},
+                    "-PDMakeJBOD -PhysDrv[32:0] -a0",
+                    "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-0.\n",
+                    1,
+                    nullptr},
+        RefusalCase{"memberunconfigured",
+                    twoLds,
+                    {"set controllers.0.drives.0.state \"offline\""},
                     "-PDMakeGood -PhysDrv[32:0] -Force -a0",
-                    "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-0.\n", 1, nullptr},
+                    "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-0.\n",
+                    1,
+                    nullptr},
         // Without the drive's state the JBOD check cannot run: nothing is sent.
-        RefusalCase{"goodunreadable", twoLds,
-                    {"set controllers.0.drives.5.state \"jbod\"",
-                     "fault status --opcode 0x02020000 --status 0x0c --count -1"},
-                    "-PDMakeGood -PhysDrv[32:5] -Force -a0",
-                    "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-5.\n", 12, "0x02030100"},
-        RefusalCase{"freeoffline", twoLds, {}, "-PDOffline -PhysDrv[32:5] -a0",
-                    "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-5.\n", 1, nullptr},
-        RefusalCase{"markonline", twoLds, {}, "-PdMarkMissing -PhysDrv[32:1] -a0",
-                    "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-1.\n", 50, nullptr},
-        RefusalCase{"removalmember", twoLds, {}, "-PdPrpRmv -PhysDrv[32:0] -a0",
-                    "\nAdapter: 0: Prepare for removal Failed\n", 50, nullptr},
-        RefusalCase{"removalempty", twoLds, {}, "-PdPrpRmv -PhysDrv[32:10] -a0",
-                    "Adapter #0: Failed to Perform prepare for removal Operation.\n", 1, "0x02090100"},
-        RefusalCase{"jbodempty", twoLds, {}, "-PDMakeJBOD -PhysDrv[32:11] -a0",
-                    "Adapter 0: Device at Enclosure - 32, Slot - 11 is not found.\n", 1, "0x02030100"},
-        RefusalCase{"placeholder", twoEnclosures, {}, "-PDOffline -PhysDrv[?:0] -a0",
-                    "Enclosure ID could not be resolved. \nMultiple enclosures detected.\n", 1, "0x02030100"}),
+        RefusalCase{
+            "goodunreadable",
+            twoLds,
+            {"set controllers.0.drives.5.state \"jbod\"", "fault status --opcode 0x02020000 --status 0x0c --count -1"},
+            "-PDMakeGood -PhysDrv[32:5] -Force -a0",
+            "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-5.\n",
+            12,
+            "0x02030100"},
+        RefusalCase{"freeoffline",
+                    twoLds,
+                    {},
+                    "-PDOffline -PhysDrv[32:5] -a0",
+                    "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-5.\n",
+                    1,
+                    nullptr},
+        RefusalCase{"markonline",
+                    twoLds,
+                    {},
+                    "-PdMarkMissing -PhysDrv[32:1] -a0",
+                    "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-1.\n",
+                    50,
+                    nullptr},
+        RefusalCase{"removalmember",
+                    twoLds,
+                    {},
+                    "-PdPrpRmv -PhysDrv[32:0] -a0",
+                    "\nAdapter: 0: Prepare for removal Failed\n",
+                    50,
+                    nullptr},
+        RefusalCase{"removalempty",
+                    twoLds,
+                    {},
+                    "-PdPrpRmv -PhysDrv[32:10] -a0",
+                    "Adapter #0: Failed to Perform prepare for removal Operation.\n",
+                    1,
+                    "0x02090100"},
+        RefusalCase{"jbodempty",
+                    twoLds,
+                    {},
+                    "-PDMakeJBOD -PhysDrv[32:11] -a0",
+                    "Adapter 0: Device at Enclosure - 32, Slot - 11 is not found.\n",
+                    1,
+                    "0x02030100"},
+        RefusalCase{"placeholder",
+                    twoEnclosures,
+                    {},
+                    "-PDOffline -PhysDrv[?:0] -a0",
+                    "Enclosure ID could not be resolved. \nMultiple enclosures detected.\n",
+                    1,
+                    "0x02030100"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 // The drives before a failing one keep their change; those after it are not touched.

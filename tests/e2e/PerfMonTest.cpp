@@ -33,23 +33,28 @@ std::string reportOf(const emu::Controller& c, uint32_t period) {
         (l.sscd ? caches : lds).push_back(l.targetId);
     const std::string p = std::to_string(period);
     std::string out = "CACHE METRICS\n,Collection Period (sec)," + p + "\n,Avg Dirty Cache (pct cache size)," +
-                      std::to_string(m.dirtyCachePct) + "\n,Avg Cache Used (pct cache size)," + std::to_string(m.cacheUsedPct) +
-                      "\n,Read Ahead Cache (MB)," + std::to_string(m.readAheadCacheMb) + "\n,Unused Read Ahead Cache (MB)," +
-                      std::to_string(m.unusedReadAheadCacheMb) + "\n,Read Ahead SSC (MB)," + std::to_string(m.readAheadSscMb) +
-                      "\n,Unused Read Ahead SSC (MB)," + std::to_string(m.unusedReadAheadSscMb) + "\n,Flush Block Time (ms)," +
+                      std::to_string(m.dirtyCachePct) + "\n,Avg Cache Used (pct cache size)," +
+                      std::to_string(m.cacheUsedPct) + "\n,Read Ahead Cache (MB)," +
+                      std::to_string(m.readAheadCacheMb) + "\n,Unused Read Ahead Cache (MB)," +
+                      std::to_string(m.unusedReadAheadCacheMb) + "\n,Read Ahead SSC (MB)," +
+                      std::to_string(m.readAheadSscMb) + "\n,Unused Read Ahead SSC (MB)," +
+                      std::to_string(m.unusedReadAheadSscMb) + "\n,Flush Block Time (ms)," +
                       std::to_string(m.flushBlockMs) + "\n";
     for (uint32_t t : lds)
-        out += ",Target LD," + std::to_string(t) + "\n,,,Histogram,Size\n,,,Range,<=512Bytes,<=4KB,<=16KB,<=64KB,<=256KB,>256KB\n" +
+        out += ",Target LD," + std::to_string(t) +
+               "\n,,,Histogram,Size\n,,,Range,<=512Bytes,<=4KB,<=16KB,<=64KB,<=256KB,>256KB\n" +
                row(",,,Cache Read Count", m.cacheCounts, 0, 6) + row(",,,Cache Write Count", m.cacheCounts, 6, 6) +
                row(",,,SSC Read Count", m.cacheCounts, 12, 6) + row(",,,SSC Write Count", m.cacheCounts, 18, 6);
-    const std::string range = ",,,Range,No accesses,<=100,<=500,<=1K,<=5K,<=10K,<=50K,<=100K, <=500K, <=1M, >1Million\n,,,";
+    const std::string range =
+        ",,,Range,No accesses,<=100,<=500,<=1K,<=5K,<=10K,<=50K,<=100K, <=500K, <=1M, >1Million\n,,,";
     for (uint32_t t : caches) {
         const std::vector<uint32_t>& s = m.sscCounts;
-        out += ",Target ID," + std::to_string(t) + "\n,Number of SSC windows currently allocated for LD," + std::to_string(s[0]) +
-               "\n,Number of new SSCD windows allocated for LD in this collection period," + std::to_string(s[1]) +
-               "\n,Number of cache lines in use," + std::to_string(s[2]) + "\n, Number of windows with numCacheLines in use," +
-               std::to_string(s[3]) + "\n, Number of reads," + std::to_string(s[4]) + "\n, Number of writes," +
-               std::to_string(s[5]) + "\n,,,Histogram,Read Access\n" + range;
+        out += ",Target ID," + std::to_string(t) + "\n,Number of SSC windows currently allocated for LD," +
+               std::to_string(s[0]) + "\n,Number of new SSCD windows allocated for LD in this collection period," +
+               std::to_string(s[1]) + "\n,Number of cache lines in use," + std::to_string(s[2]) +
+               "\n, Number of windows with numCacheLines in use," + std::to_string(s[3]) + "\n, Number of reads," +
+               std::to_string(s[4]) + "\n, Number of writes," + std::to_string(s[5]) + "\n,,,Histogram,Read Access\n" +
+               range;
         for (size_t i = 6; i < 17; ++i)
             out += " ," + std::to_string(s[i]);
         out += "\n,,,Histogram,Write Access\n" + range;
@@ -63,11 +68,12 @@ std::string reportOf(const emu::Controller& c, uint32_t period) {
         read.insert(read.end(), m.ldCounts.begin() + 12, m.ldCounts.begin() + 19);
         std::vector<uint32_t> write(m.ldCounts.begin() + 6, m.ldCounts.begin() + 12);
         write.insert(write.end(), m.ldCounts.begin() + 19, m.ldCounts.begin() + 26);
-        out += ",Target LD," + std::to_string(t) + "\n,,,Idle Time (sec)," + std::to_string(m.idleSeconds) + "\n,,,Read MB," +
-               std::to_string(m.mbRead) + "\n,,,Write MB," + std::to_string(m.mbWritten) +
-               "\n,,,Histogram,Size,,,,,,Randomness\n"
-               ",,,Range,<=512Bytes,<=4KB,<=16KB,<=64KB,<=256KB,>256KB,Sequential,<=64K,<=512K,<=16M,<=256MB,<=1GB,>1GB\n" +
-               row(",,,Read Count", read, 0, 13) + row(",,,Write Count", write, 0, 13);
+        out +=
+            ",Target LD," + std::to_string(t) + "\n,,,Idle Time (sec)," + std::to_string(m.idleSeconds) +
+            "\n,,,Read MB," + std::to_string(m.mbRead) + "\n,,,Write MB," + std::to_string(m.mbWritten) +
+            "\n,,,Histogram,Size,,,,,,Randomness\n"
+            ",,,Range,<=512Bytes,<=4KB,<=16KB,<=64KB,<=256KB,>256KB,Sequential,<=64K,<=512K,<=16M,<=256MB,<=1GB,>1GB\n" +
+            row(",,,Read Count", read, 0, 13) + row(",,,Write Count", write, 0, 13);
     }
     return out + "\n\n\n";
 }
@@ -103,14 +109,14 @@ TEST_P(PerfMonControl, SendsTheIntervalInTheMailbox) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PerfMon, PerfMonControl,
-    testing::Values(ControlRow{"start", {{"-Perfmon -start -a0", "050000000000000000000000"}}},
-                    ControlRow{"start-60", {{"-Perfmon -start -interval 60 -a0", "3c0000000000000000000000"}}},
-                    ControlRow{"start-1440-and-stop",
-                               {{"-Perfmon -start -interval 1440 -a0", "a00500000000000000000000"},
-                                {"-Perfmon -stop -a0", "000000000000000000000000"}}}),
-    clitest::rowNameOf<ControlRow>);
+INSTANTIATE_TEST_SUITE_P(PerfMon, PerfMonControl,
+                         testing::Values(ControlRow{"start", {{"-Perfmon -start -a0", "050000000000000000000000"}}},
+                                         ControlRow{"start-60",
+                                                    {{"-Perfmon -start -interval 60 -a0", "3c0000000000000000000000"}}},
+                                         ControlRow{"start-1440-and-stop",
+                                                    {{"-Perfmon -start -interval 1440 -a0", "a00500000000000000000000"},
+                                                     {"-Perfmon -stop -a0", "000000000000000000000000"}}}),
+                         clitest::rowNameOf<ControlRow>);
 
 // 65537 would start the monitor with an interval of 1.
 TEST(PerfMon, AnIntervalBeyondSixteenBitsIsRefused) {

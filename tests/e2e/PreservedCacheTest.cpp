@@ -11,8 +11,8 @@
 
 namespace {
 
-using clitest::EmuHost;
 using clitest::afterCommandLine;
+using clitest::EmuHost;
 using clitest::exitLine;
 using clitest::Result;
 using clitest::StatePairs;
@@ -24,16 +24,18 @@ const std::string kLd = "controllers.0.config.logicalDrives.";
 
 // Drive 0 offline with cache data, drive 1 (named) and drive 2 (unnamed) online with cache
 // data, and the cache of the gone drive with target id 5.
-const StatePairs kCacheKept = {{kLd + "0.preservedCache", "true"}, {kLd + "0.state", "\"offline\""},
-                               {kLd + "1.preservedCache", "true"}, {kLd + "1.name", "\"Db1\""},
-                               {kLd + "2.preservedCache", "true"}, {kLd + "2.name", "\"\""},
+const StatePairs kCacheKept = {{kLd + "0.preservedCache", "true"},
+                               {kLd + "0.state", "\"offline\""},
+                               {kLd + "1.preservedCache", "true"},
+                               {kLd + "1.name", "\"Db1\""},
+                               {kLd + "2.preservedCache", "true"},
+                               {kLd + "2.name", "\"\""},
                                {"controllers.0.missingLdPreservedCache", "[5]"}};
 
 const char* const kNoCache = "Adapter 0: No Virtual Drive has Preserved Cache Data.\n";
 const char* const kOfflineHint = "\n One or more virtual drives are Offline. In order to discard preserved cache use "
                                  "-force option. This will discard the preserved cache & delete the offline virtual "
                                  "drives.\n";
-
 
 std::string controller(const EmuHost& h) { return clitest::stateValue(h, "controllers.0"); }
 
@@ -56,10 +58,17 @@ TEST(PreservedCacheE2E, ListNamesEachDriveWithItsSizeAndTheGoneOnesAsMissing) {
     EmuHost h = clitest::copiedHost("pcache-list", kThreeLds, kCacheKept);
     Result r = h.cli(words("-GetPreservedCacheList -a0"));
     EXPECT_EQ("Adapter #0\n\n"
-              "Virtual Drive:00(Target ID 00): LD0, " + sizePart(h, 0) + ".\n"
-              "Virtual Drive:01(Target ID 01): Db1, " + sizePart(h, 1) + ".\n"
-              "Virtual Drive:02(Target ID 02): " + sizePart(h, 2) + ".\n"
-              "Virtual Drive(Target ID 05): Missing.\n" + exitLine(0),
+              "Virtual Drive:00(Target ID 00): LD0, " +
+                  sizePart(h, 0) +
+                  ".\n"
+                  "Virtual Drive:01(Target ID 01): Db1, " +
+                  sizePart(h, 1) +
+                  ".\n"
+                  "Virtual Drive:02(Target ID 02): " +
+                  sizePart(h, 2) +
+                  ".\n"
+                  "Virtual Drive(Target ID 05): Missing.\n" +
+                  exitLine(0),
               afterCommandLine(r));
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ(1u, clitest::journalCount(h, 0x030D0000));
@@ -70,7 +79,8 @@ TEST(PreservedCacheE2E, ListNamesEachDriveWithItsSizeAndTheGoneOnesAsMissing) {
 TEST(PreservedCacheE2E, CacheOfGoneDrivesIsListedAndDiscardedWithoutForce) {
     EmuHost h = clitest::copiedHost("pcache-gone", "--drives 4", {{"controllers.0.missingLdPreservedCache", "[3,9]"}});
     Result r = h.cli(words("-GetPreservedCacheList -a0"));
-    EXPECT_EQ("Adapter #0\n\nVirtual Drive(Target ID 03): Missing.\nVirtual Drive(Target ID 09): Missing.\n" + exitLine(0),
+    EXPECT_EQ("Adapter #0\n\nVirtual Drive(Target ID 03): Missing.\nVirtual Drive(Target ID 09): Missing.\n" +
+                  exitLine(0),
               afterCommandLine(r));
     r = h.cli(words("-DiscardPreservedCache -L3 -a0"));
     EXPECT_EQ("Adapter #0\n\nVirtual Drive(Target ID 03): Preserved Cache Data Cleared.\n" + exitLine(0),
@@ -86,9 +96,11 @@ TEST(PreservedCacheE2E, TargetIdsPastTheMapHoldNoCache) {
     EmuHost h = clitest::copiedHost("pcache-wide", kThreeLds,
                                     {{"controllers.0.limits.maxLds", "72"}, {kLd + "0.preservedCache", "true"}});
     Result r = h.cli(words("-GetPreservedCacheList -a0"));
-    EXPECT_EQ("Adapter #0\n\nVirtual Drive:00(Target ID 00): LD0, " + sizePart(h, 0) + ".\n" + exitLine(0), afterCommandLine(r));
+    EXPECT_EQ("Adapter #0\n\nVirtual Drive:00(Target ID 00): LD0, " + sizePart(h, 0) + ".\n" + exitLine(0),
+              afterCommandLine(r));
     r = h.cli(words("-DiscardPreservedCache -LALL -a0"));
-    EXPECT_EQ("Adapter #0\n\nVirtual Drive(Target ID 00): Preserved Cache Data Cleared.\n" + exitLine(0), afterCommandLine(r));
+    EXPECT_EQ("Adapter #0\n\nVirtual Drive(Target ID 00): Preserved Cache Data Cleared.\n" + exitLine(0),
+              afterCommandLine(r));
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ(1u, clitest::journalCount(h, 0x030D0100));
 }
@@ -100,7 +112,8 @@ TEST(PreservedCacheE2E, ForcedDiscardDeletesTheOfflineDriveAndClearsTheGoneOnes)
               "Virtual Drive(Target ID 00): Preserved Cache Data Cleared.\n"
               "Virtual Drive(Target ID 01): Preserved Cache Data Cleared.\n"
               "Virtual Drive(Target ID 02): Preserved Cache Data Cleared.\n"
-              "Virtual Drive(Target ID 05): Preserved Cache Data Cleared.\n" + exitLine(0),
+              "Virtual Drive(Target ID 05): Preserved Cache Data Cleared.\n" +
+                  exitLine(0),
               afterCommandLine(r));
     EXPECT_EQ(0, r.exitCode);
     // Only the offline drive is deleted; the online ones keep their data without the cache.
@@ -154,8 +167,8 @@ struct Row {
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 
-const StatePairs kOfflineWithCache = {{kLd + "0.preservedCache", "true"}, {kLd + "0.state", "\"offline\""},
-                                      {kLd + "1.preservedCache", "true"}};
+const StatePairs kOfflineWithCache = {
+    {kLd + "0.preservedCache", "true"}, {kLd + "0.state", "\"offline\""}, {kLd + "1.preservedCache", "true"}};
 
 const Row kRows[] = {
     {"ListWithoutCache", {}, "", "-GetPreservedCacheList -a0", kNoCache, 0},
@@ -165,15 +178,22 @@ const Row kRows[] = {
      std::string("Adapter #0\n\n") + kOfflineHint, 1},
     {"ListedOfflineDriveWithoutForce", kOfflineWithCache, "", "-DiscardPreservedCache -L1,0 -a0",
      std::string("Adapter #0\n\n") + kOfflineHint, 1},
-    {"ListedDriveWithoutCache", {{kLd + "1.preservedCache", "true"}}, "", "-DiscardPreservedCache -L2 -a0",
-     "Adapter #0\n\nVirtual Drive(Target ID 02): Doesn't have Preserved Cache Data.\n", 0},
+    {"ListedDriveWithoutCache",
+     {{kLd + "1.preservedCache", "true"}},
+     "",
+     "-DiscardPreservedCache -L2 -a0",
+     "Adapter #0\n\nVirtual Drive(Target ID 02): Doesn't have Preserved Cache Data.\n",
+     0},
     // A map that could not be read is not taken for an empty one.
     {"ListUnreadableMap", kOfflineWithCache, "--opcode 0x030D0000 --status 4", "-GetPreservedCacheList -a0",
      "Adapter 0: Get Preserved Cache List Failed.\n", 4},
     {"DiscardUnreadableMap", kOfflineWithCache, "--opcode 0x030D0000 --status 4",
      "-DiscardPreservedCache -LALL -force -a0", "Adapter 0: Get Preserved Cache List Failed.\n", 4},
-    {"DiscardRefusedByFirmware", {{kLd + "1.preservedCache", "true"}}, "--opcode 0x030D0100 --status 3",
-     "-DiscardPreservedCache -L1 -a0", "Adapter #0\n\nVirtual Drive(Target ID 01): Preserved Cache Data Not Cleared.\n",
+    {"DiscardRefusedByFirmware",
+     {{kLd + "1.preservedCache", "true"}},
+     "--opcode 0x030D0100 --status 3",
+     "-DiscardPreservedCache -L1 -a0",
+     "Adapter #0\n\nVirtual Drive(Target ID 01): Preserved Cache Data Not Cleared.\n",
      3},
 };
 

@@ -53,8 +53,7 @@ TEST(ProgressDisplayE2E, InitialisationShownUntilItEndsOnTheVirtualClock) {
     const std::string position = "          0         ";
     size_t last = r.out.rfind(position);
     ASSERT_NE(std::string::npos, last) << r.out;
-    EXPECT_EQ(bar(std::string(22, '#'), "100 %", std::string(23, '#')),
-              r.out.substr(last + position.size(), 50));
+    EXPECT_EQ(bar(std::string(22, '#'), "100 %", std::string(23, '#')), r.out.substr(last + position.size(), 50));
     // Tick 30 read the firmware's figures: 30 of 40 seconds done.
     unsigned at30 = 30u * 65535u / 40u * 100u / 65535u;
     std::string head = position + std::string(22, '#') + (at30 / 2 > 22 ? "#" : " ") + std::to_string(at30) + " %";
@@ -117,21 +116,61 @@ std::string repeatedList(int n) {
 }
 
 const PreCheckCase kPreChecks[] = {
-    {"AllIdle", "--drives 8 --lds 5:3,1:2", {}, "-LDCC -ProgDsply -LALL -a0",
+    {"AllIdle",
+     "--drives 8 --lds 5:3,1:2",
+     {},
+     "-LDCC -ProgDsply -LALL -a0",
      {"Check Consistency on VD #0 is not in progress.\n", "Check Consistency on VD #1 is not in progress.\n"},
-     false, {}, 1, 0},
-    {"SuspendedCheck", "--drives 8 --lds 5:3 --ld-ops ld-check:0:100", {{"controllers.0.operations.0.suspended", "true"}},
+     false,
+     {},
+     1,
+     0},
+    {"SuspendedCheck",
+     "--drives 8 --lds 5:3 --ld-ops ld-check:0:100",
+     {{"controllers.0.operations.0.suspended", "true"}},
      "-LDCC -ProgDsply -L0 -a0",
-     {"LD-CC is in Suspend Stage\n", "Check Consistency on VD #0 is not in progress.\n"}, false, {}, 1, 0},
-    {"TwoOfThreeChecking", "--drives 9 --lds 1:2,1:2,1:2 --ld-ops ld-check:0:100,ld-check:2:100",
-     {}, "-LDCC -ProgDsply -LALL -a0", {"Check Consistency on VD #1 is not in progress.\n"}, true, {"0", "2"}, 1, 0},
-    {"MissingDriveSkipped", "--drives 8 --lds 5:3 --ld-ops ld-bgi:0:100", {}, "-LDBI -ProgDsply -L5,0 -a0",
-     {"Adapter 0: Virtual Drive 5 Does not Exist.\n"}, true, {"0"}, 0, 0},
+     {"LD-CC is in Suspend Stage\n", "Check Consistency on VD #0 is not in progress.\n"},
+     false,
+     {},
+     1,
+     0},
+    {"TwoOfThreeChecking",
+     "--drives 9 --lds 1:2,1:2,1:2 --ld-ops ld-check:0:100,ld-check:2:100",
+     {},
+     "-LDCC -ProgDsply -LALL -a0",
+     {"Check Consistency on VD #1 is not in progress.\n"},
+     true,
+     {"0", "2"},
+     1,
+     0},
+    {"MissingDriveSkipped",
+     "--drives 8 --lds 5:3 --ld-ops ld-bgi:0:100",
+     {},
+     "-LDBI -ProgDsply -L5,0 -a0",
+     {"Adapter 0: Virtual Drive 5 Does not Exist.\n"},
+     true,
+     {"0"},
+     0,
+     0},
     // More items than 64, repeats included: every one is shown.
-    {"SeventyListedItems", "--drives 8 --lds 5:3 --ld-ops ld-init:0:0", {},
-     "-LDInit -ProgDsply " + repeatedList(70) + " -a0", {}, true, std::vector<std::string>(70, "0"), 0, 0},
-    {"NoLogicalDrives", "--drives 8", {}, "-LDInit -ProgDsply -LALL -a0", {"Adapter 0: No Virtual Drive Configured.\n"},
-     false, {}, 0, 1},
+    {"SeventyListedItems",
+     "--drives 8 --lds 5:3 --ld-ops ld-init:0:0",
+     {},
+     "-LDInit -ProgDsply " + repeatedList(70) + " -a0",
+     {},
+     true,
+     std::vector<std::string>(70, "0"),
+     0,
+     0},
+    {"NoLogicalDrives",
+     "--drives 8",
+     {},
+     "-LDInit -ProgDsply -LALL -a0",
+     {"Adapter 0: No Virtual Drive Configured.\n"},
+     false,
+     {},
+     0,
+     1},
 };
 
 void PrintTo(const PreCheckCase& c, std::ostream* os) { *os << c.name; }
@@ -155,8 +194,10 @@ TEST_P(ProgressPreCheck, ScreenOnlyForRunningDrives) {
     EXPECT_EQ("", clitest::missingInOrder(r.out, order)) << r.out;
     EXPECT_EQ(c.screen ? 1u : 0u, occurrences(r.out, kHint)) << r.out;
     for (const std::string& ld : c.shownLds)
-        EXPECT_NE(std::string::npos, r.out.find(std::string(9 + (ld.size() < 2 ? 1 : 0), ' ') + ld + std::string(9, ' ')))
-            << ld << "\n" << r.out;
+        EXPECT_NE(std::string::npos,
+                  r.out.find(std::string(9 + (ld.size() < 2 ? 1 : 0), ' ') + ld + std::string(9, ' ')))
+            << ld << "\n"
+            << r.out;
     // One tick was drawn: one percentage per shown drive.
     if (c.screen) {
         EXPECT_EQ(c.shownLds.size(), occurrences(r.out.substr(r.out.find(kHeader)), "%")) << r.out;
@@ -167,7 +208,9 @@ TEST_P(ProgressPreCheck, ScreenOnlyForRunningDrives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgressPreCheck, ::testing::ValuesIn(kPreChecks),
-                         [](const ::testing::TestParamInfo<PreCheckCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PreCheckCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ProgressDisplayE2E, ReconstructionRunsToItsEndOnScreen) {
     if (!haveScript())
@@ -209,7 +252,7 @@ TEST(ProgressDisplayE2E, IdleReconstructionIsSaidAndTheScreenOpensOnce) {
     Result r = onTerminal(h, "-LDRecon -ProgDsply -L0 -a0", "");
     EXPECT_EQ(0, r.exitCode) << r.out;
     EXPECT_EQ("", clitest::missingInOrder(r.out, {"Reconstruction on VD #0 is not in Progress.\n", kOpenScreen,
-                                                   "  Reconstruction", kHeader, kHint}))
+                                                  "  Reconstruction", kHeader, kHint}))
         << r.out;
     EXPECT_EQ(1u, occurrences(r.out, kHint)) << r.out;
     EXPECT_EQ(1, journalTicks(h).longSleeps);

@@ -13,8 +13,8 @@
 
 namespace {
 
-using clitest::EmuHost;
 using clitest::driveInSlot;
+using clitest::EmuHost;
 using clitest::words;
 
 // A RAID 1 (target id 0) on the drives in slots 0 and 1; the other eight are unconfigured good.
@@ -49,8 +49,8 @@ TEST(SecureErase, StartsOnAnUnconfiguredGoodDrive) {
     EXPECT_TRUE(eraseRuns(c, "pd-erase", d.deviceId));
     // Mode 0 and the two patterns the request puts in place of none.
     char expected[32];
-    snprintf(expected, sizeof expected, "%02x%02x%02x%02x00aa55", d.deviceId & 0xFF, d.deviceId >> 8,
-             d.sequence & 0xFF, d.sequence >> 8);
+    snprintf(expected, sizeof expected, "%02x%02x%02x%02x00aa55", d.deviceId & 0xFF, d.deviceId >> 8, d.sequence & 0xFF,
+             d.sequence >> 8);
     EXPECT_EQ(expected, startMailbox(*h, "0x020F0100").substr(0, 14));
 
     r = h->cli(words("-SecureErase -ShowProg -PhysDrv[32:5] -a0"));
@@ -68,8 +68,8 @@ TEST(SecureErase, DriveProgressMovesWithTheClock) {
     ASSERT_GT(op.duration, 90u);
     const uint64_t progress = 90 * 65535 / op.duration;
     clitest::Result r = h->cli(words("-SecureErase -ShowProg -PhysDrv[32:4] -a0"));
-    EXPECT_NE(std::string::npos, r.out.find("Slot 4 Completed " + std::to_string(progress * 100 / 65535) +
-                                            "% in 1 Minutes.\n"))
+    EXPECT_NE(std::string::npos,
+              r.out.find("Slot 4 Completed " + std::to_string(progress * 100 / 65535) + "% in 1 Minutes.\n"))
         << r.out;
     // Once its time has run the drive is unconfigured good again and nothing runs.
     h->emu({"clock", "advance", std::to_string(op.duration)});
@@ -203,8 +203,8 @@ TEST(SecureErase, ProgressOfARunningErase) {
     h.emu(words("create --lds 1:2 --ld-ops ld-erase:0:32767"));
     const emu::Operation op = controllerOf(h).operations.at(0);
     clitest::Result r = h.cli(words("-SecureErase -ShowProg -LALL -a0"));
-    const std::string expected = "Secure Erase on VD #0 (target id #0) Completed " + std::to_string(op.progress * 100 / 65535) +
-                                 "% in 0 Minutes.\n";
+    const std::string expected = "Secure Erase on VD #0 (target id #0) Completed " +
+                                 std::to_string(op.progress * 100 / 65535) + "% in 0 Minutes.\n";
     EXPECT_NE(std::string::npos, r.out.find(expected)) << r.out;
     EXPECT_EQ(0, r.exitCode);
     // Nothing else starts beside it.

@@ -57,10 +57,9 @@ TEST(ShowSummary, ScreenReportFromTheEmulatedState) {
     EXPECT_NE(std::string::npos, out.find("\tCLI Version: ")) << out;
     EXPECT_NE(std::string::npos, out.find("\nHardware\n        Controller\n" + productLine(h, 0))) << out;
     EXPECT_NE(std::string::npos, out.find("                 SAS Address       : " + sasAddressText(h, 0) + "\n"));
-    EXPECT_NE(std::string::npos,
-              out.find("                 Status            : Optimal\n        BBU\n"
-                       "                 BBU Type          : Varko\n"
-                       "                 Status            : Healthy\n        Enclosure\n"))
+    EXPECT_NE(std::string::npos, out.find("                 Status            : Optimal\n        BBU\n"
+                                          "                 BBU Type          : Varko\n"
+                                          "                 Status            : Healthy\n        Enclosure\n"))
         << out;
     EXPECT_NE(std::string::npos, out.find("                 Type              : SES\n"
                                           "                 Status            : OK\n\n        PD \n"))
@@ -143,8 +142,8 @@ TEST_P(ShowSummaryAttention, ControllerNeedsAttention) {
     EXPECT_EQ(0, r.exitCode) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("                 Status            : Need Attention\n")) << r.out;
     if (c.driveState) {
-        EXPECT_NE(std::string::npos, r.out.find(std::string("                State              : ") +
-                                                c.driveState + "\n"))
+        EXPECT_NE(std::string::npos,
+                  r.out.find(std::string("                State              : ") + c.driveState + "\n"))
             << r.out;
     }
 }
@@ -199,14 +198,16 @@ TEST_P(ShowSummaryFailure, EndsWithTheFirmwareStatus) {
     EXPECT_EQ(std::string::npos, clitest::readFile(h.dir() + "/sum.txt").find("Hardware")) << r.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Requests, ShowSummaryFailure,
-    ::testing::Values(FailureCase{"defaults", "0x010E0201", "Adapter #0: Failed to Perform AdpAll information Operation.\n"},
-                      FailureCase{"battery", "0x05010000", "Failed to get BBU Information\n"},
-                      FailureCase{"drive_list", "0x02010000 --after 2", "\nExit Code: 0x03\n"},
-                      FailureCase{"enclosures", "0x09010000", "Failed to get Enclosure List...\n"},
-                      FailureCase{"ld_list", "0x03010000", "\nExit Code: 0x03\n"}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Requests, ShowSummaryFailure,
+                         ::testing::Values(FailureCase{"defaults", "0x010E0201",
+                                                       "Adapter #0: Failed to Perform AdpAll information Operation.\n"},
+                                           FailureCase{"battery", "0x05010000", "Failed to get BBU Information\n"},
+                                           FailureCase{"drive_list", "0x02010000 --after 2", "\nExit Code: 0x03\n"},
+                                           FailureCase{"enclosures", "0x09010000", "Failed to get Enclosure List...\n"},
+                                           FailureCase{"ld_list", "0x03010000", "\nExit Code: 0x03\n"}),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 
@@ -228,9 +229,9 @@ TEST_P(ShowSummaryBattery, TypeAndStatus) {
     const std::string type = b.type ? b.type : stateValue(h, "controllers.0.battery.design.deviceName");
     clitest::Result screen = h.cli(words("-ShowSummary -a0"));
     EXPECT_EQ(0, screen.exitCode) << screen.out;
-    EXPECT_NE(std::string::npos, screen.out.find("\n        BBU\n                 BBU Type          : " + type +
-                                                 "\n                 Status            : " + b.status +
-                                                 "\n        Enclosure\n"))
+    EXPECT_NE(std::string::npos,
+              screen.out.find("\n        BBU\n                 BBU Type          : " + type +
+                              "\n                 Status            : " + b.status + "\n        Enclosure\n"))
         << screen.out;
     clitest::Result file = h.cli(words("-ShowSummary -f sum.txt -a0"));
     EXPECT_EQ(0, file.exitCode) << file.out;
@@ -248,15 +249,19 @@ INSTANTIATE_TEST_SUITE_P(
         BatteryRow{"bbu", {{"controllers.0.battery.type", "2"}}, "BBU", "Healthy"},
         BatteryRow{"zcr", {{"controllers.0.battery.type", "3"}}, "ZCR Legacy", "Healthy"},
         BatteryRow{"orvel3", {{"controllers.0.battery.type", "4"}}, "Orvel3", "Healthy"},
-        BatteryRow{"varko08", {{"controllers.0.battery.type", "5"}, {"controllers.0.battery.variant", "0"}},
-                   "Varko08", "Healthy"},
+        BatteryRow{"varko08",
+                   {{"controllers.0.battery.type", "5"}, {"controllers.0.battery.variant", "0"}},
+                   "Varko08",
+                   "Healthy"},
         BatteryRow{"varko08_variant",
-                   {{"controllers.0.battery.type", "5"}, {"controllers.0.battery.variant", "1"}}, nullptr, "Healthy"},
+                   {{"controllers.0.battery.type", "5"}, {"controllers.0.battery.variant", "1"}},
+                   nullptr,
+                   "Healthy"},
         BatteryRow{"pack_missing", {{"controllers.0.battery.statusFlags", "1"}}, "Varko", "Pack Missing"},
         BatteryRow{"first_bit_wins", {{"controllers.0.battery.statusFlags", "0x0C"}}, "Varko", "Temperature High"},
         BatteryRow{"learn_timeout", {{"controllers.0.battery.statusFlags", "0x100"}}, "Varko", "Learn Cycle Timeout"},
-        BatteryRow{"periodic_learn", {{"controllers.0.battery.statusFlags", "0x1000"}}, "Varko",
-                   "Periodic Learn Required"},
+        BatteryRow{
+            "periodic_learn", {{"controllers.0.battery.statusFlags", "0x1000"}}, "Varko", "Periodic Learn Required"},
         BatteryRow{"unnamed_bit", {{"controllers.0.battery.statusFlags", "0x2000"}}, "Varko", ""}),
     [](const ::testing::TestParamInfo<BatteryRow>& info) { return std::string(info.param.name); });
 
@@ -285,9 +290,9 @@ TEST(ShowSummary, DriveDetailsAndOperations) {
                       id4 = stateValue(h, "controllers.0.drives.4.deviceId");
     clitest::changeState(h, {{"controllers.0.drives.0.security", "1"},
                              {"controllers.0.drives.4.powerState", "1"},
-                             {"controllers.0.operations",
-                              "[{\"kind\":\"pd-rebuild\",\"target\":" + id0 + "},{\"kind\":\"pd-clear\",\"target\":" +
-                                  id3 + "},{\"kind\":\"pd-copyback\",\"target\":" + id4 + "}]"}});
+                             {"controllers.0.operations", "[{\"kind\":\"pd-rebuild\",\"target\":" + id0 +
+                                                              "},{\"kind\":\"pd-clear\",\"target\":" + id3 +
+                                                              "},{\"kind\":\"pd-copyback\",\"target\":" + id4 + "}]"}});
     clitest::Result r = h.cli(words("-ShowSummary -a0"));
     EXPECT_EQ(0, r.exitCode) << r.out;
     const std::string op = "                Operation In Progress : ";
@@ -302,8 +307,8 @@ TEST(ShowSummary, DriveDetailsAndOperations) {
                 {4, "SATA,Solid State Device", "Spun down", "Copyback"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.drive);
-        const std::string block =
-            driveBlock(r.out, stateValue(h, "controllers.0.drives." + std::to_string(row.drive) + ".slot"));
+        const std::string block = driveBlock(
+            r.out, stateValue(h, "controllers.0.drives." + std::to_string(row.drive) + ".slot"));
         EXPECT_NE(std::string::npos,
                   block.find(std::string("                Disk Type          : ") + row.type +
                              "\n                Capacity           : " + coercedSizeText(h, row.drive) +

@@ -19,7 +19,8 @@ using clitest::refusedAt;
 using clitest::words;
 
 // The command's parser refuses the line: the grammar blanked the screen line first.
-const std::string kParseFailed = clitest::kBlankedLine + "Failed to parse command. Use -h option for usage.\n" + exitLine(1);
+const std::string kParseFailed = clitest::kBlankedLine + "Failed to parse command. Use -h option for usage.\n" +
+                                 exitLine(1);
 
 const LineRow kSignedRows[] = {
     {"RebuildRate", "-AdpSetProp RebuildRate -60 -a0", refusedAt("-60")},
@@ -55,8 +56,7 @@ const LineRow kSignedRows[] = {
 
 class SignedNumber : public ::testing::TestWithParam<LineRow> {};
 
-TEST_P(SignedNumber, IsRefusedBeforeAnythingIsSent)
-{
+TEST_P(SignedNumber, IsRefusedBeforeAnythingIsSent) {
     const LineRow& row = GetParam();
     EmuHost h = clitest::copiedHost(std::string("signed-") + row.name, "--drives 4 --lds 0:2");
     const std::string before = clitest::readFile(h.stateFile());
@@ -70,8 +70,7 @@ TEST_P(SignedNumber, IsRefusedBeforeAnythingIsSent)
 INSTANTIATE_TEST_SUITE_P(Rows, SignedNumber, ::testing::ValuesIn(kSignedRows), clitest::rowNameOf<LineRow>);
 
 // Without the sign the same words reach the controller: the refusal above is the sign's alone.
-TEST(SignedNumber, UnsignedRateIsSet)
-{
+TEST(SignedNumber, UnsignedRateIsSet) {
     EmuHost h = clitest::copiedHost("signed-unsigned", "--drives 4 --lds 0:2");
     const clitest::Result run = h.cli(words("-AdpSetProp RebuildRate 60 -a0"));
     EXPECT_EQ(0, run.exitCode) << run.out;

@@ -28,7 +28,6 @@ using pdreports::stateOf;
 const std::string kParseFailed = "Failed to parse command. Use -h option for usage.\n";
 const std::string kFwError = "\nFW error description: ";
 
-
 // The mailboxes (24 hexadecimal digits each) of every command of OPCODE in the journal.
 std::vector<std::string> mailboxes(const EmuHost& h, const std::string& opcode) {
     std::vector<std::string> found;
@@ -133,15 +132,14 @@ TEST_P(RefusedClockLine, FailsTheParseAndSendsNothing) {
     EXPECT_TRUE(before == stateText(*h)) << "the controller changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallControllerCommands, RefusedClockLine, ::testing::Values(
-    "-AdpSetTime 20230229 10 20 30 -a0",   // 29 February of a common year
-    "-AdpSetTime 20240100 10 20 30 -a0",   // day 0
-    "-AdpSetTime 20241301 10 20 30 -a0",   // month 13
-    "-AdpSetTime 24 20 30 20240101 -a0",   // an hour of 24 is read as a date
-    "-AdpSetTime 20240101 10 60 30 -a0",   // minute 60
-    "-AdpSetTime 20240101 20240102 10 20 -a0",
-    "-AdpSetTime 10 20 30 11 -a0",
-    "-AdpSetTime 100000101 10 20 30 -a0")); // year 10000 would wrap in 16 bits
+INSTANTIATE_TEST_SUITE_P(SmallControllerCommands, RefusedClockLine,
+                         ::testing::Values("-AdpSetTime 20230229 10 20 30 -a0", // 29 February of a common year
+                                           "-AdpSetTime 20240100 10 20 30 -a0", // day 0
+                                           "-AdpSetTime 20241301 10 20 30 -a0", // month 13
+                                           "-AdpSetTime 24 20 30 20240101 -a0", // an hour of 24 is read as a date
+                                           "-AdpSetTime 20240101 10 60 30 -a0", // minute 60
+                                           "-AdpSetTime 20240101 20240102 10 20 -a0", "-AdpSetTime 10 20 30 11 -a0",
+                                           "-AdpSetTime 100000101 10 20 30 -a0")); // year 10000 would wrap in 16 bits
 
 TEST(ControllerClock, AFirmwareRefusalEndsWithItsStatus) {
     EmuHost h("clock-firmware-refused");
@@ -262,7 +260,8 @@ TEST(ControllerDiagnostic, RunsUpTo180Seconds) {
     Result r = h.cli(words("-AdpDiag 180 -a0"));
     EXPECT_EQ(kBlankedLine +
                   "Performing Diagnostic on Controller 0.\n It will take 180 seconds to complete. Please wait...\n"
-                  "Diagnostic Completed on Controller 0.\n" + exitLine(0),
+                  "Diagnostic Completed on Controller 0.\n" +
+                  exitLine(0),
               r.out);
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ(std::vector<std::string>{mailboxWord0(180)}, mailboxes(h, "0x01120100"));
@@ -276,7 +275,8 @@ TEST(ControllerDiagnostic, RefusesLongerThan180Seconds) {
     Result r = h.cli(words("-AdpDiag 181 -a0"));
     EXPECT_EQ(kBlankedLine +
                   "Running Diagnostics on Controller 0 for more than 180 Seconds\ncan result in driver disconnect.\n"
-                  "\nFailed to Start Diagnostic on Controller 0\n" + exitLine(1),
+                  "\nFailed to Start Diagnostic on Controller 0\n" +
+                  exitLine(1),
               r.out);
     EXPECT_EQ(1, r.exitCode);
     EXPECT_EQ(0u, clitest::journalCount(h, 0x01120100));
@@ -287,10 +287,11 @@ TEST(ControllerDiagnostic, AFirmwareRefusalEndsWithItsStatus) {
     EmuHost h("diag-firmware-refused");
     emuOk(h, "create");
     emuOk(h, "fault status --opcode 0x01120100 --status 0x2d");
-    expectFirmwareFailure(h.cli(words("-AdpDiag -a0")),
-                          "Performing Diagnostic on Controller 0.\n It will take 20 seconds to complete. Please wait...\n"
-                          "Error Occured when Performing Diagnostic on Controller 0.\nPlease view event log for details.\n",
-                          0x2d);
+    expectFirmwareFailure(
+        h.cli(words("-AdpDiag -a0")),
+        "Performing Diagnostic on Controller 0.\n It will take 20 seconds to complete. Please wait...\n"
+        "Error Occured when Performing Diagnostic on Controller 0.\nPlease view event log for details.\n",
+        0x2d);
 }
 
 struct ResetCase {
@@ -322,14 +323,13 @@ TEST_P(ControllerResetAnswer, ReportsTheFirmwareAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     ControllerReset, ControllerResetAnswer,
-    testing::Values(
-        ResetCase{"-AdpShutDown -a0", "0x01050000", mailboxWord0(1), "Adapter 0: ShutDown Successfully\n",
-         "Adapter 0: Failed to ShutDown\n"},
-        ResetCase{"-AdpRestart -a0", "0x01050000", mailboxWord0(1 << 8), "", ""},
-        ResetCase{"-AdpDowngrade -a0", "0x01190000", mailboxWord0(0),
-                  "Please shut down your system and ensure that the memory module is disconnected from the "
-                  "controller and reboot the system.\n",
-                  "Failed to downgrade the controller.\n"}),
+    testing::Values(ResetCase{"-AdpShutDown -a0", "0x01050000", mailboxWord0(1), "Adapter 0: ShutDown Successfully\n",
+                              "Adapter 0: Failed to ShutDown\n"},
+                    ResetCase{"-AdpRestart -a0", "0x01050000", mailboxWord0(1 << 8), "", ""},
+                    ResetCase{"-AdpDowngrade -a0", "0x01190000", mailboxWord0(0),
+                              "Please shut down your system and ensure that the memory module is disconnected from the "
+                              "controller and reboot the system.\n",
+                              "Failed to downgrade the controller.\n"}),
     [](const testing::TestParamInfo<ResetCase>& info) { return clitest::testNameOf(info.param.line + 1); });
 
 TEST(ControllerReset, RestartIsRefusedWhereTheControllerCannotRestart) {
@@ -357,8 +357,7 @@ const size_t kPhyHostPhys = sizeof kPhyLooks / sizeof kPhyLooks[0]; // 17: above
 
 std::string deviceTypeName(uint32_t deviceBits, uint32_t targetBits) {
     static const char* const kTypes[] = {"", "End Device", "Edge Expander", "Fanout Expander"};
-    static const char* const kBits[] = {"SATA Device", "SMP Initiator", "STP Initiator", "SSP Initiator",
-                                        "SMP Target"};
+    static const char* const kBits[] = {"SATA Device", "SMP Initiator", "STP Initiator", "SSP Initiator", "SMP Target"};
     if ((deviceBits & 7) >= 1 && (deviceBits & 7) <= 3)
         return kTypes[deviceBits & 7];
     for (int bit = 3; bit < 8; ++bit)
@@ -371,11 +370,11 @@ std::string deviceTypeName(uint32_t deviceBits, uint32_t targetBits) {
 
 std::string linkRateName(uint32_t rate) {
     switch (rate) {
-    case 0: return "No limit ";
-    case 1: return "1.5Gb/s ";
-    case 2: return "3.0Gb/s ";
-    case 4: return "6.0Gb/s ";
-    default: return "Not In Range ";
+        case 0: return "No limit ";
+        case 1: return "1.5Gb/s ";
+        case 2: return "3.0Gb/s ";
+        case 4: return "6.0Gb/s ";
+        default: return "Not In Range ";
     }
 }
 
@@ -567,7 +566,8 @@ TEST(ConnectorModes, SetModesShowInTheGetCommand) {
     c = stateOf(h).controllers.at(0);
     EXPECT_EQ(3u, c.connectors.at(0).muxMode);
     EXPECT_EQ(3u, c.connectors.at(1).muxMode);
-    EXPECT_EQ(kBlankedLine + modeLines(c, {0, 1}) + exitLine(0), h.cli(words("-AdpGetConnectorMode -ConnectorAll -a0")).out);
+    EXPECT_EQ(kBlankedLine + modeLines(c, {0, 1}) + exitLine(0),
+              h.cli(words("-AdpGetConnectorMode -ConnectorAll -a0")).out);
     EXPECT_EQ(2u, clitest::journalCount(h, 0x07020200));
 }
 

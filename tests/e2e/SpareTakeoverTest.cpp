@@ -41,8 +41,8 @@ StatePairs withPairs(StatePairs sets, const StatePairs& more) {
 
 const StatePairs kGlobalAt5 = spares(R"([{"deviceId":13}])", {5});
 // The global spare comes first in the list; the array's own dedicated spare is still taken first.
-const StatePairs kGlobalAt6DedicatedAt5 =
-    spares(R"([{"deviceId":14},{"deviceId":13,"dedicated":true,"arrays":[0]}])", {5, 6});
+const StatePairs kGlobalAt6DedicatedAt5 = spares(R"([{"deviceId":14},{"deviceId":13,"dedicated":true,"arrays":[0]}])",
+                                                 {5, 6});
 // A solid-state spare may not serve an array of hard disks.
 const StatePairs kSsdGlobalAt3 = spares(R"([{"deviceId":11}])", {3});
 const StatePairs kMemberOffline = {{"controllers.0.drives.1.state", "offline"},
@@ -201,13 +201,19 @@ INSTANTIATE_TEST_SUITE_P(
     Drills, SpareDrill,
     ::testing::Values(
         DrillCase{"GlobalSpareOffline", kGlobalAt5, {"-PDOffline -PhysDrv[32:1] -a0"}, 5, "unconfigured-good"},
-        DrillCase{"DedicatedSpareFirst", kGlobalAt6DedicatedAt5, {"-PDOffline -PhysDrv[32:1] -a0"}, 5,
-                  "unconfigured-good"},
-        DrillCase{"MarkedMissing", withPairs(kGlobalAt5, kMemberOffline), {"-PdMarkMissing -PhysDrv[32:1] -a0"}, 5,
+        DrillCase{
+            "DedicatedSpareFirst", kGlobalAt6DedicatedAt5, {"-PDOffline -PhysDrv[32:1] -a0"}, 5, "unconfigured-good"},
+        DrillCase{"MarkedMissing",
+                  withPairs(kGlobalAt5, kMemberOffline),
+                  {"-PdMarkMissing -PhysDrv[32:1] -a0"},
+                  5,
                   "unconfigured-good"},
         DrillCase{"DriveFails", kGlobalAt5, {"emu drive fail 32:1"}, 5, "unconfigured-bad"},
         DrillCase{"DrivePulled", kGlobalAt6DedicatedAt5, {"emu drive pull 32:1"}, 5, ""},
-        DrillCase{"AutoRebuildDisabled", kGlobalAt5, {"-AdpAutoRbld -Dsbl -a0", "-PDOffline -PhysDrv[32:1] -a0"}, -1,
+        DrillCase{"AutoRebuildDisabled",
+                  kGlobalAt5,
+                  {"-AdpAutoRbld -Dsbl -a0", "-PDOffline -PhysDrv[32:1] -a0"},
+                  -1,
                   "offline"},
         DrillCase{"NoSpareOfTheDrivesKind", kSsdGlobalAt3, {"-PDOffline -PhysDrv[32:1] -a0"}, -1, "offline"}),
     [](const ::testing::TestParamInfo<DrillCase>& info) { return std::string(info.param.name); });
@@ -271,10 +277,10 @@ TEST_P(CopyBackDrill, ANewDriveInTheLostSlotTakesTheDataBack) {
     EXPECT_TRUE(c.spareTakeovers.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Drills, CopyBackDrill,
-                         ::testing::Values(CopyBackCase{"CopybackEnabled", {}, true},
-                                           CopyBackCase{"CopybackDisabled", {{"controllers.0.properties.flags0", "1"}},
-                                                        false}),
-                         [](const ::testing::TestParamInfo<CopyBackCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Drills, CopyBackDrill,
+    ::testing::Values(CopyBackCase{"CopybackEnabled", {}, true},
+                      CopyBackCase{"CopybackDisabled", {{"controllers.0.properties.flags0", "1"}}, false}),
+    [](const ::testing::TestParamInfo<CopyBackCase>& info) { return std::string(info.param.name); });
 
 } // namespace

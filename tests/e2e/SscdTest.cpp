@@ -17,9 +17,7 @@ using clitest::Result;
 using clitest::StatePairs;
 using clitest::words;
 
-std::string get(const EmuHost& h, const std::string& path) {
-    return clitest::stateValue(h, "controllers.0." + path);
-}
+std::string get(const EmuHost& h, const std::string& path) { return clitest::stateValue(h, "controllers.0." + path); }
 
 const unsigned long kWriteAssociations = 0x03100100;
 // SSD-cache redundancy: bit 7 of the second byte of the logical-drive operations word.
@@ -30,7 +28,8 @@ TEST(SscdTest, ARaid1CacheOnTwoSolidStateDrives) {
     EmuHost h = clitest::copiedHost("sscd-raid1", "", {{"controllers.0.capabilities.ldOps", kLdOpsWithRedundancy}});
     const Result run = h.cli(words("-CfgVeltaMoreAdd -r1 -Physdrv[32:3,32:8] -a0"));
     EXPECT_EQ(0, run.exitCode) << run.out;
-    EXPECT_NE(std::string::npos, run.out.find("Adapter 0: Created VD " + get(h, "config.logicalDrives.0.targetId") + "\n"))
+    EXPECT_NE(std::string::npos,
+              run.out.find("Adapter 0: Created VD " + get(h, "config.logicalDrives.0.targetId") + "\n"))
         << run.out;
     EXPECT_EQ("true", get(h, "config.logicalDrives.0.sscd"));
     EXPECT_EQ("1", get(h, "config.logicalDrives.0.raidLevel"));
@@ -63,17 +62,30 @@ TEST_P(SscdRefusalTest, PrintsItsTextAndChangesNothing) {
 }
 
 const RefusalRow kRefusals[] = {
-    {"HardDisk", "-CfgVeltaMoreAdd -Physdrv[32:3,32:0] -a0", {},
+    {"HardDisk",
+     "-CfgVeltaMoreAdd -Physdrv[32:3,32:0] -a0",
+     {},
      "Adapter 0: Device at Enclosure - 32, Slot - 0 is not Solid State Device.\n"},
-    {"WriteBackWithoutRedundancy", "-CfgVeltaMoreAdd -Physdrv[32:3] WB -a0", {}, "SSC is not supported WriteBack Mode \n"},
+    {"WriteBackWithoutRedundancy",
+     "-CfgVeltaMoreAdd -Physdrv[32:3] WB -a0",
+     {},
+     "SSC is not supported WriteBack Mode \n"},
     {"Raid1WithoutRedundancy", "-CfgVeltaMoreAdd -r1 -Physdrv[32:3,32:8] -a0", {}, "Unsupported RAID level \n"},
-    {"Raid5WithoutRaid5Support", "-CfgVeltaMoreAdd -r5 -Physdrv[32:3,32:4,32:8] -a0",
-     {{"controllers.0.capabilities.ldOps", kLdOpsWithRedundancy}}, "Unsupported RAID level \n"},
-    {"CacheAtItsMaximum", "-CfgVeltaMoreAdd -Physdrv[32:3] -a0", {{"controllers.0.limits.currentSscSizeGb", "512"}},
+    {"Raid5WithoutRaid5Support",
+     "-CfgVeltaMoreAdd -r5 -Physdrv[32:3,32:4,32:8] -a0",
+     {{"controllers.0.capabilities.ldOps", kLdOpsWithRedundancy}},
+     "Unsupported RAID level \n"},
+    {"CacheAtItsMaximum",
+     "-CfgVeltaMoreAdd -Physdrv[32:3] -a0",
+     {{"controllers.0.limits.currentSscSizeGb", "512"}},
      "Maximum SSC is already configured to 512 \n"},
-    {"AssociationAtItsMaximum", "-Veltamore -assign -L0 -a0", {{"controllers.0.limits.currentSscSizeGb", "512"}},
+    {"AssociationAtItsMaximum",
+     "-Veltamore -assign -L0 -a0",
+     {{"controllers.0.limits.currentSscSizeGb", "512"}},
      "Maximum SSC is already configured to 512 \n"},
-    {"NoCache", "-CfgVeltaMoreAdd -Physdrv[32:3] -a0", {{"controllers.0.limits.maxSscSizeGb", "0"}},
+    {"NoCache",
+     "-CfgVeltaMoreAdd -Physdrv[32:3] -a0",
+     {{"controllers.0.limits.maxSscSizeGb", "0"}},
      "SSC is not supported \n"},
     {"TargetIdPastEightBits", "-Veltamore -assign -L300 -a0", {}, "Failed to parse command."},
     {"LevelPastEightBits", "-CfgVeltaMoreAdd -r261 -Physdrv[32:3] -a0", {}, "Failed to parse command."},
@@ -140,7 +152,8 @@ TEST(SscdTest, AssociationsAssignRefuseARepeatAndRemove) {
 }
 
 TEST(SscdTest, CreationWithAssign) {
-    EmuHost h = clitest::copiedHost("sscd-create-assign", "", {{"controllers.0.capabilities.manualSscAssociation", "1"}});
+    EmuHost h = clitest::copiedHost("sscd-create-assign", "",
+                                    {{"controllers.0.capabilities.manualSscAssociation", "1"}});
     ASSERT_EQ(0, h.cli(words("-CfgLdAdd -r0[32:0] -a0")).exitCode);
     const Result run = h.cli(words("-CfgVeltaMoreAdd -Physdrv[32:3] -assign -L0 -a0"));
     EXPECT_EQ(0, run.exitCode) << run.out;

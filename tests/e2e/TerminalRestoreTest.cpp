@@ -68,7 +68,9 @@ public:
         while (readSome(200)) {
         }
     }
-    void type(const std::string& keys) { ASSERT_EQ(static_cast<ssize_t>(keys.size()), write(master_, keys.data(), keys.size())); }
+    void type(const std::string& keys) {
+        ASSERT_EQ(static_cast<ssize_t>(keys.size()), write(master_, keys.data(), keys.size()));
+    }
     void closeMaster() {
         if (master_ >= 0)
             close(master_);
@@ -134,11 +136,13 @@ struct Ending {
 void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
 
 const Ending kEndings[] = {
+    // clang-format off
     {"CtrlBackslash", "\x1c", 0, false},
     {"CtrlC", "\x03", 0, false},
     {"HangUp", "", SIGHUP, false},
     {"Terminate", "", SIGTERM, false},
     {"TerminalClosed", "", 0, true},
+    // clang-format on
 };
 
 class TerminalRestoreTest : public ::testing::TestWithParam<Ending> {};

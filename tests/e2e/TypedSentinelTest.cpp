@@ -19,8 +19,7 @@ using clitest::kBlankedLine;
 using clitest::words;
 
 // A host whose controller sees two foreign configurations: a mirror and a stripe of other hosts.
-const clitest::HostCopies& twoForeignSets()
-{
+const clitest::HostCopies& twoForeignSets() {
     static EmuHost mirror("sentinel-src-r1"), stripe("sentinel-src-r0");
     static bool made = false;
     if (!made) {
@@ -30,7 +29,7 @@ const clitest::HostCopies& twoForeignSets()
         made = true;
     }
     static clitest::HostCopies copies({"create --drives 4", "foreign add --from " + mirror.stateFile(),
-                                                           "foreign add --from " + stripe.stateFile(), "journal clear"});
+                                       "foreign add --from " + stripe.stateFile(), "journal clear"});
     return copies;
 }
 
@@ -51,8 +50,7 @@ const ForeignRow kForeignRows[] = {
 
 class TypedForeignIndex : public ::testing::TestWithParam<ForeignRow> {};
 
-TEST_P(TypedForeignIndex, TwoHundredFiftyFiveIsPastTheCount)
-{
+TEST_P(TypedForeignIndex, TwoHundredFiftyFiveIsPastTheCount) {
     const ForeignRow& row = GetParam();
     std::unique_ptr<EmuHost> h = twoForeignSets().copy(std::string("sentinel-") + row.name);
     // The controllers are compared: the device node the tool makes to reach one is the host's.
@@ -88,11 +86,9 @@ std::ostream& operator<<(std::ostream& out, const PerfRow& row) { return out << 
 const PerfRow kPerfRows[] = {
     // 255 typed after -NumIOsToOrder is a number of I/Os, sent in units of ten.
     {"OrderedIos", "0", "-AdpSetProp -PerfMode 0 -MaxFlushLines 16 -NumIOsToOrder 255 -a0",
-     "Adapter 0: Set Perf Mode :  0 Max Flush Lines :  16 , Number of Order IOs : 255 \n success.\n", 0,
-     "[16,25,0,0]"},
+     "Adapter 0: Set Perf Mode :  0 Max Flush Lines :  16 , Number of Order IOs : 255 \n success.\n", 0, "[16,25,0,0]"},
     {"FlushLines", "0", "-AdpSetProp -PerfMode 0 -MaxFlushLines 255 -NumIOsToOrder 50 -a0",
-     "Adapter 0: Set Perf Mode :  0 Max Flush Lines :  255 , Number of Order IOs : 50 \n success.\n", 0,
-     "[255,5,0,0]"},
+     "Adapter 0: Set Perf Mode :  0 Max Flush Lines :  255 , Number of Order IOs : 50 \n success.\n", 0, "[255,5,0,0]"},
     {"Latency", "2", "-AdpSetProp -PerfMode 1 -MaxFlushLines 8 -MaxPDLatencyMS 255 -a0",
      "Adapter 0: Set Perf Mode :  1 Max Flush Lines :  8 , Max PD I/O Latency(ms) : 255 \n success.\n", 0,
      "[0,0,8,10]"},
@@ -105,12 +101,11 @@ const PerfRow kPerfRows[] = {
 
 class TypedPerfTuning : public ::testing::TestWithParam<PerfRow> {};
 
-TEST_P(TypedPerfTuning, TwoHundredFiftyFiveIsAValue)
-{
+TEST_P(TypedPerfTuning, TwoHundredFiftyFiveIsAValue) {
     const PerfRow& row = GetParam();
-    EmuHost h = clitest::copiedHost(std::string("sentinel-perf-") + row.name, "",
-                                    {{"controllers.0.identity.oemId", row.oemId},
-                                     {"controllers.0.capabilities.extendedCaps", kPerfTuning}});
+    EmuHost h = clitest::copiedHost(
+        std::string("sentinel-perf-") + row.name, "",
+        {{"controllers.0.identity.oemId", row.oemId}, {"controllers.0.capabilities.extendedCaps", kPerfTuning}});
     const clitest::Result run = h.cli(words(row.line));
     EXPECT_EQ(kBlankedLine + row.out + exitLine(row.exitCode), run.out);
     EXPECT_EQ(row.exitCode, run.exitCode);
@@ -121,8 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, TypedPerfTuning, ::testing::ValuesIn(kPerfRows),
                          [](const ::testing::TestParamInfo<PerfRow>& info) { return std::string(info.param.name); });
 
 // A page length is one byte: a longer one is refused before the command runs.
-TEST(TypedPageLength, AboveOneByteIsRefused)
-{
+TEST(TypedPageLength, AboveOneByteIsRefused) {
     for (const char* tail : {" -page 256", " -page 280", " -page 65536"}) {
         SCOPED_TRACE(tail);
         EmuHost h = clitest::copiedHost("sentinel-page", "");

@@ -133,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"oem2", "-h", kBanner + dataFile("usage-oem2.txt"), 0},
         {"oem2", "-h -NoLog", kBanner + dataFile("usage-oem2.txt"), 0},
         // Help is always for adapter 0, whatever adapter follows the topic.
-        {"oem8-oem2", "-h AdpCount -a1", kOem8Banner + withProgramName(page("help-adapter.txt", "ADPCOUNT"), "Vastrel2"), 0},
+        {"oem8-oem2", "-h AdpCount -a1",
+         kOem8Banner + withProgramName(page("help-adapter.txt", "ADPCOUNT"), "Vastrel2"), 0},
         {"oem2", "-h -CfgForeign", kBanner + page("help-config-oem2.txt", "CFGFOREIGN"), 0},
         {"oem2", "-h DeleteSecurityKey", kBanner + page("help-security-oem2.txt", "DELETESECURITYKEY"), 0},
         {"oem2", "-h destroysecuritykey", kBanner + page("help-security-oem2.txt", "DESTROYSECURITYKEY"), 0},

@@ -14,12 +14,10 @@
 
 namespace clitest {
 
-inline Result runChildTest(const EmuHost& host, const std::string& test,
-                           std::map<std::string, std::string> env = {}) {
+inline Result runChildTest(const EmuHost& host, const std::string& test, std::map<std::string, std::string> env = {}) {
     env["NORVCLI_EMULATOR"] = host.stateFile();
     env["NORVCLI_CHILD_TEST"] = test;
-    return runProgram(NORVCLI_TEST_BINARY,
-                      {"--gtest_filter=" + test}, host.dir(), env);
+    return runProgram(NORVCLI_TEST_BINARY, {"--gtest_filter=" + test}, host.dir(), env);
 }
 
 inline bool isChildRun(const std::string& test) {
@@ -30,8 +28,8 @@ inline bool isChildRun(const std::string& test) {
 } // namespace clitest
 
 // The first statement of a child test.
-#define NORVCLI_CHILD_ONLY(test)                                                                  \
-    if (!clitest::isChildRun(test))                                                               \
-        GTEST_SKIP() << "runs as a child of another test"
+#define NORVCLI_CHILD_ONLY(test)                                                                                       \
+    if (!clitest::isChildRun(test))                                                                                    \
+    GTEST_SKIP() << "runs as a child of another test"
 
 #endif

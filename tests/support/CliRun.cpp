@@ -57,13 +57,12 @@ static bool isI386Program(const std::string& path) {
     unsigned char ident[5] = {0, 0, 0, 0, 0};
     std::ifstream in(path, std::ios::binary);
     in.read(reinterpret_cast<char*>(ident), sizeof ident);
-    return in.gcount() == sizeof ident && ident[0] == 0x7f && ident[1] == 'E' && ident[2] == 'L' &&
-           ident[3] == 'F' && ident[4] == 1;
+    return in.gcount() == sizeof ident && ident[0] == 0x7f && ident[1] == 'E' && ident[2] == 'L' && ident[3] == 'F' &&
+           ident[4] == 1;
 }
 
-Result runProgram(const std::string& program, const std::vector<std::string>& args,
-                  const std::string& cwd, const std::map<std::string, std::string>& env,
-                  const std::string& stdinText) {
+Result runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                  const std::map<std::string, std::string>& env, const std::string& stdinText) {
     std::vector<std::string> argv;
     std::string launcher = NORVCLI_LAUNCHER;
     if (!launcher.empty() && isI386Program(program))
@@ -124,9 +123,18 @@ Result runProgram(const std::string& program, const std::vector<std::string>& ar
         struct pollfd fds[3];
         int n = 0;
         int outIdx = -1, errIdx = -1, inIdx = -1;
-        if (outOpen) { fds[n] = {outPipe[0], POLLIN, 0}; outIdx = n++; }
-        if (errOpen) { fds[n] = {errPipe[0], POLLIN, 0}; errIdx = n++; }
-        if (inPipe[1] >= 0) { fds[n] = {inPipe[1], POLLOUT, 0}; inIdx = n++; }
+        if (outOpen) {
+            fds[n] = {outPipe[0], POLLIN, 0};
+            outIdx = n++;
+        }
+        if (errOpen) {
+            fds[n] = {errPipe[0], POLLIN, 0};
+            errIdx = n++;
+        }
+        if (inPipe[1] >= 0) {
+            fds[n] = {inPipe[1], POLLOUT, 0};
+            inIdx = n++;
+        }
         if (poll(fds, n, -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -143,11 +151,17 @@ Result runProgram(const std::string& program, const std::vector<std::string>& ar
         }
         if (outIdx >= 0 && (fds[outIdx].revents & (POLLIN | POLLHUP | POLLERR))) {
             ssize_t k = read(outPipe[0], buf, sizeof buf);
-            if (k > 0) r.out.append(buf, static_cast<size_t>(k)); else outOpen = false;
+            if (k > 0)
+                r.out.append(buf, static_cast<size_t>(k));
+            else
+                outOpen = false;
         }
         if (errIdx >= 0 && (fds[errIdx].revents & (POLLIN | POLLHUP | POLLERR))) {
             ssize_t k = read(errPipe[0], buf, sizeof buf);
-            if (k > 0) r.err.append(buf, static_cast<size_t>(k)); else errOpen = false;
+            if (k > 0)
+                r.err.append(buf, static_cast<size_t>(k));
+            else
+                errOpen = false;
         }
     }
     if (inPipe[1] >= 0)

@@ -25,9 +25,8 @@ bool fileExists(const std::string& path);
 
 // Runs PROGRAM with ARGS in CWD; ENV entries are added to (or replace) the inherited environment.
 // TZ is pinned to UTC unless ENV sets it. STDIN_TEXT is fed to standard input.
-Result runProgram(const std::string& program, const std::vector<std::string>& args,
-                  const std::string& cwd, const std::map<std::string, std::string>& env = {},
-                  const std::string& stdinText = "");
+Result runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                  const std::map<std::string, std::string>& env = {}, const std::string& stdinText = "");
 
 // One emulated host: a working directory and a state file inside it.
 class EmuHost {
@@ -40,6 +39,7 @@ public:
     // NorvCli ARGS against this host, run in its directory.
     Result cli(const std::vector<std::string>& args, const std::string& stdinText = "",
                const std::map<std::string, std::string>& env = {}) const;
+
 private:
     std::string dir_;
     std::string state_;

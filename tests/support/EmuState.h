@@ -30,7 +30,8 @@ inline void saveState(const EmuHost& h, const emu::Host& host) {
 
 // The host norvemu CREATE makes (the default host when CREATE is empty), changed by CHANGE, with
 // an empty journal.
-template <class Change> void makeHostState(const EmuHost& h, const std::string& create, Change change) {
+template <class Change>
+void makeHostState(const EmuHost& h, const std::string& create, Change change) {
     if (!create.empty())
         h.emu(words(create));
     emu::Host host = create.empty() ? emu::defaultHost() : loadState(h);

@@ -40,8 +40,7 @@ class EmulatedController {
 public:
     // MAKEPROVIDER, when given, makes the provider that carries the frames to the seam (a test's
     // own, to change what the firmware answers).
-    explicit EmulatedController(const EmuHost& host,
-                                std::function<TgoDataProvider*(OsSeam&)> makeProvider = nullptr) {
+    explicit EmulatedController(const EmuHost& host, std::function<TgoDataProvider*(OsSeam&)> makeProvider = nullptr) {
         std::string error;
         seam_.reset(openEmulatedHost(host.stateFile().c_str(), error));
         EXPECT_NE(nullptr, seam_) << error;

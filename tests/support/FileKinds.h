@@ -28,26 +28,13 @@ const size_t kShortFileSize = 100;
 // Makes PATH a thing of KIND (Missing: nothing).
 inline void makeFileKind(const std::string& path, FileKind kind) {
     switch (kind) {
-    case FileKind::Directory:
-        ASSERT_EQ(0, mkdir(path.c_str(), 0755));
-        break;
-    case FileKind::ZeroDevice:
-        ASSERT_EQ(0, symlink("/dev/zero", path.c_str()));
-        break;
-    case FileKind::NullDevice:
-        ASSERT_EQ(0, symlink("/dev/null", path.c_str()));
-        break;
-    case FileKind::Fifo:
-        ASSERT_EQ(0, mkfifo(path.c_str(), 0644));
-        break;
-    case FileKind::Missing:
-        break;
-    case FileKind::Empty:
-        writeFile(path, "");
-        break;
-    case FileKind::Short:
-        writeFile(path, std::string(kShortFileSize, '\x5A'));
-        break;
+        case FileKind::Directory: ASSERT_EQ(0, mkdir(path.c_str(), 0755)); break;
+        case FileKind::ZeroDevice: ASSERT_EQ(0, symlink("/dev/zero", path.c_str())); break;
+        case FileKind::NullDevice: ASSERT_EQ(0, symlink("/dev/null", path.c_str())); break;
+        case FileKind::Fifo: ASSERT_EQ(0, mkfifo(path.c_str(), 0644)); break;
+        case FileKind::Missing: break;
+        case FileKind::Empty: writeFile(path, ""); break;
+        case FileKind::Short: writeFile(path, std::string(kShortFileSize, '\x5A')); break;
     }
 }
 

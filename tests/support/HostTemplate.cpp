@@ -36,13 +36,9 @@ std::string norvemuStamp() {
            std::to_string(static_cast<long long>(st.st_size));
 }
 
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
-    return remove(path);
-}
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
 
-void removeTree(const std::string& dir) {
-    nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
+void removeTree(const std::string& dir) { nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
 
 std::vector<std::string> setArguments(const StatePairs& sets) {
     std::vector<std::string> args = {"set"};

@@ -52,7 +52,10 @@ struct ParsedLine {
         return objects;
     }
     // The first object as a T, or null when there is none or it is another kind.
-    template <class T> const T* first() const { return count() > 0 ? dynamic_cast<const T*>(at(0)) : nullptr; }
+    template <class T>
+    const T* first() const {
+        return count() > 0 ? dynamic_cast<const T*>(at(0)) : nullptr;
+    }
 };
 
 } // namespace clitest

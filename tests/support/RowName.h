@@ -19,7 +19,8 @@ inline std::string testNameOf(const std::string& text) {
     return name;
 }
 
-template <typename Row> std::string rowNameOf(const testing::TestParamInfo<Row>& info) {
+template <typename Row>
+std::string rowNameOf(const testing::TestParamInfo<Row>& info) {
     return testNameOf(info.param.name);
 }
 

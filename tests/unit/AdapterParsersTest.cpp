@@ -77,8 +77,8 @@ TEST(AdapterParsers, VersionComponent) {
         uint8_t component;
         size_t objects;
     } rows[] = {
-        {"-Version -a0", 0, 1}, {"-Version -uEfi -a0", 3, 1}, {"-Version -Pd -a0,2", 5, 2},
-        {"-Version -Ctrl -a0", 1, 1}, {"-Version -Cli -a0", 2, 1}, {"-Version -Driver -aALL", 4, 1},
+        {"-Version -a0", 0, 1},       {"-Version -uEfi -a0", 3, 1}, {"-Version -Pd -a0,2", 5, 2},
+        {"-Version -Ctrl -a0", 1, 1}, {"-Version -Cli -a0", 2, 1},  {"-Version -Driver -aALL", 4, 1},
     };
     for (const Row& r : rows) {
         Parsed p;

@@ -24,24 +24,23 @@ TEST_P(EventTimeTest, FormatsTheStamp) {
     EXPECT_STREQ(GetParam().text, text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stamps, EventTimeTest,
-                         ::testing::Values(TimeCase{0, "00-01-01,00:00:00 "},
-                                           TimeCase{31622399, "00-12-31,23:59:59 "},
-                                           TimeCase{31622400, "01-01-01,00:00:00 "},
-                                           TimeCase{5097600, "00-02-29,00:00:00 "},
-                                           TimeCase{5097600 + 86400, "00-03-01,00:00:00 "},
-                                           TimeCase{0xFF000000u + 3600, "0:1:0 "},
-                                           TimeCase{0xFF000000u + 2764800, "32:0:0 "},
-                                           TimeCase{0xFFFFFFFFu, "194:4:20 "},
-                                           // The last second 32 bits of firmware time hold.
-                                           TimeCase{0xFEFFFFFFu, "135-07-28,02:07:59 "}));
+INSTANTIATE_TEST_SUITE_P(
+    Stamps, EventTimeTest,
+    ::testing::Values(TimeCase{0, "00-01-01,00:00:00 "}, TimeCase{31622399, "00-12-31,23:59:59 "},
+                      TimeCase{31622400, "01-01-01,00:00:00 "}, TimeCase{5097600, "00-02-29,00:00:00 "},
+                      TimeCase{5097600 + 86400, "00-03-01,00:00:00 "}, TimeCase{0xFF000000u + 3600, "0:1:0 "},
+                      TimeCase{0xFF000000u + 2764800, "32:0:0 "}, TimeCase{0xFFFFFFFFu, "194:4:20 "},
+                      // The last second 32 bits of firmware time hold.
+                      TimeCase{0xFEFFFFFFu, "135-07-28,02:07:59 "}));
 
 struct LeapCase {
     int year;
     bool leap;
 };
 class LeapYearTest : public ::testing::TestWithParam<LeapCase> {};
-TEST_P(LeapYearTest, FollowsTheGregorianRule) { EXPECT_EQ(GetParam().leap, AdpAlIInLogCp::isLeapYear(GetParam().year)); }
+TEST_P(LeapYearTest, FollowsTheGregorianRule) {
+    EXPECT_EQ(GetParam().leap, AdpAlIInLogCp::isLeapYear(GetParam().year));
+}
 INSTANTIATE_TEST_SUITE_P(Years, LeapYearTest,
                          ::testing::Values(LeapCase{2000, true}, LeapCase{2004, true}, LeapCase{2100, false},
                                            LeapCase{1900, false}, LeapCase{2023, false}, LeapCase{2400, true}));
@@ -81,8 +80,8 @@ TEST_P(SizeRuleTest, TurnsBlocksIntoMb) {
 }
 INSTANTIATE_TEST_SUITE_P(Sectors, SizeRuleTest,
                          ::testing::Values(SizeCase{1000000, 4096, 3906}, SizeCase{1000000, 512, 488},
-                                           SizeCase{1000000, 0, 488}, SizeCase{2048, 512, 1},
-                                           SizeCase{2047, 512, 0}, SizeCase{1024, 1024, 1}));
+                                           SizeCase{1000000, 0, 488}, SizeCase{2048, 512, 1}, SizeCase{2047, 512, 0},
+                                           SizeCase{1024, 1024, 1}));
 
 struct RedundancyCase {
     const char* name;
@@ -94,19 +93,21 @@ TEST_P(RedundantSpaceTest, CountsTheWholeDrive) {
     const RedundancyCase& c = GetParam();
     EXPECT_EQ(c.blocks, AdpAlIInLogCp::redundantBlocks(c.level, c.drives, c.spans, c.size));
 }
-INSTANTIATE_TEST_SUITE_P(
-    Levels, RedundantSpaceTest,
-    ::testing::Values(RedundancyCase{"Raid0", 0, 4, 1, 3000000, 0}, RedundancyCase{"Raid1", 1, 2, 1, 3000000, 3000000},
-                      RedundancyCase{"Raid17", 17, 1, 1, 5000, 5000},
-                      RedundancyCase{"Raid5FourDrives", 5, 4, 1, 3000000, 1000000},
-                      RedundancyCase{"Raid5OneDrive", 5, 1, 1, 3000000, 0},
-                      RedundancyCase{"Raid6FiveDrives", 6, 5, 1, 3000000, 2000000},
-                      RedundancyCase{"Raid6TwoDrives", 6, 2, 1, 3000000, 0},
-                      RedundancyCase{"Raid10TwoSpans", 1, 2, 2, 4000000, 4000000},
-                      RedundancyCase{"Raid50TwoSpans", 5, 3, 2, 4000000, 2000000},
-                      RedundancyCase{"Raid60TwoSpans", 6, 4, 2, 4000000, 4000000},
-                      RedundancyCase{"OtherLevel", 3, 4, 1, 3000000, 0}),
-    [](const ::testing::TestParamInfo<RedundancyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Levels, RedundantSpaceTest,
+                         ::testing::Values(RedundancyCase{"Raid0", 0, 4, 1, 3000000, 0},
+                                           RedundancyCase{"Raid1", 1, 2, 1, 3000000, 3000000},
+                                           RedundancyCase{"Raid17", 17, 1, 1, 5000, 5000},
+                                           RedundancyCase{"Raid5FourDrives", 5, 4, 1, 3000000, 1000000},
+                                           RedundancyCase{"Raid5OneDrive", 5, 1, 1, 3000000, 0},
+                                           RedundancyCase{"Raid6FiveDrives", 6, 5, 1, 3000000, 2000000},
+                                           RedundancyCase{"Raid6TwoDrives", 6, 2, 1, 3000000, 0},
+                                           RedundancyCase{"Raid10TwoSpans", 1, 2, 2, 4000000, 4000000},
+                                           RedundancyCase{"Raid50TwoSpans", 5, 3, 2, 4000000, 2000000},
+                                           RedundancyCase{"Raid60TwoSpans", 6, 4, 2, 4000000, 4000000},
+                                           RedundancyCase{"OtherLevel", 3, 4, 1, 3000000, 0}),
+                         [](const ::testing::TestParamInfo<RedundancyCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(AdpAlILogTexts, StripSize) {
     EXPECT_STREQ("7 (64K)", AdpAlIInLogCp::stripSizeText(7).c_str());

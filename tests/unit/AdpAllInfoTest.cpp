@@ -57,7 +57,7 @@ TEST(AdpAllInfoPure, PostDelayComesFromTheFirstDelaySodString) {
         {{"boardRev=B"}, 90},
         {{}, 90},
         {{"boardRev=B", "delaySOD=12=4", "delaySOD=7"}, 12},
-        {{"delaySOD"}, 90},              // no '=': the default, and the lookup ends
+        {{"delaySOD"}, 90}, // no '=': the default, and the lookup ends
         {{"delaySOD", "delaySOD=5"}, 90},
         {{"xdelaySODx=  -7"}, -7},
         {{"delaySOD=abc"}, 0},
@@ -100,8 +100,8 @@ TEST(AdpAllInfoPure, RaidLevelNames) {
 TEST(AdpAllInfo, RecordsThatStopTheReportAndRecordsThatOnlyBlankALine) {
     struct Row {
         const char* opcode;
-        int status;        // firmware status armed for that command
-        bool printed;      // whether the report is printed
+        int status;   // firmware status armed for that command
+        bool printed; // whether the report is printed
         int result;
         const char* shows; // a line that shows the failure
     } rows[] = {

@@ -140,7 +140,9 @@ const StateRow kStateRows[] = {
     {200, B4, true, AdpBbuCp::StateOptimal},
 };
 
-void PrintTo(const StateRow& r, std::ostream* os) { *os << "type " << int(r.type) << " flags 0x" << std::hex << r.flags << (r.present ? "" : " absent"); }
+void PrintTo(const StateRow& r, std::ostream* os) {
+    *os << "type " << int(r.type) << " flags 0x" << std::hex << r.flags << (r.present ? "" : " absent");
+}
 
 class AdpBbuStateRows : public ::testing::TestWithParam<StateRow> {};
 
@@ -156,8 +158,8 @@ TEST(AdpBbuText, MinutesNameTheirNonZeroParts) {
     const struct {
         uint16_t minutes;
         const char* text;
-    } rows[] = {{0, ""}, {1501, "1 Day, 1 Hour, 1 Min."}, {60, "1 Hour, "}, {1440, "1 Day, "}, {59, "59 Min."},
-                {65534, "45 Day, 12 Hour, 14 Min."}};
+    } rows[] = {{0, ""},         {1501, "1 Day, 1 Hour, 1 Min."},    {60, "1 Hour, "}, {1440, "1 Day, "},
+                {59, "59 Min."}, {65534, "45 Day, 12 Hour, 14 Min."}};
     for (const auto& r : rows) {
         char text[64] = "";
         AdpBbuCp::formatMinutes(r.minutes, text, sizeof text);
@@ -171,10 +173,9 @@ TEST(AdpBbuText, PropertyValuesAreLeadingDigitsAndNeverCut) {
         uint32_t max;
         int result;
         uint32_t value;
-    } rows[] = {{"12", 255, 0, 12},       {"255", 255, 0, 255},  {"256", 255, -1, 0}, {"300", 255, -1, 0},
-                {"2", 2, 0, 2},           {"258", 2, -1, 0},     {"3", 2, -1, 0},     {"disabled", 2, -1, 0},
-                {"7h", 255, 0, 7},        {"-1", 255, -1, 0},    {"", 255, -1, 0},
-                {"99999999999999999999", 255, -1, 0}};
+    } rows[] = {{"12", 255, 0, 12}, {"255", 255, 0, 255}, {"256", 255, -1, 0}, {"300", 255, -1, 0},
+                {"2", 2, 0, 2},     {"258", 2, -1, 0},    {"3", 2, -1, 0},     {"disabled", 2, -1, 0},
+                {"7h", 255, 0, 7},  {"-1", 255, -1, 0},   {"", 255, -1, 0},    {"99999999999999999999", 255, -1, 0}};
     for (const auto& r : rows) {
         uint32_t value = 0;
         EXPECT_EQ(r.result, AdpBbuCp::propertyValue(r.text, r.max, &value)) << r.text;
@@ -203,13 +204,13 @@ struct LearnRow {
 
 // 2026-03-04 is a Wednesday (3); 2026-03-07 a Saturday; 2026-03-08 a Sunday.
 const LearnRow kLearnRows[] = {
-    {"UTC", fw(2026, 3, 4, 10, 30, 15), 3, 14, 0, fw(2026, 3, 4, 14, 0, 0)},   // later today
-    {"UTC", fw(2026, 3, 4, 10, 30, 15), 3, 9, 0, fw(2026, 3, 11, 9, 0, 0)},    // earlier today: next week
-    {"UTC", fw(2026, 3, 4, 10, 1, 0), 3, 10, 0, fw(2026, 3, 11, 10, 0, 0)},    // this hour after minute 0
-    {"UTC", fw(2026, 3, 4, 10, 0, 30), 3, 10, -1, 0},                          // this hour at minute 0
-    {"UTC", fw(2026, 3, 7, 22, 0, 0), 0, 1, 0, fw(2026, 3, 8, 1, 0, 0)},       // Saturday for Sunday
-    {"UTC", fw(2026, 3, 8, 1, 0, 0), 6, 1, 0, fw(2026, 3, 14, 1, 0, 0)},       // Sunday for Saturday
-    {"UTC", fw(2026, 3, 4, 10, 30, 0), 5, 2, 0, fw(2026, 3, 6, 2, 0, 0)},      // later this week
+    {"UTC", fw(2026, 3, 4, 10, 30, 15), 3, 14, 0, fw(2026, 3, 4, 14, 0, 0)}, // later today
+    {"UTC", fw(2026, 3, 4, 10, 30, 15), 3, 9, 0, fw(2026, 3, 11, 9, 0, 0)},  // earlier today: next week
+    {"UTC", fw(2026, 3, 4, 10, 1, 0), 3, 10, 0, fw(2026, 3, 11, 10, 0, 0)},  // this hour after minute 0
+    {"UTC", fw(2026, 3, 4, 10, 0, 30), 3, 10, -1, 0},                        // this hour at minute 0
+    {"UTC", fw(2026, 3, 7, 22, 0, 0), 0, 1, 0, fw(2026, 3, 8, 1, 0, 0)},     // Saturday for Sunday
+    {"UTC", fw(2026, 3, 8, 1, 0, 0), 6, 1, 0, fw(2026, 3, 14, 1, 0, 0)},     // Sunday for Saturday
+    {"UTC", fw(2026, 3, 4, 10, 30, 0), 5, 2, 0, fw(2026, 3, 6, 2, 0, 0)},    // later this week
     // Past 2038 the arithmetic still holds.
     {"UTC", fw(2040, 1, 4, 8, 0, 0), 3, 9, 0, fw(2040, 1, 4, 9, 0, 0)},
     // Berlin: the current time is read without daylight saving (a summer 10:30 counts as 11:30)
@@ -279,7 +280,11 @@ TEST(AdpBbuEmulatedState, TheLoaderRefusesValuesTheirRecordsCannotHold) {
         {"255 learn modes", [](emu::Battery& b) { b.learnModes.resize(255); }, true},
         {"256 learn modes", [](emu::Battery& b) { b.learnModes.resize(256); }, false},
         {"22 property bytes", [](emu::Battery& b) { b.propertyBytes.resize(22); }, false},
-        {"eeprom byte 256", [](emu::Battery& b) { b.eeprom = {1, 256}; }, false},
+        {"eeprom byte 256",
+         [](emu::Battery& b) {
+             b.eeprom = {1, 256};
+         },
+         false},
         {"cycle count 65536", [](emu::Battery& b) { b.cycleCount = 65536; }, false},
     };
     for (const auto& row : rows) {

@@ -111,21 +111,20 @@ TEST_P(AdpOperationParserTest, TakesTheOneOperation) {
         EXPECT_EQ(r.operation, operationOf(p));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, AdpOperationParserTest,
-    testing::Values(OperationRow{"-AdpBIOS -Dsply -a0,1", true, {0, 1}, 359},
-                    OperationRow{"-AdpBIOS -Disable -a0", true, {0}, 356},
-                    OperationRow{"-AdpBIOS -Dsbl -a0", true, {0}, 356},
-                    OperationRow{"-AdpBIOS -Enbl -a0", true, {0}, 355},
-                    OperationRow{"-AdpBIOS -SOE -a0", true, {0}, 258},
-                    OperationRow{"-AdpBIOS -BE -a0", true, {0}, 259},
-                    OperationRow{"-AdpBIOS -HCOE -aALL", true, {252}, 674},
-                    OperationRow{"-AdpBIOS -HSM -a0", true, {0}, 675},
-                    OperationRow{"-AdpBIOS -EnblAutoSelectBootLd -a0", true, {0}, 392},
-                    OperationRow{"-AdpBIOS -DsblAutoSelectBootLd -a0", true, {0}, 393},
-                    OperationRow{"-AdpAutoRbld -Enbl -a2", true, {2}, 355},
-                    OperationRow{"-AdpAutoRbld -Dsbl -a0", true, {0}, 356},
-                    OperationRow{"-AdpAutoRbld -Dsply -a0", true, {0}, 359}));
+INSTANTIATE_TEST_SUITE_P(Lines, AdpOperationParserTest,
+                         testing::Values(OperationRow{"-AdpBIOS -Dsply -a0,1", true, {0, 1}, 359},
+                                         OperationRow{"-AdpBIOS -Disable -a0", true, {0}, 356},
+                                         OperationRow{"-AdpBIOS -Dsbl -a0", true, {0}, 356},
+                                         OperationRow{"-AdpBIOS -Enbl -a0", true, {0}, 355},
+                                         OperationRow{"-AdpBIOS -SOE -a0", true, {0}, 258},
+                                         OperationRow{"-AdpBIOS -BE -a0", true, {0}, 259},
+                                         OperationRow{"-AdpBIOS -HCOE -aALL", true, {252}, 674},
+                                         OperationRow{"-AdpBIOS -HSM -a0", true, {0}, 675},
+                                         OperationRow{"-AdpBIOS -EnblAutoSelectBootLd -a0", true, {0}, 392},
+                                         OperationRow{"-AdpBIOS -DsblAutoSelectBootLd -a0", true, {0}, 393},
+                                         OperationRow{"-AdpAutoRbld -Enbl -a2", true, {2}, 355},
+                                         OperationRow{"-AdpAutoRbld -Dsbl -a0", true, {0}, 356},
+                                         OperationRow{"-AdpAutoRbld -Dsply -a0", true, {0}, 359}));
 
 struct BootRow {
     const char* line;
@@ -133,7 +132,7 @@ struct BootRow {
     std::vector<int> adapters;
     uint16_t operation;
     int ld;
-    int drives;        // -1: no drive list
+    int drives; // -1: no drive list
     int enclosure, slot;
 };
 

@@ -196,10 +196,8 @@ TEST(AdpPropertyCp, ASetCarryingADisplayValueWritesNothing) {
                   run.out)
             << r.id;
         EXPECT_EQ(0u, clitest::journalCount(h, 0x01020200)) << r.id;
-        EXPECT_EQ(0, clitest::journalCount(h, 0x01030100) +
-                         clitest::journalCount(h, 0x01030200) +
-                         clitest::journalCount(h, 0x01030300) +
-                         clitest::journalCount(h, 0x01030400))
+        EXPECT_EQ(0, clitest::journalCount(h, 0x01030100) + clitest::journalCount(h, 0x01030200) +
+                         clitest::journalCount(h, 0x01030300) + clitest::journalCount(h, 0x01030400))
             << r.id;
     }
 }

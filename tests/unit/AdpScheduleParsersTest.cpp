@@ -119,20 +119,23 @@ TEST_P(AdpPrLines, OneOperationAndItsValue) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, AdpPrLines,
-    ::testing::Values(PrRow{"-AdpPR -Stop -a0", 354, 255, 0, 0, 0, 0}, PrRow{"-AdpPR -Abort -a0", 354, 255, 0, 0, 0, 0},
-                      PrRow{"-AdpPR -Dsbl -a0", 356, 255, 0, 0, 0, 0}, PrRow{"-adppr -enblauto -a0", 336, 255, 0, 0, 0, 0},
-                      PrRow{"-AdpPR -EnblMan -a0", 337, 255, 0, 0, 0, 0}, PrRow{"-AdpPR -Start -a0", 353, 255, 0, 0, 0, 0},
-                      PrRow{"-AdpPR -Suspend -a0", 627, 255, 0, 0, 0, 0}, PrRow{"-AdpPR -Resume -a0", 628, 255, 0, 0, 0, 0},
-                      PrRow{"-AdpPR -Info -aALL", 341, 255, 0, 0, 0, 0},
-                      PrRow{"-AdpPR -SSDPatrolReadEnbl -a0", 649, 255, 0, 0, 0, 0},
-                      PrRow{"-AdpPR -SSDPatrolReadDsbl -a0", 650, 255, 0, 0, 0, 0},
-                      PrRow{"-AdpPR -SetDelay 65535 -a0", 342, 65535, 0, 0, 0, 0},
-                      PrRow{"-AdpPR -SetDelay 0 -a0", 342, 0, 0, 0, 0, 0},
-                      PrRow{"-AdpPR -maxConcurrentPD 300 -a0", 343, 300, 0, 0, 0, 0},
-                      PrRow{"-AdpPR -SetStartTime 20240229 23 -a0", 519, 255, 124, 1, 29, 23},
-                      PrRow{"-AdpPR -SetStartTime 21000229 0 -a0", 519, 255, 200, 1, 29, 0}));
+INSTANTIATE_TEST_SUITE_P(Lines, AdpPrLines,
+                         ::testing::Values(PrRow{"-AdpPR -Stop -a0", 354, 255, 0, 0, 0, 0},
+                                           PrRow{"-AdpPR -Abort -a0", 354, 255, 0, 0, 0, 0},
+                                           PrRow{"-AdpPR -Dsbl -a0", 356, 255, 0, 0, 0, 0},
+                                           PrRow{"-adppr -enblauto -a0", 336, 255, 0, 0, 0, 0},
+                                           PrRow{"-AdpPR -EnblMan -a0", 337, 255, 0, 0, 0, 0},
+                                           PrRow{"-AdpPR -Start -a0", 353, 255, 0, 0, 0, 0},
+                                           PrRow{"-AdpPR -Suspend -a0", 627, 255, 0, 0, 0, 0},
+                                           PrRow{"-AdpPR -Resume -a0", 628, 255, 0, 0, 0, 0},
+                                           PrRow{"-AdpPR -Info -aALL", 341, 255, 0, 0, 0, 0},
+                                           PrRow{"-AdpPR -SSDPatrolReadEnbl -a0", 649, 255, 0, 0, 0, 0},
+                                           PrRow{"-AdpPR -SSDPatrolReadDsbl -a0", 650, 255, 0, 0, 0, 0},
+                                           PrRow{"-AdpPR -SetDelay 65535 -a0", 342, 65535, 0, 0, 0, 0},
+                                           PrRow{"-AdpPR -SetDelay 0 -a0", 342, 0, 0, 0, 0, 0},
+                                           PrRow{"-AdpPR -maxConcurrentPD 300 -a0", 343, 300, 0, 0, 0, 0},
+                                           PrRow{"-AdpPR -SetStartTime 20240229 23 -a0", 519, 255, 124, 1, 29, 23},
+                                           PrRow{"-AdpPR -SetStartTime 21000229 0 -a0", 519, 255, 200, 1, 29, 0}));
 
 struct CcRow {
     const char* line;

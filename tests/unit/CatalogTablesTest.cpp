@@ -23,13 +23,17 @@ bool isWellFormedFormat(const char* text) {
         if (*p == '%') {
             continue;
         }
-        while (*p && std::strchr("-+ #0", *p)) ++p;
-        while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+        while (*p && std::strchr("-+ #0", *p))
+            ++p;
+        while (std::isdigit(static_cast<unsigned char>(*p)))
+            ++p;
         if (*p == '.') {
             ++p;
-            while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+            while (std::isdigit(static_cast<unsigned char>(*p)))
+                ++p;
         }
-        while (*p && std::strchr("hlLqjzt", *p)) ++p;
+        while (*p && std::strchr("hlLqjzt", *p))
+            ++p;
         if (!*p || !std::strchr("diouxXeEfgGcsp", *p)) {
             return false;
         }
@@ -46,8 +50,8 @@ TEST(MessageCatalogTest, EveryRowIsFoundByItsOwnIdAndIsAFormat) {
         EXPECT_EQ(messageCatalogText(row.id), row.text) << std::hex << "id 0x" << row.id;
         EXPECT_TRUE(isWellFormedFormat(row.text)) << std::hex << "id 0x" << row.id << ": " << row.text;
         unsigned int area = row.id >> 12;
-        EXPECT_TRUE(area == 0x0 || area == 0x10 || area == 0x20 || area == 0x30 ||
-                    (area >= 0x31 && area <= 0x37) || area == 0x80 || row.id == MSG_END_ROW)
+        EXPECT_TRUE(area == 0x0 || area == 0x10 || area == 0x20 || area == 0x30 || (area >= 0x31 && area <= 0x37) ||
+                    area == 0x80 || row.id == MSG_END_ROW)
             << std::hex << "id 0x" << row.id;
     }
     EXPECT_EQ(kMessageCatalog[kMessageCatalogSize - 1].id, MSG_END_ROW);
@@ -96,13 +100,15 @@ TEST(FirmwareStatusTextsTest, WordingsAndMisses) {
     EXPECT_STREQ(fwStatusDescription(83, false), "\n    \n");
     EXPECT_STREQ(fwStatusDescription(83, true), "\n   \n");
     EXPECT_STREQ(fwStatusDescription(52, true), "\n    \n");
-    EXPECT_STREQ(fwStatusDescription(45, true),
-                 "\n  The requested operation could not be completed as device is busy or unexpected error occurred.   \n");
+    EXPECT_STREQ(
+        fwStatusDescription(45, true),
+        "\n  The requested operation could not be completed as device is busy or unexpected error occurred.   \n");
     // The apostrophe of code 78 is the single Windows-1252 byte, not a UTF-8 sequence.
     EXPECT_STREQ(fwStatusDescription(78, false),
-                 "\n The physical disk\x92" "s security properties are not valid for the requested operation.  \n");
-    EXPECT_STREQ(fwStatusDescription(78, true),
-                 "\n  The physical drive\x92" "s security properties are not valid for the requested operation.  \n");
+                 "\n The physical disk\x92"
+                 "s security properties are not valid for the requested operation.  \n");
+    EXPECT_STREQ(fwStatusDescription(78, true), "\n  The physical drive\x92"
+                                                "s security properties are not valid for the requested operation.  \n");
     for (int missing : {0, 90, 94, 105, 256, -1}) {
         EXPECT_EQ(fwStatusDescription(missing, false), nullptr) << missing;
         EXPECT_EQ(fwStatusDescription(missing, true), nullptr) << missing;

@@ -52,7 +52,7 @@ void parseLine(const std::string& line, clitest::ParsedLine& out) {
     // -CfgEachDskRaid0 has no registration until its processor exists; its parser is made here.
     const uint16_t code = tokens->get(0)->getId();
     std::unique_ptr<Parser> parser(code == TOKEN_ADPCFGEACHDSKRAID0 ? new CfgAddParser(code)
-                                                                  : ParserFactory::getInstance()->create(code));
+                                                                    : ParserFactory::getInstance()->create(code));
     EXPECT_NE(nullptr, parser) << line;
     out.list = parser ? parser->parse(tokens) : nullptr;
     deleteTokenList(tokens);

@@ -16,10 +16,8 @@ struct GrammarCase {
 
 const char kBlankedLine[] = "\r                                     \n";
 
-std::string errorLine(const std::string& word)
-{
-    return "\rInvalid input at or near token " + word
-        + "                                           \n";
+std::string errorLine(const std::string& word) {
+    return "\rInvalid input at or near token " + word + "                                           \n";
 }
 
 // Lines are written as the program joins its arguments: each word followed by one blank.
@@ -102,8 +100,7 @@ const GrammarCase kCases[] = {
     {"-AdpAec -Start -NumEvents 10 -a0 ", nullptr, ""},
     {"-AdpAec -Filter 1 -Group 2 -a0 ", nullptr, ""},
     {"-AdpAec -a0 ", "-a", ""},
-    {"-AdpHwDevice -Read -DeviceType 1 -Bus 0 -SlaveAddr 80 -Start 0 -Sz 16 -f hw.bin -a0 ",
-     nullptr, ""},
+    {"-AdpHwDevice -Read -DeviceType 1 -Bus 0 -SlaveAddr 80 -Start 0 -Sz 16 -f hw.bin -a0 ", nullptr, ""},
     {"-AdpGetVpd -a0 ", nullptr, ""},
     {"-AdpSetVpd -f vpd.bin -a0 ", nullptr, ""},
     {"-AdpDowngrade -a0 ", nullptr, ""},
@@ -249,8 +246,7 @@ const GrammarCase kCases[] = {
     {"-AdpAllInfo -Foo -aALL ", "-Foo", ""},
 };
 
-TEST(CmdGrammarTest, AcceptsOrRefusesEachLine)
-{
+TEST(CmdGrammarTest, AcceptsOrRefusesEachLine) {
     for (const GrammarCase& c : kCases) {
         SCOPED_TRACE(c.line);
         testing::internal::CaptureStdout();
@@ -268,16 +264,14 @@ TEST(CmdGrammarTest, AcceptsOrRefusesEachLine)
     }
 }
 
-std::string numbers(int count)
-{
+std::string numbers(int count) {
     std::string words;
     for (int i = 0; i < count; ++i)
         words += "1 ";
     return words;
 }
 
-TEST(CmdGrammarTest, LongListsNeitherExhaustTheStackNorOverrunTheTokenList)
-{
+TEST(CmdGrammarTest, LongListsNeitherExhaustTheStackNorOverrunTheTokenList) {
     // Lists are left-recursive: a long one keeps the fixed parse stack shallow.
     testing::internal::CaptureStdout();
     TokenList* tokens = tokenizeCommandLine(("-PDList -a " + numbers(240)).c_str());
@@ -295,15 +289,13 @@ TEST(CmdGrammarTest, LongListsNeitherExhaustTheStackNorOverrunTheTokenList)
     EXPECT_EQ(out, errorLine("1"));
 }
 
-TEST(CmdGrammarTest, AcceptedLineKeepsEveryWordAsAnUnconsumedToken)
-{
+TEST(CmdGrammarTest, AcceptedLineKeepsEveryWordAsAnUnconsumedToken) {
     testing::internal::CaptureStdout();
     TokenList* tokens = tokenizeCommandLine("-LDInfo -L0,1 -aALL -Silent -page 20 ");
     testing::internal::GetCapturedStdout();
     ASSERT_NE(tokens, nullptr);
-    const unsigned short expected[] = {TOKEN_LDINFO, TOKEN_LOGICAL_DRIVE, TOKEN_NUMBER,
-                                       TOKEN_NUMBER, TOKEN_ALL_ADAPTER, TOKEN_SILENT,
-                                       TOKEN_PAGEBRK, TOKEN_NUMBER};
+    const unsigned short expected[] = {TOKEN_LDINFO,      TOKEN_LOGICAL_DRIVE, TOKEN_NUMBER,  TOKEN_NUMBER,
+                                       TOKEN_ALL_ADAPTER, TOKEN_SILENT,        TOKEN_PAGEBRK, TOKEN_NUMBER};
     ASSERT_EQ(tokens->getCount(), sizeof expected / sizeof expected[0]);
     for (unsigned int i = 0; i < tokens->getCount(); ++i) {
         EXPECT_EQ(tokens->get(static_cast<unsigned char>(i))->getId(), expected[i]);
@@ -312,8 +304,7 @@ TEST(CmdGrammarTest, AcceptedLineKeepsEveryWordAsAnUnconsumedToken)
     deleteTokenList(tokens);
 }
 
-TEST(CmdGrammarTest, EachLineStartsFromAFreshScannerAndGrammar)
-{
+TEST(CmdGrammarTest, EachLineStartsFromAFreshScannerAndGrammar) {
     // A refusal in the middle of a free word, then an ordinary line.
     testing::internal::CaptureStdout();
     EXPECT_EQ(tokenizeCommandLine("-h LDInfo PDInfo "), nullptr);

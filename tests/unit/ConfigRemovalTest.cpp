@@ -172,14 +172,18 @@ TEST(ConfigRemoval, DisksLeaveTheOperatingSystemWithTheirDrives) {
         const char* ops;
         const char* results;
         std::vector<uint32_t> released; // targets whose disks were deleted
-        int infoReads;                   // controller information reads: the child's open only
+        int infoReads;                  // controller information reads: the child's open only
     } cases[] = {
         {"one", "--lds 5:3,1:2,0:2", nullptr, "expose 1 1", "0 ", {1}, 1},
-        {"offline", "--lds 5:3,1:2,0:2", "controllers.0.config.logicalDrives.1.state \"offline\"", "expose 1 1",
-         "0 ", {}, 1},
+        {"offline",
+         "--lds 5:3,1:2,0:2",
+         "controllers.0.config.logicalDrives.1.state \"offline\"",
+         "expose 1 1",
+         "0 ",
+         {},
+         1},
         {"all", "--lds 5:3,1:2,0:2 --sscd 0:1", nullptr, "expose 0 3", "0 ", {0, 1, 2}, 1},
-        {"driver-follows", "--lds 5:3,1:2,0:2", "driver.supportDeviceChange 1", "expose 1 1;expose 0 3", "0 0 ",
-         {}, 1},
+        {"driver-follows", "--lds 5:3,1:2,0:2", "driver.supportDeviceChange 1", "expose 1 1;expose 0 3", "0 0 ", {}, 1},
         // Nothing configured: nothing to remove, but nothing to add or remove by target either.
         {"none", "", nullptr, "expose 0 3;expose 0 1;expose 0 0", "0 -1 -1 ", {}, 1},
     };

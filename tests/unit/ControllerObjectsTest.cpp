@@ -9,9 +9,7 @@
 
 namespace {
 
-void ensureKindsRegistered() {
-    LinuxControllerMgmt::getInstance();
-}
+void ensureKindsRegistered() { LinuxControllerMgmt::getInstance(); }
 
 std::vector<int> typeList(const Controller& c) {
     std::vector<int> out;
@@ -37,8 +35,10 @@ TEST(ControllerKinds, TypeListsFollowTheClassLayers) {
     EXPECT_EQ((std::vector<int>{0, 1, 14}), typeList(card));
     EXPECT_STREQ("Pellanox Ir2 Controller", card.getDisplayName().c_str());
 
-    struct { std::vector<uint16_t> list; uint16_t common; } cases[] = {
-        {{7, 4}, 7}, {{1, 4}, 4}, {{3}, 255}, {{}, 255}};
+    struct {
+        std::vector<uint16_t> list;
+        uint16_t common;
+    } cases[] = {{{7, 4}, 7}, {{1, 4}, 4}, {{3}, 255}, {{}, 255}};
     for (const auto& c : cases) {
         ControllerTypeList list;
         for (uint16_t code : c.list)
@@ -108,8 +108,11 @@ TEST(Controller, SendCommandGoesToTheTransportOfItsKind) {
 
 TEST(OemManager, NumbersAndNames) {
     OemManager oem;
-    struct { const char* text; int id; } cases[] = {
-        {"7", 7}, {"15", 10}, {"0", 0}, {"", 10}, {"KEL", 1}, {"NORV", 2}, {"SOLVARA", 9},
+    struct {
+        const char* text;
+        int id;
+    } cases[] = {
+        {"7", 7},    {"15", 10},          {"0", 0}, {"", 10}, {"KEL", 1}, {"NORV", 2}, {"SOLVARA", 9},
         {"kel", 10}, {"NO SUCH OEM", 10},
     };
     for (const auto& c : cases)

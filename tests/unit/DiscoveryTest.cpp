@@ -79,8 +79,7 @@ struct DiscoveryCase {
 
 TEST(Discovery, NumberingFollowsHostAndPciOrder) {
     const DiscoveryCase cases[] = {
-        {"one", "--controllers 1 --hosts 6 --pci 04:00.0", nullptr, nullptr,
-         "adapter 0 host 6 kind 0 pci 04:00.0\n"},
+        {"one", "--controllers 1 --hosts 6 --pci 04:00.0", nullptr, nullptr, "adapter 0 host 6 kind 0 pci 04:00.0\n"},
         {"sorted", "--controllers 3 --hosts 3,1,2 --pci 05:00.0,07:00.0,0a:01.1", nullptr, nullptr,
          "adapter 0 host 1 kind 0 pci 07:00.0\n"
          "adapter 1 host 2 kind 0 pci 0a:01.1\n"
@@ -93,13 +92,11 @@ TEST(Discovery, NumberingFollowsHostAndPciOrder) {
         {"software-raid", "--controllers 2 --driver swr,sas --hosts 5,2", nullptr, nullptr,
          "adapter 0 host 2 kind 0 pci 03:00.0\n"
          "adapter 1 host 5 kind 1 pci 02:00.0\n"},
-        {"old-kernel", "--controllers 3 --hosts 3,1,2 --pci 05:00.0,07:00.0,0a:01.1 --old-kernel",
-         nullptr, nullptr,
+        {"old-kernel", "--controllers 3 --hosts 3,1,2 --pci 05:00.0,07:00.0,0a:01.1 --old-kernel", nullptr, nullptr,
          "adapter 0 host 1 kind 0 pci 07:00.0\n"
          "adapter 1 host 2 kind 0 pci 0a:01.1\n"
          "adapter 2 host 3 kind 0 pci 05:00.0\n"},
-        {"no-driver", "--controllers 2 --driver-unloaded", nullptr, "0",
-         "ERROR:Could not detect controller.\n"},
+        {"no-driver", "--controllers 2 --driver-unloaded", nullptr, "0", "ERROR:Could not detect controller.\n"},
         {"not-present", "--controllers 2", nullptr, "7", ""},
     };
     for (const DiscoveryCase& c : cases) {
@@ -213,7 +210,10 @@ std::string runLines(const EmuHost& h, const std::string& commands) {
 TEST(Dispatcher, RunOverSeveralCommands) {
     EmuHost h("dispatch-run");
     h.emu(words("create --controllers 3"));
-    struct { const char* commands; const char* lines; } cases[] = {
+    struct {
+        const char* commands;
+        const char* lines;
+    } cases[] = {
         // A failing command does not stop the next one; the last result is the run's.
         {"210:0 211:1", "ran 210 on 0\nran 211 on 1\nresult 0\n"},
         {"211:1 210:2", "ran 211 on 1\nran 210 on 2\nresult 5\n"},

@@ -21,9 +21,7 @@ public:
         ++gLiveCommands;
     }
     ~TestCommand() override { --gLiveCommands; }
-    ParsedObject* clone() const override {
-        return clonable_ ? new TestCommand(getCommandId(), getAdapter()) : nullptr;
-    }
+    ParsedObject* clone() const override { return clonable_ ? new TestCommand(getCommandId(), getAdapter()) : nullptr; }
 
 private:
     bool clonable_;
@@ -51,8 +49,8 @@ TEST(Dispatcher, AllAdaptersCloneThePerControllerCommand) {
     registerCpControllerKinds();
     OpenedControllers controllers(3);
     gLiveCommands = 0;
-    ArrayList<CpController*>* contexts =
-        CpControllerMgmt::contextsPerController(new TestCommand(27, kAdapterAll), &controllers.list);
+    ArrayList<CpController*>* contexts = CpControllerMgmt::contextsPerController(new TestCommand(27, kAdapterAll),
+                                                                                 &controllers.list);
     ASSERT_NE(nullptr, contexts);
     ASSERT_EQ(3, contexts->getCount());
     // The object cloned from is gone; each copy carries its controller's number.
@@ -70,8 +68,7 @@ TEST(Dispatcher, AllAdaptersCloneThePerControllerCommand) {
     EXPECT_EQ(0, gLiveCommands);
 
     // A command that cannot be copied leaves each context without one.
-    contexts = CpControllerMgmt::contextsPerController(new TestCommand(6, 255, false),
-                                                       &controllers.list);
+    contexts = CpControllerMgmt::contextsPerController(new TestCommand(6, 255, false), &controllers.list);
     ASSERT_NE(nullptr, contexts);
     EXPECT_EQ(3, contexts->getCount());
     EXPECT_EQ(nullptr, contexts->get(0)->getParsedObject());
@@ -105,12 +102,12 @@ TEST(Dispatcher, StopRulesAndLastResult) {
         std::vector<int> ran;
         int result;
     } cases[] = {
-        {27, {0, 5, 0}, {0, 1}, 5},      // stops at the first failure
+        {27, {0, 5, 0}, {0, 1}, 5}, // stops at the first failure
         {27, {0, 0, 0}, {0, 1, 2}, 0},
-        {26, {3, 0, 7}, {0, 1, 2}, 7},   // counts never stop: the last one is the result
+        {26, {3, 0, 7}, {0, 1, 2}, 7}, // counts never stop: the last one is the result
         {35, {2, 4}, {0, 1}, 4},
         {27, {-1}, {0}, -1},
-        {27, {}, {}, 42},                // nothing ran: the result so far stays
+        {27, {}, {}, 42}, // nothing ran: the result so far stays
     };
     for (const Case& c : cases) {
         ArrayList<CpController*>* contexts = new ArrayList<CpController*>(4);

@@ -95,13 +95,14 @@ TEST_F(DriverTransport, ZeroLengthCommandHasNoScatterGatherList) {
 }
 
 struct CopyCase {
-    uint32_t opcode;   // its direction decides
+    uint32_t opcode; // its direction decides
     uint8_t status;
     bool copied;
 };
 
 TEST_F(DriverTransport, CopyBackByStatusAndDirection) {
     const CopyCase cases[] = {
+        // clang-format off
         {0x01020200, 0x00, false},  // write, success: the caller's data stays
         {0x01020200, 0x55, true},
         {0x01020200, 0x59, false},
@@ -110,6 +111,7 @@ TEST_F(DriverTransport, CopyBackByStatusAndDirection) {
         {0x01020100, 0x59, true},
         {0x01020100, 0x2D, false},
         {0x030F0300, 0x00, true},   // both ways
+        // clang-format on
     };
     for (const CopyCase& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.opcode << " status " << int(c.status));
@@ -152,7 +154,7 @@ TEST_F(DriverTransport, CopiesStayWithinTheCallersLength) {
     DriverTgoDPParams d(0xF0040500, 0, 0, 0, small, 8);
     d.setControllerId(&sasId);
     EXPECT_EQ(0, sendTgoFrame(driver, &d));
-    EXPECT_EQ(0u, countByte(small, sizeof small, 0xAB));   // no data from the controller
+    EXPECT_EQ(0u, countByte(small, sizeof small, 0xAB)); // no data from the controller
     memset(small, 0x22, sizeof small);
     DcmdTgoDpParams unknown(0x7F000000, 0, 0, 0, small, 8);
     unknown.setControllerId(&sasId);

@@ -134,8 +134,8 @@ TEST(EmulatedConfigAdd, ANewLogicalDriveOnFreshDrivesIsApplied) {
 TEST(EmulatedConfigAdd, TwoLogicalDrivesSideBySideOnANewArray) {
     emu::Host h = baseHost();
     emu::Controller& c = h.controllers[0];
-    std::vector<uint8_t> blob =
-        makeBlob(c, {{1, 1953458176, {13, 14}}}, {1, 1, 2, {{1, 0, 4096}}}, {{2, 1, 2, {{1, 4096, 4096}}}});
+    std::vector<uint8_t> blob = makeBlob(c, {{1, 1953458176, {13, 14}}}, {1, 1, 2, {{1, 0, 4096}}},
+                                         {{2, 1, 2, {{1, 4096, 4096}}}});
     ASSERT_EQ(emu::FwOk, send(h, blob));
     ASSERT_EQ(3u, c.config.logicalDrives.size());
     EXPECT_EQ(4096u, c.config.logicalDrives[2].spans[0].startBlock);
@@ -147,8 +147,7 @@ TEST(EmulatedConfigAdd, ALogicalDriveInTheFreeSpaceOfAnArray) {
     // The controller holds all the arrays it may: free space of one of them takes no new array.
     c.limits.maxArrays = 1;
     uint64_t arraySize = c.config.arrays[0].sizeBlocks;
-    std::vector<uint8_t> blob =
-        makeBlob(c, {{0, arraySize, {8, 9}}}, {1, 1, 2, {{0, kHalf, arraySize - kHalf}}});
+    std::vector<uint8_t> blob = makeBlob(c, {{0, arraySize, {8, 9}}}, {1, 1, 2, {{0, kHalf, arraySize - kHalf}}});
     ASSERT_EQ(emu::FwOk, send(h, blob));
     EXPECT_EQ(1u, c.config.arrays.size());
     ASSERT_EQ(2u, c.config.logicalDrives.size());
@@ -167,6 +166,7 @@ TEST(EmulatedConfigAdd, WhatAFirmwareRefusesChangesNothing) {
     const uint64_t disk = 1953458176, ssd = 781357056;
     auto none = [](emu::Controller&) {};
     const Row rows[] = {
+        // clang-format off
         {"a member of a logical drive", none, {{1, disk, {8, 13}}}, {1, 1, 2, {{1, 0, disk}}}, 0x0B},
         {"no such drive", none, {{1, disk, {13, 200}}}, {1, 1, 2, {{1, 0, disk}}}, 0x0C},
         {"an unconfigured-bad drive", [](emu::Controller& c) { c.drives[5].state = "unconfigured-bad"; },
@@ -199,11 +199,21 @@ TEST(EmulatedConfigAdd, WhatAFirmwareRefusesChangesNothing) {
          {1, 1, 2, {{1, 0, disk}}}, 0x03},
         {"no span", none, {{1, disk, {13, 14}}}, {1, 1, 2, {}}, 0x03},
         {"two new logical drives on the same blocks", none, {{1, disk, {13, 14}}}, {1, 1, 2, {{1, 0, 4096}}},
-         0x0B, {{2, 1, 2, {{1, 2048, 4096}}}}},
-        {"two levels on one new array", none, {{1, disk, {13, 14}}}, {1, 1, 2, {{1, 0, 4096}}}, 0x1E,
+         // clang-format on
+         0x0B,
+         {{2, 1, 2, {{1, 2048, 4096}}}}},
+        {"two levels on one new array",
+         none,
+         {{1, disk, {13, 14}}},
+         {1, 1, 2, {{1, 0, 4096}}},
+         0x1E,
          {{2, 0, 2, {{1, 4096, 4096}}}}},
-        {"more logical drives on an array than it takes", [](emu::Controller& c) { c.limits.maxLdsPerArray = 1; },
-         {{1, disk, {13, 14}}}, {1, 1, 2, {{1, 0, 4096}}}, 0x1A, {{2, 1, 2, {{1, 4096, 4096}}}}},
+        {"more logical drives on an array than it takes",
+         [](emu::Controller& c) { c.limits.maxLdsPerArray = 1; },
+         {{1, disk, {13, 14}}},
+         {1, 1, 2, {{1, 0, 4096}}},
+         0x1A,
+         {{2, 1, 2, {{1, 4096, 4096}}}}},
         {"a strip size out of range", none, {{1, disk, {13, 14}}}, {1, 1, 2, {{1, 0, disk}}, 30}, 0x03},
     };
     for (const Row& r : rows) {
@@ -221,7 +231,13 @@ TEST(EmulatedConfigAdd, AMalformedBlobIsRefused) {
     emu::Host h = baseHost();
     emu::Controller& c = h.controllers[0];
     std::vector<uint8_t> good = makeBlob(c, {{1, 1953458176, {13, 14}}}, {1, 1, 2, {{1, 0, 1953458176}}});
-    struct { const char* what; size_t offset; uint64_t value; size_t width; size_t cut; } rows[] = {
+    struct {
+        const char* what;
+        size_t offset;
+        uint64_t value;
+        size_t width;
+        size_t cut;
+    } rows[] = {
         {"a total size that is not the records'", 0, 32 + 288 + 256 + 40, 4, 0},
         {"an array record of another size", 6, 256, 2, 0},
         {"more arrays than the blob holds", 4, 2, 2, 0},

@@ -88,20 +88,21 @@ TEST_P(EmulatedDriveStates, TheStateChangeRequest) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EmulatedDriveStates,
-    ::testing::Values(Transition{"memberOffline", "online", 8, 0x10, 0}, Transition{"memberOnline", "offline", 8, 0x18, 0},
-                      Transition{"rebuildOnline", "rebuild", 8, 0x18, 0},
-                      Transition{"freeJbod", "unconfigured-good", 12, 0x40, 0},
-                      Transition{"jbodGood", "jbod", 12, 0x00, 0},
-                      Transition{"badGood", "unconfigured-bad", 12, 0x00, 0},
-                      Transition{"memberGood", "online", 8, 0x00, 0x32}, Transition{"memberJbod", "online", 8, 0x40, 0x32},
-                      Transition{"freeOffline", "unconfigured-good", 12, 0x10, 0x32},
-                      Transition{"freeOnline", "unconfigured-good", 12, 0x18, 0x32},
-                      Transition{"spareOffline", "hot-spare", 12, 0x10, 0x32},
-                      Transition{"sameState", "online", 8, 0x18, 0x32},
-                      Transition{"unknownState", "unconfigured-good", 12, 0x99, 0x32}),
-    [](const ::testing::TestParamInfo<Transition>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, EmulatedDriveStates,
+                         ::testing::Values(Transition{"memberOffline", "online", 8, 0x10, 0},
+                                           Transition{"memberOnline", "offline", 8, 0x18, 0},
+                                           Transition{"rebuildOnline", "rebuild", 8, 0x18, 0},
+                                           Transition{"freeJbod", "unconfigured-good", 12, 0x40, 0},
+                                           Transition{"jbodGood", "jbod", 12, 0x00, 0},
+                                           Transition{"badGood", "unconfigured-bad", 12, 0x00, 0},
+                                           Transition{"memberGood", "online", 8, 0x00, 0x32},
+                                           Transition{"memberJbod", "online", 8, 0x40, 0x32},
+                                           Transition{"freeOffline", "unconfigured-good", 12, 0x10, 0x32},
+                                           Transition{"freeOnline", "unconfigured-good", 12, 0x18, 0x32},
+                                           Transition{"spareOffline", "hot-spare", 12, 0x10, 0x32},
+                                           Transition{"sameState", "online", 8, 0x18, 0x32},
+                                           Transition{"unknownState", "unconfigured-good", 12, 0x99, 0x32}),
+                         [](const ::testing::TestParamInfo<Transition>& info) { return std::string(info.param.name); });
 
 TEST(EmulatedDriveStatesRequests, AStaleOrUnknownReferenceIsRefused) {
     emu::Host h = baseHost();

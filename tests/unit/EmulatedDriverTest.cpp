@@ -15,8 +15,14 @@ namespace {
 
 uint32_t get16(const uint8_t* p) { return p[0] | p[1] << 8; }
 uint32_t get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-void set16(uint8_t* p, uint32_t v) { p[0] = v; p[1] = v >> 8; }
-void set32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = v >> (8 * i); }
+void set16(uint8_t* p, uint32_t v) {
+    p[0] = v;
+    p[1] = v >> 8;
+}
+void set32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = v >> (8 * i);
+}
 std::string text(const uint8_t* p) { return reinterpret_cast<const char*>(p); }
 
 // A DCMD packet as the product's transport stages it: frame at 20, one scatter-gather entry at
@@ -179,7 +185,13 @@ TEST_F(EmulatedDriverTest, DriverFailureFailsTheCallAndLeavesThePacket) {
 
 TEST_F(EmulatedDriverTest, RefusedCalls) {
     std::vector<uint8_t> data(2048);
-    struct Case { const char* name; uint32_t host; unsigned long request; uint32_t major; int err; } cases[] = {
+    struct Case {
+        const char* name;
+        uint32_t host;
+        unsigned long request;
+        uint32_t major;
+        int err;
+    } cases[] = {
         {"unknown host", 9, 0xC1144D01UL, host.driver.sasMajor, ENODEV},
         {"request of the other driver", 0, 0xC1145201UL, host.driver.sasMajor, EINVAL},
         {"other request", 0, 0x5401UL, host.driver.sasMajor, EINVAL},

@@ -17,15 +17,13 @@ namespace {
 const uint32_t kReadEvents = 0x01040300;
 const size_t kListHeader = 8, kRecord = 256;
 const uint32_t kAllLocalesFromInformation = 0x0000FFFF; // locale 0xFFFF, class 0 and up
-const uint32_t kAllLocalesFromDebug = 0xFE00FFFF;        // class -2 and up
+const uint32_t kAllLocalesFromDebug = 0xFE00FFFF;       // class -2 and up
 
 void put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
-uint32_t get32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+uint32_t get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 
 // The sequence numbers of one reply with room for ROOM records.
 std::vector<uint32_t> readChunk(emu::Host& h, uint32_t start, uint32_t filter, size_t room) {
@@ -81,8 +79,8 @@ struct ReadRow {
     std::function<std::vector<emu::Event>()> log;
     uint32_t start;
     uint32_t filter;
-    size_t room;      // records a reply has room for
-    size_t expected;  // records the walk gets in all
+    size_t room;     // records a reply has room for
+    size_t expected; // records the walk gets in all
 };
 const size_t kNotCounted = static_cast<size_t>(-1);
 
@@ -112,7 +110,8 @@ const ReadRow kReads[] = {
          return events;
      },
      1, 0x00FF0020, 128, 133},
-    {"debug_class_included", [] {
+    {"debug_class_included",
+     [] {
          std::vector<emu::Event> events = rising(1, 200);
          for (size_t i = 0; i < events.size(); i += 2)
              events[i].eventClass = 0xFE;
@@ -173,11 +172,13 @@ TEST(EventReads, ListChangedBetweenReadsIsReadAsItIsNow) {
     } changes[] = {
         {"appended", [&] { events.push_back(event(301)); }},
         {"oldest dropped", [&] { events.erase(events.begin(), events.begin() + 10); }},
-        {"one dropped, one appended", [&] {
+        {"one dropped, one appended",
+         [&] {
              events.erase(events.begin());
              events.push_back(event(302));
          }},
-        {"numbers ran through zero", [&] {
+        {"numbers ran through zero",
+         [&] {
              events.erase(events.begin());
              events.push_back(event(0));
          }},

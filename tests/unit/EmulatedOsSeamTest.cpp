@@ -51,7 +51,10 @@ std::unique_ptr<OsSeam> openHost(const EmuHost& h) {
     return std::unique_ptr<OsSeam>(seam);
 }
 
-void set32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = v >> (8 * i); }
+void set32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = v >> (8 * i);
+}
 
 // The packet for the controller-information command of HOST into DATA.
 void controllerInfoPacket(uint8_t* b, uint32_t host, uint8_t* data) {
@@ -137,8 +140,7 @@ TEST(EmulatedOsSeam, NodeIsMadeKeptAndServesTheControllerInformation) {
     controllerInfoPacket(packet, 6, data.data());
     ASSERT_EQ(0, seam->ioctlFd(fd, 0xC1144D01UL, packet));
     EXPECT_EQ(0, packet[22]);
-    EXPECT_EQ(h.emu(words("get controllers.0.identity.deviceId")).out,
-              std::to_string(data[2] | data[3] << 8) + "\n");
+    EXPECT_EQ(h.emu(words("get controllers.0.identity.deviceId")).out, std::to_string(data[2] | data[3] << 8) + "\n");
     errno = 0;
     EXPECT_EQ(-1, seam->ioctlFd(fd, 0xC1145201UL, packet));
     EXPECT_EQ(EINVAL, errno);

@@ -50,12 +50,15 @@ TEST(EnclStatus, DescriptorPositionSkipsEachTypesOverallDescriptor) {
         uint8_t type, index;
         uint32_t position;
     } cases[] = {
+        // clang-format off
         {2, 0, 12 + 4 * (0 + 0 + 0)}, {2, 1, 12 + 4 * (0 + 0 + 1)}, {3, 0, 12 + 4 * (1 + 2 + 0)},
         {23, 5, 12 + 4 * (2 + 5 + 5)}, {4, 1, 12 + 4 * (3 + 29 + 1)},
         {7, 0, 0}, // not listed
+        // clang-format on
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.position, SESEnclGetElemOffset(config.data(), c.type, c.index)) << int(c.type) << ":" << int(c.index);
+        EXPECT_EQ(c.position, SESEnclGetElemOffset(config.data(), c.type, c.index))
+            << int(c.type) << ":" << int(c.index);
     // The first header of a type counts.
     EXPECT_EQ(12u + 4 * (1 + 2 + 0), SESEnclGetElemOffset(config.data(), 3, 0));
     // A page that is not the configuration page gives no positions.
@@ -101,10 +104,13 @@ TEST(EnclStatus, ExtendedPrintout) {
     // Two voltage sensors, one fan at a speed without a name, three temperature sensors (one not
     // installed), one enclosure element.
     std::vector<uint8_t> config = configPage({{18, 2}, {3, 1}, {4, 3}, {14, 1}});
-    std::vector<uint8_t> page2 = statusPage(
-        2048, {{12 + 4 * 0, {0x01, 0x02, 0xFF, 0xCE}}, {12 + 4 * 1, {0x01, 0x00, 0x04, 0xB0}},
-               {12 + 4 * 3, {0x01, 0x00, 0x00, 0x03}}, {12 + 4 * 5, {0x01, 0x00, 45, 0}},
-               {12 + 4 * 6, {0x01, 0x00, 10, 0}}, {12 + 4 * 7, {0x05, 0x00, 17, 0}}, {12 + 4 * 9, {0x02, 0, 0, 0}}});
+    std::vector<uint8_t> page2 = statusPage(2048, {{12 + 4 * 0, {0x01, 0x02, 0xFF, 0xCE}},
+                                                   {12 + 4 * 1, {0x01, 0x00, 0x04, 0xB0}},
+                                                   {12 + 4 * 3, {0x01, 0x00, 0x00, 0x03}},
+                                                   {12 + 4 * 5, {0x01, 0x00, 45, 0}},
+                                                   {12 + 4 * 6, {0x01, 0x00, 10, 0}},
+                                                   {12 + 4 * 7, {0x05, 0x00, 17, 0}},
+                                                   {12 + 4 * 9, {0x02, 0, 0, 0}}});
     std::vector<uint8_t> record(kEnclExtendedRecordSize, 0);
     record[18 - 1] = 2;
     record[3 - 1] = 1;

@@ -128,10 +128,10 @@ TEST(PerfMonReport, AZeroBufferHasNothingToReport) {
 // buffer (272 bytes) holds two cache entries and one logical-drive entry at most.
 TEST(PerfMonReport, ClaimedEntriesBeyondTheBufferAreNotWalked) {
     std::vector<uint8_t> buffer(48 + 224, 0);
-    putU32(buffer.data(), 0x04, 60);         // cache period
-    putU16(buffer.data(), 0x24, 0xFFFF);     // SSD-cache targets claimed
-    putU16(buffer.data(), 0x26, 0xFFFF);     // cache entries claimed
-    putU32(buffer.data(), 0x00, 40 + 104);   // logical-drive section
+    putU32(buffer.data(), 0x04, 60);       // cache period
+    putU16(buffer.data(), 0x24, 0xFFFF);   // SSD-cache targets claimed
+    putU16(buffer.data(), 0x26, 0xFFFF);   // cache entries claimed
+    putU32(buffer.data(), 0x00, 40 + 104); // logical-drive section
     putU32(buffer.data(), 40 + 104, 120 * 1000);
     putU32(buffer.data(), 40 + 104 + 4, 60);
     const std::string report = reportOf(buffer);

@@ -18,15 +18,15 @@ using clitest::ParsedLine;
 std::string textOf(const ParsedObject* p) {
     std::string t = "a" + std::to_string(p->getAdapter());
     if (const AdpEventLogPo* e = dynamic_cast<const AdpEventLogPo*>(p)) {
-        t += " sub " + std::to_string(e->getSubCommand()) + " mask " + std::to_string(e->getSeverityMask()) +
-             " n " + std::to_string(e->getLatestCount()) + " append " + std::to_string(e->isAppend()) + " f '" +
+        t += " sub " + std::to_string(e->getSubCommand()) + " mask " + std::to_string(e->getSeverityMask()) + " n " +
+             std::to_string(e->getLatestCount()) + " append " + std::to_string(e->isAppend()) + " f '" +
              e->getFileName().c_str() + "' L";
         for (unsigned char i = 0; e->getLdList() && i < e->getLdList()->getCount(); ++i)
             t += " " + std::to_string(e->getLdList()->get(i));
     } else if (const AdAECPo* c = dynamic_cast<const AdAECPo*>(p)) {
-        t += " sub " + std::to_string(c->getSubCommand()) + " events " + std::to_string(c->getNumEvents()) +
-             " mode " + std::to_string(c->getCaptureMode()) + " mask " + std::to_string(c->getFilterMask()) +
-             " group " + std::to_string(c->getGroup()) + " f '" + c->getFileName().c_str() + "'";
+        t += " sub " + std::to_string(c->getSubCommand()) + " events " + std::to_string(c->getNumEvents()) + " mode " +
+             std::to_string(c->getCaptureMode()) + " mask " + std::to_string(c->getFilterMask()) + " group " +
+             std::to_string(c->getGroup()) + " f '" + c->getFileName().c_str() + "'";
     } else if (const PerfMonParsedObject* m = dynamic_cast<const PerfMonParsedObject*>(p)) {
         t += " sub " + std::to_string(m->getSubCommand()) + " kind " + std::to_string(m->getOptionKind()) +
              " interval " + std::to_string(m->getInterval()) + " f '" + m->getFileName().c_str() + "'";
@@ -34,7 +34,8 @@ std::string textOf(const ParsedObject* p) {
         t += " op " + std::to_string(d->getOperation()) + " type " + std::to_string(d->getStatType()) + " drives";
         const ArrayList<EnclSlotId*>* drives = d->getPhysDrvList();
         for (unsigned char i = 0; drives && i < drives->getCount(); ++i)
-            t += " " + std::to_string(drives->get(i)->getEnclosureId()) + ":" + std::to_string(drives->get(i)->getSlot());
+            t += " " + std::to_string(drives->get(i)->getEnclosureId()) + ":" +
+                 std::to_string(drives->get(i)->getSlot());
     }
     return t;
 }
@@ -71,7 +72,8 @@ const Row kRows[] = {
     {"-AdpEventLog -Clear -a0", {"a0 sub 0 mask 0 n 0 append 0 f '' L"}},
     {"-AdpAEC -start -a0", {"a0 sub 1 events 0 mode 0 mask 0 group 0 f 'NRAEC.dat'"}},
     {"-AdpAEC -start -numevents 500 -a0,1",
-     {"a0 sub 1 events 500 mode 0 mask 0 group 0 f 'NRAEC.dat'", "a1 sub 1 events 500 mode 0 mask 0 group 0 f 'NRAEC.dat'"}},
+     {"a0 sub 1 events 500 mode 0 mask 0 group 0 f 'NRAEC.dat'",
+      "a1 sub 1 events 500 mode 0 mask 0 group 0 f 'NRAEC.dat'"}},
     {"-AdpAEC -captureMode -full -aALL", {"a252 sub 4 events 0 mode 1 mask 0 group 0 f 'NRAEC.dat'"}},
     {"-AdpAEC -captureMode -continuous -a0", {"a0 sub 4 events 0 mode 0 mask 0 group 0 f 'NRAEC.dat'"}},
     {"-AdpAEC -get -f events.bin -a0", {"a0 sub 5 events 0 mode 0 mask 0 group 0 f 'events.bin'"}},
@@ -96,7 +98,8 @@ const Row kRows[] = {
     {"-DpmStat -Dsply hist -a0", {"a0 op 359 type 608 drives"}},
     {"-DpmStat -Dsply lct -physdrv[252:4] -a0", {"a0 op 359 type 607 drives 252:4"}},
     {"-DpmStat -Dsply ra -physdrv[252:4,252:5] -a0", {}},
-    {"-DpmStat -Dsply ra -physdrv[:3] -a0,1", {"a0 op 359 type 553 drives 65535:3", "a1 op 359 type 553 drives 65535:3"}},
+    {"-DpmStat -Dsply ra -physdrv[:3] -a0,1",
+     {"a0 op 359 type 553 drives 65535:3", "a1 op 359 type 553 drives 65535:3"}},
     {"-DpmStat -Clear ext -aALL", {"a252 op 320 type 615 drives"}},
 };
 

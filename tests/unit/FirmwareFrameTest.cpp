@@ -18,16 +18,16 @@ struct TableCase {
 
 TEST(FirmwareTables, GeneralDirectionAndLength) {
     const TableCase cases[] = {
-        {0x01010000, 100, kDirFromController, 2048},   // fixed length ignores the request
+        {0x01010000, 100, kDirFromController, 2048}, // fixed length ignores the request
         {0x01010000, 0, kDirFromController, 2048},
-        {0x04010000, 0, kDirFromController, 616},      // the request, or its own when 0
+        {0x04010000, 0, kDirFromController, 616}, // the request, or its own when 0
         {0x04010000, 900, kDirFromController, 900},
-        {0x010E0384, 0, kDirFromController, 0},        // exactly the request
+        {0x010E0384, 0, kDirFromController, 0}, // exactly the request
         {0x010E0384, 77, kDirFromController, 77},
-        {0x01180100, 10, kDirNone, kUnknownLength},    // no-data opcode absent from lengths
+        {0x01180100, 10, kDirNone, kUnknownLength}, // no-data opcode absent from lengths
         {0x030F0300, 0, kDirBoth, 72},
         {0x030F0300, 50, kDirBoth, 50},
-        {0x01080202, 0, kDirToController, 4},          // last opcode of a range row
+        {0x01080202, 0, kDirToController, 4}, // last opcode of a range row
         {0x01080201, 0, kDirFromController, 4},
         {0x01120100, 0, kDirNone, 204800},
         {0x020D0200, 0, kDirBoth, 32},
@@ -179,7 +179,7 @@ TEST(DcdbTgoDpParams, FrameLayoutAndBounds) {
     EXPECT_EQ(16, longCdb.getCdbLength());
     EXPECT_EQ(16, g[6]);
     EXPECT_EQ(0, memcmp(g + 32, cdb, 16));
-    EXPECT_EQ(0x0011, longCdb.getDirectionFlags());   // only the low two bits of 6 count
+    EXPECT_EQ(0x0011, longCdb.getDirectionFlags()); // only the low two bits of 6 count
     // The driver's sense area holds 32 bytes.
     EXPECT_EQ(32, longCdb.getSenseLength());
     EXPECT_EQ(32, g[1]);

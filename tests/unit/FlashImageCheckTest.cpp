@@ -26,15 +26,16 @@ TEST_P(CompareVersionStrings, OrdersVersionTexts) {
     EXPECT_EQ(r.sign, (d > 0) - (d < 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, CompareVersionStrings,
-    testing::Values(VersionRow{"2.130.00", "2.130.00-0001", -1}, VersionRow{"2.130.00-0001", "2.130.00", 1},
-                    VersionRow{"2.130.10", "2.130.9", 1}, VersionRow{"2.130.9", "2.130.10", -1},
-                    VersionRow{"7.410.12-0305", "7.410.12-0305", 0},
-                    // Whole digit runs, however wide: a narrow difference would make these wrap.
-                    VersionRow{"7.40000.0", "7.1.0", 1}, VersionRow{"7.1.0", "7.40000.0", -1},
-                    VersionRow{"3000000000", "1", 1}, VersionRow{"99999999999999999999999", "1", 1},
-                    VersionRow{"", "1", -1}, VersionRow{"1", "", 1}, VersionRow{"", "", 0}));
+INSTANTIATE_TEST_SUITE_P(Rows, CompareVersionStrings,
+                         testing::Values(VersionRow{"2.130.00", "2.130.00-0001", -1},
+                                         VersionRow{"2.130.00-0001", "2.130.00", 1},
+                                         VersionRow{"2.130.10", "2.130.9", 1}, VersionRow{"2.130.9", "2.130.10", -1},
+                                         VersionRow{"7.410.12-0305", "7.410.12-0305", 0},
+                                         // Whole digit runs, however wide: a narrow difference would make these wrap.
+                                         VersionRow{"7.40000.0", "7.1.0", 1}, VersionRow{"7.1.0", "7.40000.0", -1},
+                                         VersionRow{"3000000000", "1", 1},
+                                         VersionRow{"99999999999999999999999", "1", 1}, VersionRow{"", "1", -1},
+                                         VersionRow{"1", "", 1}, VersionRow{"", "", 0}));
 
 TEST(CompareVersionStrings, TextsBeyondTheBufferAreCut) {
     const std::string longer(300, '7');
@@ -93,15 +94,14 @@ TEST_P(FlashHeaderDamage, IsNotSound) {
     EXPECT_FALSE(h.isSound());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, FlashHeaderDamage,
-    testing::Values(DamageRow{"ComponentOfNoBytes", FLASH_HDR::ComponentSize, 0},
-                    DamageRow{"VersionPastTheHeader", FLASH_HDR::VersionOffset, FLASH_HDR::Size},
-                    DamageRow{"VersionFarPastTheHeader", FLASH_HDR::VersionOffset, 0xFFFFFFF0},
-                    DamageRow{"KeyBlockPastTheHeader", FLASH_HDR::KeyBlockOffset, 1100},
-                    DamageRow{"KeyLengthWordCut", FLASH_HDR::KeyBlockOffset, FLASH_HDR::Size - 2},
-                    DamageRow{"KeyBlockLongerThanTheHeader", 0x200, FLASH_HDR::Size}),
-    [](const testing::TestParamInfo<DamageRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, FlashHeaderDamage,
+                         testing::Values(DamageRow{"ComponentOfNoBytes", FLASH_HDR::ComponentSize, 0},
+                                         DamageRow{"VersionPastTheHeader", FLASH_HDR::VersionOffset, FLASH_HDR::Size},
+                                         DamageRow{"VersionFarPastTheHeader", FLASH_HDR::VersionOffset, 0xFFFFFFF0},
+                                         DamageRow{"KeyBlockPastTheHeader", FLASH_HDR::KeyBlockOffset, 1100},
+                                         DamageRow{"KeyLengthWordCut", FLASH_HDR::KeyBlockOffset, FLASH_HDR::Size - 2},
+                                         DamageRow{"KeyBlockLongerThanTheHeader", 0x200, FLASH_HDR::Size}),
+                         [](const testing::TestParamInfo<DamageRow>& info) { return std::string(info.param.name); });
 
 TEST(FlashHeader, VersionTextsHaveAtMost127Characters) {
     FLASH_HDR h = header();

@@ -5,20 +5,11 @@
 
 namespace {
 
-int twice(unsigned short value)
-{
-    return value * 2;
-}
+int twice(unsigned short value) { return value * 2; }
 
-int thrice(unsigned short value)
-{
-    return value * 3;
-}
+int thrice(unsigned short value) { return value * 3; }
 
-int handlerFunction(ArrayList<Token*>* tokens, unsigned char position)
-{
-    return tokens == 0 ? position : -1;
-}
+int handlerFunction(ArrayList<Token*>* tokens, unsigned char position) { return tokens == 0 ? position : -1; }
 
 class Handlers {
 public:
@@ -39,15 +30,13 @@ public:
 };
 
 // Widths below 32 bits must arrive unchanged through the call routine.
-unsigned short echoStatus(unsigned short status, unsigned char position)
-{
+unsigned short echoStatus(unsigned short status, unsigned char position) {
     return static_cast<unsigned short>(status + position);
 }
 
-}  // namespace
+} // namespace
 
-TEST(FunctorTest, CallsFreeAndMemberTargets)
-{
+TEST(FunctorTest, CallsFreeAndMemberTargets) {
     CBFunctor1wRet<unsigned short, int> free = makeFunctor(twice);
     EXPECT_EQ(84, free(42));
 
@@ -67,8 +56,7 @@ TEST(FunctorTest, CallsFreeAndMemberTargets)
     EXPECT_EQ(0, (CBFunctor1wRet<unsigned short, int>()(42)));
 }
 
-TEST(FunctorTest, VirtualMembersDispatchThroughTheObject)
-{
+TEST(FunctorTest, VirtualMembersDispatchThroughTheObject) {
     DerivedHandlers derived;
     ParserHandlerFunctor handler = makeParserHandlerFunctor(derived, &Handlers::handle);
     EXPECT_EQ(-5, handler(0, 5));
@@ -77,8 +65,7 @@ TEST(FunctorTest, VirtualMembersDispatchThroughTheObject)
     EXPECT_EQ(15, makeParserHandlerFunctor(base, &Handlers::handle)(0, 5));
 }
 
-TEST(FunctorTest, EqualityLooksAtCalleeAndTarget)
-{
+TEST(FunctorTest, EqualityLooksAtCalleeAndTarget) {
     typedef CBFunctor1wRet<unsigned short, int> Functor;
     Handlers first(1);
     Handlers second(2);
@@ -98,8 +85,7 @@ TEST(FunctorTest, EqualityLooksAtCalleeAndTarget)
                 makeParserHandlerFunctor(first, &Handlers::handle));
 }
 
-TEST(FunctorTest, OrderingPutsFreeFunctionsFirst)
-{
+TEST(FunctorTest, OrderingPutsFreeFunctionsFirst) {
     typedef CBFunctor1wRet<unsigned short, int> Functor;
     Handlers handlers[2] = {Handlers(1), Handlers(2)};
     const Functor freeTwice = makeFunctor(twice);
@@ -118,15 +104,14 @@ TEST(FunctorTest, OrderingPutsFreeFunctionsFirst)
     EXPECT_FALSE(member < member);
 }
 
-TEST(FunctorTest, FunctorsLiveInListsAndTablesByValue)
-{
+TEST(FunctorTest, FunctorsLiveInListsAndTablesByValue) {
     EXPECT_EQ(16u, sizeof(CBFunctor1wRet<unsigned short, int>));
     EXPECT_EQ(16u, sizeof(RaidElementCreatorFunctor));
 
     ArrayList<RmDataCreatorFunctor> creators(2);
     EXPECT_TRUE(creators.get(0) == RmDataCreatorFunctor());
 
-    ArrayList<CBFunctor1wRet<unsigned short, int> > list;
+    ArrayList<CBFunctor1wRet<unsigned short, int>> list;
     list.add(makeFunctor(twice));
     list.add(makeFunctor(thrice));
     EXPECT_EQ(9, list.get(1)(3));

@@ -23,8 +23,7 @@ const std::string kParseFailed = "Failed to parse command. Use -h option for usa
 class BuildsNothingParser : public Parser {
 public:
     explicit BuildsNothingParser(uint16_t code) : Parser(code) {}
-    ParsedObjectList* parse(TokenList* tokens) override
-    {
+    ParsedObjectList* parse(TokenList* tokens) override {
         dispatchTokens(tokens);
         return nullptr;
     }
@@ -35,28 +34,24 @@ public:
 // the printer, the logs and the working directory back afterwards.
 class GlobalOptionsTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         savedDir = cwd;
         dir = clitest::makeTempDir("globalopts");
         ASSERT_EQ(chdir(dir.c_str()), 0);
         resetPrinterAndLogs();
-        ParserFactory::getInstance()->registerCreator(TOKEN_ADPRAIDINFO,
-                                                      makeFunctor(&BuildsNothingParser::create));
+        ParserFactory::getInstance()->registerCreator(TOKEN_ADPRAIDINFO, makeFunctor(&BuildsNothingParser::create));
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         ParserFactory::getInstance()->registerCreator(TOKEN_ADPRAIDINFO, ParserCreatorFunctor());
         resetPrinterAndLogs();
         ASSERT_EQ(chdir(savedDir.c_str()), 0);
     }
 
     // The program's state at start: screen and output log, no paging, logs appended.
-    void resetPrinterAndLogs()
-    {
+    void resetPrinterAndLogs() {
         printer = CtPrint::getInstance();
         printer->setMode(CtPrint::MODE_SCREEN | CtPrint::MODE_OUTPUT_LOG);
         printer->setPageLines(0);
@@ -69,11 +64,9 @@ protected:
     }
 
     // The run's result; SCREEN receives what reached standard output.
-    int run(const std::string& options, std::string* screen)
-    {
+    int run(const std::string& options, std::string* screen) {
         testing::internal::CaptureStdout();
-        const int result =
-            VastrelManager::getInstance()->processCommandLine(("-AdpRaidInfo -a0 " + options).c_str());
+        const int result = VastrelManager::getInstance()->processCommandLine(("-AdpRaidInfo -a0 " + options).c_str());
         fflush(stdout);
         *screen = testing::internal::GetCapturedStdout();
         return result;
@@ -90,12 +83,11 @@ protected:
 struct OutputCase {
     const char* options;
     std::string screen;
-    const char* logName;   // the output log that receives the copy, or null for none
+    const char* logName; // the output log that receives the copy, or null for none
     std::string logText;
 };
 
-TEST_F(GlobalOptionsTest, SilenceAndOutputLogFollowTheOptions)
-{
+TEST_F(GlobalOptionsTest, SilenceAndOutputLogFollowTheOptions) {
     const OutputCase cases[] = {
         {"", kBlankedLine + kParseFailed, "NorvSAS.log", kParseFailed},
         // What the grammar printed came before the options and is neither silenced nor copied.
@@ -104,8 +96,7 @@ TEST_F(GlobalOptionsTest, SilenceAndOutputLogFollowTheOptions)
         {"-AppLogFile x.log -NoLog ", kBlankedLine + kParseFailed, nullptr, ""},
         {"-Silent -NoLog ", kBlankedLine, nullptr, ""},
         // APPEND is left to the parser, which reports it and goes on.
-        {"-Append ",
-         kBlankedLine + "Unexpected parameter Append given in the command line.\n" + kParseFailed,
+        {"-Append ", kBlankedLine + "Unexpected parameter Append given in the command line.\n" + kParseFailed,
          "NorvSAS.log", "Unexpected parameter Append given in the command line.\n" + kParseFailed},
     };
     for (const OutputCase& c : cases) {
@@ -137,8 +128,7 @@ struct StateCase {
 const unsigned char kBothBits = CtPrint::MODE_SCREEN | CtPrint::MODE_OUTPUT_LOG;
 const unsigned char kScreenOnly = CtPrint::MODE_SCREEN;
 
-TEST_F(GlobalOptionsTest, OptionsSetPagingLogsAndDebugLevel)
-{
+TEST_F(GlobalOptionsTest, OptionsSetPagingLogsAndDebugLevel) {
     // Each run starts with 5 lines per page, so an option that is refused shows as 5.
     const StateCase cases[] = {
         {"", 5, LOG_MODE_APPEND, LOG_MODE_APPEND, 0, "./Vastrel.log", kBothBits},
@@ -154,10 +144,9 @@ TEST_F(GlobalOptionsTest, OptionsSetPagingLogsAndDebugLevel)
         {"-NoLog ", 5, LOG_MODE_OFF, LOG_MODE_OFF, 0, "./Vastrel.log", CtPrint::MODE_SCREEN},
         {"-NewFile ", 5, LOG_MODE_NEW_FILE, LOG_MODE_NEW_FILE, 0, "./Vastrel.log", kBothBits},
         {"-Append ", 5, LOG_MODE_APPEND, LOG_MODE_APPEND, 0, "./Vastrel.log", kBothBits},
-        {"-Silent ", 5, LOG_MODE_APPEND, LOG_MODE_APPEND, 0, "./Vastrel.log",
-         CtPrint::MODE_OUTPUT_LOG},
-        {"-Silent -AppLogFile o.txt -SetDbgLevel 3 -LogFile a.txt -NoLog -NewFile -page 30 ", 30,
-         LOG_MODE_NEW_FILE, LOG_MODE_NEW_FILE, 3, "a.txt", 0},
+        {"-Silent ", 5, LOG_MODE_APPEND, LOG_MODE_APPEND, 0, "./Vastrel.log", CtPrint::MODE_OUTPUT_LOG},
+        {"-Silent -AppLogFile o.txt -SetDbgLevel 3 -LogFile a.txt -NoLog -NewFile -page 30 ", 30, LOG_MODE_NEW_FILE,
+         LOG_MODE_NEW_FILE, 3, "a.txt", 0},
     };
     for (const StateCase& c : cases) {
         SCOPED_TRACE(c.options);
@@ -175,8 +164,7 @@ TEST_F(GlobalOptionsTest, OptionsSetPagingLogsAndDebugLevel)
     }
 }
 
-TEST_F(GlobalOptionsTest, LogFileSendsTheApplicationLogUnderItsName)
-{
+TEST_F(GlobalOptionsTest, LogFileSendsTheApplicationLogUnderItsName) {
     std::string screen;
     EXPECT_EQ(run("-LogFile app.txt ", &screen), -1);
     AppLog::write(__FILE__, __LINE__, LOG_MODULE_VASTRELON, LOG_LEVEL_ERROR, "entry");
@@ -184,8 +172,7 @@ TEST_F(GlobalOptionsTest, LogFileSendsTheApplicationLogUnderItsName)
     EXPECT_FALSE(exists("Vastrel.log"));
 }
 
-TEST_F(GlobalOptionsTest, ACommandWithoutParserLeavesTheOutputLogAlone)
-{
+TEST_F(GlobalOptionsTest, ACommandWithoutParserLeavesTheOutputLogAlone) {
     std::string screen;
     testing::internal::CaptureStdout();
     EXPECT_EQ(VastrelManager::getInstance()->processCommandLine("-AdpList -Silent "), -1);

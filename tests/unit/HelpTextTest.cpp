@@ -13,20 +13,17 @@ struct Capture {
     std::vector<std::string> pieces;
 };
 
-void captureSink(void* ctx, const char* text)
-{
+void captureSink(void* ctx, const char* text) {
     Capture* capture = static_cast<Capture*>(ctx);
     capture->text += text;
     capture->pieces.push_back(text);
 }
 
-std::string dataFile(const char* name)
-{
+std::string dataFile(const char* name) {
     return clitest::readFile(std::string(NORVCLI_SOURCE_DIR) + "/tests/unit/data/" + name);
 }
 
-std::string usageText(uint8_t oemId)
-{
+std::string usageText(uint8_t oemId) {
     Capture out;
     HelpText::renderUsage(oemId, captureSink, &out);
     return out.text;
@@ -34,8 +31,7 @@ std::string usageText(uint8_t oemId)
 
 // Every page of one group, reached through its topic word, each after a marker line so that the
 // expected files can be read page by page.
-std::string renderGroup(const HelpText::HelpTopicTable& table, uint8_t oemId)
-{
+std::string renderGroup(const HelpText::HelpTopicTable& table, uint8_t oemId) {
     std::string text;
     for (size_t i = 0; i < table.count; ++i) {
         const HelpText::HelpTopic& row = table.rows[i];
@@ -49,8 +45,7 @@ std::string renderGroup(const HelpText::HelpTopicTable& table, uint8_t oemId)
     return text;
 }
 
-TEST(HelpTextTest, UsageTextMatchesTranscriptionForEachOemWording)
-{
+TEST(HelpTextTest, UsageTextMatchesTranscriptionForEachOemWording) {
     struct Case {
         uint8_t oemId;
         const char* file;
@@ -66,13 +61,11 @@ TEST(HelpTextTest, UsageTextMatchesTranscriptionForEachOemWording)
     }
 }
 
-TEST(HelpTextTest, UsageTextIsPrintedPieceByPiece)
-{
+TEST(HelpTextTest, UsageTextIsPrintedPieceByPiece) {
     Capture out;
     HelpText::renderUsage(1, captureSink, &out);
     ASSERT_EQ(HelpText::kUsagePieceCount, out.pieces.size());
-    EXPECT_EQ("\n\nNOTE: The following options may be given at the end of any command below: \n",
-              out.pieces.front());
+    EXPECT_EQ("\n\nNOTE: The following options may be given at the end of any command below: \n", out.pieces.front());
     EXPECT_EQ("NorvCli KQ -SolvantorInfo -iN | -iALL\n", out.pieces.back());
     // The secure-erase entry is five pieces that only together end their line.
     EXPECT_NE(out.text.find("NorvCli -SecureErase \n\tStart[\n\t\tSimple|\n\t\t[Normal   [ |"), std::string::npos);
@@ -85,8 +78,7 @@ struct GroupCase {
     const char* file;
 };
 
-TEST(HelpTextTest, HelpPagesMatchTranscription)
-{
+TEST(HelpTextTest, HelpPagesMatchTranscription) {
     const GroupCase cases[] = {
         {"adapter", &HelpText::kAdapterHelpTopics, 1, "help-adapter.txt"},
         {"adapter property", &HelpText::kAdapterPropertyHelpTopics, 1, "help-adapter-property.txt"},
@@ -103,8 +95,7 @@ TEST(HelpTextTest, HelpPagesMatchTranscription)
     }
 }
 
-TEST(HelpTextTest, OemProgramNameChangesOnlyTheProgramName)
-{
+TEST(HelpTextTest, OemProgramNameChangesOnlyTheProgramName) {
     std::string standard = usageText(1);
     std::string oem8 = usageText(8);
     size_t at = 0;
@@ -120,8 +111,7 @@ TEST(HelpTextTest, OemProgramNameChangesOnlyTheProgramName)
     EXPECT_EQ(page.text.find("NorvCli"), std::string::npos);
 }
 
-TEST(HelpTextTest, TopicIsMatchedWithOneOptionalDashInAnyCase)
-{
+TEST(HelpTextTest, TopicIsMatchedWithOneOptionalDashInAnyCase) {
     const HelpText::HelpPage* page = HelpText::findHelpTopic("ADPSETPROP", 1).page;
     ASSERT_NE(nullptr, page);
     for (const char* topic : {"adpsetprop", "AdpSetProp", "-AdpSetProp", "-aDPsETpROP"}) {
@@ -131,8 +121,7 @@ TEST(HelpTextTest, TopicIsMatchedWithOneOptionalDashInAnyCase)
     }
 }
 
-TEST(HelpTextTest, DeleteSecurityKeyNamesTheDestroyPageOnlyUnderOem2)
-{
+TEST(HelpTextTest, DeleteSecurityKeyNamesTheDestroyPageOnlyUnderOem2) {
     const HelpText::HelpPage* destroy = HelpText::findHelpTopic("DestroySecurityKey", 1).page;
     ASSERT_NE(nullptr, destroy);
     EXPECT_EQ(destroy, HelpText::findHelpTopic("DestroySecurityKey", 2).page);
@@ -148,8 +137,7 @@ TEST(HelpTextTest, DeleteSecurityKeyNamesTheDestroyPageOnlyUnderOem2)
     EXPECT_EQ("Syntax: NorvCli -DeleteSecurityKey | [-Force] -aN\n", oem2.pieces[2]);
 }
 
-TEST(HelpTextTest, EmptyOrDefaultTopicPrintsUsage)
-{
+TEST(HelpTextTest, EmptyOrDefaultTopicPrintsUsage) {
     for (const char* topic : {static_cast<const char*>(nullptr), "", "default", "DEFAULT", "-Default"}) {
         Capture out;
         EXPECT_EQ(0, HelpText::renderHelpTopic(topic, 1, captureSink, &out));
@@ -157,8 +145,7 @@ TEST(HelpTextTest, EmptyOrDefaultTopicPrintsUsage)
     }
 }
 
-TEST(HelpTextTest, UnknownTopicPrintsTwoLinesAndFails)
-{
+TEST(HelpTextTest, UnknownTopicPrintsTwoLinesAndFails) {
     struct Case {
         const char* topic;
         const char* shown;
@@ -184,8 +171,7 @@ TEST(HelpTextTest, UnknownTopicPrintsTwoLinesAndFails)
     }
 }
 
-TEST(HelpTextTest, VersionBannerFollowsOemWording)
-{
+TEST(HelpTextTest, VersionBannerFollowsOemWording) {
     EXPECT_EQ("\n      NorvCLI SAS RAID Management Tool  Ver 1.2\n\n", HelpText::formatVersionBanner(1, "1.2"));
     EXPECT_EQ("\n      NorvCLI SAS RAID Management Tool  Ver 1.2\n\n", HelpText::formatVersionBanner(2, "1.2"));
     EXPECT_EQ("\n\tOstra(R) RAID Command Line Utilities Version 2\n\t\tVer 1.2\n\n",
@@ -209,8 +195,7 @@ TEST(HelpTextTest, VersionBannerFollowsOemWording)
 
 // Each piece is handed to vsnprintf with the program name as its only argument, so any other
 // conversion would read past the arguments.
-bool onlyNameConversions(const char* format)
-{
+bool onlyNameConversions(const char* format) {
     for (const char* p = format; *p != '\0'; ++p) {
         if (*p != '%') {
             continue;
@@ -223,8 +208,7 @@ bool onlyNameConversions(const char* format)
     return true;
 }
 
-void checkPieces(const HelpText::HelpPiece* pieces, size_t count, const std::string& where)
-{
+void checkPieces(const HelpText::HelpPiece* pieces, size_t count, const std::string& where) {
     for (size_t i = 0; i < count; ++i) {
         EXPECT_TRUE(onlyNameConversions(pieces[i].text)) << where << " piece " << i << ": " << pieces[i].text;
         if (pieces[i].oem2Text != nullptr) {
@@ -233,8 +217,7 @@ void checkPieces(const HelpText::HelpPiece* pieces, size_t count, const std::str
     }
 }
 
-TEST(HelpTextTest, EveryPieceIsASafeFormatThatFitsTheLineBuffer)
-{
+TEST(HelpTextTest, EveryPieceIsASafeFormatThatFitsTheLineBuffer) {
     checkPieces(HelpText::kUsagePieces, HelpText::kUsagePieceCount, "usage");
     for (const HelpText::HelpTopic& topic : HelpText::allHelpTopics()) {
         checkPieces(topic.page->pieces, topic.page->pieceCount, topic.word);
@@ -248,27 +231,122 @@ TEST(HelpTextTest, EveryPieceIsASafeFormatThatFitsTheLineBuffer)
     }
 }
 
-TEST(HelpTextTest, EveryTopicWordReachesAPage)
-{
+TEST(HelpTextTest, EveryTopicWordReachesAPage) {
     const char* const words[] = {
-        "ADPALLINFO", "ADPCOUNT", "ADPGETTIME", "ADPSETTIME", "ADPSETVERIFY", "ADPBIOS", "ADPBOOTDRIVE",
-        "ADPAUTORBLD", "ADPCACHEFLUSH", "ADPPR", "ADPCCSCHED", "FWTERMLOG", "ADPDIAG", "ADPBATTEST",
-        "ADPSHUTDOWN", "ADPRESTART", "PHYSETLINKSPEED", "ADPSETPROP", "ADPGETPROP", "PDLIST", "PDGETNUM",
-        "PDINFO", "PDONLINE", "PDOFFLINE", "PDMAKEGOOD", "PDMAKEJBOD", "PDHSP", "PDRBLD", "PDCLEAR",
-        "PDLOCATE", "PDMARKMISSING", "PDGETMISSING", "PDREPLACEMISSING", "PDPRPRMV", "ENCINFO", "ENCSTATUS",
-        "PHYINFO", "LDINFO", "GETLDEXPANSIONINFO", "LDEXPANSION", "LDSETPROP", "LDGETPROP", "LDINIT", "LDCC",
-        "LDBI", "LDRECON", "LDPDINFO", "LDGETNUM", "LDBBMCLR", "LDMAKESECURE", "CFGLDADD", "CFGVELTAMOREADD",
-        "CFGEACHDSKRAID0", "CFGCLR", "CFGDSPLY", "CFGVELTAMOREDSPLY", "CFGLDDEL", "CFGVELTAMOREDEL",
-        "CFGFREESPACEINFO", "CFGSPANADD", "CFGALLFREEDRV", "CFGSAVE", "CFGRESTORE", "CFGFOREIGN",
-        "ADPEVENTLOG", "ADPBBUCMD", "ADPFACDEFSET", "ADPM0FLASH", "ADPGETCONNECTORMODE",
-        "ADPSETCONNECTORMODE", "SHOWENCLLIST", "ENCLLOCATE", "PDFWDOWNLOAD", "PDCPYBK",
-        "PDINSTANTSECUREERASE", "CREATESECURITYKEY", "CHANGESECURITYKEY", "DESTROYSECURITYKEY", "GETKEYID",
-        "SETKEYID", "VERIFYSECURITYKEY", "ADPINFOCOMPARE", "ADPFWDUMP", "V", "HELP", "ADPFWFLASH",
-        "ADPALILOG", "DIRECTPDMAPPING", "GETPRESERVEDCACHELIST", "DISCARDPRESERVEDCACHE", "PHYERRORCOUNTERS",
-        "SHOWSUMMARY", "ADPGETPCIINFO", "VERSION", "PREVENTPIIMPORT", "ADPDOWNGRADE", "LDVIEWMIRROR",
-        "LDJOINMIRROR", "LDSETPOWERPOLICY", "SECUREERASE", "GETBBTENTRIES", "VELTAMORE", "PERFMON",
-        "DPMSTAT", "ADDVD", "REMVD", "ADDCDEV", "REMCDEV", "VDLIST", "CDEVLIST", "CONFIGINFO", "PERFSTATS",
-        "ONLINEVD", "SOLVANTORINFO",
+        "ADPALLINFO",
+        "ADPCOUNT",
+        "ADPGETTIME",
+        "ADPSETTIME",
+        "ADPSETVERIFY",
+        "ADPBIOS",
+        "ADPBOOTDRIVE",
+        "ADPAUTORBLD",
+        "ADPCACHEFLUSH",
+        "ADPPR",
+        "ADPCCSCHED",
+        "FWTERMLOG",
+        "ADPDIAG",
+        "ADPBATTEST",
+        "ADPSHUTDOWN",
+        "ADPRESTART",
+        "PHYSETLINKSPEED",
+        "ADPSETPROP",
+        "ADPGETPROP",
+        "PDLIST",
+        "PDGETNUM",
+        "PDINFO",
+        "PDONLINE",
+        "PDOFFLINE",
+        "PDMAKEGOOD",
+        "PDMAKEJBOD",
+        "PDHSP",
+        "PDRBLD",
+        "PDCLEAR",
+        "PDLOCATE",
+        "PDMARKMISSING",
+        "PDGETMISSING",
+        "PDREPLACEMISSING",
+        "PDPRPRMV",
+        "ENCINFO",
+        "ENCSTATUS",
+        "PHYINFO",
+        "LDINFO",
+        "GETLDEXPANSIONINFO",
+        "LDEXPANSION",
+        "LDSETPROP",
+        "LDGETPROP",
+        "LDINIT",
+        "LDCC",
+        "LDBI",
+        "LDRECON",
+        "LDPDINFO",
+        "LDGETNUM",
+        "LDBBMCLR",
+        "LDMAKESECURE",
+        "CFGLDADD",
+        "CFGVELTAMOREADD",
+        "CFGEACHDSKRAID0",
+        "CFGCLR",
+        "CFGDSPLY",
+        "CFGVELTAMOREDSPLY",
+        "CFGLDDEL",
+        "CFGVELTAMOREDEL",
+        "CFGFREESPACEINFO",
+        "CFGSPANADD",
+        "CFGALLFREEDRV",
+        "CFGSAVE",
+        "CFGRESTORE",
+        "CFGFOREIGN",
+        "ADPEVENTLOG",
+        "ADPBBUCMD",
+        "ADPFACDEFSET",
+        "ADPM0FLASH",
+        "ADPGETCONNECTORMODE",
+        "ADPSETCONNECTORMODE",
+        "SHOWENCLLIST",
+        "ENCLLOCATE",
+        "PDFWDOWNLOAD",
+        "PDCPYBK",
+        "PDINSTANTSECUREERASE",
+        "CREATESECURITYKEY",
+        "CHANGESECURITYKEY",
+        "DESTROYSECURITYKEY",
+        "GETKEYID",
+        "SETKEYID",
+        "VERIFYSECURITYKEY",
+        "ADPINFOCOMPARE",
+        "ADPFWDUMP",
+        "V",
+        "HELP",
+        "ADPFWFLASH",
+        "ADPALILOG",
+        "DIRECTPDMAPPING",
+        "GETPRESERVEDCACHELIST",
+        "DISCARDPRESERVEDCACHE",
+        "PHYERRORCOUNTERS",
+        "SHOWSUMMARY",
+        "ADPGETPCIINFO",
+        "VERSION",
+        "PREVENTPIIMPORT",
+        "ADPDOWNGRADE",
+        "LDVIEWMIRROR",
+        "LDJOINMIRROR",
+        "LDSETPOWERPOLICY",
+        "SECUREERASE",
+        "GETBBTENTRIES",
+        "VELTAMORE",
+        "PERFMON",
+        "DPMSTAT",
+        "ADDVD",
+        "REMVD",
+        "ADDCDEV",
+        "REMCDEV",
+        "VDLIST",
+        "CDEVLIST",
+        "CONFIGINFO",
+        "PERFSTATS",
+        "ONLINEVD",
+        "SOLVANTORINFO",
     };
     std::set<const HelpText::HelpPage*> pages;
     for (const char* word : words) {
@@ -286,8 +364,7 @@ TEST(HelpTextTest, EveryTopicWordReachesAPage)
     EXPECT_NE(kq.text.find("Syntax: NorvCli KQ -AddVd <devList>\n"), std::string::npos);
 }
 
-TEST(HelpTextTest, TopicWordsAreUniqueUpperCaseAndShort)
-{
+TEST(HelpTextTest, TopicWordsAreUniqueUpperCaseAndShort) {
     std::set<std::string> seen;
     for (const HelpText::HelpTopic& topic : HelpText::allHelpTopics()) {
         std::string word(topic.word);

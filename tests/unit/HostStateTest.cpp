@@ -87,7 +87,8 @@ TEST(HostState, UnusableFilesAreNamedWithTheReason) {
         excluded75 += ",0";
     excluded75 += "]}}]}";
     // A reconstruction record holds 32 drives.
-    std::string recon33 = "{\"controllers\": [{\"operations\": [{\"kind\": \"ld-recon\", \"reconstruction\": {\"drives\": [0";
+    std::string recon33 =
+        "{\"controllers\": [{\"operations\": [{\"kind\": \"ld-recon\", \"reconstruction\": {\"drives\": [0";
     for (int i = 1; i < 33; ++i)
         recon33 += "," + std::to_string(i);
     recon33 += "]}}]}]}";
@@ -101,13 +102,18 @@ TEST(HostState, UnusableFilesAreNamedWithTheReason) {
     for (int i = 1; i < 256; ++i)
         points256 += ",\"p\"";
     points256 += "]}]}}]}";
-    struct Case { const char* text; const char* reason; } cases[] = {
+    struct Case {
+        const char* text;
+        const char* reason;
+    } cases[] = {
         {"{\"controllers\": [", "not valid JSON"},
         {"[1, 2]", "the top level is not an object"},
         {"{\"controllers\": 3}", "controllers: expected a list"},
         {"{\"controllers\": [{\"drives\": [{\"slot\": \"x\"}]}]}", "controllers[0].drives[0].slot: expected a number"},
-        {"{\"controllers\": [{\"hostNumber\": -1}]}", "controllers[0].hostNumber: expected a number that is not negative"},
-        {"{\"controllers\": [{\"identity\": {\"vendorId\": 4294967296}}]}", "controllers[0].identity.vendorId: number out of range"},
+        {"{\"controllers\": [{\"hostNumber\": -1}]}",
+         "controllers[0].hostNumber: expected a number that is not negative"},
+        {"{\"controllers\": [{\"identity\": {\"vendorId\": 4294967296}}]}",
+         "controllers[0].identity.vendorId: number out of range"},
         {"{\"driver\": {\"loaded\": 1}}", "driver.loaded: expected true or false"},
         {"{\"formatVersion\": 2}", "formatVersion"},
         // Counts and numbers past the record field that carries them.
@@ -119,7 +125,8 @@ TEST(HostState, UnusableFilesAreNamedWithTheReason) {
         {excluded75.c_str(), "controllers[0].ccSchedule.excludedTargets: 75 is more than its record holds (74)"},
         {recon33.c_str(), "controllers[0].operations[0].reconstruction.drives: 33 is more than its record holds (32)"},
         {preserved65.c_str(), "controllers[0].missingLdPreservedCache: 65 is more than its record holds (64)"},
-        {points256.c_str(), "controllers[0].config.logicalDrives[0].snapshotPoints: 256 is more than its record holds (255)"},
+        {points256.c_str(),
+         "controllers[0].config.logicalDrives[0].snapshotPoints: 256 is more than its record holds (255)"},
         {"{\"controllers\": [{\"config\": {\"logicalDrives\": [{\"snapshotViews\": [\"sixteen-letters!\"]}]}}]}",
          "controllers[0].config.logicalDrives[0].snapshotViews[0]: 16 is more than its record holds (15)"},
     };
@@ -152,8 +159,12 @@ TEST(HostState, HostCachingValuesPastTheirLibraryRecordsAreRefused) {
     for (int i = 1; i < 257; ++i)
         devices257 += ",{}";
     devices257 += "]}}";
-    const std::string longId = "{\"hostCaching\": {\"cacheDevices\": [{\"scsiId\": \"" + std::string(98, 's') + "\"}]}}";
-    struct Case { std::string text; const char* reason; } cases[] = {
+    const std::string longId = "{\"hostCaching\": {\"cacheDevices\": [{\"scsiId\": \"" + std::string(98, 's') +
+                               "\"}]}}";
+    struct Case {
+        std::string text;
+        const char* reason;
+    } cases[] = {
         {devices257, "hostCaching.vds: 257 is more than its record holds (256)"},
         {longId, "hostCaching.cacheDevices[0].scsiId: 98 is more than its record holds (97)"},
         {"{\"hostCaching\": {\"driverMajor\": 32}}", "hostCaching.driverMajor: 32 is more"},

@@ -38,8 +38,14 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyRuleCase{"noDigit", "Abc!cdef", 0}, KeyRuleCase{"noLower", "AB1!CDEF", 0},
                       KeyRuleCase{"noUpper", "ab1!cdef", 0}, KeyRuleCase{"noSpecial", "Ab12cdef", 0},
                       KeyRuleCase{"blankNotSpecial", "Ab1 cdef", 0}, KeyRuleCase{"tabNotSpecial", "Ab1\tcdef", 0},
-                      KeyRuleCase{"delNotSpecial", "Ab1\x7f" "cdef", 0},
-                      KeyRuleCase{"highByteNotSpecial", "Ab1\xe9" "cdef", 0},
+                      KeyRuleCase{"delNotSpecial",
+                                  "Ab1\x7f"
+                                  "cdef",
+                                  0},
+                      KeyRuleCase{"highByteNotSpecial",
+                                  "Ab1\xe9"
+                                  "cdef",
+                                  0},
                       KeyRuleCase{"tildeIsSpecial", "Ab1~cdef", 1}, KeyRuleCase{"braceIsSpecial", "Ab1{cdef", 1},
                       KeyRuleCase{"colonIsSpecial", "Ab1:cdef", 1}),
     [](const ::testing::TestParamInfo<KeyRuleCase>& info) { return std::string(info.param.name); });

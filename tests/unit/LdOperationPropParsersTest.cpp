@@ -45,8 +45,8 @@ TEST_P(LdOperationParserTest, OneObjectPerAdapterWithTheOperationAndFlags) {
     ASSERT_NE(nullptr, list) << r.line;
     ASSERT_EQ(r.adapters.size(), list->getCount()) << r.line;
     for (unsigned i = 0; i < list->getCount(); ++i) {
-        const LdOperationParsedObject* po =
-            dynamic_cast<const LdOperationParsedObject*>(list->get(static_cast<unsigned char>(i)));
+        const LdOperationParsedObject* po = dynamic_cast<const LdOperationParsedObject*>(
+            list->get(static_cast<unsigned char>(i)));
         ASSERT_NE(nullptr, po) << r.line;
         EXPECT_EQ(r.code, po->getCommandId()) << r.line;
         EXPECT_EQ(r.operation, po->getOperation()) << r.line;

@@ -35,7 +35,8 @@ bool parsedOrRefused(const char* line, bool parsed, clitest::ParsedLine& out) {
 }
 
 // A test name made of the line's letters and digits.
-template <class Row> std::string lineName(const ::testing::TestParamInfo<Row>& info) {
+template <class Row>
+std::string lineName(const ::testing::TestParamInfo<Row>& info) {
     std::string name;
     for (const char* c = info.param.line; *c; ++c)
         if (isalnum(static_cast<unsigned char>(*c)))

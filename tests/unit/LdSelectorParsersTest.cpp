@@ -78,7 +78,9 @@ TEST(LdSelectorParsers, DeletionOfAllLogicalDrivesIsFlagged) {
     struct Row {
         const char* line;
         uint8_t all;
-    } rows[] = {{"-CfgLdDel -LALL -a0", 1}, {"-CfgVeltaMoreDel -LALL -a0", 1}, {"-CfgLdDel -L2,0 -a0", 0},
+    } rows[] = {{"-CfgLdDel -LALL -a0", 1},
+                {"-CfgVeltaMoreDel -LALL -a0", 1},
+                {"-CfgLdDel -L2,0 -a0", 0},
                 {"-CfgLdDel -L2 -a0", 0}};
     for (const Row& r : rows) {
         ParsedLine p;
@@ -94,7 +96,8 @@ TEST(LdSelectorParsers, SaveAndRestoreCarryTheFileName) {
     struct Row {
         const char* line;
         uint16_t code;
-    } rows[] = {{"-AdpCfgSave -f saved.cfg -a0", 52}, {"-CfgSave -f saved.cfg -a0", 52}, {"-CfgRestore -f saved.cfg -a0", 53}};
+    } rows[] = {
+        {"-AdpCfgSave -f saved.cfg -a0", 52}, {"-CfgSave -f saved.cfg -a0", 52}, {"-CfgRestore -f saved.cfg -a0", 53}};
     for (const Row& r : rows) {
         ParsedLine p;
         p.parse(r.line);

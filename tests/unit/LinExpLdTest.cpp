@@ -19,8 +19,10 @@ using clitest::EmuHost;
 using clitest::words;
 
 TEST(LinExpLd, DiskNames) {
-    struct { int index; const char* name; } cases[] = {
-        {0, "/dev/sda"}, {25, "/dev/sdz"}, {26, "/dev/sdaa"}, {27, "/dev/sdab"}, {701, "/dev/sdzz"}};
+    struct {
+        int index;
+        const char* name;
+    } cases[] = {{0, "/dev/sda"}, {25, "/dev/sdz"}, {26, "/dev/sdaa"}, {27, "/dev/sdab"}, {701, "/dev/sdzz"}};
     for (const auto& c : cases) {
         char name[16];
         ASSERT_TRUE(diskName(c.index, name, sizeof name));
@@ -34,7 +36,7 @@ TEST(LinExpLd, DiskNames) {
 // A disk's INQUIRY page 0x83 names a logical drive when it is the page the drive's record
 // carries: compared from the page's first byte, for its own length (at most the 64 kept).
 TEST(LinExpLd, DiskIdentificationPageMatchesTheDrivesPage) {
-    const uint8_t naa[] = {0x00, 0x83, 0x00, 12, 0x01, 0x03, 0x00, 0x08,
+    const uint8_t naa[] = {0x00, 0x83, 0x00, 12,   0x01, 0x03, 0x00, 0x08,
                            0x60, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07};
     uint8_t page[64] = {};
     memcpy(page, naa, sizeof naa);
@@ -45,7 +47,7 @@ TEST(LinExpLd, DiskIdentificationPageMatchesTheDrivesPage) {
     struct Case {
         const char* what;
         const uint8_t* page;
-        int offset;   // byte of the reply changed, -1 for none
+        int offset; // byte of the reply changed, -1 for none
         uint8_t value;
         bool match;
     } cases[] = {
@@ -71,8 +73,7 @@ TEST(LinExpLd, DiskIdentificationPageMatchesTheDrivesPage) {
 // Exposes the new logical drives of the controller whose detected id is at POSITION (0 when
 // null), opened but not numbered, in-process against the installed host with ENV set for the
 // while: what was printed, then "host N" and "expose: RESULT" lines.
-std::string exposeOn(const EmuHost& h, const char* position = nullptr,
-                     std::map<std::string, std::string> env = {}) {
+std::string exposeOn(const EmuHost& h, const char* position = nullptr, std::map<std::string, std::string> env = {}) {
     clitest::InstalledHost installed(h);
     clitest::ScopedEnvironment scoped(env);
     testing::internal::CaptureStdout();
@@ -157,7 +158,8 @@ TEST(LinExpLd, DriverThatHandlesDeviceChangesIsLeftAlone) {
     h.emu(words("set driver.supportDeviceChange -1"));
     const std::string older = exposeOn(h);
     EXPECT_NE(std::string::npos, older.find("cli_is_path_file: stat on /sys/bus/pci/drivers/norvraid_sas/"
-                                            "support_device_change failed\n")) << older;
+                                            "support_device_change failed\n"))
+        << older;
     EXPECT_NE(std::string::npos, older.find("expose: 0\n")) << older;
     EXPECT_EQ(2u, clitest::journalCount(h, 0x03010000));
 
@@ -165,8 +167,7 @@ TEST(LinExpLd, DriverThatHandlesDeviceChangesIsLeftAlone) {
     // of the emulated sysfs whose driver says it handles device changes.
     const std::string root = h.dir() + "/sysfs";
     std::filesystem::copy(h.stateFile() + ".sandbox/sys", root,
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::copy_symlinks);
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
     clitest::writeFile(root + "/bus/pci/drivers/norvraid_sas/support_device_change", "1\n");
     h.emu(words("journal clear"));
     EXPECT_NE(std::string::npos, exposeOn(h, nullptr, {{"SYSFS_PATH", root}}).find("expose: 0\n"));

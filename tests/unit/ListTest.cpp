@@ -6,30 +6,26 @@
 
 namespace {
 
-std::vector<int> contents(const ArrayList<int>& list)
-{
+std::vector<int> contents(const ArrayList<int>& list) {
     std::vector<int> values;
     for (unsigned int i = 0; i < list.getCount(); ++i)
         values.push_back(list.get(static_cast<unsigned char>(i)));
     return values;
 }
 
-int compareInts(const void* left, const void* right)
-{
+int compareInts(const void* left, const void* right) {
     const int a = *static_cast<const int*>(left);
     const int b = *static_cast<const int*>(right);
     return (a > b) - (a < b);
 }
 
-int compareIntPointers(const void* left, const void* right)
-{
+int compareIntPointers(const void* left, const void* right) {
     return compareInts(*static_cast<int* const*>(left), *static_cast<int* const*>(right));
 }
 
-}  // namespace
+} // namespace
 
-TEST(ListTest, GrowsByFourKeepingOrder)
-{
+TEST(ListTest, GrowsByFourKeepingOrder) {
     ArrayList<int> empty(0);
     EXPECT_EQ(0, empty.getCapacity());
     EXPECT_TRUE(empty.add(7));
@@ -47,8 +43,7 @@ TEST(ListTest, GrowsByFourKeepingOrder)
 
 // The count and capacity are one byte: the element that would need a capacity past 255 is
 // refused, and the list keeps what it held.
-TEST(ListTest, RefusesTheElementPastTheByteLimit)
-{
+TEST(ListTest, RefusesTheElementPastTheByteLimit) {
     struct Case {
         unsigned char initialCapacity;
         unsigned int limit;
@@ -65,8 +60,7 @@ TEST(ListTest, RefusesTheElementPastTheByteLimit)
     }
 }
 
-TEST(ListTest, RemoveAtKeepsOrderAndIgnoresIndexesPastTheCount)
-{
+TEST(ListTest, RemoveAtKeepsOrderAndIgnoresIndexesPastTheCount) {
     ArrayList<int> list;
     list.add(1);
     list.add(2);
@@ -80,8 +74,7 @@ TEST(ListTest, RemoveAtKeepsOrderAndIgnoresIndexesPastTheCount)
     EXPECT_EQ(0, list.get(1));
 }
 
-TEST(ListTest, CopiesOwnTheirArrays)
-{
+TEST(ListTest, CopiesOwnTheirArrays) {
     ArrayList<int> original;
     original.add(1);
     original.add(2);
@@ -106,8 +99,7 @@ TEST(ListTest, CopiesOwnTheirArrays)
     EXPECT_EQ((std::vector<int>{4}), contents(assigned));
 }
 
-TEST(ListTest, DestroyingAListOfPointersLeavesTheElements)
-{
+TEST(ListTest, DestroyingAListOfPointersLeavesTheElements) {
     int value = 5;
     {
         ArrayList<int*>* list = new ArrayList<int*>();
@@ -117,8 +109,7 @@ TEST(ListTest, DestroyingAListOfPointersLeavesTheElements)
     EXPECT_EQ(5, value);
 }
 
-TEST(ListTest, SortsValuesAndPointers)
-{
+TEST(ListTest, SortsValuesAndPointers) {
     ArrayList<int> values;
     for (int v : {5, -1, 3, 3, 0})
         values.add(v);
@@ -140,8 +131,7 @@ TEST(ListTest, SortsValuesAndPointers)
     EXPECT_EQ(0, empty.getCount());
 }
 
-TEST(ListTest, ContainsAndAddUnique)
-{
+TEST(ListTest, ContainsAndAddUnique) {
     ArrayList<unsigned char> list;
     EXPECT_FALSE(list.contains(0, 0, 255));
 
@@ -149,10 +139,10 @@ TEST(ListTest, ContainsAndAddUnique)
     list.addUnique(5, true);
     list.addUnique(3, true);
     EXPECT_EQ(2, list.getCount());
-    EXPECT_TRUE(list.contains(5, 0, 255));   // to past the end searches to the last element
+    EXPECT_TRUE(list.contains(5, 0, 255)); // to past the end searches to the last element
     EXPECT_FALSE(list.contains(3, 1, 255));
-    EXPECT_FALSE(list.contains(5, 1, 0));    // to below from
-    EXPECT_FALSE(list.contains(5, 2, 255));  // from past the count
+    EXPECT_FALSE(list.contains(5, 1, 0));   // to below from
+    EXPECT_FALSE(list.contains(5, 2, 255)); // from past the count
 
     ArrayList<unsigned char> repeated;
     repeated.addUnique(3, false);
@@ -162,8 +152,7 @@ TEST(ListTest, ContainsAndAddUnique)
     EXPECT_EQ(3, repeated.get(2));
 }
 
-TEST(ListTest, IteratorWalksFromItsStart)
-{
+TEST(ListTest, IteratorWalksFromItsStart) {
     ArrayList<int> empty;
     ArrayListIterator<int> none(&empty, 0);
     EXPECT_TRUE(none.isDone());

@@ -53,8 +53,7 @@ TEST_F(LogsTest, EntryLineLayoutAndNames) {
     logger.log("src/x.cpp", 42, LOG_MODULE_VASTRELON, LOG_LEVEL_DEBUG, string("first"));
     logger.log("src/x.cpp", 42, 12, 7, string("second"));
     logger.log("src/x.cpp", 42, 0, 2, string(""));
-    EXPECT_EQ(withoutStamps(log()),
-              entry("Vastrelon", "Debug", "first") + entry("Unknown Module", "Fatal", "second"))
+    EXPECT_EQ(withoutStamps(log()), entry("Vastrelon", "Debug", "first") + entry("Unknown Module", "Fatal", "second"))
         << log();
     EXPECT_STREQ(TessaroLog::getInstance()->getModuleName(1)->c_str(), "Controller Mgmt");
     EXPECT_STREQ(TessaroLog::getInstance()->getLevelName(2)->c_str(), "Warning");
@@ -66,7 +65,7 @@ TEST_F(LogsTest, LevelsBelowTheThresholdAreDropped) {
         logger.log("src/x.cpp", 42, 3, level, string("entry"));
     }
     EXPECT_EQ(withoutStamps(log()), entry("Vastrelon", "Error", "entry") + entry("Vastrelon", "Fatal", "entry") +
-                  entry("Vastrelon", "Fatal", "entry"))
+                                        entry("Vastrelon", "Fatal", "entry"))
         << log();
 }
 
@@ -178,8 +177,9 @@ TEST_F(LogFrontEndsTest, NewFileModeAndDebugLevel) {
     AppLog::setMode(LOG_MODE_NEW_FILE);
     AppLog::logMessage("src/x.cpp", 42, 3, 0, 0x300);
     AppLog::logMessage("src/x.cpp", 42, 3, 0, 0x301);
-    EXPECT_EQ(withoutStamps(log()), entry("Vastrelon", "Debug", "AdpAllInfo option execution started") +
-                                        entry("Vastrelon", "Debug", "AdpAllInfo option execution completed successfully"));
+    EXPECT_EQ(withoutStamps(log()),
+              entry("Vastrelon", "Debug", "AdpAllInfo option execution started") +
+                  entry("Vastrelon", "Debug", "AdpAllInfo option execution completed successfully"));
     DebugLog::setLevel(9);
     EXPECT_EQ(DebugLog::logger().getThreshold(), 4);
     DebugLog::setLevel(3);

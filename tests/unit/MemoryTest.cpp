@@ -20,16 +20,14 @@ const char kOutOfMemoryEnd[] = "!!! SYSTEM IS OUT OF MEMORY !!!\n\nExit Code: 0x
 
 // The run's standard output goes to a pipe whose text the death test can match whole.
 // Within what a container may ask for, but past the address space the child is left.
-void allocateThroughContainer()
-{
+void allocateThroughContainer() {
     std::vector<char> buffer;
     buffer.resize(0x10000000u);
     buffer[buffer.size() - 1] = 1;
 }
 
 // Leaves the process 64 MB of address space beyond what it maps already.
-void limitAddressSpace()
-{
+void limitAddressSpace() {
     unsigned long pages = 0;
     FILE* statm = fopen("/proc/self/statm", "r");
     if (statm) {
@@ -45,20 +43,17 @@ void limitAddressSpace()
 // Takes every free stretch of 64 MB or more, so that no allocation of 128 MB or more can be
 // served whatever limit the process runs under: an emulator running the i386 binary keeps the
 // address-space limit for itself and ignores the one set above.
-void reserveAddressSpace()
-{
+void reserveAddressSpace() {
     for (size_t size = size_t(1) << 31; size >= (64u << 20); size /= 2)
-        while (mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0) !=
-               MAP_FAILED) {
+        while (mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0) != MAP_FAILED) {
         }
 }
 
-}  // namespace
+} // namespace
 
 // A container writes through what new gives it, so an allocation that cannot be served ends the
 // run after the out-of-memory line instead of handing it null.
-TEST(MemoryDeathTest, AnUnservableAllocationEndsTheRunWithTheOutOfMemoryLine)
-{
+TEST(MemoryDeathTest, AnUnservableAllocationEndsTheRunWithTheOutOfMemoryLine) {
     // The child starts afresh where the kernel can start it; where this binary runs only through
     // a launcher (an i386 build on a kernel without 32-bit support), re-executing it fails, and
     // the child is a fork instead.
@@ -86,8 +81,7 @@ TEST(MemoryDeathTest, AnUnservableAllocationEndsTheRunWithTheOutOfMemoryLine)
     }
 }
 
-TEST(MemoryTest, NothrowExhaustionPrintsOnceAndAnswersNull)
-{
+TEST(MemoryTest, NothrowExhaustionPrintsOnceAndAnswersNull) {
     testing::internal::CaptureStdout();
     char* array = new (std::nothrow) char[gHuge];
     void* single = ::operator new(gHuge, std::nothrow);
@@ -110,14 +104,12 @@ namespace {
 // Puts a pipe in place of standard input for the life of the fixture.
 class KeyPollTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         savedInput = dup(0);
         ASSERT_EQ(0, pipe(ends));
         ASSERT_EQ(0, dup2(ends[0], 0));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         dup2(savedInput, 0);
         close(savedInput);
         close(ends[0]);
@@ -128,22 +120,20 @@ protected:
     int ends[2] = {-1, -1};
 };
 
-}  // namespace
+} // namespace
 
-TEST_F(KeyPollTest, TrueOnlyWhileInputIsPending)
-{
+TEST_F(KeyPollTest, TrueOnlyWhileInputIsPending) {
     EXPECT_FALSE(isKeyPressed());
     ASSERT_EQ(1, write(ends[1], "k", 1));
     EXPECT_TRUE(isKeyPressed());
-    EXPECT_TRUE(isKeyPressed());  // polling never consumes the key
+    EXPECT_TRUE(isKeyPressed()); // polling never consumes the key
     char key = 0;
     ASSERT_EQ(1, read(0, &key, 1));
     EXPECT_EQ('k', key);
     EXPECT_FALSE(isKeyPressed());
 }
 
-TEST_F(KeyPollTest, AFailingPollIsNoKey)
-{
+TEST_F(KeyPollTest, AFailingPollIsNoKey) {
     close(0);
     EXPECT_FALSE(isKeyPressed());
 }

@@ -75,8 +75,7 @@ int addFresh(Controller* controller, RaidManager* manager, const Request& r, UnC
         *vd->getSpans() = &spans;
         while (span->getCount() < r.b && next < candidates->getCount()) {
             PhysicalDevice* drive = candidates->get(next++);
-            if (DriveMixPolicy::classOf(drive) == kSasHdd && vd->isDriveEligible(drive) &&
-                vd->canAddDriveToSpan(drive))
+            if (DriveMixPolicy::classOf(drive) == kSasHdd && vd->isDriveEligible(drive) && vd->canAddDriveToSpan(drive))
                 span->add(drive);
         }
     }
@@ -178,10 +177,14 @@ TEST(NewVdAdd, OnFreshDrivesEveryLevelIsCreatedAsAsked) {
         unsigned adminLevel, primary, spans, perSpan, dataDrives;
         const char* thenFree = nullptr; // a second add in the free space the first one left
     } rows[] = {
-        {"fresh 0 1 2 0", 0, 0, 1, 2, 2},     {"fresh 1 1 2 0", 1, 1, 1, 2, 1},
-        {"fresh 5 1 3 0", 5, 5, 1, 3, 2},     {"fresh 6 1 4 0", 6, 6, 1, 4, 2},
-        {"fresh 32 2 2 0", 10, 1, 2, 2, 1},   {"fresh 33 2 3 0", 50, 5, 2, 3, 2},
-        {"fresh 34 2 4 0", 60, 6, 2, 4, 2},   {"fresh 5 1 3 3000001", 5, 5, 1, 3, 2},
+        {"fresh 0 1 2 0", 0, 0, 1, 2, 2},
+        {"fresh 1 1 2 0", 1, 1, 1, 2, 1},
+        {"fresh 5 1 3 0", 5, 5, 1, 3, 2},
+        {"fresh 6 1 4 0", 6, 6, 1, 4, 2},
+        {"fresh 32 2 2 0", 10, 1, 2, 2, 1},
+        {"fresh 33 2 3 0", 50, 5, 2, 3, 2},
+        {"fresh 34 2 4 0", 60, 6, 2, 4, 2},
+        {"fresh 5 1 3 3000001", 5, 5, 1, 3, 2},
         {"fresh 33 2 3 3000001", 50, 5, 2, 3, 2, "free 33 2 0"},
         {"fresh 1 1 4 1000000", 17, 1, 1, 4, 2},
     };

@@ -47,14 +47,21 @@ TEST(NewVdSizing, DataOfASpanAndBlocksPerDrive) {
         int perDriveStatus;
         uint64_t perDriveBack;
     } rows[] = {
-        {0, 3, 1000, 0, 3000, 3000, 0, 1000},     {1, 2, 1000, 0, 1000, 1000, 0, 1000},
-        {1, 3, 1000, 0, 1500, 1500, 0, 1000},     {5, 4, 1000, 0, 3000, 3000, 0, 1000},
-        {6, 4, 1000, 0, 2000, 2000, 0, 1000},     {32, 4, 1000, 0, 2000, 2000, 0, 1000},
-        {33, 3, 1000, 0, 2000, 2000, 0, 1000},    {34, 5, 1000, 0, 3000, 3000, 0, 1000},
+        {0, 3, 1000, 0, 3000, 3000, 0, 1000},
+        {1, 2, 1000, 0, 1000, 1000, 0, 1000},
+        {1, 3, 1000, 0, 1500, 1500, 0, 1000},
+        {5, 4, 1000, 0, 3000, 3000, 0, 1000},
+        {6, 4, 1000, 0, 2000, 2000, 0, 1000},
+        {32, 4, 1000, 0, 2000, 2000, 0, 1000},
+        {33, 3, 1000, 0, 2000, 2000, 0, 1000},
+        {34, 5, 1000, 0, 3000, 3000, 0, 1000},
         // No drive, or no drive left for data: refused instead of a division by zero.
-        {0, 0, 1000, -1, 0, 1000, -1, 0},        {5, 1, 1000, -1, 0, 1000, -1, 0},
-        {6, 2, 1000, -1, 0, 1000, -1, 0},         {33, 1, 1000, -1, 0, 1000, -1, 0},
-        {34, 2, 1000, -1, 0, 1000, -1, 0},        {7, 4, 1000, -1, 0, 1000, -1, 0},
+        {0, 0, 1000, -1, 0, 1000, -1, 0},
+        {5, 1, 1000, -1, 0, 1000, -1, 0},
+        {6, 2, 1000, -1, 0, 1000, -1, 0},
+        {33, 1, 1000, -1, 0, 1000, -1, 0},
+        {34, 2, 1000, -1, 0, 1000, -1, 0},
+        {7, 4, 1000, -1, 0, 1000, -1, 0},
         {35, 4, 1000, -1, 0, 1000, -1, 0},
     };
     for (const Row& r : rows) {
@@ -76,8 +83,10 @@ TEST(NewVdSizing, DataOfASpanAndBlocksPerDrive) {
 }
 
 TEST(NewVdSizing, StripMasks) {
-    struct { uint8_t exponent; uint64_t mask; } rows[] = {
-        {0, ~0ULL}, {7, ~0x7FULL}, {11, ~0x7FFULL}, {63, 0x8000000000000000ULL}, {64, 0}, {200, 0}};
+    struct {
+        uint8_t exponent;
+        uint64_t mask;
+    } rows[] = {{0, ~0ULL}, {7, ~0x7FULL}, {11, ~0x7FFULL}, {63, 0x8000000000000000ULL}, {64, 0}, {200, 0}};
     for (const auto& r : rows)
         EXPECT_EQ(r.mask, NewVdSizing::stripMask(r.exponent)) << int(r.exponent);
 }
@@ -190,13 +199,18 @@ TEST_F(NewVd, LargestAndFittedSizesOnFreshDrivesForEveryLevel) {
         uint8_t strip;
         uint64_t request, fitted;
     } rows[] = {
-        {0, 1, 2, 2, 7, 3000001, 2999808},   {1, 1, 2, 1, 7, 3000001, 2999936},
-        {1, 1, 4, 2, 7, 3000001, 2999808},   {5, 1, 3, 2, 7, 3000001, 2999808},
-        {5, 1, 3, 2, 11, 3000001, 2998272},  {6, 1, 4, 2, 7, 3000001, 2999808},
-        {32, 2, 2, 1, 7, 3000001, 2999808},  {33, 2, 3, 2, 7, 3000001, 2999808},
+        {0, 1, 2, 2, 7, 3000001, 2999808},
+        {1, 1, 2, 1, 7, 3000001, 2999936},
+        {1, 1, 4, 2, 7, 3000001, 2999808},
+        {5, 1, 3, 2, 7, 3000001, 2999808},
+        {5, 1, 3, 2, 11, 3000001, 2998272},
+        {6, 1, 4, 2, 7, 3000001, 2999808},
+        {32, 2, 2, 1, 7, 3000001, 2999808},
+        {33, 2, 3, 2, 7, 3000001, 2999808},
         {34, 2, 4, 2, 7, 3000001, 2999808},
         // Below the smallest logical drive: raised to 100 MiB first.
-        {0, 1, 2, 2, 7, 1000, 204800},       {33, 2, 3, 2, 7, 1, 204800},
+        {0, 1, 2, 2, 7, 1000, 204800},
+        {33, 2, 3, 2, 7, 1, 204800},
     };
     open(kFortyDrives);
     for (const Row& r : rows) {
@@ -225,7 +239,9 @@ TEST_F(NewVd, LargestAndFittedSizesOnFreshDrivesForEveryLevel) {
 
 TEST_F(NewVd, DrivesPerSpanOfMirrorsAreEven) {
     open("--drives 4");
-    struct { uint8_t level, given, stored; } rows[] = {{32, 5, 4}, {1, 3, 2}, {33, 5, 5}, {0, 3, 3}};
+    struct {
+        uint8_t level, given, stored;
+    } rows[] = {{32, 5, 4}, {1, 3, 2}, {33, 5, 5}, {0, 3, 3}};
     for (const auto& r : rows) {
         std::unique_ptr<UnCfgdVdOnFreshPd> vd(createUnCfgdVdOnFreshPd(controller_));
         ASSERT_NE(nullptr, vd);
@@ -351,8 +367,8 @@ TEST_F(NewVd, AFreeSegmentTooSmallForALogicalDriveIsNotOffered) {
         EmuHost sizing("newvd-size");
         sizing.emu(words("create --drives 6 --lds 5:4"));
         uint64_t arrayBlocks = std::stoull(sizing.emu(words("get controllers.0.config.arrays.0.sizeBlocks")).out);
-        open("--drives 6 --lds 5:4", {"controllers.0.config.logicalDrives.0.spans.0.blocks " +
-                                      std::to_string(arrayBlocks - freeBlocks)});
+        open("--drives 6 --lds 5:4",
+             {"controllers.0.config.logicalDrives.0.spans.0.blocks " + std::to_string(arrayBlocks - freeBlocks)});
         ArrayList<DiskGroup*>* groups = nullptr;
         ASSERT_EQ(0, manager_->getDiskGroups(&groups));
         std::unique_ptr<UnCfgdVdOnFreeSpOnPd> vd(createUnCfgdVdOnFreeSpOnPd(controller_, groups->get(0)));
@@ -373,7 +389,10 @@ TEST_F(NewVd, DrivesTooLargeToAddUpGiveNoLargestSize) {
     for (int i = 0; i < 12; ++i)
         sets.push_back("controllers.0.drives." + std::to_string(i) + ".rawBlocks 9223372036854775808");
     open("--drives 12", sets);
-    struct { unsigned spans; int status; } rows[] = {{2, 0}, {3, -1}};
+    struct {
+        unsigned spans;
+        int status;
+    } rows[] = {{2, 0}, {3, -1}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.spans);
         std::unique_ptr<UnCfgdVdOnFreshPd> vd(createUnCfgdVdOnFreshPd(controller_));
@@ -413,8 +432,9 @@ TEST_F(NewVd, TheBlobOfNewDrivesHoldsExactlyTheNewLogicalDrive) {
     installSpans(vd.get(), 2, 3);
     uint64_t maximum = 0;
     ASSERT_EQ(0, vd->getMaxSize(&maximum));
-    struct { uint64_t size, blocksPerDrive; } sizes[] = {
-        {maximum, kSasHddCoerced}, {maximum / 2, maximum / 2 / 2 / 2}};
+    struct {
+        uint64_t size, blocksPerDrive;
+    } sizes[] = {{maximum, kSasHddCoerced}, {maximum / 2, maximum / 2 / 2 / 2}};
     for (const auto& s : sizes) {
         SCOPED_TRACE(s.size);
         vd->setSize(s.size);
@@ -479,9 +499,8 @@ TEST_F(NewVd, TheCachePolicyByte) {
         bool memory;
         uint8_t policy;
     } rows[] = {
-        {2, 1, 1, 0, true, 0x00},  {2, 1, 1, 0, false, 0x00}, {2, 1, 1, 1, true, 0x10},
-        {0, 0, 0, 0, true, 0x65},  {0, 0, 0, 0, false, 0x04}, {1, 3, 1, 0, false, 0x1D},
-        {1, 3, 1, 0, true, 0x1D},  {2, 2, 1, 1, false, 0x00},
+        {2, 1, 1, 0, true, 0x00},  {2, 1, 1, 0, false, 0x00}, {2, 1, 1, 1, true, 0x10}, {0, 0, 0, 0, true, 0x65},
+        {0, 0, 0, 0, false, 0x04}, {1, 3, 1, 0, false, 0x1D}, {1, 3, 1, 0, true, 0x1D}, {2, 2, 1, 1, false, 0x00},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << int(r.read) << int(r.write) << int(r.io) << int(r.badBbu) << r.memory);
@@ -518,8 +537,8 @@ TEST_F(NewVd, TheCachePolicyByte) {
 
 TEST_F(NewVd, NewArrayReferencesSkipTheTakenOnes) {
     // References 0 and 2 in use (a gap where an array was deleted): the two new arrays get 1 and 3.
-    open("--drives 20 --lds 0:1,0:1", {"controllers.0.config.arrays.1.ref 2",
-                                       "controllers.0.config.logicalDrives.1.spans.0.array 2"});
+    open("--drives 20 --lds 0:1,0:1",
+         {"controllers.0.config.arrays.1.ref 2", "controllers.0.config.logicalDrives.1.spans.0.array 2"});
     std::unique_ptr<UnCfgdVdOnFreshPd> vd(createUnCfgdVdOnFreshPd(controller_));
     ASSERT_NE(nullptr, vd);
     vd->setRaidLevel(32);
@@ -575,8 +594,11 @@ TEST_F(NewVd, CandidatesUsableTogetherDecideLevelsAndEligibility) {
 
     PhysicalDevice* disk = candidates->get(0);
     PhysicalDevice* ssd = candidates->get(3);
-    struct { uint8_t level; PhysicalDevice* drive; uint8_t eligible; } rows[] = {
-        {5, disk, 1}, {5, ssd, 0}, {1, ssd, 1}, {32, disk, 0}, {0, ssd, 1}};
+    struct {
+        uint8_t level;
+        PhysicalDevice* drive;
+        uint8_t eligible;
+    } rows[] = {{5, disk, 1}, {5, ssd, 0}, {1, ssd, 1}, {32, disk, 0}, {0, ssd, 1}};
     for (const auto& r : rows) {
         vd->setRaidLevel(r.level);
         EXPECT_EQ(r.eligible, vd->isDriveEligible(r.drive)) << int(r.level) << (r.drive == ssd ? " SSD" : " disk");
@@ -665,7 +687,10 @@ TEST_F(CacheAdd, OneLogicalDriveOnListedDrives) {
 
 TEST_F(CacheAdd, TargetIdsKeptForSnapshotsAreSkippedWhenTheControllerHasThem) {
     // Target 0 is the logical drive there is, 1 is kept for snapshots.
-    struct { const char* controllerOps; uint8_t target; } rows[] = {
+    struct {
+        const char* controllerOps;
+        uint8_t target;
+    } rows[] = {
         {"1295515583", 2}, // 0x4D37FFBF: snapshots supported
         {"221773759", 1},  // 0x0D37FFBF: no snapshots, the list is not asked
     };
@@ -736,7 +761,9 @@ TEST_F(CacheAdd, NothingIsSentForWhatCannotBeBuilt) {
 }
 
 TEST_F(CacheAdd, AControllerInformationTheFirmwareRefusesIsItsFailure) {
-    struct { bool spanned; } rows[] = {{false}, {true}};
+    struct {
+        bool spanned;
+    } rows[] = {{false}, {true}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.spanned ? "spanning drive lists" : "listed drives");
         open("--drives 30 --lds 5:3");
@@ -754,7 +781,7 @@ TEST_F(CacheAdd, AControllerInformationTheFirmwareRefusesIsItsFailure) {
         provider_->refuse = 0x01010000;
         TgoData* cache = TgoData::getInstance(controller_);
         EXPECT_EQ(CapturingProvider::kRefused, r.spanned ? cache->addSpannedConfig(vds->get(0), spans_, &spanned)
-                                  : cache->addConfigOnDrives(&params_));
+                                                         : cache->addConfigOnDrives(&params_));
         EXPECT_EQ(0, provider_->adds);
         RaidManager::releaseAll();
         controller_->release();
@@ -771,12 +798,15 @@ TEST_F(CacheAdd, ALogicalDriveSpanningDriveLists) {
     installSpans(shape.get(), 2, 3);
     SpannedLdParams params;
     params.largestSize = 2 * 2 * kSasHddCoerced;
-    struct { uint64_t requested, blocks; } rows[] = {
+    struct {
+        uint64_t requested, blocks;
+    } rows[] = {
         {0, kSasHddCoerced}, {params.largestSize, kSasHddCoerced}, {params.largestSize / 2, kSasHddCoerced / 2}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.requested);
         params.requestedSize = r.requested;
-        EXPECT_EQ(CapturingProvider::kRefused, TgoData::getInstance(controller_)->addSpannedConfig(model, spans_, &params));
+        EXPECT_EQ(CapturingProvider::kRefused,
+                  TgoData::getInstance(controller_)->addSpannedConfig(model, spans_, &params));
         const std::vector<uint8_t>& b = provider_->sent;
         ASSERT_EQ(32u + 2 * 288 + 256, b.size());
         EXPECT_EQ(1, u16At(b.data(), 32 + 10));
@@ -816,7 +846,11 @@ TEST_F(CacheAdd, ARequestedSizeOfALevelWithoutSpansIsRefused) {
 namespace {
 
 TEST_F(NewVd, NoNewLogicalDriveOnceTheControllerHoldsItsLimit) {
-    struct { const char* maxLds; int status; uint8_t allowed; } rows[] = {{"3", 0, 1}, {"2", 26, 0}, {"1", 26, 0}};
+    struct {
+        const char* maxLds;
+        int status;
+        uint8_t allowed;
+    } rows[] = {{"3", 0, 1}, {"2", 26, 0}, {"1", 26, 0}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.maxLds);
         open("--drives 8 --lds 0:1,0:1", {std::string("controllers.0.limits.maxLds ") + r.maxLds});

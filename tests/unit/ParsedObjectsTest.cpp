@@ -28,16 +28,14 @@ public:
 int CountedDrive::deleted = 0;
 
 // A drive list as the shared option parser hands it over.
-ArrayList<EnclSlotId*>* newDrives(std::initializer_list<std::pair<uint16_t, uint8_t>> drives)
-{
+ArrayList<EnclSlotId*>* newDrives(std::initializer_list<std::pair<uint16_t, uint8_t>> drives) {
     ArrayList<EnclSlotId*>* list = new ArrayList<EnclSlotId*>(4);
     for (const auto& d : drives)
         list->add(new CountedDrive(d.first, d.second));
     return list;
 }
 
-void freeDrives(ArrayList<EnclSlotId*>* list)
-{
+void freeDrives(ArrayList<EnclSlotId*>* list) {
     for (uint8_t i = 0; i < list->getCount(); ++i)
         delete list->get(i);
     delete list;
@@ -46,21 +44,18 @@ void freeDrives(ArrayList<EnclSlotId*>* list)
 // A list the parser owns and frees once the objects are built.
 class ParserPdIdList {
 public:
-    ParserPdIdList(std::initializer_list<std::pair<uint16_t, uint8_t>> drives) : list(4)
-    {
+    ParserPdIdList(std::initializer_list<std::pair<uint16_t, uint8_t>> drives) : list(4) {
         for (const auto& d : drives)
             list.add(new PdIdListObject(d.first, d.second, -1, -1));
     }
-    ~ParserPdIdList()
-    {
+    ~ParserPdIdList() {
         for (uint8_t i = 0; i < list.getCount(); ++i)
             delete list.get(i);
     }
     ArrayList<PdIdListObject*> list;
 };
 
-ArrayList<unsigned char> bytes(std::initializer_list<unsigned char> values)
-{
+ArrayList<unsigned char> bytes(std::initializer_list<unsigned char> values) {
     ArrayList<unsigned char> list(4);
     for (unsigned char v : values)
         list.add(v);
@@ -71,28 +66,23 @@ ArrayList<unsigned char> bytes(std::initializer_list<unsigned char> values)
 class Desc {
 public:
     template <class T>
-    Desc& operator<<(const T& v)
-    {
+    Desc& operator<<(const T& v) {
         out << v << '|';
         return *this;
     }
-    Desc& operator<<(uint8_t v)
-    {
+    Desc& operator<<(uint8_t v) {
         out << static_cast<int>(v) << '|';
         return *this;
     }
-    Desc& operator<<(const string& s)
-    {
+    Desc& operator<<(const string& s) {
         out << '"' << s.c_str() << "\"|";
         return *this;
     }
-    Desc& operator<<(const char* s)
-    {
+    Desc& operator<<(const char* s) {
         out << (s ? s : "(null)") << '|';
         return *this;
     }
-    Desc& bytesOf(const ArrayList<unsigned char>* l)
-    {
+    Desc& bytesOf(const ArrayList<unsigned char>* l) {
         if (!l)
             return *this << "(none)";
         out << '[';
@@ -101,8 +91,7 @@ public:
         out << "]|";
         return *this;
     }
-    Desc& drivesOf(const ArrayList<EnclSlotId*>* l)
-    {
+    Desc& drivesOf(const ArrayList<EnclSlotId*>* l) {
         if (!l)
             return *this << "(none)";
         out << '[';
@@ -111,8 +100,7 @@ public:
         out << "]|";
         return *this;
     }
-    Desc& pdIdsOf(const ArrayList<PdIdListObject*>* l)
-    {
+    Desc& pdIdsOf(const ArrayList<PdIdListObject*>* l) {
         if (!l)
             return *this << "(none)";
         out << '[';
@@ -121,10 +109,8 @@ public:
         out << "]|";
         return *this;
     }
-    Desc& timeOf(const struct tm* t)
-    {
-        return *this << t->tm_year << t->tm_mon << t->tm_mday << t->tm_hour << t->tm_min
-                     << t->tm_sec << t->tm_isdst;
+    Desc& timeOf(const struct tm* t) {
+        return *this << t->tm_year << t->tm_mon << t->tm_mday << t->tm_hour << t->tm_min << t->tm_sec << t->tm_isdst;
     }
     std::string str() const { return out.str(); }
 
@@ -133,20 +119,17 @@ private:
 };
 
 template <class T>
-const T& as(const ParsedObject* po)
-{
+const T& as(const ParsedObject* po) {
     return dynamic_cast<const T&>(*po);
 }
 
-Desc base(const ParsedObject* po)
-{
+Desc base(const ParsedObject* po) {
     Desc d;
     d << po->getCommandId() << po->getAdapter();
     return d;
 }
 
-Desc ldBase(const ParsedObject* po)
-{
+Desc ldBase(const ParsedObject* po) {
     Desc d = base(po);
     d.bytesOf(as<LdParsedObject>(po).getLdList());
     return d;
@@ -168,8 +151,7 @@ struct CloneCase {
     std::function<ArrayList<EnclSlotId*>*(const ParsedObject*)> drivesHeld;
 };
 
-Pointers pdIdStorage(const ArrayList<PdIdListObject*>* l)
-{
+Pointers pdIdStorage(const ArrayList<PdIdListObject*>* l) {
     Pointers p;
     if (!l)
         return p;
@@ -180,21 +162,18 @@ Pointers pdIdStorage(const ArrayList<PdIdListObject*>* l)
 }
 
 template <class T>
-std::function<std::string(const ParsedObject*)> plain()
-{
+std::function<std::string(const ParsedObject*)> plain() {
     return [](const ParsedObject* po) { return (void)as<T>(po), base(po).str(); };
 }
 
 template <class T>
-std::function<std::string(const ParsedObject*)> plainLd()
-{
+std::function<std::string(const ParsedObject*)> plainLd() {
     return [](const ParsedObject* po) { return (void)as<T>(po), ldBase(po).str(); };
 }
 
 const ArrayList<unsigned char> LDS = bytes({0, 0, 3});
 
-struct tm startTime()
-{
+struct tm startTime() {
     struct tm t = {};
     t.tm_year = 124;
     t.tm_mon = 5;
@@ -204,38 +183,74 @@ struct tm startTime()
     return t;
 }
 
-std::vector<CloneCase> cloneCases()
-{
+std::vector<CloneCase> cloneCases() {
     std::vector<CloneCase> c;
 
     // Adapter commands.
-    c.push_back({"AdpShutDown", NO_DRIVES, [](auto) { return new AdpShutDownParsedObject(67, 252); },
-                 plain<AdpShutDownParsedObject>(), {}, {}});
-    c.push_back({"PhyErrCt", NO_DRIVES, [](auto) { return new PhyErrCtParsedObject(77, 252); },
-                 plain<PhyErrCtParsedObject>(), {}, {}});
-    c.push_back({"AdpAllInOneLog", NO_DRIVES,
+    c.push_back({"AdpShutDown",
+                 NO_DRIVES,
+                 [](auto) { return new AdpShutDownParsedObject(67, 252); },
+                 plain<AdpShutDownParsedObject>(),
+                 {},
+                 {}});
+    c.push_back({"PhyErrCt",
+                 NO_DRIVES,
+                 [](auto) { return new PhyErrCtParsedObject(77, 252); },
+                 plain<PhyErrCtParsedObject>(),
+                 {},
+                 {}});
+    c.push_back({"AdpAllInOneLog",
+                 NO_DRIVES,
                  [](auto) { return new AdpAllInOneLogParsedObject(105, 252); },
-                 plain<AdpAllInOneLogParsedObject>(), {}, {}});
-    c.push_back({"AdpGetPciInfo", NO_DRIVES,
+                 plain<AdpAllInOneLogParsedObject>(),
+                 {},
+                 {}});
+    c.push_back({"AdpGetPciInfo",
+                 NO_DRIVES,
                  [](auto) { return new AdpGetPciInfoParsedObject(120, 252); },
-                 plain<AdpGetPciInfoParsedObject>(), {}, {}});
-    c.push_back({"AdpDowngrade", NO_DRIVES,
+                 plain<AdpGetPciInfoParsedObject>(),
+                 {},
+                 {}});
+    c.push_back({"AdpDowngrade",
+                 NO_DRIVES,
                  [](auto) { return new AdpDowngradeParsedObject(139, 252); },
-                 plain<AdpDowngradeParsedObject>(), {}, {}});
-    c.push_back({"AdpRestart", NO_DRIVES, [](auto) { return new AdpRestartParsedObject(140, 252); },
-                 plain<AdpRestartParsedObject>(), {}, {}});
-    c.push_back({"AdpAllInfo", NO_DRIVES, [](auto) { return new AdpAllInfoParsedObject(5, 252); },
-                 plain<AdpAllInfoParsedObject>(), {}, {}});
-    c.push_back({"AdpCacheFlush", NO_DRIVES,
+                 plain<AdpDowngradeParsedObject>(),
+                 {},
+                 {}});
+    c.push_back({"AdpRestart",
+                 NO_DRIVES,
+                 [](auto) { return new AdpRestartParsedObject(140, 252); },
+                 plain<AdpRestartParsedObject>(),
+                 {},
+                 {}});
+    c.push_back({"AdpAllInfo",
+                 NO_DRIVES,
+                 [](auto) { return new AdpAllInfoParsedObject(5, 252); },
+                 plain<AdpAllInfoParsedObject>(),
+                 {},
+                 {}});
+    c.push_back({"AdpCacheFlush",
+                 NO_DRIVES,
                  [](auto) { return new AdpCacheFlushParsedObject(9, 252); },
-                 plain<AdpCacheFlushParsedObject>(), {}, {}});
-    c.push_back({"AdpFacDefSet", NO_DRIVES, [](auto) { return new AdpFacDefSetPo(8, 252); },
-                 plain<AdpFacDefSetPo>(), {}, {}});
-    c.push_back({"EncInfo", NO_DRIVES, [](auto) { return new EncInfoParsedObject(113, 252); },
-                 plain<EncInfoParsedObject>(), {}, {}});
-    c.push_back({"ObjNumber", NO_DRIVES, [](auto) { return new ObjNumberParsedObject(35, 252); },
-                 plain<ObjNumberParsedObject>(), {}, {}});
-    c.push_back({"MuxMode", NO_DRIVES,
+                 plain<AdpCacheFlushParsedObject>(),
+                 {},
+                 {}});
+    c.push_back(
+        {"AdpFacDefSet", NO_DRIVES, [](auto) { return new AdpFacDefSetPo(8, 252); }, plain<AdpFacDefSetPo>(), {}, {}});
+    c.push_back({"EncInfo",
+                 NO_DRIVES,
+                 [](auto) { return new EncInfoParsedObject(113, 252); },
+                 plain<EncInfoParsedObject>(),
+                 {},
+                 {}});
+    c.push_back({"ObjNumber",
+                 NO_DRIVES,
+                 [](auto) { return new ObjNumberParsedObject(35, 252); },
+                 plain<ObjNumberParsedObject>(),
+                 {},
+                 {}});
+    c.push_back({"MuxMode",
+                 NO_DRIVES,
                  [](auto) {
                      ArrayList<unsigned char> connectors = bytes({2, 255});
                      return new MuxModeParsedObject(76, 411, &connectors, 252);
@@ -246,13 +261,17 @@ std::vector<CloneCase> cloneCases()
                                       << o.getConnectorAt(1) << o.getConnectorAt(2))
                          .str();
                  },
-                 {}, {}});
-    c.push_back({"PdMapping", NO_DRIVES, [](auto) { return new PdMappingParsedObject(79, 356, 252); },
-                 [](const ParsedObject* po) {
-                     return (base(po) << as<PdMappingParsedObject>(po).getOperation()).str();
-                 },
-                 {}, {}});
-    c.push_back({"AdpCCSched", NO_DRIVES,
+                 {},
+                 {}});
+    c.push_back(
+        {"PdMapping",
+         NO_DRIVES,
+         [](auto) { return new PdMappingParsedObject(79, 356, 252); },
+         [](const ParsedObject* po) { return (base(po) << as<PdMappingParsedObject>(po).getOperation()).str(); },
+         {},
+         {}});
+    c.push_back({"AdpCCSched",
+                 NO_DRIVES,
                  [](auto) {
                      struct tm t = startTime();
                      ArrayList<unsigned char> excluded = bytes({1, 4});
@@ -265,25 +284,28 @@ std::vector<CloneCase> cloneCases()
                      d.timeOf(o.getStartTime()).bytesOf(o.getExcludedLdList());
                      return d.str();
                  },
-                 [](const ParsedObject* po) {
-                     return Pointers{as<AdpCCSchedParsedObject>(po).getExcludedLdList()};
-                 },
+                 [](const ParsedObject* po) { return Pointers{as<AdpCCSchedParsedObject>(po).getExcludedLdList()}; },
                  {}});
-    c.push_back({"AdpSettings", NO_DRIVES,
+    c.push_back({"AdpSettings",
+                 NO_DRIVES,
                  [](auto) { return new AdpSettingsPo(18, "defaults.ini", 1, 252); },
                  [](const ParsedObject* po) {
                      const auto& o = as<AdpSettingsPo>(po);
                      return (base(po) << o.getFileName() << o.isWrite()).str();
                  },
-                 {}, {}});
-    c.push_back({"ShowSummary", NO_DRIVES,
+                 {},
+                 {}});
+    c.push_back({"ShowSummary",
+                 NO_DRIVES,
                  [](auto) { return new ShowSummaryPo(10, "summary.txt", 1, 252); },
                  [](const ParsedObject* po) {
                      const auto& o = as<ShowSummaryPo>(po);
                      return (base(po) << o.getFileName() << o.fileGiven).str();
                  },
-                 {}, {}});
-    c.push_back({"AdAEC", NO_DRIVES,
+                 {},
+                 {}});
+    c.push_back({"AdAEC",
+                 NO_DRIVES,
                  [](auto) { return new AdAECPo(123, 7, 500, 1, 0x3F, 6, "NRAEC.dat", 252); },
                  [](const ParsedObject* po) {
                      const auto& o = as<AdAECPo>(po);
@@ -291,63 +313,77 @@ std::vector<CloneCase> cloneCases()
                                       << o.getFilterMask() << o.getGroup() << o.getFileName())
                          .str();
                  },
-                 {}, {}});
-    c.push_back({"AdpPhySetLinkSpeed", NO_DRIVES,
+                 {},
+                 {}});
+    c.push_back({"AdpPhySetLinkSpeed",
+                 NO_DRIVES,
                  [](auto) { return new AdpPhySetLinkSpeedParsedObject(121, 3, 2, 252); },
                  [](const ParsedObject* po) {
                      const auto& o = as<AdpPhySetLinkSpeedParsedObject>(po);
                      return (base(po) << o.getPhy() << o.getSpeed()).str();
                  },
-                 {}, {}});
-    c.push_back({"PciLinkSpeed", NO_DRIVES,
+                 {},
+                 {}});
+    c.push_back({"PciLinkSpeed",
+                 NO_DRIVES,
                  [](auto) { return new PciLinkSpeedParsedObject(138, 3, 252); },
-                 [](const ParsedObject* po) {
-                     return (base(po) << as<PciLinkSpeedParsedObject>(po).getSpeed()).str();
-                 },
-                 {}, {}});
-    c.push_back({"AdpPhyInfo", NO_DRIVES, [](auto) { return new AdpPhyInfoParsedObject(62, 6, 252); },
-                 [](const ParsedObject* po) {
-                     return (base(po) << as<AdpPhyInfoParsedObject>(po).getPhy()).str();
-                 },
-                 {}, {}});
-    c.push_back({"AdpFwFlash", NO_DRIVES,
+                 [](const ParsedObject* po) { return (base(po) << as<PciLinkSpeedParsedObject>(po).getSpeed()).str(); },
+                 {},
+                 {}});
+    c.push_back({"AdpPhyInfo",
+                 NO_DRIVES,
+                 [](auto) { return new AdpPhyInfoParsedObject(62, 6, 252); },
+                 [](const ParsedObject* po) { return (base(po) << as<AdpPhyInfoParsedObject>(po).getPhy()).str(); },
+                 {},
+                 {}});
+    c.push_back({"AdpFwFlash",
+                 NO_DRIVES,
                  [](auto) { return new AdpFwFlashPo(60, "fw.rom", 1, 0, 1, 252, 9); },
                  [](const ParsedObject* po) {
                      const auto& o = as<AdpFwFlashPo>(po);
-                     return (base(po) << o.getFileName() << o.isResetNow() << o.isNoSigChk()
-                                      << o.isNoVerChk() << o.getFwType())
+                     return (base(po) << o.getFileName() << o.isResetNow() << o.isNoSigChk() << o.isNoVerChk()
+                                      << o.getFwType())
                          .str();
                  },
-                 {}, {}});
+                 {},
+                 {}});
     auto describeProperty = [](const ParsedObject* po) {
         const auto& o = as<AdpPropertyPo>(po);
-        return (base(po) << o.getPropertyId() << o.getValue() << o.getMaxFlushLines()
-                         << o.getSecondValue() << o.getMaxPdLatencyMs() << o.isOrderedIosGiven()
-                         << o.isLatencyGiven())
+        return (base(po) << o.getPropertyId() << o.getValue() << o.getMaxFlushLines() << o.getSecondValue()
+                         << o.getMaxPdLatencyMs() << o.isOrderedIosGiven() << o.isLatencyGiven())
             .str();
     };
-    c.push_back({"AdpProperty (2 values)", NO_DRIVES,
-                 [](auto) { return new AdpPropertyPo(11, 600, 4, 0, 252); }, describeProperty, {},
+    c.push_back({"AdpProperty (2 values)",
+                 NO_DRIVES,
+                 [](auto) { return new AdpPropertyPo(11, 600, 4, 0, 252); },
+                 describeProperty,
+                 {},
                  {}});
-    c.push_back({"AdpProperty (5 values)", NO_DRIVES,
+    c.push_back({"AdpProperty (5 values)",
+                 NO_DRIVES,
                  [](auto) {
                      AdpPropertyPo* po = new AdpPropertyPo(11, 640, 1, 7, 255, 30, 252);
                      po->setTuningGiven(AdpPropertyPo::kOrderedIosGiven);
                      return po;
                  },
-                 describeProperty, {}, {}});
-    c.push_back({"AdpBios", NO_DRIVES, [](auto) { return new AdpBiosParsedObject(13, 674, 252); },
-                 [](const ParsedObject* po) {
-                     return (base(po) << as<AdpBiosParsedObject>(po).getOperation()).str();
-                 },
-                 {}, {}});
-    c.push_back({"AdpAutoRbld", NO_DRIVES,
-                 [](auto) { return new AdpAutoRbldParsedObject(7, 359, 252); },
-                 [](const ParsedObject* po) {
-                     return (base(po) << as<AdpAutoRbldParsedObject>(po).getOperation()).str();
-                 },
-                 {}, {}});
-    c.push_back({"AdpBbu", NO_DRIVES,
+                 describeProperty,
+                 {},
+                 {}});
+    c.push_back({"AdpBios",
+                 NO_DRIVES,
+                 [](auto) { return new AdpBiosParsedObject(13, 674, 252); },
+                 [](const ParsedObject* po) { return (base(po) << as<AdpBiosParsedObject>(po).getOperation()).str(); },
+                 {},
+                 {}});
+    c.push_back(
+        {"AdpAutoRbld",
+         NO_DRIVES,
+         [](auto) { return new AdpAutoRbldParsedObject(7, 359, 252); },
+         [](const ParsedObject* po) { return (base(po) << as<AdpAutoRbldParsedObject>(po).getOperation()).str(); },
+         {},
+         {}});
+    c.push_back({"AdpBbu",
+                 NO_DRIVES,
                  [](auto) {
                      const uint8_t start[BBU_START_TIME_SIZE] = {0xFF, 0xFF, 0, 0, 21, 0, 0, 0};
                      return new AdpBbuPo(64, "bbu.txt", 12, 16, 32, 252, 3, start, 3);
@@ -361,8 +397,10 @@ std::vector<CloneCase> cloneCases()
                          d << o.getStartTime()[i];
                      return d.str();
                  },
-                 {}, {}});
-    c.push_back({"AdpBootDrive", SHARED_DRIVES,
+                 {},
+                 {}});
+    c.push_back({"AdpBootDrive",
+                 SHARED_DRIVES,
                  [](ArrayList<EnclSlotId*>* drives) {
                      auto* o = new AdpBootDriveParsedObject(14, drives, 360, 252);
                      o->setLd(4);
@@ -374,7 +412,8 @@ std::vector<CloneCase> cloneCases()
                  },
                  {},
                  [](const ParsedObject* po) { return as<AdpBootDriveParsedObject>(po).getPhysDrvList(); }});
-    c.push_back({"AdpTime", NO_DRIVES,
+    c.push_back({"AdpTime",
+                 NO_DRIVES,
                  [](auto) {
                      AdpDateTime t = {2024, 6, 17, 22, 5, 9};
                      return new AdpTimeParsedObject(15, &t, 252);
@@ -382,18 +421,18 @@ std::vector<CloneCase> cloneCases()
                  [](const ParsedObject* po) {
                      AdpDateTime t = {};
                      int r = as<AdpTimeParsedObject>(po).getDateTime(&t);
-                     return (base(po) << r << t.year << t.month << t.day << t.hour << t.minute
-                                      << t.second)
-                         .str();
+                     return (base(po) << r << t.year << t.month << t.day << t.hour << t.minute << t.second).str();
                  },
-                 {}, {}});
-    c.push_back({"AdpSetVerify", NO_DRIVES,
+                 {},
+                 {}});
+    c.push_back({"AdpSetVerify",
+                 NO_DRIVES,
                  [](auto) { return new AdpSetVerifyPo(65, "verify.ini", 252); },
-                 [](const ParsedObject* po) {
-                     return (base(po) << as<AdpSetVerifyPo>(po).getFileName()).str();
-                 },
-                 {}, {}});
-    c.push_back({"AdpPr", NO_DRIVES,
+                 [](const ParsedObject* po) { return (base(po) << as<AdpSetVerifyPo>(po).getFileName()).str(); },
+                 {},
+                 {}});
+    c.push_back({"AdpPr",
+                 NO_DRIVES,
                  [](auto) {
                      struct tm t = startTime();
                      return new AdpPrParsedObject(24, 519, 255, &t, 252);
@@ -402,116 +441,161 @@ std::vector<CloneCase> cloneCases()
                      const auto& o = as<AdpPrParsedObject>(po);
                      return (base(po) << o.getOperation() << o.getValue()).timeOf(o.getStartTime()).str();
                  },
-                 {}, {}});
-    c.push_back({"AdpDiag", NO_DRIVES, [](auto) { return new AdpDiagParsedObject(22, 45, 252); },
-                 [](const ParsedObject* po) {
-                     return (base(po) << as<AdpDiagParsedObject>(po).getDuration()).str();
-                 },
-                 {}, {}});
-    c.push_back({"AdpTTYLog", NO_DRIVES, [](auto) { return new AdpTTYLogPo(21, 4, 252); },
-                 [](const ParsedObject* po) {
-                     return (base(po) << as<AdpTTYLogPo>(po).getSubCommand()).str();
-                 },
-                 {}, {}});
-    c.push_back({"PerfMon", NO_DRIVES,
-                 [](auto) { return new PerfMonParsedObject(115, 2, 4, 5, "perf.csv", 252); },
-                 [](const ParsedObject* po) {
-                     const auto& o = as<PerfMonParsedObject>(po);
-                     return (base(po) << o.getSubCommand() << o.getOptionKind() << o.getInterval()
-                                      << o.getFileName())
-                         .str();
-                 },
-                 {}, {}});
-    c.push_back({"CliVersion", NO_DRIVES, [](auto) { return new CliVersionPo(126, 4, 252); },
-                 [](const ParsedObject* po) {
-                     return (base(po) << as<CliVersionPo>(po).getComponent()).str();
-                 },
-                 {}, {}});
+                 {},
+                 {}});
+    c.push_back({"AdpDiag",
+                 NO_DRIVES,
+                 [](auto) { return new AdpDiagParsedObject(22, 45, 252); },
+                 [](const ParsedObject* po) { return (base(po) << as<AdpDiagParsedObject>(po).getDuration()).str(); },
+                 {},
+                 {}});
+    c.push_back({"AdpTTYLog",
+                 NO_DRIVES,
+                 [](auto) { return new AdpTTYLogPo(21, 4, 252); },
+                 [](const ParsedObject* po) { return (base(po) << as<AdpTTYLogPo>(po).getSubCommand()).str(); },
+                 {},
+                 {}});
+    c.push_back(
+        {"PerfMon",
+         NO_DRIVES,
+         [](auto) { return new PerfMonParsedObject(115, 2, 4, 5, "perf.csv", 252); },
+         [](const ParsedObject* po) {
+             const auto& o = as<PerfMonParsedObject>(po);
+             return (base(po) << o.getSubCommand() << o.getOptionKind() << o.getInterval() << o.getFileName()).str();
+         },
+         {},
+         {}});
+    c.push_back({"CliVersion",
+                 NO_DRIVES,
+                 [](auto) { return new CliVersionPo(126, 4, 252); },
+                 [](const ParsedObject* po) { return (base(po) << as<CliVersionPo>(po).getComponent()).str(); },
+                 {},
+                 {}});
 
     // Logical-drive and configuration commands.
-    c.push_back({"LdMakeSecure", NO_DRIVES,
+    c.push_back({"LdMakeSecure",
+                 NO_DRIVES,
                  [](auto) { return new LdMakeSecureParsedObject(92, &LDS, 252); },
-                 plainLd<LdMakeSecureParsedObject>(), {}, {}});
-    c.push_back({"LdBBMClear", NO_DRIVES,
+                 plainLd<LdMakeSecureParsedObject>(),
+                 {},
+                 {}});
+    c.push_back({"LdBBMClear",
+                 NO_DRIVES,
                  [](auto) { return new LdBBMClearParsedObject(99, &LDS, 252); },
-                 plainLd<LdBBMClearParsedObject>(), {}, {}});
-    c.push_back({"LdExpansionInfo", NO_DRIVES,
+                 plainLd<LdBBMClearParsedObject>(),
+                 {},
+                 {}});
+    c.push_back({"LdExpansionInfo",
+                 NO_DRIVES,
                  [](auto) { return new LdExpansionInfoParsedObject(106, &LDS, 252); },
-                 plainLd<LdExpansionInfoParsedObject>(), {}, {}});
-    c.push_back({"LdBbtEntries", NO_DRIVES,
+                 plainLd<LdExpansionInfoParsedObject>(),
+                 {},
+                 {}});
+    c.push_back({"LdBbtEntries",
+                 NO_DRIVES,
                  [](auto) { return new LdBbtEntriesParsedObject(127, &LDS, 252); },
-                 plainLd<LdBbtEntriesParsedObject>(), {}, {}});
-    c.push_back({"LdPdInfo", NO_DRIVES, [](auto) { return new LdPdInfoParsedObject(31, 252); },
-                 plain<LdPdInfoParsedObject>(), {}, {}});
-    c.push_back({"CfgDsply", NO_DRIVES, [](auto) { return new CfgDsplyParsedObject(131, 252); },
-                 plain<CfgDsplyParsedObject>(), {}, {}});
-    c.push_back({"FreeSpaceInfo", NO_DRIVES,
+                 plainLd<LdBbtEntriesParsedObject>(),
+                 {},
+                 {}});
+    c.push_back({"LdPdInfo",
+                 NO_DRIVES,
+                 [](auto) { return new LdPdInfoParsedObject(31, 252); },
+                 plain<LdPdInfoParsedObject>(),
+                 {},
+                 {}});
+    c.push_back({"CfgDsply",
+                 NO_DRIVES,
+                 [](auto) { return new CfgDsplyParsedObject(131, 252); },
+                 plain<CfgDsplyParsedObject>(),
+                 {},
+                 {}});
+    c.push_back({"FreeSpaceInfo",
+                 NO_DRIVES,
                  [](auto) { return new FreeSpaceInfoParsedObject(56, 252); },
-                 plain<FreeSpaceInfoParsedObject>(), {}, {}});
+                 plain<FreeSpaceInfoParsedObject>(),
+                 {},
+                 {}});
     auto describeLdInfo = [](const ParsedObject* po) {
         return (ldBase(po) << as<LdInfoParsedObject>(po).isForce()).str();
     };
-    c.push_back({"LdInfo (force)", NO_DRIVES,
-                 [](auto) { return new LdInfoParsedObject(95, &LDS, 1, 252); }, describeLdInfo, {},
+    c.push_back({"LdInfo (force)",
+                 NO_DRIVES,
+                 [](auto) { return new LdInfoParsedObject(95, &LDS, 1, 252); },
+                 describeLdInfo,
+                 {},
                  {}});
-    c.push_back({"LdInfo (no force)", NO_DRIVES,
-                 [](auto) { return new LdInfoParsedObject(27, &LDS, 252); }, describeLdInfo, {}, {}});
-    c.push_back({"LdOperation", NO_DRIVES,
+    c.push_back({"LdInfo (no force)",
+                 NO_DRIVES,
+                 [](auto) { return new LdInfoParsedObject(27, &LDS, 252); },
+                 describeLdInfo,
+                 {},
+                 {}});
+    c.push_back({"LdOperation",
+                 NO_DRIVES,
                  [](auto) { return new LdOperationParsedObject(29, &LDS, 353, 1, 1, 252); },
                  [](const ParsedObject* po) {
                      const auto& o = as<LdOperationParsedObject>(po);
                      return (ldBase(po) << o.getOperation() << o.full << o.force).str();
                  },
-                 {}, {}});
-    c.push_back({"LdProp", NO_DRIVES,
+                 {},
+                 {}});
+    c.push_back({"LdProp",
+                 NO_DRIVES,
                  [](auto) {
                      char name[] = "Database";
                      return new LdPropParsedObject(34, &LDS, 548, 1, name, 9, 1, 252);
                  },
                  [](const ParsedObject* po) {
                      const auto& o = as<LdPropParsedObject>(po);
-                     return (ldBase(po) << o.getProperty() << o.immediate << o.getName()
-                                        << o.getPropertyValue() << o.isForce())
+                     return (ldBase(po) << o.getProperty() << o.immediate << o.getName() << o.getPropertyValue()
+                                        << o.isForce())
                          .str();
                  },
-                 [](const ParsedObject* po) {
-                     return Pointers{as<LdPropParsedObject>(po).getName()};
-                 },
+                 [](const ParsedObject* po) { return Pointers{as<LdPropParsedObject>(po).getName()}; },
                  {}});
-    c.push_back({"LdExpansion", NO_DRIVES,
+    c.push_back({"LdExpansion",
+                 NO_DRIVES,
                  [](auto) { return new LdExpansionParsedObject(107, 40, 1, &LDS, 252); },
                  [](const ParsedObject* po) {
                      const auto& o = as<LdExpansionParsedObject>(po);
                      return (ldBase(po) << o.getPercent() << o.isDontExpandArray()).str();
                  },
-                 {}, {}});
-    c.push_back({"LdPowerPolicy", NO_DRIVES,
+                 {},
+                 {}});
+    c.push_back({"LdPowerPolicy",
+                 NO_DRIVES,
                  [](auto) { return new LdPowerPolicyParsedObject(119, &LDS, 597, 252); },
                  [](const ParsedObject* po) {
                      return (ldBase(po) << as<LdPowerPolicyParsedObject>(po).getPowerPolicy()).str();
                  },
-                 {}, {}});
-    c.push_back({"LdMirror", NO_DRIVES,
+                 {},
+                 {}});
+    c.push_back({"LdMirror",
+                 NO_DRIVES,
                  [](auto) { return new LdMirrorParsedObject(118, &LDS, 1, 1, 252); },
                  [](const ParsedObject* po) {
                      const auto& o = as<LdMirrorParsedObject>(po);
                      return (ldBase(po) << o.getDataSrc() << o.force).str();
                  },
-                 {}, {}});
-    c.push_back({"SecureErase", SHARED_DRIVES,
+                 {},
+                 {}});
+    c.push_back({"SecureErase",
+                 SHARED_DRIVES,
                  [](ArrayList<EnclSlotId*>* drives) {
                      ArrayList<unsigned char> none(4);
                      return new SecureErasePo(124, &none, 353, drives, 618, 0xA5, 0x5A, 1, 252);
                  },
                  [](const ParsedObject* po) {
                      const auto& o = as<SecureErasePo>(po);
-                     return (ldBase(po) << o.getOperation() << o.getEraseType()
-                                        << o.getErasePattern1() << o.getErasePattern2() << o.deleteVd)
+                     return (ldBase(po) << o.getOperation() << o.getEraseType() << o.getErasePattern1()
+                                        << o.getErasePattern2() << o.deleteVd)
                          .drivesOf(o.getPhysDrvList())
                          .str();
                  },
-                 {}, [](const ParsedObject* po) { return as<SecureErasePo>(po).getPhysDrvList(); }});
-    c.push_back({"LdDel", NO_DRIVES,
+                 {},
+                 [](const ParsedObject* po) { return as<SecureErasePo>(po).getPhysDrvList(); }});
+    c.push_back({"LdDel",
+                 NO_DRIVES,
                  [](auto) {
                      ArrayList<unsigned char> all = bytes({64});
                      return new LdDelParsedObject(57, &all, 1, 1, 252);
@@ -520,15 +604,17 @@ std::vector<CloneCase> cloneCases()
                      const auto& o = as<LdDelParsedObject>(po);
                      return (base(po) << o.all << o.force).bytesOf(o.lds).str();
                  },
-                 [](const ParsedObject* po) { return Pointers{as<LdDelParsedObject>(po).lds}; }, {}});
-    c.push_back({"LdReconstruct", SHARED_DRIVES,
+                 [](const ParsedObject* po) { return Pointers{as<LdDelParsedObject>(po).lds}; },
+                 {}});
+    c.push_back({"LdReconstruct",
+                 SHARED_DRIVES,
                  [](ArrayList<EnclSlotId*>* drives) {
                      return new LdReconstructParsedObject(32, drives, 353, 362, 2, 5, 1, 252);
                  },
                  [](const ParsedObject* po) {
                      const auto& o = as<LdReconstructParsedObject>(po);
-                     return (base(po) << o.getOperation() << o.getAddRemove() << o.getLd()
-                                      << o.getRaidLevel() << o.force)
+                     return (base(po) << o.getOperation() << o.getAddRemove() << o.getLd() << o.getRaidLevel()
+                                      << o.force)
                          .drivesOf(o.getPhysDrvList())
                          .str();
                  },
@@ -537,9 +623,8 @@ std::vector<CloneCase> cloneCases()
     auto describeCfg = [](const ParsedObject* po) {
         const auto& o = as<CfgAddParsedObject>(po);
         Desc d = base(po);
-        d << o.raidLevel << o.readPolicy << o.writePolicy << o.ioPolicy << o.cachedBadBbu
-          << o.stripSize << o.encryption << o.getPowerPolicy() << o.force << o.cache
-          << o.isEnblPI() << o.getAfterLd();
+        d << o.raidLevel << o.readPolicy << o.writePolicy << o.ioPolicy << o.cachedBadBbu << o.stripSize << o.encryption
+          << o.getPowerPolicy() << o.force << o.cache << o.isEnblPI() << o.getAfterLd();
         if (o.getArrays()) {
             for (uint8_t i = 0; i < o.getArrays()->getCount(); ++i)
                 d.pdIdsOf(o.getArrays()->get(i));
@@ -554,8 +639,8 @@ std::vector<CloneCase> cloneCases()
         }
         d.pdIdsOf(o.getHspList());
         if (const auto* a = dynamic_cast<const CfgAutoParsedObject*>(po))
-            d << a->getSpanCount() << a->getHspCount() << a->isEnclAffinity() << a->isDedicated()
-              << a->isRevertible() << a->isSataOnly();
+            d << a->getSpanCount() << a->getHspCount() << a->isEnclAffinity() << a->isDedicated() << a->isRevertible()
+              << a->isSataOnly();
         return d.str();
     };
     auto cfgStorage = [](const ParsedObject* po) {
@@ -575,7 +660,8 @@ std::vector<CloneCase> cloneCases()
         }
         return p;
     };
-    c.push_back({"CfgAdd", NO_DRIVES,
+    c.push_back({"CfgAdd",
+                 NO_DRIVES,
                  [](auto) {
                      ParserPdIdList first({{8, 0}, {8, 1}, {0xFFFF, 2}});
                      ParserPdIdList second({{9, 4}, {0xCCCC, 5}});
@@ -587,16 +673,19 @@ std::vector<CloneCase> cloneCases()
                      ArrayList<unsigned long long*> sizes(4);
                      sizes.add(&s1);
                      sizes.add(&s2);
-                     return new CfgAddParsedObject(50, 10, 1, 1, 2, 0, 1, 1, 256, &sizes, &arrays,
-                                                   &spares.list, 3, 6, 1, 2, 252);
+                     return new CfgAddParsedObject(50, 10, 1, 1, 2, 0, 1, 1, 256, &sizes, &arrays, &spares.list, 3, 6,
+                                                   1, 2, 252);
                  },
-                 describeCfg, cfgStorage, {}});
-    c.push_back({"CfgAuto", NO_DRIVES,
-                 [](auto) {
-                     return new CfgAutoParsedObject(82, 50, 0, 1, 0, 0, 64, 1, 2, 3, 1, 1, 0, 2, 254,
-                                                    1, 1, 252);
-                 },
-                 describeCfg, cfgStorage, {}});
+                 describeCfg,
+                 cfgStorage,
+                 {}});
+    c.push_back(
+        {"CfgAuto",
+         NO_DRIVES,
+         [](auto) { return new CfgAutoParsedObject(82, 50, 0, 1, 0, 0, 64, 1, 2, 3, 1, 1, 0, 2, 254, 1, 1, 252); },
+         describeCfg,
+         cfgStorage,
+         {}});
     c.push_back({"CfgSSCDAdd", SHARED_DRIVES,
                  [](ArrayList<EnclSlotId*>* drives) {
                      ArrayList<unsigned char> lds = bytes({1, 2});
@@ -604,60 +693,63 @@ std::vector<CloneCase> cloneCases()
                  },
                  [](const ParsedObject* po) {
                      const auto& o = as<CfgSSCDAddParsedObject>(po);
-                     return (base(po) << o.getName() << o.isEnblPI() << o.getRaidLevel()
-                                      << o.getWritePolicy() << o.assignOrRemove)
+                     return (base(po) << o.getName() << o.isEnblPI() << o.getRaidLevel() << o.getWritePolicy()
+                                      << o.assignOrRemove)
                          .bytesOf(o.getLdList())
                          .drivesOf(o.getPhysDrvList())
                          .str();
                  },
-                 [](const ParsedObject* po) {
-                     return Pointers{as<CfgSSCDAddParsedObject>(po).getName()};
-                 },
+                 [](const ParsedObject* po) { return Pointers{as<CfgSSCDAddParsedObject>(po).getName()}; },
                  [](const ParsedObject* po) { return as<CfgSSCDAddParsedObject>(po).getPhysDrvList(); }});
-    c.push_back({"AdpCfgClr", NO_DRIVES, [](auto) { return new AdpCfgClrParsedObject(55, 1, 252); },
-                 [](const ParsedObject* po) {
-                     return (base(po) << as<AdpCfgClrParsedObject>(po).force).str();
-                 },
-                 {}, {}});
-    c.push_back({"CfgSaveRestore", NO_DRIVES,
+    c.push_back({"AdpCfgClr",
+                 NO_DRIVES,
+                 [](auto) { return new AdpCfgClrParsedObject(55, 1, 252); },
+                 [](const ParsedObject* po) { return (base(po) << as<AdpCfgClrParsedObject>(po).force).str(); },
+                 {},
+                 {}});
+    c.push_back({"CfgSaveRestore",
+                 NO_DRIVES,
                  [](auto) { return new CfgSaveRestorePo(53, "cfg.bin", 252); },
-                 [](const ParsedObject* po) {
-                     return (base(po) << as<CfgSaveRestorePo>(po).getFileName()).str();
-                 },
-                 {}, {}});
-    c.push_back({"ForeignCfg", NO_DRIVES,
+                 [](const ParsedObject* po) { return (base(po) << as<CfgSaveRestorePo>(po).getFileName()).str(); },
+                 {},
+                 {}});
+    c.push_back({"ForeignCfg",
+                 NO_DRIVES,
                  [](auto) { return new ForeignCfgParsedObject(59, 350, 255, true, "Secret#123", 2, 252); },
                  [](const ParsedObject* po) {
                      const auto& o = as<ForeignCfgParsedObject>(po);
-                     return (base(po) << o.getOperation() << o.getIndex() << o.isIndexGiven()
-                                      << o.getSecurityKey() << o.keyKind)
+                     return (base(po) << o.getOperation() << o.getIndex() << o.isIndexGiven() << o.getSecurityKey()
+                                      << o.keyKind)
                          .str();
                  },
-                 {}, {}});
+                 {},
+                 {}});
 
     // Physical-drive, security and host-caching commands.
-    c.push_back({"PdOffLine", SHARED_DRIVES,
-                 [](ArrayList<EnclSlotId*>* drives) {
-                     return new PdOffLineParsedObject(66, drives, 1, 252);
-                 },
+    c.push_back({"PdOffLine",
+                 SHARED_DRIVES,
+                 [](ArrayList<EnclSlotId*>* drives) { return new PdOffLineParsedObject(66, drives, 1, 252); },
                  [](const ParsedObject* po) {
                      const auto& o = as<PdOffLineParsedObject>(po);
                      return (base(po) << o.force).drivesOf(o.getPhysDrvList()).str();
                  },
-                 {}, [](const ParsedObject* po) { return as<PdOffLineParsedObject>(po).getPhysDrvList(); }});
-    c.push_back({"PdFwDownload", SHARED_DRIVES,
-                 [](ArrayList<EnclSlotId*>* drives) {
-                     return new PdFwDownloadPo(73, 0, 1, 1, drives, "drive.fw", 5, 1, 252);
-                 },
-                 [](const ParsedObject* po) {
-                     const auto& o = as<PdFwDownloadPo>(po);
-                     return (base(po) << o.isOffline() << o.isForceActivate() << o.isSataBridge()
-                                      << o.getFileName() << o.getMode() << o.isEncdevIdList())
-                         .drivesOf(o.getPhysDrvList())
-                         .str();
-                 },
-                 {}, [](const ParsedObject* po) { return as<PdFwDownloadPo>(po).getPhysDrvList(); }});
-    c.push_back({"PdCopyBack", NO_DRIVES,
+                 {},
+                 [](const ParsedObject* po) { return as<PdOffLineParsedObject>(po).getPhysDrvList(); }});
+    c.push_back(
+        {"PdFwDownload",
+         SHARED_DRIVES,
+         [](ArrayList<EnclSlotId*>* drives) { return new PdFwDownloadPo(73, 0, 1, 1, drives, "drive.fw", 5, 1, 252); },
+         [](const ParsedObject* po) {
+             const auto& o = as<PdFwDownloadPo>(po);
+             return (base(po) << o.isOffline() << o.isForceActivate() << o.isSataBridge() << o.getFileName()
+                              << o.getMode() << o.isEncdevIdList())
+                 .drivesOf(o.getPhysDrvList())
+                 .str();
+         },
+         {},
+         [](const ParsedObject* po) { return as<PdFwDownloadPo>(po).getPhysDrvList(); }});
+    c.push_back({"PdCopyBack",
+                 NO_DRIVES,
                  [](auto) {
                      ParserPdIdList drives({{8, 1}, {9, 2}});
                      return new PdCopyBackParsedObject(81, &drives.list, 627, 252);
@@ -668,7 +760,8 @@ std::vector<CloneCase> cloneCases()
                  },
                  [](const ParsedObject* po) { return pdIdStorage(as<PdCopyBackParsedObject>(po).drives); },
                  {}});
-    c.push_back({"PdRebuild", NO_DRIVES,
+    c.push_back({"PdRebuild",
+                 NO_DRIVES,
                  [](auto) {
                      ParserPdIdList drives({{0xFFFF, 3}});
                      return new PdRebuildParsedObject(40, &drives.list, 358, 252);
@@ -679,7 +772,8 @@ std::vector<CloneCase> cloneCases()
                  },
                  [](const ParsedObject* po) { return pdIdStorage(as<PdRebuildParsedObject>(po).drives); },
                  {}});
-    c.push_back({"PdOnLine", NO_DRIVES,
+    c.push_back({"PdOnLine",
+                 NO_DRIVES,
                  [](auto) {
                      ParserPdIdList drives({{8, 1}, {0xCCCC, 2}});
                      return new PdOnLineParsedObject(39, &drives.list, 3, 1, 252);
@@ -690,7 +784,8 @@ std::vector<CloneCase> cloneCases()
                  },
                  [](const ParsedObject* po) { return pdIdStorage(as<PdOnLineParsedObject>(po).drives); },
                  {}});
-    c.push_back({"PdHsp", NO_DRIVES,
+    c.push_back({"PdHsp",
+                 NO_DRIVES,
                  [](auto) {
                      ParserPdIdList drives({{8, 6}});
                      unsigned char a0 = 0, a1 = 3;
@@ -717,41 +812,49 @@ std::vector<CloneCase> cloneCases()
                      return p;
                  },
                  {}});
-    c.push_back({"PdInfo", SHARED_DRIVES,
-                 [](ArrayList<EnclSlotId*>* drives) { return new PdInfoParsedObject(37, drives, 252); },
-                 [](const ParsedObject* po) {
-                     return base(po).drivesOf(as<PdInfoParsedObject>(po).getPhysDrvList()).str();
-                 },
-                 {}, [](const ParsedObject* po) { return as<PdInfoParsedObject>(po).getPhysDrvList(); }});
-    c.push_back({"PdReplaceMissing", SHARED_DRIVES,
-                 [](ArrayList<EnclSlotId*>* drives) {
-                     return new PdReplaceMissingParsedObject(44, drives, 127, 31, 252);
-                 },
-                 [](const ParsedObject* po) {
-                     const auto& o = as<PdReplaceMissingParsedObject>(po);
-                     return (base(po) << o.getArray() << o.getRow()).drivesOf(o.getPhysDrvList()).str();
-                 },
-                 {},
-                 [](const ParsedObject* po) { return as<PdReplaceMissingParsedObject>(po).getPhysDrvList(); }});
-    c.push_back({"PdPrpRmv", KEPT_DRIVES,
-                 [](ArrayList<EnclSlotId*>* drives) {
-                     return new PdPrpRmvParsedObject(46, drives, 1, 252);
-                 },
+    c.push_back(
+        {"PdInfo",
+         SHARED_DRIVES,
+         [](ArrayList<EnclSlotId*>* drives) { return new PdInfoParsedObject(37, drives, 252); },
+         [](const ParsedObject* po) { return base(po).drivesOf(as<PdInfoParsedObject>(po).getPhysDrvList()).str(); },
+         {},
+         [](const ParsedObject* po) { return as<PdInfoParsedObject>(po).getPhysDrvList(); }});
+    c.push_back(
+        {"PdReplaceMissing",
+         SHARED_DRIVES,
+         [](ArrayList<EnclSlotId*>* drives) { return new PdReplaceMissingParsedObject(44, drives, 127, 31, 252); },
+         [](const ParsedObject* po) {
+             const auto& o = as<PdReplaceMissingParsedObject>(po);
+             return (base(po) << o.getArray() << o.getRow()).drivesOf(o.getPhysDrvList()).str();
+         },
+         {},
+         [](const ParsedObject* po) { return as<PdReplaceMissingParsedObject>(po).getPhysDrvList(); }});
+    c.push_back({"PdPrpRmv",
+                 KEPT_DRIVES,
+                 [](ArrayList<EnclSlotId*>* drives) { return new PdPrpRmvParsedObject(46, drives, 1, 252); },
                  [](const ParsedObject* po) {
                      const auto& o = as<PdPrpRmvParsedObject>(po);
                      return (base(po) << o.undo).drivesOf(o.getPhysDrvList()).str();
                  },
-                 {}, [](const ParsedObject* po) { return as<PdPrpRmvParsedObject>(po).getPhysDrvList(); }});
-    c.push_back({"PdClr", SHARED_DRIVES,
+                 {},
+                 [](const ParsedObject* po) { return as<PdPrpRmvParsedObject>(po).getPhysDrvList(); }});
+    c.push_back({"PdClr",
+                 SHARED_DRIVES,
                  [](ArrayList<EnclSlotId*>* drives) { return new PdClrParsedObject(41, drives, 2, 252); },
                  [](const ParsedObject* po) {
                      const auto& o = as<PdClrParsedObject>(po);
                      return (base(po) << o.operation).drivesOf(o.getPhysDrvList()).str();
                  },
-                 {}, [](const ParsedObject* po) { return as<PdClrParsedObject>(po).getPhysDrvList(); }});
-    c.push_back({"PdList", NO_DRIVES, [](auto) { return new PdListParsedObject(94, 252); },
-                 plain<PdListParsedObject>(), {}, {}});
-    c.push_back({"DpmStat", SHARED_DRIVES,
+                 {},
+                 [](const ParsedObject* po) { return as<PdClrParsedObject>(po).getPhysDrvList(); }});
+    c.push_back({"PdList",
+                 NO_DRIVES,
+                 [](auto) { return new PdListParsedObject(94, 252); },
+                 plain<PdListParsedObject>(),
+                 {},
+                 {}});
+    c.push_back({"DpmStat",
+                 SHARED_DRIVES,
                  [](ArrayList<EnclSlotId*>* drives) {
                      auto* o = new DpmStatParsedObject(122, drives, 359, 252);
                      o->setStatType(608);
@@ -759,50 +862,52 @@ std::vector<CloneCase> cloneCases()
                  },
                  [](const ParsedObject* po) {
                      const auto& o = as<DpmStatParsedObject>(po);
-                     return (base(po) << o.getOperation() << o.getStatType())
-                         .drivesOf(o.getPhysDrvList())
-                         .str();
+                     return (base(po) << o.getOperation() << o.getStatType()).drivesOf(o.getPhysDrvList()).str();
                  },
-                 {}, [](const ParsedObject* po) { return as<DpmStatParsedObject>(po).getPhysDrvList(); }});
-    c.push_back({"LockKey", NO_DRIVES,
-                 [](auto) {
-                     return new LockKeyParsedObject(88, "NewKey#1", "pass phrase", "key-id-7", 1, 252,
-                                                    "OldKey#0", 1);
-                 },
-                 [](const ParsedObject* po) {
-                     const auto& o = as<LockKeyParsedObject>(po);
-                     return (base(po) << o.getSecurityKey() << o.getPassphrase() << o.getKeyId()
-                                      << o.useEkms << o.getOldSecurityKey() << o.oldIsPassphrase)
-                         .str();
-                 },
-                 {}, {}});
-    c.push_back({"DestroyLockKey", NO_DRIVES,
+                 {},
+                 [](const ParsedObject* po) { return as<DpmStatParsedObject>(po).getPhysDrvList(); }});
+    c.push_back(
+        {"LockKey",
+         NO_DRIVES,
+         [](auto) { return new LockKeyParsedObject(88, "NewKey#1", "pass phrase", "key-id-7", 1, 252, "OldKey#0", 1); },
+         [](const ParsedObject* po) {
+             const auto& o = as<LockKeyParsedObject>(po);
+             return (base(po) << o.getSecurityKey() << o.getPassphrase() << o.getKeyId() << o.useEkms
+                              << o.getOldSecurityKey() << o.oldIsPassphrase)
+                 .str();
+         },
+         {},
+         {}});
+    c.push_back({"DestroyLockKey",
+                 NO_DRIVES,
                  [](auto) { return new DestroyLockKeyParsedObject(87, 1, 1, 252); },
                  [](const ParsedObject* po) {
                      const auto& o = as<DestroyLockKeyParsedObject>(po);
                      return (base(po) << o.force << o.typedAsDelete).str();
                  },
-                 {}, {}});
-    c.push_back({"PdReprovision", SHARED_DRIVES,
-                 [](ArrayList<EnclSlotId*>* drives) {
-                     return new PdReprovisionParsedObject(110, drives, 1, 252);
-                 },
+                 {},
+                 {}});
+    c.push_back({"PdReprovision",
+                 SHARED_DRIVES,
+                 [](ArrayList<EnclSlotId*>* drives) { return new PdReprovisionParsedObject(110, drives, 1, 252); },
                  [](const ParsedObject* po) {
                      const auto& o = as<PdReprovisionParsedObject>(po);
                      return (base(po) << o.force).drivesOf(o.getPhysDrvList()).str();
                  },
-                 {}, [](const ParsedObject* po) { return as<PdReprovisionParsedObject>(po).getPhysDrvList(); }});
-    c.push_back({"AdPdKeyIDGetSet", SHARED_DRIVES,
-                 [](ArrayList<EnclSlotId*>* drives) {
-                     return new AdPdKeyIDGetSetParsedObject(91, drives, "key-id-9", 252);
-                 },
-                 [](const ParsedObject* po) {
-                     const auto& o = as<AdPdKeyIDGetSetParsedObject>(po);
-                     return (base(po) << o.getKeyId()).drivesOf(o.getPhysDrvList()).str();
-                 },
                  {},
-                 [](const ParsedObject* po) { return as<AdPdKeyIDGetSetParsedObject>(po).getPhysDrvList(); }});
-    c.push_back({"VmohCmd", NO_DRIVES,
+                 [](const ParsedObject* po) { return as<PdReprovisionParsedObject>(po).getPhysDrvList(); }});
+    c.push_back(
+        {"AdPdKeyIDGetSet",
+         SHARED_DRIVES,
+         [](ArrayList<EnclSlotId*>* drives) { return new AdPdKeyIDGetSetParsedObject(91, drives, "key-id-9", 252); },
+         [](const ParsedObject* po) {
+             const auto& o = as<AdPdKeyIDGetSetParsedObject>(po);
+             return (base(po) << o.getKeyId()).drivesOf(o.getPhysDrvList()).str();
+         },
+         {},
+         [](const ParsedObject* po) { return as<AdPdKeyIDGetSetParsedObject>(po).getPhysDrvList(); }});
+    c.push_back({"VmohCmd",
+                 NO_DRIVES,
                  [](auto) {
                      string a("sda"), b("sdb"), d("sdc");
                      ArrayList<string*> names(4);
@@ -814,8 +919,8 @@ std::vector<CloneCase> cloneCases()
                  [](const ParsedObject* po) {
                      const auto& o = as<VmohCmdParsedObject>(po);
                      Desc d = base(po);
-                     d << o.getGroup() << o.getSubCommand() << o.getDeviceIndex() << o.isConfigured()
-                       << o.isForce() << o.isAllDevices() << o.isSolvantorInfo();
+                     d << o.getGroup() << o.getSubCommand() << o.getDeviceIndex() << o.isConfigured() << o.isForce()
+                       << o.isAllDevices() << o.isSolvantorInfo();
                      for (uint8_t i = 0; i < o.getNameList()->getCount(); ++i)
                          d << *o.getNameList()->get(i);
                      return d.str();
@@ -833,8 +938,7 @@ std::vector<CloneCase> cloneCases()
 
 class ParsedObjects : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_EQ(sharedDriveListHolders, 0);
         CountedDrive::deleted = 0;
         eventLogFirstClone = 1;
@@ -845,13 +949,11 @@ protected:
 // The dispatcher clones an all-adapters object once per controller and destroys the original
 // before any copy runs: every copy must answer what the original answered, from storage of its
 // own, and share (not copy) the parser's drive list where the class shares it.
-TEST_F(ParsedObjects, CloneMatchesSourceAndOutlivesIt)
-{
+TEST_F(ParsedObjects, CloneMatchesSourceAndOutlivesIt) {
     for (const CloneCase& c : cloneCases()) {
         SCOPED_TRACE(c.name);
         CountedDrive::deleted = 0;
-        ArrayList<EnclSlotId*>* drives =
-            c.rule == NO_DRIVES ? nullptr : newDrives({{8, 1}, {0xFFFF, 5}});
+        ArrayList<EnclSlotId*>* drives = c.rule == NO_DRIVES ? nullptr : newDrives({{8, 1}, {0xFFFF, 5}});
 
         ParsedObject* original = c.make(drives);
         ASSERT_NE(original, nullptr);
@@ -864,8 +966,7 @@ TEST_F(ParsedObjects, CloneMatchesSourceAndOutlivesIt)
         if (c.owned) {
             Pointers mine = c.owned(original), theirs = c.owned(copy);
             for (const void* p : theirs) {
-                EXPECT_TRUE(p == nullptr ||
-                            std::find(mine.begin(), mine.end(), p) == mine.end());
+                EXPECT_TRUE(p == nullptr || std::find(mine.begin(), mine.end(), p) == mine.end());
             }
         }
 
@@ -889,8 +990,7 @@ TEST_F(ParsedObjects, CloneMatchesSourceAndOutlivesIt)
     }
 }
 
-TEST_F(ParsedObjects, CommandsWithoutControllersCloneToNothing)
-{
+TEST_F(ParsedObjects, CommandsWithoutControllersCloneToNothing) {
     AdpCountParsedObject count(6);
     EXPECT_EQ(count.getAdapter(), 255);
     EXPECT_EQ(count.clone(), nullptr);
@@ -901,28 +1001,25 @@ TEST_F(ParsedObjects, CommandsWithoutControllersCloneToNothing)
 
 // Objects that share one list, destroyed in every order: the list goes exactly once, with the
 // last of them, and every survivor reads the whole list until then.
-TEST_F(ParsedObjects, SharedListIsFreedByTheLastHolderInAnyOrder)
-{
+TEST_F(ParsedObjects, SharedListIsFreedByTheLastHolderInAnyOrder) {
     const int orders[][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     for (const auto& order : orders) {
         SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
         CountedDrive::deleted = 0;
         ArrayList<EnclSlotId*>* drives = newDrives({{8, 1}, {8, 2}, {0xCCCC, 3}});
         // -a0,1,2 over classes that share the count.
-        ParsedObject* objects[3] = {new PdInfoParsedObject(37, drives, 0),
-                                    new PdClrParsedObject(41, drives, 0, 1),
+        ParsedObject* objects[3] = {new PdInfoParsedObject(37, drives, 0), new PdClrParsedObject(41, drives, 0, 1),
                                     new PdReprovisionParsedObject(86, drives, 0, 2)};
         EXPECT_EQ(sharedDriveListHolders, 3);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(CountedDrive::deleted, 0);
             for (int j = i; j < 3; ++j) {
                 const auto* survivor = objects[order[j]];
-                const ArrayList<EnclSlotId*>* list =
-                    dynamic_cast<const PdInfoParsedObject*>(survivor)
-                        ? as<PdInfoParsedObject>(survivor).getPhysDrvList()
-                    : dynamic_cast<const PdClrParsedObject*>(survivor)
-                        ? as<PdClrParsedObject>(survivor).getPhysDrvList()
-                        : as<PdReprovisionParsedObject>(survivor).getPhysDrvList();
+                const ArrayList<EnclSlotId*>* list = dynamic_cast<const PdInfoParsedObject*>(survivor)
+                                                         ? as<PdInfoParsedObject>(survivor).getPhysDrvList()
+                                                     : dynamic_cast<const PdClrParsedObject*>(survivor)
+                                                         ? as<PdClrParsedObject>(survivor).getPhysDrvList()
+                                                         : as<PdReprovisionParsedObject>(survivor).getPhysDrvList();
                 ASSERT_EQ(list->getCount(), 3);
                 EXPECT_EQ(list->get(2)->getEnclosureId(), 0xCCCC);
             }
@@ -933,8 +1030,7 @@ TEST_F(ParsedObjects, SharedListIsFreedByTheLastHolderInAnyOrder)
 }
 
 // -aALL on three controllers: one object, three copies, the object destroyed first.
-TEST_F(ParsedObjects, AllAdaptersCopiesKeepTheListAfterTheOriginalGoes)
-{
+TEST_F(ParsedObjects, AllAdaptersCopiesKeepTheListAfterTheOriginalGoes) {
     ArrayList<EnclSlotId*>* drives = newDrives({{8, 1}, {9, 2}});
     PdFwDownloadPo* original = new PdFwDownloadPo(73, 0, 0, 0, drives, "fw.bin", 7, 0, 252);
     ParsedObject* copies[3];
@@ -956,8 +1052,7 @@ TEST_F(ParsedObjects, AllAdaptersCopiesKeepTheListAfterTheOriginalGoes)
 }
 
 // An optional drive list that was not given still counts its holders, and nothing is freed.
-TEST_F(ParsedObjects, NullSharedListStillCounts)
-{
+TEST_F(ParsedObjects, NullSharedListStillCounts) {
     DpmStatParsedObject* a = new DpmStatParsedObject(122, nullptr, 320, 0);
     AdpBootDriveParsedObject* b = new AdpBootDriveParsedObject(14, nullptr, 361, 1);
     ParsedObject* c = a->clone();
@@ -971,8 +1066,7 @@ TEST_F(ParsedObjects, NullSharedListStillCounts)
 
 // Constructors whose argument order is not (code, values..., adapter): distinct values show that
 // each lands in its own field.
-TEST_F(ParsedObjects, UnusualArgumentOrders)
-{
+TEST_F(ParsedObjects, UnusualArgumentOrders) {
     AdpFwFlashPo flash(60, "image.rom", 1, 0, 1, 4, 9);
     EXPECT_EQ(flash.getAdapter(), 4);
     EXPECT_EQ(flash.getFwType(), 9);
@@ -1043,8 +1137,7 @@ TEST_F(ParsedObjects, UnusualArgumentOrders)
     EXPECT_EQ(vmoh.getNameList()->getCount(), 0);
 }
 
-TEST_F(ParsedObjects, PropertyFormsFillTheFieldsTheyDoNotTake)
-{
+TEST_F(ParsedObjects, PropertyFormsFillTheFieldsTheyDoNotTake) {
     AdpPropertyPo one(12, 284, 3, 0);
     AdpPropertyPo two(11, 600, 4, 0, 0);
     AdpPropertyPo five(11, 640, 1, 7, 64, 30, 0);
@@ -1059,8 +1152,7 @@ TEST_F(ParsedObjects, PropertyFormsFillTheFieldsTheyDoNotTake)
     EXPECT_EQ(five.getMaxPdLatencyMs(), 30);
 }
 
-TEST_F(ParsedObjects, ListsReadPastTheirEnd)
-{
+TEST_F(ParsedObjects, ListsReadPastTheirEnd) {
     ArrayList<unsigned char> lds = bytes({0, 0, 3});
     LdParsedObject ld(27, &lds, 0);
     EXPECT_EQ(ld.getLdCount(), 3);
@@ -1083,8 +1175,7 @@ TEST_F(ParsedObjects, ListsReadPastTheirEnd)
     EXPECT_EQ(mux.getConnectorAt(2), 255);
 }
 
-TEST_F(ParsedObjects, AbsentOptionalValues)
-{
+TEST_F(ParsedObjects, AbsentOptionalValues) {
     ArrayList<unsigned char> empty(4);
     struct tm noYear = startTime();
     noYear.tm_year = 0;
@@ -1118,8 +1209,7 @@ TEST_F(ParsedObjects, AbsentOptionalValues)
 }
 
 // One output file collects every controller's events: only the first copy starts it afresh.
-TEST_F(ParsedObjects, EventLogCopiesAppendAfterTheFirst)
-{
+TEST_F(ParsedObjects, EventLogCopiesAppendAfterTheFirst) {
     AdpEventLogPo all(20, "events.txt", 4, 0x18, 0, nullptr, 0, 252);
     ParsedObject* first = all.clone();
     ParsedObject* second = all.clone();
@@ -1138,8 +1228,7 @@ TEST_F(ParsedObjects, EventLogCopiesAppendAfterTheFirst)
 }
 
 // A list built by the parser is gone once the objects are made; the objects' own copies are not.
-TEST_F(ParsedObjects, CopiedDriveListsOutliveTheParsersList)
-{
+TEST_F(ParsedObjects, CopiedDriveListsOutliveTheParsersList) {
     PdCopyBackParsedObject* copyBack;
     CfgAddParsedObject* add;
     {
@@ -1147,8 +1236,8 @@ TEST_F(ParsedObjects, CopiedDriveListsOutliveTheParsersList)
         ArrayList<ArrayList<PdIdListObject*>*> arrays(4);
         arrays.add(&drives.list);
         copyBack = new PdCopyBackParsedObject(81, &drives.list, 353, 0);
-        add = new CfgAddParsedObject(49, 1, 0, 0, 255, 255, 255, 255, 0xFFFF, nullptr, &arrays,
-                                     nullptr, 0, 25, 0, 255, 0);
+        add = new CfgAddParsedObject(49, 1, 0, 0, 255, 255, 255, 255, 0xFFFF, nullptr, &arrays, nullptr, 0, 25, 0, 255,
+                                     0);
     }
     ASSERT_EQ(copyBack->drives->getCount(), 2);
     EXPECT_EQ(copyBack->drives->get(0)->getEnclId(), 0xFFFF);
@@ -1162,8 +1251,7 @@ TEST_F(ParsedObjects, CopiedDriveListsOutliveTheParsersList)
     delete add;
 }
 
-TEST_F(ParsedObjects, SecretsAreOverwrittenBeforeRelease)
-{
+TEST_F(ParsedObjects, SecretsAreOverwrittenBeforeRelease) {
     string key("Secret#123");
     wipeSecret(key);
     ASSERT_EQ(key.length(), 10);
@@ -1174,8 +1262,7 @@ TEST_F(ParsedObjects, SecretsAreOverwrittenBeforeRelease)
     EXPECT_EQ(empty.length(), 0);
 }
 
-TEST_F(ParsedObjects, KeywordsServedByAnotherCommandTravelUnderItsCode)
-{
+TEST_F(ParsedObjects, KeywordsServedByAnotherCommandTravelUnderItsCode) {
     const struct {
         uint16_t typed, carried;
     } rows[] = {{42, 39}, {43, 39}, {45, 39}, {39, 39}, {108, 87}, {87, 87}, {37, 37}, {6, 6}};

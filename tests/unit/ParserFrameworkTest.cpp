@@ -22,10 +22,7 @@ namespace {
 class ProbeParsedObject : public ParsedObject {
 public:
     ProbeParsedObject(uint16_t commandId, uint8_t adapter) : ParsedObject(commandId, adapter) {}
-    ParsedObject* clone() const override
-    {
-        return new ProbeParsedObject(getCommandId(), getAdapter());
-    }
+    ParsedObject* clone() const override { return new ProbeParsedObject(getCommandId(), getAdapter()); }
 };
 
 // A logical-drive command parser with nothing of its own.
@@ -33,29 +30,26 @@ class ProbeParser : public LdObjectsParser {
 public:
     explicit ProbeParser(uint16_t code) : LdObjectsParser(code) { syntaxTemplate = new TokenList(4); }
 
-    ParsedObjectList* parse(TokenList* tokens) override
-    {
+    ParsedObjectList* parse(TokenList* tokens) override {
         checkSyntaxTemplate(syntaxTemplate, tokens);
         if (dispatchTokens(tokens) == -1)
             return 0;
-        return buildPerAdapter([this](uint8_t adapter) -> ParsedObject* {
-            return new ProbeParsedObject(getCommandCode(), adapter);
-        });
+        return buildPerAdapter(
+            [this](uint8_t adapter) -> ParsedObject* { return new ProbeParsedObject(getCommandCode(), adapter); });
     }
 
     static Parser* create(unsigned short code) { return new ProbeParser(code); }
 };
 
 struct Parsed {
-    int result;             // of dispatchTokens
+    int result; // of dispatchTokens
     std::vector<int> adapters;
     std::vector<int> drives;
-    std::string out;        // what the handlers printed
+    std::string out; // what the handlers printed
 };
 
 // Scans and checks LINE, then lets a ProbeParser for its command dispatch the tokens.
-Parsed parseLine(const char* line)
-{
+Parsed parseLine(const char* line) {
     testing::internal::CaptureStdout();
     TokenList* tokens = tokenizeCommandLine(line);
     testing::internal::GetCapturedStdout();
@@ -101,17 +95,17 @@ const SelectionCase kSelections[] = {
     // A failing handler ends the walk: the unclaimed word after it is not reported.
     {"-LDInfo -L0 -a300 -Append ", -1, {}, {0}, "Invalid Adapter number.\n"},
     // An unclaimed word is reported and the parse goes on.
-    {"-LDInfo -L0 -a0 -Append ", 0, {0}, {0},
-     "Unexpected parameter Append given in the command line.\n"},
-    {"-LDGetProp -Name -L0 -a0 ", 0, {0}, {0},
-     "Unexpected parameter Name given in the command line.\n"},
-    {"-AdpSetProp -RebuildRate 30 -a0 ", 0, {0}, {},
+    {"-LDInfo -L0 -a0 -Append ", 0, {0}, {0}, "Unexpected parameter Append given in the command line.\n"},
+    {"-LDGetProp -Name -L0 -a0 ", 0, {0}, {0}, "Unexpected parameter Name given in the command line.\n"},
+    {"-AdpSetProp -RebuildRate 30 -a0 ",
+     0,
+     {0},
+     {},
      "Unexpected parameter RebuildRate given in the command line.\n"
      "Unexpected parameter 30 given in the command line.\n"},
 };
 
-TEST(ParserFrameworkTest, SelectsAdaptersAndLogicalDrives)
-{
+TEST(ParserFrameworkTest, SelectsAdaptersAndLogicalDrives) {
     for (const SelectionCase& c : kSelections) {
         SCOPED_TRACE(c.line);
         const Parsed parsed = parseLine(c.line);
@@ -124,8 +118,7 @@ TEST(ParserFrameworkTest, SelectsAdaptersAndLogicalDrives)
 
 // The scanner's token list fills before a -L list can; a list of tokens made by hand with more
 // room shows that a full -L list refuses the next number instead of wrapping its byte count.
-TEST(ParserFrameworkTest, AFullLogicalDriveListRefusesTheNextNumber)
-{
+TEST(ParserFrameworkTest, AFullLogicalDriveListRefusesTheNextNumber) {
     for (const unsigned int numbers : {252u, 253u}) {
         SCOPED_TRACE(numbers);
         TokenList* tokens = new TokenList(255);
@@ -140,8 +133,7 @@ TEST(ParserFrameworkTest, AFullLogicalDriveListRefusesTheNextNumber)
     }
 }
 
-TEST(ParserFrameworkTest, BuildsOneParsedObjectPerAdapterInListOrder)
-{
+TEST(ParserFrameworkTest, BuildsOneParsedObjectPerAdapterInListOrder) {
     testing::internal::CaptureStdout();
     TokenList* tokens = tokenizeCommandLine("-LDInfo -L0 -a 2 0 1 ");
     testing::internal::GetCapturedStdout();
@@ -163,23 +155,20 @@ TEST(ParserFrameworkTest, BuildsOneParsedObjectPerAdapterInListOrder)
 
 class ShadowingParser : public ProbeParser {
 public:
-    ShadowingParser() : ProbeParser(TOKEN_LDINFO)
-    {
+    ShadowingParser() : ProbeParser(TOKEN_LDINFO) {
         addHandler(TOKEN_ADAPTER, makeParserHandlerFunctor(*this, &ShadowingParser::onAdapter));
     }
     int calls = 0;
 
 private:
-    int onAdapter(TokenList* tokens, unsigned char position)
-    {
+    int onAdapter(TokenList* tokens, unsigned char position) {
         ++calls;
         tokens->get(position)->setConsumed(1);
         return 0;
     }
 };
 
-TEST(ParserFrameworkTest, NewestHandlerForACodeWinsAndTheTableHoldsForty)
-{
+TEST(ParserFrameworkTest, NewestHandlerForACodeWinsAndTheTableHoldsForty) {
     testing::internal::CaptureStdout();
     TokenList* tokens = tokenizeCommandLine("-LDInfo -L0 -a7 ");
     testing::internal::GetCapturedStdout();
@@ -190,8 +179,7 @@ TEST(ParserFrameworkTest, NewestHandlerForACodeWinsAndTheTableHoldsForty)
     EXPECT_EQ(parser.calls, 1);
     EXPECT_EQ(parser.getAdapters().getCount(), 0);
     // The number after -a was left to the default handler.
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Unexpected parameter 7 given in the command line.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unexpected parameter 7 given in the command line.\n");
     deleteTokenList(tokens);
 
     // The base registered 5 handlers of the 40, and the shadowing parser one more.
@@ -227,8 +215,7 @@ const EnclSlotCase kEnclSlotLists[] = {
     {"1:2,99999999999999999999:3", false, {}},
 };
 
-TEST(ParserUtilTest, ParsesEnclosureSlotLists)
-{
+TEST(ParserUtilTest, ParsesEnclosureSlotLists) {
     for (const EnclSlotCase& c : kEnclSlotLists) {
         SCOPED_TRACE(c.text);
         EnclSlotList* list = ParserUtil::parseEnclSlotList(c.text);
@@ -246,8 +233,7 @@ TEST(ParserUtilTest, ParsesEnclosureSlotLists)
     EXPECT_EQ(ParserUtil::parseEnclSlotList(nullptr), nullptr);
 }
 
-TEST(ParserUtilTest, FileOptionStoresTheNameOfTheLastDashF)
-{
+TEST(ParserUtilTest, FileOptionStoresTheNameOfTheLastDashF) {
     testing::internal::CaptureStdout();
     TokenList* tokens = tokenizeCommandLine("-AdpFwFlash -f fw-a.rom -a0 ");
     testing::internal::GetCapturedStdout();
@@ -261,8 +247,7 @@ TEST(ParserUtilTest, FileOptionStoresTheNameOfTheLastDashF)
     deleteTokenList(tokens);
 }
 
-TEST(ParserUtilTest, TakeNumberRefusesWhatLiesOutsideItsRange)
-{
+TEST(ParserUtilTest, TakeNumberRefusesWhatLiesOutsideItsRange) {
     testing::internal::CaptureStdout();
     TokenList* tokens = tokenizeCommandLine("-AdpDiag 300 -a0 ");
     testing::internal::GetCapturedStdout();
@@ -282,13 +267,11 @@ TEST(ParserUtilTest, TakeNumberRefusesWhatLiesOutsideItsRange)
 // A parser class as the registrations see it.
 class RegisteredProbe {
 public:
-    static Parser* create(unsigned short code)
-    {
+    static Parser* create(unsigned short code) {
         lastCode = code;
         return new ProbeParser(code);
     }
-    static ArrayList<unsigned short>* commandIds()
-    {
+    static ArrayList<unsigned short>* commandIds() {
         ArrayList<unsigned short>* codes = new ArrayList<unsigned short>(4);
         codes->add(250);
         codes->add(251);
@@ -299,8 +282,7 @@ public:
 };
 unsigned short RegisteredProbe::lastCode = 0;
 
-TEST(ParserFactoryTest, RegistrationEntersTheCreatorUnderEachCode)
-{
+TEST(ParserFactoryTest, RegistrationEntersTheCreatorUnderEachCode) {
     ParserFactory* factory = ParserFactory::getInstance();
     EXPECT_EQ(factory->create(250), nullptr);
     testing::internal::CaptureStdout();
@@ -321,8 +303,7 @@ TEST(ParserFactoryTest, RegistrationEntersTheCreatorUnderEachCode)
 
 Parser* createOther(unsigned short) { return nullptr; }
 
-TEST(ParserFactoryTest, LaterRegistrationForACodeReplacesTheEarlier)
-{
+TEST(ParserFactoryTest, LaterRegistrationForACodeReplacesTheEarlier) {
     ParserFactory* factory = ParserFactory::getInstance();
     factory->registerCreator(253, makeFunctor(&RegisteredProbe::create));
     factory->registerCreator(253, makeFunctor(&createOther));
@@ -335,31 +316,34 @@ TEST(ParserFactoryTest, LaterRegistrationForACodeReplacesTheEarlier)
 
 // Every command word a parser class serves finds that class, whichever of its words was typed;
 // the words that no class serves find none.
-TEST(ParserFactoryTest, CommandWordsFindTheClassThatServesThem)
-{
+TEST(ParserFactoryTest, CommandWordsFindTheClassThatServesThem) {
     const struct {
         unsigned short code;
         std::type_index parser;
     } served[] = {
-        {127, typeid(LdBbtEntriesParser)}, {5, typeid(AdpAllInfoParser)},
-        {8, typeid(AdpFacDefSetParser)}, {49, typeid(CfgAddParser)},
-        {51, typeid(CfgDsplyParser)}, {131, typeid(CfgDsplyParser)}, {55, typeid(CfgClrParser)},
-        {37, typeid(PdInfoParser)}, {39, typeid(PdOnLnParser)}, {42, typeid(PdOnLnParser)},
-        {43, typeid(PdOnLnParser)}, {45, typeid(PdOnLnParser)}, {38, typeid(PdOffLnParser)},
-        {66, typeid(PdMakeGoodParser)}, {36, typeid(PdListParser)}, {94, typeid(PdListParser)},
-        {57, typeid(LdDelParser)}, {112, typeid(LdDelParser)}, {56, typeid(FreeSpaceInfoParser)},
-        {50, typeid(CfgSpanAddParser)}, {31, typeid(LdPdInfoParser)}, {27, typeid(LdInfoParser)},
-        {95, typeid(LdInfoParser)}, {26, typeid(ObjNumberParser)}, {35, typeid(ObjNumberParser)},
-        {1, typeid(AppVersionParser)}, {2, typeid(AppVersionParser)}, {3, typeid(AppVersionParser)},
-        {4, typeid(AppVersionParser)}, {52, typeid(CfgSaveRestoreParser)},
+        {127, typeid(LdBbtEntriesParser)},  {5, typeid(AdpAllInfoParser)},
+        {8, typeid(AdpFacDefSetParser)},    {49, typeid(CfgAddParser)},
+        {51, typeid(CfgDsplyParser)},       {131, typeid(CfgDsplyParser)},
+        {55, typeid(CfgClrParser)},         {37, typeid(PdInfoParser)},
+        {39, typeid(PdOnLnParser)},         {42, typeid(PdOnLnParser)},
+        {43, typeid(PdOnLnParser)},         {45, typeid(PdOnLnParser)},
+        {38, typeid(PdOffLnParser)},        {66, typeid(PdMakeGoodParser)},
+        {36, typeid(PdListParser)},         {94, typeid(PdListParser)},
+        {57, typeid(LdDelParser)},          {112, typeid(LdDelParser)},
+        {56, typeid(FreeSpaceInfoParser)},  {50, typeid(CfgSpanAddParser)},
+        {31, typeid(LdPdInfoParser)},       {27, typeid(LdInfoParser)},
+        {95, typeid(LdInfoParser)},         {26, typeid(ObjNumberParser)},
+        {35, typeid(ObjNumberParser)},      {1, typeid(AppVersionParser)},
+        {2, typeid(AppVersionParser)},      {3, typeid(AppVersionParser)},
+        {4, typeid(AppVersionParser)},      {52, typeid(CfgSaveRestoreParser)},
         {53, typeid(CfgSaveRestoreParser)}, {44, typeid(PdReplaceMissingParser)},
-        {67, typeid(AdpShutDownParser)}, {140, typeid(AdpRestartParser)},
-        {9, typeid(AdpCacheFlushParser)}, {6, typeid(AdpCountParser)}, {63, typeid(EncInfoParser)},
-        {113, typeid(EncInfoParser)}, {92, typeid(LdMakeSecureParser)},
-        {126, typeid(CliVersionParser)}, {120, typeid(AdpGetPciInfoParser)},
-        {105, typeid(AdpAllInOneLogParser)}, {99, typeid(LdBBMClearParser)},
-        {106, typeid(LdExpansionInfoParser)}, {10, typeid(ShowSummaryParser)},
-        {139, typeid(AdpDowngradeParser)},
+        {67, typeid(AdpShutDownParser)},    {140, typeid(AdpRestartParser)},
+        {9, typeid(AdpCacheFlushParser)},   {6, typeid(AdpCountParser)},
+        {63, typeid(EncInfoParser)},        {113, typeid(EncInfoParser)},
+        {92, typeid(LdMakeSecureParser)},   {126, typeid(CliVersionParser)},
+        {120, typeid(AdpGetPciInfoParser)}, {105, typeid(AdpAllInOneLogParser)},
+        {99, typeid(LdBBMClearParser)},     {106, typeid(LdExpansionInfoParser)},
+        {10, typeid(ShowSummaryParser)},    {139, typeid(AdpDowngradeParser)},
     };
     ParserFactory* factory = ParserFactory::getInstance();
     for (const auto& row : served) {
@@ -369,8 +353,8 @@ TEST(ParserFactoryTest, CommandWordsFindTheClassThatServesThem)
         EXPECT_EQ(std::type_index(typeid(*parser)), row.parser);
         delete parser;
     }
-    for (unsigned short code : {17, 19, 23, 25, 58, 61, 68, 69, 70, 71, 72, 74, 78, 83, 84, 85, 96,
-                                97, 98, 100, 101, 102, 103, 109, 128, 129, 132, 133, 125}) {
+    for (unsigned short code : {17, 19, 23, 25, 58,  61,  68,  69,  70,  71,  72,  74,  78,  83, 84,
+                                85, 96, 97, 98, 100, 101, 102, 103, 109, 128, 129, 132, 133, 125}) {
         SCOPED_TRACE(code);
         EXPECT_EQ(factory->create(code), nullptr);
     }

@@ -40,8 +40,8 @@ std::string describe(const ParsedObject* p) {
         return text + " op " + std::to_string(c->operation) + " drives" + drivesText(c->getPhysDrvList());
     if (auto* f = dynamic_cast<const PdFwDownloadPo*>(p))
         return text + " file " + f->getFileName().c_str() + " mode " + std::to_string(f->getMode()) + " bridge " +
-               std::to_string(f->isSataBridge()) + " activate " + std::to_string(f->isForceActivate()) +
-               " devid " + std::to_string(f->isEncdevIdList()) + " drives" + drivesText(f->getPhysDrvList());
+               std::to_string(f->isSataBridge()) + " activate " + std::to_string(f->isForceActivate()) + " devid " +
+               std::to_string(f->isEncdevIdList()) + " drives" + drivesText(f->getPhysDrvList());
     return text;
 }
 
@@ -84,13 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
     DriveOperations, PdOperationParseTest,
     ::testing::Values(
         ParseCase{"-PDRbld -Start -PhysDrv[32:0,32:1] -a0,1",
-                  {"code 40 adapter 0 op 353 drives 32:0 32:1", "code 40 adapter 1 op 353 drives 32:0 32:1"}, ""},
+                  {"code 40 adapter 0 op 353 drives 32:0 32:1", "code 40 adapter 1 op 353 drives 32:0 32:1"},
+                  ""},
         ParseCase{"-PDRbld -Start -PhysDrv[32:0,32:1] -aALL", {"code 40 adapter 252 op 353 drives 32:0 32:1"}, ""},
         ParseCase{"-PDRbld -Suspend -PhysDrv[:7,?:2] -a0", {"code 40 adapter 0 op 627 drives 65535:7 52428:2"}, ""},
         ParseCase{"-PDRbld -Resume -PhysDrv[32:0] -a0", {"code 40 adapter 0 op 628 drives 32:0"}, ""},
         ParseCase{"-PDRbld -ProgDsply -PhysDrv[32:0] -a0", {"code 40 adapter 0 op 358 drives 32:0"}, ""},
         ParseCase{"-PDRbld -Start -PhysDrv[32 :0] -a0", {}, ""},
-        ParseCase{"-PDCpyBk -Start -PhysDrv[32:0,32:5,32:6] -a0", {"code 81 adapter 0 op 353 drives 32:0 32:5 32:6"}, ""},
+        ParseCase{
+            "-PDCpyBk -Start -PhysDrv[32:0,32:5,32:6] -a0", {"code 81 adapter 0 op 353 drives 32:0 32:5 32:6"}, ""},
         ParseCase{"-PDCpyBk -Abort -PhysDrv[32:0] -a0", {"code 81 adapter 0 op 354 drives 32:0"}, ""},
         ParseCase{"-PDCpyBk -ShowProg -PhysDrv[32:0] -a0", {"code 81 adapter 0 op 357 drives 32:0"}, ""},
         ParseCase{"-PDClear -Start -PhysDrv[32:5,32:6] -a0", {"code 41 adapter 0 op 0 drives 32:5 32:6"}, ""},
@@ -104,15 +106,18 @@ INSTANTIATE_TEST_SUITE_P(
     FirmwareDownload, PdOperationParseTest,
     ::testing::Values(
         ParseCase{"-PdFwDownload -PhysDrv[32:2] -f fw.bin -a0",
-                  {"code 73 adapter 0 file fw.bin mode 7 bridge 0 activate 0 devid 0 drives 32:2"}, ""},
+                  {"code 73 adapter 0 file fw.bin mode 7 bridge 0 activate 0 devid 0 drives 32:2"},
+                  ""},
         ParseCase{"-PdFwFlash -SataBridge -PhysDrv[32:2,:3] -f fw.dab -mode 5 -a0,1",
                   {"code 73 adapter 0 file fw.dab mode 5 bridge 1 activate 0 devid 0 drives 32:2 65535:3",
                    "code 73 adapter 1 file fw.dab mode 5 bridge 1 activate 0 devid 0 drives 32:2 65535:3"},
                   ""},
         ParseCase{"-PdFwDownload -ForceActivate -EncdevId[1,2] -f fw.Dlp -a0",
-                  {"code 73 adapter 0 file fw.Dlp mode 7 bridge 0 activate 1 devid 1 drives 1:0 2:0"}, ""},
+                  {"code 73 adapter 0 file fw.Dlp mode 7 bridge 0 activate 1 devid 1 drives 1:0 2:0"},
+                  ""},
         ParseCase{"-PdFwDownload -EncdevId[ 12 ,65535] -f ./fw.dlp -a0",
-                  {"code 73 adapter 0 file ./fw.dlp mode 7 bridge 0 activate 0 devid 1 drives 12:0 65535:0"}, ""},
+                  {"code 73 adapter 0 file ./fw.dlp mode 7 bridge 0 activate 0 devid 1 drives 12:0 65535:0"},
+                  ""},
         ParseCase{"-PdFwDownload -EncdevId[1 2] -f fw.bin -a0", {}, ""},
         ParseCase{"-PdFwDownload -EncdevId[70000] -f fw.bin -a0", {}, ""},
         ParseCase{"-PdFwDownload -PhysDrv[32:2] -f fw.bin -mode 6 -a0", {}, "Unsupported mode \n"},

@@ -26,23 +26,38 @@ TEST_P(ProgressLineTest, Line) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ProgressLineTest,
-    ::testing::Values(
-        LineCase{"FivePercent", {32, 5, 3277, 75, false}, false,
-                 "       032 :05     ##*********************05 %*********************** 00:01:15\n\r"},
-        LineCase{"Error", {32, 5, 32767, 75, true}, false,
-                 "       032 :05     ######################ERROR*********************** 00:01:15\n\r"},
-        LineCase{"CompleteWithoutEnclosure", {0xFFFF, 2, 65535, 3725, false}, false,
-                 "       -- :02     ######################100 %####################### 01:02:05\n\r"},
-        LineCase{"Zero", {32, 5, 0, 0, false}, false,
-                 "       032 :05     ***********************00 %*********************** 00:00:00\n\r"},
-        LineCase{"Half", {252, 17, 32767, 59, false}, false,
-                 "       252 :17     #######################49 %*********************** 00:00:59\n\r"},
-        LineCase{"ZeroAfterTheFirstCycleIsDone", {32, 5, 0, 119, false}, true,
-                 "       032 :05     ######################100 %####################### 00:01:59\n\r"},
-        LineCase{"ZeroMeansDoneLeavesOtherValues", {32, 5, 3277, 75, false}, true,
-                 "       032 :05     ##*********************05 %*********************** 00:01:15\n\r"},
-        LineCase{"ErrorAtZero", {32, 5, 0, 0, true}, false,
-                 "       032 :05     **********************ERROR*********************** 00:00:00\n\r"}),
+    ::testing::Values(LineCase{"FivePercent",
+                               {32, 5, 3277, 75, false},
+                               false,
+                               "       032 :05     ##*********************05 %*********************** 00:01:15\n\r"},
+                      LineCase{"Error",
+                               {32, 5, 32767, 75, true},
+                               false,
+                               "       032 :05     ######################ERROR*********************** 00:01:15\n\r"},
+                      LineCase{"CompleteWithoutEnclosure",
+                               {0xFFFF, 2, 65535, 3725, false},
+                               false,
+                               "       -- :02     ######################100 %####################### 01:02:05\n\r"},
+                      LineCase{"Zero",
+                               {32, 5, 0, 0, false},
+                               false,
+                               "       032 :05     ***********************00 %*********************** 00:00:00\n\r"},
+                      LineCase{"Half",
+                               {252, 17, 32767, 59, false},
+                               false,
+                               "       252 :17     #######################49 %*********************** 00:00:59\n\r"},
+                      LineCase{"ZeroAfterTheFirstCycleIsDone",
+                               {32, 5, 0, 119, false},
+                               true,
+                               "       032 :05     ######################100 %####################### 00:01:59\n\r"},
+                      LineCase{"ZeroMeansDoneLeavesOtherValues",
+                               {32, 5, 3277, 75, false},
+                               true,
+                               "       032 :05     ##*********************05 %*********************** 00:01:15\n\r"},
+                      LineCase{"ErrorAtZero",
+                               {32, 5, 0, 0, true},
+                               false,
+                               "       032 :05     **********************ERROR*********************** 00:00:00\n\r"}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 struct ArithmeticCase {
@@ -61,8 +76,7 @@ TEST_P(ProgressArithmeticTest, PercentAndMinutesTruncate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ProgressArithmeticTest,
-                         ::testing::Values(ArithmeticCase{0, 0, 0}, ArithmeticCase{59, 0, 0},
-                                           ArithmeticCase{119, 0, 1}, ArithmeticCase{32767, 49, 546},
-                                           ArithmeticCase{65535, 100, 1092}));
+                         ::testing::Values(ArithmeticCase{0, 0, 0}, ArithmeticCase{59, 0, 0}, ArithmeticCase{119, 0, 1},
+                                           ArithmeticCase{32767, 49, 546}, ArithmeticCase{65535, 100, 1092}));
 
 } // namespace

@@ -37,8 +37,7 @@ TEST(PellanoxIr2Child, Enumerate) {
         putU32(record, kLibControllerId, 3);
         PellanoxIr2DpParams params(record);
         int result = PellanoxIr2Dp::getInstance()->execute(&params);
-        printf("class %d: result %d controller 0x%x\n", recordClass, result,
-               u32At(record, kLibControllerId));
+        printf("class %d: result %d controller 0x%x\n", recordClass, result, u32At(record, kLibControllerId));
     }
     fflush(stdout);
 }
@@ -56,7 +55,7 @@ void placeLibrary(const std::string& dir) {
 TEST(PellanoxIr2Load, FoundThroughEachPath) {
     struct Case {
         const char* name;
-        int path;   // 0 install directory, 1 loader search path, 2 working directory
+        int path; // 0 install directory, 1 loader search path, 2 working directory
     } cases[] = {{"install", 0}, {"search", 1}, {"cwd", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,12 +12,8 @@
 class PrinterCapture {
 public:
     PrinterCapture()
-        : printer_(CtPrint::getInstance()),
-          savedMode_(printer_->getMode()),
-          savedPageLines_(printer_->getPageLines()),
-          savedName_(printer_->getLogFileName()),
-          dir_(clitest::makeTempDir("print")),
-          path_(dir_ + "/out.log") {
+        : printer_(CtPrint::getInstance()), savedMode_(printer_->getMode()), savedPageLines_(printer_->getPageLines()),
+          savedName_(printer_->getLogFileName()), dir_(clitest::makeTempDir("print")), path_(dir_ + "/out.log") {
         printer_->setMode(CtPrint::MODE_OUTPUT_LOG);
         printer_->setPageLines(0);
         printer_->setLogFileName(string(path_.c_str()));

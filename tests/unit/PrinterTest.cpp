@@ -76,8 +76,7 @@ TEST_F(PrinterTest, PromptsAfterEveryPageAndCarriesTheCountOver) {
     printer_->print(string("6\n7\n"));
     EXPECT_EQ(printer_->getLineCount(), 1);
     EXPECT_EQ(keysLeft(), 1);
-    EXPECT_EQ(contents(screen_),
-              std::string("1\n2\n3\n") + kPrompt + "4\n5\nno line feed 6\n" + kPrompt + "7\n");
+    EXPECT_EQ(contents(screen_), std::string("1\n2\n3\n") + kPrompt + "4\n5\nno line feed 6\n" + kPrompt + "7\n");
     // The log gets every text whole, without prompts.
     EXPECT_EQ(clitest::readFile(logPath()), "1\n2\n3\n4\n5\nno line feed 6\n7\n");
 }

@@ -38,27 +38,58 @@ const std::string kZeroTime = " 00:00:00\n\r";
 
 const LineCase kLineCases[] = {
     {"Zero", false, 0, {0, 0}, {' ', false, false}, kLd3 + run(' ', 23) + "00 %" + run(' ', 23) + kZeroTime},
-    {"FivePercent", false, 0, {3277, 75}, {' ', false, false},
+    {"FivePercent",
+     false,
+     0,
+     {3277, 75},
+     {' ', false, false},
      kLd3 + "##" + run(' ', 21) + "05 %" + run(' ', 23) + " 00:01:15\n\r"},
-    {"NinePercent", false, 0, {5899, 0}, {' ', false, false},
+    {"NinePercent",
+     false,
+     0,
+     {5899, 0},
+     {' ', false, false},
      kLd3 + "####" + run(' ', 19) + "09 %" + run(' ', 23) + kZeroTime},
     // 5898 is 8.99...%: the percentage is cut, never rounded.
-    {"JustBelowNine", false, 0, {5898, 0}, {' ', false, false},
+    {"JustBelowNine",
+     false,
+     0,
+     {5898, 0},
+     {' ', false, false},
      kLd3 + "####" + run(' ', 19) + "08 %" + run(' ', 23) + kZeroTime},
-    {"FortyFive", false, 0, {29491, 3725}, {' ', false, false},
+    {"FortyFive",
+     false,
+     0,
+     {29491, 3725},
+     {' ', false, false},
      kLd3 + run('#', 22) + " 45 %" + run(' ', 23) + " 01:02:05\n\r"},
     {"FortyNine", false, 0, {32767, 0}, {' ', false, false}, kLd3 + run('#', 23) + "49 %" + run(' ', 23) + kZeroTime},
-    {"Hundred", false, 0, {65535, 59}, {' ', false, false},
+    {"Hundred",
+     false,
+     0,
+     {65535, 59},
+     {' ', false, false},
      kLd3 + run('#', 22) + "100 %" + run('#', 23) + " 00:00:59\n\r"},
-    {"StarFiller", false, 0, {29491, 0}, {'*', false, false},
-     kLd3 + run('#', 22) + "*45 %" + run('*', 23) + kZeroTime},
+    {"StarFiller", false, 0, {29491, 0}, {'*', false, false}, kLd3 + run('#', 22) + "*45 %" + run('*', 23) + kZeroTime},
     {"ZeroKeptAsZero", false, 0, {0, 0}, {'*', false, false}, kLd3 + run('*', 23) + "00 %" + run('*', 23) + kZeroTime},
     {"ZeroShownFull", false, 0, {0, 0}, {'*', false, true}, kLd3 + run('#', 22) + "100 %" + run('#', 23) + kZeroTime},
-    {"ErrorForm", true, 32, {32767, 75}, {'*', true, false},
+    {"ErrorForm",
+     true,
+     32,
+     {32767, 75},
+     {'*', true, false},
      "       032 :05     " + run('#', 22) + "ERROR" + run('*', 23) + " 00:01:15\n\r"},
-    {"DriveFivePercent", true, 32, {3277, 75}, {'*', false, false},
+    {"DriveFivePercent",
+     true,
+     32,
+     {3277, 75},
+     {'*', false, false},
      "       032 :05     ##" + run('*', 21) + "05 %" + run('*', 23) + " 00:01:15\n\r"},
-    {"NoEnclosure", true, 0xFFFF, {65535, 3725}, {'*', false, false},
+    {"NoEnclosure",
+     true,
+     0xFFFF,
+     {65535, 3725},
+     {'*', false, false},
      "       -- :05     " + run('#', 22) + "100 %" + run('#', 23) + " 01:02:05\n\r"},
 };
 
@@ -145,7 +176,9 @@ public:
         }
         return a.outcome;
     }
-    void position(unsigned i, char* out, size_t size) override { progress::formatLdPosition(static_cast<uint8_t>(i), out, size); }
+    void position(unsigned i, char* out, size_t size) override {
+        progress::formatLdPosition(static_cast<uint8_t>(i), out, size);
+    }
 
 private:
     const progress::Variant& v_;
@@ -200,7 +233,7 @@ struct LoopCase {
     std::vector<std::pair<unsigned, std::pair<int, Answer>>> answers; // item, tick, answer
     std::map<int, int> keys;
     std::vector<std::vector<int>> reads; // ticks each item was read at
-    int ticks;                            // ticks drawn
+    int ticks;                           // ticks drawn
     int result;
     std::vector<Seen> seen;
 };
@@ -215,10 +248,12 @@ const LoopCase kLoopCases[] = {
     {"ReadsEveryFifteenthTickAndEndsOnARead",
      VariantId::LdInit,
      1,
+     // clang-format off
      {},
      {{0, {0, {kRead, 0, true, {1000, 10}}}}, {0, {15, {kRead, 0, true, {30000, 25}}}}},
      {},
      {{0, 15, 30}},
+     // clang-format on
      31,
      0,
      {{0, 0, {1000, 10}, false, true},
@@ -231,10 +266,12 @@ const LoopCase kLoopCases[] = {
     {"NothingCountedBeforeTheFirstSecond",
      VariantId::LdCheck,
      1,
+     // clang-format off
      {},
      {{0, {0, {kRead, 0, true, {0, 0}}}}, {0, {15, {kRead, 0, true, {100, 15}}}}},
      {},
      {{0, 15, 30}},
+     // clang-format on
      31,
      0,
      {{14, 0, {0, 0}, false, true}, {16, 0, {100, 16}, false, true}}},
@@ -253,10 +290,12 @@ const LoopCase kLoopCases[] = {
     {"FailingReadKeepsTheEntryAndEnds",
      VariantId::LdInit,
      1,
+     // clang-format off
      {},
      {{0, {0, {kRead, 0, true, {1000, 10}}}}, {0, {15, {kReadFailed, 0x0c, false, {0, 0}}}}},
      {},
      {{0, 15}},
+     // clang-format on
      16,
      0x0c,
      {{14, 0, {1000, 24}, false, true}, {15, 0, {1000, 24}, false, true}}},
@@ -265,6 +304,7 @@ const LoopCase kLoopCases[] = {
     {"ZeroedEntriesAndTheLastReadDecides",
      VariantId::LdInit,
      2,
+     // clang-format off
      {},
      {{0, {0, {kReadFailed, 0x0c, true, {0, 0}}}},
       {1, {0, {kRead, 0, true, {1000, 10}}}},
@@ -272,6 +312,7 @@ const LoopCase kLoopCases[] = {
       {1, {15, {kReadFailed, 0x2d, false, {0, 0}}}}},
      {},
      {{0, 15, 30}, {0, 15, 30}},
+     // clang-format on
      31,
      0,
      {{0, 0, {0, 0}, false, true}, {5, 0, {0, 0}, false, true}, {5, 1, {1000, 15}, false, true}}},
@@ -279,10 +320,12 @@ const LoopCase kLoopCases[] = {
     {"FailedLookupHidesTheItem",
      VariantId::LdBgi,
      2,
+     // clang-format off
      {},
      {{0, {0, {kLookupFailed, -1, false, {0, 0}}}}, {1, {0, {kRead, 0, true, {1000, 10}}}}},
      {},
      {{0, 15}, {0, 15}},
+     // clang-format on
      16,
      0,
      {{0, 0, {0, 0}, false, false}, {0, 1, {1000, 10}, false, true}, {1, 0, {0, 0}, false, true}}},
@@ -290,10 +333,12 @@ const LoopCase kLoopCases[] = {
     {"SkippedItemsStayAway",
      VariantId::LdCheck,
      3,
+     // clang-format off
      {1, 0, 1},
      {{1, {0, {kRead, 0, true, {1000, 10}}}}},
      {},
      {{}, {0, 15}, {}},
+     // clang-format on
      16,
      0,
      {{0, 0, {0, 0}, false, false}, {0, 1, {1000, 10}, false, true}}},
@@ -301,10 +346,12 @@ const LoopCase kLoopCases[] = {
     {"DriveErrorForm",
      VariantId::SecureEraseDrive,
      1,
+     // clang-format off
      {},
      {{0, {0, {kRead, 0, true, {32767, 75}}}}, {0, {15, {kReadFailed, 0x0c, false, {0, 0}}}}},
      {},
      {{0, 15}},
+     // clang-format on
      16,
      0x0c,
      {{14, 0, {32767, 89}, false, true}, {15, 0, {32767, 90}, true, true}}},
@@ -312,25 +359,31 @@ const LoopCase kLoopCases[] = {
     {"DriveRebuildEndsOnARead",
      VariantId::DriveRebuild,
      1,
+     // clang-format off
      {},
      {{0, {0, {kRead, 0, true, {1000, 10}}}}, {0, {15, {kRead, 0, true, {30000, 25}}}}},
      {},
      {{0, 15, 30}},
+     // clang-format on
      31,
      0,
-     {{0, 0, {1000, 10}, false, true}, {14, 0, {1000, 24}, false, true}, {29, 0, {30000, 39}, false, true},
+     {{0, 0, {1000, 10}, false, true},
+      {14, 0, {1000, 24}, false, true},
+      {29, 0, {30000, 39}, false, true},
       {30, 0, {65535, 39}, false, true}}},
     // A rebuild's failed read shows ERROR and ends the screen with its status; a zero progress
     // stays 0 % for a rebuild.
     {"DriveRebuildErrorAndZero",
      VariantId::DriveRebuild,
      2,
+     // clang-format off
      {},
      {{0, {0, {kRead, 0, true, {32767, 75}}}}, {1, {0, {kRead, 0, true, {0, 3}}}},
       {0, {15, {kReadFailed, 0x0c, false, {0, 0}}}}, {1, {15, {kRead, 0, true, {0, 18}}}},
       {1, {30, {kReadFailed, 0x0c, false, {0, 0}}}}},
      {},
      {{0, 15, 30}, {0, 15, 30}},
+     // clang-format on
      31,
      0x0c,
      {{15, 0, {32767, 90}, true, true}, {15, 1, {0, 18}, false, true}, {30, 1, {0, 33}, true, true}}},
@@ -338,10 +391,12 @@ const LoopCase kLoopCases[] = {
     {"DriveCopybackZeroAfterTheFirstReadIsFull",
      VariantId::DriveCopyback,
      1,
+     // clang-format off
      {},
      {{0, {0, {kRead, 0, true, {0, 5}}}}, {0, {15, {kRead, 0, true, {0, 20}}}}},
      {},
      {{0, 15, 30}},
+     // clang-format on
      31,
      0,
      {{0, 0, {0, 5}, false, true}, {14, 0, {0, 19}, false, true}, {15, 0, {0, 20}, false, true, true}}},
@@ -361,10 +416,12 @@ const LoopCase kLoopCases[] = {
     {"DriveClearFailedReadKeepsTheEntry",
      VariantId::DriveClear,
      1,
+     // clang-format off
      {},
      {{0, {0, {kRead, 0, true, {1000, 10}}}}, {0, {15, {kReadFailed, 0x0c, false, {0, 0}}}}},
      {},
      {{0, 15}},
+     // clang-format on
      16,
      0x0c,
      {{14, 0, {1000, 24}, false, true}, {15, 0, {1000, 24}, false, true}}},

@@ -283,12 +283,12 @@ public:
         mailboxes[p->getOpcode()] = p->getMailboxWord0();
         const uint8_t* data = static_cast<const uint8_t*>(p->getDataBuffer());
         received[p->getOpcode()].assign(data, data ? data + p->getRequestedLength() : data);
-        std::vector<std::vector<uint8_t> >& next = queued[p->getOpcode()];
+        std::vector<std::vector<uint8_t>>& next = queued[p->getOpcode()];
         if (!next.empty()) {
             answers[p->getOpcode()] = next.front();
             next.erase(next.begin());
         }
-        std::map<uint32_t, std::vector<uint8_t> >::const_iterator it = answers.find(p->getOpcode());
+        std::map<uint32_t, std::vector<uint8_t>>::const_iterator it = answers.find(p->getOpcode());
         if (it == answers.end())
             return 0x01;
         size_t n = std::min<size_t>(it->second.size(), p->getRequestedLength());
@@ -297,14 +297,14 @@ public:
         return 0;
     }
     bool supports(int kind) override { return kind == kKindDcmd; }
-    std::map<uint32_t, std::vector<uint8_t> > answers;
+    std::map<uint32_t, std::vector<uint8_t>> answers;
     // Answers that replace the opcode's answer one request after the other.
-    std::map<uint32_t, std::vector<std::vector<uint8_t> > > queued;
+    std::map<uint32_t, std::vector<std::vector<uint8_t>>> queued;
     std::map<uint32_t, int> sent;
-    std::map<uint32_t, std::vector<uint32_t> > lengths;
+    std::map<uint32_t, std::vector<uint32_t>> lengths;
     // The first mailbox word and the data area of each opcode's last request.
     std::map<uint32_t, uint32_t> mailboxes;
-    std::map<uint32_t, std::vector<uint8_t> > received;
+    std::map<uint32_t, std::vector<uint8_t>> received;
 };
 
 struct HandFedController {
@@ -327,9 +327,9 @@ struct HandFedController {
 TEST(RaidAdapter, OversizedCountsFromFirmwareAreBoundedByTheirRecords) {
     HandFedController c;
     std::vector<uint8_t>& info = c.record(0x01010000, 2048);
-    putU32(info.data(), 0x0B4, 1000);        // image count far past the table of 8
-    putU16(info.data(), 0x76A, 0x0404);      // RAID 10 drive counts
-    putU8(info.data(), 0x53D, 0);            // and no span limit to divide by
+    putU32(info.data(), 0x0B4, 1000);   // image count far past the table of 8
+    putU16(info.data(), 0x76A, 0x0404); // RAID 10 drive counts
+    putU8(info.data(), 0x53D, 0);       // and no span limit to divide by
     putU8(info.data(), 0x5E8, 3);
     putU8(info.data(), 0x5E9, 7);
     std::vector<uint8_t>& phy = c.record(0x07010000, 264);
@@ -523,52 +523,52 @@ struct CapabilityRow {
     uint32_t sameAnswer; // bits of the field that answer the query as well
 };
 const CapabilityRow kCapabilityRows[] = {
-        {"controllerOps", 10, "revertible spares", &widerFlag<uint16_t, &AdapterDataTgo::isRevertibleHotSpareSupported>, 0},
-        {"controllerOps", 18, "more than 8 PHYs", &flag<&AdapterDataTgo::isMoreThan8PhysSupported>, 0},
-        {"controllerOps", 20, "foreign all", &flag<&AdapterDataTgo::isForeignConfigAllSupported>, 0},
-        {"controllerOps", 21, "connector info", &flag<&AdapterDataTgo::isConnectorInfoSupported>, 0},
-        {"controllerOps", 22, "allowed-ops query", &flag<&AdapterDataTgo::isAllowedOpsQuerySupported>, 0},
-        {"controllerOps", 24, "enclosure partner", &flag<&AdapterDataTgo::isEnclosurePartnerSupported>, 0},
-        {"controllerOps", 26, "encryption", &flag<&AdapterDataTgo::isEncryptionSupported>, 0},
-        {"controllerOps", 27, "PHY counters ext", &flag<&AdapterDataTgo::isPhyErrorCountersExtSupported>, 0},
-        {"controllerOps", 28, "OCE without drives", &flag<&AdapterDataTgo::isOceWithoutDrivesSupported>, 0},
-        {"controllerOps", 29, "external keys", &flag<&AdapterDataTgo::isExternalKeyManagementSupported>, 0},
-        {"controllerOps", 30, "snapshots", &flag<&AdapterDataTgo::isSnapshotSupported>, 0},
-        {"controllerOps", 30, "snapshot support", &widerFlag<int32_t, &AdapterDataTgo::getSnapshotSupport>, 0},
-        {"ldOps", 4, "disk cache policy", &flag<&AdapterDataTgo::isDiskCachePolicyChangeSupported>, 0},
-        {"ldOps", 9, "LD bad blocks", &flag<&AdapterDataTgo::isLdBbmSupported>, 0},
-        {"ldOps", 12, "LD power saving", &flag<&AdapterDataTgo::isLdPowerSavingSupported>, 0},
-        {"ldOps", 13, "max power saving", &flag<&AdapterDataTgo::isMaxPowerSavingWithoutCacheSupported>, 0},
-        {"ldOps", 14, "break mirror", &flag<&AdapterDataTgo::isBreakMirrorSupported>, 0},
-        {"ldOps", 15, "SSD-cache redundancy", &flag<&AdapterDataTgo::isSscRedundancySupported>, 0},
-        {"pdOps", 8, "spin down", &flag<&AdapterDataTgo::isPdSpinDownSupported>, 0},
-        {"pdOps", 9, "spin up", &flag<&AdapterDataTgo::isPdSpinUpSupported>, 0},
-        {"pdOps", 11, "drive temperature", &flag<&AdapterDataTgo::isPdTemperatureSupported>, 0},
-        {"pdOps", 14, "NCQ setting", &directFlag<&AdapterDataTgo::isPdNcqSettingSupported>, 0},
-        {"raidLayout", 2, "PRL 11 unspanned", &flag<&AdapterDataTgo::isPrl11Supported>, 0x0C},
-        {"raidLayout", 3, "PRL 11 spanned", &flag<&AdapterDataTgo::isPrl11Supported>, 0x0C},
-        {"raidLayout", 6, "SSD-cache RAID 5", &flag<&AdapterDataTgo::isSscRaid5Supported>, 0},
-        {"raidLayout", 7, "layout bit 7", &flag<&AdapterDataTgo::getRaidCapabilityBit7>, 0},
-        {"driveMix", 3, "HDD SAS/SATA mix", &flag<&AdapterDataTgo::isHddSasSataMixInVdAllowed>, 0},
-        {"driveMix", 5, "SSD SAS/SATA mix", &flag<&AdapterDataTgo::isSsdSasSataMixInVdAllowed>, 0},
-        {"driveMix", 6, "HDD/SSD mix", &flag<&AdapterDataTgo::isHddSsdMixInVdAllowed>, 0},
-        {"hardwarePresent", 1, "alarm", &flag<&AdapterDataTgo::isAlarmPresent>, 0},
-        {"hardwarePresent", 4, "cache memory", &flag<&AdapterDataTgo::isCacheMemoryPresent>, 0},
-        {"sensors", 2, "ROC sensor", &sensorPresent<&AdapterDataTgo::getRocTemperature>, 0},
-        {"sensors", 3, "board sensor", &sensorPresent<&AdapterDataTgo::getControllerTemperature>, 0},
-        {"statusBits", 1, "key assigned", &flag<&AdapterDataTgo::isSecurityKeyAssigned>, 0},
-        {"statusBits", 2, "key failed", &flag<&AdapterDataTgo::isSecurityKeyFailed>, 0},
-        {"statusBits", 6, "reboot required", &flag<&AdapterDataTgo::isRebootRequired>, 0},
-        {"statusBits", 9, "status bit 1", &flag<&AdapterDataTgo::getStatusBit1>, 0},
-        {"statusBits", 10, "safe mode", &directFlag<&AdapterDataTgo::isSafeModeBoot>, 0},
-        {"extendedCaps", 0, "PI", &flag<&AdapterDataTgo::isPiSupported>, 0},
-        {"extendedCaps", 6, "SSD write cache", &flag<&AdapterDataTgo::isSsdWriteCacheChangeBlocked>, 0},
-        {"extendedCaps", 7, "suspend/resume", &flag<&AdapterDataTgo::isBgOpSuspendResumeSupported>, 0},
-        {"extendedCaps", 8, "emergency spares", &flag<&AdapterDataTgo::isEmergencySpareSupported>, 0},
-        {"extendedCaps", 15, "real-time scheduler", &directFlag<&AdapterDataTgo::isRealTimeSchedulerSupported>, 0},
-        {"extendedCaps", 17, "emulated drives", &flag<&AdapterDataTgo::isEmulatedDriveSupported>, 0},
-        {"extendedCaps", 18, "headless", &directFlag<&AdapterDataTgo::isControllerHeadless>, 0},
-        {"manualSscAssociation", 0, "manual association", &flag<&AdapterDataTgo::isManualSscAssociationAllowed>, 0},
+    {"controllerOps", 10, "revertible spares", &widerFlag<uint16_t, &AdapterDataTgo::isRevertibleHotSpareSupported>, 0},
+    {"controllerOps", 18, "more than 8 PHYs", &flag<&AdapterDataTgo::isMoreThan8PhysSupported>, 0},
+    {"controllerOps", 20, "foreign all", &flag<&AdapterDataTgo::isForeignConfigAllSupported>, 0},
+    {"controllerOps", 21, "connector info", &flag<&AdapterDataTgo::isConnectorInfoSupported>, 0},
+    {"controllerOps", 22, "allowed-ops query", &flag<&AdapterDataTgo::isAllowedOpsQuerySupported>, 0},
+    {"controllerOps", 24, "enclosure partner", &flag<&AdapterDataTgo::isEnclosurePartnerSupported>, 0},
+    {"controllerOps", 26, "encryption", &flag<&AdapterDataTgo::isEncryptionSupported>, 0},
+    {"controllerOps", 27, "PHY counters ext", &flag<&AdapterDataTgo::isPhyErrorCountersExtSupported>, 0},
+    {"controllerOps", 28, "OCE without drives", &flag<&AdapterDataTgo::isOceWithoutDrivesSupported>, 0},
+    {"controllerOps", 29, "external keys", &flag<&AdapterDataTgo::isExternalKeyManagementSupported>, 0},
+    {"controllerOps", 30, "snapshots", &flag<&AdapterDataTgo::isSnapshotSupported>, 0},
+    {"controllerOps", 30, "snapshot support", &widerFlag<int32_t, &AdapterDataTgo::getSnapshotSupport>, 0},
+    {"ldOps", 4, "disk cache policy", &flag<&AdapterDataTgo::isDiskCachePolicyChangeSupported>, 0},
+    {"ldOps", 9, "LD bad blocks", &flag<&AdapterDataTgo::isLdBbmSupported>, 0},
+    {"ldOps", 12, "LD power saving", &flag<&AdapterDataTgo::isLdPowerSavingSupported>, 0},
+    {"ldOps", 13, "max power saving", &flag<&AdapterDataTgo::isMaxPowerSavingWithoutCacheSupported>, 0},
+    {"ldOps", 14, "break mirror", &flag<&AdapterDataTgo::isBreakMirrorSupported>, 0},
+    {"ldOps", 15, "SSD-cache redundancy", &flag<&AdapterDataTgo::isSscRedundancySupported>, 0},
+    {"pdOps", 8, "spin down", &flag<&AdapterDataTgo::isPdSpinDownSupported>, 0},
+    {"pdOps", 9, "spin up", &flag<&AdapterDataTgo::isPdSpinUpSupported>, 0},
+    {"pdOps", 11, "drive temperature", &flag<&AdapterDataTgo::isPdTemperatureSupported>, 0},
+    {"pdOps", 14, "NCQ setting", &directFlag<&AdapterDataTgo::isPdNcqSettingSupported>, 0},
+    {"raidLayout", 2, "PRL 11 unspanned", &flag<&AdapterDataTgo::isPrl11Supported>, 0x0C},
+    {"raidLayout", 3, "PRL 11 spanned", &flag<&AdapterDataTgo::isPrl11Supported>, 0x0C},
+    {"raidLayout", 6, "SSD-cache RAID 5", &flag<&AdapterDataTgo::isSscRaid5Supported>, 0},
+    {"raidLayout", 7, "layout bit 7", &flag<&AdapterDataTgo::getRaidCapabilityBit7>, 0},
+    {"driveMix", 3, "HDD SAS/SATA mix", &flag<&AdapterDataTgo::isHddSasSataMixInVdAllowed>, 0},
+    {"driveMix", 5, "SSD SAS/SATA mix", &flag<&AdapterDataTgo::isSsdSasSataMixInVdAllowed>, 0},
+    {"driveMix", 6, "HDD/SSD mix", &flag<&AdapterDataTgo::isHddSsdMixInVdAllowed>, 0},
+    {"hardwarePresent", 1, "alarm", &flag<&AdapterDataTgo::isAlarmPresent>, 0},
+    {"hardwarePresent", 4, "cache memory", &flag<&AdapterDataTgo::isCacheMemoryPresent>, 0},
+    {"sensors", 2, "ROC sensor", &sensorPresent<&AdapterDataTgo::getRocTemperature>, 0},
+    {"sensors", 3, "board sensor", &sensorPresent<&AdapterDataTgo::getControllerTemperature>, 0},
+    {"statusBits", 1, "key assigned", &flag<&AdapterDataTgo::isSecurityKeyAssigned>, 0},
+    {"statusBits", 2, "key failed", &flag<&AdapterDataTgo::isSecurityKeyFailed>, 0},
+    {"statusBits", 6, "reboot required", &flag<&AdapterDataTgo::isRebootRequired>, 0},
+    {"statusBits", 9, "status bit 1", &flag<&AdapterDataTgo::getStatusBit1>, 0},
+    {"statusBits", 10, "safe mode", &directFlag<&AdapterDataTgo::isSafeModeBoot>, 0},
+    {"extendedCaps", 0, "PI", &flag<&AdapterDataTgo::isPiSupported>, 0},
+    {"extendedCaps", 6, "SSD write cache", &flag<&AdapterDataTgo::isSsdWriteCacheChangeBlocked>, 0},
+    {"extendedCaps", 7, "suspend/resume", &flag<&AdapterDataTgo::isBgOpSuspendResumeSupported>, 0},
+    {"extendedCaps", 8, "emergency spares", &flag<&AdapterDataTgo::isEmergencySpareSupported>, 0},
+    {"extendedCaps", 15, "real-time scheduler", &directFlag<&AdapterDataTgo::isRealTimeSchedulerSupported>, 0},
+    {"extendedCaps", 17, "emulated drives", &flag<&AdapterDataTgo::isEmulatedDriveSupported>, 0},
+    {"extendedCaps", 18, "headless", &directFlag<&AdapterDataTgo::isControllerHeadless>, 0},
+    {"manualSscAssociation", 0, "manual association", &flag<&AdapterDataTgo::isManualSscAssociationAllowed>, 0},
 };
 
 // One ctest entry per field of the controller information.
@@ -582,7 +582,8 @@ TEST_P(CapabilityBits, EachCapabilityQueryAnswersFromItsOwnBit) {
         SCOPED_TRACE(r.name);
         const uint32_t only = 1u << r.bit;
         for (uint32_t value : {only, ~(only | r.sameAnswer) & 0xFFFFFFu}) {
-            clitest::changeStateWords(h, words(std::string("set controllers.0.capabilities.") + r.field + " " + std::to_string(value)));
+            clitest::changeStateWords(
+                h, words(std::string("set controllers.0.capabilities.") + r.field + " " + std::to_string(value)));
             EmulatedController c(h);
             AdapterDataTgo a(c.get(), nullptr);
             uint8_t answer = 9;
@@ -600,9 +601,9 @@ INSTANTIATE_TEST_SUITE_P(Fields, CapabilityBits,
 
 // Every row belongs to one of the fields above.
 TEST(RaidAdapter, EveryCapabilityRowHasItsField) {
-    const std::set<std::string> fields = {"controllerOps", "ldOps",   "pdOps",      "raidLayout",   "driveMix",
-                                          "hardwarePresent", "sensors", "statusBits", "extendedCaps",
-                                          "manualSscAssociation"};
+    const std::set<std::string> fields = {
+        "controllerOps",   "ldOps",   "pdOps",      "raidLayout",   "driveMix",
+        "hardwarePresent", "sensors", "statusBits", "extendedCaps", "manualSscAssociation"};
     for (const auto& r : kCapabilityRows)
         EXPECT_EQ(1u, fields.count(r.field)) << r.name;
 }
@@ -638,59 +639,112 @@ struct PropertyRow {
     int (*set)(AdapterDataTgo&, uint32_t);
 };
 const PropertyRow kPropertyRows[] = {
-        {"predictiveFailPollInterval", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getPredictiveFailPollInterval>, &setByPointer<uint16_t, &AdapterDataTgo::setPredictiveFailPollInterval>},
-        {"interruptThrottleCount", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getInterruptThrottleCount>, &setByPointer<uint16_t, &AdapterDataTgo::setInterruptThrottleCount>},
-        {"interruptThrottleTimeout", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getInterruptThrottleTimeout>, &setByPointer<uint16_t, &AdapterDataTgo::setInterruptThrottleTimeout>},
-        {"rebuildRate", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getRebuildRate>, &setByPointer<uint8_t, &AdapterDataTgo::setRebuildRate>},
-        {"patrolReadRate", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getPatrolReadRate>, &setByPointer<uint8_t, &AdapterDataTgo::setPatrolReadRate>},
-        {"bgiRate", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getBgiRate>, &setByPointer<uint8_t, &AdapterDataTgo::setBgiRate>},
-        {"checkConsistencyRate", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getCheckConsistencyRate>, &setByPointer<uint8_t, &AdapterDataTgo::setCheckConsistencyRate>},
-        {"reconstructionRate", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getReconstructionRate>, &setByPointer<uint8_t, &AdapterDataTgo::setReconstructionRate>},
-        {"cacheFlushInterval", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getCacheFlushInterval>, &setByPointer<uint8_t, &AdapterDataTgo::setCacheFlushInterval>},
-        {"spinupDriveCount", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getSpinupDriveCount>, &setByPointer<uint8_t, &AdapterDataTgo::setSpinupDriveCount>},
-        {"spinupDelay", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getSpinupDelay>, &setByPointer<uint8_t, &AdapterDataTgo::setSpinupDelay>},
-        {"clusterEnabled", -1, 0, &getAs<uint8_t, &AdapterDataTgo::isClusterEnabled>, &setByValue<uint8_t, &AdapterDataTgo::setClusterEnabled>},
-        {"coercionMode", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getCoercionMode>, &setByPointer<uint8_t, &AdapterDataTgo::setCoercionMode>},
-        {"autoRebuildDisabled", -1, 1, &getAs<uint8_t, &AdapterDataTgo::isAutoRebuildDisabled>, &setByPointer<uint8_t, &AdapterDataTgo::setAutoRebuildDisabled>},
-        {"batteryWarningDisabled", -1, 1, &getAs<uint8_t, &AdapterDataTgo::isBatteryWarningDisabled>, &setByValue<uint8_t, &AdapterDataTgo::setBatteryWarningDisabled>},
-        {"eccBucketSize", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getEccBucketSize>, &setByValue<uint8_t, &AdapterDataTgo::setEccBucketSize>},
-        {"eccBucketLeakRate", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getEccBucketLeakRate>, &setByValue<uint16_t, &AdapterDataTgo::setEccBucketLeakRate>},
-        {"restoreHotSpareOnInsertion", -1, 1, &getAs<uint8_t, &AdapterDataTgo::isRestoreHotSpareOnInsertion>, &setByValue<uint8_t, &AdapterDataTgo::setRestoreHotSpareOnInsertion>},
-        {"exposeEnclosureDevices", -1, 1, &getAs<uint8_t, &AdapterDataTgo::isEnclosureDeviceExposed>, &setByPointer<uint8_t, &AdapterDataTgo::setEnclosureDeviceExposed>},
-        {"maintainPdFailHistory", -1, 1, &getAs<uint8_t, &AdapterDataTgo::isPdFailHistoryMaintained>, &setByPointer<uint8_t, &AdapterDataTgo::setPdFailHistoryMaintained>},
-        {"abortCcOnError", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getAbortCcOnError>, &setByValue<uint8_t, &AdapterDataTgo::setAbortCcOnError>},
-        {"loadBalanceMode", -1, 1, &getAs<int32_t, &AdapterDataTgo::getLoadBalanceMode>, &setByPointer<int32_t, &AdapterDataTgo::setLoadBalanceMode>},
-        {"backplaneAutoDetectDisabled", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getBackplaneAutoDetectDisabled>, &setByPointer<uint8_t, &AdapterDataTgo::setBackplaneAutoDetectDisabled>},
-        {"snapshotSpace", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getSnapshotSpace>, &setByValue<uint8_t, &AdapterDataTgo::setSnapshotSpace>},
-        {"autoSnapshotSpace", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getAutoSnapshotSpace>, &setByValue<uint8_t, &AdapterDataTgo::setAutoSnapshotSpace>},
-        {"viewSpace", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getViewSpace>, &setByValue<uint8_t, &AdapterDataTgo::setViewSpace>},
-        {"spinDownTime", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getSpinDownTime>, &setByValue<uint16_t, &AdapterDataTgo::setSpinDownTime>},
-        {"defaultPowerSavingPolicy", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getDefaultPowerSavingPolicy>, &setByValue<uint8_t, &AdapterDataTgo::setDefaultPowerSavingPolicy>},
-        {"powerSavingDisableHours", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getPowerSavingDisableInterval>, &setByValue<uint8_t, &AdapterDataTgo::setPowerSavingDisableInterval>},
-        {"powerSavingDisableFrom", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getPowerSavingDisableTime>, &setByValue<uint16_t, &AdapterDataTgo::setPowerSavingDisableTime>},
-        {"enclosureSpinupDriveCount", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getEnclosureSpinupDriveCount>, &setByValue<uint8_t, &AdapterDataTgo::setEnclosureSpinupDriveCount>},
-        {"enclosureSpinupDelay", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getEnclosureSpinupDelay>, &setByValue<uint8_t, &AdapterDataTgo::setEnclosureSpinupDelay>},
-        {"flags0", 0, 1, &getAs<int32_t, &AdapterDataTgo::isCopybackDisabled>, &setByPointer<int32_t, &AdapterDataTgo::setCopybackDisabled>},
-        {"flags0", 1, 1, &getAs<int32_t, &AdapterDataTgo::isCopybackOnSmartErrorEnabled>, &setByPointer<int32_t, &AdapterDataTgo::setCopybackOnSmartErrorEnabled>},
-        {"flags0", 2, 1, &getAs<int32_t, &AdapterDataTgo::isPrCorrectUnconfiguredAreas>, &setByPointer<int32_t, &AdapterDataTgo::setPrCorrectUnconfiguredAreas>},
-        {"flags0", 3, 1, &getAs<int32_t, &AdapterDataTgo::isFdeOnlyEncryption>, &setByPointer<int32_t, &AdapterDataTgo::setFdeOnlyEncryption>},
-        {"flags0", 4, 1, &getAs<int32_t, &AdapterDataTgo::isNcqDisabled>, &setByValue<uint32_t, &AdapterDataTgo::setNcqDisabled>},
-        {"flags0", 5, 1, &getAs<int32_t, &AdapterDataTgo::isSsdCopybackOnSmartErrorEnabled>, &setByPointer<int32_t, &AdapterDataTgo::setSsdCopybackOnSmartErrorEnabled>},
-        {"flags0", 6, 1, &getAs<uint8_t, &AdapterDataTgo::isSsdPatrolReadEnabled>, &setByValue<uint8_t, &AdapterDataTgo::setSsdPatrolReadEnabled>},
-        {"flags0", 7, 1, &getAs<int32_t, &AdapterDataTgo::isUnconfiguredSpinDownEnabled>, &setByValue<uint32_t, &AdapterDataTgo::setUnconfiguredSpinDownEnabled>},
-        {"flags1", 0, 1, &getAs<int32_t, &AdapterDataTgo::isAutoEnhancedImportEnabled>, &setByValue<uint32_t, &AdapterDataTgo::setAutoEnhancedImportEnabled>},
-        {"flags1", 2, 1, &getAs<uint8_t, &AdapterDataTgo::isOnlineControllerResetDisabled>, &setByValue<uint8_t, &AdapterDataTgo::setOnlineControllerResetDisabled>},
-        {"flags1", 3, 1, &getAs<uint8_t, &AdapterDataTgo::isBootWithPinnedCacheAllowed>, &setByValue<uint8_t, &AdapterDataTgo::setBootWithPinnedCacheAllowed>},
-        {"flags1", 4, 1, &getAs<int32_t, &AdapterDataTgo::isHotSpareSpinDownDisabled>, &setByValue<uint32_t, &AdapterDataTgo::setHotSpareSpinDownDisabled>},
-        {"flags1", 5, 1, &getAs<int32_t, &AdapterDataTgo::isJbodEnabled>, &setByPointer<int32_t, &AdapterDataTgo::setJbodEnabled>},
-        {"flags1", 6, 1, &getAs<int32_t, &AdapterDataTgo::isCacheBypassDisabled>, &setByPointer<int32_t, &AdapterDataTgo::setCacheBypassDisabled>},
-        {"flags1", 7, 1, &getAs<uint8_t, &AdapterDataTgo::isDiskActivityUsedForLocate>, &setByValue<uint8_t, &AdapterDataTgo::setDiskActivityUsedForLocate>},
-        {"flags2", 0, 1, &getAs<uint8_t, &AdapterDataTgo::isPiEnabled>, &setByPointer<uint8_t, &AdapterDataTgo::setPiEnabled>},
-        {"flags2", 1, 1, &getAs<uint8_t, &AdapterDataTgo::isForeignPiImportPrevented>, &setByPointer<uint8_t, &AdapterDataTgo::setForeignPiImportPrevented>},
-        {"flags2", 2, 1, &getAs<uint8_t, &AdapterDataTgo::isEmergencyGlobalSpareEnabled>, &setByPointer<uint8_t, &AdapterDataTgo::setEmergencyGlobalSpareEnabled>},
-        {"flags2", 3, 1, &getAs<uint8_t, &AdapterDataTgo::isEmergencyUnconfiguredGoodSpareEnabled>, &setByPointer<uint8_t, &AdapterDataTgo::setEmergencyUnconfiguredGoodSpareEnabled>},
-        {"flags2", 4, 1, &getAs<uint8_t, &AdapterDataTgo::isEmergencySpareForSmarterEnabled>, &setByPointer<uint8_t, &AdapterDataTgo::setEmergencySpareForSmarterEnabled>},
-        {"flags2", 5, 1, &getAs<uint8_t, &AdapterDataTgo::isSgpioForcedForQuadOnly>, &setByPointer<uint8_t, &AdapterDataTgo::setSgpioForcedForQuadOnly>},
+    {"predictiveFailPollInterval", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getPredictiveFailPollInterval>,
+     &setByPointer<uint16_t, &AdapterDataTgo::setPredictiveFailPollInterval>},
+    {"interruptThrottleCount", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getInterruptThrottleCount>,
+     &setByPointer<uint16_t, &AdapterDataTgo::setInterruptThrottleCount>},
+    {"interruptThrottleTimeout", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getInterruptThrottleTimeout>,
+     &setByPointer<uint16_t, &AdapterDataTgo::setInterruptThrottleTimeout>},
+    {"rebuildRate", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getRebuildRate>,
+     &setByPointer<uint8_t, &AdapterDataTgo::setRebuildRate>},
+    {"patrolReadRate", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getPatrolReadRate>,
+     &setByPointer<uint8_t, &AdapterDataTgo::setPatrolReadRate>},
+    {"bgiRate", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getBgiRate>,
+     &setByPointer<uint8_t, &AdapterDataTgo::setBgiRate>},
+    {"checkConsistencyRate", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getCheckConsistencyRate>,
+     &setByPointer<uint8_t, &AdapterDataTgo::setCheckConsistencyRate>},
+    {"reconstructionRate", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getReconstructionRate>,
+     &setByPointer<uint8_t, &AdapterDataTgo::setReconstructionRate>},
+    {"cacheFlushInterval", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getCacheFlushInterval>,
+     &setByPointer<uint8_t, &AdapterDataTgo::setCacheFlushInterval>},
+    {"spinupDriveCount", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getSpinupDriveCount>,
+     &setByPointer<uint8_t, &AdapterDataTgo::setSpinupDriveCount>},
+    {"spinupDelay", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getSpinupDelay>,
+     &setByPointer<uint8_t, &AdapterDataTgo::setSpinupDelay>},
+    {"clusterEnabled", -1, 0, &getAs<uint8_t, &AdapterDataTgo::isClusterEnabled>,
+     &setByValue<uint8_t, &AdapterDataTgo::setClusterEnabled>},
+    {"coercionMode", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getCoercionMode>,
+     &setByPointer<uint8_t, &AdapterDataTgo::setCoercionMode>},
+    {"autoRebuildDisabled", -1, 1, &getAs<uint8_t, &AdapterDataTgo::isAutoRebuildDisabled>,
+     &setByPointer<uint8_t, &AdapterDataTgo::setAutoRebuildDisabled>},
+    {"batteryWarningDisabled", -1, 1, &getAs<uint8_t, &AdapterDataTgo::isBatteryWarningDisabled>,
+     &setByValue<uint8_t, &AdapterDataTgo::setBatteryWarningDisabled>},
+    {"eccBucketSize", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getEccBucketSize>,
+     &setByValue<uint8_t, &AdapterDataTgo::setEccBucketSize>},
+    {"eccBucketLeakRate", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getEccBucketLeakRate>,
+     &setByValue<uint16_t, &AdapterDataTgo::setEccBucketLeakRate>},
+    {"restoreHotSpareOnInsertion", -1, 1, &getAs<uint8_t, &AdapterDataTgo::isRestoreHotSpareOnInsertion>,
+     &setByValue<uint8_t, &AdapterDataTgo::setRestoreHotSpareOnInsertion>},
+    {"exposeEnclosureDevices", -1, 1, &getAs<uint8_t, &AdapterDataTgo::isEnclosureDeviceExposed>,
+     &setByPointer<uint8_t, &AdapterDataTgo::setEnclosureDeviceExposed>},
+    {"maintainPdFailHistory", -1, 1, &getAs<uint8_t, &AdapterDataTgo::isPdFailHistoryMaintained>,
+     &setByPointer<uint8_t, &AdapterDataTgo::setPdFailHistoryMaintained>},
+    {"abortCcOnError", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getAbortCcOnError>,
+     &setByValue<uint8_t, &AdapterDataTgo::setAbortCcOnError>},
+    {"loadBalanceMode", -1, 1, &getAs<int32_t, &AdapterDataTgo::getLoadBalanceMode>,
+     &setByPointer<int32_t, &AdapterDataTgo::setLoadBalanceMode>},
+    {"backplaneAutoDetectDisabled", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getBackplaneAutoDetectDisabled>,
+     &setByPointer<uint8_t, &AdapterDataTgo::setBackplaneAutoDetectDisabled>},
+    {"snapshotSpace", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getSnapshotSpace>,
+     &setByValue<uint8_t, &AdapterDataTgo::setSnapshotSpace>},
+    {"autoSnapshotSpace", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getAutoSnapshotSpace>,
+     &setByValue<uint8_t, &AdapterDataTgo::setAutoSnapshotSpace>},
+    {"viewSpace", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getViewSpace>,
+     &setByValue<uint8_t, &AdapterDataTgo::setViewSpace>},
+    {"spinDownTime", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getSpinDownTime>,
+     &setByValue<uint16_t, &AdapterDataTgo::setSpinDownTime>},
+    {"defaultPowerSavingPolicy", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getDefaultPowerSavingPolicy>,
+     &setByValue<uint8_t, &AdapterDataTgo::setDefaultPowerSavingPolicy>},
+    {"powerSavingDisableHours", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getPowerSavingDisableInterval>,
+     &setByValue<uint8_t, &AdapterDataTgo::setPowerSavingDisableInterval>},
+    {"powerSavingDisableFrom", -1, 2, &getAs<uint16_t, &AdapterDataTgo::getPowerSavingDisableTime>,
+     &setByValue<uint16_t, &AdapterDataTgo::setPowerSavingDisableTime>},
+    {"enclosureSpinupDriveCount", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getEnclosureSpinupDriveCount>,
+     &setByValue<uint8_t, &AdapterDataTgo::setEnclosureSpinupDriveCount>},
+    {"enclosureSpinupDelay", -1, 1, &getAs<uint8_t, &AdapterDataTgo::getEnclosureSpinupDelay>,
+     &setByValue<uint8_t, &AdapterDataTgo::setEnclosureSpinupDelay>},
+    {"flags0", 0, 1, &getAs<int32_t, &AdapterDataTgo::isCopybackDisabled>,
+     &setByPointer<int32_t, &AdapterDataTgo::setCopybackDisabled>},
+    {"flags0", 1, 1, &getAs<int32_t, &AdapterDataTgo::isCopybackOnSmartErrorEnabled>,
+     &setByPointer<int32_t, &AdapterDataTgo::setCopybackOnSmartErrorEnabled>},
+    {"flags0", 2, 1, &getAs<int32_t, &AdapterDataTgo::isPrCorrectUnconfiguredAreas>,
+     &setByPointer<int32_t, &AdapterDataTgo::setPrCorrectUnconfiguredAreas>},
+    {"flags0", 3, 1, &getAs<int32_t, &AdapterDataTgo::isFdeOnlyEncryption>,
+     &setByPointer<int32_t, &AdapterDataTgo::setFdeOnlyEncryption>},
+    {"flags0", 4, 1, &getAs<int32_t, &AdapterDataTgo::isNcqDisabled>,
+     &setByValue<uint32_t, &AdapterDataTgo::setNcqDisabled>},
+    {"flags0", 5, 1, &getAs<int32_t, &AdapterDataTgo::isSsdCopybackOnSmartErrorEnabled>,
+     &setByPointer<int32_t, &AdapterDataTgo::setSsdCopybackOnSmartErrorEnabled>},
+    {"flags0", 6, 1, &getAs<uint8_t, &AdapterDataTgo::isSsdPatrolReadEnabled>,
+     &setByValue<uint8_t, &AdapterDataTgo::setSsdPatrolReadEnabled>},
+    {"flags0", 7, 1, &getAs<int32_t, &AdapterDataTgo::isUnconfiguredSpinDownEnabled>,
+     &setByValue<uint32_t, &AdapterDataTgo::setUnconfiguredSpinDownEnabled>},
+    {"flags1", 0, 1, &getAs<int32_t, &AdapterDataTgo::isAutoEnhancedImportEnabled>,
+     &setByValue<uint32_t, &AdapterDataTgo::setAutoEnhancedImportEnabled>},
+    {"flags1", 2, 1, &getAs<uint8_t, &AdapterDataTgo::isOnlineControllerResetDisabled>,
+     &setByValue<uint8_t, &AdapterDataTgo::setOnlineControllerResetDisabled>},
+    {"flags1", 3, 1, &getAs<uint8_t, &AdapterDataTgo::isBootWithPinnedCacheAllowed>,
+     &setByValue<uint8_t, &AdapterDataTgo::setBootWithPinnedCacheAllowed>},
+    {"flags1", 4, 1, &getAs<int32_t, &AdapterDataTgo::isHotSpareSpinDownDisabled>,
+     &setByValue<uint32_t, &AdapterDataTgo::setHotSpareSpinDownDisabled>},
+    {"flags1", 5, 1, &getAs<int32_t, &AdapterDataTgo::isJbodEnabled>,
+     &setByPointer<int32_t, &AdapterDataTgo::setJbodEnabled>},
+    {"flags1", 6, 1, &getAs<int32_t, &AdapterDataTgo::isCacheBypassDisabled>,
+     &setByPointer<int32_t, &AdapterDataTgo::setCacheBypassDisabled>},
+    {"flags1", 7, 1, &getAs<uint8_t, &AdapterDataTgo::isDiskActivityUsedForLocate>,
+     &setByValue<uint8_t, &AdapterDataTgo::setDiskActivityUsedForLocate>},
+    {"flags2", 0, 1, &getAs<uint8_t, &AdapterDataTgo::isPiEnabled>,
+     &setByPointer<uint8_t, &AdapterDataTgo::setPiEnabled>},
+    {"flags2", 1, 1, &getAs<uint8_t, &AdapterDataTgo::isForeignPiImportPrevented>,
+     &setByPointer<uint8_t, &AdapterDataTgo::setForeignPiImportPrevented>},
+    {"flags2", 2, 1, &getAs<uint8_t, &AdapterDataTgo::isEmergencyGlobalSpareEnabled>,
+     &setByPointer<uint8_t, &AdapterDataTgo::setEmergencyGlobalSpareEnabled>},
+    {"flags2", 3, 1, &getAs<uint8_t, &AdapterDataTgo::isEmergencyUnconfiguredGoodSpareEnabled>,
+     &setByPointer<uint8_t, &AdapterDataTgo::setEmergencyUnconfiguredGoodSpareEnabled>},
+    {"flags2", 4, 1, &getAs<uint8_t, &AdapterDataTgo::isEmergencySpareForSmarterEnabled>,
+     &setByPointer<uint8_t, &AdapterDataTgo::setEmergencySpareForSmarterEnabled>},
+    {"flags2", 5, 1, &getAs<uint8_t, &AdapterDataTgo::isSgpioForcedForQuadOnly>,
+     &setByPointer<uint8_t, &AdapterDataTgo::setSgpioForcedForQuadOnly>},
 };
 
 // One ctest entry for the whole fields and one per flag byte.
@@ -782,7 +836,8 @@ TEST(RaidAdapter, DefaultSettingsTranslateTheFirmwareCodes) {
     h.emu(words("create --controllers 1 --hosts 0"));
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(r.field) + " = " + std::to_string(r.held));
-        clitest::changeStateWords(h, words(std::string("set controllers.0.defaults.") + r.field + " " + std::to_string(r.held)));
+        clitest::changeStateWords(
+            h, words(std::string("set controllers.0.defaults.") + r.field + " " + std::to_string(r.held)));
         EmulatedController c(h);
         AdapterDataTgo a(c.get(), nullptr);
         uint8_t answer = 0;
@@ -822,8 +877,8 @@ TEST(RaidAdapter, DriveCountsPerSpanFromTheTable) {
         h.emu(words(std::string("create --controllers 1 --hosts 0 --oem-id ") + r.oemId));
         // One entry per level, told apart by their values: 0x760 level 0, 0x762 level 1, 0x764
         // level 5, 0x768 level 6, 0x76A-0x76E the spanned levels, 0x770 level 35, 0x772 PRL 11.
-        clitest::changeStateWords(h, {"set", "controllers.0.limits.driveCounts",
-               "[513,530,547,0,579,1028,1542,1798,2049,2308]"});
+        clitest::changeStateWords(
+            h, {"set", "controllers.0.limits.driveCounts", "[513,530,547,0,579,1028,1542,1798,2049,2308]"});
         clitest::changeStateWords(h, words("set controllers.0.limits.maxSpansPerLd 8"));
         clitest::changeStateWords(h, words(std::string("set controllers.0.capabilities.raidLayout ") + r.layout));
         EmulatedController c(h);
@@ -844,9 +899,9 @@ TEST(RaidAdapter, ConnectorsModesAndPhysFromTheirRecords) {
     EmuHost h("raid-connectors");
     h.emu(words("create --controllers 1 --hosts 0"));
     clitest::changeStateWords(h, {"set", "controllers.0.connectors",
-           "[{\"name\":\"Port A\",\"location\":3,\"muxMode\":1},"
-           "{\"name\":\"Port B\",\"location\":2,\"muxMode\":0},"
-           "{\"name\":\"Port C\",\"location\":2,\"muxMode\":2}]"});
+                                  "[{\"name\":\"Port A\",\"location\":3,\"muxMode\":1},"
+                                  "{\"name\":\"Port B\",\"location\":2,\"muxMode\":0},"
+                                  "{\"name\":\"Port C\",\"location\":2,\"muxMode\":2}]"});
     std::string phys = "[";
     for (int i = 0; i < 10; ++i) {
         phys += std::string(i ? "," : "") + "{\"attached\":" + (i == 9 ? "false" : "true") +
@@ -1068,7 +1123,8 @@ TEST(RaidAdapter, AllowedOperationsAskedOnlyWhereTheControllerHasTheQuery) {
     } rows[] = {{"0", 1, 1, 0}, {"4194304", 0, 1, 2}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.controllerOps);
-        clitest::changeStateWords(h, words(std::string("set controllers.0.capabilities.controllerOps ") + r.controllerOps));
+        clitest::changeStateWords(
+            h, words(std::string("set controllers.0.capabilities.controllerOps ") + r.controllerOps));
         EmulatedController c(h);
         AdapterDataTgo a(c.get(), nullptr);
         h.emu(words("journal clear"));
@@ -1088,8 +1144,8 @@ TEST(RaidAdapter, ImageVersionsAndLimitStandIns) {
     EmuHost h("raid-images");
     h.emu(words("create --controllers 1 --hosts 0"));
     clitest::changeStateWords(h, {"set", "controllers.0.identity.images",
-           "[{\"name\":\"BIO\",\"version\":\"1.0\"},{\"name\":\"APPX\",\"version\":\"2.130.5\"},"
-           "{\"name\":\"BIOS\",\"version\":\"5.4\"}]"});
+                                  "[{\"name\":\"BIO\",\"version\":\"1.0\"},{\"name\":\"APPX\",\"version\":\"2.130.5\"},"
+                                  "{\"name\":\"BIOS\",\"version\":\"5.4\"}]"});
     clitest::changeStateWords(h, words("set controllers.0.limits.maxLdsPerArray 0"));
     clitest::changeStateWords(h, words("set controllers.0.limits.maxPartitionsPerArray 0"));
     clitest::changeStateWords(h, words("set controllers.0.limits.maxConfigurablePds 0"));
@@ -1141,7 +1197,8 @@ TEST(RaidAdapter, SupportedLevelsAndStripSizes) {
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string("levels ") + r.raidLevels + ", operations " + r.controllerOps);
         clitest::changeStateWords(h, words(std::string("set controllers.0.capabilities.raidLevels ") + r.raidLevels));
-        clitest::changeStateWords(h, words(std::string("set controllers.0.capabilities.controllerOps ") + r.controllerOps));
+        clitest::changeStateWords(
+            h, words(std::string("set controllers.0.capabilities.controllerOps ") + r.controllerOps));
         clitest::changeStateWords(h, words(std::string("set controllers.0.limits.minStripSizeExp ") + r.minStrip));
         clitest::changeStateWords(h, words(std::string("set controllers.0.limits.maxStripSizeExp ") + r.maxStrip));
         EmulatedController c(h);
@@ -1169,12 +1226,9 @@ TEST(RaidAdapter, SingleCommandsCarryTheirMailboxes) {
     } commands[] = {
         {"factory defaults", [](Adapter* a) { return a->restoreFactoryDefaults(); },
          "opcode 0x010d0000 mailbox 000000000000000000000000"},
-        {"flush", [](Adapter* a) { return a->flushCache(); },
-         "opcode 0x01101000 mailbox 030000000000000000000000"},
-        {"shutdown", [](Adapter* a) { return a->shutdown(1); },
-         "opcode 0x01050000 mailbox 010000000000000000000000"},
-        {"restart", [](Adapter* a) { return a->restart(1); },
-         "opcode 0x01050000 mailbox 000100000000000000000000"},
+        {"flush", [](Adapter* a) { return a->flushCache(); }, "opcode 0x01101000 mailbox 030000000000000000000000"},
+        {"shutdown", [](Adapter* a) { return a->shutdown(1); }, "opcode 0x01050000 mailbox 010000000000000000000000"},
+        {"restart", [](Adapter* a) { return a->restart(1); }, "opcode 0x01050000 mailbox 000100000000000000000000"},
         {"diagnostic", [](Adapter* a) { return a->runDiagnostic(0x0102); },
          "opcode 0x01120100 mailbox 020100000000000000000000"},
         {"diagnostic stop", [](Adapter* a) { return a->stopDiagnostic(); },
@@ -1242,7 +1296,7 @@ struct ThirtyThreeControllers {
         for (Controller* c : controllers)
             c->release();
     }
-    std::vector<std::unique_ptr<LinuxCtrlId> > ids;
+    std::vector<std::unique_ptr<LinuxCtrlId>> ids;
     std::vector<Controller*> controllers;
 };
 
@@ -1289,7 +1343,7 @@ TEST(RaidAdapter, BootDeviceNoneInBothSpellings) {
         int drive; // device id, or -1 for none
     } cases[] = {
         {"255", "0", -1, -1},   {"65535", "0", -1, -1}, {"255", "1", -1, -1},
-        {"65535", "1", -1, -1}, {"3", "0", 3, -1},       {"7", "1", -1, 7},
+        {"65535", "1", -1, -1}, {"3", "0", 3, -1},      {"7", "1", -1, 7},
     };
     EmuHost h("raid-boot-none");
     h.emu(words("create --controllers 1 --hosts 0"));
@@ -1473,11 +1527,17 @@ TEST(RaidAdapter, SecurityKeyBlocksCarryEachTextInItsField) {
         std::function<int()> send;
         uint32_t opcode;
     } tooLong[] = {
-        {"key of 36", [&] { return a.setSecurityKey(string(std::string(36, 'a').c_str()), string(""), string(""), 0); }, 0x01150100},
-        {"pass phrase of 72", [&] { return a.setSecurityKey(string("k"), string(std::string(72, 'p').c_str()), string(""), 0); }, 0x01150100},
-        {"key id of 257", [&] { return a.setSecurityKey(string("k"), string(""), string(std::string(257, 'i').c_str()), 0); }, 0x01150100},
+        {"key of 36", [&] { return a.setSecurityKey(string(std::string(36, 'a').c_str()), string(""), string(""), 0); },
+         0x01150100},
+        {"pass phrase of 72",
+         [&] { return a.setSecurityKey(string("k"), string(std::string(72, 'p').c_str()), string(""), 0); },
+         0x01150100},
+        {"key id of 257",
+         [&] { return a.setSecurityKey(string("k"), string(""), string(std::string(257, 'i').c_str()), 0); },
+         0x01150100},
         {"old key of 104", [&] { return a.applySecurityKey(string(std::string(104, 'o').c_str())); }, 0x01150700},
-        {"verify key of 104", [&] { return a.verifySecurityKey(string(std::string(104, 'v').c_str()), 0); }, 0x01150500},
+        {"verify key of 104", [&] { return a.verifySecurityKey(string(std::string(104, 'v').c_str()), 0); },
+         0x01150500},
         {"key id of 257 alone", [&] { return a.setSecurityKeyId(string(std::string(257, 'i').c_str())); }, 0x01150302},
     };
     for (const auto& row : tooLong) {

@@ -129,8 +129,10 @@ uint8_t byteOf(int (VirtualDisk::*get)(uint8_t*), VirtualDisk* vd) {
 TEST_F(RaidConfig, EveryRaidLevelBecomesVirtualDisksArraysAndDiskGroups) {
     emu::Controller& c = newController(40, 2);
     std::string error;
-    struct Row { uint32_t level, perSpan, spans, primary, secondary; };
-    const Row rows[] = {{0, 2, 1, 0, 0}, {1, 2, 1, 1, 0}, {5, 3, 1, 5, 0}, {6, 4, 1, 6, 0},
+    struct Row {
+        uint32_t level, perSpan, spans, primary, secondary;
+    };
+    const Row rows[] = {{0, 2, 1, 0, 0},  {1, 2, 1, 1, 0},  {5, 3, 1, 5, 0}, {6, 4, 1, 6, 0},
                         {10, 2, 2, 1, 3}, {50, 3, 2, 5, 3}, {60, 4, 2, 6, 3}};
     for (const Row& r : rows)
         ASSERT_TRUE(emu::addLogicalDrive(c, r.level, r.perSpan, r.spans, 100, error)) << error;
@@ -156,9 +158,9 @@ TEST_F(RaidConfig, EveryRaidLevelBecomesVirtualDisksArraysAndDiskGroups) {
         EXPECT_EQ(rows[i].spans, byteOf(&VirtualDisk::getSpanDepth, vd));
         EXPECT_EQ(rows[i].perSpan, byteOf(&VirtualDisk::getDrivesPerSpan, vd));
         EXPECT_EQ(3, byteOf(&VirtualDisk::getState, vd));
-        uint32_t data = rows[i].primary == 0 ? rows[i].perSpan
+        uint32_t data = rows[i].primary == 0   ? rows[i].perSpan
                         : rows[i].primary == 1 ? rows[i].perSpan / 2
-                        : rows[i].perSpan - (rows[i].primary == 5 ? 1 : 2);
+                                               : rows[i].perSpan - (rows[i].primary == 5 ? 1 : 2);
         uint64_t size = 0;
         ASSERT_EQ(0, vd->getSize(&size));
         EXPECT_EQ(ld.spans[0].blocks * data * rows[i].spans, size);
@@ -216,8 +218,13 @@ TEST_F(RaidConfig, FreeSegmentsFollowThePlacementOfTheVirtualDisks) {
     uint64_t first = c.config.logicalDrives[0].spans[0].blocks, size = c.config.arrays[0].sizeBlocks;
     SegmentList* all = nullptr;
     ASSERT_EQ(0, array->getSpaceSegments(&all));
-    struct Seg { uint64_t start, size; bool used; };
-    const Seg expected[] = {{0, first, true}, {first, 4096, false}, {first + 4096, 8192, true},
+    struct Seg {
+        uint64_t start, size;
+        bool used;
+    };
+    const Seg expected[] = {{0, first, true},
+                            {first, 4096, false},
+                            {first + 4096, 8192, true},
                             {first + 4096 + 8192, size - first - 4096 - 8192, false}};
     ASSERT_EQ(4, all->getCount());
     for (unsigned i = 0; i < 4; ++i) {
@@ -483,7 +490,11 @@ TEST_F(RaidConfig, CorruptBlobsFailCleanly) {
     SnapShotRaidManager* snapshot = dynamic_cast<SnapShotRaidManager*>(m);
     ASSERT_NE(nullptr, snapshot);
     RmCfg* cfg = nullptr;
-    struct Case { const char* what; void (*spoil)(Blob&); int cut; };
+    struct Case {
+        const char* what;
+        void (*spoil)(Blob&);
+        int cut;
+    };
     const Case cases[] = {
         {"sound", [](Blob&) {}, 0},
         {"array count past the buffer", [](Blob& x) { putU16(x.b.data(), 4, 0xFFFF); }, 0},
@@ -495,8 +506,13 @@ TEST_F(RaidConfig, CorruptBlobsFailCleanly) {
         {"33 drive entries", [](Blob& x) { x.array(0)[8] = 33; }, 0},
         {"17 array references", [](Blob& x) { x.b[32 + 288 + 256 + 7] = 17; }, 0},
         {"truncated answer", [](Blob&) {}, 100},
-        {"dedicated spare of no array", [](Blob& x) { x.b[32 + 288 + 256 + 4] = 1; x.b[32 + 288 + 256 + 7] = 1;
-                                                      putU16(x.b.data(), 32 + 288 + 256 + 8, 9); }, 0},
+        {"dedicated spare of no array",
+         [](Blob& x) {
+             x.b[32 + 288 + 256 + 4] = 1;
+             x.b[32 + 288 + 256 + 7] = 1;
+             putU16(x.b.data(), 32 + 288 + 256 + 8, 9);
+         },
+         0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -527,7 +543,11 @@ TEST_F(RaidConfig, SizingNeverDividesByZeroNorUnderflows) {
     ASSERT_EQ(0, m->refresh());
     SnapShotRaidManager* snapshot = dynamic_cast<SnapShotRaidManager*>(m);
     // RAID 5 of one drive; then a logical drive without spans; then a footprint past the end.
-    struct Case { uint8_t level, perSpan, depth; uint64_t arrayBlocks, spanBlocks; int segments; };
+    struct Case {
+        uint8_t level, perSpan, depth;
+        uint64_t arrayBlocks, spanBlocks;
+        int segments;
+    };
     const Case cases[] = {{5, 1, 1, 1000, 1000, -1}, {0, 2, 0, 1000, 0, -1}, {0, 2, 1, 1000, 5000, 1}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.level);
@@ -566,7 +586,10 @@ TEST_F(RaidConfig, SizingNeverDividesByZeroNorUnderflows) {
 TEST_F(RaidConfig, LastFirmwareStatusHandsUpOnlyAPendingCode) {
     newController(2);
     RaidManager* m = open();
-    struct Case { uint32_t last; int code; };
+    struct Case {
+        uint32_t last;
+        int code;
+    };
     const Case cases[] = {{0x0201001A, 26}, {0x0201000C, 12}, {0x02010000, 0}, {0x0202001A, 0}, {0, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.last);
@@ -586,7 +609,11 @@ TEST_F(RaidConfig, DrivesNamingEachOtherAsEnclosureEndTheirQuestions) {
     const emu::Enclosure enclosure = c.enclosures[0];
     RaidManager* m = open();
     ASSERT_EQ(0, m->refresh());
-    struct Case { uint32_t deviceId; int status; uint8_t connector, position; };
+    struct Case {
+        uint32_t deviceId;
+        int status;
+        uint8_t connector, position;
+    };
     const Case cases[] = {
         {c.drives[0].deviceId, -1, 0xEE, 0xEE},
         {c.drives[1].deviceId, -1, 0xEE, 0xEE},
@@ -627,7 +654,11 @@ TEST_F(RaidConfig, ReplacementAndSpanRules) {
     RaidManager* m = open();
     ASSERT_EQ(0, m->refresh());
     auto drive = [&](uint32_t id) { return m->findPhysicalDeviceById(static_cast<uint16_t>(id)); };
-    struct Replace { const char* what; uint32_t candidate; uint8_t out; };
+    struct Replace {
+        const char* what;
+        uint32_t candidate;
+        uint8_t out;
+    };
     const Replace replaces[] = {
         {"unconfigured good, smaller", free[0]->deviceId, 0},
         {"unconfigured good, as large", free[1]->deviceId, 1},
@@ -657,13 +688,20 @@ TEST_F(RaidConfig, ReplacementAndSpanRules) {
     wide.add(drive(free[0]->deviceId));
     wide.add(drive(free[1]->deviceId));
     wide.add(drive(free[2]->deviceId));
-    struct Check { const char* what; std::vector<PdList*> spans; int code; bool group; };
+    struct Check {
+        const char* what;
+        std::vector<PdList*> spans;
+        int code;
+        bool group;
+    };
     const Check checks[] = {
+        // clang-format off
         {"existing arrays", {third, second}, 0, true},
         {"new drives", {&fresh}, 0, false},
         {"spans of 2 and 3 drives", {&fresh, &wide}, 3, false},
         {"available and configured", {&mixed}, 1, false},
         {"one array of a group of two", {second}, 10, false},
+        // clang-format on
     };
     for (const Check& k : checks) {
         SCOPED_TRACE(k.what);
@@ -688,9 +726,13 @@ TEST_F(RaidConfig, SizesArrayTextAndSpareFlagsFromTheRecords) {
     RaidManager* m = open();
     ASSERT_EQ(0, m->refresh());
     SnapShotRaidManager* snapshot = dynamic_cast<SnapShotRaidManager*>(m);
-    struct Case { uint8_t level, reported, perSpan, depth; uint32_t blocks; uint64_t data, redundancy; };
+    struct Case {
+        uint8_t level, reported, perSpan, depth;
+        uint32_t blocks;
+        uint64_t data, redundancy;
+    };
     const Case cases[] = {
-        {5, 5, 4, 2, 1000, 6000, 2000}, {6, 6, 6, 1, 100, 400, 200}, {1, 1, 2, 1, 1001, 1001, 1001},
+        {5, 5, 4, 2, 1000, 6000, 2000},  {6, 6, 6, 1, 100, 400, 200}, {1, 1, 2, 1, 1001, 1001, 1001},
         {17, 1, 3, 1, 1000, 1500, 1500}, {0, 0, 3, 1, 10, 30, 0},
     };
     for (const Case& k : cases) {
@@ -721,8 +763,10 @@ TEST_F(RaidConfig, SizesArrayTextAndSpareFlagsFromTheRecords) {
         EXPECT_EQ(k.data, data);
         EXPECT_EQ(k.reported, byteOf(&VirtualDisk::getRaidLevel, cfg->getVirtualDisks()->get(0)));
         char text[120];
-        snprintf(text, sizeof text, "Span Reference: 0x05\nNumber of PDs: %d\nNumber of VDs: 1\n"
-                                    "Number of dedicated Hotspares: 0\n", k.perSpan);
+        snprintf(text, sizeof text,
+                 "Span Reference: 0x05\nNumber of PDs: %d\nNumber of VDs: 1\n"
+                 "Number of dedicated Hotspares: 0\n",
+                 k.perSpan);
         EXPECT_STREQ(text, cfg->getArrays()->get(0)->print().c_str());
         if (k.depth > 1) {
             EXPECT_EQ(0, strncmp("Span Reference: 0x123\n", cfg->getArrays()->get(1)->print().c_str(), 22));
@@ -740,7 +784,13 @@ TEST_F(RaidConfig, SizesArrayTextAndSpareFlagsFromTheRecords) {
 // The controller's only enclosure: none, one, or one with a drive outside it; the drive lists
 // by kind.
 TEST_F(RaidConfig, OnlyEnclosureAndDriveListsByKind) {
-    struct Case { const char* what; unsigned enclosures; bool outsider; int status; bool enclosureId; };
+    struct Case {
+        const char* what;
+        unsigned enclosures;
+        bool outsider;
+        int status;
+        bool enclosureId;
+    };
     const Case cases[] = {
         {"no enclosure", 0, false, 0, false},
         {"one enclosure", 1, false, 0, true},
@@ -806,7 +856,11 @@ TEST_F(RaidConfig, RoomOnADiskGroupAndDrivesFitForSparing) {
     ArrayList<DiskGroup*>* groups = nullptr;
     ASSERT_EQ(0, m->getDiskGroups(&groups));
     ASSERT_EQ(3, groups->getCount());
-    struct Room { const char* what; int group, status; uint8_t out; };
+    struct Room {
+        const char* what;
+        int group, status;
+        uint8_t out;
+    };
     const Room rooms[] = {{"free half", 0, 0, 1}, {"full array", 1, 26, 9}, {"rebuilding member", 2, 28, 9}};
     for (const Room& k : rooms) {
         SCOPED_TRACE(k.what);
@@ -819,7 +873,12 @@ TEST_F(RaidConfig, RoomOnADiskGroupAndDrivesFitForSparing) {
 
     ArrayList<Array*>* arrays = nullptr;
     ASSERT_EQ(0, m->getArrays(&arrays));
-    struct Fit { const char* what; int array; uint32_t drive; uint8_t out; };
+    struct Fit {
+        const char* what;
+        int array;
+        uint32_t drive;
+        uint8_t out;
+    };
     const Fit fits[] = {
         {"larger drive, RAID 5", 0, larger, 1},
         {"smaller drive, RAID 5", 0, smaller, 0},

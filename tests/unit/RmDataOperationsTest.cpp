@@ -69,7 +69,8 @@ std::string targetList(const uint8_t* list) {
 }
 
 std::string nameAt(const uint8_t* record, size_t at) {
-    return std::string(reinterpret_cast<const char*>(record + at), strnlen(reinterpret_cast<const char*>(record + at), 16));
+    return std::string(reinterpret_cast<const char*>(record + at),
+                       strnlen(reinterpret_cast<const char*>(record + at), 16));
 }
 
 // The free drives of the manager by enclosure and slot, and as drive elements.
@@ -86,7 +87,7 @@ struct Row {
     const char* name;
     const char* host;
     const char* operation;
-    int target;           // the target id, selector or drive count the operation is given
+    int target; // the target id, selector or drive count the operation is given
     int result;
     const char* answer;   // what it handed out, as the operation's runner spells it
     const char* opcode;   // the command whose requests are counted
@@ -130,9 +131,9 @@ int run(RaidManager* manager, const Row& r, std::string& answer) {
     } else if (op == "openView") {
         uint8_t record[144] = {};
         status = manager->sendLdGroupF09(target, record);
-        answer = status == 0 ? std::to_string(record[0]) + " " + std::to_string(u32At(record, 4)) + " " +
-                                   nameAt(record, 8)
-                             : "";
+        answer = status == 0
+                     ? std::to_string(record[0]) + " " + std::to_string(u32At(record, 4)) + " " + nameAt(record, 8)
+                     : "";
     } else if (op == "snapshotRecord") {
         void* out = nullptr;
         status = manager->readLdGroupF08(target, &out);
@@ -215,7 +216,8 @@ std::string firstBlockReads(const EmuHost& h) {
     const std::string key = "scsi 3 target ";
     for (size_t at = journal.find(key); at != std::string::npos; at = journal.find(key, at + 1))
         if (journal.compare(journal.find(" cdb ", at) + 5, 4, "2800") == 0)
-            seen += (seen.empty() ? "" : " ") + journal.substr(at + key.size(), journal.find(' ', at + key.size()) - at - key.size());
+            seen += (seen.empty() ? "" : " ") +
+                    journal.substr(at + key.size(), journal.find(' ', at + key.size()) - at - key.size());
     return seen;
 }
 
@@ -286,7 +288,8 @@ const Row kRows[] = {
     // Snapshot points and views of a snapshot-enabled logical drive.
     {"TakePoint", "snapshots", "takePoint", 1, 0, "3", "0x030F0300", "01/72", kPoints, "[\"p1\",\"p2\",\"nightly\"]"},
     {"TakePointNotEnabled", "snapshots", "takePoint", 0, 3, "", "0x030F0300", "00/72", kPoints, "[\"p1\",\"p2\"]"},
-    {"TakePointLongName", "snapshots", "takePointLongName", 1, 3, "", "0x030F0300", "01/72", kPoints, "[\"p1\",\"p2\"]"},
+    {"TakePointLongName", "snapshots", "takePointLongName", 1, 3, "", "0x030F0300", "01/72", kPoints,
+     "[\"p1\",\"p2\"]"},
     {"TakePointNoLength", "snapshots", "takePointNoLength", 1, -1, "", "0x030F0300", "", kPoints, "[\"p1\",\"p2\"]"},
     {"SnapshotRecord", "snapshots", "snapshotRecord", 1, 0, "1 points 1:p1 2:p2 views p1", "0x030F0800",
      "01/288 01/608", "", ""},

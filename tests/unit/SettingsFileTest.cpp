@@ -22,9 +22,9 @@ TEST(SettingsFile, SasAddressGroupsFillFromTheMostSignificantByte) {
         {"", 0, 0},
         {"50::0a", 0, 0x50000A0000000000ULL},
         {"100:0a", 1, 0},
-        {"50:1000000000000000001", 1, 0},  // a group too long for 64 bits is not cut to 1
+        {"50:1000000000000000001", 1, 0}, // a group too long for 64 bits is not cut to 1
         {"-1", 1, 0},
-        {"1:2:3:4:5:6:7:8:9", 1, 0},       // a ninth group has no byte to go to
+        {"1:2:3:4:5:6:7:8:9", 1, 0}, // a ninth group has no byte to go to
         // Only the first 31 characters count: the ninth group lies beyond them.
         {"01:02:03:04:05:06:07:08        :09", 0, 0x0102030405060708ULL},
     };

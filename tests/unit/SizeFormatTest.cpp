@@ -4,8 +4,7 @@
 
 #include "SizeFormat.h"
 
-TEST(SizeFormatTest, FormatUnsigned)
-{
+TEST(SizeFormatTest, FormatUnsigned) {
     struct Case {
         unsigned int value;
         const char* expected;
@@ -17,8 +16,7 @@ TEST(SizeFormatTest, FormatUnsigned)
     }
 }
 
-TEST(SizeFormatTest, FormatSizeKb)
-{
+TEST(SizeFormatTest, FormatSizeKb) {
     struct Case {
         unsigned long long sizeKb;
         const char* expected;
@@ -44,8 +42,7 @@ TEST(SizeFormatTest, FormatSizeKb)
     }
 }
 
-TEST(SizeFormatTest, ParseDecimalSize)
-{
+TEST(SizeFormatTest, ParseDecimalSize) {
     const unsigned int untouched = 777;
     struct Case {
         const char* text;
@@ -60,13 +57,13 @@ TEST(SizeFormatTest, ParseDecimalSize)
         {"1.05", 1, 50},
         {"1.25", 1, 250},
         {"1.125", 1, 125},
-        {"1.1239", 1, 123},  // digits past the third are dropped, not read as thousandths
+        {"1.1239", 1, 123}, // digits past the third are dropped, not read as thousandths
         {"3.", 3, 0},
         {"", 0, untouched},
         {"abc", 0, untouched},
         {"  -4", -4, untouched},
         {"+9.5", 9, 500},
-        {"4294967296", 4294967296LL, untouched},  // beyond 32 bits, not cut
+        {"4294967296", 4294967296LL, untouched}, // beyond 32 bits, not cut
         {"9223372036854775807", LLONG_MAX, untouched},
         {"-9223372036854775808", LLONG_MIN, untouched},
     };
@@ -79,8 +76,7 @@ TEST(SizeFormatTest, ParseDecimalSize)
     }
 }
 
-TEST(SizeFormatTest, ParseDecimalSizeRefusesAWholePartBeyond64Bits)
-{
+TEST(SizeFormatTest, ParseDecimalSizeRefusesAWholePartBeyond64Bits) {
     for (const char* text : {"9223372036854775808", "-9223372036854775809", "99999999999999999999.5"}) {
         long long whole = 5;
         unsigned int thousandths = 6;
@@ -90,26 +86,25 @@ TEST(SizeFormatTest, ParseDecimalSizeRefusesAWholePartBeyond64Bits)
     }
 }
 
-TEST(SizeFormatTest, SizeToBlocks)
-{
+TEST(SizeFormatTest, SizeToBlocks) {
     struct Case {
         unsigned short unit;
         unsigned long long whole;
         unsigned int thousandths;
         unsigned char hasFraction;
         int result;
-        unsigned long long blocks;  // 12345 stands for "left untouched"
+        unsigned long long blocks; // 12345 stands for "left untouched"
     } const cases[] = {
         {SIZE_UNIT_MB, 10, 500, 1, 0, 21504},
         {SIZE_UNIT_GB, 1, 500, 1, 0, 3145728},
         {SIZE_UNIT_TB, 1, 500, 1, 0, 3221225472ULL},
         {SIZE_UNIT_MB, 10, 500, 0, 0, 20480},
-        {SIZE_UNIT_MB, 0, 1, 1, 0, 2},  // 2.048 blocks cut toward zero
+        {SIZE_UNIT_MB, 0, 1, 1, 0, 2}, // 2.048 blocks cut toward zero
         {SIZE_UNIT_TB, 0, 4294967295u, 1, 0, 9223372034707292ULL},
         {SIZE_UNIT_MB, ULLONG_MAX >> 11, 0, 0, 0, (ULLONG_MAX >> 11) << 11},
-        {SIZE_UNIT_TB, 1ULL << 33, 0, 0, -1, 12345},            // 2^64 blocks
+        {SIZE_UNIT_TB, 1ULL << 33, 0, 0, -1, 12345}, // 2^64 blocks
         {SIZE_UNIT_MB, ULLONG_MAX >> 11, 999, 1, 0, ULLONG_MAX - 2},
-        {SIZE_UNIT_TB, ULLONG_MAX >> 31, 1000, 1, -1, 12345},  // whole fits, fraction does not
+        {SIZE_UNIT_TB, ULLONG_MAX >> 31, 1000, 1, -1, 12345}, // whole fits, fraction does not
         {3, 10, 0, 0, -1, 12345},
     };
     for (const Case& c : cases) {

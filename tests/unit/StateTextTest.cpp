@@ -30,10 +30,11 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, StateTextUtf8,
     ::testing::Values(Utf8Row{"Empty", "", true}, Utf8Row{"Ascii", "LD 0", true},
                       Utf8Row{"TwoByteForm", "caf\xc3\xa9", true}, Utf8Row{"FourByteForm", "\xf0\x9f\x92\xbe", true},
-                      Utf8Row{"Nul", std::string("a\0b", 3), true}, Utf8Row{"ErasedRevision", "\xff\xff\xff\xff", false},
-                      Utf8Row{"LoneContinuation", "\x80", false}, Utf8Row{"CutShort", "ab\xe2\x82", false},
-                      Utf8Row{"Overlong", "\xc0\xaf", false}, Utf8Row{"OverlongThreeBytes", "\xe0\x80\xaf", false},
-                      Utf8Row{"Surrogate", "\xed\xa0\x80", false}, Utf8Row{"PastTheLastPlane", "\xf4\x90\x80\x80", false}),
+                      Utf8Row{"Nul", std::string("a\0b", 3), true},
+                      Utf8Row{"ErasedRevision", "\xff\xff\xff\xff", false}, Utf8Row{"LoneContinuation", "\x80", false},
+                      Utf8Row{"CutShort", "ab\xe2\x82", false}, Utf8Row{"Overlong", "\xc0\xaf", false},
+                      Utf8Row{"OverlongThreeBytes", "\xe0\x80\xaf", false}, Utf8Row{"Surrogate", "\xed\xa0\x80", false},
+                      Utf8Row{"PastTheLastPlane", "\xf4\x90\x80\x80", false}),
     [](const ::testing::TestParamInfo<Utf8Row>& info) { return std::string(info.param.name); });
 
 TEST(StateTextHex, RefusesWhatIsNotWholeBytes) {

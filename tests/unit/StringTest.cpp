@@ -6,13 +6,9 @@
 #include "CppStr.h"
 
 // Lets failing assertions show the text instead of bytes.
-void PrintTo(const apstring& text, std::ostream* out)
-{
-    *out << '"' << text.c_str() << '"';
-}
+void PrintTo(const apstring& text, std::ostream* out) { *out << '"' << text.c_str() << '"'; }
 
-TEST(StringTest, ConstructionGivesOwnedZeroTerminatedText)
-{
+TEST(StringTest, ConstructionGivesOwnedZeroTerminatedText) {
     string empty;
     EXPECT_EQ(0, empty.length());
     EXPECT_STREQ("", empty.c_str());
@@ -32,15 +28,14 @@ TEST(StringTest, ConstructionGivesOwnedZeroTerminatedText)
     EXPECT_STREQ("", emptyCopy.c_str());
 }
 
-TEST(StringTest, AssignmentReusesALargeEnoughBufferAndReplacesASmallOne)
-{
+TEST(StringTest, AssignmentReusesALargeEnoughBufferAndReplacesASmallOne) {
     string text("abcdef");
     const char* buffer = text.c_str();
     text = "xy";
     EXPECT_EQ(buffer, text.c_str());
     EXPECT_STREQ("xy", text.c_str());
     text = "abcdef";
-    EXPECT_EQ(buffer, text.c_str());  // the six-character buffer was kept
+    EXPECT_EQ(buffer, text.c_str()); // the six-character buffer was kept
     text = "abcdefgh";
     EXPECT_STREQ("abcdefgh", text.c_str());
     EXPECT_EQ(8, text.length());
@@ -56,8 +51,7 @@ TEST(StringTest, AssignmentReusesALargeEnoughBufferAndReplacesASmallOne)
     EXPECT_STREQ("other", text.c_str());
 }
 
-TEST(StringTest, AppendingCopiesTheTailFirst)
-{
+TEST(StringTest, AppendingCopiesTheTailFirst) {
     string text("ab");
     text += text;
     EXPECT_STREQ("abab", text.c_str());
@@ -73,15 +67,14 @@ TEST(StringTest, AppendingCopiesTheTailFirst)
     EXPECT_EQ(string("ab.log"), string("ab") + ".log");
 }
 
-TEST(StringTest, Substr)
-{
+TEST(StringTest, Substr) {
     struct Case {
         int pos;
         int len;
         const char* expected;
     } const cases[] = {
-        {-3, 2, "ab"}, {4, 10, "ef"}, {6, 1, ""}, {2, 0, ""}, {0, 6, "abcdef"},
-        {1, 3, "bcd"}, {2, -1, ""}, {7, 2, ""}, {3, 2147483647, "def"},
+        {-3, 2, "ab"}, {4, 10, "ef"},          {6, 1, ""}, {2, 0, ""}, {0, 6, "abcdef"}, {1, 3, "bcd"}, {2, -1, ""},
+        {7, 2, ""},    {3, 2147483647, "def"},
     };
     const string source("abcdef");
     for (const Case& c : cases) {
@@ -91,14 +84,13 @@ TEST(StringTest, Substr)
     }
 }
 
-TEST(StringTest, Find)
-{
+TEST(StringTest, Find) {
     struct Case {
         const char* text;
         const char* sought;
         int expected;
     } const cases[] = {
-        {"abcdef", "", 0}, {"abc", "abcd", -1}, {"abcabc", "ca", 2}, {"abcdef", "ef", 4},
+        {"abcdef", "", 0},       {"abc", "abcd", -1},  {"abcabc", "ca", 2}, {"abcdef", "ef", 4},
         {"abcdef", "abcdef", 0}, {"abcdef", "eg", -1}, {"", "", 0},
     };
     for (const Case& c : cases)
@@ -109,8 +101,7 @@ TEST(StringTest, Find)
     EXPECT_EQ(-1, string().find('z'));
 }
 
-TEST(StringTest, ComparisonsAreCaseSensitiveByteComparisons)
-{
+TEST(StringTest, ComparisonsAreCaseSensitiveByteComparisons) {
     const string upper("ABC");
     const string lower("abc");
     EXPECT_TRUE(upper < lower);
@@ -127,8 +118,7 @@ TEST(StringTest, ComparisonsAreCaseSensitiveByteComparisons)
     EXPECT_TRUE(string() < string("a"));
 }
 
-TEST(StringTest, CopyToFillsThenCopiesOnlyWhenTheTextIsLongEnough)
-{
+TEST(StringTest, CopyToFillsThenCopiesOnlyWhenTheTextIsLongEnough) {
     char buffer[8];
     memset(buffer, '#', sizeof buffer);
     string("abc").copyTo(buffer, 3, ' ');
@@ -139,8 +129,7 @@ TEST(StringTest, CopyToFillsThenCopiesOnlyWhenTheTextIsLongEnough)
     EXPECT_EQ('#', buffer[0]);
 }
 
-TEST(StringDeathTest, IndexOutsideTheTextIsAProgrammingError)
-{
+TEST(StringDeathTest, IndexOutsideTheTextIsAProgrammingError) {
     string text("abc");
     EXPECT_DEATH(text[3] = 'x', "0 <= k && k < myLength");
 }

@@ -13,10 +13,18 @@
 namespace {
 
 TEST(SysfsUtil, TrimTrailing) {
-    struct { const char* in; const char* out; } cases[] = {
-        {"norvraid_sas\n", "norvraid_sas"}, {"norvsr \r\n", "norvsr"}, {"a b  ", "a b"},
-        {"   ", "   "}, {" \n", " \n"}, {"  x \n", "  x"}, {"\n\n", "\n"}, {"", ""},
-        {"norvraid_sas2", "norvraid_sas2"}};
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"norvraid_sas\n", "norvraid_sas"},
+                 {"norvsr \r\n", "norvsr"},
+                 {"a b  ", "a b"},
+                 {"   ", "   "},
+                 {" \n", " \n"},
+                 {"  x \n", "  x"},
+                 {"\n\n", "\n"},
+                 {"", ""},
+                 {"norvraid_sas2", "norvraid_sas2"}};
     for (const auto& c : cases) {
         char text[32];
         strcpy(text, c.in);
@@ -73,11 +81,13 @@ TEST(SysfsUtil, LinkTargetNamesTheDeviceOnlyWhenItsPathFits) {
         int result;
         const char* out;
     } cases[] = {
+        // clang-format off
         {"block", 64, 0, "/dev/null"},
         {"block", 10, 0, "/dev/null"},
         {"block", 9, 1, "unchanged"}, // "/dev/null" and its terminator need 10
         {"gone", 64, 1, "unchanged"},
         {"missing", 64, 1, "unchanged"},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.link) + " " + std::to_string(c.length));

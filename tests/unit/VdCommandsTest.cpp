@@ -133,8 +133,7 @@ TEST(VdCommands, MailboxesCarryTheLogicalDriveAndTheCommandsValues) {
         mailbox.erase(std::remove(mailbox.begin(), mailbox.end(), ' '), mailbox.end());
         std::vector<std::string> sent = requests(h, r.opcode);
         ASSERT_EQ(1u, sent.size());
-        EXPECT_EQ(" mailbox " + mailbox + " length " + r.length,
-                  sent[0].substr(17, sent[0].find(" status") - 17));
+        EXPECT_EQ(" mailbox " + mailbox + " length " + r.length, sent[0].substr(17, sent[0].find(" status") - 17));
     }
 }
 
@@ -147,7 +146,8 @@ TEST(VdCommands, AssociationListWithoutEntriesTakesOneRead) {
     EXPECT_EQ(0, a.value);
     std::vector<std::string> sent = requests(h, "0x03100200");
     ASSERT_EQ(1u, sent.size());
-    EXPECT_EQ("opcode 0x03100200 mailbox 000000000000000000000000 length 12", sent[0].substr(0, sent[0].find(" status")));
+    EXPECT_EQ("opcode 0x03100200 mailbox 000000000000000000000000 length 12",
+              sent[0].substr(0, sent[0].find(" status")));
 }
 
 // Bit 6 of the third controller-operations byte says whether the firmware answers the
@@ -163,12 +163,14 @@ TEST(VdCommands, AllowedOperationsWithAndWithoutTheQuery) {
         size_t queries;
     };
     const Row rows[] = {
+        // clang-format off
         {withoutQuery, 0, "check-allowed", 1, 0},
         {withoutQuery, 1 << 26, "bit26", 0, 0},
         {withQuery, 0, "check-allowed", 0, 1},
         {withQuery, 1 << 2, "check-allowed", 1, 1},
         {withQuery, 1 << 26, "bit26", 1, 1},
         {withQuery, 0, "bit26", 0, 1},
+        // clang-format on
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.command) + " ops " + std::to_string(r.controllerOps) + " allowed " +

@@ -9,7 +9,10 @@
 namespace {
 
 TEST(VdPropertyText, CachePolicyWordsFollowEachBitGroup) {
-    struct Case { uint8_t policy; const char* words; };
+    struct Case {
+        uint8_t policy;
+        const char* words;
+    };
     const Case cases[] = {
         {0x00, "WriteThrough, ReadAheadNone, Direct, No Write Cache if Bad BBU"},
         {0x01, "WriteBack, ReadAheadNone, Direct, No Write Cache if Bad BBU"},
@@ -25,11 +28,14 @@ TEST(VdPropertyText, CachePolicyWordsFollowEachBitGroup) {
 }
 
 TEST(VdPropertyText, PowerSavingWordsDependOnTheNoCacheCapabilityOnlyForSix) {
-    struct Case { uint8_t policy; bool noCache; const char* word; };
+    struct Case {
+        uint8_t policy;
+        bool noCache;
+        const char* word;
+    };
     const Case cases[] = {
-        {0, false, "Controller Defined"}, {1, false, "Automatic"}, {5, true, "Automatic"},
-        {2, true, "Maximum"}, {6, true, "Maximum without caching"}, {6, false, "Maximum"},
-        {0xFE, false, "None"}, {3, true, ""},
+        {0, false, "Controller Defined"},     {1, false, "Automatic"}, {5, true, "Automatic"}, {2, true, "Maximum"},
+        {6, true, "Maximum without caching"}, {6, false, "Maximum"},   {0xFE, false, "None"},  {3, true, ""},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(c.word, vdtext::powerSavingWord(c.policy, c.noCache)) << int(c.policy);
@@ -56,10 +62,12 @@ TEST(VdPropertyText, ProgressLinesForEachRunningOperation) {
     uint8_t record[36];
     memset(record, 0, sizeof record);
     EXPECT_STREQ("", vdtext::progressLines(record).c_str());
-    record[0] = 0x09;                     // check and reconstruction
-    record[4] = 0x00; record[5] = 0x80;   // 32768
-    record[6] = 125;                      // 125 s
-    record[16] = 0xFF; record[17] = 0xFF; // 65535
+    record[0] = 0x09; // check and reconstruction
+    record[4] = 0x00;
+    record[5] = 0x80; // 32768
+    record[6] = 125;  // 125 s
+    record[16] = 0xFF;
+    record[17] = 0xFF; // 65535
     record[18] = 59;
     EXPECT_STREQ("Ongoing Progresses:\n"
                  "  Check Consistency        : Completed 50%, Taken 2 min.\n"

@@ -63,23 +63,21 @@ std::string hexOf(const uint8_t* bytes, size_t length) {
 
 const char* directionName(uint16_t flags) {
     switch (flags) {
-    case kDirNone: return "none";
-    case kDirToController: return "to";
-    case kDirFromController: return "from";
-    case kDirBoth: return "both";
+        case kDirNone: return "none";
+        case kDirToController: return "to";
+        case kDirFromController: return "from";
+        case kDirBoth: return "both";
     }
     return "?";
 }
 
 // One frame as the rows spell it: "OPCODE MB0 MB1 MB2 DIRECTION LENGTH DATA", the mailbox words
 // as their bytes in order, the data in hexadecimal ("-" for none).
-std::string frameText(uint32_t opcode, const uint8_t* mailbox, uint16_t flags, uint32_t length,
-                      const uint8_t* data) {
+std::string frameText(uint32_t opcode, const uint8_t* mailbox, uint16_t flags, uint32_t length, const uint8_t* data) {
     char head[64];
     snprintf(head, sizeof head, "0x%08X ", opcode);
     return head + hexOf(mailbox, 4) + " " + hexOf(mailbox + 4, 4) + " " + hexOf(mailbox + 8, 4) + " " +
-           directionName(flags) + " " + std::to_string(length) + " " +
-           (length && data ? hexOf(data, length) : "-");
+           directionName(flags) + " " + std::to_string(length) + " " + (length && data ? hexOf(data, length) : "-");
 }
 
 // A row's expected frame, "OPCODE MB0 MB1 MB2 DIRECTION LENGTH [FIELDS]", in the same spelling.
@@ -92,8 +90,8 @@ std::string expectedFrame(const std::string& row) {
         fields += field + " ";
     std::vector<uint8_t> data(length, 0);
     writeFields(fields, data.data(), length);
-    return opcode + " " + mb[0] + " " + mb[1] + " " + mb[2] + " " + direction + " " + std::to_string(length) +
-           " " + (length ? hexOf(data.data(), length) : "-");
+    return opcode + " " + mb[0] + " " + mb[1] + " " + mb[2] + " " + direction + " " + std::to_string(length) + " " +
+           (length ? hexOf(data.data(), length) : "-");
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {
@@ -110,13 +108,13 @@ std::vector<std::string> split(const std::string& text, char separator) {
 struct Row {
     const char* name;
     const char* operation;
-    int infoStatus;       // the information record's answer: 0, or the failure status
-    uint8_t snapshot;     // its byte 0x2D
-    uint8_t sizeOnly;     // its byte 0x12F
-    const char* replies;  // the answers to the snapshot requests in order, "STATUS FIELDS|..."
+    int infoStatus;      // the information record's answer: 0, or the failure status
+    uint8_t snapshot;    // its byte 0x2D
+    uint8_t sizeOnly;    // its byte 0x12F
+    const char* replies; // the answers to the snapshot requests in order, "STATUS FIELDS|..."
     int result;
-    const char* answer;   // what the operation handed out, as its runner spells it
-    const char* frames;   // the snapshot frames sent, "|" between them
+    const char* answer; // what the operation handed out, as its runner spells it
+    const char* frames; // the snapshot frames sent, "|" between them
 };
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
@@ -245,9 +243,8 @@ TEST_P(VdSnapshotCommands, FramesAndGates) {
     int result = -999;
     std::vector<std::string> sent;
     {
-        clitest::EmulatedController controller(host, [&](OsSeam& seam) -> TgoDataProvider* {
-            return firmware = new SnapshotFirmware(seam, r);
-        });
+        clitest::EmulatedController controller(
+            host, [&](OsSeam& seam) -> TgoDataProvider* { return firmware = new SnapshotFirmware(seam, r); });
         ASSERT_NE(nullptr, firmware);
         VirtualDisk vd(new VdDataTgo(controller.get(), new VdIdTgo(kTarget, kSequence)), controller.get());
         result = run(vd, r.operation, answer);
@@ -327,15 +324,15 @@ const Row kRows[] = {
     {"List0BSecondReadFails", "List0B", 0, 0, 0, "0 4=02000000|7", 7, "untouched",
      "0x030F0B00 02000000 00000000 00000000 from 12|0x030F0B00 02000000 00000000 00000000 from 24"},
     // 0C: a 40-byte head with its count at 0x08, then count x 24 + 16 bytes.
-    {"List0C", "List0C", 0, 0, 0, "0 8=02000000|0 8=02000000", 0, "2:",
-     "0x030F0C00 02000000 00000000 00000000 from 40|0x030F0C00 02000000 00000000 00000000 from 64"},
+    {"List0C", "List0C", 0, 0, 0, "0 8=02000000|0 8=02000000", 0,
+     "2:", "0x030F0C00 02000000 00000000 00000000 from 40|0x030F0C00 02000000 00000000 00000000 from 64"},
     {"List0CEmpty", "List0C", 0, 0, 0, "0", 0, "none", "0x030F0C00 02000000 00000000 00000000 from 40"},
     {"List0CFirstReadFails", "List0C", 0, 0, 0, "6", 6, "untouched", "0x030F0C00 02000000 00000000 00000000 from 40"},
     {"List0CSecondReadFails", "List0C", 0, 0, 0, "0 8=01000000|6", 6, "untouched",
      "0x030F0C00 02000000 00000000 00000000 from 40|0x030F0C00 02000000 00000000 00000000 from 40"},
     // The entries the second answer counts must lie in what was read; a count past a byte is no list.
-    {"List0CGrownCount", "List0C", 0, 0, 0, "0 8=01000000|0 8=09000000", 0, "1:",
-     "0x030F0C00 02000000 00000000 00000000 from 40|0x030F0C00 02000000 00000000 00000000 from 40"},
+    {"List0CGrownCount", "List0C", 0, 0, 0, "0 8=01000000|0 8=09000000", 0,
+     "1:", "0x030F0C00 02000000 00000000 00000000 from 40|0x030F0C00 02000000 00000000 00000000 from 40"},
     {"List0CWildCount", "List0C", 0, 0, 0, "0 8=00010000", -1, "untouched",
      "0x030F0C00 02000000 00000000 00000000 from 40"},
 };

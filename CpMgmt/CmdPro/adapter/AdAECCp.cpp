@@ -21,22 +21,38 @@
 
 namespace {
 
-const unsigned int MSG_WRITE_FAILED = reportfile::MsgWriteFailed,
-                   MSG_TO_CAPTURE = 0x37207, MSG_CAPTURED = 0x37208, MSG_SEGMENTS = 0x37209, MSG_HOST_MASK = 0x3720a,
-                   MSG_FIRMWARE_MASK = 0x3720b, MSG_ENABLED = 0x3720d, MSG_CAPTURE = 0x3720e, MSG_MODE = 0x3720f;
+const unsigned int MSG_WRITE_FAILED = reportfile::MsgWriteFailed, MSG_TO_CAPTURE = 0x37207, MSG_CAPTURED = 0x37208,
+                   MSG_SEGMENTS = 0x37209, MSG_HOST_MASK = 0x3720a, MSG_FIRMWARE_MASK = 0x3720b, MSG_ENABLED = 0x3720d,
+                   MSG_CAPTURE = 0x3720e, MSG_MODE = 0x3720f;
 
 // Event-capture settings record (40 bytes).
 namespace aec {
 enum : uint32_t {
-    Size = 40, Enabled = 0x00, Started = 0x01, Mode = 0x02, ToCapture = 0x04, Captured = 0x08, Segments = 0x0C,
-    HostMask = 0x10, FirmwareMask = 0x14,
+    Size = 40,
+    Enabled = 0x00,
+    Started = 0x01,
+    Mode = 0x02,
+    ToCapture = 0x04,
+    Captured = 0x08,
+    Segments = 0x0C,
+    HostMask = 0x10,
+    FirmwareMask = 0x14,
 };
 }
 const uint32_t kSegmentSize = 32768;
 // The firmware answers this while the capture runs: nothing can be read then.
 const int kStatusCaptureRunning = 0x61;
 
-enum : uint8_t { SubStart = 1, SubStop = 2, SubDisable = 3, SubMode = 4, SubGet = 5, SubShow = 6, SubFilter = 7, SubClear = 8 };
+enum : uint8_t {
+    SubStart = 1,
+    SubStop = 2,
+    SubDisable = 3,
+    SubMode = 4,
+    SubGet = 5,
+    SubShow = 6,
+    SubFilter = 7,
+    SubClear = 8
+};
 
 class AdAECCp : public CommandProcessor {
 public:
@@ -90,27 +106,23 @@ int AdAECCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     switch (po->getSubCommand()) {
-    case SubStart:
-        return reportControl(adapter->startAec(static_cast<uint32_t>(po->getNumEvents())),
-                             "Advanced Event Capture is started.\n");
-    case SubStop:
-        return reportControl(adapter->stopAec(), "Advanced Event Capture is stopped.\n");
-    case SubDisable:
-        return reportControl(adapter->disableAec(), "Advanced Event Capture is disabled.\n");
-    case SubMode:
-        return reportControl(adapter->setAecMode(po->getCaptureMode()), "Advanced Event Capture mode is set.\n");
-    case SubGet:
-        return get(adapter, po->getFileName());
-    case SubShow:
-        return show(adapter);
-    case SubFilter:
-        return reportControl(adapter->setAecFilterMask(static_cast<uint32_t>(po->getFilterMask()), po->getGroup()),
-                             "Advanced Event Capture filter mask is set. \n");
-    case SubClear:
-        return reportControl(adapter->clearAecFilterMask(static_cast<uint32_t>(po->getFilterMask()), po->getGroup()),
-                             "Advanced Event Capture mode filter mask is cleared. \n");
-    default:
-        return 0;
+        case SubStart:
+            return reportControl(adapter->startAec(static_cast<uint32_t>(po->getNumEvents())),
+                                 "Advanced Event Capture is started.\n");
+        case SubStop: return reportControl(adapter->stopAec(), "Advanced Event Capture is stopped.\n");
+        case SubDisable: return reportControl(adapter->disableAec(), "Advanced Event Capture is disabled.\n");
+        case SubMode:
+            return reportControl(adapter->setAecMode(po->getCaptureMode()), "Advanced Event Capture mode is set.\n");
+        case SubGet: return get(adapter, po->getFileName());
+        case SubShow: return show(adapter);
+        case SubFilter:
+            return reportControl(adapter->setAecFilterMask(static_cast<uint32_t>(po->getFilterMask()), po->getGroup()),
+                                 "Advanced Event Capture filter mask is set. \n");
+        case SubClear:
+            return reportControl(
+                adapter->clearAecFilterMask(static_cast<uint32_t>(po->getFilterMask()), po->getGroup()),
+                "Advanced Event Capture mode filter mask is cleared. \n");
+        default: return 0;
     }
 }
 

@@ -42,30 +42,64 @@ enum : unsigned int {
     MSG_LEFT = 0x36,
 };
 
-
-
 // Controller information record.
 namespace ci {
 enum : size_t {
-    VendorId = 0x000, SubVendorId = 0x004, HostInterface = 0x020, LinkSpeed = 0x022, DeviceInterface = 0x068,
-    PortCount = 0x06F, ImageCount = 0x0B4, Images = 0x0B8, ProductName = 0x540, ProductNameWidth = 80,
-    Serial = 0x590, SerialWidth = 32, NvramSize = 0x5CE, CacheSize = 0x5D0, FlashSize = 0x5D2,
-    RcvErrors = 0x5D4, UnrcvErrors = 0x5D6, ClusterSupported = 0x5D8, ClusterActive = 0x5D9,
-    RaidLevels = 0x5DC, RaidLayout = 0x5DD,
-    RebuildRate = 0x608, PatrolReadRate = 0x609, BgiRate = 0x60A, CcRate = 0x60B, ReconstructionRate = 0x60C,
-    SpinupCount = 0x60E, SpinupDelay = 0x60F, ClusterEnabled = 0x610, Coercion = 0x611, Alarm = 0x612,
-    AutoRebuildDisabled = 0x613, BatteryWarningDisabled = 0x614, RestoreHotSpare = 0x618,
+    VendorId = 0x000,
+    SubVendorId = 0x004,
+    HostInterface = 0x020,
+    LinkSpeed = 0x022,
+    DeviceInterface = 0x068,
+    PortCount = 0x06F,
+    ImageCount = 0x0B4,
+    Images = 0x0B8,
+    ProductName = 0x540,
+    ProductNameWidth = 80,
+    Serial = 0x590,
+    SerialWidth = 32,
+    NvramSize = 0x5CE,
+    CacheSize = 0x5D0,
+    FlashSize = 0x5D2,
+    RcvErrors = 0x5D4,
+    UnrcvErrors = 0x5D6,
+    ClusterSupported = 0x5D8,
+    ClusterActive = 0x5D9,
+    RaidLevels = 0x5DC,
+    RaidLayout = 0x5DD,
+    RebuildRate = 0x608,
+    PatrolReadRate = 0x609,
+    BgiRate = 0x60A,
+    CcRate = 0x60B,
+    ReconstructionRate = 0x60C,
+    SpinupCount = 0x60E,
+    SpinupDelay = 0x60F,
+    ClusterEnabled = 0x610,
+    Coercion = 0x611,
+    Alarm = 0x612,
+    AutoRebuildDisabled = 0x613,
+    BatteryWarningDisabled = 0x614,
+    RestoreHotSpare = 0x618,
     ExposeEnclosures = 0x619,
 };
 const size_t kImageEntries = 8, kImageEntrySize = 72, kImageNameWidth = 8, kImageVersionAt = 8,
              kImageVersionWidth = kImageEntrySize - kImageVersionAt;
-}
+} // namespace ci
 
 // Battery status and design records.
 namespace bbu {
-enum : size_t { Type = 0x00, SubType = 0x01, Voltage = 0x02, Current = 0x04, Temperature = 0x06, Status = 0x08,
-                StatusHigh = 0x09, RelativeCharge = 0x22, ChargingCurrent = 0x28, AbsoluteCharge = 0x2A,
-                DeviceName = 0x1A };
+enum : size_t {
+    Type = 0x00,
+    SubType = 0x01,
+    Voltage = 0x02,
+    Current = 0x04,
+    Temperature = 0x06,
+    Status = 0x08,
+    StatusHigh = 0x09,
+    RelativeCharge = 0x22,
+    ChargingCurrent = 0x28,
+    AbsoluteCharge = 0x2A,
+    DeviceName = 0x1A
+};
 }
 
 // Drive list and drive information record.
@@ -73,29 +107,80 @@ namespace pdl {
 enum : size_t { HeaderSize = 32, Count = 4, Entries = 8, EntrySize = 24 };
 // More entries than any controller attaches: a list claiming more is corrupt.
 const uint32_t kMaxEntries = 1024;
-}
+} // namespace pdl
 namespace pd {
 enum : size_t {
-    Size = 512, DeviceId = 0x000, Sequence = 0x002, Inquiry = 0x004, ScsiType = 0x0A5, LinkSpeed = 0x0A7,
-    MediaErrors = 0x0A8, OtherErrors = 0x0AC, PredictiveFailures = 0x0B0, State = 0x0B8, Interface = 0x0BD,
-    PathCount = 0x0C0, SasAddress0 = 0x0C8, SasAddress1 = 0x0D0, RawSize = 0x0E8, NonCoercedSize = 0x0F0,
-    CoercedSize = 0x0F8, EnclosureId = 0x100, EnclosureIndex = 0x102, Slot = 0x103, Operations = 0x104,
-    Progress = 0x108, PowerState = 0x166, SectorSize = 0x194,
+    Size = 512,
+    DeviceId = 0x000,
+    Sequence = 0x002,
+    Inquiry = 0x004,
+    ScsiType = 0x0A5,
+    LinkSpeed = 0x0A7,
+    MediaErrors = 0x0A8,
+    OtherErrors = 0x0AC,
+    PredictiveFailures = 0x0B0,
+    State = 0x0B8,
+    Interface = 0x0BD,
+    PathCount = 0x0C0,
+    SasAddress0 = 0x0C8,
+    SasAddress1 = 0x0D0,
+    RawSize = 0x0E8,
+    NonCoercedSize = 0x0F0,
+    CoercedSize = 0x0F8,
+    EnclosureId = 0x100,
+    EnclosureIndex = 0x102,
+    Slot = 0x103,
+    Operations = 0x104,
+    Progress = 0x108,
+    PowerState = 0x166,
+    SectorSize = 0x194,
 };
 }
 
 // Logical-drive list and information record.
 namespace ldl {
-enum : size_t { Size = 1032, Count = 0, Entries = 8, EntrySize = 16, TargetId = 0, Sequence = 2, Blocks = 8,
-                MaxEntries = (Size - Entries) / EntrySize };
+enum : size_t {
+    Size = 1032,
+    Count = 0,
+    Entries = 8,
+    EntrySize = 16,
+    TargetId = 0,
+    Sequence = 2,
+    Blocks = 8,
+    MaxEntries = (Size - Entries) / EntrySize
+};
 }
 namespace ld {
 enum : size_t {
-    Size = 384, TargetId = 0x00, Sequence = 0x02, Name = 0x04, NameWidth = 16, DefaultCache = 0x14, Access = 0x15,
-    DiskCache = 0x16, CurrentCache = 0x17, NoBgi = 0x18, PrimaryLevel = 0x20, Qualifier = 0x21,
-    SecondaryLevel = 0x22, StripSize = 0x23, DrivesPerSpan = 0x24, SpanDepth = 0x25, State = 0x26,
-    InitState = 0x27, Consistent = 0x28, PreservedCache = 0x2B, Spans = 0x40, SpanSize = 24, SpanStart = 0,
-    SpanBlocks = 8, SpanArray = 16, Blocks = 0x100, Progress = 0x108, ProgressPairs = 0x10C, Owner = 0x12C,
+    Size = 384,
+    TargetId = 0x00,
+    Sequence = 0x02,
+    Name = 0x04,
+    NameWidth = 16,
+    DefaultCache = 0x14,
+    Access = 0x15,
+    DiskCache = 0x16,
+    CurrentCache = 0x17,
+    NoBgi = 0x18,
+    PrimaryLevel = 0x20,
+    Qualifier = 0x21,
+    SecondaryLevel = 0x22,
+    StripSize = 0x23,
+    DrivesPerSpan = 0x24,
+    SpanDepth = 0x25,
+    State = 0x26,
+    InitState = 0x27,
+    Consistent = 0x28,
+    PreservedCache = 0x2B,
+    Spans = 0x40,
+    SpanSize = 24,
+    SpanStart = 0,
+    SpanBlocks = 8,
+    SpanArray = 16,
+    Blocks = 0x100,
+    Progress = 0x108,
+    ProgressPairs = 0x10C,
+    Owner = 0x12C,
     MaxSpans = (Blocks - Spans) / SpanSize,
 };
 }
@@ -115,11 +200,17 @@ const size_t kEventLineMax = 799;
 
 // Terminal log chunks: the count at 4, the text from 8; four spare bytes keep the text ended.
 namespace tlog {
-enum : size_t { BufferSize = 1028, DataLength = 1024, Count = 4, Text = 8, TextBytes = DataLength - Text,
-                LastShort = 1015 };
+enum : size_t {
+    BufferSize = 1028,
+    DataLength = 1024,
+    Count = 4,
+    Text = 8,
+    TextBytes = DataLength - Text,
+    LastShort = 1015
+};
 // A log longer than this is not one the firmware keeps: stop reading.
 const uint32_t kMaxTotal = 256 * 1024;
-}
+} // namespace tlog
 
 // The OEM board names that replace the product name in the RAID Type line, by subsystem vendor id
 // at CI 0x004.
@@ -129,7 +220,7 @@ struct BoardName {
     const char* name;
 };
 const BoardName kBoardNames[] = {
-    {0x7A10, "Ostra SR-4E"}, {0x7A11, "Ostra SR-4E"}, {0x7A20, "Ostra SR-8I"},
+    {0x7A10, "Ostra SR-4E"},  {0x7A11, "Ostra SR-4E"},  {0x7A20, "Ostra SR-8I"},
     {0x7A31, "Ostra SR-16X"}, {0x7A32, "Ostra SR-16X"},
 };
 
@@ -142,12 +233,14 @@ void pad20(const char* s) { CtMessage::print(MSG_PAD20, s); }
 void pad25(const char* s) { CtMessage::print(MSG_PAD25, s); }
 void pad10(const char* s) { CtMessage::print(MSG_PAD10, s); }
 
-template <class... T> void formatted(const char* format, T... values) {
+template <class... T>
+void formatted(const char* format, T... values) {
     char line[512];
     snprintf(line, sizeof line, format, values...);
     text(line);
 }
-template <class... T> void formattedPad25(const char* format, T... values) {
+template <class... T>
+void formattedPad25(const char* format, T... values) {
     char line[256];
     snprintf(line, sizeof line, format, values...);
     pad25(line);
@@ -237,21 +330,29 @@ struct LevelName {
     const char* name;
 };
 const LevelName kLevelNames[] = {
-    {0, 0, false, "0"},      {0, 1, false, "1"},      {0, 2, false, "5"},
-    {0, 3, false, "1E"},     {0, 4, false, "6"},      {1, 1, true, "00"},
-    {0, 5, false, "10"},     {0, 6, false, "50"},     {0, 7, false, "60"},
-    {1, 2, false, "PRL 11"}, {1, 3, false, "PRL 11 with spanning"}, {1, 0, false, "SRL 3 supported"},
+    {0, 0, false, "0"},
+    {0, 1, false, "1"},
+    {0, 2, false, "5"},
+    {0, 3, false, "1E"},
+    {0, 4, false, "6"},
+    {1, 1, true, "00"},
+    {0, 5, false, "10"},
+    {0, 6, false, "50"},
+    {0, 7, false, "60"},
+    {1, 2, false, "PRL 11"},
+    {1, 3, false, "PRL 11 with spanning"},
+    {1, 0, false, "SRL 3 supported"},
 };
 
-const char* const kBatteryTypes[] = {"No Battery", "Varko", "BBU", "ZCR Legacy", "Orvel3", "Varko08", "ZEV-C",
-                                     "Unknown"};
+const char* const kBatteryTypes[] = {"No Battery", "Varko",   "BBU",   "ZCR Legacy",
+                                     "Orvel3",     "Varko08", "ZEV-C", "Unknown"};
 
 const char* hostInterfaceText(uint8_t bits) {
     return (bits & 1) ? "PCIX" : (bits & 2) ? "PCIE" : (bits & 4) ? "iSCSI" : (bits & 8) ? "SAS-3G" : "UNKNOWN";
 }
 
 const char* deviceInterfaceText(uint8_t bits) {
-    return (bits & 0x01) ? "SPI"
+    return (bits & 0x01)   ? "SPI"
            : (bits & 0x04) ? "SATA-1-5G"
            : (bits & 0x08) ? "SATA-3G"
            : (bits & 0x02) ? "SAS-3G"
@@ -262,25 +363,25 @@ const char* deviceInterfaceText(uint8_t bits) {
 
 const char* firmwareStateText(uint16_t state, uint8_t power) {
     switch (state) {
-    case pdstate::UnconfiguredGood: return power ? "Unconfigured(good), Spun down" : "Unconfigured(good), Spun Up";
-    case pdstate::UnconfiguredBad: return "Unconfigured(bad)";
-    case pdstate::HotSpare: return "Hotspare";
-    case pdstate::Offline: return "Offline";
-    case pdstate::Failed: return "Failed";
-    case pdstate::Rebuild: return "Rebuild";
-    case pdstate::Online: return "Online";
-    case pdstate::Copyback: return "Copyback";
-    default: return "Unknown";
+        case pdstate::UnconfiguredGood: return power ? "Unconfigured(good), Spun down" : "Unconfigured(good), Spun Up";
+        case pdstate::UnconfiguredBad: return "Unconfigured(bad)";
+        case pdstate::HotSpare: return "Hotspare";
+        case pdstate::Offline: return "Offline";
+        case pdstate::Failed: return "Failed";
+        case pdstate::Rebuild: return "Rebuild";
+        case pdstate::Online: return "Online";
+        case pdstate::Copyback: return "Copyback";
+        default: return "Unknown";
     }
 }
 
 const char* deviceTypeText(uint8_t type) {
     switch (type) {
-    case 1: return "TAPE";
-    case 3: return "PROCESSOR";
-    case 5: return "CDROM";
-    case 0x0D: return "SES ENCLOSURE";
-    default: return "UNKNOWN";
+        case 1: return "TAPE";
+        case 3: return "PROCESSOR";
+        case 5: return "CDROM";
+        case 0x0D: return "SES ENCLOSURE";
+        default: return "UNKNOWN";
     }
 }
 
@@ -295,8 +396,10 @@ const char* cachePolicyText(uint8_t policy) { return (policy & 0x60) == 0x60 ? "
 void printSasAddresses(const uint8_t* r) {
     if (u8At(r, pd::PathCount) == 0)
         return;
-    formatted("\n%s %d%s0x%-23llx", "SAS Address", 0, ":     ", static_cast<unsigned long long>(u64At(r, pd::SasAddress0)));
-    formatted("%s %d%s0x%llx", "SAS Address", 1, ":       ", static_cast<unsigned long long>(u64At(r, pd::SasAddress1)));
+    formatted("\n%s %d%s0x%-23llx", "SAS Address", 0, ":     ",
+              static_cast<unsigned long long>(u64At(r, pd::SasAddress0)));
+    formatted("%s %d%s0x%llx", "SAS Address", 1, ":       ",
+              static_cast<unsigned long long>(u64At(r, pd::SasAddress1)));
 }
 
 void printDriveProgress(const uint8_t* r) {
@@ -308,7 +411,8 @@ void printDriveProgress(const uint8_t* r) {
     for (int bit = 0; bit < 3; ++bit)
         if (ops & (1 << bit))
             formatted("%-35s : Progress = %d; Elapsed Seconds = %d\n", kNames[bit],
-                      percentOf(u16At(r, pd::Progress + 4 * bit)), static_cast<int>(u16At(r, pd::Progress + 4 * bit + 2)));
+                      percentOf(u16At(r, pd::Progress + 4 * bit)),
+                      static_cast<int>(u16At(r, pd::Progress + 4 * bit + 2)));
 }
 
 } // namespace
@@ -381,11 +485,11 @@ uint64_t AdpAlIInLogCp::redundantBlocks(uint8_t level, uint8_t drives, uint8_t s
     // The size is that of the whole logical drive already: every span's share is in it.
     (void)spans;
     switch (level) {
-    case 1:
-    case 17: return size;
-    case 5: return drives < 2 ? 0 : size / (drives - 1);
-    case 6: return drives < 3 ? 0 : size / (drives - 2) * 2;
-    default: return 0;
+        case 1:
+        case 17: return size;
+        case 5: return drives < 2 ? 0 : size / (drives - 1);
+        case 6: return drives < 3 ? 0 : size / (drives - 2) * 2;
+        default: return 0;
     }
 }
 
@@ -470,8 +574,8 @@ ArrayList<unsigned short>* AdpAlIInLogCp::commandIds() {
 
 int AdpAlIInLogCp::process(CpController* context, ParsedObject* command) {
     Controller* controller = context ? context->getController() : 0;
-    const uint8_t adapter =
-        controller && controller->getControllerId() ? controller->getControllerId()->getNumber() : 255;
+    const uint8_t adapter = controller && controller->getControllerId() ? controller->getControllerId()->getNumber()
+                                                                        : 255;
     manager_ = controller ? RaidManager::getInstance(controller) : 0;
     if (!manager_) {
         CtMessage::print(MSG_NO_RAID_MANAGER, adapter);
@@ -588,12 +692,12 @@ void AdpAlIInLogCp::printControllerSections() {
     for (uint32_t i = 0; i < images; i += 2) {
         newline();
         const uint8_t* entry = info_ + ci::Images + i * ci::kImageEntrySize;
-        formattedPad25("%-4s %-15s%-25s", fixedText(entry, ci::kImageNameWidth).c_str(), "Version:",
-                       fixedText(entry + ci::kImageVersionAt, ci::kImageVersionWidth).c_str());
+        formattedPad25("%-4s %-15s%-25s", fixedText(entry, ci::kImageNameWidth).c_str(),
+                       "Version:", fixedText(entry + ci::kImageVersionAt, ci::kImageVersionWidth).c_str());
         if (i + 1 < images) {
             const uint8_t* next = entry + ci::kImageEntrySize;
-            formattedPad25("%-4s %-15s%s", fixedText(next, ci::kImageNameWidth).c_str(), "Version:",
-                           fixedText(next + ci::kImageVersionAt, ci::kImageVersionWidth).c_str());
+            formattedPad25("%-4s %-15s%s", fixedText(next, ci::kImageNameWidth).c_str(),
+                           "Version:", fixedText(next + ci::kImageVersionAt, ci::kImageVersionWidth).c_str());
         }
     }
     newline();
@@ -854,7 +958,8 @@ int AdpAlIInLogCp::printLogicalDrives(CpController* context, uint8_t adapter) {
         text("\n        Sequence Number      : ");
         number(u16At(entry, ldl::Sequence));
         const uint16_t sector = ldSectorSize(target);
-        formatted("\n        Size                 : %lld MB", static_cast<long long>(sizeInMb(u64At(entry, ldl::Blocks), sector)));
+        formatted("\n        Size                 : %lld MB",
+                  static_cast<long long>(sizeInMb(u64At(entry, ldl::Blocks), sector)));
 
         uint8_t r[ld::Size];
         memset(r, 0, sizeof r);
@@ -881,11 +986,20 @@ int AdpAlIInLogCp::printLogicalDrives(CpController* context, uint8_t adapter) {
                  "\nCurrent Write Policy           : %s\nCurrent Cache Policy           : %s"
                  "\nPD Cache Policy                : %s\nAccess Policy                  : %s",
                  readPolicyText(def, "No Read Ahead"),
-                 (def & 0x11) == 0x11 ? "Write caching ok if bad BBU" : (def & 0x01) ? "WriteBack " : "Write through",
+                 (def & 0x11) == 0x11 ? "Write caching ok if bad BBU"
+                 : (def & 0x01)       ? "WriteBack "
+                                      : "Write through",
                  cachePolicyText(def), readPolicyText(cur, "No Read Ahead "),
-                 (cur & 0x11) == 0x11 ? "Write caching ok if bad BBU\n" : (cur & 0x01) ? "Write Back" : "Write through",
-                 cachePolicyText(cur), disk == 0 ? "UNCHANGED" : disk == 1 ? "ENABLED" : "DISABLED",
-                 access == 3 ? "Blocked" : access == 2 ? "Read Only" : "Read/Write");
+                 (cur & 0x11) == 0x11 ? "Write caching ok if bad BBU\n"
+                 : (cur & 0x01)       ? "Write Back"
+                                      : "Write through",
+                 cachePolicyText(cur),
+                 disk == 0   ? "UNCHANGED"
+                 : disk == 1 ? "ENABLED"
+                             : "DISABLED",
+                 access == 3   ? "Blocked"
+                 : access == 2 ? "Read Only"
+                               : "Read/Write");
         text(policy);
 
         char init[64], state[64], consistency[64];
@@ -902,7 +1016,8 @@ int AdpAlIInLogCp::printLogicalDrives(CpController* context, uint8_t adapter) {
         else
             snprintf(state, sizeof state, "Undefined; val = 0x%X\n", ldState);
         if (consistent <= 1)
-            snprintf(consistency, sizeof consistency, "%s", consistent ? "Consistent" : "Not Consistent or Not Applicable");
+            snprintf(consistency, sizeof consistency, "%s",
+                     consistent ? "Consistent" : "Not Consistent or Not Applicable");
         else
             snprintf(consistency, sizeof consistency, "Unknown State : %d", consistent);
         char parameters[1024];
@@ -913,9 +1028,9 @@ int AdpAlIInLogCp::printLogicalDrives(CpController* context, uint8_t adapter) {
                  "\n# of spans                     : %d%s\nInit Progress State            : %s"
                  "\nState                          : %s\nConsistentcy                   : %s",
                  u8At(r, ld::NoBgi) ? "Disabled" : "Enabled", u8At(r, ld::PrimaryLevel), u8At(r, ld::Qualifier),
-                 u8At(r, ld::SecondaryLevel), stripSizeText(u8At(r, ld::StripSize)).c_str(),
-                 u8At(r, ld::DrivesPerSpan), u8At(r, ld::SpanDepth),
-                 u8At(r, ld::PreservedCache) ? "\nPreserved Cache Data\t\t   : Yes" : "", init, state, consistency);
+                 u8At(r, ld::SecondaryLevel), stripSizeText(u8At(r, ld::StripSize)).c_str(), u8At(r, ld::DrivesPerSpan),
+                 u8At(r, ld::SpanDepth), u8At(r, ld::PreservedCache) ? "\nPreserved Cache Data\t\t   : Yes" : "", init,
+                 state, consistency);
         text(parameters);
 
         // The record has room for eight spans whatever depth it claims.
@@ -927,9 +1042,11 @@ int AdpAlIInLogCp::printLogicalDrives(CpController* context, uint8_t adapter) {
             formatted("\nSpan# %d                        :\n Start Block     : %lldMB\n # blocks        : %lldMB"
                       "\n Array Index     : %d",
                       s, static_cast<long long>(sizeInMb(u64At(span, ld::SpanStart), sector)),
-                      static_cast<long long>(sizeInMb(u64At(span, ld::SpanBlocks), sector)), u16At(span, ld::SpanArray));
+                      static_cast<long long>(sizeInMb(u64At(span, ld::SpanBlocks), sector)),
+                      u16At(span, ld::SpanArray));
         }
-        formatted("\n\nTotal size of the logical drive: %lldMB", static_cast<long long>(sizeInMb(u64At(r, ld::Blocks), sector)));
+        formatted("\n\nTotal size of the logical drive: %lldMB",
+                  static_cast<long long>(sizeInMb(u64At(r, ld::Blocks), sector)));
 
         const uint32_t progress = u32At(r, ld::Progress) & 0x0F;
         if (progress) {
@@ -1048,9 +1165,9 @@ int AdpAlIInLogCp::printNvramEventHistory(CpController* context, uint8_t adapter
     newline();
     text("EVENT SEQUENCE INFORMATION");
     text("\n--------------------------");
-    static const char* const kLandmarks[] = {"Sequence # of newest event in the log", "Sequence # of oldest event in the log",
-                                             "Sequence # of last log clear", "Sequence # of last clean shutdown",
-                                             "Sequence # of this session boot"};
+    static const char* const kLandmarks[] = {"Sequence # of newest event in the log",
+                                             "Sequence # of oldest event in the log", "Sequence # of last log clear",
+                                             "Sequence # of last clean shutdown", "Sequence # of this session boot"};
     for (size_t i = 0; i < 5; ++i)
         formatted("\n%-40s : %ld", kLandmarks[i], static_cast<long>(static_cast<int32_t>(u32At(info, 4 * i))));
     newline();
@@ -1063,7 +1180,7 @@ int AdpAlIInLogCp::printNvramEventHistory(CpController* context, uint8_t adapter
         remaining = kMaxEvents;
     while (remaining > 0) {
         const uint32_t wanted = remaining <= static_cast<int32_t>(kEventsPerRead) ? static_cast<uint32_t>(remaining)
-                                                                                 : kEventsPerRead;
+                                                                                  : kEventsPerRead;
         const uint32_t size = evrec::Size * wanted + evlist::Records;
         uint8_t* buffer = new (std::nothrow) uint8_t[size];
         if (!buffer)

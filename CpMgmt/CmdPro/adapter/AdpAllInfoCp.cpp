@@ -69,16 +69,46 @@ enum : size_t { OEM_CLUSTER_DISABLE = 0x01, OEM_SAS_DISABLE = 0x02 };
 // Controller information record offsets.
 namespace ci {
 enum : size_t {
-    VendorId = 0x000, DeviceId = 0x002, SubVendorId = 0x004, SubDeviceId = 0x006, ControllerId = 0x008,
-    ChipRevision = 0x00A, HostInterface = 0x020, LinkSpeed = 0x022, FrontEndCount = 0x027,
-    FrontEndPorts = 0x028, DeviceInterface = 0x068, BackEndCount = 0x06F, BackEndPorts = 0x070,
-    ImageCount = 0x0B4, Images = 0x0B8, PendingCount = 0x2F8, PendingImages = 0x2FC,
-    ProductName = 0x540, HardwarePresent = 0x5B0, Sensors = 0x5B1, MemorySize = 0x5D0,
-    RaidLevels = 0x5DC, RaidLayout = 0x5DD, LdOps = 0x5E4, LdOps2 = 0x5E5, PdOps2 = 0x5ED,
-    DriveMix = 0x5F0, EccBucketCount = 0x5F4, StatusBits = 0x5F8, StatusBits2 = 0x5F9,
-    Properties = 0x600, PackageBuild = 0x640, BackEndPorts8 = 0x6A0,
-    ExpanderFirmware = 0x794, MaxSscSize = 0x790, CurrentSscSize = 0x792,
-    ExtendedCaps = 0x7A4, ExtendedCaps2 = 0x7A6, MaxSpinupPerMinute = 0x7C8, RocTemperature = 0x7C9,
+    VendorId = 0x000,
+    DeviceId = 0x002,
+    SubVendorId = 0x004,
+    SubDeviceId = 0x006,
+    ControllerId = 0x008,
+    ChipRevision = 0x00A,
+    HostInterface = 0x020,
+    LinkSpeed = 0x022,
+    FrontEndCount = 0x027,
+    FrontEndPorts = 0x028,
+    DeviceInterface = 0x068,
+    BackEndCount = 0x06F,
+    BackEndPorts = 0x070,
+    ImageCount = 0x0B4,
+    Images = 0x0B8,
+    PendingCount = 0x2F8,
+    PendingImages = 0x2FC,
+    ProductName = 0x540,
+    HardwarePresent = 0x5B0,
+    Sensors = 0x5B1,
+    MemorySize = 0x5D0,
+    RaidLevels = 0x5DC,
+    RaidLayout = 0x5DD,
+    LdOps = 0x5E4,
+    LdOps2 = 0x5E5,
+    PdOps2 = 0x5ED,
+    DriveMix = 0x5F0,
+    EccBucketCount = 0x5F4,
+    StatusBits = 0x5F8,
+    StatusBits2 = 0x5F9,
+    Properties = 0x600,
+    PackageBuild = 0x640,
+    BackEndPorts8 = 0x6A0,
+    ExpanderFirmware = 0x794,
+    MaxSscSize = 0x790,
+    CurrentSscSize = 0x792,
+    ExtendedCaps = 0x7A4,
+    ExtendedCaps2 = 0x7A6,
+    MaxSpinupPerMinute = 0x7C8,
+    RocTemperature = 0x7C9,
     BoardTemperature = 0x7CA,
 };
 const size_t kImageEntrySize = 72;
@@ -93,29 +123,56 @@ const size_t kBackEndPortsMax = 16;
 // Controller properties, at their offsets within the controller information record.
 namespace cp {
 enum : size_t {
-    PredictiveFailPoll = ci::Properties + 0x02, ThrottleCount = ci::Properties + 0x04,
-    ThrottleTimeout = ci::Properties + 0x06, RebuildRate = ci::Properties + 0x08,
-    PatrolReadRate = ci::Properties + 0x09, BgiRate = ci::Properties + 0x0A, CcRate = ci::Properties + 0x0B,
-    ReconstructionRate = ci::Properties + 0x0C, CacheFlushInterval = ci::Properties + 0x0D,
-    SpinupCount = ci::Properties + 0x0E, SpinupDelay = ci::Properties + 0x0F,
-    ClusterEnabled = ci::Properties + 0x10, CoercionMode = ci::Properties + 0x11,
-    AlarmEnabled = ci::Properties + 0x12, AutoRebuildDisabled = ci::Properties + 0x13,
-    BatteryWarningDisabled = ci::Properties + 0x14, EccBucketSize = ci::Properties + 0x15,
-    EccBucketLeakRate = ci::Properties + 0x16, RestoreHotSpare = ci::Properties + 0x18,
-    ExposeEnclosures = ci::Properties + 0x19, PdFailHistory = ci::Properties + 0x1A,
-    ReorderingDisabled = ci::Properties + 0x1B, LoadBalance = ci::Properties + 0x1D,
-    Backplane = ci::Properties + 0x1E, Flags0 = ci::Properties + 0x20, Flags1 = ci::Properties + 0x21,
+    PredictiveFailPoll = ci::Properties + 0x02,
+    ThrottleCount = ci::Properties + 0x04,
+    ThrottleTimeout = ci::Properties + 0x06,
+    RebuildRate = ci::Properties + 0x08,
+    PatrolReadRate = ci::Properties + 0x09,
+    BgiRate = ci::Properties + 0x0A,
+    CcRate = ci::Properties + 0x0B,
+    ReconstructionRate = ci::Properties + 0x0C,
+    CacheFlushInterval = ci::Properties + 0x0D,
+    SpinupCount = ci::Properties + 0x0E,
+    SpinupDelay = ci::Properties + 0x0F,
+    ClusterEnabled = ci::Properties + 0x10,
+    CoercionMode = ci::Properties + 0x11,
+    AlarmEnabled = ci::Properties + 0x12,
+    AutoRebuildDisabled = ci::Properties + 0x13,
+    BatteryWarningDisabled = ci::Properties + 0x14,
+    EccBucketSize = ci::Properties + 0x15,
+    EccBucketLeakRate = ci::Properties + 0x16,
+    RestoreHotSpare = ci::Properties + 0x18,
+    ExposeEnclosures = ci::Properties + 0x19,
+    PdFailHistory = ci::Properties + 0x1A,
+    ReorderingDisabled = ci::Properties + 0x1B,
+    LoadBalance = ci::Properties + 0x1D,
+    Backplane = ci::Properties + 0x1E,
+    Flags0 = ci::Properties + 0x20,
+    Flags1 = ci::Properties + 0x21,
     PowerSavePolicy = ci::Properties + 0x28,
 };
 }
 
 // Manufacturing data, time record, BIOS data and default-settings offsets.
-namespace mfg { enum : size_t { Date = 0x00, Serial = 0x02, ReworkDate = 0x12, Revision = 0x14 }; }
-namespace tm_ { enum : size_t { Year = 0, Month = 2, Day = 3, Hours = 4, Minutes = 5, Seconds = 6 }; }
-namespace bios { enum : size_t { ErrorHandling = 0x03 }; }
+namespace mfg {
+enum : size_t { Date = 0x00, Serial = 0x02, ReworkDate = 0x12, Revision = 0x14 };
+}
+namespace tm_ {
+enum : size_t { Year = 0, Month = 2, Day = 3, Hours = 4, Minutes = 5, Seconds = 6 };
+}
+namespace bios {
+enum : size_t { ErrorHandling = 0x03 };
+}
 namespace def {
-enum : size_t { SasAddress = 0x00, StripSize = 0x0A, FlushTime = 0x0B, PowerSaving = 0x37, BlockSize = 0x3E,
-                Flags40 = 0x40, CmeDetect = 0x44 };
+enum : size_t {
+    SasAddress = 0x00,
+    StripSize = 0x0A,
+    FlushTime = 0x0B,
+    PowerSaving = 0x37,
+    BlockSize = 0x3E,
+    Flags40 = 0x40,
+    CmeDetect = 0x44
+};
 }
 const int kDefaultsSizeWhenZero = 64;
 
@@ -163,14 +220,14 @@ const Choice kDeviceType[] = {{0, "SAS/SATA Mix"}, {2, "SATA Only"}, {kOtherwise
 const Choice kBackplane[] = {{1, "i2c SEP"}, {2, "SGPIO"}, {3, "None"}, {kOtherwise, "SGPIO/i2c SEP"}};
 const Choice kUncertified[] = {{0, "Block"}, {1, "Allow"}, {2, "Warn & allow"}, {kOtherwise, "Not Defined"}};
 const Choice kMaxLdPerArray[] = {{0, "16"}, {1, "64"}, {kOtherwise, "Not Defined"}};
-const Choice kBiosErrorHandling[] = {{0, "Stop On Errors"}, {1, "Pause on Errors"}, {2, "Ignore Errors"},
-                                     {3, "Safe Mode on Errors"}, {kOtherwise, ""}};
+const Choice kBiosErrorHandling[] = {
+    {0, "Stop On Errors"}, {1, "Pause on Errors"}, {2, "Ignore Errors"}, {3, "Safe Mode on Errors"}, {kOtherwise, ""}};
 
 // How a line shows its field.
 enum Rendering : uint8_t {
-    YES_NO,      // "Yes" when the masked byte is non-zero
-    NO_YES,      // the reverse: a byte that says the opposite of its label
-    ENABLED,     // "Enabled" when the masked byte is non-zero
+    YES_NO,  // "Yes" when the masked byte is non-zero
+    NO_YES,  // the reverse: a byte that says the opposite of its label
+    ENABLED, // "Enabled" when the masked byte is non-zero
     NUMBER8,
     NUMBER16,
     CHOICE,
@@ -189,12 +246,12 @@ void printLine(const uint8_t* record, const Line& line) {
     uint8_t byte = u8At(record, line.offset);
     bool set = (byte & line.mask) != 0;
     switch (line.rendering) {
-    case YES_NO: text(yesNo(set)); break;
-    case NO_YES: text(yesNo(!set)); break;
-    case ENABLED: text(enabledDisabled(set)); break;
-    case NUMBER8: number(byte); break;
-    case NUMBER16: number(u16At(record, line.offset)); break;
-    case CHOICE: text(choose(line.choices, byte)); break;
+        case YES_NO: text(yesNo(set)); break;
+        case NO_YES: text(yesNo(!set)); break;
+        case ENABLED: text(enabledDisabled(set)); break;
+        case NUMBER8: number(byte); break;
+        case NUMBER16: number(u16At(record, line.offset)); break;
+        case CHOICE: text(choose(line.choices, byte)); break;
     }
     newline();
 }
@@ -309,12 +366,14 @@ const MixName kMixNames[] = {
 };
 
 const Line kLimitations[] = {
+    // clang-format off
     {"Max Arms Per VD          : ", 0x53C, NUMBER8, 0, 0},
     {"Max Spans Per VD         : ", 0x53D, NUMBER8, 0, 0},
     {"Max Arrays               : ", 0x53E, NUMBER8, 0, 0},
     {"Max Number of VDs        : ", 0x53F, NUMBER8, 0, 0},
     {"Max Parallel Commands    : ", 0x5B8, NUMBER16, 0, 0},
     {"Max SGE Count            : ", 0x5BA, NUMBER16, 0, 0},
+    // clang-format on
 };
 const Line kLimitations2[] = {
     {"Max Strips PerIO         : ", 0x5DA, NUMBER16, 0, 0},
@@ -364,6 +423,7 @@ const Line kAdapterOperations2[] = {
 };
 
 const Line kVdOperations[] = {
+    // clang-format off
     {"Read Policy          : ", ci::LdOps, YES_NO, 0x01, 0},
     {"Write Policy         : ", ci::LdOps, YES_NO, 0x02, 0},
     {"IO Policy            : ", ci::LdOps, YES_NO, 0x04, 0},
@@ -376,6 +436,7 @@ const Line kVdOperations[] = {
     {"Enable LDBBM         : ", ci::LdOps2, YES_NO, 0x02, 0},
     {"Support Breakmirror  : ", ci::LdOps2, YES_NO, 0x40, 0},
     {"Power Savings        : ", ci::LdOps2, YES_NO, 0x10, 0},
+    // clang-format on
 };
 
 const Line kPdOperations[] = {
@@ -488,8 +549,7 @@ const char* const kPowerSavingBits[] = {
 
 // ---- The processor -------------------------------------------------------------------------
 
-AdpAllInfoCp::AdpAllInfoCp()
-    : clusterDisable_(0), sasDisable_(0), fruStatus_(0), postDelay_(kDefaultPostDelay) {
+AdpAllInfoCp::AdpAllInfoCp() : clusterDisable_(0), sasDisable_(0), fruStatus_(0), postDelay_(kDefaultPostDelay) {
     memset(info_, 0, sizeof info_);
     memset(defaults_, 0, sizeof defaults_);
     memset(time_, 0, sizeof time_);
@@ -541,7 +601,8 @@ bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) 
 
     uint8_t oemSwitches[kOemSwitchesSize];
     memset(oemSwitches, 0, sizeof oemSwitches);
-    readModelRecord(controller, &Adapter::getOemSwitches, opcode::OemSwitches, oemSwitches, sizeof oemSwitches, &status);
+    readModelRecord(controller, &Adapter::getOemSwitches, opcode::OemSwitches, oemSwitches, sizeof oemSwitches,
+                    &status);
     clusterDisable_ = status == 0 ? oemSwitches[OEM_CLUSTER_DISABLE] : 1;
     sasDisable_ = status == 0 ? oemSwitches[OEM_SAS_DISABLE] : 0;
 
@@ -559,7 +620,8 @@ bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) 
         *result = status;
         return false;
     }
-    readModelRecord(controller, &Adapter::getControllerInfoRecord, opcode::ControllerInfo, info_, sizeof info_, &status);
+    readModelRecord(controller, &Adapter::getControllerInfoRecord, opcode::ControllerInfo, info_, sizeof info_,
+                    &status);
     if (status != 0) {
         memset(info_, 0, sizeof info_);
         CtMessage::print(MSG_OPERATION_FAILED, adapter, kOperationName);
@@ -773,8 +835,8 @@ void AdpAllInfoCp::printHwConfiguration() {
     uint8_t sensors = u8At(info_, ci::Sensors);
     CtMessage::print(MSG_HW_BLOCK, presentAbsent(hw & 0x01), presentAbsent(hw & 0x02), presentAbsent(hw & 0x04),
                      presentAbsent(hw & 0x08), presentAbsent(hw & 0x10), presentAbsent(hw & 0x20),
-                     static_cast<int>(u16At(info_, ci::MemorySize)), presentAbsent(hw & 0x40),
-                     presentAbsent(hw & 0x80), presentAbsent(sensors & 0x04), presentAbsent(sensors & 0x08));
+                     static_cast<int>(u16At(info_, ci::MemorySize)), presentAbsent(hw & 0x40), presentAbsent(hw & 0x80),
+                     presentAbsent(sensors & 0x04), presentAbsent(sensors & 0x08));
     if (hw & 0x80) {
         text("On board Expander FW version : ");
         text(fixedText(info_, ci::ExpanderFirmware, ci::kExpanderFirmwareWidth).c_str());
@@ -800,8 +862,8 @@ void AdpAllInfoCp::printSettings() {
         timeSet |= time_[i] != 0;
     char now[64] = "Not Set";
     if (timeSet)
-        snprintf(now, sizeof now, "%d:%d:%d %d/%d, %d", time_[tm_::Hours], time_[tm_::Minutes],
-                 time_[tm_::Seconds], time_[tm_::Month], time_[tm_::Day], u16At(time_, tm_::Year));
+        snprintf(now, sizeof now, "%d:%d:%d %d/%d, %d", time_[tm_::Hours], time_[tm_::Minutes], time_[tm_::Seconds],
+                 time_[tm_::Month], time_[tm_::Day], u16At(time_, tm_::Year));
     CtMessage::print(MSG_CURRENT_TIME, now);
 
     CtMessage::print(MSG_RATES, u16At(info_, cp::PredictiveFailPoll), u16At(info_, cp::ThrottleCount),
@@ -813,10 +875,10 @@ void AdpAllInfoCp::printSettings() {
                      enabledDisabled(u8At(info_, cp::ClusterEnabled)), enabledDisabled(u8At(info_, cp::AlarmEnabled)),
                      enabledDisabled(!u8At(info_, cp::AutoRebuildDisabled)),
                      enabledDisabled(!u8At(info_, cp::BatteryWarningDisabled)));
-    CtMessage::print(MSG_ECC, u8At(info_, cp::EccBucketSize), u16At(info_, cp::EccBucketLeakRate),
-                     enabledDisabled(u8At(info_, cp::RestoreHotSpare)), enabledDisabled(u8At(info_, cp::ExposeEnclosures)),
-                     enabledDisabled(u8At(info_, cp::PdFailHistory)),
-                     enabledDisabled(!u8At(info_, cp::ReorderingDisabled)));
+    CtMessage::print(
+        MSG_ECC, u8At(info_, cp::EccBucketSize), u16At(info_, cp::EccBucketLeakRate),
+        enabledDisabled(u8At(info_, cp::RestoreHotSpare)), enabledDisabled(u8At(info_, cp::ExposeEnclosures)),
+        enabledDisabled(u8At(info_, cp::PdFailHistory)), enabledDisabled(!u8At(info_, cp::ReorderingDisabled)));
     CtMessage::print(MSG_BACKPLANE, choose(kBackplane, u8At(info_, cp::Backplane)));
     CtMessage::print(MSG_LOAD_BALANCE, u8At(info_, cp::LoadBalance) ? "Disabled" : "Auto");
     CtMessage::print(MSG_SECURITY, yesNo(bitSet(info_, cp::Flags0, 3)), yesNo(bitSet(info_, ci::StatusBits, 1)),

@@ -80,7 +80,9 @@ int AdpBbuCp::sendDcmd(uint32_t opcode, void* buffer, CpController* context) {
 }
 
 int AdpBbuCp::readRecord(CpController* context, uint32_t opcode, const uint8_t** bytes) {
-    CachedRecord* record = opcode == opcode::BatteryStatus ? &status_ : opcode == opcode::BatteryDesign ? &design_ : &properties_;
+    CachedRecord* record = opcode == opcode::BatteryStatus   ? &status_
+                           : opcode == opcode::BatteryDesign ? &design_
+                                                             : &properties_;
     // Only a record that was read is kept: after a failure each report asks the firmware again.
     if (!record->read) {
         memset(record->bytes, 0, sizeof record->bytes);
@@ -147,41 +149,31 @@ int AdpBbuCp::process(CpController* context, ParsedObject* command) {
         type = 0;
 
     switch (po->getSubCommand()) {
-    case BBU_GET_STATUS:
-        return showStatus(context, po);
-    case BBU_GET_CAPACITY:
-        return showCapacity(context, po);
-    case BBU_GET_DESIGN:
-        return showDesignInfo(context, po);
-    case BBU_LEARN:
-    case BBU_MFG_SLEEP:
-    case BBU_MFG_SEAL:
-        return runBatteryAction(context, po);
-    case BBU_GET_PROPERTIES:
-        return showProperties(context, po);
-    case BBU_SET_PROPERTIES:
-        return setPropertiesFromFile(context, po);
-    case BBU_GET_GG_EEP_DATA:
-        return getGgEepData(context, po);
-    case BBU_GET_MODES:
-        return showModes(context, po);
-    case BBU_SCHEDULE_LEARN:
-        return scheduleLearn(context, po);
-    case BBU_FULL_REPORT: {
-        int status = showStatus(context, po);
-        if (status != 0)
-            return status;
-        // Every part is shown even when one fails, but a part that could not be read fails
-        // the report: its first failure is the result.
-        int parts[4] = {showChargeTime(context, po), type != kZevBatteryType ? showCapacity(context, po) : 0,
-                        showDesignInfo(context, po), showProperties(context, po)};
-        for (int part : parts)
-            if (part != 0)
-                return part;
-        return 0;
-    }
-    default:
-        return -1;
+        case BBU_GET_STATUS: return showStatus(context, po);
+        case BBU_GET_CAPACITY: return showCapacity(context, po);
+        case BBU_GET_DESIGN: return showDesignInfo(context, po);
+        case BBU_LEARN:
+        case BBU_MFG_SLEEP:
+        case BBU_MFG_SEAL: return runBatteryAction(context, po);
+        case BBU_GET_PROPERTIES: return showProperties(context, po);
+        case BBU_SET_PROPERTIES: return setPropertiesFromFile(context, po);
+        case BBU_GET_GG_EEP_DATA: return getGgEepData(context, po);
+        case BBU_GET_MODES: return showModes(context, po);
+        case BBU_SCHEDULE_LEARN: return scheduleLearn(context, po);
+        case BBU_FULL_REPORT: {
+            int status = showStatus(context, po);
+            if (status != 0)
+                return status;
+            // Every part is shown even when one fails, but a part that could not be read fails
+            // the report: its first failure is the result.
+            int parts[4] = {showChargeTime(context, po), type != kZevBatteryType ? showCapacity(context, po) : 0,
+                            showDesignInfo(context, po), showProperties(context, po)};
+            for (int part : parts)
+                if (part != 0)
+                    return part;
+            return 0;
+        }
+        default: return -1;
     }
 }
 
@@ -245,7 +237,8 @@ int AdpBbuCp::showCapacity(CpController* context, AdpBbuPo* po) {
         snprintf(line, sizeof line, "%s = %d mAh\n", "Remaining Capacity Alarm",
                  u16At(cap, bbu::capacity::RemainingCapacityAlarm));
         printText(line);
-        snprintf(line, sizeof line, "%s = %d Min\n", "Remining Time Alarm", u16At(cap, bbu::capacity::RemainingTimeAlarm));
+        snprintf(line, sizeof line, "%s = %d Min\n", "Remining Time Alarm",
+                 u16At(cap, bbu::capacity::RemainingTimeAlarm));
         printText(line);
     }
     return 0;
@@ -281,9 +274,9 @@ int AdpBbuCp::showDesignInfo(CpController* context, AdpBbuPo* po) {
     const char* text = reinterpret_cast<const char*>(d);
     if (type == kZevBatteryType) {
         CtMessage::print(MSG_DESIGN_ZEV, po->getAdapter(), month, day, year, u16At(d, bbu::design::Capacity),
-                         u16At(d, bbu::design::Voltage), u16At(d, bbu::design::Serial), text + bbu::design::Manufacturer,
-                         text + bbu::design::ModuleVersion, text + bbu::design::DeviceName,
-                         text + bbu::design::Chemistry, batteryFru, moduleFru);
+                         u16At(d, bbu::design::Voltage), u16At(d, bbu::design::Serial),
+                         text + bbu::design::Manufacturer, text + bbu::design::ModuleVersion,
+                         text + bbu::design::DeviceName, text + bbu::design::Chemistry, batteryFru, moduleFru);
     } else {
         CtMessage::print(MSG_DESIGN, po->getAdapter(), month, day, year, u16At(d, bbu::design::Capacity),
                          u16At(d, bbu::design::Voltage), u16At(d, bbu::design::SpecificationInfo),
@@ -444,7 +437,8 @@ int AdpBbuCp::getGgEepData(CpController* context, AdpBbuPo* po) {
     putU32(mailbox.b, bbu::eep::MailboxByteCount, static_cast<uint32_t>(po->getNumBytes()));
     uint8_t reply[bbu::eep::ReplySize];
     memset(reply, 0, sizeof reply);
-    int status = context->getController()->sendDcmd(opcode::GasGaugeEeprom, mailbox, reply, sizeof reply, kPrivateTable);
+    int status = context->getController()->sendDcmd(opcode::GasGaugeEeprom, mailbox, reply, sizeof reply,
+                                                    kPrivateTable);
     CtMessage::print(MSG_ADAPTER_HEADING, po->getAdapter());
     printText("Data Received (in decimal) = ");
     CtMessage::print(MSG_NUMBER, u16At(reply, bbu::eep::ReplyValue));
@@ -456,18 +450,18 @@ int AdpBbuCp::runBatteryAction(CpController* context, AdpBbuPo* po) {
     uint32_t opcode;
     const char* name;
     switch (po->getSubCommand()) {
-    case BBU_LEARN:
-        opcode = opcode::BatteryLearn;
-        name = "BBU Learn";
-        break;
-    case BBU_MFG_SLEEP:
-        opcode = opcode::BatteryMfgSleep;
-        name = "BBU MFG Sleep";
-        break;
-    default:
-        opcode = opcode::BatteryMfgSeal;
-        name = "BBU MFG SEAL";
-        break;
+        case BBU_LEARN:
+            opcode = opcode::BatteryLearn;
+            name = "BBU Learn";
+            break;
+        case BBU_MFG_SLEEP:
+            opcode = opcode::BatteryMfgSleep;
+            name = "BBU MFG Sleep";
+            break;
+        default:
+            opcode = opcode::BatteryMfgSeal;
+            name = "BBU MFG SEAL";
+            break;
     }
     int status = sendDcmd(opcode, 0, context);
     char text[64];

@@ -84,7 +84,8 @@ void AdpBbuCp::printLearnSchedule(const uint8_t* p, const uint8_t* d) {
     char text[512];
     size_t used = 0;
     uint8_t mode = p[bbu::props::AutoLearnMode];
-    used += static_cast<size_t>(snprintf(text + used, sizeof text - used, "%s\n\n", "Battery Learn Scheduling Information:"));
+    used += static_cast<size_t>(
+        snprintf(text + used, sizeof text - used, "%s\n\n", "Battery Learn Scheduling Information:"));
     used += static_cast<size_t>(snprintf(text + used, sizeof text - used, "%s %s\n", "Auto Learn Mode: ",
                                          autoLearnModeText(mode, d[bbu::design::TransparentLearn] != 0)));
     struct tm t;
@@ -94,8 +95,8 @@ void AdpBbuCp::printLearnSchedule(const uint8_t* p, const uint8_t* d) {
                                              t.tm_mday, t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec));
     else
         used += static_cast<size_t>(snprintf(text + used, sizeof text - used, "%s %s\n", "Schedule Time:", "None"));
-    snprintf(text + used, sizeof text - used, "%s %d Weeks\n", "Interval :",
-             static_cast<uint8_t>(u32At(p, bbu::props::LearnPeriod) / kSecondsPerWeek));
+    snprintf(text + used, sizeof text - used, "%s %d Weeks\n",
+             "Interval :", static_cast<uint8_t>(u32At(p, bbu::props::LearnPeriod) / kSecondsPerWeek));
     printText(text);
 }
 
@@ -127,32 +128,30 @@ int AdpBbuCp::scheduleLearn(CpController* context, AdpBbuPo* po) {
     if (getBatteryType(context, &type) != 0)
         type = 0;
     if (d[bbu::design::TransparentLearn] != 0 && type == kZevBatteryType && mode != BBU_SCHEDULE_INFO) {
-        CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Can not set bbu Schedule Learn for ZEVC Battery with Transparent Learn.");
+        CtMessage::print(MSG_ADAPTER_TEXT, adapter,
+                         "Can not set bbu Schedule Learn for ZEVC Battery with Transparent Learn.");
         return -1;
     }
     char text[128] = "";
     switch (mode) {
-    case BBU_SCHEDULE_DISABLE:
-        p[bbu::props::AutoLearnMode] = 1;
-        snprintf(text, sizeof text, "Disable:");
-        break;
-    case BBU_SCHEDULE_INFO:
-        printLearnSchedule(p, d);
-        return 0;
-    case BBU_SCHEDULE_START: {
-        uint32_t now = 0;
-        status = getFirmwareTime(context, &now);
-        if (status != 0)
-            return status;
-        uint32_t next = 0;
-        if (po->day > 6 || nextLearnTime(now, po->day, po->getStartTime()[BBU_START_TIME_HOUR], &next) != 0)
-            return -1;
-        putU32(p, bbu::props::NextLearn, next);
-        p[bbu::props::AutoLearnMode] = 0;
-        break;
-    }
-    default:
-        return -1;
+        case BBU_SCHEDULE_DISABLE:
+            p[bbu::props::AutoLearnMode] = 1;
+            snprintf(text, sizeof text, "Disable:");
+            break;
+        case BBU_SCHEDULE_INFO: printLearnSchedule(p, d); return 0;
+        case BBU_SCHEDULE_START: {
+            uint32_t now = 0;
+            status = getFirmwareTime(context, &now);
+            if (status != 0)
+                return status;
+            uint32_t next = 0;
+            if (po->day > 6 || nextLearnTime(now, po->day, po->getStartTime()[BBU_START_TIME_HOUR], &next) != 0)
+                return -1;
+            putU32(p, bbu::props::NextLearn, next);
+            p[bbu::props::AutoLearnMode] = 0;
+            break;
+        }
+        default: return -1;
     }
     status = sendDcmd(opcode::BatteryPropertiesWrite, p, context);
     properties_.read = false; // whatever the write did, the next read asks the firmware again
@@ -219,7 +218,8 @@ int AdpBbuCp::setPropertiesFromFile(CpController* context, AdpBbuPo* po) {
     const uint8_t type = s[bbu::status::Type];
     if (transparentLearn && type == kZevBatteryType) {
         io->close(file);
-        CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Can not set bbu properties for ZEVC Battery with Transparent Learn.");
+        CtMessage::print(MSG_ADAPTER_TEXT, adapter,
+                         "Can not set bbu properties for ZEVC Battery with Transparent Learn.");
         return -1;
     }
     bool changed = false;

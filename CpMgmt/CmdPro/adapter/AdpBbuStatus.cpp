@@ -30,22 +30,20 @@ const char* const kTypeNames[8] = {"No Battery", "Varko", "BBU", "ZCR Legacy", "
 uint32_t watchedFlags(uint8_t type) {
     using namespace bbu;
     switch (type) {
-    case 1:
-    case 4:
-        return FlagPackMissing | FlagVoltageLow | FlagDischarging | FlagLearnRequested | FlagLearnActive |
-               FlagReplacePack | FlagCapacityLow;
-    case 2:
-        return FlagPackMissing | FlagReplacePack | FlagCapacityLow;
-    case 5:
-        return FlagPackMissing | FlagVoltageLow | FlagReplacePack | FlagCapacityLow;
-    case 6:
-        return FlagPackMissing | FlagVoltageLow | FlagLearnActive | FlagI2cErrors | FlagCapacityLow |
-               FlagNoCacheOffloadSpace | FlagMicrocodeUpdate;
-    default:
-        // Types without a set of their own (3, the legacy pack, and any newer type) watch what
-        // every pack reports: missing, replacement required and capacity low. Without it no
-        // flag at all would ever make such a battery anything but optimal.
-        return FlagPackMissing | FlagReplacePack | FlagCapacityLow;
+        case 1:
+        case 4:
+            return FlagPackMissing | FlagVoltageLow | FlagDischarging | FlagLearnRequested | FlagLearnActive |
+                   FlagReplacePack | FlagCapacityLow;
+        case 2: return FlagPackMissing | FlagReplacePack | FlagCapacityLow;
+        case 5: return FlagPackMissing | FlagVoltageLow | FlagReplacePack | FlagCapacityLow;
+        case 6:
+            return FlagPackMissing | FlagVoltageLow | FlagLearnActive | FlagI2cErrors | FlagCapacityLow |
+                   FlagNoCacheOffloadSpace | FlagMicrocodeUpdate;
+        default:
+            // Types without a set of their own (3, the legacy pack, and any newer type) watch what
+            // every pack reports: missing, replacement required and capacity low. Without it no
+            // flag at all would ever make such a battery anything but optimal.
+            return FlagPackMissing | FlagReplacePack | FlagCapacityLow;
     }
 }
 
@@ -81,26 +79,18 @@ AdpBbuCp::BatteryState AdpBbuCp::batteryState(uint8_t type, uint32_t flags, bool
 
 const char* AdpBbuCp::batteryStateText(BatteryState state) {
     switch (state) {
-    case StateMissing:
-        return "Battery State: Missing\n";
-    case StateOptimal:
-        return "Battery State: Optimal\n";
-    case StateFailed:
-        return "Battery State: Failed\n";
-    case StateLearning:
-        return "Battery State: Learning\n";
-    case StateManualLearn:
-        return "Battery State: Degraded(Need Attention) \n\t\tA manual learn is required.\n";
-    case StateMicrocodeCorrupt:
-        return "Battery State: Degraded(Need Attention) \n\t\tBattery FW is corrupted and needs to be updated.\n";
-    case StateAboutToFail:
-        return "Battery State: Degraded(Need Attention) \n\t\tBattery is about to fail, replace the pack.\t\n";
-    case StateDegradedCharging:
-        return "Battery State: Degraded(Charging)\n";
-    case StateCommunicationFailure:
-        return "Battery State: Degraded(Communication Failure)\n";
-    default:
-        return "Battery State: Unknown\n";
+        case StateMissing: return "Battery State: Missing\n";
+        case StateOptimal: return "Battery State: Optimal\n";
+        case StateFailed: return "Battery State: Failed\n";
+        case StateLearning: return "Battery State: Learning\n";
+        case StateManualLearn: return "Battery State: Degraded(Need Attention) \n\t\tA manual learn is required.\n";
+        case StateMicrocodeCorrupt:
+            return "Battery State: Degraded(Need Attention) \n\t\tBattery FW is corrupted and needs to be updated.\n";
+        case StateAboutToFail:
+            return "Battery State: Degraded(Need Attention) \n\t\tBattery is about to fail, replace the pack.\t\n";
+        case StateDegradedCharging: return "Battery State: Degraded(Charging)\n";
+        case StateCommunicationFailure: return "Battery State: Degraded(Communication Failure)\n";
+        default: return "Battery State: Unknown\n";
     }
 }
 
@@ -159,9 +149,9 @@ void AdpBbuCp::printStatus(CpController* context, AdpBbuPo* po, const uint8_t* s
                      yesNo(flags, FlagLearnRequested), yesNo(flags, FlagLearnActive),
                      (flags & FlagLearnFailed) ? "Failed" : "OK", yesNo(flags, FlagLearnTimeout),
                      yesNo(flags, FlagI2cErrors), yesNo(flags, FlagPackMissing), yesNo(flags, FlagReplacePack),
-                     yesNo(flags, FlagCapacityLow), yesNo(flags, FlagPeriodicLearn),
-                     yesNo(flags, FlagTransparentLearn), yesNo(flags, FlagNoCacheOffloadSpace),
-                     yesNo(flags, FlagPackAboutToFail), yesNo(flags, FlagMicrocodeUpdate));
+                     yesNo(flags, FlagCapacityLow), yesNo(flags, FlagPeriodicLearn), yesNo(flags, FlagTransparentLearn),
+                     yesNo(flags, FlagNoCacheOffloadSpace), yesNo(flags, FlagPackAboutToFail),
+                     yesNo(flags, FlagMicrocodeUpdate));
 
     uint16_t gauge = u16At(s, status::GasGaugeStatus);
     if (type == 5 || type == 6 || (type == 2 && variant != 0)) {
@@ -170,8 +160,8 @@ void AdpBbuCp::printStatus(CpController* context, AdpBbuPo* po, const uint8_t* s
         CtMessage::print(MSG_NEWLINE);
     } else if (type == 1 || type == 3 || type == 4 || type == 2) {
         CtMessage::print(MSG_GAS_GAUGE, yesNo(gauge, 1u << 4), yesNo(gauge, 1u << 5), yesNo(gauge, 1u << 6),
-                         yesNo(gauge, 1u << 7), yesNo(gauge, 1u << 8), yesNo(gauge, 1u << 11),
-                         yesNo(gauge, 1u << 12), yesNo(gauge, 1u << 14), yesNo(gauge, 1u << 15));
+                         yesNo(gauge, 1u << 7), yesNo(gauge, 1u << 8), yesNo(gauge, 1u << 11), yesNo(gauge, 1u << 12),
+                         yesNo(gauge, 1u << 14), yesNo(gauge, 1u << 15));
     }
 
     if (type == 1 || type == 3 || type == 4 || type == 5) {
@@ -180,13 +170,16 @@ void AdpBbuCp::printStatus(CpController* context, AdpBbuPo* po, const uint8_t* s
                          u16At(s, status::AbsoluteCharge), u16At(s, status::MaxError));
     } else if (type == 2) {
         uint16_t charger = u16At(s, status::ChargerStatus2);
-        const char* chargerText = charger == 0 ? "Off" : charger == 1 ? "Complete" : charger == 2 ? "In Progress" : "Unknown";
+        const char* chargerText = charger == 0   ? "Off"
+                                  : charger == 1 ? "Complete"
+                                  : charger == 2 ? "In Progress"
+                                                 : "Unknown";
         CtMessage::print(MSG_DETAILS_TYPE2, u16At(s, status::RelativeCharge), chargerText,
                          u16At(s, status::RemainingCapacity2), u16At(s, status::FullChargeCapacity2),
                          s[status::HealthGood2] ? "Yes" : "No");
     } else if (type == 6) {
-        CtMessage::print(MSG_DETAILS_TYPE6, s[status::EnergyHigh6] * 256 + s[status::EnergyLow6], s[status::Capacitance6],
-                         s[status::ReserveSpace6]);
+        CtMessage::print(MSG_DETAILS_TYPE6, s[status::EnergyHigh6] * 256 + s[status::EnergyLow6],
+                         s[status::Capacitance6], s[status::ReserveSpace6]);
     }
 }
 
@@ -208,7 +201,8 @@ void AdpBbuCp::printDesignMode(CpController* context) {
             continue;
         char line[160];
         snprintf(line, sizeof line, "Design Mode  : %s Hrs retention with a %s learn cycle and %s service life.\n\n",
-                 retentionText(e[bbu::modes::Retention]), (e[bbu::modes::Flags] & 1) ? "transparent" : "non-transparent",
+                 retentionText(e[bbu::modes::Retention]),
+                 (e[bbu::modes::Flags] & 1) ? "transparent" : "non-transparent",
                  serviceLifeText(e[bbu::modes::ServiceLife]));
         printText(line);
         break;

@@ -74,8 +74,8 @@ struct ChangeRow {
 const ChangeRow kChanges[] = {
     {TOKEN_ENABLE, bios::Disabled, 0, "Enabled", "Enable", MsgAlready, MsgChanged, MsgChangeFailed, false},
     {TOKEN_DISABLE, bios::Disabled, 1, "Disabled", "Disable", MsgAlready, MsgChanged, MsgChangeFailed, false},
-    {TOKEN_STOPONERROR, bios::ErrorHandling, 0, "Stop On Error", "Stop On Error", MsgAlready, MsgModeSet,
-     MsgModeFailed, false},
+    {TOKEN_STOPONERROR, bios::ErrorHandling, 0, "Stop On Error", "Stop On Error", MsgAlready, MsgModeSet, MsgModeFailed,
+     false},
     {TOKEN_BYPASSERROR, bios::ErrorHandling, 1, "Bypass Error", "Bypass Error", MsgAlready, MsgModeSet, MsgModeFailed,
      false},
     {TOKEN_HEADLESSCONTINUEONERROR, bios::ErrorHandling, 2, "Ignore Error", "Ignore Error", MsgAlready, MsgModeSet,

@@ -85,8 +85,8 @@ int changeBootDevice(Adapter* adapter, int (Adapter::*change)(Element*), Element
     return status;
 }
 
-int changeBootDrive(CpController* context, RaidManager* manager, Adapter* adapter,
-                    AdpBootDriveParsedObject* po, bool set) {
+int changeBootDrive(CpController* context, RaidManager* manager, Adapter* adapter, AdpBootDriveParsedObject* po,
+                    bool set) {
     const EnclSlotId* typed = po->getPhysDrvList()->get(0);
     uint16_t enclosure = typed->getEnclosureId();
     const uint8_t slot = typed->getSlot();

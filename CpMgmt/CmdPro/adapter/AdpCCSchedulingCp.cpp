@@ -100,7 +100,8 @@ int prepareChange(CpController* context, ParsedObject* command, ChangeTarget* ta
 
 // The excluded logical-drive numbers as the firmware's 16-bit target ids, in the order given;
 // null after the message that says which is missing.
-ArrayList<unsigned short>* excludedTargetIds(RaidManager* manager, const ArrayList<unsigned char>* numbers, uint8_t number) {
+ArrayList<unsigned short>* excludedTargetIds(RaidManager* manager, const ArrayList<unsigned char>* numbers,
+                                             uint8_t number) {
     uint8_t count = 0;
     if (manager->getVdCount(&count) != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, number);
@@ -150,11 +151,11 @@ int AdpCCSchedulingCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     switch (po->getSubCommand()) {
-    case 0: return showInfo(context);
-    case 1: return setMode(context, command);
-    case 2: return setStartTime(context, command);
-    case 3: return setDelay(context, command);
-    default: return -1;
+        case 0: return showInfo(context);
+        case 1: return setMode(context, command);
+        case 2: return setStartTime(context, command);
+        case 3: return setDelay(context, command);
+        default: return -1;
     }
 }
 

@@ -36,12 +36,12 @@ const unsigned int MSG_OPEN_FAILED = reportfile::MsgOpenFailed, MSG_LOG_INFO = 0
                    MSG_CDB = 0x3400b, MSG_SENSE = 0x3400c, MSG_LBA = 0x3400d, MSG_VD_LBA = 0x3400e, MSG_STRIP = 0x3400f,
                    MSG_SAS_DEVICE = 0x34010, MSG_OWNER = 0x34011, MSG_STATE = 0x34012, MSG_ERROR = 0x34013,
                    MSG_PCI = 0x34014, MSG_RATE = 0x34015, MSG_STRING = 0x34016, MSG_POWER_ON = 0x34017,
-                   MSG_REGISTERS = 0x34018, MSG_PREVIOUS_PROPS = 0x34019, MSG_NEW_PROPS = 0x3401a,
-                   MSG_PROPS = 0x3401b, MSG_SPARE = 0x3401c, MSG_INDEX = 0x3401d, MSG_DIAG = 0x3401e,
-                   MSG_DIAG_FAILED = 0x3401f, MSG_PORT = 0x34021, MSG_ROW = 0x34022, MSG_OTHER_NONE = 0x34023,
-                   MSG_DRIVE = 0x34024, MSG_TARGET = 0x34025, MSG_NOTHING_LOGGED = 0x34041,
-                   MSG_REDUNDANT_PATH = 0x36044, MSG_SAS_ADDRESS_2 = 0x36061,
-                   MSG_PD_LBA = 0x36064, MSG_WRITE_FAILED = reportfile::MsgWriteFailed, MSG_NO_CC_ERRORS = 0x36202;
+                   MSG_REGISTERS = 0x34018, MSG_PREVIOUS_PROPS = 0x34019, MSG_NEW_PROPS = 0x3401a, MSG_PROPS = 0x3401b,
+                   MSG_SPARE = 0x3401c, MSG_INDEX = 0x3401d, MSG_DIAG = 0x3401e, MSG_DIAG_FAILED = 0x3401f,
+                   MSG_PORT = 0x34021, MSG_ROW = 0x34022, MSG_OTHER_NONE = 0x34023, MSG_DRIVE = 0x34024,
+                   MSG_TARGET = 0x34025, MSG_NOTHING_LOGGED = 0x34041, MSG_REDUNDANT_PATH = 0x36044,
+                   MSG_SAS_ADDRESS_2 = 0x36061, MSG_PD_LBA = 0x36064, MSG_WRITE_FAILED = reportfile::MsgWriteFailed,
+                   MSG_NO_CC_ERRORS = 0x36202;
 
 const uint32_t kChunkSize = evlist::Records + evlist::ChunkRecords * evrec::Size;
 const uint32_t kOneRecord = evlist::Records + evrec::Size;
@@ -63,7 +63,15 @@ const uint64_t kMaxCollected = 0x4000000;
 
 // Logical-drive properties block in the argument area.
 namespace ldprops {
-enum : uint32_t { Name = 0, NameWidth = 16, DefaultCache = 16, Access = 17, DiskCache = 18, CurrentCache = 19, NoBgi = 20 };
+enum : uint32_t {
+    Name = 0,
+    NameWidth = 16,
+    DefaultCache = 16,
+    Access = 17,
+    DiskCache = 18,
+    CurrentCache = 19,
+    NoBgi = 20
+};
 }
 // Spare block: flags, array count, array references.
 namespace spare {
@@ -72,8 +80,14 @@ enum : uint32_t { Flags = 8, ArrayCount = 11, Arrays = 12, MaxArrays = 42 };
 
 // Sub-commands.
 enum : uint8_t {
-    SubClear = 0, SubSinceReboot = 1, SubSinceShutdown = 2, SubInfo = 3, SubEvents = 4, SubIncludeDeleted = 5,
-    SubLatest = 6, SubCcInconsistencies = 7,
+    SubClear = 0,
+    SubSinceReboot = 1,
+    SubSinceShutdown = 2,
+    SubInfo = 3,
+    SubEvents = 4,
+    SubIncludeDeleted = 5,
+    SubLatest = 6,
+    SubCcInconsistencies = 7,
 };
 
 // The five sequence numbers of the event-log information.
@@ -82,7 +96,8 @@ enum : uint32_t { Newest = 0, Oldest = 4, Clear = 8, Shutdown = 12, Boot = 16 };
 }
 
 // Writes one line; false when the file refused it.
-template <class... T> bool put(FileHandle* file, unsigned int id, T... values) {
+template <class... T>
+bool put(FileHandle* file, unsigned int id, T... values) {
     return CtMessage::printToFile(file, id, values...) == 0;
 }
 
@@ -112,93 +127,73 @@ bool putArguments(const uint8_t* record, FileHandle* file) {
     auto ld = [&](uint32_t at) { return AdpEventLogCp::writeLdTarget(a + at, file) == 0; };
     auto text = [&](uint32_t at) { return reinterpret_cast<const char*>(a + at); };
     switch (record[evrec::ArgType]) {
-    case 0:
-        return put(file, MSG_NONE);
-    case 1:
-        return drive(0) && put(file, MSG_CDB, a[4]) && putBytes(file, a + 8, 16) && put(file, MSG_SENSE, a[5]) &&
-               putBytes(file, a + 24, 64);
-    case 2:
-        return ld(0);
-    case 3:
-        return put(file, MSG_LD_COUNT, u32At(a, 4)) && ld(0);
-    case 4:
-        return put(file, MSG_LBA, static_cast<unsigned long long>(u64At(a, 0))) && ld(8);
-    case 5:
-        return put(file, MSG_OWNER, u32At(a, 4), u32At(a, 8)) && ld(0);
-    case 6:
-        return put(file, MSG_VD_LBA, static_cast<unsigned long long>(u64At(a, 0))) &&
-               put(file, MSG_PD_LBA, static_cast<unsigned long long>(u64At(a, 8))) && ld(16) && drive(20);
-    case 8:
-        return ld(0) && put(file, MSG_STATE, u32At(a, 4), u32At(a, 8));
-    case 9:
-        return ld(8) && put(file, MSG_STRIP, static_cast<unsigned long long>(u64At(a, 0)));
-    case 10:
-        return drive(0);
-    case 11:
-        return drive(0) && put(file, MSG_ERROR, u32At(a, 4));
-    case 12:
-        return drive(8) && put(file, MSG_LBA, static_cast<unsigned long long>(u64At(a, 0)));
-    case 13:
-        return drive(8) && ld(12) && put(file, MSG_LBA, static_cast<unsigned long long>(u64At(a, 0)));
-    case 14:
-        return true;
-    case 15:
-        return drive(0) && put(file, MSG_STATE, u32At(a, 4), u32At(a, 8));
-    case 16:
-        return put(file, MSG_PCI, u16At(a, 0), u16At(a, 2), u16At(a, 4), u16At(a, 6));
-    case 17:
-        return put(file, MSG_RATE, u32At(a, 0));
-    case 18:
-        return put(file, MSG_STRING, text(0));
-    case 19: {
-        bool converted = false;
-        return put(file, MSG_POWER_ON, u32At(a, 4)) && putTime(file, u32At(a, 0), &converted);
-    }
-    case 20:
-        return put(file, MSG_REGISTERS, u32At(a, 0), u32At(a, 4), text(8));
-    case 21:
-        return ld(0) && put(file, MSG_PREVIOUS_PROPS) && putLdProperties(file, a + 8) && put(file, MSG_NEW_PROPS) &&
-               putLdProperties(file, a + 40);
-    case 22: {
-        const uint8_t flags = a[spare::Flags];
-        if (!drive(0) || !put(file, MSG_SPARE, (flags & 1) ? "Dedicated" : "", (flags & 2) ? "Revertible" : "",
-                              (flags & 4) ? "Enclosure Affinity" : ""))
-            return false;
-        // The argument area holds 42 references whatever count the record claims.
-        const uint32_t claimed = a[spare::ArrayCount];
-        const uint32_t count = claimed < spare::MaxArrays ? claimed : static_cast<uint32_t>(spare::MaxArrays);
-        for (uint32_t i = 0; i < count; ++i)
-            if (!put(file, MSG_NUMBER, u16At(a, spare::Arrays + 2 * i)))
+        case 0: return put(file, MSG_NONE);
+        case 1:
+            return drive(0) && put(file, MSG_CDB, a[4]) && putBytes(file, a + 8, 16) && put(file, MSG_SENSE, a[5]) &&
+                   putBytes(file, a + 24, 64);
+        case 2: return ld(0);
+        case 3: return put(file, MSG_LD_COUNT, u32At(a, 4)) && ld(0);
+        case 4: return put(file, MSG_LBA, static_cast<unsigned long long>(u64At(a, 0))) && ld(8);
+        case 5: return put(file, MSG_OWNER, u32At(a, 4), u32At(a, 8)) && ld(0);
+        case 6:
+            return put(file, MSG_VD_LBA, static_cast<unsigned long long>(u64At(a, 0))) &&
+                   put(file, MSG_PD_LBA, static_cast<unsigned long long>(u64At(a, 8))) && ld(16) && drive(20);
+        case 8: return ld(0) && put(file, MSG_STATE, u32At(a, 4), u32At(a, 8));
+        case 9: return ld(8) && put(file, MSG_STRIP, static_cast<unsigned long long>(u64At(a, 0)));
+        case 10: return drive(0);
+        case 11: return drive(0) && put(file, MSG_ERROR, u32At(a, 4));
+        case 12: return drive(8) && put(file, MSG_LBA, static_cast<unsigned long long>(u64At(a, 0)));
+        case 13: return drive(8) && ld(12) && put(file, MSG_LBA, static_cast<unsigned long long>(u64At(a, 0)));
+        case 14: return true;
+        case 15: return drive(0) && put(file, MSG_STATE, u32At(a, 4), u32At(a, 8));
+        case 16: return put(file, MSG_PCI, u16At(a, 0), u16At(a, 2), u16At(a, 4), u16At(a, 6));
+        case 17: return put(file, MSG_RATE, u32At(a, 0));
+        case 18: return put(file, MSG_STRING, text(0));
+        case 19: {
+            bool converted = false;
+            return put(file, MSG_POWER_ON, u32At(a, 4)) && putTime(file, u32At(a, 0), &converted);
+        }
+        case 20: return put(file, MSG_REGISTERS, u32At(a, 0), u32At(a, 4), text(8));
+        case 21:
+            return ld(0) && put(file, MSG_PREVIOUS_PROPS) && putLdProperties(file, a + 8) && put(file, MSG_NEW_PROPS) &&
+                   putLdProperties(file, a + 40);
+        case 22: {
+            const uint8_t flags = a[spare::Flags];
+            if (!drive(0) || !put(file, MSG_SPARE, (flags & 1) ? "Dedicated" : "", (flags & 2) ? "Revertible" : "",
+                                  (flags & 4) ? "Enclosure Affinity" : ""))
                 return false;
-        return put(file, MSG_NEWLINE);
-    }
-    case 23:
-        return drive(0) && put(file, MSG_INDEX, static_cast<long>(u32At(a, 4)));
-    case 24:
-        return put(file, MSG_DIAG, static_cast<long>(u32At(a, 0)), text(4));
-    case 25:
-        return put(file, MSG_DIAG_FAILED, static_cast<long>(u32At(a, 0)), static_cast<long>(u32At(a, 4)), a[8], a[9],
-                   text(12));
-    case 26: {
-        // Both block numbers are 64-bit: the line is formatted here so that neither is cut.
-        char line[96];
-        snprintf(line, sizeof line, "Bad LBA     : %llu\nRemapped LBA: %llu\n",
-                 static_cast<unsigned long long>(u64At(a, 0)), static_cast<unsigned long long>(u64At(a, 8)));
-        return drive(16) && put(file, MSG_TEXT, line);
-    }
-    case 27:
-        return put(file, MSG_PORT, static_cast<unsigned long>(u32At(a, 0)), static_cast<unsigned long>(u32At(a, 4)));
-    case 28:
-        return drive(0) &&
-               put(file, MSG_ROW, static_cast<unsigned long>(u32At(a, 4)), static_cast<unsigned long>(u32At(a, 8)));
-    case 29:
-        return put(file, MSG_SAS_DEVICE, u16At(a, 0), u16At(a, 2), a[4], a[5],
-                   static_cast<unsigned long long>(u64At(a, 8))) &&
-               put(file, MSG_SAS_ADDRESS_2, static_cast<unsigned long long>(u64At(a, 16)));
-    case 34:
-        return put(file, MSG_REDUNDANT_PATH, u32At(a, 4));
-    default:
-        return put(file, MSG_OTHER_NONE);
+            // The argument area holds 42 references whatever count the record claims.
+            const uint32_t claimed = a[spare::ArrayCount];
+            const uint32_t count = claimed < spare::MaxArrays ? claimed : static_cast<uint32_t>(spare::MaxArrays);
+            for (uint32_t i = 0; i < count; ++i)
+                if (!put(file, MSG_NUMBER, u16At(a, spare::Arrays + 2 * i)))
+                    return false;
+            return put(file, MSG_NEWLINE);
+        }
+        case 23: return drive(0) && put(file, MSG_INDEX, static_cast<long>(u32At(a, 4)));
+        case 24: return put(file, MSG_DIAG, static_cast<long>(u32At(a, 0)), text(4));
+        case 25:
+            return put(file, MSG_DIAG_FAILED, static_cast<long>(u32At(a, 0)), static_cast<long>(u32At(a, 4)), a[8],
+                       a[9], text(12));
+        case 26: {
+            // Both block numbers are 64-bit: the line is formatted here so that neither is cut.
+            char line[96];
+            snprintf(line, sizeof line, "Bad LBA     : %llu\nRemapped LBA: %llu\n",
+                     static_cast<unsigned long long>(u64At(a, 0)), static_cast<unsigned long long>(u64At(a, 8)));
+            return drive(16) && put(file, MSG_TEXT, line);
+        }
+        case 27:
+            return put(file, MSG_PORT, static_cast<unsigned long>(u32At(a, 0)),
+                       static_cast<unsigned long>(u32At(a, 4)));
+        case 28:
+            return drive(0) &&
+                   put(file, MSG_ROW, static_cast<unsigned long>(u32At(a, 4)), static_cast<unsigned long>(u32At(a, 8)));
+        case 29:
+            return put(file, MSG_SAS_DEVICE, u16At(a, 0), u16At(a, 2), a[4], a[5],
+                       static_cast<unsigned long long>(u64At(a, 8))) &&
+                   put(file, MSG_SAS_ADDRESS_2, static_cast<unsigned long long>(u64At(a, 16)));
+        case 34: return put(file, MSG_REDUNDANT_PATH, u32At(a, 4));
+        default: return put(file, MSG_OTHER_NONE);
     }
 }
 
@@ -314,26 +309,15 @@ int AdpEventLogCp::process(CpController* context, ParsedObject* command) {
     }
     int result = -1;
     switch (po->getSubCommand()) {
-    case SubClear:
-        result = clearLog(context, po);
-        break;
-    case SubInfo:
-        result = showLogInfo(context, po);
-        break;
-    case SubSinceReboot:
-    case SubSinceShutdown:
-    case SubEvents:
-    case SubIncludeDeleted:
-        result = writeEvents(context, po, po->getSubCommand());
-        break;
-    case SubLatest:
-        result = writeLatestEvents(context, po);
-        break;
-    case SubCcInconsistencies:
-        result = writeCcInconsistencies(context, po);
-        break;
-    default:
-        break;
+        case SubClear: result = clearLog(context, po); break;
+        case SubInfo: result = showLogInfo(context, po); break;
+        case SubSinceReboot:
+        case SubSinceShutdown:
+        case SubEvents:
+        case SubIncludeDeleted: result = writeEvents(context, po, po->getSubCommand()); break;
+        case SubLatest: result = writeLatestEvents(context, po); break;
+        case SubCcInconsistencies: result = writeCcInconsistencies(context, po); break;
+        default: break;
     }
     if (result != 0) {
         CtMessage::print(MSG_TEXT, "AdpEventLog failed\n");
@@ -416,7 +400,7 @@ int AdpEventLogCp::writeEvents(CpController* context, AdpEventLogPo* command, ui
     uint32_t held = evlist::ChunkRecords;
     status = 0;
     for (uint32_t chunks = 0; held == evlist::ChunkRecords && chunks < maxChunks &&
-                            static_cast<uint64_t>(start) <= static_cast<uint64_t>(newest) + 1;
+                              static_cast<uint64_t>(start) <= static_cast<uint64_t>(newest) + 1;
          ++chunks) {
         AppLog::logMessage(kSource, 240, 3, 0, 0x302, opcode::EventsRead, start, 0, 0);
         memset(chunk, 0, kChunkSize);

@@ -16,7 +16,15 @@ class FileHandle;
 // Event records as the firmware lists them.
 namespace evrec {
 enum : uint32_t {
-    Size = 256, Sequence = 0, Time = 4, Code = 8, Locale = 12, Class = 15, ArgType = 16, Args = 32, ArgsSize = 96,
+    Size = 256,
+    Sequence = 0,
+    Time = 4,
+    Code = 8,
+    Locale = 12,
+    Class = 15,
+    ArgType = 16,
+    Args = 32,
+    ArgsSize = 96,
     Description = 128,
 };
 }

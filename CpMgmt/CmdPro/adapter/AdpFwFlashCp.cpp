@@ -54,7 +54,9 @@ enum { kImageAccepted = 0, kImageInvalid = 1, kImageOlder = 2 };
 const int kInvalidImageResult = 17;
 
 // Battery design record: the cache-backup module's firmware version.
-namespace design { enum : uint32_t { Size = 64, ModuleVersion = 49, ModuleVersionWidth = 8 }; }
+namespace design {
+enum : uint32_t { Size = 64, ModuleVersion = 49, ModuleVersionWidth = 8 };
+}
 
 // Where a header may start inside a 64 KiB block, in the order they are tried.
 const uint16_t kProbeOffsets[] = {0x0000, 0x0020, 0x2020, 0xFF80};
@@ -108,9 +110,7 @@ void printText(const char* text) { CtMessage::print(MSG_TEXT, text); }
 uint32_t FLASH_HDR::signature() const { return u32At(bytes, Signature); }
 uint32_t FLASH_HDR::nameWord() const { return u32At(bytes, Name); }
 uint32_t FLASH_HDR::componentSize() const { return u32At(bytes, ComponentSize); }
-const char* FLASH_HDR::version() const {
-    return reinterpret_cast<const char*>(bytes + u32At(bytes, VersionOffset));
-}
+const char* FLASH_HDR::version() const { return reinterpret_cast<const char*>(bytes + u32At(bytes, VersionOffset)); }
 bool FLASH_HDR::hasKeyBlock() const { return u32At(bytes, KeyBlockOffset) < componentSize(); }
 
 bool FLASH_HDR::isSound() const {
@@ -281,8 +281,7 @@ int32_t AdpFwFlashCp::getImageFileSize(const char* fileName) {
     return size;
 }
 
-int AdpFwFlashCp::sendDcmd(uint32_t opcode, uint32_t mailbox0, void* buffer, CpController* context,
-                           uint32_t length) {
+int AdpFwFlashCp::sendDcmd(uint32_t opcode, uint32_t mailbox0, void* buffer, CpController* context, uint32_t length) {
     Controller* controller = context->getController();
     if (!controller)
         return -1;
@@ -469,7 +468,7 @@ int AdpFwFlashCp::process(CpController* context, ParsedObject* command) {
         sendDcmd(opcode::FlashClose, 0, nullptr, context, 0);
         status = sendDcmd(opcode::FlashOpen, static_cast<uint32_t>(size), nullptr, context, 0);
         if (status != 0) {
-            CtMessage::print(status == kStatusNoMemory   ? MsgNoFlashMemory
+            CtMessage::print(status == kStatusNoMemory    ? MsgNoFlashMemory
                              : status == kStatusFlashBusy ? MsgFlashBusy
                                                           : MsgOpenFailed);
             result = status;

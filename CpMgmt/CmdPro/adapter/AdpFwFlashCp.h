@@ -23,7 +23,11 @@ class FLASH_HDR {
 public:
     enum : uint32_t {
         Size = 1084,
-        Signature = 0, Name = 16, ComponentSize = 24, VersionOffset = 28, KeyBlockOffset = 40,
+        Signature = 0,
+        Name = 16,
+        ComponentSize = 24,
+        VersionOffset = 28,
+        KeyBlockOffset = 40,
         // The version texts are compared in buffers of this size, terminator included.
         MaxTextLength = 127,
     };
@@ -74,8 +78,8 @@ public:
 private:
     int sendDcmd(uint32_t opcode, uint32_t mailbox0, void* buffer, CpController* context, uint32_t length);
     // 0 accepted, 1 invalid (message printed), 2 older, or -1 when the check could not run.
-    int checkImage(FileHandle* file, int32_t size, const uint8_t* info, bool checkSignature,
-                   bool checkVersion, CpController* context);
+    int checkImage(FileHandle* file, int32_t size, const uint8_t* info, bool checkSignature, bool checkVersion,
+                   CpController* context);
     int checkVersion(const uint8_t* info, CpController* context);
     // 0, or the status of the failing download (-1 for a file error).
     int download(FileHandle* file, int32_t size, CpController* context);

@@ -82,11 +82,11 @@ const char* const kModeNames[] = {"Auto", "Manual", "Disabled"};
 
 const char* stateName(uint8_t state) {
     switch (state) {
-    case kStateStopped: return "Stopped";
-    case kStateReady: return "Ready";
-    case kStateActive: return "Active";
-    case kStateAborted: return "Aborted";
-    default: return "Unknown";
+        case kStateStopped: return "Stopped";
+        case kStateReady: return "Ready";
+        case kStateActive: return "Active";
+        case kStateAborted: return "Aborted";
+        default: return "Unknown";
     }
 }
 
@@ -105,7 +105,8 @@ bool isSuspendedOnADrive(RaidManager* manager) {
         memset(progress, 0, sizeof progress);
         if (drive->getProgress(progress) != 0)
             continue;
-        if ((progress[kProgressRunning] & kPatrolReadProgressBit) && (progress[kProgressSuspended] & kPatrolReadProgressBit))
+        if ((progress[kProgressRunning] & kPatrolReadProgressBit) &&
+            (progress[kProgressSuspended] & kPatrolReadProgressBit))
             return true;
     }
     return false;
@@ -226,7 +227,8 @@ int setStartTime(Adapter* adapter, const struct tm* start, uint8_t number) {
 int suspendOrResume(Adapter* adapter, bool suspend) {
     int status = suspend ? adapter->suspendPatrolRead() : adapter->resumePatrolRead();
     if (status != 0) {
-        CtMessage::print(MSG_TEXT, suspend ? "Patrol Read Suspend Fail retCode = 0x" : "Patrol Read Resume Fail retCode = 0x");
+        CtMessage::print(MSG_TEXT,
+                         suspend ? "Patrol Read Suspend Fail retCode = 0x" : "Patrol Read Resume Fail retCode = 0x");
         CtMessage::print(MSG_HEX4, status);
         CtMessage::print(MSG_NEWLINE);
         return status;
@@ -275,18 +277,16 @@ int AdpPatrolReadCp::process(CpController* context, ParsedObject* command) {
         if (row.token == operation)
             return setMode(adapter, row, number);
     switch (operation) {
-    case TOKEN_PRINFO: return showInfo(manager, adapter, number);
-    case TOKEN_START: return start(adapter, number);
-    case TOKEN_STOP: return stop(adapter, number);
-    case TOKEN_PRSETDELAY: return setDelay(adapter, value, number);
-    case TOKEN_MAXCONCURRENT_PD: return setMaxConcurrent(adapter, value, number);
-    case TOKEN_START_TIME: return setStartTime(adapter, po->getStartTime(), number);
-    case TOKEN_SUSPEND: return suspendOrResume(adapter, true);
-    case TOKEN_RESUME: return suspendOrResume(adapter, false);
-    case TOKEN_PR_SSD_ENABLE: return setSsd(adapter, true, number);
-    case TOKEN_PR_SSD_DISABLE: return setSsd(adapter, false, number);
-    default:
-        CtMessage::print(MSG_BAD_OPTION);
-        return -1;
+        case TOKEN_PRINFO: return showInfo(manager, adapter, number);
+        case TOKEN_START: return start(adapter, number);
+        case TOKEN_STOP: return stop(adapter, number);
+        case TOKEN_PRSETDELAY: return setDelay(adapter, value, number);
+        case TOKEN_MAXCONCURRENT_PD: return setMaxConcurrent(adapter, value, number);
+        case TOKEN_START_TIME: return setStartTime(adapter, po->getStartTime(), number);
+        case TOKEN_SUSPEND: return suspendOrResume(adapter, true);
+        case TOKEN_RESUME: return suspendOrResume(adapter, false);
+        case TOKEN_PR_SSD_ENABLE: return setSsd(adapter, true, number);
+        case TOKEN_PR_SSD_DISABLE: return setSsd(adapter, false, number);
+        default: CtMessage::print(MSG_BAD_OPTION); return -1;
     }
 }

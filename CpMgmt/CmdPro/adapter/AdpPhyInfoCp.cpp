@@ -22,7 +22,7 @@ enum : size_t { Size = 264, Count = 0, Entries = 8, EntrySize = 16, MaxPhys = 16
 namespace entry {
 enum : size_t { SasAddress = 0, Identifier = 8, DeviceBits = 12, TargetBits = 13, LinkRate = 14 };
 const uint8_t kDeviceTypeMask = 0x07, kLinkRateShift = 2;
-}
+} // namespace entry
 
 } // namespace
 
@@ -45,23 +45,23 @@ namespace {
 
 CpRegistration<AdpPhyInfoCp> gAdpPhyInfoCpRegistration;
 
-const unsigned int MSG_PHY_HEADING = 0x3600c,
-                   MSG_IDENTIFIER_TYPE = 0x36038, MSG_SAS_ADDRESS = 0x36039;
+const unsigned int MSG_PHY_HEADING = 0x3600c, MSG_IDENTIFIER_TYPE = 0x36038, MSG_SAS_ADDRESS = 0x36039;
 
 const char* linkSpeedText(uint8_t rate) {
     switch (rate) {
-    case 0: return "No limit ";
-    case 1: return "1.5Gb/s ";
-    case 2: return "3.0Gb/s ";
-    case 4: return "6.0Gb/s ";
-    default: return "Not In Range ";
+        case 0: return "No limit ";
+        case 1: return "1.5Gb/s ";
+        case 2: return "3.0Gb/s ";
+        case 4: return "6.0Gb/s ";
+        default: return "Not In Range ";
     }
 }
 
 // The first that applies: the device type, then the protocol bits from the lowest.
 const char* deviceTypeText(uint8_t deviceBits, uint8_t targetBits) {
     static const char* const kTypes[] = {nullptr, "End Device", "Edge Expander", "Fanout Expander"};
-    static const char* const kDeviceBits[] = {"SATA Device", "SMP Initiator", "STP Initiator", "SSP Initiator", "SMP Target"};
+    static const char* const kDeviceBits[] = {"SATA Device", "SMP Initiator", "STP Initiator", "SSP Initiator",
+                                              "SMP Target"};
     static const char* const kTargetBits[] = {"STP Target", "SSP Target"};
     const uint8_t type = deviceBits & entry::kDeviceTypeMask;
     if (type >= 1 && type <= 3)

@@ -87,11 +87,11 @@ struct Job {
     CpController* context;
     Adapter* adapter;
     const AdpPropertyPo* po;
-    uint8_t number;   // the adapter number of the messages
+    uint8_t number; // the adapter number of the messages
     int32_t oemId;
     uint8_t info[info::Size];
-    bool endNow;      // the command ends with -1 at once: no failure line, nothing written
-    char text[256];   // the set path's success text
+    bool endNow;    // the command ends with -1 at once: no failure line, nothing written
+    char text[256]; // the set path's success text
 
     bool has(const InfoBit& b) const { return (info[b.offset] >> b.bit) & 1; }
     uint32_t value() const { return static_cast<uint32_t>(po->getValue()); }
@@ -135,25 +135,20 @@ int writeByValue(Adapter* a, uint32_t value) {
 // How a value shows: as a number, or as one of two words chosen by whether it is non-zero.
 enum class Wording : uint8_t {
     Number,
-    NumberLong,     // a "%ld" format
-    EnabledSet,     // "Enabled" when non-zero, "Disabled" when 0
-    DisabledSet,    // "Disabled" when non-zero, "Enabled" when 0
-    EnableSet,      // "Enable" / "Disable"
-    DisableSet,     // "Disable" / "Enable"
+    NumberLong,  // a "%ld" format
+    EnabledSet,  // "Enabled" when non-zero, "Disabled" when 0
+    DisabledSet, // "Disabled" when non-zero, "Enabled" when 0
+    EnableSet,   // "Enable" / "Disable"
+    DisableSet,  // "Disable" / "Enable"
 };
 
 const char* wordFor(Wording w, uint32_t value) {
     switch (w) {
-    case Wording::EnabledSet:
-        return value ? "Enabled" : "Disabled";
-    case Wording::DisabledSet:
-        return value ? "Disabled" : "Enabled";
-    case Wording::EnableSet:
-        return value ? "Enable" : "Disable";
-    case Wording::DisableSet:
-        return value ? "Disable" : "Enable";
-    default:
-        return "";
+        case Wording::EnabledSet: return value ? "Enabled" : "Disabled";
+        case Wording::DisabledSet: return value ? "Disabled" : "Enabled";
+        case Wording::EnableSet: return value ? "Enable" : "Disable";
+        case Wording::DisableSet: return value ? "Disable" : "Enable";
+        default: return "";
     }
 }
 
@@ -278,19 +273,13 @@ int setSpinDownTime(Job& j) {
 
 const char* policyText(const Job& j, uint8_t policy) {
     switch (policy) {
-    case 0:
-        return "Controller defined";
-    case 1:
-    case 5:
-        return "Automatic";
-    case kPolicyMaximum:
-        return "Maximum";
-    case kPolicyMaximumWithoutCaching:
-        return j.has(kMaxWithoutCaching) ? "Maximum without caching" : "Maximum";
-    case 254:
-        return "None";
-    default:
-        return "";
+        case 0: return "Controller defined";
+        case 1:
+        case 5: return "Automatic";
+        case kPolicyMaximum: return "Maximum";
+        case kPolicyMaximumWithoutCaching: return j.has(kMaxWithoutCaching) ? "Maximum without caching" : "Maximum";
+        case 254: return "None";
+        default: return "";
     }
 }
 
@@ -426,7 +415,7 @@ int getPerfMode(Job& j) {
     if (needPerfTuning(j) != 0)
         return -1;
     const uint8_t mode = j.info[info::Properties + props::PerfMode] & 3;
-    CtMessage::print(MSG_TEXT, mode == 0 ? "Perf Tuned Mode : Best IOPS\n"
+    CtMessage::print(MSG_TEXT, mode == 0   ? "Perf Tuned Mode : Best IOPS\n"
                                : mode == 1 ? "Perf Tuned Mode : Least Latency\n"
                                            : "");
     return 0;
@@ -443,11 +432,11 @@ int getPerfModeValues(Job& j) {
             continue;
         char line[160];
         if (j.oemId == kLatencyOemId)
-            snprintf(line, sizeof line, "Perf Tuned Mode : %d, %s = %d, %s = %d\n", mode, " Max Flush lines", flushLines,
-                     " Max PD I/O Latency(ms)", latency * kLatencyStep);
+            snprintf(line, sizeof line, "Perf Tuned Mode : %d, %s = %d, %s = %d\n", mode, " Max Flush lines",
+                     flushLines, " Max PD I/O Latency(ms)", latency * kLatencyStep);
         else
-            snprintf(line, sizeof line, "Perf Tuned Mode : %d, %s = %d, %s = %d\n", mode, " Max Flush lines", flushLines,
-                     " Number Order IOs ", latency * kOrderedIoStep);
+            snprintf(line, sizeof line, "Perf Tuned Mode : %d, %s = %d, %s = %d\n", mode, " Max Flush lines",
+                     flushLines, " Number Order IOs ", latency * kOrderedIoStep);
         CtMessage::print(MSG_TEXT, line);
     }
     return status;
@@ -472,9 +461,8 @@ int setPerfMode(Job& j) {
             return j.refuse("numOrderIOs is an Invalid option\n");
         status = j.adapter->setPerfModeTuning(mode, flushLines, static_cast<uint8_t>(latency / kLatencyStep));
         if (status == 0)
-            snprintf(j.text, sizeof j.text,
-                     "Perf Mode :  %d Max Flush Lines :  %d , Max PD I/O Latency(ms) : %d \n", mode, flushLines,
-                     latency);
+            snprintf(j.text, sizeof j.text, "Perf Mode :  %d Max Flush Lines :  %d , Max PD I/O Latency(ms) : %d \n",
+                     mode, flushLines, latency);
         return status;
     }
     if (!j.po->isOrderedIosGiven())
@@ -551,16 +539,15 @@ const PropertyRow kProperties[] = {
      Wording::EnabledSet, kNone, WRITE_P(uint8_t, setPdFailHistoryMaintained), "Maintain PD Fail History is %s",
      Wording::EnableSet, kNone},
     {TOKEN_PRCORRECTUNCFGDAREAS, Needs::Nothing, READ(int32_t, isPrCorrectUnconfiguredAreas), 0x36085,
-     Wording::EnabledSet, kNone, WRITE_P(int32_t, setPrCorrectUnconfiguredAreas),
-     "PR Correct Unconfigured Areas to %s", Wording::EnableSet, kNone},
+     Wording::EnabledSet, kNone, WRITE_P(int32_t, setPrCorrectUnconfiguredAreas), "PR Correct Unconfigured Areas to %s",
+     Wording::EnableSet, kNone},
     {TOKEN_DSBLSPINDNHOTSPARE, Needs::SpinDown, READ(int32_t, isHotSpareSpinDownDisabled), 0x36086,
-     Wording::DisabledSet, kNone, WRITE_V(uint32_t, setHotSpareSpinDownDisabled), "%s spin Down of Hot Spares : ",
-     Wording::DisableSet, kNone},
+     Wording::DisabledSet, kNone, WRITE_V(uint32_t, setHotSpareSpinDownDisabled),
+     "%s spin Down of Hot Spares : ", Wording::DisableSet, kNone},
     {TOKEN_SPINDOWNTIME, Needs::SpinDown, READ(uint16_t, getSpinDownTime), 0x36087, N, kNone, kNoWrite, "", N,
      setSpinDownTime},
-    {TOKEN_EXPOSE_ENCL_DEV_ENBL, Needs::Nothing, READ(uint8_t, isEnclosureDeviceExposed), 0x3611b,
-     Wording::EnabledSet, kNone, WRITE_P(uint8_t, setEnclosureDeviceExposed), "Expose Enclosure Devices to %s",
-     Wording::EnableSet, kNone},
+    {TOKEN_EXPOSE_ENCL_DEV_ENBL, Needs::Nothing, READ(uint8_t, isEnclosureDeviceExposed), 0x3611b, Wording::EnabledSet,
+     kNone, WRITE_P(uint8_t, setEnclosureDeviceExposed), "Expose Enclosure Devices to %s", Wording::EnableSet, kNone},
     {TOKEN_WBSUPPORT, Needs::Nothing, kNoRead, 0, N, writeBack, kNoWrite, "", N, kNone},
     {TOKEN_DEFAULT_VIEW_SPACE, Needs::Nothing, READ(uint8_t, getViewSpace), 0x36503, N, kNone,
      WRITE_V(uint8_t, setViewSpace), "Default View Space to %d Percent", N, kNone},
@@ -569,16 +556,16 @@ const PropertyRow kProperties[] = {
     {TOKEN_DEFAULT_SNAPSHOT_SPACE, Needs::Nothing, READ(uint8_t, getSnapshotSpace), 0x36502, N, kNone,
      WRITE_V(uint8_t, setSnapshotSpace), "Default Snapshot Space to %d Percent", N, kNone},
     {TOKEN_USE_DISK_ACTIVITY_FOR_LOCATE, Needs::Nothing, READ(uint8_t, isDiskActivityUsedForLocate), 0x37205,
-     Wording::EnabledSet, kNone, WRITE_V(uint8_t, setDiskActivityUsedForLocate),
-     "Use Disk Activity For Locate to %s", Wording::EnabledSet, kNone},
+     Wording::EnabledSet, kNone, WRITE_V(uint8_t, setDiskActivityUsedForLocate), "Use Disk Activity For Locate to %s",
+     Wording::EnabledSet, kNone},
     {TOKEN_CPYBKENABLE, Needs::Nothing, READ(int32_t, isCopybackDisabled), 0x36054, Wording::DisabledSet, kNone,
      WRITE_P(int32_t, setCopybackDisabled), "CopyBack to %s", Wording::DisableSet, kNone},
     {TOKEN_SMART_CPYBKENABLE, Needs::Nothing, READ(int32_t, isCopybackOnSmartErrorEnabled), 0x36058,
      Wording::EnabledSet, kNone, WRITE_P(int32_t, setCopybackOnSmartErrorEnabled), "Copyback on SMART error is %s",
      Wording::EnableSet, kNone},
     {TOKEN_LOADBALANCE, Needs::Nothing, kNoRead, 0, N, getLoadBalance, kNoWrite, "", N, setLoadBalance},
-    {TOKEN_USEFDEONLYENCRYPT, Needs::Nothing, READ(int32_t, isFdeOnlyEncryption), 0x36066, Wording::EnabledSet,
-     kNone, WRITE_P(int32_t, setFdeOnlyEncryption), "Use FDE Only Encryption to %s", Wording::EnableSet, kNone},
+    {TOKEN_USEFDEONLYENCRYPT, Needs::Nothing, READ(int32_t, isFdeOnlyEncryption), 0x36066, Wording::EnabledSet, kNone,
+     WRITE_P(int32_t, setFdeOnlyEncryption), "Use FDE Only Encryption to %s", Wording::EnableSet, kNone},
     {TOKEN_DEFAULTLDPSPOLICY, Needs::Nothing, kNoRead, 0, N, getPowerSavingPolicy, kNoWrite, "", N,
      setPowerSavingPolicy},
     {TOKEN_DISABLELDPS, Needs::Nothing, kNoRead, 0, N, kNone, kNoWrite, "", N, setPowerSavingSchedule},
@@ -604,14 +591,13 @@ const PropertyRow kProperties[] = {
      WRITE_P(uint8_t, setPiEnabled), "PI to %s", Wording::EnableSet, kNone},
     {TOKEN_PERFMODE, Needs::Nothing, kNoRead, 0, N, getPerfMode, kNoWrite, "", N, setPerfMode},
     {TOKEN_PERFMODEVALUES, Needs::Nothing, kNoRead, 0, N, getPerfModeValues, kNoWrite, "", N, kNone},
-    {TOKEN_SUPPORTSSDPATROLREAD, Needs::Nothing, READ(uint8_t, isSsdPatrolReadEnabled), 0x36080,
-     Wording::EnabledSet, kNone, kNoWrite, "", N, setSsdPatrolRead},
+    {TOKEN_SUPPORTSSDPATROLREAD, Needs::Nothing, READ(uint8_t, isSsdPatrolReadEnabled), 0x36080, Wording::EnabledSet,
+     kNone, kNoWrite, "", N, setSsdPatrolRead},
     {TOKEN_FORCESGPIO, Needs::Nothing, READ(uint8_t, isSgpioForcedForQuadOnly), 0x37216, Wording::EnabledSet, kNone,
      WRITE_P(uint8_t, setSgpioForcedForQuadOnly), "ForceSGPIO to %s", Wording::EnableSet, kNone},
-    {kNcq, Needs::Nothing, READ(int32_t, isNcqDisabled), 0x36201, Wording::DisabledSet, kNone, kNoWrite, "", N,
-     setNcq},
-    {kAutoEnhancedImport, Needs::Nothing, READ(int32_t, isAutoEnhancedImportEnabled), 0x36083,
-     Wording::EnabledSet, kNone, kNoWrite, "", N, setAutoEnhancedImport},
+    {kNcq, Needs::Nothing, READ(int32_t, isNcqDisabled), 0x36201, Wording::DisabledSet, kNone, kNoWrite, "", N, setNcq},
+    {kAutoEnhancedImport, Needs::Nothing, READ(int32_t, isAutoEnhancedImportEnabled), 0x36083, Wording::EnabledSet,
+     kNone, kNoWrite, "", N, setAutoEnhancedImport},
 };
 
 #undef READ
@@ -626,8 +612,8 @@ const PropertyRow* findRow(uint16_t id) {
 }
 
 // Ids that need power saving on logical drives, and those that need emergency spares.
-const uint16_t kPowerSavingIds[] = {TOKEN_DEFAULTLDPSPOLICY, TOKEN_DISABLELDPS, TOKEN_SPINUPENCDRVCNT,
-                                    TOKEN_SPINUPENCDELAY, TOKEN_DISABLELDPSINTERVAL, TOKEN_DISABLELDPSTIME};
+const uint16_t kPowerSavingIds[] = {TOKEN_DEFAULTLDPSPOLICY, TOKEN_DISABLELDPS,         TOKEN_SPINUPENCDRVCNT,
+                                    TOKEN_SPINUPENCDELAY,    TOKEN_DISABLELDPSINTERVAL, TOKEN_DISABLELDPSTIME};
 const uint16_t kEmergencySpareIds[] = {TOKEN_ENBL_E_GHSP, TOKEN_ENBL_E_UG, TOKEN_ENBL_E_SMARTER};
 
 template <size_t N>

@@ -33,7 +33,9 @@ CpRegistration<AdpSetGetTimeCp> gAdpSetGetTimeCpRegistration;
 const unsigned int MSG_DATE_TIME = 0x31f01, MSG_TIME_SET = 0x31f02;
 
 // Controller date-time record.
-namespace rec { enum : size_t { Size = 8, Year = 0, Month = 2, Day = 3, Hours = 4, Minutes = 5, Seconds = 6 }; }
+namespace rec {
+enum : size_t { Size = 8, Year = 0, Month = 2, Day = 3, Hours = 4, Minutes = 5, Seconds = 6 };
+}
 
 } // namespace
 

@@ -53,7 +53,6 @@ CpRegistration<AdpSetVerifyCp> gAdpSetVerifyCpRegistration;
 
 const char* const kLogSource = "CpMgmt/CmdPro/AdVrfyCp";
 
-
 const uint32_t kSizeByte = 0x3E;
 const uint32_t kSizeWhenZero = 64;
 
@@ -168,9 +167,9 @@ const Key kKeys[] = {
 };
 
 // Keys a settings file may hold that this command does not compare.
-const char* const kIgnoredKeys[] = {"SASADDRESS",    "CONTROLLERTYPE", "ISRAIDKEYSECONDARY",
-                                    "SUBOEM",        "SERIALNUMBER",   "REVISIONNUMBER",
-                                    "MFGDATE",       "REWORKDATE",     "BATTERYFRU"};
+const char* const kIgnoredKeys[] = {"SASADDRESS", "CONTROLLERTYPE", "ISRAIDKEYSECONDARY",
+                                    "SUBOEM",     "SERIALNUMBER",   "REVISIONNUMBER",
+                                    "MFGDATE",    "REWORKDATE",     "BATTERYFRU"};
 
 bool ignored(const char* key) {
     for (const char* k : kIgnoredKeys)
@@ -270,21 +269,13 @@ int AdpSetVerifyCp::compareSettings(AdpSetVerifyPo* po, uint32_t recordSize) {
         // of its low bits.
         bool same = false;
         switch (k->field) {
-        case Field::PciId:
-            same = hexValue(value) == u16At(rec, k->offset);
-            break;
-        case Field::Oem:
-            same = OemManager().getOemId(value) == u8At(rec, k->offset);
-            break;
-        case Field::Word:
-            same = decimalValue(value) == u16At(rec, k->offset);
-            break;
-        case Field::Bits:
-            same = decimalValue(value) == ((u8At(rec, k->offset) & k->mask) >> lowestBit(k->mask));
-            break;
-        case Field::Byte:
-            same = decimalValue(value) == u8At(rec, k->offset);
-            break;
+            case Field::PciId: same = hexValue(value) == u16At(rec, k->offset); break;
+            case Field::Oem: same = OemManager().getOemId(value) == u8At(rec, k->offset); break;
+            case Field::Word: same = decimalValue(value) == u16At(rec, k->offset); break;
+            case Field::Bits:
+                same = decimalValue(value) == ((u8At(rec, k->offset) & k->mask) >> lowestBit(k->mask));
+                break;
+            case Field::Byte: same = decimalValue(value) == u8At(rec, k->offset); break;
         }
         if (!same) {
             CtMessage::print(MSG_TEXT, k->label);

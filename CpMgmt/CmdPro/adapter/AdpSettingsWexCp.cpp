@@ -67,8 +67,8 @@ enum class Kind : uint8_t {
     SpinDownTime, // 0 changes nothing; otherwise 30 to 65535 in 16 bits
     Bits,         // bits of a byte: max is the largest value, shift the lowest bit
     SasAddress,
-    Oem,          // shown, not stored
-    Ignored,      // hexadecimal, accepted and not stored
+    Oem,     // shown, not stored
+    Ignored, // hexadecimal, accepted and not stored
 };
 
 struct Key {
@@ -193,39 +193,38 @@ bool applyKey(const Key& k, const char* value, uint8_t* block, const uint8_t* in
     }
     const int64_t n = decimalValue(value);
     switch (k.kind) {
-    case Kind::Range:
-        if (!within(n, k.min, k.max))
-            return false;
-        break;
-    case Kind::StripSize:
-        if (!within(n, u8At(info, info::MinStripSize), u8At(info, info::MaxStripSize)))
-            return false;
-        break;
-    case Kind::Zcr:
-        if (!within(n, 0, 1) && !within(n, 16, 31))
-            return false;
-        break;
-    case Kind::BiosOnError:
-        if (!within(n, 0, 1) && !(within(n, 2, 3) && ((info[kBiosErrorModes] >> kBiosErrorModesBit) & 1)))
-            return false;
-        break;
-    case Kind::SpinDownTime:
-        if (n == 0)
+        case Kind::Range:
+            if (!within(n, k.min, k.max))
+                return false;
+            break;
+        case Kind::StripSize:
+            if (!within(n, u8At(info, info::MinStripSize), u8At(info, info::MaxStripSize)))
+                return false;
+            break;
+        case Kind::Zcr:
+            if (!within(n, 0, 1) && !within(n, 16, 31))
+                return false;
+            break;
+        case Kind::BiosOnError:
+            if (!within(n, 0, 1) && !(within(n, 2, 3) && ((info[kBiosErrorModes] >> kBiosErrorModesBit) & 1)))
+                return false;
+            break;
+        case Kind::SpinDownTime:
+            if (n == 0)
+                return true;
+            if (!within(n, k.min, k.max))
+                return false;
+            putU16(block, k.offset, static_cast<uint16_t>(n));
             return true;
-        if (!within(n, k.min, k.max))
-            return false;
-        putU16(block, k.offset, static_cast<uint16_t>(n));
-        return true;
-    case Kind::Bits: {
-        if (!within(n, k.min, k.max))
-            return false;
-        const uint8_t mask = static_cast<uint8_t>(k.max << k.shift);
-        const uint8_t byte = u8At(block, k.offset);
-        putU8(block, k.offset, static_cast<uint8_t>((byte & ~mask) | ((n << k.shift) & mask)));
-        return true;
-    }
-    default:
-        return false;
+        case Kind::Bits: {
+            if (!within(n, k.min, k.max))
+                return false;
+            const uint8_t mask = static_cast<uint8_t>(k.max << k.shift);
+            const uint8_t byte = u8At(block, k.offset);
+            putU8(block, k.offset, static_cast<uint8_t>((byte & ~mask) | ((n << k.shift) & mask)));
+            return true;
+        }
+        default: return false;
     }
     putU8(block, k.offset, static_cast<uint8_t>(n));
     return true;

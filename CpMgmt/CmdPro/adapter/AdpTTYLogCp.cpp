@@ -53,19 +53,21 @@ struct SubCommand {
     const char* setting; // what a battery setting was set to
 };
 const SubCommand kSubCommands[] = {
+    // clang-format off
     {0, opcode::TermLogClear, nullptr},
     {2, opcode::BbuTermLogOn, "ON"},
     {3, opcode::BbuTermLogOff, "OFF"},
     {4, opcode::BbuTermLogOffThisBoot, "temporarily off for this boot"},
     {kBbuGet, opcode::BbuTermLogGet, nullptr},
+    // clang-format on
 };
 
 const char* bbuHistoryName(uint8_t value) {
     switch (value) {
-    case 0: return "OFF";
-    case 1: return "ON";
-    case 2: return "temporarily off for this boot";
-    default: return "Unknown";
+        case 0: return "OFF";
+        case 1: return "ON";
+        case 2: return "temporarily off for this boot";
+        default: return "Unknown";
     }
 }
 

@@ -9,9 +9,23 @@
 namespace bbu {
 
 namespace status {
-enum : size_t { Size = 64, Type = 0, Variant = 1, Voltage = 2, Current = 4, Temperature = 6, Flags = 8,
-                GasGaugeStatus = 32, RelativeCharge = 34, ChargerSystemState = 36, ChargerSystemCtrl = 38,
-                ChargingCurrent = 40, AbsoluteCharge = 42, MaxError = 44, ChargeTime = 46 };
+enum : size_t {
+    Size = 64,
+    Type = 0,
+    Variant = 1,
+    Voltage = 2,
+    Current = 4,
+    Temperature = 6,
+    Flags = 8,
+    GasGaugeStatus = 32,
+    RelativeCharge = 34,
+    ChargerSystemState = 36,
+    ChargerSystemCtrl = 38,
+    ChargingCurrent = 40,
+    AbsoluteCharge = 42,
+    MaxError = 44,
+    ChargeTime = 46
+};
 // Type 2 keeps other details after the relative state of charge.
 enum : size_t { ChargerStatus2 = 36, RemainingCapacity2 = 38, FullChargeCapacity2 = 40, HealthGood2 = 42 };
 // Type 6: pack energy from bytes 35 (high) and 32 (low), capacitance, reserve space.
@@ -40,15 +54,41 @@ enum : uint32_t {
 };
 
 namespace capacity {
-enum : size_t { Size = 48, RelativeCharge = 0, AbsoluteCharge = 2, RemainingCapacity = 4, FullChargeCapacity = 6,
-                RunTimeToEmpty = 8, AverageTimeToEmpty = 10, TimeToFull = 12, CycleCount = 14, MaxError = 16,
-                RemainingCapacityAlarm = 18, RemainingTimeAlarm = 20 };
+enum : size_t {
+    Size = 48,
+    RelativeCharge = 0,
+    AbsoluteCharge = 2,
+    RemainingCapacity = 4,
+    FullChargeCapacity = 6,
+    RunTimeToEmpty = 8,
+    AverageTimeToEmpty = 10,
+    TimeToFull = 12,
+    CycleCount = 14,
+    MaxError = 16,
+    RemainingCapacityAlarm = 18,
+    RemainingTimeAlarm = 20
+};
 }
 
 namespace design {
-enum : size_t { Size = 64, Date = 0, Capacity = 4, Voltage = 6, SpecificationInfo = 8, Serial = 10,
-                PackStatConfig = 12, Manufacturer = 14, DeviceName = 26, DeviceNameWidth = 8, Chemistry = 34,
-                ModeSupport = 47, TransparentLearn = 48, ModuleVersion = 49, ModuleVersionWidth = 8, AppData = 57 };
+enum : size_t {
+    Size = 64,
+    Date = 0,
+    Capacity = 4,
+    Voltage = 6,
+    SpecificationInfo = 8,
+    Serial = 10,
+    PackStatConfig = 12,
+    Manufacturer = 14,
+    DeviceName = 26,
+    DeviceNameWidth = 8,
+    Chemistry = 34,
+    ModeSupport = 47,
+    TransparentLearn = 48,
+    ModuleVersion = 49,
+    ModuleVersionWidth = 8,
+    AppData = 57
+};
 }
 
 namespace props {
@@ -60,14 +100,22 @@ enum : size_t { Size = 32, Battery = 0, Module = 8, Width = 8 };
 }
 
 namespace modes {
-enum : size_t { Count = 0, Entries = 4, EntrySize = 8, Mode = 0, Retention = 1, ServiceLife = 2, Flags = 4,
-                FirstReadSize = 12 };
+enum : size_t {
+    Count = 0,
+    Entries = 4,
+    EntrySize = 8,
+    Mode = 0,
+    Retention = 1,
+    ServiceLife = 2,
+    Flags = 4,
+    FirstReadSize = 12
+};
 }
 
 namespace eep {
 enum : size_t { MailboxCommand = 0, MailboxOffset = 4, MailboxByteCount = 8, ReplySize = 9, ReplyValue = 7 };
 const uint8_t ReadCommand = 1;
-}
+} // namespace eep
 
 } // namespace bbu
 

@@ -33,15 +33,46 @@ const uint16_t kDefaultInterval = 5;
 // Results buffer.
 namespace pm {
 enum : uint32_t {
-    Header = 40, LdSectionOffset = 0x00, CachePeriod = 0x04, DirtyPct = 0x08, UsedPct = 0x0C, ReadAheadCache = 0x10,
-    ReadAheadSsc = 0x14, UnusedReadAheadCache = 0x18, UnusedReadAheadSsc = 0x1C, FlushBlock = 0x20,
-    SscEntryCount = 0x24, CacheEntryCount = 0x26,
-    CacheEntry = 104, CacheTarget = 0x00, CacheReads = 0x08, CacheWrites = 0x20, SscReads = 0x38, SscWrites = 0x50,
-    SscEntry = 116, SscTarget = 0x00, SscWindows = 0x04, SscNewWindows = 0x08, SscCacheLines = 0x0C,
-    SscLineWindows = 0x10, SscReadCount = 0x14, SscWriteCount = 0x18, SscReadHistogram = 0x1C, SscWriteHistogram = 0x48,
-    LdHeader = 8, LdLength = 0x00, LdPeriod = 0x04,
-    LdEntry = 120, LdTarget = 0x00, LdIdle = 0x02, LdMbRead = 0x08, LdMbWritten = 0x0C, LdReadSizes = 0x10,
-    LdWriteSizes = 0x28, LdReadRandomness = 0x40, LdWriteRandomness = 0x5C,
+    Header = 40,
+    LdSectionOffset = 0x00,
+    CachePeriod = 0x04,
+    DirtyPct = 0x08,
+    UsedPct = 0x0C,
+    ReadAheadCache = 0x10,
+    ReadAheadSsc = 0x14,
+    UnusedReadAheadCache = 0x18,
+    UnusedReadAheadSsc = 0x1C,
+    FlushBlock = 0x20,
+    SscEntryCount = 0x24,
+    CacheEntryCount = 0x26,
+    CacheEntry = 104,
+    CacheTarget = 0x00,
+    CacheReads = 0x08,
+    CacheWrites = 0x20,
+    SscReads = 0x38,
+    SscWrites = 0x50,
+    SscEntry = 116,
+    SscTarget = 0x00,
+    SscWindows = 0x04,
+    SscNewWindows = 0x08,
+    SscCacheLines = 0x0C,
+    SscLineWindows = 0x10,
+    SscReadCount = 0x14,
+    SscWriteCount = 0x18,
+    SscReadHistogram = 0x1C,
+    SscWriteHistogram = 0x48,
+    LdHeader = 8,
+    LdLength = 0x00,
+    LdPeriod = 0x04,
+    LdEntry = 120,
+    LdTarget = 0x00,
+    LdIdle = 0x02,
+    LdMbRead = 0x08,
+    LdMbWritten = 0x0C,
+    LdReadSizes = 0x10,
+    LdWriteSizes = 0x28,
+    LdReadRandomness = 0x40,
+    LdWriteRandomness = 0x5C,
 };
 }
 // Fixed part of the results size, and what each logical drive and SSD caching drive add.
@@ -86,19 +117,16 @@ int PerfMonCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     switch (po->getSubCommand()) {
-    case SubStart:
-        status = sendAdapterDcmd(context, opcode::PerfMonControl, nullptr, 0, po->getInterval() != 0 ? po->getInterval() : kDefaultInterval);
-        break;
-    case SubStop:
-        status = sendAdapterDcmd(context, opcode::PerfMonControl, nullptr, 0);
-        break;
-    case SubResults:
-        status = getResults(context, po);
-        break;
-    default:
-        CtMessage::print(MSG_TEXT, "Invalid sub-option");
-        status = -1;
-        break;
+        case SubStart:
+            status = sendAdapterDcmd(context, opcode::PerfMonControl, nullptr, 0,
+                                     po->getInterval() != 0 ? po->getInterval() : kDefaultInterval);
+            break;
+        case SubStop: status = sendAdapterDcmd(context, opcode::PerfMonControl, nullptr, 0); break;
+        case SubResults: status = getResults(context, po); break;
+        default:
+            CtMessage::print(MSG_TEXT, "Invalid sub-option");
+            status = -1;
+            break;
     }
     if (status != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "PerfMonCp");
@@ -159,8 +187,8 @@ void line(FileHandle* file, const char* format, ...) {
 }
 
 void sizeRow(FileHandle* file, const char* label, const uint8_t* counts) {
-    line(file, "%s,%u,%u,%u,%u,%u,%u\n", label, u32At(counts, 0), u32At(counts, 4), u32At(counts, 8),
-         u32At(counts, 12), u32At(counts, 16), u32At(counts, 20));
+    line(file, "%s,%u,%u,%u,%u,%u,%u\n", label, u32At(counts, 0), u32At(counts, 4), u32At(counts, 8), u32At(counts, 12),
+         u32At(counts, 16), u32At(counts, 20));
 }
 
 void accessRow(FileHandle* file, const uint8_t* counts) {
@@ -209,7 +237,8 @@ int writePerfMonReport(const uint8_t* results, FileHandle* file, uint32_t size) 
         for (uint32_t i = 0; i < sscEntries && sscStart + (i + 1) * static_cast<uint64_t>(pm::SscEntry) <= size; ++i) {
             const uint8_t* e = results + sscStart + i * pm::SscEntry;
             line(file, ",Target ID,%u\n", static_cast<unsigned>(e[pm::SscTarget]));
-            line(file, ",Number of SSC windows currently allocated for LD,%d\n", static_cast<int32_t>(u32At(e, pm::SscWindows)));
+            line(file, ",Number of SSC windows currently allocated for LD,%d\n",
+                 static_cast<int32_t>(u32At(e, pm::SscWindows)));
             line(file, ",Number of new SSCD windows allocated for LD in this collection period,%d\n",
                  static_cast<int32_t>(u32At(e, pm::SscNewWindows)));
             line(file, ",Number of cache lines in use,%u\n", static_cast<unsigned>(e[pm::SscCacheLines]));

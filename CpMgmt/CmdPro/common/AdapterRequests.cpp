@@ -10,9 +10,7 @@
 
 #include <string.h>
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 int sendAdapterDcmd(CpController* context, uint32_t opcode, void* buffer, uint32_t length, uint32_t mailboxWord0) {
     return sendDcmd(context ? context->getController() : nullptr, opcode, mailboxWord0, buffer, length);

@@ -97,8 +97,8 @@ int resolveEnclosureId(CpController* context, uint16_t* enclosureId) {
     return status;
 }
 
-PhysicalDevice* findTypedDrive(CpController* context, RaidManager* manager, uint8_t adapter,
-                               const EnclSlotId* typed, uint16_t* enclosure, int* status) {
+PhysicalDevice* findTypedDrive(CpController* context, RaidManager* manager, uint8_t adapter, const EnclSlotId* typed,
+                               uint16_t* enclosure, int* status) {
     *enclosure = typed->getEnclosureId();
     *status = resolveEnclosureId(context, enclosure);
     if (*status != 0)

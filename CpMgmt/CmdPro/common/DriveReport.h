@@ -41,7 +41,7 @@ void printDriveUnreadable(PhysicalDevice* drive, uint8_t adapter);
 int resolveEnclosureId(CpController* context, uint16_t* enclosureId);
 // The drive TYPED names, its enclosure resolved into *ENCLOSURE. Null with *STATUS the resolution's
 // status when that failed, or -1 after message 0x33005 when no such drive is found.
-PhysicalDevice* findTypedDrive(CpController* context, RaidManager* manager, uint8_t adapter,
-                               const EnclSlotId* typed, uint16_t* enclosure, int* status);
+PhysicalDevice* findTypedDrive(CpController* context, RaidManager* manager, uint8_t adapter, const EnclSlotId* typed,
+                               uint16_t* enclosure, int* status);
 
 #endif

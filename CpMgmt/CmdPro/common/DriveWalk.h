@@ -24,8 +24,8 @@ inline uint8_t typedSlot(const PdIdListObject* d) { return d->getSlotId(); }
 
 // STEP(PhysicalDevice* drive, uint16_t enclosure, uint8_t slot) -> result.
 template <class T, class NotFound, class Step>
-int walkDrives(CpController* context, RaidManager* manager, ArrayList<T*>* drives, MissingDrive rule,
-               NotFound notFound, Step step) {
+int walkDrives(CpController* context, RaidManager* manager, ArrayList<T*>* drives, MissingDrive rule, NotFound notFound,
+               Step step) {
     int pending = 0;
     for (unsigned char i = 0; drives && i < drives->getCount(); ++i) {
         uint16_t enclosure = typedEnclosure(drives->get(i));

@@ -36,7 +36,10 @@ const unsigned int MSG_PD_SECTION = 0x3501c;
 const unsigned int MSG_PHYSICAL_DISK = 0x3501d;
 const unsigned int MSG_CONTROLLER_SUMMARY = 0x3501f;
 
-template <class X> CommandProcessor* createForKey(unsigned short key) { return key == 0 ? new X : nullptr; }
+template <class X>
+CommandProcessor* createForKey(unsigned short key) {
+    return key == 0 ? new X : nullptr;
+}
 
 inline uint8_t adapterNumber(CpController* context) {
     Controller* controller = context ? context->getController() : nullptr;

@@ -33,11 +33,11 @@ int progressMinutes(uint16_t elapsedSeconds);
 
 // One drive on the progress screen.
 struct ProgressLineItem {
-    uint16_t enclosure;   // 0xFFFF: the drive is in no enclosure
+    uint16_t enclosure; // 0xFFFF: the drive is in no enclosure
     uint8_t slot;
-    uint16_t progress;    // of 0xFFFF
-    uint16_t elapsed;     // seconds
-    bool error;           // its last progress query failed
+    uint16_t progress; // of 0xFFFF
+    uint16_t elapsed;  // seconds
+    bool error;        // its last progress query failed
 };
 
 // The line of ITEM as the shared display draws a drive: position, the 50-column bar ('*' filler)

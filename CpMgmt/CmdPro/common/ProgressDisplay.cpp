@@ -46,15 +46,15 @@ const struct {
       "LD-BGI is in Suspend Stage\n", 0x3230b, false, true, MSG_LD_TITLE, MSG_LD_HEADER, 0, true, ' ',
       Counting::OnceStarted, false, false, false}},
     {VariantId::LdRecon,
-     {"LDRECON", Record::LogicalDrive, ldrec::Recon, -1, ldrec::pairOffset(ldrec::Recon), nullptr, 0x3230d, true,
-      false, MSG_LD_TITLE, MSG_LD_HEADER, MSG_RECON_OPENING, true, '*', Counting::Always, true, false, false}},
+     {"LDRECON", Record::LogicalDrive, ldrec::Recon, -1, ldrec::pairOffset(ldrec::Recon), nullptr, 0x3230d, true, false,
+      MSG_LD_TITLE, MSG_LD_HEADER, MSG_RECON_OPENING, true, '*', Counting::Always, true, false, false}},
     // A logical drive's secure erase reports its figures in the consistency check's pair.
     {VariantId::SecureEraseLd,
-     {"SECUREERASE -L", Record::LogicalDrive, ldrec::SecureErase, -1, ldrec::pairOffset(ldrec::Check), nullptr,
-      0x37011, false, true, MSG_LD_TITLE, MSG_LD_HEADER, 0, true, '*', Counting::OnceStarted, false, false, false}},
+     {"SECUREERASE -L", Record::LogicalDrive, ldrec::SecureErase, -1, ldrec::pairOffset(ldrec::Check), nullptr, 0x37011,
+      false, true, MSG_LD_TITLE, MSG_LD_HEADER, 0, true, '*', Counting::OnceStarted, false, false, false}},
     {VariantId::SecureEraseDrive,
-     {"SECUREERASE -PhysDrv", Record::Drive, pdrec::SecureErase, -1, pdrec::ClearPair, nullptr, 0x33612, false,
-      false, 0x33615, MSG_DRIVE_HEADER, 0, false, '*', Counting::UntilEnded, false, true, true}},
+     {"SECUREERASE -PhysDrv", Record::Drive, pdrec::SecureErase, -1, pdrec::ClearPair, nullptr, 0x33612, false, false,
+      0x33615, MSG_DRIVE_HEADER, 0, false, '*', Counting::UntilEnded, false, true, true}},
     {VariantId::DriveRebuild,
      {"PDRBLD", Record::Drive, pdrec::Rebuild, pdrec::Rebuild, pdrec::RebuildPair, "PD is in Suspend Stage :- ",
       0x33300, false, false, 0x33306, MSG_DRIVE_HEADER, 0, false, '*', Counting::UntilEnded, false, true, true}},
@@ -85,9 +85,7 @@ const Variant& variant(VariantId id) {
 
 unsigned percentOf(uint16_t progress) { return static_cast<unsigned>(progress) * 100u / 65535u; }
 
-uint32_t recordSize(Record record) {
-    return record == Record::Drive ? uint32_t(pdrec::Size) : uint32_t(ldrec::Size);
-}
+uint32_t recordSize(Record record) { return record == Record::Drive ? uint32_t(pdrec::Size) : uint32_t(ldrec::Size); }
 
 bool recordBit(const uint8_t* record, uint32_t offset, int bit) {
     return bit >= 0 && bit < 32 && ((u32At(record, offset) >> bit) & 1u);

@@ -25,13 +25,13 @@ namespace ldrec {
 enum : uint32_t { Size = 36, Active = 0x00, Pairs = 0x04, PairSize = 4, Suspended = 0x18 };
 enum : int { Check = 0, Bgi = 1, Init = 2, Recon = 3, SecureErase = 4 };
 inline uint32_t pairOffset(int bit) { return Pairs + static_cast<uint32_t>(bit) * PairSize; }
-}
+} // namespace ldrec
 
 // The drive progress record (opcode::PdProgress).
 namespace pdrec {
 enum : uint32_t { Size = 32, Active = 0x00, RebuildPair = 0x04, ClearPair = 0x0C, Suspended = 0x10 };
 enum : int { Rebuild = 0, Clear = 2, Copyback = 3, SecureErase = 4 };
-}
+} // namespace pdrec
 
 // A progress of this value marks an operation seen ended; it renders as 100 percent.
 const uint16_t kDone = 0xFFFF;

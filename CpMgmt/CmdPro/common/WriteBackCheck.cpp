@@ -19,8 +19,13 @@ enum : uint32_t { Size = 64, Type = 0, Flags = 8 };
 }
 
 enum : uint32_t {
-    LearnRequested = 1u << 1, LearnActive = 1u << 4, LearnTimedOut = 1u << 5, LearnFailed = 1u << 6,
-    ReplacePack = 1u << 10, LowCapacity = 1u << 11, LearnDone = 1u << 12,
+    LearnRequested = 1u << 1,
+    LearnActive = 1u << 4,
+    LearnTimedOut = 1u << 5,
+    LearnFailed = 1u << 6,
+    ReplacePack = 1u << 10,
+    LowCapacity = 1u << 11,
+    LearnDone = 1u << 12,
 };
 
 // A battery of this type keeps caching through its learn cycles.
@@ -74,9 +79,8 @@ int checkWriteBackPossible(CpController* context, const char* logSource) {
         CtMessage::print(MsgLowCapacity);
         return -1;
     }
-    if (type != kTransparentLearnType &&
-        ((flags & LearnFailed) || ((flags & LearnTimedOut) && !(flags & LearnDone)) || (flags & LearnActive) ||
-         (flags & LearnRequested))) {
+    if (type != kTransparentLearnType && ((flags & LearnFailed) || ((flags & LearnTimedOut) && !(flags & LearnDone)) ||
+                                          (flags & LearnActive) || (flags & LearnRequested))) {
         CtMessage::print(MsgLearnCycle);
         return -1;
     }

@@ -33,9 +33,7 @@ CpRegistration<AppVersionCp> gAppVersionCpRegistration;
 
 // Each piece goes out on its own, through the catalog, so paging, -Silent and the output log
 // apply to it as to any printed text.
-void printPiece(void*, const char* text) {
-    CtMessage::print(MSG_TEXT, text);
-}
+void printPiece(void*, const char* text) { CtMessage::print(MSG_TEXT, text); }
 
 // The context's preparation has just read the OEM switches into the adapter's cache: asking the
 // adapter costs no second round trip. A controller that does not answer keeps the standard

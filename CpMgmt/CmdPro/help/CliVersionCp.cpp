@@ -23,8 +23,17 @@
 namespace {
 
 const uint32_t kInfoSize = 2048;
-enum : uint32_t { ImageCount = 180, Images = 184, ImageSize = 72, ImageVersion = 8, ProductName = 1344,
-                  SerialNumber = 1424, PackageVersion = 1600, DriverVersion = 1960, MaxImages = 8 };
+enum : uint32_t {
+    ImageCount = 180,
+    Images = 184,
+    ImageSize = 72,
+    ImageVersion = 8,
+    ProductName = 1344,
+    SerialNumber = 1424,
+    PackageVersion = 1600,
+    DriverVersion = 1960,
+    MaxImages = 8
+};
 const uint32_t kInquirySize = 96, kInquiryModel = 16;
 
 // A text field of the controller information, bounded by the record.
@@ -59,18 +68,20 @@ public:
             CtMessage::print(MSG_CAST_FAILED, adapter, "CliVersionPo *");
             return -1;
         }
-        int status = context->getController() ? context->getController()->sendDcmd(opcode::ControllerInfo, 0, 0, 0, info_, kInfoSize) : -1;
+        int status = context->getController()
+                         ? context->getController()->sendDcmd(opcode::ControllerInfo, 0, 0, 0, info_, kInfoSize)
+                         : -1;
         if (status != 0) {
             memset(info_, 0, sizeof info_);
             CtMessage::print(MSG_OPERATION_FAILED, adapter, "AdpAll information");
             return status;
         }
         switch (version->getComponent()) {
-        case 1: return printCtrlVersion();
-        case 2: return printCliVersion();
-        case 4: return printDriverVersion();
-        case 5: return printPdVersions(context, version->getAdapter());
-        default: return -1;
+            case 1: return printCtrlVersion();
+            case 2: return printCliVersion();
+            case 4: return printDriverVersion();
+            case 5: return printPdVersions(context, version->getAdapter());
+            default: return -1;
         }
     }
 
@@ -153,9 +164,9 @@ private:
             CtMessage::print(MSG_NUMBER, slot);
             CtMessage::print(MSG_TEXT, "\t\t");
             // From the product identification on, up to the first zero but never past the inquiry data.
-            CtMessage::print(MSG_TEXT,
-                             infoText(static_cast<const uint8_t*>(inquiry), kInquiryModel, kInquirySize - kInquiryModel)
-                                 .c_str());
+            CtMessage::print(
+                MSG_TEXT,
+                infoText(static_cast<const uint8_t*>(inquiry), kInquiryModel, kInquirySize - kInquiryModel).c_str());
             CtMessage::print(MSG_NEWLINE);
         }
         return result;

@@ -49,8 +49,7 @@ struct GroupLines {
 };
 
 template <size_t N>
-constexpr GroupLines groupLines(HelpGroup g, const char* const (&lines)[N])
-{
+constexpr GroupLines groupLines(HelpGroup g, const char* const (&lines)[N]) {
     return GroupLines{g, lines, N};
 }
 
@@ -65,8 +64,7 @@ const GroupLines kGroups[] = {
 
 // Formats into a buffer sized to the result, so no piece is ever cut.
 std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string formatText(const char* format, ...)
-{
+std::string formatText(const char* format, ...) {
     va_list args;
     va_start(args, format);
     int length = vsnprintf(nullptr, 0, format, args);
@@ -82,21 +80,18 @@ std::string formatText(const char* format, ...)
     return text;
 }
 
-void emit(HelpTextSink sink, void* ctx, const std::string& text)
-{
+void emit(HelpTextSink sink, void* ctx, const std::string& text) {
     if (!text.empty()) {
         sink(ctx, text.c_str());
     }
 }
 
 // Pieces carry no conversion but %s and %%, so one program-name argument serves them all.
-void emitPiece(HelpTextSink sink, void* ctx, const char* format, const char* name)
-{
+void emitPiece(HelpTextSink sink, void* ctx, const char* format, const char* name) {
     emit(sink, ctx, formatText(format, name));
 }
 
-void emitPieces(const HelpPiece* pieces, size_t count, uint8_t oemId, HelpTextSink sink, void* ctx)
-{
+void emitPieces(const HelpPiece* pieces, size_t count, uint8_t oemId, HelpTextSink sink, void* ctx) {
     const char* name = programName(oemId);
     for (size_t i = 0; i < count; ++i) {
         const HelpPiece& piece = pieces[i];
@@ -120,39 +115,31 @@ void emitPieces(const HelpPiece* pieces, size_t count, uint8_t oemId, HelpTextSi
 
 } // namespace
 
-char* copyAppVersionString(char* dest)
-{
+char* copyAppVersionString(char* dest) {
     std::memcpy(dest, kAppVersionText, sizeof(kAppVersionText));
     return dest;
 }
 
-const char* programName(uint8_t oemId)
-{
-    return oemId == kOemProgramNameOemId ? "Vastrel2" : "NorvCli";
-}
+const char* programName(uint8_t oemId) { return oemId == kOemProgramNameOemId ? "Vastrel2" : "NorvCli"; }
 
-std::string formatVersionBanner(uint8_t oemId, const char* versionText)
-{
+std::string formatVersionBanner(uint8_t oemId, const char* versionText) {
     if (oemId == kOemProgramNameOemId) {
         return formatText("\n\tOstra(R) RAID Command Line Utilities Version 2\n\t\tVer %s\n\n", versionText);
     }
     return formatText("\n      NorvCLI SAS RAID Management Tool  Ver %s\n\n", versionText);
 }
 
-void renderVersionBanner(uint8_t oemId, const char* versionText, HelpTextSink sink, void* ctx)
-{
+void renderVersionBanner(uint8_t oemId, const char* versionText, HelpTextSink sink, void* ctx) {
     emit(sink, ctx, formatVersionBanner(oemId, versionText));
 }
 
-void renderUsage(uint8_t oemId, HelpTextSink sink, void* ctx)
-{
+void renderUsage(uint8_t oemId, HelpTextSink sink, void* ctx) {
     emitPieces(kUsagePieces, kUsagePieceCount, oemId, sink, ctx);
 }
 
-void renderHelpPage(const HelpPage& page, uint8_t oemId, HelpTextSink sink, void* ctx)
-{
-    const HelpHeading& heading =
-        (oemId == kSecondWordingOemId && page.oem2Heading != nullptr) ? *page.oem2Heading : page.heading;
+void renderHelpPage(const HelpPage& page, uint8_t oemId, HelpTextSink sink, void* ctx) {
+    const HelpHeading& heading = (oemId == kSecondWordingOemId && page.oem2Heading != nullptr) ? *page.oem2Heading
+                                                                                               : page.heading;
     emit(sink, ctx, std::string("\n") + heading.indent + heading.name + heading.tail + "\n");
     emit(sink, ctx, std::string(heading.dashIndent) + std::string(heading.dashes, '-') + "\n\n");
     emitPieces(page.pieces, page.pieceCount, oemId, sink, ctx);

@@ -32,8 +32,7 @@ struct HelpPiece {
 
 constexpr HelpPiece line(const char* text) { return HelpPiece{text, nullptr, HelpGroup::None}; }
 // "" on one side prints nothing for that wording.
-constexpr HelpPiece oemLine(const char* text, const char* oem2Text)
-{
+constexpr HelpPiece oemLine(const char* text, const char* oem2Text) {
     return HelpPiece{text, oem2Text, HelpGroup::None};
 }
 constexpr HelpPiece group(HelpGroup g) { return HelpPiece{"", nullptr, g}; }
@@ -48,8 +47,7 @@ struct HelpHeading {
 };
 
 constexpr const char* kStandardIndent = "        \t";
-constexpr HelpHeading standardHeading(const char* name, uint8_t dashes)
-{
+constexpr HelpHeading standardHeading(const char* name, uint8_t dashes) {
     return HelpHeading{kStandardIndent, name, "", kStandardIndent, dashes};
 }
 
@@ -61,9 +59,7 @@ struct HelpPage {
 };
 
 template <size_t N>
-constexpr HelpPage page(HelpHeading heading, const HelpPiece (&pieces)[N],
-                        const HelpHeading* oem2Heading = nullptr)
-{
+constexpr HelpPage page(HelpHeading heading, const HelpPiece (&pieces)[N], const HelpHeading* oem2Heading = nullptr) {
     return HelpPage{heading, oem2Heading, pieces, N};
 }
 
@@ -76,8 +72,8 @@ constexpr HelpPiece kConvention = line("\nConvention:   \n");
 constexpr HelpPiece kWritePolicyLine = line("        WT (Write through), WB (Write back): Selects write policy.\n");
 constexpr HelpPiece kReadPolicyLine = line("        NORA (No read ahead), RA (Read ahead): Selects read policy.\n");
 constexpr HelpPiece kCachePolicyLine = line("        Direct, Cached: Selects cache policy.\n");
-constexpr HelpPiece kBadBbuPolicyLine =
-    line("        CachedBadBBU|NoCachedBadBBU: Specifies whether to use write cache when the BBU is bad.\n");
+constexpr HelpPiece kBadBbuPolicyLine = line(
+    "        CachedBadBBU|NoCachedBadBBU: Specifies whether to use write cache when the BBU is bad.\n");
 
 // A help topic word (upper case, without '-') and the page it prints.
 struct HelpTopic {
@@ -92,8 +88,7 @@ struct HelpTopicTable {
 };
 
 template <size_t N>
-constexpr HelpTopicTable topicTable(const HelpTopic (&rows)[N])
-{
+constexpr HelpTopicTable topicTable(const HelpTopic (&rows)[N]) {
     return HelpTopicTable{rows, N};
 }
 

@@ -54,7 +54,8 @@ constexpr HelpPiece kAdpSetTimePieces[] = {
 constexpr HelpPiece kAdpSetVerifyPieces[] = {
     line("Syntax: %s -AdpSetVerify -f fileName -aN|-a0,1,2|-aALL\n"),
     kDescription,
-    line("        Command validates the adapter configuration against the given input (ini) file, which holds all the adapter settings.\n"),
+    line(
+        "        Command validates the adapter configuration against the given input (ini) file, which holds all the adapter settings.\n"),
     kConvention,
     group(HelpGroup::AdapterOlder),
     line("         \n"),
@@ -74,16 +75,20 @@ constexpr HelpPiece kBbuMfgSetPieces[] = {
     kDescription,
     line("        Command resets the battery's manufacturing date and manufacturer name from the named file.\n"),
     kConvention,
-    line("          -f filename The first line of the file ends in the three-character manufacturer name; its third line holds the date in YYWW form.\n"),
+    line(
+        "          -f filename The first line of the file ends in the three-character manufacturer name; its third line holds the date in YYWW form.\n"),
     group(HelpGroup::AdapterOlder),
 };
 
 constexpr HelpPiece kAdpBiosPieces[] = {
-    line("Syntax: %s -AdpBIOS -Enbl |-Dsbl | -SOE | -BE | -HCOE | -HSM |  EnblAutoSelectBootLd | DsblAutoSelectBootLd | -Dsply -aN|-a0,1,2|-aALL \n"),
+    line(
+        "Syntax: %s -AdpBIOS -Enbl |-Dsbl | -SOE | -BE | -HCOE | -HSM |  EnblAutoSelectBootLd | DsblAutoSelectBootLd | -Dsply -aN|-a0,1,2|-aALL \n"),
     kDescription,
-    line("\tCommand sets BIOS options on a single adapter, multiple adapters, or all adapters. -Enbl, -Dsbl and -Dsply enable, disable or display the BIOS status.\n"),
+    line(
+        "\tCommand sets BIOS options on a single adapter, multiple adapters, or all adapters. -Enbl, -Dsbl and -Dsply enable, disable or display the BIOS status.\n"),
     line("\tThe possible parameters are:\n"),
-    line("\tSOE: Stops on BIOS errors during POST, so that the configuration utility can be entered to resolve the problem. This is available only when BIOS is enabled.\n"),
+    line(
+        "\tSOE: Stops on BIOS errors during POST, so that the configuration utility can be entered to resolve the problem. This is available only when BIOS is enabled.\n"),
     line("\t\n"),
     line("\tBE: Bypasses BIOS errors during POST. This is available only when BIOS is enabled.\n"),
     line("\tHCOE: Headless Continue on Error. \n"),
@@ -102,7 +107,8 @@ constexpr HelpPiece kAdpBootDrivePieces[] = {
     kDescription,
     line("        Command sets or displays the bootable virtual disk ID.\n"),
     line("        The possible parameters are:\n"),
-    line("        Set: Sets the virtual disk as bootable so that during the next reboot, the BIOS looks for a boot sector in the specified virtual disk.\n"),
+    line(
+        "        Set: Sets the virtual disk as bootable so that during the next reboot, the BIOS looks for a boot sector in the specified virtual disk.\n"),
     line("        Get: Displays the bootable virtual disk ID.\n"),
     kConvention,
     group(HelpGroup::AdapterOlder),
@@ -127,7 +133,8 @@ constexpr HelpPiece kAdpCacheFlushPieces[] = {
 };
 
 constexpr HelpPiece kAdpPrPieces[] = {
-    line("Syntax: %s -AdpPR -Dsbl|EnblAuto|EnblMan|Start|Stop|-Suspend|-Resume|Info|SSDPatrolReadEnbl |SSDPatrolReadDsbl |{SetDelay Val}| -aN|-a0,1,2|-aALL\n"),
+    line(
+        "Syntax: %s -AdpPR -Dsbl|EnblAuto|EnblMan|Start|Stop|-Suspend|-Resume|Info|SSDPatrolReadEnbl |SSDPatrolReadDsbl |{SetDelay Val}| -aN|-a0,1,2|-aALL\n"),
     kDescription,
     line("        Command sets Patrol Read options on a single adapter, multiple adapters, or all adapters.\n"),
     line("        Patrol Read will not start on degraded or undergoing Initialization/Consistency Check.\n"),
@@ -161,8 +168,10 @@ constexpr HelpPiece kAdpCcSchedPieces[] = {
     line("        Info: Displays the settings of the scheduled consistency check.\n"),
     line("        ModeConc: Checks all logical drives concurrently.\n"),
     line("        ModeSeq: Checks the logical drives one after another.\n"),
-    line("        ExcludeLd: Specifies the logical drives left out of the check. The new list will overwrite the existing list stored on the controller. This is optional.\n"),
-    line("        StartTime: Set the next start time. The date is in the format of yyyymmdd in decimal digits and followed by a decimal number for the hour between 0 ~ 23 inclusively. This is optional.\n"),
+    line(
+        "        ExcludeLd: Specifies the logical drives left out of the check. The new list will overwrite the existing list stored on the controller. This is optional.\n"),
+    line(
+        "        StartTime: Set the next start time. The date is in the format of yyyymmdd in decimal digits and followed by a decimal number for the hour between 0 ~ 23 inclusively. This is optional.\n"),
     line("        SetDelay: Sets the delay between executions. This is optional.\n"),
     line("        \tValues: Value is the length of delay in hours. Value of 0 means continuous execution.\n"),
     kConvention,
@@ -172,13 +181,16 @@ constexpr HelpPiece kAdpCcSchedPieces[] = {
 constexpr HelpPiece kFwTermLogPieces[] = {
     line("Syntax: %s -FwTermLog -BBUoff|BBUoffTemp|BBUon|BBUGet|Dsply|Clear -aN|-a0,1,2|-aALL\n"),
     kDescription,
-    line("        Command sets the battery options of the firmware terminal logging on a single adapter, multiple adapters, or all adapters.\n"),
+    line(
+        "        Command sets the battery options of the firmware terminal logging on a single adapter, multiple adapters, or all adapters.\n"),
     line("        The possible parameters are:\n"),
-    line("        Bbuoff: Turns the battery off for terminal logging. It takes effect when the system is shut down or powered off after this command.\n"),
+    line(
+        "        Bbuoff: Turns the battery off for terminal logging. It takes effect when the system is shut down or powered off after this command.\n"),
     line("        BbuoffTemp: Turns the battery off for terminal logging until the next reboot.\n"),
     line("        Bbuon: Turns the battery on for terminal logging.\n"),
     line("        BbuGet: Displays the current battery setting for terminal logging.\n"),
-    line("        Dsply: Displays the firmware terminal log entries with details, including the total number of entries the firmware holds.\n"),
+    line(
+        "        Dsply: Displays the firmware terminal log entries with details, including the total number of entries the firmware holds.\n"),
     line("        Clear: Clears the firmware terminal log.\n"),
     kConvention,
     group(HelpGroup::AdapterOlder),
@@ -224,10 +236,7 @@ constexpr HelpPiece kAdpRestartPieces[] = {
 };
 
 // The shut-down and restart pages centre their heading with tabs.
-constexpr HelpHeading tabbedHeading(const char* name)
-{
-    return HelpHeading{"\t\t\t", name, "\t\t", "\t\t\t", 12};
-}
+constexpr HelpHeading tabbedHeading(const char* name) { return HelpHeading{"\t\t\t", name, "\t\t", "\t\t\t", 12}; }
 
 constexpr HelpPage kAdpAllInfoPage = page(standardHeading("AdpAllInfo", 10), kAdpAllInfoPieces);
 constexpr HelpPage kPhySetLinkSpeedPage = page(standardHeading("PhySetLinkSpeed", 7), kPhySetLinkSpeedPieces);

@@ -18,7 +18,8 @@ constexpr HelpPiece kAdpSetPropPieces[] = {
     line("    | {MaintainPdFailHistoryEnbl -val} | {RstrHotSpareOnInsert -val} \n"),
     line("    | {EnblSpinDownUnConfigDrvs -val} |{DefaultSnapshotSpace -Val%%}|{AutoSnapshotSpace -Val%%} \n"),
     line("    | {DisableOCR -val} | {BootWithPinnedCache -val} | {enblPI -val} | {PreventPIImport -val} \n"),
-    line("    | AutoEnhancedImportEnbl | AutoEnhancedImportDsbl | {ExposeEnclDevicesEnbl -val} | {CopyBackDsbl -val} \n"),
+    line(
+        "    | AutoEnhancedImportEnbl | AutoEnhancedImportDsbl | {ExposeEnclDevicesEnbl -val} | {CopyBackDsbl -val} \n"),
     line("    | {AutoDetectBackPlaneDsbl -val} | {LoadBalanceMode -val}| {DefaultViewSpace -Val%%} \n"),
     line("    | {UseFDEOnlyEncrypt -val} | {DsblSpinDownHsp -val} | {SpinDownTime -val}| {Perfmode -val}\n"),
     oemLine("    | {PerfMode -val -MaxFlushLines -val -NumIOsToOrder -val} -aN|-a0,1,2|-aALL \n",
@@ -126,7 +127,8 @@ constexpr HelpPiece kAdpSetPropPieces[] = {
     line("        DsblSpinDownHsp: Disable spin down Hot spares option. \n"),
     line("        \tValues: 0 - Disabled i.e. spin down hot spares\n"),
     line("                    1 - Enabled i.e. do not spin down hot spares.\n"),
-    line("        SpinDownTime: Spin down time in minutes. i.e After SpinDownTime, firmware will start spinning down unconfigured good drives and hotspare depending on the DsblSpinDownHsp option.\n"),
+    line(
+        "        SpinDownTime: Spin down time in minutes. i.e After SpinDownTime, firmware will start spinning down unconfigured good drives and hotspare depending on the DsblSpinDownHsp option.\n"),
     line("        \tValues: 30 to 65535\n"),
     line("       Perfmode: Performance Tuning.\n"),
     line("            Values: 0 - BestIOPS \n"),
@@ -293,7 +295,8 @@ constexpr HelpPiece kAdpGetPropPieces[] = {
     line("        DsblSpinDownHsp: Disable spin down Hot spares option. \n"),
     line("            Values: 0 - Disabled i.e. spin down hot spares\n"),
     line("                    1 - Enabled i.e. do not spin down hot spares.\n"),
-    line("        SpinDownTime: Spin down time in minutes. i.e After SpinDownTime, firmware will start spinning down unconfigured good drives and hotspare depending on the DsblSpinDownHsp option.\n"),
+    line(
+        "        SpinDownTime: Spin down time in minutes. i.e After SpinDownTime, firmware will start spinning down unconfigured good drives and hotspare depending on the DsblSpinDownHsp option.\n"),
     line("            Values: 30 to 65535\n"),
     line("        DefaultSnapshotSpace: Default Snapshot Space in percentage.\n"),
     line("        DefaultViewSpace: Default View Space in percentage.\n"),
@@ -340,10 +343,10 @@ constexpr HelpPiece kAdpGetPropPieces[] = {
     line("          -aALL       Specifies the command is for all adapters. \n"),
 };
 
-constexpr HelpPage kAdpSetPropPage =
-    page(HelpHeading{kPropertyIndent, "AdpSetProp", "", kPropertyIndent, 10}, kAdpSetPropPieces);
-constexpr HelpPage kAdpGetPropPage =
-    page(HelpHeading{kPropertyIndent, "AdpGetProp", "", kPropertyIndent, 10}, kAdpGetPropPieces);
+constexpr HelpPage kAdpSetPropPage = page(HelpHeading{kPropertyIndent, "AdpSetProp", "", kPropertyIndent, 10},
+                                          kAdpSetPropPieces);
+constexpr HelpPage kAdpGetPropPage = page(HelpHeading{kPropertyIndent, "AdpGetProp", "", kPropertyIndent, 10},
+                                          kAdpGetPropPieces);
 
 constexpr HelpTopic kTopics[] = {
     {"ADPSETPROP", &kAdpSetPropPage, 0},

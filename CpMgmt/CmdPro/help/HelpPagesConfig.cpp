@@ -13,37 +13,41 @@ constexpr HelpPiece kSecurityOptionLine = oemLine(
 constexpr HelpPiece kPowerSavingLine = line(
     "        [-Default| -Automatic| -None| -Maximum| -MaximumWithoutCaching] : If the controller supports power savings on virtual disk, these options specify the possible levels of power savings that can be applied on a virtual disk. \n");
 // The size description is one screen line printed in three pieces.
-constexpr HelpPiece kSizeLineStart =
-    line("        szXXXXXXXX: Specifies the size for the virtual disk, where XXXX is a decimal number of Mbytes.");
+constexpr HelpPiece kSizeLineStart = line(
+    "        szXXXXXXXX: Specifies the size for the virtual disk, where XXXX is a decimal number of Mbytes.");
 constexpr HelpPiece kSizeLineMiddleStripe = line(
     " However, the actual size of the virtual disk may be smaller, because the number of blocks taken from each physical drive must be aligned with the stripe size. If multiple size options are specified, the logical drives are configured in the order of the options given on the command line; a logical drive fails when the remaining size of the array is too small for it.");
 constexpr HelpPiece kSizeLineMiddleStrip = line(
     " However, the actual size of the virtual disk may be smaller, because the number of blocks taken from each physical drive must be aligned with the strip size. If multiple size options are specified, the logical drives are configured in the order of the options given on the command line; a logical drive fails when the remaining size of the array is too small for it.");
-constexpr HelpPiece kSizeLineEnd =
-    line(" This option can also be used to create a configuration on the free space available in an array.\n");
+constexpr HelpPiece kSizeLineEnd = line(
+    " This option can also be used to create a configuration on the free space available in an array.\n");
 constexpr HelpPiece kStripSizeLine = line(
     "        strpszM: Specifies the strip size, where the strip size values are 8, 16, 32, 64, 128, 256, 512, or 1024 Megabytes.\n");
 constexpr HelpPiece kAfterLdLine = line(
     "        AfterLdX: This command is optional. By default, the application uses the first free slot available in the virtual disk. This option is valid only if the virtual disk is already used for configuration.\n");
 constexpr HelpPiece kForceLine = line(
     "        Force: This option will force the creation of virtual disk in situations where the application finds that it is convenient to create the virtual disk only with user's consent.\n");
-constexpr HelpPiece kCachePoolLine =
-    line("        [-Cache]: If Specified the virtual disk will be cached by using the Cachepool.\n");
+constexpr HelpPiece kCachePoolLine = line(
+    "        [-Cache]: If Specified the virtual disk will be cached by using the Cachepool.\n");
 constexpr HelpPiece kPiLine = line("        [-enblPI]: Allows to create PIenabled configuration.\n");
-constexpr HelpPiece kDirtyCacheLine =
-    line("        [-Force]: If Specified the Configuration will be cleared even if there are some dirty Cache Lines.\n");
+constexpr HelpPiece kDirtyCacheLine = line(
+    "        [-Force]: If Specified the Configuration will be cleared even if there are some dirty Cache Lines.\n");
 // Two pages break the read-policy line before its last word.
 constexpr HelpPiece kReadPolicyBrokenStart = line("        NORA (No read ahead), RA (Read ahead): Selects read\n");
 constexpr HelpPiece kReadPolicyBrokenEnd = line("        policy.\n");
 
 constexpr HelpPiece kCfgLdAddPieces[] = {
-    line("Syntax: %s -CfgLdAdd -rX[E0:S0,E1:S1,...] [WT|WB] [NORA|RA] [Direct|Cached] [CachedBadBBU|NoCachedBadBBU] [-szXXX [-szYYY ...]] [-strpszM] [-Hsp[E0:S0,...]] [-AfterLdX] "),
-    oemLine("| [FDE|CtrlBased] [-Default| -Automatic| -None| -Maximum| -MaximumWithoutCaching] [-Cache] [-enblPI] [-Force] -aN\n",
-            "| Secure  [-Default| -Automatic| -None| -Maximum| -MaximumWithoutCaching] [-Cache] [-enblPI] [-Force]  -aN\n"),
+    line(
+        "Syntax: %s -CfgLdAdd -rX[E0:S0,E1:S1,...] [WT|WB] [NORA|RA] [Direct|Cached] [CachedBadBBU|NoCachedBadBBU] [-szXXX [-szYYY ...]] [-strpszM] [-Hsp[E0:S0,...]] [-AfterLdX] "),
+    oemLine(
+        "| [FDE|CtrlBased] [-Default| -Automatic| -None| -Maximum| -MaximumWithoutCaching] [-Cache] [-enblPI] [-Force] -aN\n",
+        "| Secure  [-Default| -Automatic| -None| -Maximum| -MaximumWithoutCaching] [-Cache] [-enblPI] [-Force]  -aN\n"),
     kDescription,
-    line("        Command adds a RAID level 0, 1, 5 or 6 logical drive to the selected adapter. Even if no configuration is present, you have the option to write the configuration to the adapter.\n"),
+    line(
+        "        Command adds a RAID level 0, 1, 5 or 6 logical drive to the selected adapter. Even if no configuration is present, you have the option to write the configuration to the adapter.\n"),
     line("        The possible parameters are:\n"),
-    line("        Rx[E0:S0,...]: Specifies the RAID level and the physical drive enclosure/slot numbers to construct a disk array.\n"),
+    line(
+        "        Rx[E0:S0,...]: Specifies the RAID level and the physical drive enclosure/slot numbers to construct a disk array.\n"),
     kWritePolicyLine,
     kReadPolicyBrokenStart,
     kReadPolicyBrokenEnd,
@@ -53,7 +57,8 @@ constexpr HelpPiece kCfgLdAddPieces[] = {
     kSizeLineMiddleStripe,
     kSizeLineEnd,
     kStripSizeLine,
-    line("        Hsp[E5:S5,...]: Creates hot spares when you create the configuration. The new hot spares will be dedicated to the virtual disk used in creating the configuration. This option does not allow you to create global hot spares. To create global hot spares, you must use the PdHsp command with proper subcommands."),
+    line(
+        "        Hsp[E5:S5,...]: Creates hot spares when you create the configuration. The new hot spares will be dedicated to the virtual disk used in creating the configuration. This option does not allow you to create global hot spares. To create global hot spares, you must use the PdHsp command with proper subcommands."),
     line(" You can also use this option to create a configuration on the free space available in the virtual disk.\n"),
     kAfterLdLine,
     kForceLine,
@@ -66,7 +71,8 @@ constexpr HelpPiece kCfgLdAddPieces[] = {
 };
 
 constexpr HelpPiece kCfgVeltaMoreAddPieces[] = {
-    line("Syntax: %s -CfgVeltaMoreAdd [-rX] -Physdrv[E0:S0,...] {-Name LdNamestring} [WT|WB|ForcedWB] [-assign -LX|L0,2,5..|LALL] -aN|-a0,1,2|-aALL \n"),
+    line(
+        "Syntax: %s -CfgVeltaMoreAdd [-rX] -Physdrv[E0:S0,...] {-Name LdNamestring} [WT|WB|ForcedWB] [-assign -LX|L0,2,5..|LALL] -aN|-a0,1,2|-aALL \n"),
     line("\nDescription: This command is used to create VeltaMore which can be used as secondary cache \n"),
     line("        The possible parameters are:\n"),
     line("        Rx: Specifies the RAID level of the VeltaMore.\n"),
@@ -81,10 +87,12 @@ constexpr HelpPiece kCfgVeltaMoreAddPieces[] = {
 
 constexpr HelpPiece kCfgEachDskRaid0Pieces[] = {
     line("Syntax: %s -CfgEachDskRaid0 [WT|WB] [NORA|RA] [Direct|Cached] [CachedBadBBU|NoCachedBadBBU] [-strpszM] "),
-    oemLine("[FDE|CtrlBased] [-Default| -Automatic| -None| -Maximum| -MaximumWithoutCaching] [-Cache] [-enblPI] -aN|-a0,1,2|-aALL\n",
-            "Secure [-Default| -Automatic| -None| -Maximum| -MaximumWithoutCaching] [-Cache] [-enblPI] -aN\n"),
+    oemLine(
+        "[FDE|CtrlBased] [-Default| -Automatic| -None| -Maximum| -MaximumWithoutCaching] [-Cache] [-enblPI] -aN|-a0,1,2|-aALL\n",
+        "Secure [-Default| -Automatic| -None| -Maximum| -MaximumWithoutCaching] [-Cache] [-enblPI] -aN\n"),
     kDescription,
-    line("        Command configures each physical drive in unconfigured good state as a RAID 0 logical drive on the selected adapter(s).\n"),
+    line(
+        "        Command configures each physical drive in unconfigured good state as a RAID 0 logical drive on the selected adapter(s).\n"),
     kCachePoolLine,
     kPiLine,
     kConvention,
@@ -119,7 +127,8 @@ constexpr HelpPiece kCfgVeltaMoreDsplyPieces[] = {
 constexpr HelpPiece kCfgLdDelPieces[] = {
     line("Syntax: %s -CfgLdDel -LX|-L0,2,5...|-LALL [-Force] -aN|-a0,1,2|-aALL\n"),
     kDescription,
-    line("        Command deletes the specified virtual disk(s) on the selected adapter(s). You can delete several virtual disks or all of them.\n"),
+    line(
+        "        Command deletes the specified virtual disk(s) on the selected adapter(s). You can delete several virtual disks or all of them.\n"),
     kDirtyCacheLine,
     kConvention,
     group(HelpGroup::Adapter),
@@ -128,7 +137,8 @@ constexpr HelpPiece kCfgLdDelPieces[] = {
 constexpr HelpPiece kCfgVeltaMoreDelPieces[] = {
     line("Syntax: %s -CfgVeltaMoreDel -LX|-L0,2,5...|-LALL -aN|-a0,1,2|-aALL\n"),
     kDescription,
-    line("        Command deletes the specified VeltaMore logical drive(s) on the selected adapter(s). You can delete several VeltaMore logical drives or all of them.\n"),
+    line(
+        "        Command deletes the specified VeltaMore logical drive(s) on the selected adapter(s). You can delete several VeltaMore logical drives or all of them.\n"),
     kConvention,
     group(HelpGroup::Adapter),
 };
@@ -136,26 +146,32 @@ constexpr HelpPiece kCfgVeltaMoreDelPieces[] = {
 constexpr HelpPiece kCfgFreeSpaceInfoPieces[] = {
     line("Syntax: %s -CfgFreeSpaceinfo -aN|-a0,1,2|-aALL\n"),
     kDescription,
-    line("        Command displays all the free space available for configuration on the selected adapter(s): the number of disk groups, the number of spans in each disk group, the number of free space slots in each disk group, and the start block and size (in blocks and in MB) of each free space slot.\n"),
+    line(
+        "        Command displays all the free space available for configuration on the selected adapter(s): the number of disk groups, the number of spans in each disk group, the number of free space slots in each disk group, and the start block and size (in blocks and in MB) of each free space slot.\n"),
     kConvention,
     group(HelpGroup::Adapter),
 };
 
 constexpr HelpPiece kCfgSpanAddPieces[] = {
-    line("Syntax: %s -CfgSpanAdd -r10 -Array0[E0:S0,E1:S1] -Array1[E0:S0,E1:S1] [-ArrayX[E0:S0,E1:S1] ...] [WT|WB] [NORA|RA] [Direct|Cached] [CachedBadBBU|NoCachedBadBBU][-strpszM][-szXXX[-szYYY ...]][-AfterLdX]| "),
+    line(
+        "Syntax: %s -CfgSpanAdd -r10 -Array0[E0:S0,E1:S1] -Array1[E0:S0,E1:S1] [-ArrayX[E0:S0,E1:S1] ...] [WT|WB] [NORA|RA] [Direct|Cached] [CachedBadBBU|NoCachedBadBBU][-strpszM][-szXXX[-szYYY ...]][-AfterLdX]| "),
     oemLine("[FDE|CtrlBased] [-Default| -Automatic| -None| -Maximum| -MaximumWithoutCaching] [-enblPI] [-Force]  -aN\n",
             "[Secure] [-Default| -Automatic| -None| -Maximum| -MaximumWithoutCaching] [-enblPI] [-Force]  -aN\n"),
-    line("Syntax: %s -CfgSpanAdd -r50 -Array0[E0:S0,E1:S1,E2:S2,...] -Array1[E0:S0,E1:S1,E2:S2,...] [-ArrayX[E0:S0,E1:S1,E2:S2,...] ...] [WT|WB] [NORA|RA] [Direct|Cached] [CachedBadBBU|NoCachedBadBBU][-strpszM][-szXXX[-szYYY ...]][-AfterLdX] "),
+    line(
+        "Syntax: %s -CfgSpanAdd -r50 -Array0[E0:S0,E1:S1,E2:S2,...] -Array1[E0:S0,E1:S1,E2:S2,...] [-ArrayX[E0:S0,E1:S1,E2:S2,...] ...] [WT|WB] [NORA|RA] [Direct|Cached] [CachedBadBBU|NoCachedBadBBU][-strpszM][-szXXX[-szYYY ...]][-AfterLdX] "),
     oemLine("[FDE|CtrlBased] [-Default| -Automatic| -None| -Maximum| -MaximumWithoutCaching] [-enblPI] [-Force]  -aN\n",
             "[Secure] [-Default| -Automatic| -None| -Maximum| -MaximumWithoutCaching] [enblPI] [-Force]  -aN\n"),
-    line("Syntax: %s -CfgSpanAdd -r60 -Array0[E0:S0,E1:S1,E2:S2,E3,S3...] -Array1[E0:S0,E1:S1,E2:S2,E3,S3...] [-ArrayX[E0:S0,E1:S1,E2:S2,...] ...] [WT|WB] [NORA|RA] [Direct|Cached] [CachedBadBBU|NoCachedBadBBU][-strpszM][-szXXX[-szYYY ...]][-AfterLdX] "),
+    line(
+        "Syntax: %s -CfgSpanAdd -r60 -Array0[E0:S0,E1:S1,E2:S2,E3,S3...] -Array1[E0:S0,E1:S1,E2:S2,E3,S3...] [-ArrayX[E0:S0,E1:S1,E2:S2,...] ...] [WT|WB] [NORA|RA] [Direct|Cached] [CachedBadBBU|NoCachedBadBBU][-strpszM][-szXXX[-szYYY ...]][-AfterLdX] "),
     oemLine("[FDE|CtrlBased] [-Default| -Automatic| -None| -Maximum| -MaximumWithoutCaching] [-enblPI] [-Force]  -aN\n",
             "[Secure] [-Default| -Automatic| -None| -Maximum| -MaximumWithoutCaching] [enblPI] [-Force]  -aN\n"),
     kDescription,
-    line("        Command creates a spanned configuration of RAID level 10, 50 or 60 from the specified arrays. Even if no configuration is present, this option writes the configuration to the adapter.\n"),
+    line(
+        "        Command creates a spanned configuration of RAID level 10, 50 or 60 from the specified arrays. Even if no configuration is present, this option writes the configuration to the adapter.\n"),
     line("        The possible parameters are:\n"),
     line("        Rx: Spcecifies the RAID Level.\n"),
-    line("        ArrayX[E0:S0,...]: Specifies the array and the physical drive enclosure/slot numbers that construct it.\n"),
+    line(
+        "        ArrayX[E0:S0,...]: Specifies the array and the physical drive enclosure/slot numbers that construct it.\n"),
     kWritePolicyLine,
     kReadPolicyBrokenStart,
     kReadPolicyBrokenEnd,
@@ -175,18 +191,23 @@ constexpr HelpPiece kCfgSpanAddPieces[] = {
     line("        Note: \n"),
     line("        -\tMultiple arrays are specified using the -ArrayX[E0:S0,...] option, Where X starts from 0.\n"),
     line("        -\tAll of the arrays must have the same number of physical drives.\n"),
-    line("        -\tAt least two arrays must be provided. The order of options {WT |WB} {NORA | RA} {Direct | Cached} is flexible.\n"),
-    line("        -\tCommand exits and does not create a configuration if the size(-szXXXXXXXX) or the AfterLd option is specified but the controller does not support slicing in the spanned arrays.\n"),
+    line(
+        "        -\tAt least two arrays must be provided. The order of options {WT |WB} {NORA | RA} {Direct | Cached} is flexible.\n"),
+    line(
+        "        -\tCommand exits and does not create a configuration if the size(-szXXXXXXXX) or the AfterLd option is specified but the controller does not support slicing in the spanned arrays.\n"),
 };
 
 constexpr HelpPiece kCfgAllFreeDrvPieces[] = {
-    line("Syntax: %s -CfgAllFreeDrv -rX [-SATAOnly] [-SpanCount XXX] [WT|WB] [NORA|RA] [Direct|Cached] [CachedBadBBU|NoCachedBadBBU] [-strpszM] [-HspCount XX [-HspType -Dedicated|-EnclAffinity|-nonRevertible]] | "),
+    line(
+        "Syntax: %s -CfgAllFreeDrv -rX [-SATAOnly] [-SpanCount XXX] [WT|WB] [NORA|RA] [Direct|Cached] [CachedBadBBU|NoCachedBadBBU] [-strpszM] [-HspCount XX [-HspType -Dedicated|-EnclAffinity|-nonRevertible]] | "),
     oemLine("[FDE|CtrlBased] [-Default| -Automatic| -None| -Maximum| -MaximumWithoutCaching] [-enblPI] -aN\n",
             "[Secure] [-Default| -Automatic| -None| -Maximum| -MaximumWithoutCaching] [-enblPI] -aN\n"),
     kDescription,
-    line("        Command adds all the unconfigured physical drives to a RAID level 0, 1, 5 or 6 configuration on the selected adapter. Even if no configuration is present, you have the option to write the configuration to the adapter.\n"),
+    line(
+        "        Command adds all the unconfigured physical drives to a RAID level 0, 1, 5 or 6 configuration on the selected adapter. Even if no configuration is present, you have the option to write the configuration to the adapter.\n"),
     line("        The possible parameters are:\n"),
-    line("        Rx[E0:S0,...]: Specifies the RAID level and the physical drive enclosure/slot numbers to construct a disk array.\n"),
+    line(
+        "        Rx[E0:S0,...]: Specifies the RAID level and the physical drive enclosure/slot numbers to construct a disk array.\n"),
     kWritePolicyLine,
     kReadPolicyLine,
     kCachePolicyLine,
@@ -196,7 +217,8 @@ constexpr HelpPiece kCfgAllFreeDrvPieces[] = {
     kSizeLineEnd,
     kStripSizeLine,
     line("        HspType: If HspType is not mentioned it will be a global Hot Spare.\n"),
-    line("        \tDedicated: The new hot spares will be dedicated to the virtual disk used in creating the configuration.\n"),
+    line(
+        "        \tDedicated: The new hot spares will be dedicated to the virtual disk used in creating the configuration.\n"),
     line("        \tEnclAffinity: Associates the hot spare with a selected enclosure.\n"),
     kAfterLdLine,
     kSecurityOptionLine,
@@ -217,12 +239,14 @@ constexpr HelpPiece kCfgSavePieces[] = {
 constexpr HelpPiece kCfgRestorePieces[] = {
     line("Syntax: %s -CfgRestore -f filename -aN\n"),
     kDescription,
-    line("        Command reads the configuration from the file and loads it on the selected adapter. NorvCLI can store and restore all the read-write adapter properties, all the read-write properties of the virtual disks, and the RAID configuration including hot spares.\n"),
+    line(
+        "        Command reads the configuration from the file and loads it on the selected adapter. NorvCLI can store and restore all the read-write adapter properties, all the read-write properties of the virtual disks, and the RAID configuration including hot spares.\n"),
     kConvention,
     group(HelpGroup::Adapter),
     line("        Note:\n"),
     line("        - NorvCLI does not validate the setup when restoring the RAID configuration.\n"),
-    line("        - The CfgSave option stores the configuration data and the adapter properties in the file. The configuration data hold only the device ID and sequence number of each physical drive used in the configuration. The CfgRestore option will fail if the same device IDs of the physical drives are not present.\n"),
+    line(
+        "        - The CfgSave option stores the configuration data and the adapter properties in the file. The configuration data hold only the device ID and sequence number of each physical drive used in the configuration. The CfgRestore option will fail if the same device IDs of the physical drives are not present.\n"),
 };
 
 constexpr HelpPiece kCfgForeignPieces[] = {
@@ -240,7 +264,8 @@ constexpr HelpPiece kCfgForeignPieces[] = {
     line("        Command manages foreign configurations.\n"),
     line("        The possible parameters are:\n"),
     line("        Scan: Scans for foreign configurations and displays them.\n"),
-    line("        Preview: Provides a preview of the foreign configuration as it would be after import. The foreign configuration ID (FID) is optional.\n"),
+    line(
+        "        Preview: Provides a preview of the foreign configuration as it would be after import. The foreign configuration ID (FID) is optional.\n"),
     line("        Dsply: Displays the foreign configuration.\n"),
     line("        Import: Imports the foreign configuration. The FID is optional.\n"),
     line("        Clear [FID]: Clears the foreign configuration. The FID is optional.\n"),
@@ -257,25 +282,32 @@ constexpr HelpPiece kCfgForeignPieces[] = {
 constexpr HelpPiece kAdpEventLogPieces[] = {
     line("Syntax: %s -AdpEventLog -GetEventLogInfo -aN|-a0,1,2|-aALL\n"),
     line("Syntax: %s -AdpEventLog -GetEvents {-info -warning -critical -fatal} {-f <fileName>} -aN|-a0,1,2|-aALL\n"),
-    line("Syntax: %s -AdpEventLog -GetSinceShutdown {-info -warning -critical -fatal} {-f <fileName>} -aN|-a0,1,2|-aALL\n"),
-    line("Syntax: %s -AdpEventLog -GetSinceReboot {-info -warning -critical -fatal} {-f <fileName>} -aN|-a0,1,2|-aALL\n"),
-    line("Syntax: %s -AdpEventLog -IncludeDeleted {-info -warning -critical -fatal} {-f <fileName>} -aN|-a0,1,2|-aALL\n"),
+    line(
+        "Syntax: %s -AdpEventLog -GetSinceShutdown {-info -warning -critical -fatal} {-f <fileName>} -aN|-a0,1,2|-aALL\n"),
+    line(
+        "Syntax: %s -AdpEventLog -GetSinceReboot {-info -warning -critical -fatal} {-f <fileName>} -aN|-a0,1,2|-aALL\n"),
+    line(
+        "Syntax: %s -AdpEventLog -IncludeDeleted {-info -warning -critical -fatal} {-f <fileName>} -aN|-a0,1,2|-aALL\n"),
     line("Syntax: %s -AdpEventLog -GetLatest n {-info -warning -critical -fatal} {-f <fileName>} -aN|-a0,1,2|-aALL\n"),
     line("Syntax: %s -AdpEventLog -GetCCIncon -f <fileName> -LX|-L0,2,5...|-LALL -aN|-a0,1,2|-aALL\n"),
     line("Syntax: %s -AdpEventLog -Clear -aN|-a0,1,2|-aALL\n"),
     kDescription,
     line("        Command manages the event log entries.\n"),
     line("        The possible parameters are:\n"),
-    line("        GetEventlogInfo: Displays overall event information such as the total number of events, and the newest, oldest, shutdown, reboot and clear sequence numbers.\n"),
-    line("        GetEvents: Displays the number of entries the firmware holds since the last clear and the details of each entry. Start_entry specifies the first entry to be shown.\n"),
+    line(
+        "        GetEventlogInfo: Displays overall event information such as the total number of events, and the newest, oldest, shutdown, reboot and clear sequence numbers.\n"),
+    line(
+        "        GetEvents: Displays the number of entries the firmware holds since the last clear and the details of each entry. Start_entry specifies the first entry to be shown.\n"),
     line("        GetSinceShutdown: Displays all the events since the last controller shutdown.\n"),
     line("        GetSinceReboot: Displays all the events since the last adapter reboot.\n"),
     line("        IncludeDeleted: Displays all events, including deleted events.\n"),
-    line("        GetLatest: Displays the latest number of events, if any exist. The event data will be writtent to the file in reverse order.\n"),
+    line(
+        "        GetLatest: Displays the latest number of events, if any exist. The event data will be writtent to the file in reverse order.\n"),
     line("        Clear: Clears the event log of the selected adapter(s).\n"),
     kConvention,
     line("          -aN          :N specifies the adapter number for the command.\n"),
-    line("          -a0,1,2     :Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n"),
+    line(
+        "          -a0,1,2     :Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n"),
     line("          -aALL      :Specifies the command is for all adapters.\n"),
     line("          -info          :Informational message. No user action is necessary.\n"),
     line("          -warning   :Some component may be close to a failure point.\n"),
@@ -319,7 +351,8 @@ constexpr HelpPiece kAdpBbuCmdPieces[] = {
     line("        \tInfo: Displays the schedule of the learning cycle.\n"),
     line("        StartTime: Schedules and enables the learning cycle. Accepting Format :- 'DDD hh'.\n"),
     line("        'DDD' is day of the week(SUN,MON...SAT). And 'hh' is 0-23 hour.\n"),
-    line("        SetBbuProperties: Sets the BBU properties on the selected adapter(s) after reading them from the ini file.\n"),
+    line(
+        "        SetBbuProperties: Sets the BBU properties on the selected adapter(s) after reading them from the ini file.\n"),
     line("        The ini file contains the information in the following formats:\n"),
     line("        \tlearnDelayInterval = X\n"),
     line("               # X: Time in hours Not greater than 7 days or 168 hours.\n"),
@@ -358,11 +391,13 @@ constexpr HelpPiece kAdpGetConnectorModePieces[] = {
 };
 
 constexpr HelpPiece kAdpSetConnectorModePieces[] = {
-    line("Syntax: %s -AdpSetConnectorMode -Internal|-External|-Auto -ConnectorN|-Connector0,1|-ConnectorAll -aN|-a0,1,2|-aALL\n"),
+    line(
+        "Syntax: %s -AdpSetConnectorMode -Internal|-External|-Auto -ConnectorN|-Connector0,1|-ConnectorAll -aN|-a0,1,2|-aALL\n"),
     kDescription,
     line("        Command sets the connector mode of the selected controller(s).\n"),
     line("        External: The multiplexer selects the external port, for example to scan the external bus.\n"),
-    line("        Internal: The multiplexer selects the internal port, for example to scan the SAS bus for connected devices.\n"),
+    line(
+        "        Internal: The multiplexer selects the internal port, for example to scan the SAS bus for connected devices.\n"),
     kConvention,
     group(HelpGroup::Adapter),
 };
@@ -386,11 +421,14 @@ constexpr HelpPiece kEnclLocatePieces[] = {
 };
 
 constexpr HelpPiece kPdFwDownloadPieces[] = {
-    line("Syntax: %s -PdFwDownload [offline] [ForceActivate] {[-SataBridge] -PhysDrv[0:1] }|{-EncdevId[devId1]} -f <filename> -aN|-a0,1,2|-aALL \n"),
+    line(
+        "Syntax: %s -PdFwDownload [offline] [ForceActivate] {[-SataBridge] -PhysDrv[0:1] }|{-EncdevId[devId1]} -f <filename> -aN|-a0,1,2|-aALL \n"),
     kDescription,
-    line("        Command flashes the firmware from the specified file to a physical drive or an enclosure. The file can be of any format; the command assumes a valid firmware image and leaves error checking to the device.\n"),
+    line(
+        "        Command flashes the firmware from the specified file to a physical drive or an enclosure. The file can be of any format; the command assumes a valid firmware image and leaves error checking to the device.\n"),
     line("        -forceactivate option should be used only if target device is an enclosure.\n"),
-    line("        -offline option should be used only if target device is an enclosure firmware and if the enclosure type is Pomb or DunaRock. The firmware file extension should be .esm if this option is used. This option forces the application to flash enclosure firmware using offline method \n"),
+    line(
+        "        -offline option should be used only if target device is an enclosure firmware and if the enclosure type is Pomb or DunaRock. The firmware file extension should be .esm if this option is used. This option forces the application to flash enclosure firmware using offline method \n"),
     line("         and is supported only in DOS version of the command tool. \n"),
     line("        -SataBridge option must be used if target device is Quel. \n"),
     kConvention,
@@ -419,15 +457,16 @@ constexpr HelpPiece kPdCpyBkPieces[] = {
 constexpr HelpPiece kPdInstantSecureErasePieces[] = {
     line("Syntax: %s -PDInstantSecureErase -PhysDrv[E0:S0,E1:S1,...] | [-Force] -aN|-a0,1,2|-aALL\n"),
     kDescription,
-    line("        Command erases the security configuration of the specified physical drive(s) so that they can be used on this controller. This operation removes current data available on drive.\n"),
+    line(
+        "        Command erases the security configuration of the specified physical drive(s) so that they can be used on this controller. This operation removes current data available on drive.\n"),
     kConvention,
     group(HelpGroup::Adapter),
     group(HelpGroup::DriveList),
 };
 
 constexpr HelpPage kCfgLdAddPage = page(standardHeading("CfgLdAdd", 8), kCfgLdAddPieces);
-constexpr HelpPage kCfgVeltaMoreAddPage =
-    page(HelpHeading{"\t\t\t", "CfgVeltaMoreAdd", "", "\t\t\t", 11}, kCfgVeltaMoreAddPieces);
+constexpr HelpPage kCfgVeltaMoreAddPage = page(HelpHeading{"\t\t\t", "CfgVeltaMoreAdd", "", "\t\t\t", 11},
+                                               kCfgVeltaMoreAddPieces);
 constexpr HelpPage kCfgEachDskRaid0Page = page(standardHeading("CfgEachDskRaid0", 15), kCfgEachDskRaid0Pieces);
 constexpr HelpPage kCfgClrPage = page(standardHeading("CfgClr", 6), kCfgClrPieces);
 constexpr HelpPage kCfgDsplyPage = page(standardHeading("CfgDsply", 8), kCfgDsplyPieces);
@@ -444,16 +483,16 @@ constexpr HelpPage kAdpEventLogPage = page(standardHeading("AdpEventLog", 11), k
 constexpr HelpPage kAdpBbuCmdPage = page(standardHeading("AdpBbuCmd", 9), kAdpBbuCmdPieces);
 constexpr HelpPage kAdpFacDefSetPage = page(standardHeading("AdpFacDefSet", 12), kAdpFacDefSetPieces);
 constexpr HelpPage kAdpM0FlashPage = page(standardHeading("AdpM0Flash", 10), kAdpM0FlashPieces);
-constexpr HelpPage kAdpGetConnectorModePage =
-    page(standardHeading("AdpGetConnectorMode", 19), kAdpGetConnectorModePieces);
-constexpr HelpPage kAdpSetConnectorModePage =
-    page(standardHeading("AdpSetConnectorMode", 19), kAdpSetConnectorModePieces);
+constexpr HelpPage kAdpGetConnectorModePage = page(standardHeading("AdpGetConnectorMode", 19),
+                                                   kAdpGetConnectorModePieces);
+constexpr HelpPage kAdpSetConnectorModePage = page(standardHeading("AdpSetConnectorMode", 19),
+                                                   kAdpSetConnectorModePieces);
 constexpr HelpPage kShowEnclListPage = page(standardHeading("ShowEnclList", 12), kShowEnclListPieces);
 constexpr HelpPage kEnclLocatePage = page(standardHeading("EnclLocate", 10), kEnclLocatePieces);
 constexpr HelpPage kPdFwDownloadPage = page(standardHeading("PdFwDownload", 12), kPdFwDownloadPieces);
 constexpr HelpPage kPdCpyBkPage = page(standardHeading("PDCpyBk", 8), kPdCpyBkPieces);
-constexpr HelpPage kPdInstantSecureErasePage =
-    page(standardHeading("PDInstantSecureErase", 13), kPdInstantSecureErasePieces);
+constexpr HelpPage kPdInstantSecureErasePage = page(standardHeading("PDInstantSecureErase", 13),
+                                                    kPdInstantSecureErasePieces);
 
 constexpr HelpTopic kTopics[] = {
     {"CFGLDADD", &kCfgLdAddPage, 0},

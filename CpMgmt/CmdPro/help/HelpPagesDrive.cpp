@@ -8,8 +8,10 @@ namespace {
 constexpr HelpPiece kPdListPieces[] = {
     line("Syntax: %s -PDList -aN|-a0,1,2|-aALL\n"),
     kDescription,
-    line("        Command displays information about all physical drives and other devices connected to the selected adapter(s), including drive type, size (for disk drives), serial number and firmware version of the device. "),
-    line("For SAS devices, it also displays the SAS address of the device; for SAS expanders, it displays the number of drives connected to the expander.\n"),
+    line(
+        "        Command displays information about all physical drives and other devices connected to the selected adapter(s), including drive type, size (for disk drives), serial number and firmware version of the device. "),
+    line(
+        "For SAS devices, it also displays the SAS address of the device; for SAS expanders, it displays the number of drives connected to the expander.\n"),
     kConvention,
     group(HelpGroup::AdapterOlder),
 };
@@ -17,7 +19,8 @@ constexpr HelpPiece kPdListPieces[] = {
 constexpr HelpPiece kPdGetNumPieces[] = {
     line("Syntax: %s -PDGetNum -aN|-a0,1,2|-aALL\n"),
     kDescription,
-    line("        Command displays the total number of physical drives attached to an adapter, directly or through enclosures. The return value is the number of physical disk drives.\n"),
+    line(
+        "        Command displays the total number of physical drives attached to an adapter, directly or through enclosures. The return value is the number of physical disk drives.\n"),
     kConvention,
     group(HelpGroup::AdapterOlder),
 };
@@ -25,7 +28,8 @@ constexpr HelpPiece kPdGetNumPieces[] = {
 constexpr HelpPiece kPdInfoPieces[] = {
     line("Syntax: %s -pdInfo -PhysDrv[E0:S0,E1:S1,...] -aN|-a0,1,2|-aALL\n"),
     kDescription,
-    line("        Command provides information about the physical drives at the given enclosure and slot: enclosure number, slot number, device ID, sequence number, drive type, size, foreign state, firmware state and inquiry data. "),
+    line(
+        "        Command provides information about the physical drives at the given enclosure and slot: enclosure number, slot number, device ID, sequence number, drive type, size, foreign state, firmware state and inquiry data. "),
     line("For SAS devices, it also displays the SAS address; for SAS expanders, the number of devices connected.\n"),
     kConvention,
     group(HelpGroup::AdapterOlder),
@@ -57,7 +61,8 @@ constexpr HelpPiece kPdMakeGoodPieces[] = {
     kConvention,
     group(HelpGroup::Adapter),
     group(HelpGroup::DriveList),
-    line("        Force:  This option will force PD state to be Unconfigured Good and is applicable only if the previous state is SYSTEM.\n"),
+    line(
+        "        Force:  This option will force PD state to be Unconfigured Good and is applicable only if the previous state is SYSTEM.\n"),
 };
 
 constexpr HelpPiece kPdMakeJbodPieces[] = {
@@ -73,7 +78,8 @@ constexpr HelpPiece kPdHspPieces[] = {
     line("Syntax: %s -PDHSP {-Set [-Dedicated [-ArrayN|-Array0,1,2...]] [-EnclAffinity] \n"),
     line("        [-nonRevertible]} |-Rmv -PhysDrv[E0:S0,E1:S1,...] -aN|-a0,1,2|-aALL\n"),
     kDescription,
-    line("        Command changes the hot spare state of the physical drive(s) and associates the drive with an enclosure and a virtual disk on a single adapter, multiple adapters, or all adapters.\n"),
+    line(
+        "        Command changes the hot spare state of the physical drive(s) and associates the drive with an enclosure and a virtual disk on a single adapter, multiple adapters, or all adapters.\n"),
     line("        The possible parameters are:\n"),
     line("        Set: Changes the physical drive state to dedicated hot spare for the enclosure.\n"),
     line("        Rmv: Changes the physical drive state to ready (removes the hot spare).\n"),
@@ -85,19 +91,24 @@ constexpr HelpPiece kPdHspPieces[] = {
 };
 
 constexpr HelpPiece kPdRbldPieces[] = {
-    line("Syntax: %s -PDRbld -Start|-Stop|-Suspend|-Resume|-ShowProg |-ProgDsply -PhysDrv [E0:S0,E1:S1,...] -aN|-a0,1,2|-aALL\n"),
+    line(
+        "Syntax: %s -PDRbld -Start|-Stop|-Suspend|-Resume|-ShowProg |-ProgDsply -PhysDrv [E0:S0,E1:S1,...] -aN|-a0,1,2|-aALL\n"),
     kDescription,
-    line("        Command manages a physical drive rebuild or displays its progress on a single adapter, multiple adapters, or all adapters.\n"),
+    line(
+        "        Command manages a physical drive rebuild or displays its progress on a single adapter, multiple adapters, or all adapters.\n"),
     line("        Start: Starts a rebuild on the selected physical drive(s) and optionally displays its progress.\n"),
     line("        Suspend: Suspends an ongoing rebuild on the selected physical drive(s).\n"),
     line("        Resume: Resumes a suspended rebuild on the selected physical drive(s).\n"),
     line("        Stop: Stops an ongoing rebuild on the selected physical drive(s).\n"),
-    line("        ShowProg: Displays the current percentage and time remaining of the ongoing rebuild. It is intended for use from scripts.\n"),
-    line("        ProgDsply: Displays the progress of the ongoing rebuild until at least one rebuild completes or a key is pressed.\n"),
+    line(
+        "        ShowProg: Displays the current percentage and time remaining of the ongoing rebuild. It is intended for use from scripts.\n"),
+    line(
+        "        ProgDsply: Displays the progress of the ongoing rebuild until at least one rebuild completes or a key is pressed.\n"),
     kConvention,
     group(HelpGroup::Adapter),
     group(HelpGroup::DriveList),
-    line("        Note: Physical disk must meet the size requirements before it can be rebuilt, and it must be part of an array:\n"),
+    line(
+        "        Note: Physical disk must meet the size requirements before it can be rebuilt, and it must be part of an array:\n"),
 };
 
 constexpr HelpPiece kPdClearPieces[] = {
@@ -106,7 +117,8 @@ constexpr HelpPiece kPdClearPieces[] = {
     line("        Command manages the initialization (clearing) of physical drive(s) or displays its progress.\n"),
     line("        Start: Starts the initialization of the selected physical drive(s).\n"),
     line("        Stop: Stops an ongoing initialization of the selected physical drive(s).\n"),
-    line("        ShowProg: Displays the current percentage and time remaining of the ongoing initialization, for use from scripts; ProgDsply: Displays the progress until at least one initialization completes or a key is pressed.\n"),
+    line(
+        "        ShowProg: Displays the current percentage and time remaining of the ongoing initialization, for use from scripts; ProgDsply: Displays the progress until at least one initialization completes or a key is pressed.\n"),
     kConvention,
     group(HelpGroup::Adapter),
     line("         \n"),
@@ -144,7 +156,8 @@ constexpr HelpPiece kPdGetMissingPieces[] = {
 constexpr HelpPiece kPdReplaceMissingPieces[] = {
     line("Syntax: %s -PdReplaceMissing -physdrv[E0:S0] -arrayA, -rowB -aN\n"),
     kDescription,
-    line("        Command replaces the configured physical drive that is marked missing and starts an automatic rebuild.\n"),
+    line(
+        "        Command replaces the configured physical drive that is marked missing and starts an automatic rebuild.\n"),
     kConvention,
     group(HelpGroup::Adapter),
     line("        Note: Specified array Index/row must be a missing drive. Automatic rebuild will start.\n"),
@@ -154,7 +167,8 @@ constexpr HelpPiece kPdReplaceMissingPieces[] = {
 constexpr HelpPiece kPdPrpRmvPieces[] = {
     line("Syntax: %s -PdPrpRmv [-UnDo] -physdrv[E0:S0] -aN|-a0,1,2|-aALL\n"),
     kDescription,
-    line("        Command prepares unconfigured physical drive(s) for removal. The firmware spins the drive down and sets it unaffiliated, which marks it offline even though it is not part of a configuration.\n"),
+    line(
+        "        Command prepares unconfigured physical drive(s) for removal. The firmware spins the drive down and sets it unaffiliated, which marks it offline even though it is not part of a configuration.\n"),
     line("        The possible parameters is:\n"),
     line("        Undo: Undoes this operation. The firmware marks the physical drive unconfigured good.\n"),
     kConvention,
@@ -189,7 +203,8 @@ constexpr HelpPiece kPhyInfoPieces[] = {
 constexpr HelpPiece kLdInfoPieces[] = {
     line("Syntax: %s -LDInfo -Lx|-L0,1,2|-Lall -aN|-a0,1,2|-aALL\n"),
     kDescription,
-    line("        Command displays information about the virtual disk(s) of the selected adapter(s): name, RAID level and RAID level qualifier, size in MB, state, strip size, number of drives, span depth, cache policy, access policy, and the progress of any ongoing initialization, background initialization, consistency check or reconstruction.\n"),
+    line(
+        "        Command displays information about the virtual disk(s) of the selected adapter(s): name, RAID level and RAID level qualifier, size in MB, state, strip size, number of drives, span depth, cache policy, access policy, and the progress of any ongoing initialization, background initialization, consistency check or reconstruction.\n"),
     kConvention,
     group(HelpGroup::Adapter),
 };
@@ -205,7 +220,8 @@ constexpr HelpPiece kLdMakeSecurePieces[] = {
 constexpr HelpPiece kGetLdExpansionInfoPieces[] = {
     line("Syntax: %s -getLdExpansionInfo -Lx|-L0,1,2|-Lall -aN|-a0,1,2|-aALL \n"),
     kDescription,
-    line("        Command displays how much the virtual disk can grow: the size available to grow within its array, and the size available within the disks that belong to the array.\n"),
+    line(
+        "        Command displays how much the virtual disk can grow: the size available to grow within its array, and the size available within the disks that belong to the array.\n"),
     kConvention,
     group(HelpGroup::LogicalDrive),
     group(HelpGroup::Adapter),
@@ -214,15 +230,18 @@ constexpr HelpPiece kGetLdExpansionInfoPieces[] = {
 constexpr HelpPiece kLdExpansionPieces[] = {
     line("Syntax: %s -LdExpansion -pN [-dontExpandArray] -Lx|-L0,1,2|-Lall -aN|-a0,1,2|-aALL \n"),
     kDescription,
-    line("        Command expands the virtual disk by N percent if space is available; the space is what -getLdExpansionInfo reports.\n"),
-    line("        Option -dontExpandArray needs to be given if increase in Array size is not required (i.e. VD will not grow using Size available to grow within Disks that belong to the Array)\n"),
+    line(
+        "        Command expands the virtual disk by N percent if space is available; the space is what -getLdExpansionInfo reports.\n"),
+    line(
+        "        Option -dontExpandArray needs to be given if increase in Array size is not required (i.e. VD will not grow using Size available to grow within Disks that belong to the Array)\n"),
     kConvention,
     group(HelpGroup::LogicalDrive),
     group(HelpGroup::Adapter),
 };
 
 constexpr HelpPiece kLdSetPropPieces[] = {
-    line("Syntax: %s -LDSetProp  {-Name LdNamestring} | -RW|RO|Blocked|RemoveBlocked | WT|WB|RA|NORA| DsblPI | Cached|Direct | -EnDskCache|DisDskCache | CachedBadBBU|NoCachedBadBBU -Lx|-L0,1,2|-Lall -aN|-a0,1,2|-aALL\n"),
+    line(
+        "Syntax: %s -LDSetProp  {-Name LdNamestring} | -RW|RO|Blocked|RemoveBlocked | WT|WB|RA|NORA| DsblPI | Cached|Direct | -EnDskCache|DisDskCache | CachedBadBBU|NoCachedBadBBU -Lx|-L0,1,2|-Lall -aN|-a0,1,2|-aALL\n"),
     kDescription,
     line("        Command changes the properties of the virtual disk(s).\n"),
     kWritePolicyLine,
@@ -237,7 +256,8 @@ constexpr HelpPiece kLdSetPropPieces[] = {
 };
 
 constexpr HelpPiece kLdGetPropPieces[] = {
-    line("Syntax: %s -LDGetProp  -Cache | -Access | -Name | -DskCache | -PSPolicy | Consistency  -Lx|-L0,1,2|-LALL  \n"),
+    line(
+        "Syntax: %s -LDGetProp  -Cache | -Access | -Name | -DskCache | -PSPolicy | Consistency  -Lx|-L0,1,2|-LALL  \n"),
     line("                -aN|-a0,1,2|-aALL\n"),
     kDescription,
     line("        Command displays the cache and access policies of the virtual disk(s).\n"),
@@ -256,36 +276,43 @@ constexpr HelpPiece kLdInitPieces[] = {
     line("Syntax: %s -LDInit {-Start [-full]}|-Abort|-ShowProg|-ProgDsply -Lx|-L0,1,2|-LALL -aN|-a0,1,2|-aALL\n"),
     kDescription,
     line("        Command initializes the virtual disk(s) on the selected adapter(s).\n"),
-    line("        Start: Initializes the selected virtual disk(s) by writing zeros and optionally displays the progress. The fast initialization option initializes the first and last 8 Mbyte areas on the virtual disk. The full option initializes the entire virtual disk.\n"),
+    line(
+        "        Start: Initializes the selected virtual disk(s) by writing zeros and optionally displays the progress. The fast initialization option initializes the first and last 8 Mbyte areas on the virtual disk. The full option initializes the entire virtual disk.\n"),
     line("        Abort: Aborts the ongoing initialization of the virtual disk(s).\n"),
     line("        ShowProg: Displays a snapshot of the ongoing initialization.\n"),
-    line("        ProgDsply: Displays the progress of the ongoing initialization until at least one initialization completes or a key is pressed.\n"),
+    line(
+        "        ProgDsply: Displays the progress of the ongoing initialization until at least one initialization completes or a key is pressed.\n"),
     kConvention,
     group(HelpGroup::Adapter),
 };
 
 constexpr HelpPiece kLdCcPieces[] = {
-    line("Syntax: %s -LDCC {-Start [-force]}|-Abort|-Suspend|-Resume|-ShowProg|-ProgDsply -Lx|-L0,1,2|-LALL -aN|-a0,1,2|-aALL\n"),
+    line(
+        "Syntax: %s -LDCC {-Start [-force]}|-Abort|-Suspend|-Resume|-ShowProg|-ProgDsply -Lx|-L0,1,2|-LALL -aN|-a0,1,2|-aALL\n"),
     kDescription,
     line("        Command runs a consistency check on the virtual disk(s) of the selected adapter(s).\n"),
-    line("        Start: Starts a consistency check on the virtual disk(s), then optionally displays the progress and time remaining.\n"),
+    line(
+        "        Start: Starts a consistency check on the virtual disk(s), then optionally displays the progress and time remaining.\n"),
     line("        Suspend: Suspends an ongoing consistency check on the virtual disk(s).\n"),
     line("        Resume: Resumes a suspended consistency check on the virtual disk(s).\n"),
     line("        Abort: Aborts an ongoing consistency check on the virtual disk(s).\n"),
     line("        ShowProg: Displays a snapshot of the ongoing consistency check.\n"),
-    line("        ProgDsply: Displays the progress of the ongoing consistency check until at least one check completes or a key is pressed.\n"),
+    line(
+        "        ProgDsply: Displays the progress of the ongoing consistency check until at least one check completes or a key is pressed.\n"),
     kConvention,
     group(HelpGroup::Adapter),
 };
 
 constexpr HelpPiece kLdBiPieces[] = {
-    line("Syntax: %s -LDBI -Enbl|-Dsbl|-getSetting|-Abort|-Suspend|-Resume|-ShowProg|-ProgDsply -Lx|-L0,1,2|-LALL -aN|-a0,1,2|-aALL\n"),
+    line(
+        "Syntax: %s -LDBI -Enbl|-Dsbl|-getSetting|-Abort|-Suspend|-Resume|-ShowProg|-ProgDsply -Lx|-L0,1,2|-LALL -aN|-a0,1,2|-aALL\n"),
     kDescription,
     line("        Command manages the background initialization options of the virtual disk(s).\n"),
     line("        Enbl, Dsbl: Enables or disables background initialization on the virtual disk(s).\n"),
     line("        Suspend: Suspends an ongoing background initialization on the virtual disk(s).\n"),
     line("        Resume: Resumes a suspended background initialization on the virtual disk(s).\n"),
-    line("        ProgDsply: Displays the background initialization progress in a loop until all background initializations complete or a key is pressed.\n"),
+    line(
+        "        ProgDsply: Displays the background initialization progress in a loop until all background initializations complete or a key is pressed.\n"),
     line("        ShowProg: Displays the current progress value.\n"),
     line("        GetSetting: Displays current background initialization setting (Enabled or Disabled).\n"),
     kConvention,
@@ -300,8 +327,10 @@ constexpr HelpPiece kLdReconPieces[] = {
     line("        Add: Adds the listed physical drives to the virtual disk and starts the reconstruction.\n"),
     line("        Rmv: Removes one physical drive from the virtual disk and starts a reconstruction.\n"),
     line("        ShowProg: Displays a snapshot of the ongoing reconstruction.\n"),
-    line("        R0|-R1|-R5: Changes the RAID level of the virtual disk when you start reconstruction. You may need to add or remove a physical drive to make this possible.\n"),
-    line("        ProgDsply: Displays the progress of the ongoing reconstruction until it completes or a key is pressed.\n"),
+    line(
+        "        R0|-R1|-R5: Changes the RAID level of the virtual disk when you start reconstruction. You may need to add or remove a physical drive to make this possible.\n"),
+    line(
+        "        ProgDsply: Displays the progress of the ongoing reconstruction until it completes or a key is pressed.\n"),
     kConvention,
     group(HelpGroup::Adapter),
     group(HelpGroup::DriveList),
@@ -310,7 +339,8 @@ constexpr HelpPiece kLdReconPieces[] = {
 constexpr HelpPiece kLdPdInfoPieces[] = {
     line("Syntax: %s -LdPdInfo -aN|-a0,1,2|-aALL\n"),
     kDescription,
-    line("        Command displays information about the virtual disks and physical drives present: the number of virtual disks, their RAID levels, and the raw, coerced and uncoerced sizes and SAS addresses of the physical drives.\n"),
+    line(
+        "        Command displays information about the virtual disks and physical drives present: the number of virtual disks, their RAID levels, and the raw, coerced and uncoerced sizes and SAS addresses of the physical drives.\n"),
     kConvention,
     group(HelpGroup::Adapter),
 };
@@ -318,7 +348,8 @@ constexpr HelpPiece kLdPdInfoPieces[] = {
 constexpr HelpPiece kLdGetNumPieces[] = {
     line("Syntax: %s -LDGetNum -aN|-a0,1,2|-aALL\n"),
     kDescription,
-    line("        Command displays the number of virtual disks attached to the adapter. The return value is the number of virtual disks.\n"),
+    line(
+        "        Command displays the number of virtual disks attached to the adapter. The return value is the number of virtual disks.\n"),
     kConvention,
     group(HelpGroup::Adapter),
 };

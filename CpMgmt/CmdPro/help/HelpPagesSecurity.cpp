@@ -8,8 +8,10 @@ namespace HelpText {
 namespace {
 
 constexpr HelpPiece kNoteLine = line("        Note: \n");
-constexpr HelpPiece kKeyRulesMandatory = oemLine("        -\tSecurity key is mandatory and pass phrase is optional.\n", "");
-constexpr HelpPiece kKeyRulesSpecial = oemLine("        -\tSecurity key and pass phrase have special requirements.\n", "");
+constexpr HelpPiece kKeyRulesMandatory = oemLine("        -\tSecurity key is mandatory and pass phrase is optional.\n",
+                                                 "");
+constexpr HelpPiece kKeyRulesSpecial = oemLine("        -\tSecurity key and pass phrase have special requirements.\n",
+                                               "");
 constexpr HelpPiece kKeyRulesLength = oemLine(
     "        Security key & pass phrase should have 8 - 32 chars, case-sensitive; 1 number, 1 lowercase letter, 1 uppercase letter, 1 non-alphanumeric character (no spaces).\n",
     "");
@@ -18,8 +20,9 @@ constexpr HelpPiece kKeyRulesBackslash = oemLine(
     "       - In case of Unix based systems, if the character '!' is used as one of the input characters in the value of  Passphrase , it must be preceded by a back slash character ('\\'). \n");
 
 constexpr HelpPiece kCreateSecurityKeyPieces[] = {
-    oemLine("Syntax: %s -CreateSecurityKey -SecurityKey sssssssssss | [-Passphrase sssssssssss] |[-KeyID kkkkkkkkkkk] -aN \n",
-            "Syntax: %s -CreateSecurityKey -Passphrase sssssssssss [-KeyID kkkkkkkkkkk] -aN \n"),
+    oemLine(
+        "Syntax: %s -CreateSecurityKey -SecurityKey sssssssssss | [-Passphrase sssssssssss] |[-KeyID kkkkkkkkkkk] -aN \n",
+        "Syntax: %s -CreateSecurityKey -Passphrase sssssssssss [-KeyID kkkkkkkkkkk] -aN \n"),
     kDescription,
     line("        Command enables the security feature on the controller.\n"),
     line("        The possible parameters are:\n"),
@@ -34,13 +37,16 @@ constexpr HelpPiece kCreateSecurityKeyPieces[] = {
     oemLine("", "        -\tPassphrase is mandatory and KeyID is optional.\n"),
     kKeyRulesSpecial,
     kKeyRulesLength,
-    oemLine("", "        Security key should have 8 - 32 chars, case-sensitive; 1 number, 1 lowercase letter, 1 uppercase letter, 1 non-alphanumeric character (no spaces).\n"),
+    oemLine(
+        "",
+        "        Security key should have 8 - 32 chars, case-sensitive; 1 number, 1 lowercase letter, 1 uppercase letter, 1 non-alphanumeric character (no spaces).\n"),
     kKeyRulesBackslash,
 };
 
 constexpr HelpPiece kChangeSecurityKeyPieces[] = {
-    oemLine("Syntax: %s -ChangeSecurityKey -OldSecurityKey sssssssssss | -SecurityKey sssssssssss| [-Passphrase sssssssssss] | [-KeyID kkkkkkkkkkk] -aN\n",
-            "Syntax: %s -ChangeSecurityKey -OldPassphrase sssssssssss | -Passphrase sssssssssss | [-KeyID kkkkkkkkkkk] -aN\n"),
+    oemLine(
+        "Syntax: %s -ChangeSecurityKey -OldSecurityKey sssssssssss | -SecurityKey sssssssssss| [-Passphrase sssssssssss] | [-KeyID kkkkkkkkkkk] -aN\n",
+        "Syntax: %s -ChangeSecurityKey -OldPassphrase sssssssssss | -Passphrase sssssssssss | [-KeyID kkkkkkkkkkk] -aN\n"),
     kDescription,
     line("        Command changes the security key of the controller.\n"),
     line("        The possible parameters are:\n"),
@@ -56,7 +62,9 @@ constexpr HelpPiece kChangeSecurityKeyPieces[] = {
     kKeyRulesMandatory,
     kKeyRulesSpecial,
     kKeyRulesLength,
-    oemLine("", "\t\tPassphrase should have 8 - 32 chars, case-sensitive; 1 number, 1 lowercase letter, 1 uppercase letter, 1 non-alphanumeric character (no spaces).\n"),
+    oemLine(
+        "",
+        "\t\tPassphrase should have 8 - 32 chars, case-sensitive; 1 number, 1 lowercase letter, 1 uppercase letter, 1 non-alphanumeric character (no spaces).\n"),
     kKeyRulesBackslash,
 };
 
@@ -66,7 +74,8 @@ constexpr HelpPiece kDestroySecurityKeyPieces[] = {
     line("        Command destroys the security key on the controller completely.\n"),
     kConvention,
     group(HelpGroup::SingleAdapter),
-    line("        Force:  This option will force the destroying of the security key otherwise the CLI will give a warning that destroying key will result in data corruption and quit.\n"),
+    line(
+        "        Force:  This option will force the destroying of the security key otherwise the CLI will give a warning that destroying key will result in data corruption and quit.\n"),
 };
 
 constexpr HelpPiece kGetKeyIdPieces[] = {
@@ -101,9 +110,11 @@ constexpr HelpPiece kVerifySecurityKeyPieces[] = {
 };
 
 constexpr HelpPiece kAdpInfoComparePieces[] = {
-    line("Syntax: %s -AdpInfoCompare {-checkFw <string> | -checkID -hex | -checkBatt -val | -checkDimm -val} -aN|-a0,1,2|-aALL\n"),
+    line(
+        "Syntax: %s -AdpInfoCompare {-checkFw <string> | -checkID -hex | -checkBatt -val | -checkDimm -val} -aN|-a0,1,2|-aALL\n"),
     kDescription,
-    line("        Command compares the firmware package version, the sub-vendor device ID of the adapter, the battery status and the memory.\n"),
+    line(
+        "        Command compares the firmware package version, the sub-vendor device ID of the adapter, the battery status and the memory.\n"),
     kConvention,
     group(HelpGroup::Adapter),
     line("        Note: Sub-Vendor Id shall be hex value.\n"),
@@ -133,11 +144,14 @@ constexpr HelpPiece kAdpFwFlashPieces[] = {
     line("        Command flashes the firmware with the ROM file specified at the command line.\n"),
     line("        The possible parameters are:\n"),
     line("        ResetNow: Firmware will not initiate Online Firmware flash\n"),
-    line("        NoSigChk: option forces the application to flash the firmware even if the check word on the file does not match the required check word for the adapter. This option flashes the firmware only if the existing firmware version on the adapter is lower than the version on the ROM image.\n"),
-    line("        NoVerChk: also, the application flashes the adapter firmware without checking the version of the firmware image. The version check applies only to the firmware (APP.ROM) version.\n"),
+    line(
+        "        NoSigChk: option forces the application to flash the firmware even if the check word on the file does not match the required check word for the adapter. This option flashes the firmware only if the existing firmware version on the adapter is lower than the version on the ROM image.\n"),
+    line(
+        "        NoVerChk: also, the application flashes the adapter firmware without checking the version of the firmware image. The version check applies only to the firmware (APP.ROM) version.\n"),
     line("        FwType: adapter firmware type. Give the value of Fw-type in number.  \n"),
     line("        n: 0:- App or defaut, 1:- ZEVC\n"),
-    line("        This command also supports the Mode 0 flash functionality. For Mode 0 flash, the adapter number is not valid. There are two possible methods:\n"),
+    line(
+        "        This command also supports the Mode 0 flash functionality. For Mode 0 flash, the adapter number is not valid. There are two possible methods:\n"),
     line("        \t- Select which adapter to flash after the adapters are detected.\n"),
     line("        \t- Flash the firmware on all the adapters present.\n"),
     line("        XML output data is generated by this option.\n"),
@@ -148,7 +162,8 @@ constexpr HelpPiece kAdpFwFlashPieces[] = {
 constexpr HelpPiece kAdpAlILogPieces[] = {
     line("Syntax: %s -AdpAlILog -aN|-a0,1,2|-aALL\n"),
     kDescription,
-    line("        Command retrieves the entire RAID subsystem log for troubleshooting. It combines all the information commands (adapter, virtual disk, physical drive, enclosure, battery) and adds operating system information, memory size, driver version and the like.\n"),
+    line(
+        "        Command retrieves the entire RAID subsystem log for troubleshooting. It combines all the information commands (adapter, virtual disk, physical drive, enclosure, battery) and adds operating system information, memory size, driver version and the like.\n"),
     kConvention,
     group(HelpGroup::Adapter),
 };
@@ -185,7 +200,8 @@ constexpr HelpPiece kDiscardPreservedCachePieces[] = {
     kDescription,
     line("        Command discards the preserved (pinned) cache of the virtual disk(s).\n"),
     kConvention,
-    line("          -force         force option must be specified in the command when preserved cache associated with Offline virtual drives must be discarded.\n"),
+    line(
+        "          -force         force option must be specified in the command when preserved cache associated with Offline virtual drives must be discarded.\n"),
     line("          Offline virtual drives will be deleted on discarding the preserved cache associated with them.\n"),
     group(HelpGroup::Adapter),
 };
@@ -210,8 +226,8 @@ constexpr HelpHeading kDeleteSecurityKeyHeading{"\t\t\t", "DeleteSecurityKey", "
 
 constexpr HelpPage kCreateSecurityKeyPage = page(standardHeading("CreateSecurityKey", 17), kCreateSecurityKeyPieces);
 constexpr HelpPage kChangeSecurityKeyPage = page(standardHeading("ChangeSecurityKey", 17), kChangeSecurityKeyPieces);
-constexpr HelpPage kDestroySecurityKeyPage =
-    page(standardHeading("DestroySecurityKey", 18), kDestroySecurityKeyPieces, &kDeleteSecurityKeyHeading);
+constexpr HelpPage kDestroySecurityKeyPage = page(standardHeading("DestroySecurityKey", 18), kDestroySecurityKeyPieces,
+                                                  &kDeleteSecurityKeyHeading);
 constexpr HelpPage kGetKeyIdPage = page(standardHeading("GetKeyID", 8), kGetKeyIdPieces);
 constexpr HelpPage kSetKeyIdPage = page(standardHeading("SetKeyID", 8), kSetKeyIdPieces);
 constexpr HelpPage kVerifySecurityKeyPage = page(standardHeading("VerifySecurityKey", 17), kVerifySecurityKeyPieces);
@@ -223,13 +239,13 @@ constexpr HelpPage kAdpFwFlashPage = page(standardHeading("AdpFwFlash", 10), kAd
 constexpr HelpPage kAdpAlILogPage = page(standardHeading("AdpAlILog", 9), kAdpAlILogPieces);
 constexpr HelpPage kAdpGetPciInfoPage = page(standardHeading("AdpGetPciInfo", 9), kAdpGetPciInfoPieces);
 constexpr HelpPage kDirectPdMappingPage = page(standardHeading("DirectPdMapping", 15), kDirectPdMappingPieces);
-constexpr HelpPage kGetPreservedCacheListPage =
-    page(standardHeading("GetPreservedCacheList", 21), kGetPreservedCacheListPieces);
-constexpr HelpPage kDiscardPreservedCachePage =
-    page(standardHeading("DiscardPreservedCache", 21), kDiscardPreservedCachePieces);
+constexpr HelpPage kGetPreservedCacheListPage = page(standardHeading("GetPreservedCacheList", 21),
+                                                     kGetPreservedCacheListPieces);
+constexpr HelpPage kDiscardPreservedCachePage = page(standardHeading("DiscardPreservedCache", 21),
+                                                     kDiscardPreservedCachePieces);
 constexpr HelpPage kPhyErrorCountersPage = page(standardHeading("PhyErrorCounters", 16), kPhyErrorCountersPieces);
-constexpr HelpPage kShowSummaryPage =
-    page(HelpHeading{"            ", "ShowSummary", "", "          ", 16}, kShowSummaryPieces);
+constexpr HelpPage kShowSummaryPage = page(HelpHeading{"            ", "ShowSummary", "", "          ", 16},
+                                           kShowSummaryPieces);
 
 constexpr HelpTopic kTopics[] = {
     {"CREATESECURITYKEY", &kCreateSecurityKeyPage, 0},

@@ -8,10 +8,8 @@ namespace HelpText {
 namespace {
 
 constexpr HelpPiece kVersionPieces[] = {
-    line("Syntax: %s -Version -Cli|-Ctrl|-Driver|-Pd -aN|-a0,1,2|-aALL\n"),
-    kDescription,
-    line("         Displays the version corresponding to tne option\n"),
-    line("\n"),
+    line("Syntax: %s -Version -Cli|-Ctrl|-Driver|-Pd -aN|-a0,1,2|-aALL\n"),     kDescription,
+    line("         Displays the version corresponding to tne option\n"),        line("\n"),
     line("Note: -Driver option is not supported for NorvCliKL application.\n"),
 };
 
@@ -28,7 +26,8 @@ constexpr HelpPiece kPreventPiImportPieces[] = {
     line("Syntax: %s -CfgEachDskRaid0 -enblPI -aN|-a0,1,2|-aALL\n"),
     kDescription,
     line("        Configures each unconfigured good drive as RAID 0 on the selected adapter\n"),
-    line("Syntax: %s -CfgSpanadd rX array0[E0:S0,E1:S1,...] array1[E0:S0,E1:S1,...] -enblPI szxxxx -aN|-a0,1,2|-aALL\n"),
+    line(
+        "Syntax: %s -CfgSpanadd rX array0[E0:S0,E1:S1,...] array1[E0:S0,E1:S1,...] -enblPI szxxxx -aN|-a0,1,2|-aALL\n"),
     kDescription,
     line("         Allows to add PIenabled span arrays \n"),
     line("Syntax: %s -AdpSetVerify -f Filename -aN|-a0,1,2|-aALL\n"),
@@ -54,8 +53,10 @@ constexpr HelpPiece kLdJoinMirrorPieces[] = {
     kDescription,
     line("        Joins the virtual disk with its mirror.\n"),
     kConvention,
-    line("          -DataSrc <val>        if the val is 0, then data will be copied from existing VD to drives.if the val is 1 then data will be copied from drives to VD\n"),
-    line("          -force        This option will force the copying of data from drives to VD otherwise the CLI will give a warning that copying data from drives to VD will result in data corruption and quit.\n"),
+    line(
+        "          -DataSrc <val>        if the val is 0, then data will be copied from existing VD to drives.if the val is 1 then data will be copied from drives to VD\n"),
+    line(
+        "          -force        This option will force the copying of data from drives to VD otherwise the CLI will give a warning that copying data from drives to VD will result in data corruption and quit.\n"),
     group(HelpGroup::Adapter),
 };
 
@@ -88,7 +89,8 @@ constexpr HelpPiece kSecureErasePieces[] = {
     line("\t| ProgDsply \n"),
     line("\t[-PhysDrv [E0:S0,E1:S1,...] | -Lx|-L0,1,2|-LALL] -aN|-a0,1,2|-aALL\n"),
     kDescription,
-    line("        Securely erases the data on physical drives that are not self encrypting, and on unsecured virtual disks.\n"),
+    line(
+        "        Securely erases the data on physical drives that are not self encrypting, and on unsecured virtual disks.\n"),
     line("        The possible parameters are:\n"),
     line("        Start: Starts the secure erase on the selected physical drives or virtual drives.\n"),
     line("        Simple|Normal|Thorough:These are the erase types.\n"),
@@ -96,7 +98,8 @@ constexpr HelpPiece kSecureErasePieces[] = {
     line("        ErasePatternA|ErasePatternB:This is an 8-Bit binary pattern for erasing(Example:01001101)\n"),
     line("        Stop: Stops the ongoing secure erase.\n"),
     line("        ShowProg: Displays a snapshot of the ongoing secure erase.\n"),
-    line("        ProgDsply: Displays the progress of the ongoing secure erase until at least one erase completes or a key is pressed.\n"),
+    line(
+        "        ProgDsply: Displays the progress of the ongoing secure erase until at least one erase completes or a key is pressed.\n"),
     kConvention,
     group(HelpGroup::Adapter),
     group(HelpGroup::DriveList),
@@ -131,12 +134,13 @@ constexpr HelpPiece kDpmStatPieces[] = {
 constexpr HelpPiece kAdpDowngradePieces[] = {
     line("Syntax: %s -AdpDowngrade -aN|-a0,1,2|-aALL\n"),
     kDescription,
-    line("          This command downgrades NR controller to iNR mode on next reboot if controller has iNR firmware in flash and no memory is found on next reboot.\n"),
+    line(
+        "          This command downgrades NR controller to iNR mode on next reboot if controller has iNR firmware in flash and no memory is found on next reboot.\n"),
     group(HelpGroup::Adapter),
 };
 
-constexpr HelpPiece kDeviceListLine =
-    line("              <devList>  List of devices seperated by \":\" (without leading/trailing space/tab).\n");
+constexpr HelpPiece kDeviceListLine = line(
+    "              <devList>  List of devices seperated by \":\" (without leading/trailing space/tab).\n");
 
 constexpr HelpPiece kKqAddVdPieces[] = {
     line("Syntax: %s KQ -AddVd <devList>\n"),
@@ -222,19 +226,19 @@ constexpr const char* kTenBlanks = "          ";
 constexpr const char* kFifteenBlanks = "               ";
 
 constexpr HelpPage kVersionPage = page(HelpHeading{kTwelveBlanks, "Version", "", kTenBlanks, 18}, kVersionPieces);
-constexpr HelpPage kPreventPiImportPage =
-    page(HelpHeading{"         ", "PreventPIImport", "", kTenBlanks, 18}, kPreventPiImportPieces);
+constexpr HelpPage kPreventPiImportPage = page(HelpHeading{"         ", "PreventPIImport", "", kTenBlanks, 18},
+                                               kPreventPiImportPieces);
 constexpr HelpPage kLdViewMirrorPage = page(standardHeading("LDViewMirror", 6), kLdViewMirrorPieces);
 constexpr HelpPage kLdJoinMirrorPage = page(standardHeading("LDJoinMirror", 6), kLdJoinMirrorPieces);
-constexpr HelpPage kLdSetPowerPolicyPage =
-    page(HelpHeading{kTwelveBlanks, "LdSetPowerPolicy", "", kTenBlanks, 16}, kLdSetPowerPolicyPieces);
+constexpr HelpPage kLdSetPowerPolicyPage = page(HelpHeading{kTwelveBlanks, "LdSetPowerPolicy", "", kTenBlanks, 16},
+                                                kLdSetPowerPolicyPieces);
 constexpr HelpPage kGetBbtEntriesPage = page(standardHeading("GetBbtEntries", 6), kGetBbtEntriesPieces);
 constexpr HelpPage kSecureErasePage = page(standardHeading("SecureErase", 11), kSecureErasePieces);
-constexpr HelpPage kVeltamorePage =
-    page(HelpHeading{kStandardIndent, "Veltamore", "", kFifteenBlanks, 10}, kVeltamorePieces);
+constexpr HelpPage kVeltamorePage = page(HelpHeading{kStandardIndent, "Veltamore", "", kFifteenBlanks, 10},
+                                         kVeltamorePieces);
 constexpr HelpPage kPerfmonPage = page(HelpHeading{kStandardIndent, "Perfmon", "", kFifteenBlanks, 10}, kPerfmonPieces);
-constexpr HelpPage kDpmStatPage =
-    page(HelpHeading{"                     ", "DPMStat", "", "                    ", 12}, kDpmStatPieces);
+constexpr HelpPage kDpmStatPage = page(HelpHeading{"                     ", "DPMStat", "", "                    ", 12},
+                                       kDpmStatPieces);
 constexpr HelpPage kAdpDowngradePage = page(standardHeading("AdpDowngrade command", 27), kAdpDowngradePieces);
 constexpr HelpPage kKqAddVdPage = page(standardHeading("AddVd command", 13), kKqAddVdPieces);
 constexpr HelpPage kKqRemVdPage = page(standardHeading("RemVd command", 13), kKqRemVdPieces);

@@ -8,19 +8,14 @@ namespace HelpText {
 namespace {
 
 const HelpTopicTable* const kTopicTables[] = {
-    &kAdapterHelpTopics,
-    &kAdapterPropertyHelpTopics,
-    &kDriveHelpTopics,
-    &kConfigHelpTopics,
-    &kSecurityHelpTopics,
-    &kVersionHelpTopics,
+    &kAdapterHelpTopics, &kAdapterPropertyHelpTopics, &kDriveHelpTopics,
+    &kConfigHelpTopics,  &kSecurityHelpTopics,        &kVersionHelpTopics,
 };
 
 // What a help command without a topic word carries as its topic.
 const char kDefaultTopic[] = "DEFAULT";
 
-std::string normalizeTopic(const char* topic)
-{
+std::string normalizeTopic(const char* topic) {
     if (*topic == '-') {
         ++topic;
     }
@@ -31,15 +26,11 @@ std::string normalizeTopic(const char* topic)
     return word;
 }
 
-void emitLine(HelpTextSink sink, void* ctx, const std::string& text)
-{
-    sink(ctx, text.c_str());
-}
+void emitLine(HelpTextSink sink, void* ctx, const std::string& text) { sink(ctx, text.c_str()); }
 
 } // namespace
 
-HelpTopicMatch findHelpTopic(const char* topic, uint8_t oemId)
-{
+HelpTopicMatch findHelpTopic(const char* topic, uint8_t oemId) {
     if (topic == nullptr || *topic == '\0') {
         return HelpTopicMatch{HelpTopicKind::Usage, nullptr, std::string()};
     }
@@ -59,26 +50,19 @@ HelpTopicMatch findHelpTopic(const char* topic, uint8_t oemId)
     return HelpTopicMatch{HelpTopicKind::Unknown, nullptr, word};
 }
 
-int renderHelpTopic(const char* topic, uint8_t oemId, HelpTextSink sink, void* ctx)
-{
+int renderHelpTopic(const char* topic, uint8_t oemId, HelpTextSink sink, void* ctx) {
     HelpTopicMatch match = findHelpTopic(topic, oemId);
     switch (match.kind) {
-    case HelpTopicKind::Usage:
-        renderUsage(oemId, sink, ctx);
-        return 0;
-    case HelpTopicKind::Page:
-        renderHelpPage(*match.page, oemId, sink, ctx);
-        return 0;
-    case HelpTopicKind::Unknown:
-        break;
+        case HelpTopicKind::Usage: renderUsage(oemId, sink, ctx); return 0;
+        case HelpTopicKind::Page: renderHelpPage(*match.page, oemId, sink, ctx); return 0;
+        case HelpTopicKind::Unknown: break;
     }
     emitLine(sink, ctx, "Invalid input at or near token     " + match.normalized + "\n");
     emitLine(sink, ctx, "Use -help to know command name\n");
     return -1;
 }
 
-std::vector<HelpTopic> allHelpTopics()
-{
+std::vector<HelpTopic> allHelpTopics() {
     std::vector<HelpTopic> topics;
     for (const HelpTopicTable* table : kTopicTables) {
         topics.insert(topics.end(), table->rows, table->rows + table->count);

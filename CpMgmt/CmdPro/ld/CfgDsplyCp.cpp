@@ -32,8 +32,14 @@ namespace {
 CpRegistration<CfgDsplyCp> gCfgDsplyCpRegistration;
 
 namespace ci {
-enum : uint32_t { ProductName = 1344, SerialNumber = 1424, Hardware = 1456, MemoryMb = 1488, NameWidth = 80,
-                  SerialWidth = 32 };
+enum : uint32_t {
+    ProductName = 1344,
+    SerialNumber = 1424,
+    Hardware = 1456,
+    MemoryMb = 1488,
+    NameWidth = 80,
+    SerialWidth = 32
+};
 }
 
 // The record's text fields are fixed-width, not always terminated.
@@ -87,4 +93,3 @@ int CfgDsplyCp::process(CpController* context, ParsedObject* command) {
                     sscdOnly ? ConfigWalk::Running : ConfigWalk::TargetId);
     return walk.run(groups);
 }
-

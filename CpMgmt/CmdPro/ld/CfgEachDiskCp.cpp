@@ -55,13 +55,9 @@ bool isListed(const ArrayList<uint16_t>& ids, uint16_t id) {
 
 } // namespace
 
-CommandProcessor* CfgEachDiskCp::create(unsigned short key) {
-    return createForAcceptedKey<CfgEachDiskCp>(key);
-}
+CommandProcessor* CfgEachDiskCp::create(unsigned short key) { return createForAcceptedKey<CfgEachDiskCp>(key); }
 
-ArrayList<unsigned short>* CfgEachDiskCp::commandIds() {
-    return newCodeList({TOKEN_ADPCFGEACHDSKRAID0});
-}
+ArrayList<unsigned short>* CfgEachDiskCp::commandIds() { return newCodeList({TOKEN_ADPCFGEACHDSKRAID0}); }
 
 int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
     const uint8_t adapterNo = adapterNumberOf(context);
@@ -134,8 +130,8 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
         drive->getSlotNumber(&slot);
         drive->getMediaType(&media);
         if (media == kMediaSsd && (powerPolicy == 2 || powerPolicy == 6)) {
-            printFormatted("Invalid power savings level input for physical device at Encl-%d:Slot-%d.\n",
-                           enclosure, slot);
+            printFormatted("Invalid power savings level input for physical device at Encl-%d:Slot-%d.\n", enclosure,
+                           slot);
             continue;
         }
         result = createVdOnDrive(context, po, drive);

@@ -33,8 +33,8 @@ const unsigned int MSG_RESTORED = 0x35024;
 int CfgSaveRestoreCp::process(CpController* context, ParsedObject* command) {
     CfgSaveRestorePo* po = dynamic_cast<CfgSaveRestorePo*>(command);
     if (!po) {
-        CtMessage::print(MSG_CAST_FAILED,
-                         command ? command->getAdapter() : ldreport::adapterNumber(context), "CfgSaveRestorePo *");
+        CtMessage::print(MSG_CAST_FAILED, command ? command->getAdapter() : ldreport::adapterNumber(context),
+                         "CfgSaveRestorePo *");
         return -1;
     }
     if (po->getCommandId() == TOKEN_ADPCFGSAVE)

@@ -51,9 +51,7 @@ const LevelCode kLevelCodes[] = {
     {10, kNewVdRaid10}, {50, kNewVdRaid50}, {60, kNewVdRaid60},
 };
 
-bool isMaximumPolicy(uint8_t policy) {
-    return policy == kPolicyMaximum || policy == kPolicyMaximumWithoutCaching;
-}
+bool isMaximumPolicy(uint8_t policy) { return policy == kPolicyMaximum || policy == kPolicyMaximumWithoutCaching; }
 
 } // namespace
 
@@ -230,8 +228,8 @@ int ConfigurationCp::checkEncryptionForOem(const CfgParsedObject* po, Adapter* a
     adapter->getOemId(&oemId);
     uint8_t encryption = 0;
     getEncryption(po, &encryption);
-    if ((encryption == kEncryptionSecure && oemId != kOemSecureOnly)
-        || ((encryption == kEncryptionFde || encryption == kEncryptionCtrlBased) && oemId == kOemSecureOnly)) {
+    if ((encryption == kEncryptionSecure && oemId != kOemSecureOnly) ||
+        ((encryption == kEncryptionFde || encryption == kEncryptionCtrlBased) && oemId == kOemSecureOnly)) {
         CtMessage::print(MSG_TEXT, "Invalid input\n");
         return -1;
     }

@@ -38,8 +38,8 @@ private:
     // before the target id.
     int walkLogicalDrive(VirtualDisk* vd, uint8_t indexInArray, ArrayList<PhysicalDevice*>* drives, bool missingSpan,
                          bool print, bool warnings, bool limitExceeded, uint8_t* pi);
-    int importOne(RaidManager* manager, CpController* context, uint8_t fetchIndex, uint8_t importIndex,
-                  uint8_t named, bool all);
+    int importOne(RaidManager* manager, CpController* context, uint8_t fetchIndex, uint8_t importIndex, uint8_t named,
+                  bool all);
     void previewAll(RaidManager* manager, CpController* context);
 
     uint8_t adapter_ = 0;

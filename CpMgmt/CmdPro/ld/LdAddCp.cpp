@@ -97,17 +97,11 @@ int LdAddCp::takeBuildStatus(int status, uint8_t adapterNo, int* running) {
     return reportFailure(status, adapterNo);
 }
 
-CommandProcessor* LdAddCp::create(unsigned short key) {
-    return createForAcceptedKey<LdAddCp>(key);
-}
+CommandProcessor* LdAddCp::create(unsigned short key) { return createForAcceptedKey<LdAddCp>(key); }
 
-ArrayList<unsigned short>* LdAddCp::commandIds() {
-    return newCodeList({TOKEN_ADPCFGADD, TOKEN_ADPCFGSPANADD});
-}
+ArrayList<unsigned short>* LdAddCp::commandIds() { return newCodeList({TOKEN_ADPCFGADD, TOKEN_ADPCFGSPANADD}); }
 
-LdAddCp::~LdAddCp() {
-    deleteSpanDrives();
-}
+LdAddCp::~LdAddCp() { deleteSpanDrives(); }
 
 void LdAddCp::deleteSpanDrives() {
     if (!spanDrives)
@@ -224,8 +218,8 @@ int LdAddCp::process(CpController* context, ParsedObject* command) {
         }
         delete newId;
         newId = nullptr;
-        status = takeBuildStatus(createMoreVds(context, po, group, &newId, static_cast<uint8_t>(i), afterLd),
-                                 adapterNo, &running);
+        status = takeBuildStatus(createMoreVds(context, po, group, &newId, static_cast<uint8_t>(i), afterLd), adapterNo,
+                                 &running);
         // Only when the first logical drive went into an existing disk group do the spares follow it.
         if (status == 0 && i == 0 && haveSpares)
             status = reportFailure(setHotSpares(context, spares, newId), adapterNo);
@@ -393,7 +387,8 @@ int LdAddCp::setHotSpares(CpController* context, ArrayList<PdIdListObject*>* spa
         uint16_t sectorSize = 0;
         drive->getSectorSize(&sectorSize);
         if (sectorSize != vdSectorSize) {
-            CtMessage::print(MSG_TEXT, "Block size mismatch: Cannot set a disk with different block size as hotspare.\n");
+            CtMessage::print(MSG_TEXT,
+                             "Block size mismatch: Cannot set a disk with different block size as hotspare.\n");
             return -1;
         }
         status = drive->makeHotSpare(&vdArrays, 1, 0);

@@ -44,8 +44,8 @@ protected:
     int createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** id);
     // A logical drive of the INDEXth size in a free segment of GROUP: the first free one, or the
     // one right behind the logical drive AFTERLD (0xFF for none).
-    int createMoreVds(CpController* context, CfgAddParsedObject* po, DiskGroup* group, VdIdTgo** id,
-                      uint8_t index, uint8_t afterLd);
+    int createMoreVds(CpController* context, CfgAddParsedObject* po, DiskGroup* group, VdIdTgo** id, uint8_t index,
+                      uint8_t afterLd);
     int spinUpDrives(ArrayList<ArrayList<PhysicalDevice*>*>* spans);
     // Finds the logical drive VDID (VD) and appends the arrays of its spans to ARRAYS: 0, the
     // model's status, or 3 when the logical drive, a span or its array is missing.
@@ -62,8 +62,7 @@ private:
                                   uint16_t sectorSize, unsigned char sizeIndex);
     // Hands out the new logical drive's id, prints that it was made and associates it with the
     // SSD cache when asked; STATUS is the add's (0, or created but not exposed).
-    int reportCreated(CpController* context, CfgAddParsedObject* po, int status, UnConfiguredVd* vd,
-                      VdIdTgo** id);
+    int reportCreated(CpController* context, CfgAddParsedObject* po, int status, UnConfiguredVd* vd, VdIdTgo** id);
     // 0 when the command goes on after a builder's STATUS (RUNNING then notes a logical drive made
     // but not exposed or not associated), else STATUS after the failure message.
     static int takeBuildStatus(int status, uint8_t adapterNo, int* running);

@@ -42,9 +42,7 @@ bool hasLevel(ArrayList<unsigned char>* levels, uint8_t code) {
 }
 
 // Secure encryption is FDE as far as the drives are concerned.
-uint8_t driveEncryption(uint8_t encryption) {
-    return encryption == kEncryptionSecure ? kEncryptionFde : encryption;
-}
+uint8_t driveEncryption(uint8_t encryption) { return encryption == kEncryptionSecure ? kEncryptionFde : encryption; }
 
 struct SegmentsDeleter {
     void operator()(SegmentList* list) const { ConfigurationCp::freeSpaceSegments(list); }
@@ -60,8 +58,8 @@ ArraySpaceInfo* chooseSegment(SegmentList* segments, uint8_t afterLd) {
             if (!segment->getVirtualDisk())
                 return segment;
         } else if (segment->getVirtualDisk() && segment->getVirtualDisk()->getTargetId() == afterLd) {
-            ArraySpaceInfo* next =
-                i + 1 < segments->getCount() ? segments->get(static_cast<unsigned char>(i + 1)) : nullptr;
+            ArraySpaceInfo* next = i + 1 < segments->getCount() ? segments->get(static_cast<unsigned char>(i + 1))
+                                                                : nullptr;
             return next && !next->getVirtualDisk() ? next : nullptr;
         }
     }
@@ -70,7 +68,9 @@ ArraySpaceInfo* chooseSegment(SegmentList* segments, uint8_t afterLd) {
 
 } // namespace
 
-int LdAddCp::spinUpDrives(ArrayList<ArrayList<PhysicalDevice*>*>* spans) { return spinUpListedDrives(raidManager, spans); }
+int LdAddCp::spinUpDrives(ArrayList<ArrayList<PhysicalDevice*>*>* spans) {
+    return spinUpListedDrives(raidManager, spans);
+}
 
 int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** id) {
     Adapter* adapter = nullptr;
@@ -173,8 +173,9 @@ int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** i
     if (result == 0)
         result = spinUpDrives(spanDrives);
     if (result == 0) {
-        ArrayList<PhysicalDevice*>* last =
-            spans->getCount() > 0 ? spans->get(static_cast<unsigned char>(spans->getCount() - 1)) : nullptr;
+        ArrayList<PhysicalDevice*>* last = spans->getCount() > 0
+                                               ? spans->get(static_cast<unsigned char>(spans->getCount() - 1))
+                                               : nullptr;
         uint16_t sectorSize = 0;
         if (last && last->getCount() > 0)
             last->get(0)->getSectorSize(&sectorSize);
@@ -195,8 +196,8 @@ int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** i
     return reportCreated(context, po, result, vd.get(), id);
 }
 
-int LdAddCp::createMoreVds(CpController* context, CfgAddParsedObject* po, DiskGroup* group, VdIdTgo** id,
-                           uint8_t index, uint8_t afterLd) {
+int LdAddCp::createMoreVds(CpController* context, CfgAddParsedObject* po, DiskGroup* group, VdIdTgo** id, uint8_t index,
+                           uint8_t afterLd) {
     if (!po)
         return -1;
     ArrayList<Array*>* arrays = nullptr;

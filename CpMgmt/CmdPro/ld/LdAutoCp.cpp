@@ -36,13 +36,9 @@ int configureFailed(int status, uint8_t adapterNo) {
 
 } // namespace
 
-CommandProcessor* LdAutoCp::create(unsigned short key) {
-    return createForAcceptedKey<LdAutoCp>(key);
-}
+CommandProcessor* LdAutoCp::create(unsigned short key) { return createForAcceptedKey<LdAutoCp>(key); }
 
-ArrayList<unsigned short>* LdAutoCp::commandIds() {
-    return newCodeList({TOKEN_ADPCFGALLFREEDRV});
-}
+ArrayList<unsigned short>* LdAutoCp::commandIds() { return newCodeList({TOKEN_ADPCFGALLFREEDRV}); }
 
 int LdAutoCp::splitIntoSpans(ArrayList<PhysicalDevice*>* sorted, unsigned int n, unsigned int spans) {
     deleteSpanDrives();

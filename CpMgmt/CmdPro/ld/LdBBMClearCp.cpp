@@ -24,7 +24,6 @@ CpRegistration<LdBBMClearCp> gLdBBMClearCpRegistration;
 const unsigned int MSG_CLEAR_FAILED = 0x36300, MSG_CLEARED = 0x36301, MSG_NOTHING_TO_CLEAR = 0x36302,
                    MSG_NOT_SUPPORTED = 0x36303;
 
-
 } // namespace
 
 int LdBBMClearCp::process(CpController* context, ParsedObject* command) {

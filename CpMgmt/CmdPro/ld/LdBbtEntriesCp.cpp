@@ -43,8 +43,13 @@ const int kStatusBbmDisabled = 1, kStatusInvalidTarget = 12;
 // same layout indexed by target id.
 namespace bbt {
 enum : uint32_t {
-    EntrySize = 32, Corrected = 0x00, Uncorrected = 0x08,
-    AllSize = 2056, Count = 0x00, Entries = 0x08, MaxEntries = 64,
+    EntrySize = 32,
+    Corrected = 0x00,
+    Uncorrected = 0x08,
+    AllSize = 2056,
+    Count = 0x00,
+    Entries = 0x08,
+    MaxEntries = 64,
 };
 }
 
@@ -76,7 +81,6 @@ void reportFailure(uint8_t adapterNumber, int status, int line, const char* text
     AppLog::logMessage(kLogSource, line, 3, 3, 0x301, kLoggedOpcode, status);
     CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber, text);
 }
-
 
 } // namespace
 

@@ -300,7 +300,8 @@ int commonStart(CpController* context, ParsedObject* command, RaidManager** mana
 }
 
 // The shared skeleton: the checks, then the walk WALK makes for the controller.
-template <class MakeWalk> int runExpansionCommand(CpController* context, ParsedObject* command, MakeWalk makeWalk) {
+template <class MakeWalk>
+int runExpansionCommand(CpController* context, ParsedObject* command, MakeWalk makeWalk) {
     RaidManager* manager = nullptr;
     uint8_t adapter = 0;
     int status = commonStart(context, command, &manager, &adapter);

@@ -127,31 +127,31 @@ void Walk::stop(VirtualDisk* vd, uint8_t n, int t) {
         return;
     }
     switch (po->getCommandId()) {
-    case TOKEN_LDCC:
-        if (!running(rec::Check)) {
-            CtMessage::print(MSG_CC_IDLE, n);
-            return;
-        }
-        status = vd->stopConsistencyCheck();
-        CtMessage::print(MSG_CC_ABORT, n, t);
-        break;
-    case TOKEN_LDBI:
-        if (!running(rec::Bgi)) {
-            CtMessage::print(MSG_BGI_IDLE, n);
-            return;
-        }
-        // The firmware ends a background initialisation with the check's abort request.
-        status = vd->stopConsistencyCheck();
-        CtMessage::print(MSG_BGI_ABORT, n, t);
-        break;
-    default:
-        if (!running(rec::Init)) {
-            CtMessage::print(MSG_INIT_IDLE, n);
-            return;
-        }
-        status = vd->stopInit();
-        CtMessage::print(MSG_INIT_ABORT, n, t);
-        break;
+        case TOKEN_LDCC:
+            if (!running(rec::Check)) {
+                CtMessage::print(MSG_CC_IDLE, n);
+                return;
+            }
+            status = vd->stopConsistencyCheck();
+            CtMessage::print(MSG_CC_ABORT, n, t);
+            break;
+        case TOKEN_LDBI:
+            if (!running(rec::Bgi)) {
+                CtMessage::print(MSG_BGI_IDLE, n);
+                return;
+            }
+            // The firmware ends a background initialisation with the check's abort request.
+            status = vd->stopConsistencyCheck();
+            CtMessage::print(MSG_BGI_ABORT, n, t);
+            break;
+        default:
+            if (!running(rec::Init)) {
+                CtMessage::print(MSG_INIT_IDLE, n);
+                return;
+            }
+            status = vd->stopInit();
+            CtMessage::print(MSG_INIT_ABORT, n, t);
+            break;
     }
     end(status);
 }
@@ -164,28 +164,28 @@ void Walk::showProgress(VirtualDisk* vd, uint8_t n, int t) {
         return;
     }
     switch (po->getCommandId()) {
-    case TOKEN_LDCC:
-        if (!running(rec::Check))
-            CtMessage::print(MSG_CC_IDLE, n);
-        else if (suspended(rec::Check))
-            CtMessage::print(MSG_TEXT, "LD-CC is in Suspend Stage\n");
-        else
-            CtMessage::print(MSG_CC_PROGRESS, n, t, percent(rec::Check), minutes(rec::Check));
-        break;
-    case TOKEN_LDBI:
-        if (!running(rec::Bgi))
-            CtMessage::print(MSG_BGI_IDLE, n);
-        else if (suspended(rec::Bgi))
-            CtMessage::print(MSG_TEXT, "LD-BGI is in Suspend Stage\n");
-        else
-            CtMessage::print(MSG_BGI_PROGRESS, n, t, percent(rec::Bgi), minutes(rec::Bgi));
-        break;
-    default:
-        if (!running(rec::Init))
-            CtMessage::print(MSG_INIT_IDLE, n);
-        else
-            CtMessage::print(MSG_INIT_PROGRESS, n, t, percent(rec::Init), minutes(rec::Init));
-        break;
+        case TOKEN_LDCC:
+            if (!running(rec::Check))
+                CtMessage::print(MSG_CC_IDLE, n);
+            else if (suspended(rec::Check))
+                CtMessage::print(MSG_TEXT, "LD-CC is in Suspend Stage\n");
+            else
+                CtMessage::print(MSG_CC_PROGRESS, n, t, percent(rec::Check), minutes(rec::Check));
+            break;
+        case TOKEN_LDBI:
+            if (!running(rec::Bgi))
+                CtMessage::print(MSG_BGI_IDLE, n);
+            else if (suspended(rec::Bgi))
+                CtMessage::print(MSG_TEXT, "LD-BGI is in Suspend Stage\n");
+            else
+                CtMessage::print(MSG_BGI_PROGRESS, n, t, percent(rec::Bgi), minutes(rec::Bgi));
+            break;
+        default:
+            if (!running(rec::Init))
+                CtMessage::print(MSG_INIT_IDLE, n);
+            else
+                CtMessage::print(MSG_INIT_PROGRESS, n, t, percent(rec::Init), minutes(rec::Init));
+            break;
     }
 }
 
@@ -257,15 +257,15 @@ void Walk::bgiSetting(VirtualDisk* vd, uint8_t n, int t) {
 
 void Walk::one(VirtualDisk* vd, uint8_t n, int t) {
     switch (po->getOperation()) {
-    case TOKEN_START: start(vd, n, t); break;
-    case TOKEN_STOP: stop(vd, n, t); break;
-    case TOKEN_SHOWPROG: showProgress(vd, n, t); break;
-    case TOKEN_ENABLE:
-    case TOKEN_DISABLE: setBgi(vd, n, t); break;
-    case TOKEN_SUSPEND:
-    case TOKEN_RESUME: suspendOrResume(vd, n); break;
-    case TOKEN_GETSETTING: bgiSetting(vd, n, t); break;
-    default: break;
+        case TOKEN_START: start(vd, n, t); break;
+        case TOKEN_STOP: stop(vd, n, t); break;
+        case TOKEN_SHOWPROG: showProgress(vd, n, t); break;
+        case TOKEN_ENABLE:
+        case TOKEN_DISABLE: setBgi(vd, n, t); break;
+        case TOKEN_SUSPEND:
+        case TOKEN_RESUME: suspendOrResume(vd, n); break;
+        case TOKEN_GETSETTING: bgiSetting(vd, n, t); break;
+        default: break;
     }
 }
 
@@ -326,12 +326,13 @@ int LdOperationCp::process(CpController* context, ParsedObject* command) {
     walk.po = po;
     walk.adapter = adapter;
     walk.result = 0;
-    walkSelected(manager, vds, po, all, items, adapter, {MissingDrive::Skip, MissingDrive::Skip},
-                 [&](VirtualDisk* vd, uint8_t n, int t) {
-                     walk.one(vd, n, t);
-                     return 0;
-                 },
-                 [&](int status) { walk.fail(status); });
+    walkSelected(
+        manager, vds, po, all, items, adapter, {MissingDrive::Skip, MissingDrive::Skip},
+        [&](VirtualDisk* vd, uint8_t n, int t) {
+            walk.one(vd, n, t);
+            return 0;
+        },
+        [&](int status) { walk.fail(status); });
     return walk.result;
 }
 

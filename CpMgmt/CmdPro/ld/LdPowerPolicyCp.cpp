@@ -38,11 +38,11 @@ const uint8_t kControllerWideOnly = 0x08, kNoMaximumOnLds = 0x10, kOptionsUnset 
 
 uint8_t policyByte(uint16_t policy, bool bothMaximumLevels) {
     switch (policy) {
-    case TOKEN_MAX: return bothMaximumLevels ? 2 : 6;
-    case TOKEN_AUTO: return 1;
-    case TOKEN_DONOTCACHE: return 6;
-    case TOKEN_NONE: return 0xFE;
-    default: return 0;
+        case TOKEN_MAX: return bothMaximumLevels ? 2 : 6;
+        case TOKEN_AUTO: return 1;
+        case TOKEN_DONOTCACHE: return 6;
+        case TOKEN_NONE: return 0xFE;
+        default: return 0;
     }
 }
 

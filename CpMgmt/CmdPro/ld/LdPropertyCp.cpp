@@ -25,9 +25,7 @@ class LdPropertyCp : public CommandProcessor {
 public:
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<LdPropertyCp>(key); }
-    static ArrayList<unsigned short>* commandIds() {
-        return newCodeList({TOKEN_SET_LDPROPERTY, TOKEN_GET_LDPROPERTY});
-    }
+    static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_SET_LDPROPERTY, TOKEN_GET_LDPROPERTY}); }
 };
 
 namespace {
@@ -72,7 +70,10 @@ const CacheChange kCacheChanges[] = {
 };
 
 const char* accessText(uint8_t policy) {
-    return policy == kReadWrite ? "Read/Write\n" : policy == kReadOnly ? "ReadOnly\n" : policy == kBlocked ? "Blocked\n" : "";
+    return policy == kReadWrite  ? "Read/Write\n"
+           : policy == kReadOnly ? "ReadOnly\n"
+           : policy == kBlocked  ? "Blocked\n"
+                                 : "";
 }
 
 const char* currentAccessText(uint8_t policy) {
@@ -84,13 +85,13 @@ const char* currentAccessText(uint8_t policy) {
 
 const char* powerPolicyText(uint8_t policy, uint8_t withoutCacheSupported) {
     switch (policy) {
-    case 1:
-    case 5: return "Automatic";
-    case 2: return "Maximum";
-    case 6: return withoutCacheSupported ? "Maximum without caching" : "Maximum";
-    case 0xFE: return "None";
-    case 0: return "Controller Defined";
-    default: return "";
+        case 1:
+        case 5: return "Automatic";
+        case 2: return "Maximum";
+        case 6: return withoutCacheSupported ? "Maximum without caching" : "Maximum";
+        case 0xFE: return "None";
+        case 0: return "Controller Defined";
+        default: return "";
     }
 }
 
@@ -130,101 +131,105 @@ bool PropertyRun::piSupported() {
 
 Next PropertyRun::show(VirtualDisk* vd, uint8_t n, int t) {
     switch (po->getProperty()) {
-    case TOKEN_CACHE: {
-        uint8_t p = 0;
-        vd->getCurrentCachePolicy(&p);
-        CtMessage::print(MSG_CACHE, adapterNumber, n, t);
-        CtMessage::print(MSG_TEXT, (p & kWriteBack) ? "WriteBack, " : "WriteThrough, ");
-        uint8_t read = p & kReadMask;
-        CtMessage::print(MSG_TEXT, read == kReadAdaptive ? "ReadAdaptive, " : read == kReadAhead ? "ReadAhead, " : "ReadAheadNone, ");
-        CtMessage::print(MSG_TEXT, (p & kIoMask) == kIoMask ? "Cached, " : "Direct, ");
-        CtMessage::print(MSG_TEXT, (p & kBadBbuCache) ? "Write Cache OK if bad BBU" : "No Write Cache if bad BBU");
-        CtMessage::print(MSG_NEWLINE);
-        return Next::Item;
-    }
-    case TOKEN_ACCESS: {
-        uint8_t def = 0, current = 0, offline = 0;
-        vd->getAccessPolicy(&def);
-        vd->getCurrentAccessPolicy(&current);
-        CtMessage::print(MSG_ACCESS, adapterNumber, n, t);
-        CtMessage::print(MSG_TEXT, accessText(def));
-        CtMessage::print(MSG_TEXT, currentAccessText(current));
-        if (!vd->isSscd() && current == kBlocked && def != kBlocked && vd->isSscdOffline(&offline) == 0 && offline == 1)
-            CtMessage::print(MSG_TEXT,
-                             "Reason for difference in Access Policy: Associated VeltaMore - SSD Caching virtual drive is offline\n");
-        CtMessage::print(MSG_NEWLINE);
-        return Next::Item;
-    }
-    case TOKEN_DSKCACHE: {
-        uint8_t p = 0;
-        vd->getDiskCachePolicy(&p);
-        CtMessage::print(MSG_DISK_CACHE, adapterNumber, n, t);
-        CtMessage::print(MSG_TEXT, p == 0 ? "Disk's Default\n" : p == 1 ? "Enabled\n" : p == 2 ? "Disabled\n" : "");
-        return Next::Item;
-    }
-    case TOKEN_NAME: {
-        char* name = nullptr;
-        vd->getName(&name);
-        char shown[kNameMax + 1] = {0};
-        if (name)
-            strncpy(shown, name, kNameMax);
-        CtMessage::print(MSG_NAME, adapterNumber, n, t, shown);
-        return Next::Item;
-    }
-    case TOKEN_CONSISTENCY: {
-        uint8_t consistent = 0;
-        vd->isConsistent(&consistent);
-        CtMessage::print(MSG_VD_STATE, n, t, consistent ? "Consistent" : "Inconsistent");
-        return Next::Item;
-    }
-    case TOKEN_PSPOLICY: {
-        uint8_t supported = 0;
-        adapter->isLdPowerSavingSupported(&supported);
-        if (!supported) {
-            CtMessage::print(MSG_TEXT, "Adapter does not support Power savings on logical drives.\n");
+        case TOKEN_CACHE: {
+            uint8_t p = 0;
+            vd->getCurrentCachePolicy(&p);
+            CtMessage::print(MSG_CACHE, adapterNumber, n, t);
+            CtMessage::print(MSG_TEXT, (p & kWriteBack) ? "WriteBack, " : "WriteThrough, ");
+            uint8_t read = p & kReadMask;
+            CtMessage::print(MSG_TEXT, read == kReadAdaptive ? "ReadAdaptive, "
+                                       : read == kReadAhead  ? "ReadAhead, "
+                                                             : "ReadAheadNone, ");
+            CtMessage::print(MSG_TEXT, (p & kIoMask) == kIoMask ? "Cached, " : "Direct, ");
+            CtMessage::print(MSG_TEXT, (p & kBadBbuCache) ? "Write Cache OK if bad BBU" : "No Write Cache if bad BBU");
+            CtMessage::print(MSG_NEWLINE);
+            return Next::Item;
+        }
+        case TOKEN_ACCESS: {
+            uint8_t def = 0, current = 0, offline = 0;
+            vd->getAccessPolicy(&def);
+            vd->getCurrentAccessPolicy(&current);
+            CtMessage::print(MSG_ACCESS, adapterNumber, n, t);
+            CtMessage::print(MSG_TEXT, accessText(def));
+            CtMessage::print(MSG_TEXT, currentAccessText(current));
+            if (!vd->isSscd() && current == kBlocked && def != kBlocked && vd->isSscdOffline(&offline) == 0 &&
+                offline == 1)
+                CtMessage::print(
+                    MSG_TEXT,
+                    "Reason for difference in Access Policy: Associated VeltaMore - SSD Caching virtual drive is offline\n");
+            CtMessage::print(MSG_NEWLINE);
+            return Next::Item;
+        }
+        case TOKEN_DSKCACHE: {
+            uint8_t p = 0;
+            vd->getDiskCachePolicy(&p);
+            CtMessage::print(MSG_DISK_CACHE, adapterNumber, n, t);
+            CtMessage::print(MSG_TEXT, p == 0 ? "Disk's Default\n" : p == 1 ? "Enabled\n" : p == 2 ? "Disabled\n" : "");
+            return Next::Item;
+        }
+        case TOKEN_NAME: {
+            char* name = nullptr;
+            vd->getName(&name);
+            char shown[kNameMax + 1] = {0};
+            if (name)
+                strncpy(shown, name, kNameMax);
+            CtMessage::print(MSG_NAME, adapterNumber, n, t, shown);
+            return Next::Item;
+        }
+        case TOKEN_CONSISTENCY: {
+            uint8_t consistent = 0;
+            vd->isConsistent(&consistent);
+            CtMessage::print(MSG_VD_STATE, n, t, consistent ? "Consistent" : "Inconsistent");
+            return Next::Item;
+        }
+        case TOKEN_PSPOLICY: {
+            uint8_t supported = 0;
+            adapter->isLdPowerSavingSupported(&supported);
+            if (!supported) {
+                CtMessage::print(MSG_TEXT, "Adapter does not support Power savings on logical drives.\n");
+                result = -1;
+                return Next::End;
+            }
+            uint8_t withoutCache = 0, def = 0, current = 0;
+            CtMessage::print(MSG_NEWLINE);
+            CtMessage::print(MSG_VD_STATE, n, t, " ");
+            adapter->isMaxPowerSavingWithoutCacheSupported(&withoutCache);
+            vd->getPowerSavingPolicy(&def);
+            vd->getCurrentPowerSavingPolicy(&current);
+            CtMessage::print(MSG_NEWLINE);
+            CtMessage::print(MSG_NEWLINE);
+            CtMessage::print(MSG_TEXT, "Default power saving policy : ");
+            CtMessage::print(MSG_TEXT, powerPolicyText(def, withoutCache));
+            CtMessage::print(MSG_NEWLINE);
+            CtMessage::print(MSG_TEXT, "Current power saving policy : ");
+            CtMessage::print(MSG_TEXT, powerPolicyText(current, withoutCache));
+            CtMessage::print(MSG_NEWLINE);
+            CtMessage::print(MSG_NEWLINE);
+            return Next::Item;
+        }
+        case TOKEN_DSBLPI: {
+            if (!piSupported())
+                return Next::End;
+            uint8_t type = 0;
+            vd->isPiEnabled(&type);
+            CtMessage::print(MSG_VD_STATE, n, t, "");
+            CtMessage::print(MSG_TEXT, "PI Enabled : ");
+            char text[40];
+            if (type == 0)
+                snprintf(text, sizeof text, " No \n ");
+            else if (type <= 7)
+                snprintf(text, sizeof text, " Yes,PI with type %u\n", static_cast<unsigned>(type));
+            else if (type == 8)
+                snprintf(text, sizeof text, " Yes,Proprietary type\n");
+            else
+                snprintf(text, sizeof text, " Unknown \n");
+            CtMessage::print(MSG_TEXT, text);
+            return Next::Item;
+        }
+        default:
+            CtMessage::print(MSG_BAD_OPTION);
             result = -1;
             return Next::End;
-        }
-        uint8_t withoutCache = 0, def = 0, current = 0;
-        CtMessage::print(MSG_NEWLINE);
-        CtMessage::print(MSG_VD_STATE, n, t, " ");
-        adapter->isMaxPowerSavingWithoutCacheSupported(&withoutCache);
-        vd->getPowerSavingPolicy(&def);
-        vd->getCurrentPowerSavingPolicy(&current);
-        CtMessage::print(MSG_NEWLINE);
-        CtMessage::print(MSG_NEWLINE);
-        CtMessage::print(MSG_TEXT, "Default power saving policy : ");
-        CtMessage::print(MSG_TEXT, powerPolicyText(def, withoutCache));
-        CtMessage::print(MSG_NEWLINE);
-        CtMessage::print(MSG_TEXT, "Current power saving policy : ");
-        CtMessage::print(MSG_TEXT, powerPolicyText(current, withoutCache));
-        CtMessage::print(MSG_NEWLINE);
-        CtMessage::print(MSG_NEWLINE);
-        return Next::Item;
-    }
-    case TOKEN_DSBLPI: {
-        if (!piSupported())
-            return Next::End;
-        uint8_t type = 0;
-        vd->isPiEnabled(&type);
-        CtMessage::print(MSG_VD_STATE, n, t, "");
-        CtMessage::print(MSG_TEXT, "PI Enabled : ");
-        char text[40];
-        if (type == 0)
-            snprintf(text, sizeof text, " No \n ");
-        else if (type <= 7)
-            snprintf(text, sizeof text, " Yes,PI with type %u\n", static_cast<unsigned>(type));
-        else if (type == 8)
-            snprintf(text, sizeof text, " Yes,Proprietary type\n");
-        else
-            snprintf(text, sizeof text, " Unknown \n");
-        CtMessage::print(MSG_TEXT, text);
-        return Next::Item;
-    }
-    default:
-        CtMessage::print(MSG_BAD_OPTION);
-        result = -1;
-        return Next::End;
     }
 }
 
@@ -305,54 +310,55 @@ Next PropertyRun::change(VirtualDisk* vd, uint8_t n, int t) {
         if (status == 0)
             status = vd->setDefaultCachePolicy(static_cast<uint8_t>((cache & ~cacheChange->clear) | cacheChange->set));
         // Without -Immediate the policy is stored and takes effect once the battery allows it.
-        if (status == 0 && property == TOKEN_WB && po->immediate != 1 && checkWriteBackPossible(context, kLogSource) != 0)
+        if (status == 0 && property == TOKEN_WB && po->immediate != 1 &&
+            checkWriteBackPossible(context, kLogSource) != 0)
             CtMessage::print(MSG_WB_LATER);
     } else {
         switch (property) {
-        case TOKEN_ACCESS_RW:
-            snprintf(description, sizeof description, "Access Policy to Read/Write");
-            status = vd->setAccessPolicy(kReadWrite);
-            break;
-        case TOKEN_ACCESS_RO:
-            snprintf(description, sizeof description, "Access Policy to Read Only");
-            status = vd->setAccessPolicy(kReadOnly);
-            break;
-        case TOKEN_ACCESS_BLK:
-            snprintf(description, sizeof description, "Access Policy to Blocked");
-            status = vd->setAccessPolicy(kBlocked);
-            break;
-        case TOKEN_DSKCACHE_EN:
-            snprintf(description, sizeof description, "Disk Cache Policy to Enabled");
-            status = vd->setDiskCachePolicy(1);
-            break;
-        case TOKEN_DSKCACHE_DIS:
-            snprintf(description, sizeof description, "Disk Cache Policy to Disabled");
-            status = vd->setDiskCachePolicy(2);
-            break;
-        case TOKEN_NAME: {
-            const char* name = po->getName() ? po->getName() : "";
-            snprintf(description, sizeof description, "name to %s", name);
-            // The field holds 15 characters: a longer name is refused rather than stored cut.
-            status = strlen(name) > kNameMax ? -1 : vd->setName(name);
-            break;
-        }
-        case TOKEN_CONSISTENT:
-            snprintf(description, sizeof description, "target Consistent");
-            status = vd->setConsistent(1);
-            break;
-        case TOKEN_INCONSISTENT:
-            snprintf(description, sizeof description, "target Inconsistent");
-            status = vd->setConsistent(0);
-            break;
-        case TOKEN_DSBLPI:
-            snprintf(description, sizeof description, "PI Disabled");
-            if (disablePi(vd) == Next::End)
+            case TOKEN_ACCESS_RW:
+                snprintf(description, sizeof description, "Access Policy to Read/Write");
+                status = vd->setAccessPolicy(kReadWrite);
+                break;
+            case TOKEN_ACCESS_RO:
+                snprintf(description, sizeof description, "Access Policy to Read Only");
+                status = vd->setAccessPolicy(kReadOnly);
+                break;
+            case TOKEN_ACCESS_BLK:
+                snprintf(description, sizeof description, "Access Policy to Blocked");
+                status = vd->setAccessPolicy(kBlocked);
+                break;
+            case TOKEN_DSKCACHE_EN:
+                snprintf(description, sizeof description, "Disk Cache Policy to Enabled");
+                status = vd->setDiskCachePolicy(1);
+                break;
+            case TOKEN_DSKCACHE_DIS:
+                snprintf(description, sizeof description, "Disk Cache Policy to Disabled");
+                status = vd->setDiskCachePolicy(2);
+                break;
+            case TOKEN_NAME: {
+                const char* name = po->getName() ? po->getName() : "";
+                snprintf(description, sizeof description, "name to %s", name);
+                // The field holds 15 characters: a longer name is refused rather than stored cut.
+                status = strlen(name) > kNameMax ? -1 : vd->setName(name);
+                break;
+            }
+            case TOKEN_CONSISTENT:
+                snprintf(description, sizeof description, "target Consistent");
+                status = vd->setConsistent(1);
+                break;
+            case TOKEN_INCONSISTENT:
+                snprintf(description, sizeof description, "target Inconsistent");
+                status = vd->setConsistent(0);
+                break;
+            case TOKEN_DSBLPI:
+                snprintf(description, sizeof description, "PI Disabled");
+                if (disablePi(vd) == Next::End)
+                    return Next::End;
+                break;
+            default:
+                CtMessage::print(MSG_BAD_OPTION);
+                result = -1;
                 return Next::End;
-            break;
-        default:
-            CtMessage::print(MSG_BAD_OPTION);
-            result = -1;
-            return Next::End;
         }
     }
     if (status != 0) {

@@ -177,8 +177,8 @@ int LdReconstructCp::takeDrive(CpController* context, RaidManager* manager, LdRe
     return drives->add(drive) ? 0 : -1;
 }
 
-int LdReconstructCp::start(CpController* context, RaidManager* manager, LdReconstructParsedObject* po,
-                           VirtualDisk* vd, uint8_t adapter) {
+int LdReconstructCp::start(CpController* context, RaidManager* manager, LdReconstructParsedObject* po, VirtualDisk* vd,
+                           uint8_t adapter) {
     ArrayList<PhysicalDevice*> drives(4);
     bool addOrRemove = po->getAddRemove() == TOKEN_ADD || po->getAddRemove() == TOKEN_RMV;
     ArrayList<EnclSlotId*>* typed = addOrRemove ? po->getPhysDrvList() : nullptr;
@@ -193,8 +193,9 @@ int LdReconstructCp::start(CpController* context, RaidManager* manager, LdRecons
         if (status != 0)
             return status;
     }
-    uint8_t mode = po->getAddRemove() == TOKEN_ADD ? kModeAdd : po->getAddRemove() == TOKEN_RMV ? kModeRemove
-                                                                                                : kModeLevelOnly;
+    uint8_t mode = po->getAddRemove() == TOKEN_ADD   ? kModeAdd
+                   : po->getAddRemove() == TOKEN_RMV ? kModeRemove
+                                                     : kModeLevelOnly;
     if (mode == kModeAdd) {
         int status = spinUpDrives(manager, &drives);
         if (status != 0)
@@ -214,8 +215,7 @@ int LdReconstructCp::spinUpDrives(RaidManager* manager, ArrayList<PhysicalDevice
     return spinUpListedDrives(manager, lists.get());
 }
 
-int LdReconstructCp::displayProgress(CpController* context, LdReconstructParsedObject* po,
-                                     ProgressTerminal& terminal) {
+int LdReconstructCp::displayProgress(CpController* context, LdReconstructParsedObject* po, ProgressTerminal& terminal) {
     RaidManager* manager = nullptr;
     VirtualDisk* vd = nullptr;
     int status = findDrive(context, po->getLd(), true, &manager, &vd);

@@ -50,8 +50,7 @@ int PreservedCacheListCp::process(CpController* context, ParsedObject*) {
     Adapter* adapter = nullptr;
     uint64_t map = 0;
     int result = 0;
-    if (preservedcache::begin(context, adapterNumber, &manager, &adapter, &map, &result) ==
-        preservedcache::Start::End)
+    if (preservedcache::begin(context, adapterNumber, &manager, &adapter, &map, &result) == preservedcache::Start::End)
         return result;
     CtMessage::print(MSG_ADAPTER_HEADING, adapterNumber);
     ArrayList<VirtualDisk*>* vds = nullptr;

@@ -48,17 +48,11 @@ void printCacheVdSkipped(uint16_t targetId) {
 
 } // namespace
 
-CommandProcessor* SSCDAddCp::create(unsigned short key) {
-    return createForAcceptedKey<SSCDAddCp>(key);
-}
+CommandProcessor* SSCDAddCp::create(unsigned short key) { return createForAcceptedKey<SSCDAddCp>(key); }
 
-ArrayList<unsigned short>* SSCDAddCp::commandIds() {
-    return newCodeList({TOKEN_CFGVELTAMOREADD, TOKEN_VELTAMORE});
-}
+ArrayList<unsigned short>* SSCDAddCp::commandIds() { return newCodeList({TOKEN_CFGVELTAMOREADD, TOKEN_VELTAMORE}); }
 
-SSCDAddCp::~SSCDAddCp() {
-    delete sscdId;
-}
+SSCDAddCp::~SSCDAddCp() { delete sscdId; }
 
 int SSCDAddCp::process(CpController* context, ParsedObject* command) {
     CfgSSCDAddParsedObject* po = dynamic_cast<CfgSSCDAddParsedObject*>(command);
@@ -350,13 +344,15 @@ int SSCDAddCp::changeAssociations(CpController* context, CfgSSCDAddParsedObject*
         }
     }
     if (ids.getCount() == before && !removeAll) {
-        CtMessage::print(MSG_TEXT, operation == kRemove ? "failed to remove VD from Cache\n" : "failed to add VD to Cache \n");
+        CtMessage::print(MSG_TEXT,
+                         operation == kRemove ? "failed to remove VD from Cache\n" : "failed to add VD to Cache \n");
         return -1;
     }
     ArrayList<unsigned char> none(1);
     const int status = writeCacheIds(adapter, removeAll ? none : ids);
     if (operation == kRemove)
-        CtMessage::print(MSG_TEXT, status != 0 ? "Dis-association failed ! \n" : "Successfully removed VD from Cache  \n");
+        CtMessage::print(MSG_TEXT,
+                         status != 0 ? "Dis-association failed ! \n" : "Successfully removed VD from Cache  \n");
     else
         CtMessage::print(MSG_TEXT, status != 0 ? "Association failed ! \n" : "Successfully assigned VD to Cache  \n");
     return status;

@@ -31,14 +31,32 @@ enum : uint32_t { Size = 16, Enabled = 0x00, MaxAveraging = 0x02, MaxLatency = 0
 // Statistics of type 4 (the 56-byte header carries them all).
 namespace dpmra {
 enum : uint32_t {
-    Size = 56, Iops = 0x00, Rate = 0x04, Response = 0x08, QueueDepth = 0x0C, SectorsRead = 0x10,
-    SectorsWritten = 0x18, SectorsFua = 0x20, ReadCommands = 0x28, WriteCommands = 0x2C, FuaCommands = 0x30,
+    Size = 56,
+    Iops = 0x00,
+    Rate = 0x04,
+    Response = 0x08,
+    QueueDepth = 0x0C,
+    SectorsRead = 0x10,
+    SectorsWritten = 0x18,
+    SectorsFua = 0x20,
+    ReadCommands = 0x28,
+    WriteCommands = 0x2C,
+    FuaCommands = 0x30,
     FlushCommands = 0x34,
 };
 }
 // Longest-command record (type 2): ten entries of 40 bytes.
 namespace dpmlct {
-enum : uint32_t { Size = 400, Entries = 10, EntrySize = 40, Start = 0x0C, End = 0x10, Time = 0x14, Cdb = 0x18, CdbSize = 16 };
+enum : uint32_t {
+    Size = 400,
+    Entries = 10,
+    EntrySize = 40,
+    Start = 0x0C,
+    End = 0x10,
+    Time = 0x14,
+    Cdb = 0x18,
+    CdbSize = 16
+};
 }
 const uint32_t kHistogramBins = 38, kHistogramSize = 152;
 const uint32_t kNotAvailable = 0xFFFFFFFF;
@@ -147,7 +165,10 @@ int printHistogram(PhysicalDevice* drive, uint32_t) {
     CtMessage::print(MSG_TEXT, dashes);
     for (uint32_t bin = 1; bin <= kHistogramBins; ++bin) {
         // Upper bounds: 1-9 ms, then tens, hundreds and thousands up to 10 s, then above.
-        const uint32_t bound = bin <= 9 ? bin : bin <= 18 ? (bin - 9) * 10 : bin <= 27 ? (bin - 18) * 100 : (bin - 27) * 1000;
+        const uint32_t bound = bin <= 9    ? bin
+                               : bin <= 18 ? (bin - 9) * 10
+                               : bin <= 27 ? (bin - 18) * 100
+                                           : (bin - 27) * 1000;
         printf1("%-4d     ", bin);
         if (bin == kHistogramBins)
             printf1(" %d+ %-6s", 10000, " ");
@@ -364,8 +385,8 @@ double dpmMilliseconds(uint32_t counts, uint32_t frequency) {
 void formatDpmTime(uint32_t seconds, char* text, size_t size) {
     if (seconds >= kSinceBoot) {
         const uint32_t sinceBoot = seconds & 0x00FFFFFF;
-        snprintf(text, size, "%d:%d:%d ", static_cast<int>(sinceBoot / 86400), static_cast<int>(sinceBoot % 86400 / 3600),
-                 static_cast<int>(sinceBoot % 3600 / 60));
+        snprintf(text, size, "%d:%d:%d ", static_cast<int>(sinceBoot / 86400),
+                 static_cast<int>(sinceBoot % 86400 / 3600), static_cast<int>(sinceBoot % 3600 / 60));
         return;
     }
     uint32_t days = seconds / 86400;

@@ -26,8 +26,20 @@
 namespace {
 
 const uint32_t kListSize = 4616, kListEntries = 8, kListEntrySize = 144, kListMax = 32;
-enum : uint32_t { EnDeviceId = 0, EnSlots = 3, EnSupplies = 4, EnFans = 5, EnSensors = 6, EnAlarms = 7, EnSims = 8,
-                  EnStatus = 9, EnType = 10, EnPosition = 12, EnConnector = 13, EnDrives = 15 };
+enum : uint32_t {
+    EnDeviceId = 0,
+    EnSlots = 3,
+    EnSupplies = 4,
+    EnFans = 5,
+    EnSensors = 6,
+    EnAlarms = 7,
+    EnSims = 8,
+    EnStatus = 9,
+    EnType = 10,
+    EnPosition = 12,
+    EnConnector = 13,
+    EnDrives = 15
+};
 const unsigned int MSG_ENCLOSURE_COUNT = 0x36009, MSG_ENCLOSURE_BLOCK = 0x3600a, MSG_PARTNER = 0x36052,
                    MSG_NO_PARTNER = 0x36053;
 

@@ -25,8 +25,18 @@ const unsigned int MSG_VOLTAGE_VALUE = 0x36027;
 const unsigned int MSG_VOLTAGE_NEGATIVE = 0x36028;
 const unsigned int MSG_VOLTAGE_SENSOR = 0x36029;
 
-enum : uint8_t { ElemDevice = 1, ElemPowerSupply = 2, ElemCooling = 3, ElemTemperature = 4, ElemAlarm = 6,
-                 ElemSim = 7, ElemEnclosure = 14, ElemVoltage = 18, ElemArrayDevice = 23, ElemTypes = 25 };
+enum : uint8_t {
+    ElemDevice = 1,
+    ElemPowerSupply = 2,
+    ElemCooling = 3,
+    ElemTemperature = 4,
+    ElemAlarm = 6,
+    ElemSim = 7,
+    ElemEnclosure = 14,
+    ElemVoltage = 18,
+    ElemArrayDevice = 23,
+    ElemTypes = 25
+};
 const uint32_t kEntrySize = 8;
 
 // Basic record: six 32-bit counts, then the entries kind after kind.
@@ -66,8 +76,9 @@ uint32_t fillKind(const uint8_t* config, uint8_t* record, uint32_t firstEntry, u
     return count;
 }
 
-const char* const kElementStatus[] = {"Unsupported\n", "OK\n", "Critical\n", "Non Critical\n",
-                                      "Unrecoverable\n", "Not Installed\n", "Unknown\n", "Not Available\n"};
+const char* const kElementStatus[] = {
+    "Unsupported\n",   "OK\n",      "Critical\n",     "Non Critical\n", "Unrecoverable\n",
+    "Not Installed\n", "Unknown\n", "Not Available\n"};
 
 void showElementStatus(uint32_t code) {
     CtMessage::print(MSG_TEXT, code < 8 ? kElementStatus[code] : "INVALID STATUS VALUE\n");
@@ -92,9 +103,12 @@ void printFlags(const uint8_t* entry, const FlagLine* flags, size_t count) {
 }
 
 const FlagLine kSupplyFlags[] = {
-    {3, 0, "Power Supply           : DC Failed \n"}, {3, 1, "Power Supply           : AC Failed \n"},
-    {3, 4, "Power Supply           : Device is Off \n"}, {3, 3, "Power Supply           : Over Temperature Failed \n"},
-    {2, 1, "Power Supply           : DC Over Current \n"}, {2, 2, "Power Supply           : DC Under Voltage \n"},
+    {3, 0, "Power Supply           : DC Failed \n"},
+    {3, 1, "Power Supply           : AC Failed \n"},
+    {3, 4, "Power Supply           : Device is Off \n"},
+    {3, 3, "Power Supply           : Over Temperature Failed \n"},
+    {2, 1, "Power Supply           : DC Over Current \n"},
+    {2, 2, "Power Supply           : DC Under Voltage \n"},
     {2, 3, "Power Supply           : DC Over Voltage \n"},
 };
 const FlagLine kAlarmFlags[] = {
@@ -104,8 +118,10 @@ const FlagLine kAlarmFlags[] = {
 };
 const FlagLine kSimFlags[] = {{2, 0, "SIM                          :Report set\n"}};
 const FlagLine kVoltageFlags[] = {
-    {1, 1, "Voltage Sensor                :Crit Over\n"}, {1, 0, "Voltage Sensor                :Crit Under\n"},
-    {1, 3, "voltage Sensor                :Warn Over\n"}, {1, 2, "Voltage Sensor                :Warn Under\n"},
+    {1, 1, "Voltage Sensor                :Crit Over\n"},
+    {1, 0, "Voltage Sensor                :Crit Under\n"},
+    {1, 3, "voltage Sensor                :Warn Over\n"},
+    {1, 2, "Voltage Sensor                :Warn Under\n"},
 };
 
 // Slots, power supplies, alarms, SIM modules and chassis: a number line, flag lines and the status line.
@@ -133,10 +149,10 @@ void printFans(const uint8_t* entries, uint32_t count) {
         const uint8_t* e = entries + n * kEntrySize;
         printNumberLine("Fan                          : ", n, "\n");
         switch (e[3] & 0x07) {
-        case 1: CtMessage::print(MSG_TEXT, "Fan Speed              :Low Speed\n"); break;
-        case 4: CtMessage::print(MSG_TEXT, "Fan Speed              :Medium Speed\n"); break;
-        case 7: CtMessage::print(MSG_TEXT, "Fan Speed              :High Speed\n"); break;
-        default: break;
+            case 1: CtMessage::print(MSG_TEXT, "Fan Speed              :Low Speed\n"); break;
+            case 4: CtMessage::print(MSG_TEXT, "Fan Speed              :Medium Speed\n"); break;
+            case 7: CtMessage::print(MSG_TEXT, "Fan Speed              :High Speed\n"); break;
+            default: break;
         }
         CtMessage::print(MSG_TEXT, "Fan Status                   : ");
         showElementStatus(u32At(e, 4));
@@ -170,8 +186,12 @@ int SESReceiveDiagnostic(CpController* context, uint16_t deviceId, uint8_t page,
     // device whose id has the same low byte.
     if (deviceId > 0xFF)
         return -1;
-    const uint8_t cdb[6] = {0x1C, static_cast<uint8_t>(page ? 1 : 0), page, static_cast<uint8_t>(allocation >> 8),
-                            static_cast<uint8_t>(allocation), 0};
+    const uint8_t cdb[6] = {0x1C,
+                            static_cast<uint8_t>(page ? 1 : 0),
+                            page,
+                            static_cast<uint8_t>(allocation >> 8),
+                            static_cast<uint8_t>(allocation),
+                            0};
     uint8_t* data = new (std::nothrow) uint8_t[allocation];
     if (!data)
         return -1;
@@ -266,14 +286,20 @@ int GetEnclStatusFunc(uint8_t, uint16_t deviceId, uint32_t, uint8_t* record, CpC
         const uint8_t* header = config + first + 4 * h;
         int kind = -1;
         switch (header[0]) {
-        case ElemDevice: kind = KindSlots; devices = true; break;
-        case ElemArrayDevice: kind = KindSlots; arrayDevices = true; break;
-        case ElemPowerSupply: kind = KindSupplies; break;
-        case ElemCooling: kind = KindFans; break;
-        case ElemTemperature: kind = KindSensors; break;
-        case ElemAlarm: kind = KindAlarms; break;
-        case ElemSim: kind = KindSims; break;
-        default: break;
+            case ElemDevice:
+                kind = KindSlots;
+                devices = true;
+                break;
+            case ElemArrayDevice:
+                kind = KindSlots;
+                arrayDevices = true;
+                break;
+            case ElemPowerSupply: kind = KindSupplies; break;
+            case ElemCooling: kind = KindFans; break;
+            case ElemTemperature: kind = KindSensors; break;
+            case ElemAlarm: kind = KindAlarms; break;
+            case ElemSim: kind = KindSims; break;
+            default: break;
         }
         if (kind >= 0)
             putU32(record, 4 * kind, header[1]);
@@ -285,8 +311,8 @@ int GetEnclStatusFunc(uint8_t, uint16_t deviceId, uint32_t, uint8_t* record, CpC
     for (int k = 0; k < KindCount; ++k)
         total += u32At(record, 4 * k);
     if (total > kBasicRoom) {
-        printf("GetEnclStatusFunc: %u elements are more than the status record holds (%u)!!! Encl Dev Id %d\n",
-               total, kBasicRoom, deviceId);
+        printf("GetEnclStatusFunc: %u elements are more than the status record holds (%u)!!! Encl Dev Id %d\n", total,
+               kBasicRoom, deviceId);
         return kEnclElementsBeyondRecord;
     }
     uint8_t* page2 = new (std::nothrow) uint8_t[kEnclBasicRecordSize];
@@ -330,8 +356,8 @@ int GetEnclStatusExFunc(uint8_t, uint16_t deviceId, uint32_t, uint8_t* record, C
     for (uint8_t t = 0; t < ElemTypes; ++t)
         total += record[t];
     if (total > kExtendedRoom) {
-        printf("GetEnclStatusExFunc: %u elements are more than the status record holds (%u)!!! Encl Dev Id %d\n",
-               total, kExtendedRoom, deviceId);
+        printf("GetEnclStatusExFunc: %u elements are more than the status record holds (%u)!!! Encl Dev Id %d\n", total,
+               kExtendedRoom, deviceId);
         return kEnclElementsBeyondRecord;
     }
     uint8_t* page2 = new (std::nothrow) uint8_t[kEnclExtendedRecordSize];
@@ -366,16 +392,18 @@ int PrintEnclStatus(const uint8_t* given) {
         at += counts[k] * kEntrySize;
     }
     CtMessage::print(MSG_TEXT, "\n\n");
-    printPlainKind(entries[KindSlots], counts[KindSlots], "Number of Slots              : ",
-                   "Slot                         : ", nullptr, 0, "Slot Status                  : ");
+    printPlainKind(entries[KindSlots], counts[KindSlots],
+                   "Number of Slots              : ", "Slot                         : ", nullptr, 0,
+                   "Slot Status                  : ");
     printSupplies(entries[KindSupplies], counts[KindSupplies]);
     printFans(entries[KindFans], counts[KindFans]);
     printSensors(entries[KindSensors], counts[KindSensors]);
-    printPlainKind(entries[KindAlarms], counts[KindAlarms], "Number of Alarms             : ",
-                   "Alarm                        : ", kAlarmFlags, sizeof kAlarmFlags / sizeof kAlarmFlags[0],
-                   "Alarm Status                 : ");
-    printPlainKind(entries[KindSims], counts[KindSims], "Number of SIM Modules        : ",
-                   "SIM Module                   : ", kSimFlags, 1, "SIM Module Status            :");
+    printPlainKind(entries[KindAlarms], counts[KindAlarms],
+                   "Number of Alarms             : ", "Alarm                        : ", kAlarmFlags,
+                   sizeof kAlarmFlags / sizeof kAlarmFlags[0], "Alarm Status                 : ");
+    printPlainKind(entries[KindSims], counts[KindSims],
+                   "Number of SIM Modules        : ", "SIM Module                   : ", kSimFlags, 1,
+                   "SIM Module Status            :");
     return 0;
 }
 
@@ -406,7 +434,8 @@ int PrintEnclStatusEx(const uint8_t* given) {
     printSupplies(entries[ElemPowerSupply], record[ElemPowerSupply - 1]);
     printFans(entries[ElemCooling], record[ElemCooling - 1]);
     printSensors(entries[ElemTemperature], record[ElemTemperature - 1]);
-    printPlainKind(entries[ElemEnclosure], record[ElemEnclosure - 1], "Number of Chassis             : ",
-                   "Chassis                      : ", nullptr, 0, "Chassis Status               : ");
+    printPlainKind(entries[ElemEnclosure], record[ElemEnclosure - 1],
+                   "Number of Chassis             : ", "Chassis                      : ", nullptr, 0,
+                   "Chassis Status               : ");
     return 0;
 }

@@ -151,8 +151,7 @@ public:
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_GET_KEYID, TOKEN_SET_KEYID}); }
 
 private:
-    int showDriveKeyIds(CpController* context, uint8_t number, RaidManager* manager,
-                        ArrayList<EnclSlotId*>* drives);
+    int showDriveKeyIds(CpController* context, uint8_t number, RaidManager* manager, ArrayList<EnclSlotId*>* drives);
 };
 
 namespace {
@@ -251,7 +250,8 @@ int LockKeyCp::changeKey(LockKeyParsedObject* command) {
     if (status != 0)
         return status;
     // A key held externally is applied by the key manager: the old key is not sent.
-    return binding == kBindingExternal ? adapter_->applySecurityKeyExternal() : adapter_->applySecurityKey(oldKey.value);
+    return binding == kBindingExternal ? adapter_->applySecurityKeyExternal()
+                                       : adapter_->applySecurityKey(oldKey.value);
 }
 
 int LockKeyCp::useExternalKeyManagement(uint8_t number, LockKeyParsedObject* command) {

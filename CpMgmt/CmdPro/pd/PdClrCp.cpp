@@ -37,7 +37,8 @@ int clearDrive(PhysicalDevice* drive, uint8_t operation, uint8_t adapter, const 
             return status;
         }
         if (progress.running(progress::pdrec::Clear))
-            CtMessage::print(MsgProgress, enclosure, slot, progressPercent(progress.progress(progress::pdrec::ClearPair)),
+            CtMessage::print(MsgProgress, enclosure, slot,
+                             progressPercent(progress.progress(progress::pdrec::ClearPair)),
                              progressMinutes(progress.elapsed(progress::pdrec::ClearPair)));
         else
             CtMessage::print(MsgNotClearing, enclosure, slot);

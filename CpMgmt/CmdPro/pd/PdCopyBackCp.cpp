@@ -35,7 +35,6 @@ const SuspendResumeTexts kResumeTexts = {
     "Failed to get copyback resume allowed. pdid = ", "PD Copy Back Resume Operation is not allowed. PDID=",
     "Resume Copy Back Operation Failed. PdId = ", "Resume Copy Back Operation Successfull. PdId = "};
 
-
 int showProgress(PhysicalDevice* drive, const char* enclosure, uint8_t slot) {
     PdProgress progress;
     int status = progress.read(drive);
@@ -114,19 +113,19 @@ public:
         if (source->getDeviceId(&deviceId) != 0)
             deviceId = 0xFFFF;
         switch (operation) {
-        case TOKEN_SHOWPROG: return showProgress(source, formatEnclosureId(enclosureId), typed.getSlot());
-        case TOKEN_SUSPEND:
-            return suspendOrResume(source, deviceId, kSuspendTexts, &PhysicalDevice::isCopyBackSuspendAllowed,
-                                   &PhysicalDevice::suspendCopyBack);
-        case TOKEN_RESUME:
-            return suspendOrResume(source, deviceId, kResumeTexts, &PhysicalDevice::isCopyBackResumeAllowed,
-                                   &PhysicalDevice::resumeCopyBack);
-        case TOKEN_START: return start(context, manager, adapterNumber, source, drives->get(1));
-        case TOKEN_STOP:
-            status = source->stopCopyBack();
-            CtMessage::print(status == 0 ? MsgStopped : MsgNotInCopyBack);
-            return status;
-        default: return 0;
+            case TOKEN_SHOWPROG: return showProgress(source, formatEnclosureId(enclosureId), typed.getSlot());
+            case TOKEN_SUSPEND:
+                return suspendOrResume(source, deviceId, kSuspendTexts, &PhysicalDevice::isCopyBackSuspendAllowed,
+                                       &PhysicalDevice::suspendCopyBack);
+            case TOKEN_RESUME:
+                return suspendOrResume(source, deviceId, kResumeTexts, &PhysicalDevice::isCopyBackResumeAllowed,
+                                       &PhysicalDevice::resumeCopyBack);
+            case TOKEN_START: return start(context, manager, adapterNumber, source, drives->get(1));
+            case TOKEN_STOP:
+                status = source->stopCopyBack();
+                CtMessage::print(status == 0 ? MsgStopped : MsgNotInCopyBack);
+                return status;
+            default: return 0;
         }
     }
 

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 // The processor's own results.
 enum : int { ResultArrayOutOfRange = 9, ResultArrayMember = 11, ResultNoDisk = 12 };
 
@@ -151,20 +150,23 @@ int PdHspCp::makeSpare(uint16_t enclosure, uint8_t slot) {
             if (memberId == arrayrec::kNoDrive || sectorSizeOf(memberId, &arraySize) != 0)
                 return refuse(-1);
             if (arraySize != driveSize) {
-                CtMessage::print(MSG_TEXT, "Failed to assign Ded. HS to one or more arrays due to sector size mismatch . \n");
+                CtMessage::print(MSG_TEXT,
+                                 "Failed to assign Ded. HS to one or more arrays due to sector size mismatch . \n");
                 return -1;
             }
             putU16(spare_, sparerec::Arrays + 2u * j, u16At(array, arrayrec::ArrayRef));
         }
     }
     status = controller_->sendDcmd(opcode::MakeSpare, 0, 0, 0, spare_, sizeof spare_);
-    CtMessage::print(MSG_SPARE_RESULT, adapter_, "Set", formatEnclosureId(enclosure), slot, status == 0 ? "Success" : "Failed");
+    CtMessage::print(MSG_SPARE_RESULT, adapter_, "Set", formatEnclosureId(enclosure), slot,
+                     status == 0 ? "Success" : "Failed");
     return status;
 }
 
 int PdHspCp::removeSpare(uint16_t enclosure, uint8_t slot) {
     int status = controller_->sendDcmd(opcode::RemoveSpare, u32At(record_, pdrec::DeviceId), 0, 0, nullptr, 0);
-    CtMessage::print(MSG_SPARE_RESULT, adapter_, "Remove", formatEnclosureId(enclosure), slot, status == 0 ? "Success" : "Failed");
+    CtMessage::print(MSG_SPARE_RESULT, adapter_, "Remove", formatEnclosureId(enclosure), slot,
+                     status == 0 ? "Success" : "Failed");
     return status;
 }
 

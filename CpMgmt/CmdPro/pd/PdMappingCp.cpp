@@ -23,10 +23,11 @@ namespace {
 
 CpRegistration<PdMappingCp> gPdMappingCpRegistration;
 
-const unsigned int MSG_SET_DONE = 0x31703, MSG_SHOW = 0x31704,
-                   MSG_NEEDS_REBOOT = 0x31705;
+const unsigned int MSG_SET_DONE = 0x31703, MSG_SHOW = 0x31704, MSG_NEEDS_REBOOT = 0x31705;
 // Default-settings block.
-namespace defaults { enum : size_t { Size = 72, DirectPdMapping = 0x1F }; }
+namespace defaults {
+enum : size_t { Size = 72, DirectPdMapping = 0x1F };
+}
 
 } // namespace
 

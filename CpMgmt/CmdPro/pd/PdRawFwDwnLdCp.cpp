@@ -45,16 +45,29 @@ const uint32_t kControllerInfoSize = 2048;
 
 // WRITE BUFFER (10) and ATA PASS-THROUGH (12) command blocks.
 namespace wb {
-enum : uint8_t { Length = 10, Opcode = 0x3B, ModeChunk = 0x07, ModeDeferred = 0x0E, ModeActivate = 0x0F,
-                 ModeWhole = 0x05 };
+enum : uint8_t {
+    Length = 10,
+    Opcode = 0x3B,
+    ModeChunk = 0x07,
+    ModeDeferred = 0x0E,
+    ModeActivate = 0x0F,
+    ModeWhole = 0x05
+};
 enum : size_t { Mode = 1, BufferId = 2, Offset = 3, TransferLength = 6 };
-}
+} // namespace wb
 namespace ata {
-enum : uint8_t { Length = 12, Opcode = 0xA1, PioDataOut = 0x0A, LengthInBlocks = 0x06, SubcommandOffsets = 0x07,
-                 Device = 0xA0, DownloadMicrocode = 0x92 };
+enum : uint8_t {
+    Length = 12,
+    Opcode = 0xA1,
+    PioDataOut = 0x0A,
+    LengthInBlocks = 0x06,
+    SubcommandOffsets = 0x07,
+    Device = 0xA0,
+    DownloadMicrocode = 0x92
+};
 enum : size_t { Protocol = 1, Flags = 2, Features = 3, CountLow = 4, CountHigh = 5, DeviceByte = 8, Command = 9 };
 const uint32_t kBlock = 512;
-}
+} // namespace ata
 
 const uint32_t kChunk = 32768;
 // The prepare request counts transfers in one byte and the CDB carries offsets and lengths in
@@ -69,8 +82,13 @@ const uint8_t kPassThroughFrame = 4;
 const int kModeWholeImage = 5, kModeChunked = 7;
 
 enum : int {
-    PrepareOk = 0, PrepareMultiple = 1, PrepareInvalid = 3, PrepareNoDevice = 12, PrepareNoMemory = 32,
-    PrepareBusy = 50, PrepareArray = 64,
+    PrepareOk = 0,
+    PrepareMultiple = 1,
+    PrepareInvalid = 3,
+    PrepareNoDevice = 12,
+    PrepareNoMemory = 32,
+    PrepareBusy = 50,
+    PrepareArray = 64,
 };
 
 // The bridge image types by the four characters at the first '.' of the name as typed.
@@ -80,7 +98,10 @@ struct BridgeImage {
     uint8_t type;
 };
 const BridgeImage kBridgeImages[] = {
-    {".dfw", ".DFW", 1}, {".dab", ".DAB", 239}, {".dao", ".DAO", 3}, {".dpk", ".DPK", 10},
+    {".dfw", ".DFW", 1},
+    {".dab", ".DAB", 239},
+    {".dao", ".DAO", 3},
+    {".dpk", ".DPK", 10},
 };
 
 // What one drive's download needs to know.
@@ -160,25 +181,27 @@ int prepareDriveFwDownload(const Download& d, uint8_t mode) {
         putU32(data, prep::ImageSize, size);
         status = controller->sendDcmd(opcode::PdPrepareDownload, d.deviceId, 0, 0, data, sizeof data);
         switch (status) {
-        case PrepareOk: break;
-        case PrepareBusy:
-            CtMessage::print(MSG_TEXT, "\nMicroCode Update is already in progress. Please wait...");
-            shellSleep(30);
-            break;
-        case PrepareMultiple:
-            CtMessage::print(MSG_TEXT, "\nFw doesnt support microcode update to multiple PDs\n");
-            return status;
-        case PrepareInvalid: CtMessage::print(MSG_TEXT, "\nOne or more input Parameters is invalid\n"); return status;
-        case PrepareNoDevice: CtMessage::print(MSG_TEXT, "\ninvalid device ID\n"); return status;
-        case PrepareNoMemory:
-            CtMessage::print(MSG_TEXT, "\nFW can't allocate sufficient memory - try again later\n");
-            return status;
-        case PrepareArray:
-            CtMessage::print(MSG_TEXT, "\nOnly one PD can be updated within an array, at one time\n");
-            return status;
-        default:
-            CtMessage::print(MSG_TEXT, "\nExecution of NR_DCMD_CTRL_PD_FW_DOWNLOAD_PREPARE command failed\n ");
-            return -1;
+            case PrepareOk: break;
+            case PrepareBusy:
+                CtMessage::print(MSG_TEXT, "\nMicroCode Update is already in progress. Please wait...");
+                shellSleep(30);
+                break;
+            case PrepareMultiple:
+                CtMessage::print(MSG_TEXT, "\nFw doesnt support microcode update to multiple PDs\n");
+                return status;
+            case PrepareInvalid:
+                CtMessage::print(MSG_TEXT, "\nOne or more input Parameters is invalid\n");
+                return status;
+            case PrepareNoDevice: CtMessage::print(MSG_TEXT, "\ninvalid device ID\n"); return status;
+            case PrepareNoMemory:
+                CtMessage::print(MSG_TEXT, "\nFW can't allocate sufficient memory - try again later\n");
+                return status;
+            case PrepareArray:
+                CtMessage::print(MSG_TEXT, "\nOnly one PD can be updated within an array, at one time\n");
+                return status;
+            default:
+                CtMessage::print(MSG_TEXT, "\nExecution of NR_DCMD_CTRL_PD_FW_DOWNLOAD_PREPARE command failed\n ");
+                return -1;
         }
     }
     if (status == PrepareBusy)

@@ -38,7 +38,6 @@ const SuspendResumeTexts kResumeTexts = {
     "Failed to Get PD Rebuild Resume Allowed Operation PDID=", "PD Rebuild Resume Operation is not allowed. PDID=",
     "PD Rebuild Resume Operation is Failed. PDID=", "PD Rebuild Resume Operation is Successfull. PDID="};
 
-
 void showProgress(PhysicalDevice* drive, const char* enclosure, uint8_t slot, int* status) {
     PdProgress progress;
     *status = progress.read(drive);
@@ -55,11 +54,13 @@ void showProgress(PhysicalDevice* drive, const char* enclosure, uint8_t slot, in
 
 void reportStartStop(int status, bool start, uint8_t adapter, const char* enclosure, uint8_t slot) {
     switch (status) {
-    case 0: CtMessage::print(start ? MsgStarted : MsgStopped, enclosure, slot); break;
-    case StatusSequenceStale: CtMessage::print(MsgSequenceStale); break;
-    case StatusNoDevice: CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter, enclosure, slot); break;
-    case StatusWrongState: CtMessage::print(start ? MsgCannotRebuild : MsgNotInRebuildState, enclosure, slot); break;
-    default: CtMessage::print(MSG_OPERATION_FAILED, adapter, "rebuild"); break;
+        case 0: CtMessage::print(start ? MsgStarted : MsgStopped, enclosure, slot); break;
+        case StatusSequenceStale: CtMessage::print(MsgSequenceStale); break;
+        case StatusNoDevice: CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter, enclosure, slot); break;
+        case StatusWrongState:
+            CtMessage::print(start ? MsgCannotRebuild : MsgNotInRebuildState, enclosure, slot);
+            break;
+        default: CtMessage::print(MSG_OPERATION_FAILED, adapter, "rebuild"); break;
     }
 }
 
@@ -101,35 +102,37 @@ public:
             }
         }
         int result = 0;
-        int walked = walkDrives(context, manager, rebuild->drives, MissingDrive::Stop, driveNotFound(adapterNumber),
-                                [&](PhysicalDevice* drive, uint16_t enclosureId, uint8_t slot) {
-            const char* enclosure = formatEnclosureId(enclosureId);
-            status = 0;
-            uint16_t deviceId = 0;
-            if (drive->getDeviceId(&deviceId) != 0)
-                deviceId = 0xFFFF;
-            switch (operation) {
-            case TOKEN_SHOWPROG: showProgress(drive, enclosure, slot, &status); break;
-            case TOKEN_SUSPEND:
-                status = suspendOrResume(drive, deviceId, kSuspendTexts, &PhysicalDevice::isRebuildSuspendAllowed,
-                                         &PhysicalDevice::suspendRebuild);
-                break;
-            case TOKEN_RESUME:
-                status = suspendOrResume(drive, deviceId, kResumeTexts, &PhysicalDevice::isRebuildResumeAllowed,
-                                         &PhysicalDevice::resumeRebuild);
-                break;
-            case TOKEN_START:
-            case TOKEN_STOP:
-                status = operation == TOKEN_START ? drive->startRebuild() : drive->stopRebuild();
-                reportStartStop(status, operation == TOKEN_START, adapterNumber, enclosure, slot);
-                break;
-            default: CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "rebuild"); return -1;
-            }
-            // Every drive is handled; an earlier drive's failure is not hidden by a later success.
-            if (result == 0)
-                result = status;
-            return 0;
-        });
+        int walked = walkDrives(
+            context, manager, rebuild->drives, MissingDrive::Stop, driveNotFound(adapterNumber),
+            [&](PhysicalDevice* drive, uint16_t enclosureId, uint8_t slot) {
+                const char* enclosure = formatEnclosureId(enclosureId);
+                status = 0;
+                uint16_t deviceId = 0;
+                if (drive->getDeviceId(&deviceId) != 0)
+                    deviceId = 0xFFFF;
+                switch (operation) {
+                    case TOKEN_SHOWPROG: showProgress(drive, enclosure, slot, &status); break;
+                    case TOKEN_SUSPEND:
+                        status = suspendOrResume(drive, deviceId, kSuspendTexts,
+                                                 &PhysicalDevice::isRebuildSuspendAllowed,
+                                                 &PhysicalDevice::suspendRebuild);
+                        break;
+                    case TOKEN_RESUME:
+                        status = suspendOrResume(drive, deviceId, kResumeTexts, &PhysicalDevice::isRebuildResumeAllowed,
+                                                 &PhysicalDevice::resumeRebuild);
+                        break;
+                    case TOKEN_START:
+                    case TOKEN_STOP:
+                        status = operation == TOKEN_START ? drive->startRebuild() : drive->stopRebuild();
+                        reportStartStop(status, operation == TOKEN_START, adapterNumber, enclosure, slot);
+                        break;
+                    default: CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "rebuild"); return -1;
+                }
+                // Every drive is handled; an earlier drive's failure is not hidden by a later success.
+                if (result == 0)
+                    result = status;
+                return 0;
+            });
         if (walked != 0)
             return walked;
         return result;

@@ -113,7 +113,8 @@ public:
         }
         uint16_t arraySectorSize = 0;
         if (firstPresentSectorSize(manager, array, &arraySectorSize) && arraySectorSize != sectorSize) {
-            CtMessage::print(MSG_TEXT, "Cannot perform replace operation with drives having different Sector size . \n");
+            CtMessage::print(MSG_TEXT,
+                             "Cannot perform replace operation with drives having different Sector size . \n");
             return -1;
         }
         uint32_t target = (static_cast<uint32_t>(row) << 16) | u16At(array, arrayrec::ArrayRef);

@@ -89,10 +89,10 @@ const uint8_t kAllLds = 64;
 // SIMPLE 0, NORMAL 1, THOROUGH 2; any other value goes as its low byte (none: 0, Simple).
 uint8_t eraseMode(uint16_t type) {
     switch (type) {
-    case TOKEN_SIMPLE: return 0;
-    case TOKEN_NORMAL: return 1;
-    case TOKEN_THOROUGH: return 2;
-    default: return static_cast<uint8_t>(type);
+        case TOKEN_SIMPLE: return 0;
+        case TOKEN_NORMAL: return 1;
+        case TOKEN_THOROUGH: return 2;
+        default: return static_cast<uint8_t>(type);
     }
 }
 
@@ -111,8 +111,7 @@ int minutesOf(const uint8_t* record, uint32_t pair) { return u16At(record, pair 
 int SecureEraseCp::process(CpController* context, ParsedObject* command) {
     SecureErasePo* po = dynamic_cast<SecureErasePo*>(command);
     if (!po) {
-        CtMessage::print(MSG_CAST_FAILED, command ? command->getAdapter() : adapterNumber(context),
-                         "SecureErasePo *");
+        CtMessage::print(MSG_CAST_FAILED, command ? command->getAdapter() : adapterNumber(context), "SecureErasePo *");
         return -1;
     }
     adapter_ = adapterNumber(context);
@@ -219,9 +218,9 @@ int SecureEraseCp::eraseLogicalDrives(RaidManager* manager, SecureErasePo* po) {
         vds = nullptr;
     else
         manager->sortVirtualDisks(vds);
-    int status = walkSelected(manager, vds, po, all, items, adapter_, {MissingDrive::Skip, MissingDrive::Skip},
-                              [&](VirtualDisk* vd, uint8_t n, int) { return oneLogicalDrive(vd, n, po); },
-                              [&](int) { refuse(); });
+    int status = walkSelected(
+        manager, vds, po, all, items, adapter_, {MissingDrive::Skip, MissingDrive::Skip},
+        [&](VirtualDisk* vd, uint8_t n, int) { return oneLogicalDrive(vd, n, po); }, [&](int) { refuse(); });
     if (status != 0)
         return status;
     return result_;

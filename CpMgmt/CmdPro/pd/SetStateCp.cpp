@@ -43,14 +43,14 @@ int changeStates(CpController* context, RaidManager* manager, ArrayList<EnclSlot
     uint8_t adapter = adapterNumberOf(context);
     return walkDrives(context, manager, drives, MissingDrive::Stop, driveNotFound(adapter),
                       [&](PhysicalDevice* drive, uint16_t enclosure, uint8_t slot) {
-        int status = drive->setFirmwareState(state);
-        if (status != 0) {
-            CtMessage::print(MsgStateFailed, adapter, formatEnclosureId(enclosure), slot);
-            return status;
-        }
-        success(adapter, enclosure, slot);
-        return 0;
-    });
+                          int status = drive->setFirmwareState(state);
+                          if (status != 0) {
+                              CtMessage::print(MsgStateFailed, adapter, formatEnclosureId(enclosure), slot);
+                              return status;
+                          }
+                          success(adapter, enclosure, slot);
+                          return 0;
+                      });
 }
 
 // PDOFFLINE, PDMAKEJBOD: one state asked of every drive, one success line each.
@@ -96,30 +96,30 @@ public:
         uint8_t force = good->force;
         return walkDrives(context, manager, good->getPhysDrvList(), MissingDrive::Stop, driveNotFound(adapter),
                           [&](PhysicalDevice* drive, uint16_t enclosure, uint8_t slot) {
-            // Without the drive's state the JBOD check cannot run, and a JBOD drive may hold a
-            // file system: nothing is sent.
-            uint16_t state = 0;
-            int status = drive->getFirmwareState(&state);
-            if (status != 0) {
-                CtMessage::print(MsgStateFailed, adapter, formatEnclosureId(enclosure), slot);
-                return status;
-            }
-            if (state == pdstate::Jbod && force != 1) {
-                CtMessage::print(MsgJbodNeedsForce);
-                return -1;
-            }
-            status = drive->setFirmwareState(pdstate::UnconfiguredGood);
-            if (status == kStatusConversionLimit) {
-                CtMessage::print(MsgConversionLimit);
-                return status;
-            }
-            if (status != 0) {
-                CtMessage::print(MsgStateFailed, adapter, formatEnclosureId(enclosure), slot);
-                return status;
-            }
-            CtMessage::print(MsgUnconfiguredGood, adapter, formatEnclosureId(enclosure), slot);
-            return 0;
-        });
+                              // Without the drive's state the JBOD check cannot run, and a JBOD drive may hold a
+                              // file system: nothing is sent.
+                              uint16_t state = 0;
+                              int status = drive->getFirmwareState(&state);
+                              if (status != 0) {
+                                  CtMessage::print(MsgStateFailed, adapter, formatEnclosureId(enclosure), slot);
+                                  return status;
+                              }
+                              if (state == pdstate::Jbod && force != 1) {
+                                  CtMessage::print(MsgJbodNeedsForce);
+                                  return -1;
+                              }
+                              status = drive->setFirmwareState(pdstate::UnconfiguredGood);
+                              if (status == kStatusConversionLimit) {
+                                  CtMessage::print(MsgConversionLimit);
+                                  return status;
+                              }
+                              if (status != 0) {
+                                  CtMessage::print(MsgStateFailed, adapter, formatEnclosureId(enclosure), slot);
+                                  return status;
+                              }
+                              CtMessage::print(MsgUnconfiguredGood, adapter, formatEnclosureId(enclosure), slot);
+                              return 0;
+                          });
     }
 
     static CommandProcessor* create(unsigned short key) { return key == 0 ? new PdMakeGoodCp() : nullptr; }
@@ -146,14 +146,14 @@ public:
             context, manager, removal->getPhysDrvList(), MissingDrive::Stop,
             [&](uint16_t, uint8_t) { CtMessage::print(MSG_OPERATION_FAILED, adapter, "prepare for removal"); },
             [&](PhysicalDevice* drive, uint16_t, uint8_t) {
-            int status = undo ? drive->undoPrepareForRemoval() : drive->prepareForRemoval();
-            if (status != 0) {
-                CtMessage::print(MsgRemovalFailed, adapter, prefix);
-                return status;
-            }
-            CtMessage::print(MsgRemovalDone, prefix);
-            return 0;
-        });
+                int status = undo ? drive->undoPrepareForRemoval() : drive->prepareForRemoval();
+                if (status != 0) {
+                    CtMessage::print(MsgRemovalFailed, adapter, prefix);
+                    return status;
+                }
+                CtMessage::print(MsgRemovalDone, prefix);
+                return 0;
+            });
     }
 
     static CommandProcessor* create(unsigned short key) { return key == 0 ? new PdPrpForRmvCp() : nullptr; }
@@ -182,7 +182,8 @@ int listMissingDrives(CpController* context) {
             if (listed == 0)
                 CtMessage::print(MsgMissingHeading, adapter);
             uint64_t blocks = u64At(array, arrayrec::Size);
-            CtMessage::print(MsgMissingLine, listed, a, row, static_cast<unsigned long>(static_cast<uint32_t>(blocks / 2048)));
+            CtMessage::print(MsgMissingLine, listed, a, row,
+                             static_cast<unsigned long>(static_cast<uint32_t>(blocks / 2048)));
             ++listed;
         }
     }
@@ -209,25 +210,26 @@ public:
         bool stop = online->isLocateStop() != 0;
         return walkDrives(context, manager, online->drives, MissingDrive::Stop, driveNotFound(adapter),
                           [&](PhysicalDevice* drive, uint16_t enclosure, uint8_t slot) {
-            if (operation == OpLocate) {
-                int status = stop ? drive->stopLocate() : drive->startLocate(0);
-                const char* encl = formatEnclosureId(enclosure);
-                if (status != 0) {
-                    CtMessage::print(MsgLocateFailed, adapter, encl, slot);
-                    return status;
-                }
-                CtMessage::print(stop ? MsgLocateStopped : MsgLocateStarted, adapter, encl, slot);
-                return 0;
-            }
-            int status = operation == OpOnline ? drive->setFirmwareState(pdstate::Online) : drive->markMissing();
-            const char* encl = formatEnclosureId(enclosure);
-            if (status != 0) {
-                CtMessage::print(MsgStateFailed, adapter, encl, slot);
-                return status;
-            }
-            CtMessage::print(operation == OpOnline ? MsgOnline : MsgMarkedMissing, encl, slot);
-            return 0;
-        });
+                              if (operation == OpLocate) {
+                                  int status = stop ? drive->stopLocate() : drive->startLocate(0);
+                                  const char* encl = formatEnclosureId(enclosure);
+                                  if (status != 0) {
+                                      CtMessage::print(MsgLocateFailed, adapter, encl, slot);
+                                      return status;
+                                  }
+                                  CtMessage::print(stop ? MsgLocateStopped : MsgLocateStarted, adapter, encl, slot);
+                                  return 0;
+                              }
+                              int status = operation == OpOnline ? drive->setFirmwareState(pdstate::Online)
+                                                                 : drive->markMissing();
+                              const char* encl = formatEnclosureId(enclosure);
+                              if (status != 0) {
+                                  CtMessage::print(MsgStateFailed, adapter, encl, slot);
+                                  return status;
+                              }
+                              CtMessage::print(operation == OpOnline ? MsgOnline : MsgMarkedMissing, encl, slot);
+                              return 0;
+                          });
     }
 
     static CommandProcessor* create(unsigned short key) { return key == 0 ? new PdOnLnCp() : nullptr; }

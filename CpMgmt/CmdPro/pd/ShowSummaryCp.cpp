@@ -31,12 +31,16 @@
 
 namespace {
 
-
 const uint8_t kNoBattery = 0x22;
 
 // Controller information.
-enum : uint32_t { CiProductName = 1344, CiProductNameWidth = 80, CiMemoryErrors = 1494, CiPackageVersion = 1600,
-                  CiPackageVersionWidth = 96 };
+enum : uint32_t {
+    CiProductName = 1344,
+    CiProductNameWidth = 80,
+    CiMemoryErrors = 1494,
+    CiPackageVersion = 1600,
+    CiPackageVersionWidth = 96
+};
 // Battery status and design information.
 const uint32_t kBatteryRecordSize = 64;
 enum : uint32_t { BsType = 0, BsSubType = 1, BsStatus = 8, BdDeviceName = 26, BdDeviceNameWidth = 8 };
@@ -45,18 +49,41 @@ const uint32_t kDefaultSettingsSize = 72;
 const uint32_t kDriveListHeader = 32, kDriveListEntries = 8, kDriveListEntrySize = 24, kDriveRecordSize = 512;
 // No controller addresses more drives than its 16-bit device ids name.
 const uint32_t kMaxListedDrives = 0xFFFF;
-enum : uint32_t { PdInquiry = 4, PdVendor = PdInquiry + 8, PdVendorWidth = 8, PdProduct = PdInquiry + 16,
-                  PdProductWidth = 16, PdState = 184, PdFlags = 188, PdInterface = 189, PdConnectorIndex = 194,
-                  PdCoercedSize = 248, PdEnclosureId = 256, PdSlot = 259, PdPowerState = 358, PdSecurity = 368,
-                  PdMediaType = 370 };
+enum : uint32_t {
+    PdInquiry = 4,
+    PdVendor = PdInquiry + 8,
+    PdVendorWidth = 8,
+    PdProduct = PdInquiry + 16,
+    PdProductWidth = 16,
+    PdState = 184,
+    PdFlags = 188,
+    PdInterface = 189,
+    PdConnectorIndex = 194,
+    PdCoercedSize = 248,
+    PdEnclosureId = 256,
+    PdSlot = 259,
+    PdPowerState = 358,
+    PdSecurity = 368,
+    PdMediaType = 370
+};
 // Enclosure list.
 const uint32_t kEnclosureListSize = 4616, kEnclosureEntries = 8, kEnclosureEntrySize = 144, kMaxEnclosures = 32;
 enum : uint32_t { EnDeviceId = 0, EnStatus = 9, EnType = 10 };
 // Logical-drive list and record.
 const uint32_t kLdListSize = 1032, kLdEntries = 8, kLdEntrySize = 16, kMaxLds = 64, kLdRecordSize = 384;
 enum : uint32_t { LlTargetId = 0, LlState = 4 };
-enum : uint32_t { LdTargetId = 0, LdName = 4, LdNameWidth = 28, LdPrimaryLevel = 32, LdSpanDepth = 37,
-                  LdState = 38, LdSnapshot = 45, LdVeltaMore = 47, LdSize = 256, LdOperations = 264 };
+enum : uint32_t {
+    LdTargetId = 0,
+    LdName = 4,
+    LdNameWidth = 28,
+    LdPrimaryLevel = 32,
+    LdSpanDepth = 37,
+    LdState = 38,
+    LdSnapshot = 45,
+    LdVeltaMore = 47,
+    LdSize = 256,
+    LdOperations = 264
+};
 // Connector list.
 const uint32_t kConnectorListSize = 168, kConnectorEntries = 8, kConnectorEntrySize = 20, kMaxConnectors = 8;
 enum : uint32_t { CoLocation = 0, CoName = 4, CoNameWidth = 16 };
@@ -78,16 +105,16 @@ const char* driveStateName(uint16_t state, uint8_t flags) {
     if (flags & 0x10)
         return "Foreign";
     switch (state) {
-    case 0: return "Unconfigured Good";
-    case 1: return "Unconfigured Bad";
-    case 2: return (flags & 0x04) ? "Global HotSpare" : "Dedicated HotSpare";
-    case 16: return "Offline";
-    case 17: return "Failed";
-    case 20: return "Rebuild";
-    case 24: return "Online";
-    case 32: return "Copyback";
-    case 64: return "System";
-    default: return "Unknown";
+        case 0: return "Unconfigured Good";
+        case 1: return "Unconfigured Bad";
+        case 2: return (flags & 0x04) ? "Global HotSpare" : "Dedicated HotSpare";
+        case 16: return "Offline";
+        case 17: return "Failed";
+        case 20: return "Rebuild";
+        case 24: return "Online";
+        case 32: return "Copyback";
+        case 64: return "System";
+        default: return "Unknown";
     }
 }
 
@@ -320,7 +347,7 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
             return status;
         uint16_t state = u16At(record, PdState);
         drivesNeedAttention = drivesNeedAttention || state == pdstate::UnconfiguredBad || state == pdstate::Offline ||
-                             state == pdstate::Failed;
+                              state == pdstate::Failed;
     }
 
     uint8_t connectorInfo = 0, connectors = 0;
@@ -384,11 +411,11 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
         else if (!onScreen() || battery[BsSubType] != 0)
             name = fieldText(design, BdDeviceName, BdDeviceNameWidth);
         put("                 BBU Type          : " + name + "\n");
-        static const char* const kBits[] = {"Pack Missing", "Voltage Low", "Temperature High", "Charge Active",
-                                            "Discharge Active", "Learn Cycle Requested", "Learn Cycle Active",
-                                            "Learn Cycle Failed", "Learn Cycle Timeout", "i2c Errors Detected",
-                                            "Replace Battery pack", "Remaining Capacity is Low",
-                                            "Periodic Learn Required"};
+        static const char* const kBits[] = {
+            "Pack Missing",           "Voltage Low",           "Temperature High",     "Charge Active",
+            "Discharge Active",       "Learn Cycle Requested", "Learn Cycle Active",   "Learn Cycle Failed",
+            "Learn Cycle Timeout",    "i2c Errors Detected",   "Replace Battery pack", "Remaining Capacity is Low",
+            "Periodic Learn Required"};
         const char* text = nullptr;
         if (batteryBits == 0)
             text = "Healthy";
@@ -535,9 +562,11 @@ int ShowSummaryCp::printLogicalDrives(CpController* context, Adapter* ctrl, cons
         std::string name = fieldText(record, LdName, LdNameWidth);
         char text[96];
         if (onScreen())
-            snprintf(text, sizeof text, "                Virtual drive      : Target Id %d ,VD name ", record[LdTargetId]);
+            snprintf(text, sizeof text, "                Virtual drive      : Target Id %d ,VD name ",
+                     record[LdTargetId]);
         else
-            snprintf(text, sizeof text, "                Virtual drive      : Target Id %d,VD name ", record[LdTargetId]);
+            snprintf(text, sizeof text, "                Virtual drive      : Target Id %d,VD name ",
+                     record[LdTargetId]);
         put(text + name + "\n");
         put("                Size               : " + sizeText(u64At(record, LdSize)) + "\n");
         put(std::string("                State              : ") + ldStateName(record[LdState]) + "\n");

@@ -24,31 +24,34 @@ using vmoh::ConfigInfo;
 using vmoh::Device;
 using vmoh::DeviceList;
 
-const unsigned int MSG_DRIVER_NOT_LOADED = 0x37219, MSG_ALREADY_CONFIGURED = 0x3721b,
-                   MSG_HAS_CONTENT = 0x3721c, MSG_NOT_VALID = 0x3721d, MSG_CACHE_LIMIT = 0x3721e,
-                   MSG_VDS_REMAIN = 0x3721f, MSG_NO_CACHE_DEVICE = 0x37220,
-                   MSG_CHANGED = 0x37222, MSG_SHORT_FORM = 0x37223, MSG_LONG_FORM = 0x37224,
-                   MSG_CONFIG_INFO = 0x37225, MSG_PERF_STATS = 0x37226, MSG_CLEARED = 0x37227,
+const unsigned int MSG_DRIVER_NOT_LOADED = 0x37219, MSG_ALREADY_CONFIGURED = 0x3721b, MSG_HAS_CONTENT = 0x3721c,
+                   MSG_NOT_VALID = 0x3721d, MSG_CACHE_LIMIT = 0x3721e, MSG_VDS_REMAIN = 0x3721f,
+                   MSG_NO_CACHE_DEVICE = 0x37220, MSG_CHANGED = 0x37222, MSG_SHORT_FORM = 0x37223,
+                   MSG_LONG_FORM = 0x37224, MSG_CONFIG_INFO = 0x37225, MSG_PERF_STATS = 0x37226, MSG_CLEARED = 0x37227,
                    MSG_NOT_CONFIGURED = 0x37228, MSG_BUSY = 0x3722a, MSG_FOREIGN_CACHE = 0x3722b;
 
 // Sub-commands; each is also the operation of its caching request.
-enum : uint8_t { SubCdevList = 1, SubVdList = 2, SubConfigInfo = 3, SubClear = 5, SubAddCdev = 6, SubRemCdev = 7,
-                 SubAddVd = 8, SubRemVd = 9, SubPerfStats = 10, SubOnlineVd = 12 };
+enum : uint8_t {
+    SubCdevList = 1,
+    SubVdList = 2,
+    SubConfigInfo = 3,
+    SubClear = 5,
+    SubAddCdev = 6,
+    SubRemCdev = 7,
+    SubAddVd = 8,
+    SubRemVd = 9,
+    SubPerfStats = 10,
+    SubOnlineVd = 12
+};
 
 // Content found on a device that adding it as a cache device would erase.
 const uint32_t kForeignCache = 32;
-bool holdsData(uint32_t content) {
-    return content == 2 || content == 4 || content == 8 || content == 16;
-}
+bool holdsData(uint32_t content) { return content == 2 || content == 4 || content == 8 || content == 16; }
 
 // A zeroed reply buffer on the heap (the caching replies are far too large for the stack).
-std::unique_ptr<uint8_t[]> zeroedBuffer(uint32_t size) {
-    return std::unique_ptr<uint8_t[]>(new uint8_t[size]());
-}
+std::unique_ptr<uint8_t[]> zeroedBuffer(uint32_t size) { return std::unique_ptr<uint8_t[]>(new uint8_t[size]()); }
 
-void say(const std::string& text) {
-    CtMessage::print(MSG_TEXT, text.c_str());
-}
+void say(const std::string& text) { CtMessage::print(MSG_TEXT, text.c_str()); }
 
 std::string sizeText(uint64_t blocks) {
     char text[NUMBER_TEXT_LEN] = {};
@@ -66,9 +69,9 @@ void printDevice(const Device& d, bool longForm) {
     std::string node = d.node(), identifier = d.identifier(), vendor = d.vendor(), model = d.model(),
                 scsiId = d.scsiId(), path = d.mappedPath(), size = sizeText(d.blocks());
     if (longForm)
-        CtMessage::print(MSG_LONG_FORM, vendor.c_str(), model.c_str(), node.c_str(), identifier.c_str(),
-                         scsiId.c_str(), size.c_str(), deviceStateText(d.state()),
-                         d.configuredMark() == 0 ? "YES" : "NO", path.c_str());
+        CtMessage::print(MSG_LONG_FORM, vendor.c_str(), model.c_str(), node.c_str(), identifier.c_str(), scsiId.c_str(),
+                         size.c_str(), deviceStateText(d.state()), d.configuredMark() == 0 ? "YES" : "NO",
+                         path.c_str());
     else
         CtMessage::print(MSG_SHORT_FORM, vendor.c_str(), model.c_str(), node.c_str(), identifier.c_str(),
                          scsiId.c_str(), size.c_str(), deviceStateText(d.state()), path.c_str());
@@ -78,62 +81,47 @@ void printDevice(const Device& d, bool longForm) {
 bool reportChangeFailure(int status, uint8_t operation, const char* name) {
     const bool cacheDevice = operation == SubAddCdev || operation == SubRemCdev;
     switch (status) {
-    case vmoh::kStatusDriverNotLoaded:
-        CtMessage::print(MSG_DRIVER_NOT_LOADED);
-        return true;
-    case vmoh::kStatusNotValid:
-        CtMessage::print(MSG_NOT_VALID, name);
-        return false;
-    case vmoh::kStatusAlreadyConfigured:
-        CtMessage::print(MSG_ALREADY_CONFIGURED, name);
-        return false;
-    case vmoh::kStatusNotConfigured:
-        CtMessage::print(MSG_NOT_CONFIGURED, name);
-        return false;
-    case vmoh::kStatusInternal:
-        if (operation == SubRemVd)
-            CtMessage::print(MSG_NOT_CONFIGURED, name);
-        else
-            CtMessage::print(MSG_INTERNAL_ERROR);
-        return false;
-    case vmoh::kStatusBusy:
-        if (cacheDevice)
-            CtMessage::print(MSG_INTERNAL_ERROR);
-        else
-            CtMessage::print(MSG_BUSY, name);
-        return false;
-    case vmoh::kStatusVdsRemain:
-        if (!cacheDevice) {
-            CtMessage::print(MSG_INTERNAL_ERROR);
+        case vmoh::kStatusDriverNotLoaded: CtMessage::print(MSG_DRIVER_NOT_LOADED); return true;
+        case vmoh::kStatusNotValid: CtMessage::print(MSG_NOT_VALID, name); return false;
+        case vmoh::kStatusAlreadyConfigured: CtMessage::print(MSG_ALREADY_CONFIGURED, name); return false;
+        case vmoh::kStatusNotConfigured: CtMessage::print(MSG_NOT_CONFIGURED, name); return false;
+        case vmoh::kStatusInternal:
+            if (operation == SubRemVd)
+                CtMessage::print(MSG_NOT_CONFIGURED, name);
+            else
+                CtMessage::print(MSG_INTERNAL_ERROR);
             return false;
-        }
-        CtMessage::print(MSG_VDS_REMAIN, name);
-        return true;
-    case vmoh::kStatusLimitReached:
-        CtMessage::print(cacheDevice ? MSG_CACHE_LIMIT : MSG_VD_LIMIT);
-        return true;
-    case vmoh::kStatusNoCacheDevice:
-        if (cacheDevice) {
-            CtMessage::print(MSG_INTERNAL_ERROR);
+        case vmoh::kStatusBusy:
+            if (cacheDevice)
+                CtMessage::print(MSG_INTERNAL_ERROR);
+            else
+                CtMessage::print(MSG_BUSY, name);
             return false;
-        }
-        CtMessage::print(MSG_NO_CACHE_DEVICE);
-        return true;
-    default:
-        CtMessage::print(MSG_INTERNAL_ERROR);
-        return false;
+        case vmoh::kStatusVdsRemain:
+            if (!cacheDevice) {
+                CtMessage::print(MSG_INTERNAL_ERROR);
+                return false;
+            }
+            CtMessage::print(MSG_VDS_REMAIN, name);
+            return true;
+        case vmoh::kStatusLimitReached: CtMessage::print(cacheDevice ? MSG_CACHE_LIMIT : MSG_VD_LIMIT); return true;
+        case vmoh::kStatusNoCacheDevice:
+            if (cacheDevice) {
+                CtMessage::print(MSG_INTERNAL_ERROR);
+                return false;
+            }
+            CtMessage::print(MSG_NO_CACHE_DEVICE);
+            return true;
+        default: CtMessage::print(MSG_INTERNAL_ERROR); return false;
     }
 }
 
 const char* changedWord(uint8_t operation) {
     switch (operation) {
-    case SubAddCdev:
-    case SubAddVd:
-        return "added";
-    case SubOnlineVd:
-        return "Onlined";
-    default:
-        return "removed";
+        case SubAddCdev:
+        case SubAddVd: return "added";
+        case SubOnlineVd: return "Onlined";
+        default: return "removed";
     }
 }
 
@@ -154,10 +142,10 @@ const char* coercionText(uint8_t mode) {
 
 const char* cardStatusText(uint32_t status) {
     switch (status) {
-    case 0: return "Good";
-    case 1: return "Warning";
-    case 2: return "Error";
-    default: return "Unknown";
+        case 0: return "Good";
+        case 1: return "Warning";
+        case 2: return "Error";
+        default: return "Unknown";
     }
 }
 
@@ -178,9 +166,7 @@ void hex4Line(const char* label, uint32_t value) {
     CtMessage::print(MSG_NEWLINE);
 }
 
-void textLine(const char* label, const std::string& value) {
-    say(std::string(label) + value + "\n");
-}
+void textLine(const char* label, const std::string& value) { say(std::string(label) + value + "\n"); }
 
 void printCard(int number, uint32_t id, const vmoh::ControllerInfo& info, const vmoh::CardHealth& health) {
     say("\n\n\nSolvantor Index #");
@@ -308,8 +294,8 @@ int VmohCmdCp::process(CpController* context, ParsedObject* command) {
     std::unique_ptr<uint8_t[]> query = zeroedBuffer(vmoh::kConfigInfoSize);
     if (!query)
         return -1;
-    int status = sendLibRequest(context->getController(), kq->getGroup(), vmoh::kOpConfigInfo,
-                                kq->getDeviceIndex(), query.get(), vmoh::kConfigInfoSize);
+    int status = sendLibRequest(context->getController(), kq->getGroup(), vmoh::kOpConfigInfo, kq->getDeviceIndex(),
+                                query.get(), vmoh::kConfigInfoSize);
     if (status == vmoh::kStatusDriverNotLoaded || status == vmoh::kStatusDriverMissing) {
         CtMessage::print(MSG_DRIVER_NOT_LOADED);
         return -1;
@@ -322,51 +308,48 @@ int VmohCmdCp::process(CpController* context, ParsedObject* command) {
     ConfigInfo config(query.get());
 
     switch (kq->getSubCommand()) {
-    case SubCdevList:
-    case SubVdList:
-        return listDevices(context, kq, config, hasGroup);
-    case SubConfigInfo:
-        if (hasGroup) {
-            std::string name = config.groupName();
-            CtMessage::print(MSG_CONFIG_INFO, config.majorVersion(), config.minorVersion(), name.c_str(),
-                             static_cast<int>(config.vds().count()), static_cast<int>(config.cacheDevices().count()));
-        }
-        return 0;
-    case SubClear:
-        // The clear request carries the query's reply as it came.
-        if (sendCaching(context, kq, SubClear, query.get(), vmoh::kConfigInfoSize) != 0)
-            return -1;
-        CtMessage::print(MSG_CLEARED);
-        return 0;
-    case SubAddCdev:
-    case SubRemCdev:
-        return changeCacheDevices(context, kq);
-    case SubAddVd:
-    case SubRemVd:
-    case SubOnlineVd:
-        return changeVirtualDrives(context, kq);
-    case SubPerfStats: {
-        if (!hasGroup)
+        case SubCdevList:
+        case SubVdList: return listDevices(context, kq, config, hasGroup);
+        case SubConfigInfo:
+            if (hasGroup) {
+                std::string name = config.groupName();
+                CtMessage::print(MSG_CONFIG_INFO, config.majorVersion(), config.minorVersion(), name.c_str(),
+                                 static_cast<int>(config.vds().count()),
+                                 static_cast<int>(config.cacheDevices().count()));
+            }
             return 0;
-        std::unique_ptr<uint8_t[]> buffer = zeroedBuffer(vmoh::kPerfStatsSize);
-        if (!buffer)
-            return -1;
-        if (sendCaching(context, kq, SubPerfStats, buffer.get(), vmoh::kPerfStatsSize) != 0)
-            return -1;
-        vmoh::PerfStats stats(buffer.get());
-        std::string name = stats.groupName(), total = sizeText(stats.totalCacheBlocks()),
-                    inUse = sizeText(stats.cacheBlocksInUse());
-        CtMessage::print(MSG_PERF_STATS, name.c_str(), stats.vdCount(), stats.cacheDeviceCount(), stats.queueDepth(),
-                         total.c_str(), inUse.c_str(), static_cast<unsigned long long>(stats.cacheLineBlocks()),
-                         static_cast<unsigned long long>(stats.cacheWindowBlocks()),
-                         static_cast<unsigned long long>(stats.reads()),
-                         static_cast<unsigned long long>(stats.writes()),
-                         static_cast<unsigned long long>(stats.cacheHits()),
-                         static_cast<unsigned long long>(stats.cacheMisses()));
-        return 0;
-    }
-    default:
-        return 0;
+        case SubClear:
+            // The clear request carries the query's reply as it came.
+            if (sendCaching(context, kq, SubClear, query.get(), vmoh::kConfigInfoSize) != 0)
+                return -1;
+            CtMessage::print(MSG_CLEARED);
+            return 0;
+        case SubAddCdev:
+        case SubRemCdev: return changeCacheDevices(context, kq);
+        case SubAddVd:
+        case SubRemVd:
+        case SubOnlineVd: return changeVirtualDrives(context, kq);
+        case SubPerfStats: {
+            if (!hasGroup)
+                return 0;
+            std::unique_ptr<uint8_t[]> buffer = zeroedBuffer(vmoh::kPerfStatsSize);
+            if (!buffer)
+                return -1;
+            if (sendCaching(context, kq, SubPerfStats, buffer.get(), vmoh::kPerfStatsSize) != 0)
+                return -1;
+            vmoh::PerfStats stats(buffer.get());
+            std::string name = stats.groupName(), total = sizeText(stats.totalCacheBlocks()),
+                        inUse = sizeText(stats.cacheBlocksInUse());
+            CtMessage::print(
+                MSG_PERF_STATS, name.c_str(), stats.vdCount(), stats.cacheDeviceCount(), stats.queueDepth(),
+                total.c_str(), inUse.c_str(), static_cast<unsigned long long>(stats.cacheLineBlocks()),
+                static_cast<unsigned long long>(stats.cacheWindowBlocks()),
+                static_cast<unsigned long long>(stats.reads()), static_cast<unsigned long long>(stats.writes()),
+                static_cast<unsigned long long>(stats.cacheHits()),
+                static_cast<unsigned long long>(stats.cacheMisses()));
+            return 0;
+        }
+        default: return 0;
     }
 }
 
@@ -441,8 +424,8 @@ int VmohCmdCp::changeDevices(CpController* context, VmohCmdParsedObject* command
                 break;
             }
             memcpy(entry.get(), d.bytes(), vmoh::kDeviceSize);
-            status = sendLibRequest(context->getController(), command->getGroup(), operation,
-                                    command->getDeviceIndex(), entry.get(), vmoh::kDeviceSize);
+            status = sendLibRequest(context->getController(), command->getGroup(), operation, command->getDeviceIndex(),
+                                    entry.get(), vmoh::kDeviceSize);
             if (status == 0) {
                 CtMessage::print(MSG_CHANGED, name, changedWord(operation));
                 continue;
