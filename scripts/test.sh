@@ -1,22 +1,35 @@
 #!/usr/bin/env bash
-# Builds NorvCli twice (checked build, then AddressSanitizer + UndefinedBehaviorSanitizer)
-# and runs every test in both. Installs missing dependencies first and checks the layout of the sources.
+# Builds NorvCli twice and runs every test in both: the checked build (the i386 program that
+# administrators get, its tests started through the i386 launcher where the kernel needs one),
+# then the AddressSanitizer + UndefinedBehaviorSanitizer build. Installs missing dependencies
+# first and checks the layout of the sources.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-bash scripts/format-check.sh
 jobs=$(nproc)
+total=$SECONDS
 
 # Each phase says how long it took, so that a slow machine shows where its time went.
-run_suite() {
-  local dir=$1 type=$2 start=$SECONDS
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DNORVCLI_WERROR=ON >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  echo "== $type build: $((SECONDS - start)) s"
-  start=$SECONDS
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
-  echo "== $type tests: $((SECONDS - start)) s"
+phase() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  echo "== $name: $((SECONDS - start)) s"
 }
 
-run_suite build/debug Debug
-run_suite build/sanitize Sanitize
+build_tree() {
+  # Line tables only: reports keep file and line, and the compile is far lighter.
+  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE="$2" -DNORVCLI_WERROR=ON -DNORVCLI_LINE_TABLES=ON >/dev/null
+  cmake --build "$1" -j "$jobs"
+}
+
+run_tests() {
+  (cd "$1" && ctest --output-on-failure -j "$jobs" --timeout 300)
+}
+
+phase "set-up" bash scripts/setup.sh
+phase "layout check" bash scripts/format-check.sh
+phase "Debug build" build_tree build/debug Debug
+phase "Debug tests" run_tests build/debug
+phase "Sanitize build" build_tree build/sanitize Sanitize
+phase "Sanitize tests" run_tests build/sanitize
+echo "== all builds and tests: $((SECONDS - total)) s"
