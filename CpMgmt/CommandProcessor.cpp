@@ -28,6 +28,11 @@ void CpFactory::registerCreator(uint16_t code, const CpCreator& creator) {
     CtMessage::print(MSG_TEXT, line);
 }
 
+void CpFactory::registerCreators(ArrayList<unsigned short>* codes, CommandProcessor* (*create)(unsigned short)) {
+    const CpCreator creator = makeFunctor(create);
+    walkAndDelete(codes, [&](unsigned short code) { registerCreator(code, creator); });
+}
+
 CommandProcessor* CpFactory::createProcessor(CpController*, ParsedObject* command) {
     if (!command || command->getCommandId() >= kCodes)
         return nullptr;

@@ -41,6 +41,8 @@ public:
 
     // Appends CREATOR to CODE's entry; a fifth creator is refused with a start-up line.
     void registerCreator(uint16_t code, const CpCreator& creator);
+    // Appends CREATE to the entry of every code of CODES, and deletes CODES (null registers nothing).
+    void registerCreators(ArrayList<unsigned short>* codes, CommandProcessor* (*create)(unsigned short));
     // The first processor that a creator of the command's code makes with key 0; null when none.
     CommandProcessor* createProcessor(CpController* context, ParsedObject* command);
 
@@ -56,19 +58,12 @@ private:
 template <class X>
 class CpRegistration {
 public:
+    // Thin on purpose: there is one of these per processor class, and under an instruction-set
+    // emulator every start of the tool translates each one's code before main runs.
     CpRegistration() {
-        CpFactory* factory = CpFactory::getInstance();
-        if (!factory)
-            return;
-        ArrayList<unsigned short>* codes = X::commandIds();
-        if (!codes)
-            return;
-        CpCreator creator = makeFunctor(&X::create);
-        for (unsigned char i = 0; i < codes->getCount(); ++i)
-            factory->registerCreator(codes->get(i), creator);
-        delete codes;
+        if (CpFactory* factory = CpFactory::getInstance())
+            factory->registerCreators(X::commandIds(), &X::create);
     }
-    virtual ~CpRegistration() {}
 };
 
 // Helpers the processors share.

@@ -187,4 +187,15 @@ inline ArrayList<unsigned short>* newCodeList(std::initializer_list<unsigned sho
     return list;
 }
 
+// Calls VISIT with each item of LIST, then deletes LIST; null visits nothing. For the lists that
+// are made to be walked once, such as the command codes a registration enters.
+template <class T, class Visit>
+void walkAndDelete(ArrayList<T>* list, Visit visit) {
+    if (!list)
+        return;
+    for (unsigned int i = 0; i < list->getCount(); ++i)
+        visit(list->get(static_cast<unsigned char>(i)));
+    delete list;
+}
+
 #endif

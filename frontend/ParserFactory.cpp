@@ -19,6 +19,11 @@ void ParserFactory::registerCreator(uint16_t code, const ParserCreatorFunctor& c
     creators[code] = creator;
 }
 
+void ParserFactory::registerCreators(ArrayList<unsigned short>* codes, Parser* (*create)(unsigned short)) {
+    const ParserCreatorFunctor creator = makeFunctor(create);
+    walkAndDelete(codes, [&](unsigned short code) { registerCreator(code, creator); });
+}
+
 Parser* ParserFactory::create(uint16_t code) const {
     if (code >= SLOT_COUNT || creators[code] == ParserCreatorFunctor())
         return 0;

@@ -22,6 +22,8 @@ public:
     // Stores CREATOR for CODE, replacing an earlier one; a code beyond the table is reported
     // and not stored.
     void registerCreator(uint16_t code, const ParserCreatorFunctor& creator);
+    // Stores CREATE under every code of CODES, and deletes CODES (null registers nothing).
+    void registerCreators(ArrayList<unsigned short>* codes, Parser* (*create)(unsigned short));
     // A new parser for CODE, owned by the caller; null when no creator is registered.
     Parser* create(uint16_t code) const;
 
@@ -44,19 +46,12 @@ void selectParser();
 template <class X>
 class ParserFactoryRegistration {
 public:
+    // Thin on purpose: there is one of these per parser class, and under an instruction-set
+    // emulator every start of the tool translates each one's code before main runs.
     ParserFactoryRegistration() {
-        const ParserCreatorFunctor creator = makeFunctor(&X::create);
-        ParserFactory* factory = ParserFactory::getInstance();
-        if (factory == 0)
-            return;
-        ArrayList<unsigned short>* codes = X::commandIds();
-        if (codes == 0)
-            return;
-        for (unsigned int i = 0; i < codes->getCount(); ++i)
-            factory->registerCreator(codes->get(static_cast<unsigned char>(i)), creator);
-        delete codes;
+        if (ParserFactory* factory = ParserFactory::getInstance())
+            factory->registerCreators(X::commandIds(), &X::create);
     }
-    virtual ~ParserFactoryRegistration() {}
 };
 
 #endif
