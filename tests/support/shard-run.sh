@@ -52,10 +52,12 @@ record_end_of_process() {
   local result=$1 status=$2 how
   if [ "$status" -gt 128 ]; then
     how="was ended by signal $((status - 128)) ($(kill -l "$((status - 128))" 2>/dev/null || echo '?'))"
+  elif [ "$status" = 124 ]; then
+    how="was stopped by the time limit"
   else
     how="exited with status $status"
   fi
-  printf '\n[  FAILED  ] the test process %s during this test; the tests after it ran in a new process\n' \
+  printf '\n[  FAILED  ] the test process %s during this test; the tests after it in its shard run in a new process\n' \
     "$how" >>"$result.out"
   echo failed >"$result.rc"
 }
@@ -87,7 +89,8 @@ run_tests() {
     timeout --kill-after=10 $(((${#pending[@]} + 1) * seconds)) "${launch[@]}" "$binary" --gtest_filter="$filter" \
       --norvcli_results="$results" --norvcli_test_seconds="$seconds" </dev/null >>"$log" 2>&1 &
     shard_group=$!
-    wait "$shard_group"
+    # (The shell's own line about a job that a signal ended would stand in the row's output.)
+    wait "$shard_group" 2>/dev/null
     status=$?
     kill -KILL -- "-$shard_group" 2>/dev/null
     shard_group=
