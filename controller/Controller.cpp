@@ -247,11 +247,16 @@ Controller* ControllerFactory::create(uint16_t type, ControllerId* id) {
 
 namespace {
 ArrayList<CtVendorDeviceId*>* gSupportedDevices = nullptr;
-} // namespace
 
-ArrayList<CtVendorDeviceId*>* supportedDeviceList() { return gSupportedDevices; }
+// The makers of the registered kinds' lists. The kinds are registered once per process, and the
+// list is released whenever a command run ends: kept here, they make it again for the next
+// discovery in the same process instead of leaving it to find no controller.
+ArrayList<SupportedDevicesMaker>& deviceMakers() {
+    static ArrayList<SupportedDevicesMaker> makers(2);
+    return makers;
+}
 
-void registerSupportedDevices(ArrayList<CtVendorDeviceId*>* devices) {
+void addSupportedDevices(ArrayList<CtVendorDeviceId*>* devices) {
     if (!devices)
         return;
     if (!gSupportedDevices)
@@ -264,14 +269,29 @@ void registerSupportedDevices(ArrayList<CtVendorDeviceId*>* devices) {
     }
     delete devices;
 }
+} // namespace
 
-void releaseVendorDeviceList() {
+ArrayList<CtVendorDeviceId*>* supportedDeviceList() {
     if (!gSupportedDevices)
-        return;
+        for (unsigned char i = 0; i < deviceMakers().getCount(); ++i)
+            addSupportedDevices(deviceMakers().get(i)());
+    return gSupportedDevices;
+}
+
+void registerSupportedDevices(SupportedDevicesMaker maker) {
+    deviceMakers().add(maker);
+    if (gSupportedDevices)
+        addSupportedDevices(maker());
+}
+
+bool releaseVendorDeviceList() {
+    if (!gSupportedDevices)
+        return false;
     for (unsigned char i = 0; i < gSupportedDevices->getCount(); ++i)
         delete gSupportedDevices->get(i);
     delete gSupportedDevices;
     gSupportedDevices = nullptr;
+    return true;
 }
 
 ControllerDetectMethodList*& KelController::detectList() {

@@ -226,10 +226,15 @@ private:
     int deviceId_;
 };
 
-// The process-wide supported-device list: null until the first registration.
+// A new list of the PCI devices a controller kind serves; the entries pass to the caller.
+typedef ArrayList<CtVendorDeviceId*>* (*SupportedDevicesMaker)();
+
+// The process-wide supported-device list: null before any kind is registered, and made again
+// from the registered kinds when it was released.
 ArrayList<CtVendorDeviceId*>* supportedDeviceList();
-void registerSupportedDevices(ArrayList<CtVendorDeviceId*>* devices);
-void releaseVendorDeviceList();
+void registerSupportedDevices(SupportedDevicesMaker maker);
+// Frees the list until its next use; false when there was none.
+bool releaseVendorDeviceList();
 
 // The controller kinds, entered once per process by the first controller manager.
 void registerControllerKinds();
@@ -309,7 +314,7 @@ template <class X, class Base>
 class OemProtocolRaidBaseControllerRegistration {
 public:
     OemProtocolRaidBaseControllerRegistration() {
-        registerSupportedDevices(X::supportedDevices());
+        registerSupportedDevices(&X::supportedDevices);
         appendDetector(Base::detectList(), makeFunctor(&X::detect));
         ControllerFactory::getInstance()->registerMaker(X::kTypeCode, makeFunctor(&X::create));
     }

@@ -2,13 +2,30 @@
 
 #include <string.h>
 
-int32_t sharedDriveListHolders = 0;
+#include <map>
 
-SharedDriveList::SharedDriveList(ArrayList<EnclSlotId*>* drives) : drives_(drives) { ++sharedDriveListHolders; }
+namespace {
+// The holders of each list: the objects are made from the list itself (the parser hands the same
+// one to every object of its line, a clone the one of its source), not from one another.
+std::map<const ArrayList<EnclSlotId*>*, int32_t>& holders() {
+    static std::map<const ArrayList<EnclSlotId*>*, int32_t> counts;
+    return counts;
+}
+} // namespace
+
+int32_t sharedDriveListHolders(const ArrayList<EnclSlotId*>* drives) {
+    std::map<const ArrayList<EnclSlotId*>*, int32_t>::const_iterator found = holders().find(drives);
+    return found == holders().end() ? 0 : found->second;
+}
+
+SharedDriveList::SharedDriveList(ArrayList<EnclSlotId*>* drives) : drives_(drives) { ++holders()[drives_]; }
 
 SharedDriveList::~SharedDriveList() {
-    int32_t holdersBefore = sharedDriveListHolders--;
-    if (holdersBefore != 1 || drives_ == 0) {
+    std::map<const ArrayList<EnclSlotId*>*, int32_t>::iterator found = holders().find(drives_);
+    if (found == holders().end() || --found->second > 0)
+        return;
+    holders().erase(found);
+    if (drives_ == 0) {
         return;
     }
     for (uint8_t i = 0; i < drives_->getCount(); ++i) {

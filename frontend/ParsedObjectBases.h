@@ -13,9 +13,8 @@
 #include "core/EnclSlotId.h"
 #include "ParsedObject.h"
 
-// Number of live parsed objects that hold a shared drive list (null lists included). One count
-// serves every class because one run handles one command line, whose objects all hold one list.
-extern int32_t sharedDriveListHolders;
+// Number of live parsed objects that hold DRIVES as their shared drive list (null included).
+int32_t sharedDriveListHolders(const ArrayList<EnclSlotId*>* drives);
 
 // One drive of a drive list that a parsed object copied for itself.
 class PdIdListObject {
@@ -40,7 +39,8 @@ private:
 
 // The drive list a parser built from a bracketed enclosure:slot list. Every parsed object of the
 // command line, and every clone the dispatcher makes for all controllers, keeps the same list;
-// the holder destroyed last frees it with its drives, whatever the order of destruction.
+// the holder of that list destroyed last frees it with its drives, whatever the order of
+// destruction, and whatever objects of other lines still live.
 class SharedDriveList {
 public:
     explicit SharedDriveList(ArrayList<EnclSlotId*>* drives);

@@ -109,22 +109,17 @@ ParsedObject* AdpAutoRbldParsedObject::clone() const {
     return new AdpAutoRbldParsedObject(getCommandId(), operation_, getAdapter());
 }
 
-uint8_t eventLogFirstClone = 1;
-
 AdpEventLogPo::AdpEventLogPo(uint16_t commandId, const string& fileName, uint8_t subCommand, uint8_t severityMask,
                              uint16_t latestCount, const ArrayList<unsigned char>* lds, uint8_t append, uint8_t adapter)
     : ParsedObject(commandId, adapter), fileName_(fileName), subCommand_(subCommand), severityMask_(severityMask),
-      append_(append), latestCount_(latestCount), lds_(newByteListCopy(lds)) {}
+      append_(append), latestCount_(latestCount), lds_(newByteListCopy(lds)), copied_(false) {}
 
 ParsedObject* AdpEventLogPo::clone() const {
     // One output file collects the events of every controller: only the first copy starts it
     // afresh. A source that already appends (an object for a later adapter of the list) must
     // not start it afresh either, or the events written before it would be lost.
-    uint8_t append = 1;
-    if (eventLogFirstClone == 1) {
-        eventLogFirstClone = 0;
-        append = append_;
-    }
+    const uint8_t append = copied_ ? 1 : append_;
+    copied_ = true;
     return new AdpEventLogPo(getCommandId(), fileName_, subCommand_, severityMask_, latestCount_, lds_, append,
                              getAdapter());
 }

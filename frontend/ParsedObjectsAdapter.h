@@ -294,9 +294,6 @@ private:
     uint16_t operation_;
 };
 
-// Process-wide: 1 until the first event-log object is cloned for all controllers.
-extern uint8_t eventLogFirstClone;
-
 class AdpEventLogPo : public ParsedObject {
 public:
     // A non-null list is copied even when empty.
@@ -319,6 +316,8 @@ private:
     uint8_t append_;
     uint16_t latestCount_;
     ArrayList<unsigned char>* lds_;
+    // Whether a copy was made of this object already.
+    mutable bool copied_;
 };
 
 // The sub-commands the battery command processor branches on.

@@ -98,6 +98,12 @@ int Parser::onCommandWord(TokenList* tokens, unsigned char position) {
     return 0;
 }
 
+void Parser::acceptFileOption() { addHandler(TOKEN_FILE, makeParserHandlerFunctor(*this, &Parser::onFileOption)); }
+
+int Parser::onFileOption(TokenList* tokens, unsigned char position) {
+    return ParserUtil::takeFileName(tokens, position, &fileName);
+}
+
 int Parser::onAdapterList(TokenList* tokens, unsigned char position) {
     bool outOfRange;
     const int result = takeSelection(tokens, position, ADAPTER_MAX, true, &adapters, &outOfRange);

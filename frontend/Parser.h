@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "CppStr.h"
 #include "Functor.h"
 #include "List.h"
 #include "ParsedObject.h"
@@ -49,6 +50,11 @@ public:
 protected:
     ParserHandlerFunctor findHandler(uint16_t code) const;
 
+    // Takes -f NAME on this parser's line: NAME is kept as the line's file name.
+    void acceptFileOption();
+    // The file name of the line's last -f; empty when it has none.
+    const string& getFileName() const { return fileName; }
+
     // One object per selected adapter, in list order, made by MAKE(adapter), which returns a
     // new ParsedObject* or null. Null when an object or the list cannot be made.
     template <class Make>
@@ -76,6 +82,7 @@ private:
     int onCommandWord(TokenList* tokens, unsigned char position);
     int onAdapterList(TokenList* tokens, unsigned char position);
     int onAllAdapters(TokenList* tokens, unsigned char position);
+    int onFileOption(TokenList* tokens, unsigned char position);
 
     struct HandlerEntry {
         uint16_t code;
@@ -87,6 +94,7 @@ private:
     ArrayList<unsigned char> adapters;
     uint16_t commandCode;
     ParserHandlerFunctor defaultHandler;
+    string fileName;
 };
 
 // Base of the parsers of logical-drive commands: adds the -L selection.

@@ -6,8 +6,6 @@
 
 namespace {
 
-string fileName;
-
 // Leading decimal digits of TEXT as a value up to MAX; false when they exceed it. No digits
 // give 0. END receives the first character after the digits.
 bool leadingDecimal(const char* text, uint32_t max, uint32_t* value, const char** end) {
@@ -26,26 +24,24 @@ bool leadingDecimal(const char* text, uint32_t max, uint32_t* value, const char*
 
 } // namespace
 
-int ParserUtil::onFileOption(TokenList* tokens, unsigned char position) {
+int ParserUtil::takeFileName(TokenList* tokens, unsigned char position, string* name) {
     Token* option = tokenAt(tokens, position);
     if (option == 0 || option->getId() != TOKEN_FILE)
         return -1;
     option->setConsumed(1);
-    Token* name = tokenAt(tokens, position + 1u);
-    if (name == 0)
+    Token* word = tokenAt(tokens, position + 1u);
+    if (word == 0)
         return -1;
-    name->setConsumed(1);
-    if (name->getValue() == 0)
+    word->setConsumed(1);
+    if (word->getValue() == 0)
         return -1;
-    string* text = name->getValue()->toText();
+    string* text = word->getValue()->toText();
     if (text == 0)
         return -1;
-    fileName = *text;
+    *name = *text;
     delete text;
     return 0;
 }
-
-string ParserUtil::getFileName() { return fileName; }
 
 EnclSlotList* ParserUtil::parseEnclSlotList(const char* text) {
     if (text == 0)

@@ -17,11 +17,9 @@ class ParserUtil {
 public:
     virtual ~ParserUtil() {}
 
-    // Handler for TOKEN_FILE: stores the text after -f as the file name. 0, or -1 when the
-    // token is not -f or no value follows.
-    static int onFileOption(TokenList* tokens, unsigned char position);
-    // The file name of the last -f; empty before any.
-    static string getFileName();
+    // The -f option at POSITION: both it and the word after it consumed, that word in NAME. 0, or
+    // -1 when the token is not -f or no value follows.
+    static int takeFileName(TokenList* tokens, unsigned char position, string* name);
 
     // The drives of a bracketed E:S list text (elements split at commas and blanks), or null when
     // an element is malformed or out of range. The caller owns the list and its elements.

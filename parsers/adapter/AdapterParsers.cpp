@@ -39,7 +39,7 @@ ArrayList<unsigned short>* AdpCountParser::commandIds() { return newCodeList({TO
 ShowSummaryParser::ShowSummaryParser(uint16_t commandCode) : LdObjectsParser(commandCode), fileGiven(0) {
     syntaxTemplate = new TokenList(0);
     addHandler(TOKEN_SHOWSUMMARY, makeParserHandlerFunctor(*this, &ShowSummaryParser::onCommandWord));
-    addHandler(TOKEN_FILE, makeParserHandlerFunctor(&ParserUtil::onFileOption));
+    acceptFileOption();
 }
 
 // Only notes whether -f follows; the -f token itself is left to the file-name handler.
@@ -60,7 +60,7 @@ ParsedObjectList* ShowSummaryParser::parse(TokenList* tokens) {
     if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
         return 0;
     const uint16_t code = getCommandCode();
-    const string fileName = ParserUtil::getFileName();
+    const string fileName = getFileName();
     const uint8_t given = fileGiven;
     return buildPerAdapter(
         [&](unsigned char adapter) -> ParsedObject* { return new ShowSummaryPo(code, fileName, given, adapter); });

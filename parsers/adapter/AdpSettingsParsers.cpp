@@ -8,7 +8,7 @@ AdpSettingsParser::AdpSettingsParser(uint16_t commandCode) : Parser(commandCode)
     syntaxTemplate = new TokenList(0);
     addHandler(TOKEN_ADPSTGREAD, makeParserHandlerFunctor(*this, &AdpSettingsParser::onReadWrite));
     addHandler(TOKEN_ADPSTGWRITE, makeParserHandlerFunctor(*this, &AdpSettingsParser::onReadWrite));
-    addHandler(TOKEN_FILE, makeParserHandlerFunctor(&ParserUtil::onFileOption));
+    acceptFileOption();
 }
 
 ArrayList<unsigned short>* AdpSettingsParser::commandIds() { return newCodeList({TOKEN_ADPSETTINGS}); }
@@ -26,7 +26,7 @@ ParsedObjectList* AdpSettingsParser::parse(TokenList* tokens) {
     if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
         return 0;
     const uint16_t code = getCommandCode();
-    const string fileName = ParserUtil::getFileName();
+    const string fileName = getFileName();
     const uint8_t direction = write;
     return buildPerAdapter(
         [&](unsigned char adapter) -> ParsedObject* { return new AdpSettingsPo(code, fileName, direction, adapter); });
@@ -34,7 +34,7 @@ ParsedObjectList* AdpSettingsParser::parse(TokenList* tokens) {
 
 AdpVerifyParser::AdpVerifyParser(uint16_t commandCode) : Parser(commandCode) {
     syntaxTemplate = new TokenList(0);
-    addHandler(TOKEN_FILE, makeParserHandlerFunctor(&ParserUtil::onFileOption));
+    acceptFileOption();
 }
 
 ArrayList<unsigned short>* AdpVerifyParser::commandIds() { return newCodeList({TOKEN_ADPSETVERIFY}); }
@@ -43,7 +43,7 @@ ParsedObjectList* AdpVerifyParser::parse(TokenList* tokens) {
     if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
         return 0;
     const uint16_t code = getCommandCode();
-    const string fileName = ParserUtil::getFileName();
+    const string fileName = getFileName();
     return buildPerAdapter(
         [&](unsigned char adapter) -> ParsedObject* { return new AdpSetVerifyPo(code, fileName, adapter); });
 }

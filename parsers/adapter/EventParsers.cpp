@@ -113,7 +113,7 @@ AdAECParser::AdAECParser(uint16_t commandCode)
     addHandler(TOKEN_ADPAEC, makeParserHandlerFunctor(*this, &AdAECParser::onCommandWord));
     for (const CaptureWord& w : kCaptureWords)
         addHandler(w.token, makeParserHandlerFunctor(*this, &AdAECParser::onSubCommand));
-    addHandler(TOKEN_FILE, makeParserHandlerFunctor(&ParserUtil::onFileOption));
+    acceptFileOption();
 }
 
 int AdAECParser::onCommandWord(TokenList* tokens, unsigned char position) {
@@ -166,7 +166,7 @@ int AdAECParser::onSubCommand(TokenList* tokens, unsigned char position) {
 ParsedObjectList* AdAECParser::parse(TokenList* tokens) {
     if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
         return nullptr;
-    const string fileName = fileGiven ? ParserUtil::getFileName() : string(kDefaultCaptureFile);
+    const string fileName = fileGiven ? getFileName() : string(kDefaultCaptureFile);
     return buildPerAdapter([&](unsigned char adapter) -> ParsedObject* {
         return new AdAECPo(getCommandCode(), subCommand, numEvents, captureMode, filterMask, group, fileName, adapter);
     });
@@ -178,7 +178,7 @@ ArrayList<unsigned short>* AdAECParser::commandIds() { return newCodeList({TOKEN
 
 PerfMonParser::PerfMonParser(uint16_t commandCode) : Parser(commandCode), subCommand(0), optionKind(0), interval(0) {
     syntaxTemplate = new TokenList(0);
-    addHandler(TOKEN_FILE, makeParserHandlerFunctor(&ParserUtil::onFileOption));
+    acceptFileOption();
     for (uint16_t code : {TOKEN_START, TOKEN_STOP, TOKEN_GET_RESULTS, TOKEN_INTERVAL, TOKEN_FORMAT})
         addHandler(code, makeParserHandlerFunctor(*this, &PerfMonParser::onOption));
 }
@@ -216,7 +216,7 @@ int PerfMonParser::onOption(TokenList* tokens, unsigned char position) {
 ParsedObjectList* PerfMonParser::parse(TokenList* tokens) {
     if (!checkSyntaxTemplate(syntaxTemplate, tokens) || dispatchTokens(tokens) != 0)
         return nullptr;
-    const string fileName = ParserUtil::getFileName();
+    const string fileName = getFileName();
     return buildPerAdapter([&](unsigned char adapter) -> ParsedObject* {
         return new PerfMonParsedObject(getCommandCode(), subCommand, optionKind, interval, fileName, adapter);
     });

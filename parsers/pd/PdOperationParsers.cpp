@@ -136,7 +136,7 @@ PdFwDownloadParser::PdFwDownloadParser(uint16_t commandCode)
     addHandler(TOKEN_SATA_BRIDGE, makeParserHandlerFunctor(*this, &PdFwDownloadParser::onKeyword));
     addHandler(TOKEN_CHANNEL_TARGET_LIST, makeParserHandlerFunctor(*this, &PdFwDownloadParser::onDriveList));
     addHandler(TOKEN_PHYSDRV, makeParserHandlerFunctor(*this, &PdFwDownloadParser::onKeyword));
-    addHandler(TOKEN_FILE, makeParserHandlerFunctor(&ParserUtil::onFileOption));
+    acceptFileOption();
     addHandler(TOKEN_OFFLINE, makeParserHandlerFunctor(*this, &PdFwDownloadParser::onKeyword));
     addHandler(TOKEN_FORCEACTIVATE, makeParserHandlerFunctor(*this, &PdFwDownloadParser::onKeyword));
     addHandler(TOKEN_ENCDEVID, makeParserHandlerFunctor(*this, &PdFwDownloadParser::onKeyword));
@@ -249,7 +249,7 @@ ParsedObjectList* PdFwDownloadParser::parse(TokenList* tokens) {
         CtMessage::print(MSG_TEXT, "Invalid command.\n");
         return nullptr;
     }
-    const string fileName = ParserUtil::getFileName();
+    const string fileName = getFileName();
     // The extension is the four characters at the first dot of the name as typed.
     const char* name = fileName.c_str();
     const char* dot = strchr(name, '.');

@@ -1,4 +1,5 @@
 #include "app/SeamChoice.h"
+#include "support/ShardReport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,10 @@
 int main(int argc, char** argv) {
     // Hosts of tests live in scratch directories: saves need not wait for the disk (this process
     // and every norvemu and NorvCli it starts).
+    clitest::takeShardOptions(&argc, argv);
     setenv("NORVEMU_NO_FSYNC", "1", 0);
     installChosenOsSeam();
     testing::InitGoogleTest(&argc, argv);
+    clitest::installShardReport();
     return RUN_ALL_TESTS();
 }

@@ -84,10 +84,9 @@ TEST(ControllerKinds, DetectionAndFactoryAfterRegistration) {
 
 TEST(ControllerKinds, VendorDeviceListReleasesOnce) {
     ensureKindsRegistered();
-    releaseVendorDeviceList();
-    EXPECT_EQ(nullptr, supportedDeviceList());
-    releaseVendorDeviceList();
-    EXPECT_EQ(nullptr, supportedDeviceList());
+    ASSERT_NE(nullptr, supportedDeviceList());
+    EXPECT_TRUE(releaseVendorDeviceList());
+    EXPECT_FALSE(releaseVendorDeviceList());
 }
 
 TEST(Controller, SendCommandGoesToTheTransportOfItsKind) {

@@ -141,6 +141,16 @@ TEST(Discovery, OlderSysfsLayoutAndProcNamesThatDoNotFit) {
     }
 }
 
+// The supported-device list is released when a command run ends (VastrelCleaner); a discovery
+// after that in the same process finds the controllers all the same.
+TEST(Discovery, FindsTheControllersAfterTheDeviceListWasReleased) {
+    EmuHost h("discovery-released");
+    h.emu(words("create --controllers 1 --hosts 6 --pci 04:00.0"));
+    ASSERT_EQ("adapter 0 host 6 kind 0 pci 04:00.0\n", contexts(h));
+    releaseVendorDeviceList();
+    EXPECT_EQ("adapter 0 host 6 kind 0 pci 04:00.0\n", contexts(h));
+}
+
 TEST(Discovery, NodeWithWrongMajorIsMadeAgain) {
     EmuHost h("discovery-node");
     h.emu(words("create --controllers 1"));

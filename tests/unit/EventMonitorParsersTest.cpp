@@ -105,4 +105,13 @@ const Row kRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Lines, EventMonitorParsers, ::testing::ValuesIn(kRows));
 
+// A line's -f is its own: the line parsed next, without one, has no file name.
+TEST(EventMonitorParsersInSequence, AFileNameEndsWithItsLine) {
+    ParsedLine withFile("-AdpAEC -get -f events.bin -a0");
+    ASSERT_EQ(1u, withFile.count());
+    ParsedLine next("-Perfmon -start -a0");
+    ASSERT_NE(nullptr, next.first<PerfMonParsedObject>());
+    EXPECT_STREQ("", next.first<PerfMonParsedObject>()->getFileName().c_str());
+}
+
 } // namespace

@@ -83,7 +83,7 @@ TEST(ExitCodeTest, LeavingMainReleasesTheSupportedDeviceList) {
     LinuxControllerMgmt::getInstance();
     ASSERT_NE(supportedDeviceList(), nullptr);
     { VastrelCleaner cleaner; }
-    EXPECT_EQ(supportedDeviceList(), nullptr);
+    EXPECT_FALSE(releaseVendorDeviceList());
 }
 
 TEST(LastStatusTest, TakeResetsAndPendingNeedsFirmwareAndNonZeroStatus) {

@@ -938,12 +938,7 @@ std::vector<CloneCase> cloneCases() {
 
 class ParsedObjects : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(sharedDriveListHolders, 0);
-        CountedDrive::deleted = 0;
-        eventLogFirstClone = 1;
-    }
-    void TearDown() override { EXPECT_EQ(sharedDriveListHolders, 0); }
+    void SetUp() override { CountedDrive::deleted = 0; }
 };
 
 // The dispatcher clones an all-adapters object once per controller and destroys the original
@@ -1010,7 +1005,7 @@ TEST_F(ParsedObjects, SharedListIsFreedByTheLastHolderInAnyOrder) {
         // -a0,1,2 over classes that share the count.
         ParsedObject* objects[3] = {new PdInfoParsedObject(37, drives, 0), new PdClrParsedObject(41, drives, 0, 1),
                                     new PdReprovisionParsedObject(86, drives, 0, 2)};
-        EXPECT_EQ(sharedDriveListHolders, 3);
+        EXPECT_EQ(sharedDriveListHolders(drives), 3);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(CountedDrive::deleted, 0);
             for (int j = i; j < 3; ++j) {
@@ -1026,7 +1021,25 @@ TEST_F(ParsedObjects, SharedListIsFreedByTheLastHolderInAnyOrder) {
             delete objects[order[i]];
         }
         EXPECT_EQ(CountedDrive::deleted, 3);
+        EXPECT_EQ(sharedDriveListHolders(drives), 0);
     }
+}
+
+// Each list counts its own holders: the objects of another command line that still live (an
+// earlier line's, or ones never released) keep this line's list from nobody.
+TEST_F(ParsedObjects, EachSharedListCountsItsOwnHolders) {
+    ArrayList<EnclSlotId*>* earlier = newDrives({{8, 1}});
+    ParsedObject* earlierObject = new PdInfoParsedObject(37, earlier, 0);
+    ArrayList<EnclSlotId*>* drives = newDrives({{8, 2}, {8, 3}});
+    ParsedObject* object = new PdClrParsedObject(41, drives, 0, 1);
+    ParsedObject* copy = object->clone();
+    EXPECT_EQ(sharedDriveListHolders(earlier), 1);
+    EXPECT_EQ(sharedDriveListHolders(drives), 2);
+    delete object;
+    delete copy;
+    EXPECT_EQ(CountedDrive::deleted, 2);
+    delete earlierObject;
+    EXPECT_EQ(CountedDrive::deleted, 3);
 }
 
 // -aALL on three controllers: one object, three copies, the object destroyed first.
@@ -1038,7 +1051,7 @@ TEST_F(ParsedObjects, AllAdaptersCopiesKeepTheListAfterTheOriginalGoes) {
         copies[i] = original->clone();
         copies[i]->setAdapter(static_cast<uint8_t>(i));
     }
-    EXPECT_EQ(sharedDriveListHolders, 4);
+    EXPECT_EQ(sharedDriveListHolders(drives), 4);
     delete original;
     delete copies[1];
     delete copies[0];
@@ -1056,12 +1069,13 @@ TEST_F(ParsedObjects, NullSharedListStillCounts) {
     DpmStatParsedObject* a = new DpmStatParsedObject(122, nullptr, 320, 0);
     AdpBootDriveParsedObject* b = new AdpBootDriveParsedObject(14, nullptr, 361, 1);
     ParsedObject* c = a->clone();
-    EXPECT_EQ(sharedDriveListHolders, 3);
+    EXPECT_EQ(sharedDriveListHolders(nullptr), 3);
     EXPECT_EQ(as<DpmStatParsedObject>(c).getPhysDrvList(), nullptr);
     EXPECT_EQ(as<DpmStatParsedObject>(c).getStatType(), 255);
     delete b;
     delete a;
     delete c;
+    EXPECT_EQ(sharedDriveListHolders(nullptr), 0);
 }
 
 // Constructors whose argument order is not (code, values..., adapter): distinct values show that
@@ -1218,9 +1232,15 @@ TEST_F(ParsedObjects, EventLogCopiesAppendAfterTheFirst) {
     delete first;
     delete second;
 
+    // The next command line's object starts its own file afresh: what was copied before counts for
+    // nothing.
+    AdpEventLogPo next(20, "events.txt", 4, 0x18, 0, nullptr, 0, 252);
+    ParsedObject* nextFirst = next.clone();
+    EXPECT_EQ(as<AdpEventLogPo>(nextFirst).isAppend(), 0);
+    delete nextFirst;
+
     // -a0 -aALL: the object for all adapters already appends to what adapter 0 wrote; its first
     // copy must not start the file afresh.
-    eventLogFirstClone = 1;
     AdpEventLogPo later(20, "events.txt", 4, 0x18, 0, nullptr, 1, 252);
     ParsedObject* copy = later.clone();
     EXPECT_EQ(as<AdpEventLogPo>(copy).isAppend(), 1);

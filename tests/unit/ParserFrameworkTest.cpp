@@ -238,9 +238,10 @@ TEST(ParserUtilTest, FileOptionStoresTheNameOfTheLastDashF) {
     TokenList* tokens = tokenizeCommandLine("-AdpFwFlash -f fw-a.rom -a0 ");
     testing::internal::GetCapturedStdout();
     ASSERT_NE(tokens, nullptr);
-    EXPECT_EQ(ParserUtil::onFileOption(tokens, 0), -1);
-    EXPECT_EQ(ParserUtil::onFileOption(tokens, 1), 0);
-    EXPECT_STREQ(ParserUtil::getFileName().c_str(), "fw-a.rom");
+    string name;
+    EXPECT_EQ(ParserUtil::takeFileName(tokens, 0, &name), -1);
+    EXPECT_EQ(ParserUtil::takeFileName(tokens, 1, &name), 0);
+    EXPECT_STREQ(name.c_str(), "fw-a.rom");
     EXPECT_EQ(tokens->get(1)->getConsumed(), 1);
     EXPECT_EQ(tokens->get(2)->getConsumed(), 1);
     EXPECT_EQ(tokens->get(3)->getConsumed(), 0);
