@@ -387,7 +387,15 @@ INSTANTIATE_TEST_SUITE_P(
         FirmwareRefusal{
             "delete-forced", "--opcode 0x03090000 --status 0x1b", "-CfgLdDel -L1 -Force -a0",
             "Adapter 0: Failed to delete Virtual Drive-1\n",
-            "\n The requested command cannot be completed as the virtual disk is not in an optimal state.  \n", 27}),
+            "\n The requested command cannot be completed as the virtual disk is not in an optimal state.  \n", 27},
+        // Without its SSD-cache associations nothing shows the drive to be free: it is kept,
+        // and the refusal names the read that failed.
+        FirmwareRefusal{"associations-unread", "--opcode 0x03100200 --status 0x2d", "-CfgLdDel -L0 -a0",
+                        " Failed to read the Velta More associations of the Virtual Disk. Please Use force option to "
+                        "delete \n",
+                        "\n The requested operation could not be completed as device is busy or unexpected error "
+                        "occurred.  \n",
+                        45}),
     clitest::rowNameOf<FirmwareRefusal>);
 
 // The capacity a free segment gives: the blocks per drive times the data drives of the level.
