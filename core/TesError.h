@@ -22,6 +22,19 @@ private:
 
 uint32_t takeLastFirmwareStatus();
 
+// Keeps the last status of a refused request through the requests that follow it (a rescan, a
+// re-read): the end of the run describes the refusal, not the last request that went through.
+class KeptLastStatus {
+public:
+    KeptLastStatus() : kept_(TesError::peekLastStatus()) {}
+    ~KeptLastStatus() { TesError::setLastStatus(kept_); }
+    KeptLastStatus(const KeptLastStatus&) = delete;
+    KeptLastStatus& operator=(const KeptLastStatus&) = delete;
+
+private:
+    uint32_t kept_;
+};
+
 // A firmware status is pending when the third byte says "completed by firmware" (1) and the
 // status half is not success. The top byte is deliberately not looked at.
 bool isPendingFirmwareStatus(uint32_t status);

@@ -12,6 +12,7 @@
 #include "controller/Controller.h"
 #include "controller/LeBytes.h"
 #include "controller/LinExpLd.h"
+#include "core/TesError.h"
 
 #include <string.h>
 
@@ -40,8 +41,10 @@ bool hasCacheAssociations(Controller* controller) {
 int afterRemoval(Controller* controller, bool released, int status, int osStatus) {
     if (status == 0)
         return osStatus;
-    if (released)
+    if (released) {
+        const KeptLastStatus refusal;
         LinExpLd::getInstance()->expose(controller, 0, kExposeAdd);
+    }
     return status;
 }
 

@@ -424,12 +424,12 @@ TEST(AdpAlILog, AFailedEventLogQueryEndsTheReportWithItsStatus) {
 }
 
 // A terminal log that cannot be read ends its own section only: the closing date line follows,
-// and the report ends with the read's status and its description.
-TEST(AdpAlILog, AFailedTermLogReadGoesOnToTheEndAndFailsWithItsStatus) {
+// and the report is done (0, no firmware description).
+TEST(AdpAlILog, AFailedTermLogReadGoesOnToTheEndAndTheReportIsDone) {
     auto h = hostWith("alilog-tlfail", [](emu::Host&) {});
     h->emu(words("fault status --opcode 0x01090200 --status 4"));
     clitest::Result r = h->cli(words("-AdpAlILog -a0"));
-    EXPECT_EQ(4, r.exitCode);
+    EXPECT_EQ(0, r.exitCode);
     const size_t at = r.out.find("Firmware Term Log Information on controller 0:\n");
     ASSERT_NE(std::string::npos, at) << r.out;
     std::string rest;
@@ -440,10 +440,7 @@ TEST(AdpAlILog, AFailedTermLogReadGoesOnToTheEndAndFailsWithItsStatus) {
     // The closing date line is the wall clock's, like the opening one.
     const std::string dateLabel = "Date/Time:          ";
     ASSERT_EQ(0u, rest.find(dateLabel)) << rest;
-    EXPECT_EQ("", clitest::wholeBlockDifference(rest.substr(rest.find('\n') + 1),
-                                                {"\n\n", "\nFW error description: \n",
-                                                 " Please check the configuration and retry the operation.  \n",
-                                                 clitest::exitLine(4)}));
+    EXPECT_EQ("", clitest::wholeBlockDifference(rest.substr(rest.find('\n') + 1), {"\n\n", clitest::exitLine(0)}));
     EXPECT_EQ(2u, countOf(r.out, dateLabel));
 }
 
@@ -758,10 +755,11 @@ std::string logicalDriveSection(const emu::Controller& c) {
     return text;
 }
 
-// The whole report of a controller whose terminal log cannot be read: every section from the
-// state, the error in the log's place, the closing date line, and the run ending with the read's
-// status. The two date lines are the wall clock's and are matched by their form. One row has
-// neither drives nor logical drives; the other a RAID 1 on two SAS disks in an enclosure.
+// The whole report of every controller whose terminal log cannot be read: every section from the
+// state, the error in the log's place, the closing date line, and the next controller's report
+// after it; the run ends with 0 and no firmware description. The date lines are the wall clock's
+// and are matched by their form. One row has neither drives nor logical drives, one a RAID 1 on
+// two SAS disks in an enclosure, one two controllers without drives.
 class AdpAlILogWhole : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(AdpAlILogWhole, ReportWithAFailedTermLogRead) {
@@ -770,33 +768,38 @@ TEST_P(AdpAlILogWhole, ReportWithAFailedTermLogRead) {
     h.emu(words(GetParam()));
     if (!raid1) {
         emu::Host host = clitest::loadState(h);
-        host.controllers[0].enclosures.clear();
+        for (emu::Controller& c : host.controllers)
+            c.enclosures.clear();
         clitest::saveState(h, host);
     }
-    h.emu(words("fault status --opcode 0x01090200 --status 4"));
+    h.emu(words("fault status --opcode 0x01090200 --status 4 --count -1"));
     const emu::Host state = clitest::loadState(h);
-    const emu::Controller& c = state.controllers.at(0);
 
-    clitest::Result r = h.cli(words("-AdpAlILog -a0"));
-    EXPECT_EQ(4, r.exitCode);
+    clitest::Result r = h.cli(words("-AdpAlILog -aALL"));
+    EXPECT_EQ(0, r.exitCode);
 
     const std::string dateLabel = "Date/Time:          ";
     const std::string wallClock = dateLabel + "(wall clock)\n";
     // A /proc/meminfo line as the kernel writes it; the report reads 15 bytes from its 11th.
     const std::string memLine = printed("MemTotal:       %8lld kB\n", state.facts.memTotalKb);
     const std::string memory = memLine.substr(10, 15).substr(memLine.substr(10, 15).find_first_not_of(' '));
-    const std::string expected =
-        "\n      SAS RAID Management Tool Command Line Utilities \n     ==================================================="
-        "\n\nAdapter #0\n\n" +
-        wallClock + "Operating System:   Linux version " + state.kernelRelease + " \n" +
-        "Physical Memory:    " + memory + "\n" + "Operating Version:  Linux version " + state.kernelRelease + " \n" +
-        "Driver Name:        norvraid_sas\nDriver Version:     " + state.driver.version + "\n" +
-        "Processor:          " + state.facts.cpuModel + "\n\n\n" + controllerSection(c) + batterySection(c.battery) +
-        deviceSection(c) + "\n" + logicalDriveSection(c) + "\n" + eventSection(c) +
-        "\n\n                              Online History\n                            ===============\n\n\n\n" +
-        "Firmware Term Log Information on controller 0:\n\nError reading firmware term log data.\n" + "\n\n" +
-        wallClock + "\n\n" + "\nFW error description: \n Please check the configuration and retry the operation.  \n" +
-        clitest::exitLine(4);
+    std::string expected;
+    for (size_t i = 0; i < state.controllers.size(); ++i) {
+        const emu::Controller& c = state.controllers[i];
+        const std::string number = std::to_string(i);
+        expected +=
+            "\n      SAS RAID Management Tool Command Line Utilities \n     ==================================================="
+            "\n\nAdapter #" +
+            number + "\n\n" + wallClock + "Operating System:   Linux version " + state.kernelRelease + " \n" +
+            "Physical Memory:    " + memory + "\n" + "Operating Version:  Linux version " + state.kernelRelease +
+            " \n" + "Driver Name:        norvraid_sas\nDriver Version:     " + state.driver.version + "\n" +
+            "Processor:          " + state.facts.cpuModel + "\n\n\n" + controllerSection(c) +
+            batterySection(c.battery) + deviceSection(c) + "\n" + logicalDriveSection(c) + "\n" + eventSection(c) +
+            "\n\n                              Online History\n                            ===============\n\n\n\n" +
+            "Firmware Term Log Information on controller " + number + ":\n\nError reading firmware term log data.\n" +
+            "\n\n" + wallClock + "\n\n";
+    }
+    expected += clitest::exitLine(0);
 
     std::string shown;
     // The wall-clock date: "Sun Dec 13 04:05:06 AM" (A upper case, a lower case, # digit, ? blank or digit,
@@ -829,13 +832,15 @@ TEST_P(AdpAlILogWhole, ReportWithAFailedTermLogRead) {
             shown += line;
         }
     }
-    EXPECT_EQ(2u, dates);
+    EXPECT_EQ(2 * state.controllers.size(), dates);
     EXPECT_EQ("", clitest::wholeBlockDifference(shown, {expected}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, AdpAlILogWhole, ::testing::Values("create --drives 0", "create --drives 2 --lds 1:2"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.index == 0 ? "NoDrives" : "Raid1");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, AdpAlILogWhole,
+    ::testing::Values("create --drives 0", "create --drives 2 --lds 1:2", "create --controllers 2 --drives 0,0"),
+    [](const ::testing::TestParamInfo<const char*>& info) {
+        return std::string(info.index == 0 ? "NoDrives" : info.index == 1 ? "Raid1" : "TwoControllers");
+    });
 
 } // namespace

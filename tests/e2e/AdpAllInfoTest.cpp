@@ -5,6 +5,7 @@
 #include "support/EmuState.h"
 #include "support/HostTemplate.h"
 #include "support/ReportBlock.h"
+#include "support/ShownText.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,9 @@ TEST(AdpAllInfoE2E, UnreadableControllerInformationPrintsNoReportAndExitsWithThe
     EXPECT_EQ(3, r.exitCode) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("Adapter #0: Failed to Perform AdpAll information Operation.\n"));
     EXPECT_EQ(std::string::npos, r.out.find("Adapter #0\n\n"));
+    // The report's start is logged under its own source and line before anything is read.
+    EXPECT_EQ(" (Vastrelon)(Debug) CpMgmt/CmdPro/AdAlInCp 162 : AdpAllInfo option execution started\n",
+              clitest::logEntriesWithoutStamps(clitest::readFile(h.dir() + "/Vastrel.log")));
 }
 
 TEST(AdpAllInfoE2E, EachRecordOfTheReportIsReadOncePerRun) {

@@ -374,16 +374,44 @@ TEST(AdpBbuE2E, AFailedStatusReadFailsTheReportWithTheStatus) {
     EXPECT_FALSE(has(r.out, "BBU Capacity Info")) << r.out;
 }
 
-// The full report shows every part, but one that cannot be read fails the report.
-TEST(AdpBbuE2E, AFailedPartFailsTheFullReportAfterTheOthers) {
+// The full report shows every part; one that cannot be read prints its failure and the report is
+// still done.
+TEST(AdpBbuE2E, AFailedPartOfTheFullReportIsShownAndTheReportIsDone) {
     BbuHost h("bbu-full-part");
     h.save();
     h.emu("fault status --opcode 0x05020000 --status 4");
     Result r = h.cli("-AdpBbuCmd -a0");
-    EXPECT_EQ(4, r.exitCode) << r.out;
+    EXPECT_EQ(0, r.exitCode) << r.out;
     EXPECT_TRUE(has(r.out, "Adapter 0: Get BBU Capacity Info Failed.\n")) << r.out;
     EXPECT_TRUE(has(r.out, "\nBBU Design Info for Adapter: 0\n")) << r.out;
     EXPECT_TRUE(has(r.out, "\nBBU Properties for Adapter: 0\n")) << r.out;
+    EXPECT_FALSE(has(r.out, "FW error description")) << r.out;
+}
+
+// Controllers without a battery answer the capacity and property reads with the firmware's
+// refusal: each report names the refused reads, and an -aALL run shows every controller.
+TEST(AdpBbuE2E, FullReportOfEveryControllerWithoutABattery) {
+    BbuHost h("bbu-none", 3);
+    for (unsigned i = 0; i < 3; ++i)
+        h.battery(i).present = false;
+    h.save();
+    Result r = h.cli("-AdpBbuCmd -aALL");
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    std::vector<std::string> expected = {clitest::kBlankedLine};
+    for (unsigned i = 0; i < 3; ++i) {
+        expected.push_back(format("BBU status for Adapter: %u\n\nBatteryType: No Battery\nBattery State: Missing\n"
+                                  "  Battery backup charge time : 0 hours\nAdapter %u: Get BBU Capacity Info Failed.\n",
+                                  i, i));
+        expected.push_back(format("\nBBU Design Info for Adapter: %u\n\n  Date of Manufacture: 00/00, 0000\n"
+                                  "  Design Capacity: 0 mAh\n  Design Voltage: 0 mV\n  Specification Info: 0\n"
+                                  "  Serial Number: 0\n  Pack Stat Configuration: 0x0000\n  Manufacture Name: \n",
+                                  i));
+        expected.push_back("  Firmware Version   : \n  Device Name: \n  Device Chemistry: \n  Battery FRU: N/A\n"
+                           "  Transparent Learn = 0\n  App Data = 0\n");
+        expected.push_back(format("Adapter %u: Get BBU Properties Failed.\n", i));
+    }
+    expected.push_back(clitest::exitLine(0));
+    EXPECT_EQ("", clitest::wholeBlockDifference(r.out, expected));
 }
 
 // A battery record whose read failed is not kept for the run: the capacity report reads the

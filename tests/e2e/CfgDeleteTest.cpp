@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,60 @@ TEST(CfgClr, CachedDataNeedsForce) {
     EXPECT_NE(std::string::npos, h.emu(words("journal show")).out.find("opcode 0x04030000 mailbox 01")) << "forced";
     EXPECT_TRUE(controllerOf(h).config.logicalDrives.empty());
 }
+
+// A request the firmware refuses is followed by a rescan of the controller's host, so that the
+// disks it let go of come back; the end of the run still describes the refusal.
+struct FirmwareRefusal {
+    const char* name;
+    const char* fault; // norvemu fault arguments
+    const char* command;
+    std::string lines; // after the blanked command line, up to the firmware's description
+    std::string description;
+    int exitCode;
+};
+
+void PrintTo(const FirmwareRefusal& c, std::ostream* os) { *os << c.name; }
+
+class FirmwareRefusalDescribed : public testing::TestWithParam<FirmwareRefusal> {};
+
+TEST_P(FirmwareRefusalDescribed, EndsWithTheFirmwaresDescription) {
+    const FirmwareRefusal& c = GetParam();
+    EmuHost h(std::string("cfgdel-fwrefusal-") + c.name);
+    makeHost(h, kThreeLds);
+    const std::string before = configText(h);
+    h.emu(words(std::string("fault status ") + c.fault + " --count 1"));
+    clitest::Result r = h.cli(words(c.command));
+    EXPECT_EQ(kBlankedLine + c.lines + "\nFW error description: " + c.description + exitLine(c.exitCode), r.out);
+    EXPECT_EQ(c.exitCode, r.exitCode);
+    EXPECT_EQ(before, configText(h));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, FirmwareRefusalDescribed,
+    testing::Values(
+        FirmwareRefusal{"clear", "--opcode 0x04030000 --status 4", "-CfgClr -a0",
+                        "\nAdapter 0: Failed to Clear Configuration.\n",
+                        "\n Please check the configuration and retry the operation.  \n", 4},
+        FirmwareRefusal{"clear-forced", "--opcode 0x04030000 --status 0x20", "-CfgClr -Force -a0",
+                        "Adapter 0: Failed to Clear Configuration.\n",
+                        "\n Memory is unavailable to complete the requested command.  Please try again later.  \n", 32},
+        FirmwareRefusal{"delete", "--opcode 0x03090000 --status 12", "-CfgLdDel -L2 -a0",
+                        "Adapter 0: Failed to delete Virtual Drive-2\n",
+                        "\n The requested command cannot be completed, as the specified device does not exist.  \n",
+                        12},
+        FirmwareRefusal{
+            "delete-forced", "--opcode 0x03090000 --status 0x1b", "-CfgLdDel -L1 -Force -a0",
+            "Adapter 0: Failed to delete Virtual Drive-1\n",
+            "\n The requested command cannot be completed as the virtual disk is not in an optimal state.  \n", 27},
+        // Without its SSD-cache associations nothing shows the drive to be free: it is kept,
+        // and the refusal names the read that failed.
+        FirmwareRefusal{"associations-unread", "--opcode 0x03100200 --status 0x2d", "-CfgLdDel -L0 -a0",
+                        " Failed to read the Velta More associations of the Virtual Disk. Please Use force option to "
+                        "delete \n",
+                        "\n The requested operation could not be completed as device is busy or unexpected error "
+                        "occurred.  \n",
+                        45}),
+    clitest::rowNameOf<FirmwareRefusal>);
 
 // The capacity a free segment gives: the blocks per drive times the data drives of the level.
 uint64_t capacityOf(uint32_t level, size_t drives, uint64_t freePerDrive) {

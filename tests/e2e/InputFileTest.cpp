@@ -93,7 +93,7 @@ const FileCommand kCommands[] = {
      {{kOpenFailed, kDownloadFailed}, 1},
      true,
      false,
-     {{kOpenFailed, kDownloadFailed}, 1},
+     {{"ERROR: File in.f is empty.\n", kDownloadFailed}, 1},
      "Flashing firmware image",
      "0x01130200"},
     {"CfgRestore",

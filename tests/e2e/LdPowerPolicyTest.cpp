@@ -2,9 +2,11 @@
 // logical drives untouched; an accepted policy is stored as the firmware's byte.
 #include "support/EmuState.h"
 #include "support/HostTemplate.h"
+#include "support/ShownText.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -95,5 +97,36 @@ TEST(LdPowerPolicyAllE2E, AMissingListedDriveFailsTheCommandAfterTheOthers) {
     EXPECT_EQ(1, r.exitCode);
     EXPECT_EQ("254", clitest::stateValue(h, "controllers.0.config.logicalDrives.1.powerSavingPolicy"));
 }
+
+// A default-settings block that cannot be read refuses the command before any logical drive is
+// touched, and its application-log entry names the command's source and line, whatever the
+// policy and the drives asked for.
+struct DefaultsUnread {
+    const char* name;
+    const char* line;
+};
+
+void PrintTo(const DefaultsUnread& r, std::ostream* os) { *os << r.name; }
+
+class LdPowerPolicyDefaultsE2E : public ::testing::TestWithParam<DefaultsUnread> {};
+
+TEST_P(LdPowerPolicyDefaultsE2E, RefusedAndLoggedUnderTheCommandsSource) {
+    EmuHost h = clitest::copiedHost("ldpower-defaults", kTwoLds, {{kLdOps, kBothLevels}});
+    h.emu(words("fault status --opcode 0x010E0201 --status 4 --count 1"));
+    std::string before = clitest::stateValue(h, "controllers.0.config");
+    Result r = h.cli(words(GetParam().line));
+    EXPECT_EQ(kBlankedLine + "\nFailed to read MFC default data from adapter\n" + exitLine(1), r.out);
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ(" (Vastrelon)(Error) CpMgmt/CmdPro/LdPwPolCp 233 : AdpAllInfo option execution completed successfully\n",
+              clitest::logEntriesWithoutStamps(clitest::readFile(h.dir() + "/Vastrel.log")));
+    EXPECT_EQ(before, clitest::stateValue(h, "controllers.0.config"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Policies, LdPowerPolicyDefaultsE2E,
+                         ::testing::Values(DefaultsUnread{"MaximumAll", "-LDSetPowerPolicy -Maximum -LALL -a0"},
+                                           DefaultsUnread{"AutomaticOne", "-LDSetPowerPolicy -Automatic -L1 -a0"}),
+                         [](const ::testing::TestParamInfo<DefaultsUnread>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -253,8 +253,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "-PdFwDownload -PhysDrv[32:1] -f nofile.bin -a0",
                     {"ERROR: Failed to open file nofile.bin.\n", kFailed}},
         // 255 chunks are the most the prepare request can announce.
-        RefusalCase{"Oversized", "", 255 * 32768 + 1, "-PdFwDownload -PhysDrv[32:1] -f fw.img -a0", {kFailed}},
-        RefusalCase{"OversizedWhole", "", 0x1000000, "-PdFwDownload -PhysDrv[32:1] -f fw.img -mode 5 -a0", {kFailed}},
+        RefusalCase{"Oversized",
+                    "",
+                    255 * 32768 + 1,
+                    "-PdFwDownload -PhysDrv[32:1] -f fw.img -a0",
+                    {"ERROR: File fw.img is too large to download.\n", kFailed}},
+        RefusalCase{"OversizedWhole",
+                    "",
+                    0x1000000,
+                    "-PdFwDownload -PhysDrv[32:1] -f fw.img -mode 5 -a0",
+                    {"ERROR: File fw.img is too large to download.\n", kFailed}},
         RefusalCase{"Deprecated",
                     "",
                     kImageSize,
@@ -278,5 +286,40 @@ INSTANTIATE_TEST_SUITE_P(
                     "-PdFwDownload -SataBridge -PhysDrv[32:1] -f fw.img -a0",
                     {"Invalid firmware type for Quel device -- valid Quel firmware required\n"}}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// An image that opens but cannot be sent is refused before the prepare request, with a line that
+// says why: the whole output of the run.
+struct ImageRefusal {
+    const char* name;
+    size_t imageSize;
+    const char* line;
+    std::string reason;
+};
+
+void PrintTo(const ImageRefusal& c, std::ostream* os) { *os << c.name; }
+
+class ImageRefusalTest : public ::testing::TestWithParam<ImageRefusal> {};
+
+TEST_P(ImageRefusalTest, SaysWhyTheImageIsNotSent) {
+    const ImageRefusal& c = GetParam();
+    std::unique_ptr<EmuHost> h = plainHost().copy(std::string("fwdl-image-") + c.name);
+    writeImage(*h, "fw.img", c.imageSize);
+    h->emu(words("journal clear"));
+    clitest::Result r = h->cli(words(c.line));
+    EXPECT_EQ(clitest::kBlankedLine + c.reason + kFailed + exitLine(1), r.out);
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ(0u, journalCount(*h, 0x01130200));
+    EXPECT_TRUE(transferCdbs(*h).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, ImageRefusalTest,
+    ::testing::Values(ImageRefusal{"Empty", 0, "-PdFwDownload -PhysDrv[32:1] -f fw.img -a0",
+                                   "ERROR: File fw.img is empty.\n"},
+                      ImageRefusal{"EmptyWhole", 0, "-PdFwDownload -PhysDrv[32:1] -f fw.img -mode 5 -a0",
+                                   "ERROR: File fw.img is empty.\n"},
+                      ImageRefusal{"TooManyChunks", 255 * 32768 + 1, "-PdFwDownload -PhysDrv[32:1] -f fw.img -a0",
+                                   "ERROR: File fw.img is too large to download.\n"}),
+    [](const ::testing::TestParamInfo<ImageRefusal>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -127,6 +127,24 @@ TEST(PreservedCacheE2E, ForcedDiscardDeletesTheOfflineDriveAndClearsTheGoneOnes)
     EXPECT_EQ(kNoCache + exitLine(0), afterCommandLine(r));
 }
 
+// The offline drive's cache is discarded, but the firmware refuses to delete the drive: the run
+// ends with that refusal described, though the controller's host is rescanned after it.
+TEST(PreservedCacheE2E, RefusedDeletionOfTheOfflineDriveIsDescribed) {
+    EmuHost h = clitest::copiedHost("pcache-delete-refused", kThreeLds,
+                                    {{kLd + "0.preservedCache", "true"}, {kLd + "0.state", "\"offline\""}});
+    h.emu(words("fault status --opcode 0x03090000 --status 0x32 --count 1"));
+    Result r = h.cli(words("-DiscardPreservedCache -L0 -force -a0"));
+    EXPECT_EQ("Adapter #0\n\nVirtual Drive(Target ID 00): Preserved Cache Data Cleared.\n"
+              "Deletion of offline virtual drive failed. \n"
+              "\nFW error description: "
+              "\n The specified device is in a state that doesn't support the requested command.  \n" +
+                  exitLine(50),
+              afterCommandLine(r));
+    EXPECT_EQ(50, r.exitCode);
+    EXPECT_TRUE(hasTarget(h, 0));
+    EXPECT_EQ("false", clitest::stateValue(h, kLd + "0.preservedCache"));
+}
+
 // A drive blocked because its SSD cache went offline gets its block lifted, and keeps the cache
 // data that will bring its writes back: one request for the drive, or one for all with -LALL.
 TEST(PreservedCacheE2E, BlockedDriveBehindAnOfflineSsdCacheIsLiftedAndKeepsItsCache) {

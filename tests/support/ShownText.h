@@ -27,6 +27,26 @@ inline std::string shownBeforeExit(const std::string& text, int exitCode) {
     return text.substr(0, described == std::string::npos ? text.size() - last.size() : described);
 }
 
+// The entries of an application or debug log as TEXT holds them, each without its time stamp
+// ("MM/DD/YYYY HH:MM:SS ", which is the wall clock's); a line whose stamp does not have that form
+// is kept whole behind a marker.
+inline std::string logEntriesWithoutStamps(const std::string& text) {
+    const std::string shape = "##/##/#### ##:##:## ";
+    std::string entries;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(at, end - at);
+        bool stamped = line.size() > shape.size();
+        for (size_t i = 0; stamped && i < shape.size(); ++i)
+            stamped = shape[i] == '#' ? line[i] >= '0' && line[i] <= '9' : line[i] == shape[i];
+        entries += stamped ? line.substr(shape.size()) : "[no stamp] " + line;
+        at = end;
+    }
+    return entries;
+}
+
 } // namespace clitest
 
 #endif

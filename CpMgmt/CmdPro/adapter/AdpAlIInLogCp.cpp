@@ -641,15 +641,15 @@ int AdpAlIInLogCp::printAdapterReport(CpController* context, uint8_t adapter) {
     text("\n                            ===============");
     for (int i = 0; i < 4; ++i)
         newline();
-    // A terminal log that cannot be read ends its own section only: the closing lines follow
-    // and the report ends with the read's status.
-    const int termLog = printTermLog(context->getController(), adapter);
+    // A terminal log that cannot be read ends its own section only, with its own line: the
+    // report is whole otherwise, and an -aALL run goes on to the next controller.
+    printTermLog(context->getController(), adapter);
     newline();
     newline();
     printDateTime();
     newline();
     newline();
-    return termLog;
+    return 0;
 }
 
 void AdpAlIInLogCp::printControllerSections() {
@@ -1209,7 +1209,7 @@ int AdpAlIInLogCp::printNvramEventHistory(CpController* context, uint8_t adapter
     return 0;
 }
 
-int AdpAlIInLogCp::printTermLog(Controller* controller, uint8_t adapter) {
+void AdpAlIInLogCp::printTermLog(Controller* controller, uint8_t adapter) {
     CtMessage::print(MSG_TERM_LOG_HEADING, adapter);
     newline();
     uint8_t chunk[tlog::BufferSize];
@@ -1218,7 +1218,7 @@ int AdpAlIInLogCp::printTermLog(Controller* controller, uint8_t adapter) {
         const int status = sendDcmd(controller, opcode::TermLogRead, offset, chunk, tlog::DataLength);
         if (status != 0) {
             CtMessage::print(MSG_TERM_LOG_READ_FAILED);
-            return status;
+            return;
         }
         text(reinterpret_cast<const char*>(chunk + tlog::Text));
         const uint32_t count = u32At(chunk, tlog::Count);
@@ -1227,5 +1227,4 @@ int AdpAlIInLogCp::printTermLog(Controller* controller, uint8_t adapter) {
             break;
         offset += count;
     }
-    return 0;
 }

@@ -56,7 +56,7 @@ private:
     void printRedundantSpace(const uint8_t* ld);
     int printLdDeviceIds(uint8_t targetId);
     int printNvramEventHistory(CpController* context, uint8_t adapter);
-    int printTermLog(Controller* controller, uint8_t adapter);
+    void printTermLog(Controller* controller, uint8_t adapter);
     uint16_t ldSectorSize(uint8_t targetId);
 
     RaidManager* manager_;

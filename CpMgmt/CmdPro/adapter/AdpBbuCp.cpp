@@ -164,13 +164,14 @@ int AdpBbuCp::process(CpController* context, ParsedObject* command) {
             int status = showStatus(context, po);
             if (status != 0)
                 return status;
-            // Every part is shown even when one fails, but a part that could not be read fails
-            // the report: its first failure is the result.
-            int parts[4] = {showChargeTime(context, po), type != kZevBatteryType ? showCapacity(context, po) : 0,
-                            showDesignInfo(context, po), showProperties(context, po)};
-            for (int part : parts)
-                if (part != 0)
-                    return part;
+            // A controller without a battery answers the capacity and property reads with a
+            // refusal; each part reports its own failure, and the report is done once the status
+            // was shown, so that an -aALL run goes on to the next controller.
+            showChargeTime(context, po);
+            if (type != kZevBatteryType)
+                showCapacity(context, po);
+            showDesignInfo(context, po);
+            showProperties(context, po);
             return 0;
         }
         default: return -1;

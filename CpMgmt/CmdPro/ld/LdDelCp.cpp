@@ -93,9 +93,13 @@ Verdict Deletion::checkKind(VirtualDisk* vd, uint16_t targetId, uint8_t ssd) {
     bool associated = status != 0 || (list && listsTarget(static_cast<uint8_t*>(list), targetId));
     delete[] static_cast<uint8_t*>(list);
     if (associated && po->force != 1) {
-        refuse(" Virtual Disk is associate with Velta More. Please Use force option to delete \n");
-        if (status != 0)
-            fail(status);
+        if (status == 0)
+            return refuse(" Virtual Disk is associate with Velta More. Please Use force option to delete \n");
+        // Nothing says the drive is associated: the user is told the list could not be read,
+        // and the read's status stays the result.
+        CtMessage::print(MSG_TEXT, " Failed to read the Velta More associations of the Virtual Disk. Please Use force "
+                                   "option to delete \n");
+        fail(status);
         return Verdict::End;
     }
     // Forced, the unread list does not hold the deletion up, but the command reports it.

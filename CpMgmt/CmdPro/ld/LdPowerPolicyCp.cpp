@@ -27,7 +27,10 @@ public:
 namespace {
 CpRegistration<LdPowerPolicyCp> gLdPowerPolicyCpRegistration;
 
-const char* const kLogSource = "CpMgmt/CmdPro/LdPowerPolicyCp";
+// The source and line the application log has always named for this command's failures, so
+// that what reads the log finds them whatever this file looks like.
+const char* const kLogSource = "CpMgmt/CmdPro/LdPwPolCp";
+const int kLogLineDefaults = 233;
 
 // Controller information: logical-drive power-saving switches.
 const size_t kLdPowerByte = 1509;
@@ -77,7 +80,7 @@ int LdPowerPolicyCp::process(CpController* context, ParsedObject* command) {
     status = sendAdapterDcmd(context, opcode::DefaultSettingsRead, defaults, 0);
     if (status != 0) {
         CtMessage::print(MSG_TEXT, "\nFailed to read MFC default data from adapter\n");
-        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, opcode::DefaultSettingsRead, status);
+        AppLog::logMessage(kLogSource, kLogLineDefaults, 3, 3, 0x301, opcode::DefaultSettingsRead, status);
         return -1;
     }
     uint8_t options = defaults[kPowerOptionsByte];

@@ -138,26 +138,45 @@ int getFileSize(const std::string& fileName, uint32_t* size) {
     if (io->seek(file, 0, SEEK_END) == 0)
         end = io->tell(file);
     io->close(file);
-    // An empty image would still be announced to the drive and followed by an empty transfer.
-    if (end <= 0)
+    if (end < 0)
         return -1;
     *size = static_cast<uint32_t>(end);
+    return 0;
+}
+
+// An image file that opened but is not sent, and why.
+void refuseImage(const std::string& fileName, const char* reason) {
+    CtMessage::print(MSG_TEXT, ("ERROR: File " + fileName + " " + reason + ".\n").c_str());
+}
+
+// The size of an image worth sending, or -1 after the message that says why there is none. An
+// empty image would still be announced to the drive and followed by an empty transfer.
+int imageSize(const std::string& fileName, uint32_t* size) {
+    if (getFileSize(fileName, size) != 0) {
+        CtMessage::print(MsgOpenFileFailed, fileName.c_str());
+        return -1;
+    }
+    if (*size == 0) {
+        refuseImage(fileName, "is empty");
+        return -1;
+    }
     return 0;
 }
 
 // The image size and the number of transfers the prepare request announces; -1 after its message
 // when the file cannot be read or the image does not fit the request and command blocks.
 int countChunks(const std::string& fileName, uint32_t* size, uint32_t* transfers, uint8_t mode, uint8_t deferred) {
-    if (getFileSize(fileName, size) != 0) {
-        CtMessage::print(MsgOpenFileFailed, fileName.c_str());
+    if (imageSize(fileName, size) != 0)
+        return -1;
+    if (mode == kModeWholeImage)
+        *transfers = 1;
+    else
+        *transfers = *size / kChunk + (*size % kChunk != 0 ? 1 : 0) + (deferred ? 1 : 0);
+    if (*size > kMaxWholeImage || *transfers > kMaxTransfers) {
+        refuseImage(fileName, "is too large to download");
         return -1;
     }
-    if (mode == kModeWholeImage) {
-        *transfers = 1;
-        return *size > kMaxWholeImage ? -1 : 0;
-    }
-    *transfers = *size / kChunk + (*size % kChunk != 0 ? 1 : 0) + (deferred ? 1 : 0);
-    return *transfers > kMaxTransfers ? -1 : 0;
+    return 0;
 }
 
 int checkDataProvider(uint8_t adapter) {
@@ -290,7 +309,9 @@ struct SendResult {
 
 SendResult openImage(const Download& d, uint32_t* size, FileHandle** file) {
     FileIO* io = FileIO::getInstance();
-    *file = getFileSize(d.fileName, size) == 0 ? io->open(d.fileName.c_str(), "rb") : nullptr;
+    if (imageSize(d.fileName, size) != 0)
+        return {-1, true};
+    *file = io->open(d.fileName.c_str(), "rb");
     if (!*file) {
         CtMessage::print(MsgOpenFileFailed, d.fileName.c_str());
         return {-1, true};
@@ -317,7 +338,7 @@ SendResult downloadFwChunked(const Download& d) {
         std::fill(buffer.begin(), buffer.end(), 0);
         if (!readExactly(file, buffer.data(), asked)) {
             io->close(file);
-            CtMessage::print(MsgOpenFileFailed, d.fileName.c_str());
+            refuseImage(d.fileName, "could not be read whole");
             return {-1, true};
         }
         uint8_t cdb[ata::Length] = {};
@@ -350,13 +371,14 @@ SendResult downloadFwWhole(const Download& d) {
     FileIO* io = FileIO::getInstance();
     if (size > kMaxWholeImage) {
         io->close(file);
+        refuseImage(d.fileName, "is too large to download");
         return {-1, true};
     }
     std::vector<uint8_t> image((size + ata::kBlock - 1) / ata::kBlock * ata::kBlock + 1, 0);
     bool whole = readExactly(file, image.data(), size);
     io->close(file);
     if (!whole) {
-        CtMessage::print(MsgOpenFileFailed, d.fileName.c_str());
+        refuseImage(d.fileName, "could not be read whole");
         return {-1, true};
     }
     uint8_t cdb[ata::Length] = {};
