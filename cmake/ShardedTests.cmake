@@ -12,6 +12,9 @@
 # Like gtest_discover_tests in PRE_TEST mode, the test list is read from the binary when ctest
 # starts, whenever the binary is newer than the list.
 
+# 24 by measurement: the 236 tests of a unit binary took 32 s of CPU in shards of 8, 18 s in shards
+# of 24, 16 s of 64 and 13 s in one process: each start costs some 0.6 s. Larger shards save a few
+# seconds more and lengthen the longest row, which the rest of its shard waits for.
 set(NORVCLI_TEST_SHARD_SIZE 24 CACHE STRING "Most tests of one test binary run in one process")
 set(NORVCLI_TEST_SECONDS 300 CACHE STRING "Time limit of one test in a shard's process")
 
