@@ -47,7 +47,11 @@ inline void putU32(void* buf, size_t off, uint32_t v) {
 // refuse, never cut short to name other memory.
 inline uint32_t addressOf(const void* p) {
     const uintptr_t address = reinterpret_cast<uintptr_t>(p);
-    return static_cast<uint64_t>(address) > UINT32_MAX ? 0 : static_cast<uint32_t>(address);
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    if (address > 0xFFFFFFFFu)
+        return 0;
+#endif
+    return static_cast<uint32_t>(address);
 }
 
 #endif
