@@ -185,15 +185,20 @@ public:
     uint16_t getExtraValue() const override { return 0; }
 };
 
-// One command record of the closed storage library; the record stays the caller's.
+// One command record of the closed storage library over the caller's DATA buffer (LENGTH bytes,
+// which the library fills or reads); record and buffer stay the caller's. The transport writes
+// the record's data length and address.
 class PellanoxIr2DpParams : public DpParams {
 public:
-    explicit PellanoxIr2DpParams(uint8_t* record) : DpParams(nullptr), record_(record) {}
+    explicit PellanoxIr2DpParams(uint8_t* record, void* data = nullptr, uint32_t length = 0)
+        : DpParams(data), record_(record), dataLength_(length) {}
     int getKind() const override { return kKindPellanoxIr2; }
     uint8_t* getRecord() const { return record_; }
+    uint32_t getDataLength() const { return dataLength_; }
 
 private:
     uint8_t* record_;
+    uint32_t dataLength_;
 };
 
 #endif

@@ -41,7 +41,17 @@ inline void putU32(void* buf, size_t off, uint32_t v) {
     b[3] = static_cast<uint8_t>(v >> 24);
 }
 
-// The driver packet and the frames carry 32-bit bus addresses: the program is built for i386.
-inline uint32_t addressOf(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+// The driver packet, the frames and the library's records carry 32-bit addresses: the product
+// is built for i386, and what a send hands over lies in LowMemory in any build. An address that
+// does not fit (a 64-bit build's ordinary memory) goes as 0, which the driver and the library
+// refuse, never cut short to name other memory.
+inline uint32_t addressOf(const void* p) {
+    const uintptr_t address = reinterpret_cast<uintptr_t>(p);
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    if (address > 0xFFFFFFFFu)
+        return 0;
+#endif
+    return static_cast<uint32_t>(address);
+}
 
 #endif

@@ -16,9 +16,6 @@ int sendLibRequest(Controller* controller, uint8_t group, uint8_t operation, uin
     putU8(record, kLibClass, group);
     putU8(record, kLibCode, operation);
     putU32(record, kLibControllerId, controllerId);
-    putU32(record, kLibDataLength, length);
-    // The library takes the buffer by its 32-bit address: the program is built for i386.
-    putU32(record, kLibDataAddress, addressOf(data));
-    PellanoxIr2DpParams params(record);
+    PellanoxIr2DpParams params(record, data, length);
     return controller->sendCommand(&params);
 }

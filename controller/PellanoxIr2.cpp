@@ -4,20 +4,19 @@
 #include "LeBytes.h"
 #include "System.h"
 #include "core/CtMessage.h"
+#include "os/LowMemory.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-// A class-0 record over a zeroed 68-byte area.
+// A class-0 record; its reply goes to a zeroed 68-byte area.
 void makeTransportRecord(uint8_t* record, uint8_t code, uint8_t* area) {
     memset(record, 0, kLibCommandSize);
     memset(area, 0, kLibListSize);
     putU8(record, kLibClass, kLibClassTransport);
     putU8(record, kLibCode, code);
-    putU32(record, kLibDataLength, kLibListSize);
-    putU32(record, kLibDataAddress, addressOf(area));
 }
 
 } // namespace
@@ -41,7 +40,7 @@ PellanoxIr2Dp::PellanoxIr2Dp(const char* libraryName, const char* entryName)
     uint8_t record[kLibCommandSize];
     uint8_t area[kLibListSize];
     makeTransportRecord(record, kLibCodeProbe, area);
-    if (entry_(record) != 0)
+    if (callLibrary(record, area, kLibListSize) != 0)
         ready_ = 0;
     else
         currentController_ = 0;
@@ -55,17 +54,35 @@ PellanoxIr2Dp::~PellanoxIr2Dp() {
 int PellanoxIr2Dp::execute(DpParams* params) {
     if (!entry_ || !handle_ || !ready_ || !params || params->getKind() != kKindPellanoxIr2)
         return -1;
-    uint8_t* record = static_cast<PellanoxIr2DpParams*>(params)->getRecord();
+    PellanoxIr2DpParams* request = static_cast<PellanoxIr2DpParams*>(params);
+    uint8_t* record = request->getRecord();
     if (!record)
         return -1;
     if (u8At(record, kLibClass) == kLibClassController)
         putU32(record, kLibControllerId, currentController_);
-    return entry_(record);
+    return callLibrary(record, request->getDataBuffer(), request->getDataLength());
 }
 
 bool PellanoxIr2Dp::supports(int kind) { return kind == kKindPellanoxIr2; }
 
-int PellanoxIr2Dp::callLibrary(uint8_t* record) { return entry_ ? entry_(record) : 1; }
+int PellanoxIr2Dp::callLibrary(uint8_t* record, void* data, uint32_t length) {
+    if (!entry_)
+        return 1;
+    // The library takes the data by the 32-bit address in the record: it goes through memory
+    // whose address fits, both ways, since the library may read or fill it.
+    LowMemory area(data ? length : 0);
+    uint8_t* staged = data ? area.data() : nullptr;
+    if (data && !staged)
+        return -1;
+    if (staged)
+        memcpy(staged, data, length);
+    putU32(record, kLibDataLength, length);
+    putU32(record, kLibDataAddress, addressOf(staged));
+    int result = entry_(record);
+    if (staged)
+        memcpy(data, staged, length);
+    return result;
+}
 
 string PxIr2Controller::getDisplayName() const {
     static const string name("Pellanox Ir2 Controller");
@@ -94,7 +111,7 @@ ArrayList<ControllerId*>* PxIr2ControllerExplorer::enumerate(ArrayList<CtVendorD
     uint8_t record[kLibCommandSize];
     uint8_t area[kLibListSize];
     makeTransportRecord(record, kLibCodeListControllers, area);
-    if (library->callLibrary(record) != 0) {
+    if (library->callLibrary(record, area, kLibListSize) != 0) {
         CtMessage::print(MSG_INTERNAL_ERROR);
         return nullptr;
     }

@@ -42,8 +42,9 @@ public:
 
     void setCurrentController(uint32_t id) { currentController_ = id; }
     uint32_t getCurrentController() const { return currentController_; }
-    // The entry point's result for RECORD, or 1 when there is no entry point.
-    int callLibrary(uint8_t* record);
+    // The entry point's result for RECORD over DATA (LENGTH bytes, or none when DATA is null), or
+    // 1 when there is no entry point, -1 when the data cannot be staged.
+    int callLibrary(uint8_t* record, void* data, uint32_t length);
 
 private:
     PellanoxIr2Dp(const char* libraryName, const char* entryName);

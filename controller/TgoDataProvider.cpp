@@ -5,9 +5,9 @@
 #include "LeBytes.h"
 #include "OsSeam.h"
 #include "core/TesError.h"
+#include "os/LowMemory.h"
 
 #include <cstring>
-#include <new>
 
 TgoDataProvider::TgoDataProvider() : handlers_(), handlerCount_(0), error_(0) {
     addHandler(kKindDcmd, makeFunctor(*this, &TgoDataProvider::callDcmd));
@@ -108,10 +108,11 @@ int sendTgoFrame(OsSeam& seam, TgoDpParams* params) {
     if (!caller)
         copyLength = 0;
 
-    uint8_t* staging = new (std::nothrow) uint8_t[kStageData + length];
+    // The driver takes frame, sense and data by their 32-bit addresses.
+    LowMemory stage(kStageData + length);
+    uint8_t* staging = stage.data();
     if (!staging)
         return -1;
-    memset(staging, 0, kStageData + length);
     memcpy(staging + kStageVendor, "KELVORIX", 8);
     putU32(staging, kStageTimeout, passThrough ? 30 : 0);
     putU32(staging, kStageControlWord, passThrough ? 0 : params->getControlWord());
@@ -131,10 +132,8 @@ int sendTgoFrame(OsSeam& seam, TgoDpParams* params) {
     if ((flags & 0x08) && copyLength)
         memcpy(dataArea, caller, copyLength);
     putU16(staging, kStageHost, static_cast<uint16_t>(id->getHostNumber()));
-    if (id->getDescriptor() == 0) {
-        delete[] staging;
+    if (id->getDescriptor() == 0)
         return -1;
-    }
 
     uint8_t packet[kPacketSize];
     memset(packet, 0, sizeof packet);
@@ -169,6 +168,5 @@ int sendTgoFrame(OsSeam& seam, TgoDpParams* params) {
             memcpy(caller, dataArea, copyLength);
         result = status;
     }
-    delete[] staging;
     return result;
 }

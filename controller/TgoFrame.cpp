@@ -2,24 +2,20 @@
 
 #include "LeBytes.h"
 
-#include <cstring>
-#include <new>
-
 namespace {
 const size_t kAlignment = 0x10000;
 const size_t kRawSize = kAlignment + 1024;
 } // namespace
 
-TgoFrame::TgoFrame() : raw_(new (std::nothrow) uint8_t[kRawSize]), frame_(nullptr) {
-    if (!raw_)
+TgoFrame::TgoFrame() : raw_(kRawSize), frame_(nullptr) {
+    if (!raw_.data())
         return;
-    uintptr_t start = reinterpret_cast<uintptr_t>(raw_);
+    uintptr_t start = reinterpret_cast<uintptr_t>(raw_.data());
     uintptr_t aligned = (start + kAlignment - 1) & ~static_cast<uintptr_t>(kAlignment - 1);
-    frame_ = raw_ + (aligned - start);
-    memset(frame_, 0, kFrameSize);
+    frame_ = raw_.data() + (aligned - start);
 }
 
-TgoFrame::~TgoFrame() { delete[] raw_; }
+TgoFrame::~TgoFrame() {}
 
 void TgoFrame::set8(size_t offset, uint8_t value) {
     if (frame_ && offset < kFrameSize)

@@ -4,6 +4,8 @@
 // The 64-byte command frame in the firmware's own format. The firmware wants a frame that does
 // not cross a 64 KiB boundary, so the frame sits at the first 64 KiB boundary of a larger buffer.
 
+#include "os/LowMemory.h"
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -62,7 +64,8 @@ private:
     TgoFrame(const TgoFrame&);
     TgoFrame& operator=(const TgoFrame&);
 
-    uint8_t* raw_;
+    // The frame's address is the context the firmware hands back: it must fit 32 bits.
+    LowMemory raw_;
     uint8_t* frame_;
 };
 

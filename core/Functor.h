@@ -13,7 +13,10 @@
 class CBFunctorBase {
 public:
     typedef void (*AnyFunction)();
-    static constexpr size_t TARGET_SIZE = 8;
+    // Every pointer to a member function has this size (two words: 8 bytes on i386, 16 on
+    // x86-64), whatever its class; the assertion in the member call routine holds each to it.
+    typedef void (CBFunctorBase::*AnyMember)();
+    static constexpr size_t TARGET_SIZE = sizeof(AnyMember);
 
     CBFunctorBase() : callee(0) { memset(target, 0, sizeof target); }
 

@@ -1,5 +1,6 @@
 #include "EmulatedDriver.h"
 
+#include "CallerMemory.h"
 #include "firmware/Firmware.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 #include <cstring>
 
 namespace emu {
-
-static_assert(sizeof(void*) == 4, "the packet carries 32-bit addresses of this process");
 
 namespace {
 
@@ -59,16 +58,23 @@ ScsiFault* takeScsiFault(Host& host, const Controller& c, uint32_t hostNumber, u
     return nullptr;
 }
 
-// The device's answer to a faulted command: its SCSI status in the frame and its sense data in
-// the host's sense buffer, as much as the packet says the buffer holds.
-uint8_t answerScsiFault(const ScsiFault& f, const uint8_t* packet, uint8_t* fr) {
-    fr[frame::ScsiStatus] = static_cast<uint8_t>(f.scsiStatus);
+// The host's sense buffer: its address at the frame offset the packet names and the room the
+// packet gives it. False where the driver could not copy sense data back (EFAULT).
+bool senseArea(const uint8_t* packet, const uint8_t* fr, uint8_t*& sense, uint32_t& room) {
+    sense = nullptr;
+    room = 0;
     const uint32_t senseOffset = le32(packet + pkt::SenseOffset);
-    const uint32_t room = le32(packet + pkt::SenseLength);
+    if (senseOffset > pkt::FrameSize - 4)
+        return true;
+    room = le32(packet + pkt::SenseLength);
+    return callerArea(le32(fr + senseOffset), room, sense);
+}
+
+// The device's answer to a faulted command: its SCSI status in the frame and its sense data in
+// the host's sense buffer, as much as the buffer holds.
+uint8_t answerScsiFault(const ScsiFault& f, uint8_t* sense, uint32_t room, uint8_t* fr) {
+    fr[frame::ScsiStatus] = static_cast<uint8_t>(f.scsiStatus);
     size_t n = std::min<size_t>(std::min<size_t>(f.sense.size(), room), kMaxSenseBytes);
-    uint8_t* sense = nullptr;
-    if (senseOffset <= pkt::FrameSize - 4)
-        sense = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(le32(fr + senseOffset)));
     if (!sense)
         n = 0;
     for (size_t i = 0; i < n; ++i)
@@ -79,6 +85,12 @@ uint8_t answerScsiFault(const ScsiFault& f, const uint8_t* packet, uint8_t* fr) 
 
 int scsiPassThrough(Host& host, Controller& c, uint32_t hostNumber, const uint8_t* packet, uint8_t* fr, uint8_t* data,
                     uint32_t length, DriverCall& call) {
+    uint8_t* sense;
+    uint32_t senseRoom;
+    if (!senseArea(packet, fr, sense, senseRoom)) {
+        errno = EFAULT;
+        return -1;
+    }
     ScsiRequest rq;
     rq.frameCommand = fr[frame::Command];
     rq.targetId = fr[frame::TargetId];
@@ -97,7 +109,7 @@ int scsiPassThrough(Host& host, Controller& c, uint32_t hostNumber, const uint8_
     ScsiFault fault;
     uint8_t status;
     if (takeScsiFault(host, c, hostNumber, rq.targetId, rq.cdb[0], fault)) {
-        status = answerScsiFault(fault, packet, fr);
+        status = answerScsiFault(fault, sense, senseRoom, fr);
         call.stateChanged = true;
     } else {
         FirmwareContext ctx{host, c, false};
@@ -154,9 +166,11 @@ int driverIoctl(Host& host, uint32_t nodeMajor, unsigned long request, void* pac
     uint32_t dataLength = 0;
     if (sglCount > 0) {
         // Only the host's first entry is mapped; the firmware never sees more than it holds.
-        uint32_t address = le32(p + pkt::Sgl);
         uint32_t entryLength = le32(p + pkt::Sgl + 4);
-        data = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(address));
+        if (!callerArea(le32(p + pkt::Sgl), entryLength, data)) {
+            errno = EFAULT;
+            return -1;
+        }
         dataLength = data ? (frameLength < entryLength ? frameLength : entryLength) : 0;
     }
     if (command != frame::CmdDcmd)

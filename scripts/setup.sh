@@ -5,8 +5,12 @@ set -euo pipefail
 
 # bsdutils gives `script`, the pseudo-terminal the progress-display tests run the tool on, and
 # ncurses-base the xterm description they set; clang-format checks the layout .clang-format sets.
+# The product and its checked build are i386; the sanitizer build is native x86-64, and links the
+# amd64 ncurses and GoogleTest (named with their architecture: either one alone would otherwise
+# count as installed).
 packages=(cmake ninja-build g++ g++-multilib flex bison pkg-config bsdutils ncurses-base
-          libncurses-dev:i386 libgtest-dev:i386 nlohmann-json3-dev qemu-user clang-format)
+          libncurses-dev:i386 libgtest-dev:i386 libncurses-dev:amd64 libgtest-dev:amd64
+          nlohmann-json3-dev qemu-user clang-format)
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

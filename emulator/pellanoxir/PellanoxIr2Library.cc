@@ -4,6 +4,7 @@
 // information, the cards' health, and the host-caching driver's requests, whose state is the
 // host state file's own section "hostCaching", read and written under the file's lock.
 // Without an emulated host it knows no controller and no host-caching driver.
+#include "CallerMemory.h"
 #include "HostState.h"
 
 #include <cstdint>
@@ -427,10 +428,11 @@ extern "C" __attribute__((visibility("default"))) int ProcessLibCommandIR2(void*
         return kBadRecord;
     const uint8_t group = record[kGroup], operation = record[kOperation];
     const uint32_t length = get32(record + kDataLength);
-    uint8_t* data = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(get32(record + kDataAddress)));
     if (group == 0 && operation == 0)
         return kOk; // the probe
-    if (!data)
+    // Data the library cannot reach is a bad record, as missing data is.
+    uint8_t* data;
+    if (!emu::callerArea(get32(record + kDataAddress), length, data) || !data)
         return kBadRecord;
     if (group == 11)
         return hostCaching(record, data, length);

@@ -8,6 +8,7 @@
 #include "controller/LeBytes.h"
 #include "controller/TgoDataProvider.h"
 
+#include <algorithm>
 #include <new>
 #include <string.h>
 
@@ -133,7 +134,7 @@ int AdapterDataTgo::loadControllerInfo() {
     uint8_t* copy = newZeroed(info::Size);
     if (!copy)
         return -1;
-    memcpy(copy, record, info::Size < kControllerInfoSize ? info::Size : kControllerInfoSize);
+    memcpy(copy, record, std::min<size_t>(info::Size, kControllerInfoSize));
     controllerInfo_ = copy;
     return 0;
 }

@@ -116,13 +116,6 @@ class OutputFileTest : public ::testing::TestWithParam<Row> {};
 TEST_P(OutputFileTest, FailsUnlessTheReportIsWrittenWhole) {
     const ReportCommand& c = *GetParam().command;
     const Target& target = *GetParam().target;
-#if defined(__SANITIZE_ADDRESS__)
-    // qemu-user serves /proc/self/maps through a file of its own, which the size limit cuts short,
-    // and AddressSanitizer reads that file when the program starts. Natively, and in the checked
-    // build, the row runs.
-    if (target.sizeLimit && !std::string(NORVCLI_LAUNCHER).empty())
-        GTEST_SKIP() << "a size limit under the i386 launcher cuts the sanitizer's view of memory";
-#endif
     std::unique_ptr<EmuHost> h = reportHost().copy(std::string("outfile-") + c.name + "-" + target.name);
     h->cli(words("-AdpCount")); // the first run of a host adds its device nodes to the state
     for (const std::string& line : c.before)

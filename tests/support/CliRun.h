@@ -2,7 +2,8 @@
 #define NORVCLI_TESTS_CLIRUN_H
 
 // Runs the real binaries (NorvCli, norvemu) as child processes, as a script would.
-// On kernels without 32-bit support they are started through the build's i386 launcher.
+// On kernels without 32-bit support the i386 builds start them through their i386 launcher; the
+// native sanitizer build has none.
 
 #include <map>
 #include <string>

@@ -1,5 +1,6 @@
 // The emulated host's seam on a sandbox made by norvemu: what discovery reads, the node it makes,
 // and a controller-information command sent through that node.
+#include "os/LowMemory.h"
 #include "os/OsSeam.h"
 #include "emulator/EmulatedHost.h"
 #include "support/CliRun.h"
@@ -56,7 +57,8 @@ void set32(uint8_t* p, uint32_t v) {
         p[i] = v >> (8 * i);
 }
 
-// The packet for the controller-information command of HOST into DATA.
+// The packet for the controller-information command of HOST into DATA, which lies in LowMemory
+// so that its address fits the packet.
 void controllerInfoPacket(uint8_t* b, uint32_t host, uint8_t* data) {
     memset(b, 0, 276);
     b[0] = host;
@@ -135,9 +137,11 @@ TEST(EmulatedOsSeam, NodeIsMadeKeptAndServesTheControllerInformation) {
 
     int fd = seam->openFd(node, O_RDONLY);
     ASSERT_GT(fd, 0);
-    std::vector<uint8_t> data(2048);
+    LowMemory area(2048);
+    uint8_t* data = area.data();
+    ASSERT_NE(nullptr, data);
     uint8_t packet[276];
-    controllerInfoPacket(packet, 6, data.data());
+    controllerInfoPacket(packet, 6, data);
     ASSERT_EQ(0, seam->ioctlFd(fd, 0xC1144D01UL, packet));
     EXPECT_EQ(0, packet[22]);
     EXPECT_EQ(h.emu(words("get controllers.0.identity.deviceId")).out, std::to_string(data[2] | data[3] << 8) + "\n");

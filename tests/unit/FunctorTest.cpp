@@ -105,8 +105,10 @@ TEST(FunctorTest, OrderingPutsFreeFunctionsFirst) {
 }
 
 TEST(FunctorTest, FunctorsLiveInListsAndTablesByValue) {
-    EXPECT_EQ(16u, sizeof(CBFunctor1wRet<unsigned short, int>));
-    EXPECT_EQ(16u, sizeof(RaidElementCreatorFunctor));
+    // The object, the target's room and the call routine, nothing more.
+    const size_t parts = sizeof(void*) + CBFunctorBase::TARGET_SIZE + sizeof(CBFunctorBase::AnyFunction);
+    EXPECT_EQ(parts, sizeof(CBFunctor1wRet<unsigned short, int>));
+    EXPECT_EQ(parts, sizeof(RaidElementCreatorFunctor));
 
     ArrayList<RmDataCreatorFunctor> creators(2);
     EXPECT_TRUE(creators.get(0) == RmDataCreatorFunctor());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -12,19 +13,12 @@
 
 namespace {
 
-// Larger than any 32-bit process can get; volatile so the compiler cannot reason about it.
-volatile size_t gHuge = 0xFFFFFF00u;
+// Larger than any process can get, in a 32-bit build or a 64-bit one; volatile so the compiler
+// cannot reason about it.
+volatile size_t gHuge = SIZE_MAX - 0xFF;
 
 // A regular expression without special characters: the whole end of the run, text for text.
 const char kOutOfMemoryEnd[] = "!!! SYSTEM IS OUT OF MEMORY !!!\n\nExit Code: 0x01\n$";
-
-// The run's standard output goes to a pipe whose text the death test can match whole.
-// Within what a container may ask for, but past the address space the child is left.
-void allocateThroughContainer() {
-    std::vector<char> buffer;
-    buffer.resize(0x10000000u);
-    buffer[buffer.size() - 1] = 1;
-}
 
 // Leaves the process 64 MB of address space beyond what it maps already.
 void limitAddressSpace() {
@@ -47,6 +41,18 @@ void reserveAddressSpace() {
     for (size_t size = size_t(1) << 31; size >= (64u << 20); size /= 2)
         while (mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0) != MAP_FAILED) {
         }
+}
+
+// The run's standard output goes to a pipe whose text the death test can match whole.
+// Within what a container may ask for, but past the address space the child is left. (The huge
+// requests need no such limit: no process can be served them, and AddressSanitizer, which says
+// so on standard error first, needs some address space of its own to say it.)
+void allocateThroughContainer() {
+    limitAddressSpace();
+    reserveAddressSpace();
+    std::vector<char> buffer;
+    buffer.resize(0x10000000u);
+    buffer[buffer.size() - 1] = 1;
 }
 
 } // namespace
@@ -73,8 +79,6 @@ TEST(MemoryDeathTest, AnUnservableAllocationEndsTheRunWithTheOutOfMemoryLine) {
             {
                 // The death test reads standard error: the line goes there for the match.
                 dup2(2, 1);
-                limitAddressSpace();
-                reserveAddressSpace();
                 c.allocate();
             },
             testing::ExitedWithCode(1), kOutOfMemoryEnd);

@@ -3,12 +3,15 @@
 #include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "controller/PellanoxIr2.h"
+#include "os/LowMemory.h"
 #include "support/ChildRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +86,37 @@ TEST(PellanoxIr2Load, FoundThroughEachPath) {
                                                 "class 5: result 2 controller 0x3\n"))
             << r.out << r.err;
     }
+}
+
+// The library takes its data by the 32-bit address in the record; data it cannot reach is a bad
+// record (2), as missing data is, and the library writes nothing.
+TEST(PellanoxIr2Library, RefusesDataItCannotReach) {
+    void* library = dlopen(kBuiltLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, library) << dlerror();
+    LibEntryPoint entry = reinterpret_cast<LibEntryPoint>(dlsym(library, "ProcessLibCommandIR2"));
+    ASSERT_NE(nullptr, entry);
+    LowMemory area(kLibListSize);
+    ASSERT_NE(nullptr, area.data());
+    struct Case {
+        const char* name;
+        uint32_t address;
+        int result;
+    } cases[] = {
+        {"address 0", 0, 2},
+        {"past the 32-bit address space", 0xFFFFFFF0u, 2},
+        {"memory it reaches", addressOf(area.data()), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fill(area.data(), area.data() + kLibListSize, 0xEE);
+        uint8_t record[kLibCommandSize] = {kLibClassTransport, kLibCodeListControllers};
+        putU32(record, kLibDataLength, kLibListSize);
+        putU32(record, kLibDataAddress, c.address);
+        EXPECT_EQ(c.result, entry(record));
+        // A list the library wrote has zeros between its count and its first id.
+        EXPECT_EQ(c.result == 0 ? 0 : 0xEE, area.data()[2]);
+    }
+    dlclose(library);
 }
 
 TEST(PellanoxIr2Load, MissingLibraryPrintsTheLoaderError) {

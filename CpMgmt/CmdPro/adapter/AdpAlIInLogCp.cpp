@@ -27,6 +27,7 @@
 #include "raid/ld/VirtualDisk.h"
 #include "frontend/TokenCodes.h"
 
+#include <algorithm>
 #include <new>
 #include <stdio.h>
 #include <string.h>
@@ -946,7 +947,7 @@ int AdpAlIInLogCp::printLogicalDrives(CpController* context, uint8_t adapter) {
     number(static_cast<int>(claimed & 0xFFFF));
     newline();
     // The list holds 64 entries whatever count it claims.
-    const uint32_t count = claimed < ldl::MaxEntries ? claimed : ldl::MaxEntries;
+    const uint32_t count = std::min<uint32_t>(claimed, ldl::MaxEntries);
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* entry = list + ldl::Entries + i * ldl::EntrySize;
         const uint8_t target = u8At(entry, ldl::TargetId);
