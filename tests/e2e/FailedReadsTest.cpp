@@ -351,15 +351,17 @@ TEST_P(RefusalLeavesEverything, PrintsWhyAndChangesNothing) {
     }
 }
 
-const char kUseForce[] = " Virtual Disk is associate with Velta More. Please Use force option to delete \n";
+// The drive is kept, since nothing proves it free, and the line says the associations went unread.
+const char kUnread[] =
+    " Failed to read the Velta More associations of the Virtual Disk. Please Use force option to delete \n";
 const char kDeleteFailed[] = "Adapter 0: Failed to delete Virtual Drive-1\n";
 const char kNoLdCount[] = "Failed to get VD count on adapter 0.\n";
 const char kClearFailed[] = "Adapter 0: Failed to Clear Configuration.\n";
 
 const RefusalCase kRefusalCases[] = {
     // Whether an SSD caching volume holds data of the drive cannot be told: it is kept.
-    {"LdDelAssociationListFailsEveryTime", kTwoLds, "-CfgLdDel -L1 -a0", {"0x03100200", -1, 0}, kUseForce, 2, 1},
-    {"LdDelAssociationListFailsOnce", kTwoLds, "-CfgLdDel -L1 -a0", {"0x03100200", 1, 0}, kUseForce, 2, 1},
+    {"LdDelAssociationListFailsEveryTime", kTwoLds, "-CfgLdDel -L1 -a0", {"0x03100200", -1, 0}, kUnread, 2, 1},
+    {"LdDelAssociationListFailsOnce", kTwoLds, "-CfgLdDel -L1 -a0", {"0x03100200", 1, 0}, kUnread, 2, 1},
     // The release step reads the logical-drive list (the second read of the run) and the drive's
     // record (the second read of it, after the snapshot check) before it lets go of the disk.
     // The deletion reads the list and the drive's record once, and its release step works from
