@@ -388,32 +388,6 @@ TEST(AdpBbuE2E, AFailedPartOfTheFullReportIsShownAndTheReportIsDone) {
     EXPECT_FALSE(has(r.out, "FW error description")) << r.out;
 }
 
-// Controllers without a battery answer the capacity and property reads with the firmware's
-// refusal: each report names the refused reads, and an -aALL run shows every controller.
-TEST(AdpBbuE2E, FullReportOfEveryControllerWithoutABattery) {
-    BbuHost h("bbu-none", 3);
-    for (unsigned i = 0; i < 3; ++i)
-        h.battery(i).present = false;
-    h.save();
-    Result r = h.cli("-AdpBbuCmd -aALL");
-    EXPECT_EQ(0, r.exitCode) << r.out;
-    std::vector<std::string> expected = {clitest::kBlankedLine};
-    for (unsigned i = 0; i < 3; ++i) {
-        expected.push_back(format("BBU status for Adapter: %u\n\nBatteryType: No Battery\nBattery State: Missing\n"
-                                  "  Battery backup charge time : 0 hours\nAdapter %u: Get BBU Capacity Info Failed.\n",
-                                  i, i));
-        expected.push_back(format("\nBBU Design Info for Adapter: %u\n\n  Date of Manufacture: 00/00, 0000\n"
-                                  "  Design Capacity: 0 mAh\n  Design Voltage: 0 mV\n  Specification Info: 0\n"
-                                  "  Serial Number: 0\n  Pack Stat Configuration: 0x0000\n  Manufacture Name: \n",
-                                  i));
-        expected.push_back("  Firmware Version   : \n  Device Name: \n  Device Chemistry: \n  Battery FRU: N/A\n"
-                           "  Transparent Learn = 0\n  App Data = 0\n");
-        expected.push_back(format("Adapter %u: Get BBU Properties Failed.\n", i));
-    }
-    expected.push_back(clitest::exitLine(0));
-    EXPECT_EQ("", clitest::wholeBlockDifference(r.out, expected));
-}
-
 // A battery record whose read failed is not kept for the run: the capacity report reads the
 // status record again after the battery type's read failed once, and shows the whole report.
 TEST(AdpBbuE2E, AFailedReadIsReadAgainByTheReport) {
@@ -469,6 +443,30 @@ TEST(AdpBbuE2E, CapacityTimesAndTheType5Layout) {
     EXPECT_TRUE(has(r.out, "Adapter 0: Get BBU Capacity Info Failed.\n")) << r.out;
 }
 
+// The design-information block of every battery type but 6 as the report shows D, up to the
+// battery's FRU.
+std::string designInfoBlock(unsigned adapter, const emu::BatteryDesign& d, const std::string& fru) {
+    std::string expected = format("\nBBU Design Info for Adapter: %u\n\n  Date of Manufacture: %.2u/%.2u, %.4u\n"
+                                  "  Design Capacity: %u mAh\n  Design Voltage: %u mV\n  Specification Info: %u\n"
+                                  "  Serial Number: %u\n  Pack Stat Configuration: 0x%.4x\n  Manufacture Name: %s\n"
+                                  "  Firmware Version   : %s\n  Device Name: %s\n  Device Chemistry: %s\n"
+                                  "  Battery FRU: %s\n",
+                                  adapter, d.manufactureMonth, d.manufactureDay, d.manufactureYear, d.designCapacity,
+                                  d.designVoltage, d.specificationInfo, d.serialNumber, d.packStatus,
+                                  d.manufacturer.c_str(), d.moduleVersion.c_str(), d.deviceName.c_str(),
+                                  d.chemistry.c_str(), fru.c_str());
+    return expected;
+}
+
+// What the report shows of a design record the firmware refused: every field zero or empty.
+emu::BatteryDesign unreadDesign() {
+    emu::BatteryDesign d;
+    d.manufactureYear = d.manufactureMonth = d.manufactureDay = 0;
+    d.designCapacity = d.designVoltage = d.specificationInfo = d.serialNumber = d.packStatus = 0;
+    d.manufacturer = d.deviceName = d.chemistry = d.moduleVersion = "";
+    return d;
+}
+
 TEST(AdpBbuE2E, DesignInfoInBothLayoutsAndWithoutItsFru) {
     BbuHost h("bbu-design");
     emu::Battery& b = h.battery();
@@ -478,16 +476,9 @@ TEST(AdpBbuE2E, DesignInfoInBothLayoutsAndWithoutItsFru) {
     h.save();
     Result r = h.cli("-AdpBbuCmd -GetBbuDesignInfo -a0");
     EXPECT_EQ(0, r.exitCode);
-    EXPECT_TRUE(has(r.out, format("\nBBU Design Info for Adapter: 0\n\n  Date of Manufacture: %.2u/%.2u, %.4u\n"
-                                  "  Design Capacity: %u mAh\n  Design Voltage: %u mV\n  Specification Info: %u\n"
-                                  "  Serial Number: %u\n  Pack Stat Configuration: 0x%.4x\n  Manufacture Name: %s\n"
-                                  "  Firmware Version   : %s\n  Device Name: %s\n  Device Chemistry: %s\n"
-                                  "  Battery FRU: %s\nModule Version = %s\n  Transparent Learn = 1\n  App Data = 9\n",
-                                  b.design.manufactureMonth, b.design.manufactureDay, b.design.manufactureYear,
-                                  b.design.designCapacity, b.design.designVoltage, b.design.specificationInfo,
-                                  b.design.serialNumber, b.design.packStatus, b.design.manufacturer.c_str(),
-                                  b.design.moduleVersion.c_str(), b.design.deviceName.c_str(),
-                                  b.design.chemistry.c_str(), b.fru.c_str(), b.design.moduleVersion.c_str())))
+    EXPECT_TRUE(has(r.out, designInfoBlock(0, b.design, b.fru) +
+                               format("Module Version = %s\n  Transparent Learn = 1\n  App Data = 9\n",
+                                      b.design.moduleVersion.c_str())))
         << r.out;
 
     b.type = 6;
@@ -506,6 +497,27 @@ TEST(AdpBbuE2E, DesignInfoInBothLayoutsAndWithoutItsFru) {
                                   b.design.manufacturer.c_str(), b.design.chemistry.c_str())))
         << r.out;
     EXPECT_FALSE(has(r.out, "Module Version")) << r.out;
+}
+
+// Controllers without a battery answer the capacity and property reads with the firmware's
+// refusal: each report names the refused reads, and an -aALL run shows every controller.
+TEST(AdpBbuE2E, FullReportOfEveryControllerWithoutABattery) {
+    BbuHost h("bbu-none", 3);
+    for (unsigned i = 0; i < 3; ++i)
+        h.battery(i).present = false;
+    h.save();
+    Result r = h.cli("-AdpBbuCmd -aALL");
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    std::vector<std::string> expected = {clitest::kBlankedLine};
+    for (unsigned i = 0; i < 3; ++i) {
+        expected.push_back(format("BBU status for Adapter: %u\n\nBatteryType: No Battery\nBattery State: Missing\n"
+                                  "  Battery backup charge time : 0 hours\nAdapter %u: Get BBU Capacity Info Failed.\n",
+                                  i, i));
+        expected.push_back(designInfoBlock(i, unreadDesign(), "N/A") + "  Transparent Learn = 0\n  App Data = 0\n");
+        expected.push_back(format("Adapter %u: Get BBU Properties Failed.\n", i));
+    }
+    expected.push_back(clitest::exitLine(0));
+    EXPECT_EQ("", clitest::wholeBlockDifference(r.out, expected));
 }
 
 TEST(AdpBbuE2E, PropertiesShowTheNextLearnTimeOnlyForAutomaticLearn) {

@@ -22,7 +22,7 @@ constexpr HelpPiece kSizeLineMiddleStrip = line(
 constexpr HelpPiece kSizeLineEnd = line(
     " This option can also be used to create a configuration on the free space available in an array.\n");
 constexpr HelpPiece kStripSizeLine = line(
-    "        strpszM: Specifies the strip size, where the strip size values are 8, 16, 32, 64, 128, 256, 512, or 1024 Mega Bytes.\n");
+    "        strpszM: Specifies the strip size, where the strip size values are 8, 16, 32, 64, 128, 256, 512, or 1024 Megabytes.\n");
 constexpr HelpPiece kAfterLdLine = line(
     "        AfterLdX: This command is optional. By default, the application uses the first free slot available in the virtual disk. This option is valid only if the virtual disk is already used for configuration.\n");
 constexpr HelpPiece kForceLine = line(
