@@ -16,7 +16,9 @@ if(NORVCLI_FORCE_I386_LAUNCHER)
   set(NORVCLI_I386_LAUNCHER ${NORVCLI_FORCE_I386_LAUNCHER})
   set(CMAKE_CROSSCOMPILING_EMULATOR ${NORVCLI_FORCE_I386_LAUNCHER})
 elseif(NOT _probe_run EQUAL 0)
-  find_program(QEMU_I386 qemu-i386 REQUIRED)
+  # The static build of qemu first: the dynamic one spends about a seventh of every start having
+  # the host's loader relocate qemu itself and its libraries, and a suite starts thousands.
+  find_program(QEMU_I386 NAMES qemu-i386-static qemu-i386 REQUIRED)
   set(NORVCLI_I386_LAUNCHER ${QEMU_I386})
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU_I386})
 endif()

@@ -7,7 +7,7 @@
 # drives, and the time of -AdpEventLog -GetEvents on logs of 100 to 1,000,000 events.
 #   scripts/bench.sh [ROUNDS]      (default 20 pairs per command and host)
 # NORVCLI_BENCH_EVENTS overrides the event-log sizes (blank-separated).
-# NORVCLI_BENCH_LAUNCHER overrides the launcher (e.g. qemu-i386 on a machine that runs i386
+# NORVCLI_BENCH_LAUNCHER overrides the launcher (e.g. qemu-i386-static on a machine that runs i386
 # natively); set it empty-but-defined to force none.
 # Installs missing dependencies first.
 set -euo pipefail

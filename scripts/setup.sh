@@ -10,7 +10,7 @@ set -euo pipefail
 # count as installed).
 packages=(cmake ninja-build g++ g++-multilib flex bison pkg-config bsdutils ncurses-base
           libncurses-dev:i386 libgtest-dev:i386 libncurses-dev:amd64 libgtest-dev:amd64
-          nlohmann-json3-dev qemu-user clang-format)
+          nlohmann-json3-dev qemu-user-static clang-format)
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -83,27 +84,38 @@ Result runProgram(const std::string& program, const std::vector<std::string>& ar
     for (const auto& kv : fullEnv)
         envStrings.push_back(kv.first + "=" + kv.second);
 
+    std::vector<char*> cargv, cenv;
+    for (auto& a : argv)
+        cargv.push_back(const_cast<char*>(a.c_str()));
+    cargv.push_back(nullptr);
+    for (auto& e : envStrings)
+        cenv.push_back(const_cast<char*>(e.c_str()));
+    cenv.push_back(nullptr);
+
     int inPipe[2], outPipe[2], errPipe[2];
     if (pipe(inPipe) || pipe(outPipe) || pipe(errPipe))
         abort();
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(inPipe[0], 0);
-        dup2(outPipe[1], 1);
-        dup2(errPipe[1], 2);
+    // posix_spawn, not fork: a sanitized test binary maps terabytes of shadow memory, and a fork
+    // copies its page tables at every one of the suite's thousands of runs.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
+    if (!cwd.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    pid_t pid = -1;
+    int spawnError = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawnError != 0) {
         for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
             close(fd);
-        if (!cwd.empty() && chdir(cwd.c_str()) != 0)
-            _exit(126);
-        std::vector<char*> cargv, cenv;
-        for (auto& a : argv)
-            cargv.push_back(const_cast<char*>(a.c_str()));
-        cargv.push_back(nullptr);
-        for (auto& e : envStrings)
-            cenv.push_back(const_cast<char*>(e.c_str()));
-        cenv.push_back(nullptr);
-        execve(cargv[0], cargv.data(), cenv.data());
-        _exit(127);
+        Result failed;
+        failed.err = std::string("cannot start ") + cargv[0] + ": " + strerror(spawnError) + "\n";
+        failed.exitCode = 127;
+        return failed;
     }
     close(inPipe[0]);
     close(outPipe[1]);
