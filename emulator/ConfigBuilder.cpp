@@ -13,7 +13,8 @@ struct StateName {
     DriveEntry entry; // the configuration entry a drive in the state has
 };
 
-// A failed drive stays in its array until it is replaced; released, it is unconfigured bad.
+// A failed drive stays failed until its replacement holds its data; released, it is
+// unconfigured bad.
 const StateName kDriveStates[] = {
     {"unconfigured-good", 0x00, DriveEntry::None},
     {"unconfigured-bad", 0x01, DriveEntry::None},
@@ -153,6 +154,48 @@ bool driveInConfiguration(const Controller& c, uint32_t deviceId) {
             return true;
     return false;
 }
+namespace {
+
+bool namedBy(const Configuration& k, uint32_t id) {
+    for (const ConfigArray& a : k.arrays)
+        if (std::find(a.drives.begin(), a.drives.end(), id) != a.drives.end())
+            return true;
+    return std::any_of(k.spares.begin(), k.spares.end(), [&](const Spare& s) { return s.deviceId == id; });
+}
+
+} // namespace
+
+bool deviceIdTaken(const Controller& c, uint32_t id) {
+    return std::any_of(c.drives.begin(), c.drives.end(), [&](const Drive& d) { return d.deviceId == id; }) ||
+           std::any_of(c.enclosures.begin(), c.enclosures.end(),
+                       [&](const Enclosure& e) { return e.deviceId == id; }) ||
+           namedBy(c.config, id) ||
+           std::any_of(c.mirrors.begin(), c.mirrors.end(), [&](const LdMirror& m) { return namedBy(m.config, id); }) ||
+           std::any_of(c.foreignConfigs.begin(), c.foreignConfigs.end(),
+                       [&](const ForeignConfig& f) { return namedBy(f.config, id); });
+}
+
+void fillRow(ConfigArray& a, size_t row, uint32_t deviceId) {
+    a.drives[row] = deviceId;
+    a.vacated.erase(
+        std::remove_if(a.vacated.begin(), a.vacated.end(), [&](const VacatedRow& v) { return v.row == row; }),
+        a.vacated.end());
+}
+
+void vacateMemberRows(Controller& c, uint32_t deviceId, uint32_t enclosureId, uint32_t slot) {
+    for (ConfigArray& a : c.config.arrays)
+        for (size_t row = 0; row < a.drives.size(); ++row) {
+            if (a.drives[row] != deviceId)
+                continue;
+            fillRow(a, row, kNoDrive);
+            VacatedRow v;
+            v.row = static_cast<uint32_t>(row);
+            v.enclosureId = enclosureId;
+            v.slot = slot;
+            a.vacated.push_back(v);
+        }
+}
+
 uint32_t ldStateCode(const std::string& state) { return lookup(kLdStates, state); }
 
 bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint32_t spans, uint32_t percent,
@@ -344,11 +387,13 @@ bool pullMember(Controller& c, uint32_t ldIndex, std::string& error) {
     for (ConfigArray& a : c.config.arrays) {
         if (a.ref != ld.spans[0].array || a.drives.empty())
             continue;
-        uint32_t pulled = a.drives[0];
-        a.drives[0] = 0xFFFF;
-        c.drives.erase(
-            std::remove_if(c.drives.begin(), c.drives.end(), [&](const Drive& d) { return d.deviceId == pulled; }),
-            c.drives.end());
+        auto pulled = std::find_if(c.drives.begin(), c.drives.end(),
+                                   [&](const Drive& d) { return d.deviceId == a.drives[0]; });
+        if (pulled != c.drives.end()) {
+            vacateMemberRows(c, pulled->deviceId, pulled->enclosureId, pulled->slot);
+            c.drives.erase(pulled);
+        }
+        a.drives[0] = kNoDrive;
         ld.state = ld.raidLevel == 0 ? "offline" : "degraded";
         return true;
     }

@@ -25,6 +25,14 @@ uint32_t ldStateCode(const std::string& state);
 bool validLevel(uint32_t level, uint32_t perSpan, uint32_t spans);
 // Whether a drive is a member of an array or a spare.
 bool driveInConfiguration(const Controller& c, uint32_t deviceId);
+// Whether a new device may not take ID: a drive or an enclosure has it, or a row or a spare of
+// any configuration the controller keeps (its own, a split mirror's, a foreign one) names it.
+bool deviceIdTaken(const Controller& c, uint32_t id);
+// DEVICEID (0xFFFF: none) takes row ROW of A, which no longer waits for the drive of its slot.
+void fillRow(ConfigArray& a, size_t row, uint32_t deviceId);
+// The member DEVICEID leaves each of its rows, which are missing from now on; its slot
+// ENCLOSUREID:SLOT is remembered with them.
+void vacateMemberRows(Controller& c, uint32_t deviceId, uint32_t enclosureId, uint32_t slot);
 // Whether one logical drive may hold DRIVES together under the controller's drive-mix defaults.
 bool driveMixAllowed(const Controller& c, const std::vector<const Drive*>& drives);
 

@@ -1,5 +1,7 @@
 #include "ForeignBuilder.h"
 
+#include "ConfigBuilder.h"
+
 #include <algorithm>
 
 namespace emu {
@@ -7,11 +9,6 @@ namespace emu {
 namespace {
 
 const uint32_t kMissing = 0xFFFF, kFirstDriveId = 8;
-
-bool idInUse(const Controller& c, uint32_t id) {
-    return std::any_of(c.drives.begin(), c.drives.end(), [&](const Drive& d) { return d.deviceId == id; }) ||
-           std::any_of(c.enclosures.begin(), c.enclosures.end(), [&](const Enclosure& e) { return e.deviceId == id; });
-}
 
 bool placeTaken(const Controller& c, uint32_t enclosureId, uint32_t slot) {
     return std::any_of(c.drives.begin(), c.drives.end(),
@@ -61,7 +58,7 @@ bool addForeignSet(Controller& here, const Controller& there, const std::string&
             return false;
         }
         uint32_t newId = kFirstDriveId;
-        while (idInUse(result, newId))
+        while (newId < kMissing && deviceIdTaken(result, newId))
             ++newId;
         if (newId >= kMissing) {
             error = "no free device id";
@@ -85,9 +82,12 @@ bool addForeignSet(Controller& here, const Controller& there, const std::string&
     };
     ForeignConfig set;
     set.config = k;
-    for (ConfigArray& a : set.config.arrays)
+    for (ConfigArray& a : set.config.arrays) {
         for (uint32_t& id : a.drives)
             id = rename(id);
+        // The slots the other controller's lost members sat in mean nothing here.
+        a.vacated.clear();
+    }
     for (Spare& s : set.config.spares)
         s.deviceId = rename(s.deviceId);
     set.keyDigest = keyDigest;

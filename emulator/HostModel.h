@@ -665,18 +665,37 @@ void describe(Io& io, Battery& r) {
     io.field("design", r.design);
 }
 
-// One array of the configuration: the drives it is made of (0xFFFF for a missing member) and
-// the blocks it uses on each.
+// The device id a missing row of an array holds.
+const uint32_t kNoDrive = 0xFFFF;
+
+// The slot a lost member sat in while its row waits for a drive: a new drive pushed into that
+// slot takes the row back.
+struct VacatedRow {
+    uint32_t row = 0;
+    uint32_t enclosureId = 0xFFFF;
+    uint32_t slot = 0;
+};
+template <class Io>
+void describe(Io& io, VacatedRow& r) {
+    io.field("row", r.row);
+    io.field("enclosureId", r.enclosureId);
+    io.field("slot", r.slot);
+}
+
+// One array of the configuration: the drives it is made of (0xFFFF for a missing member), the
+// blocks it uses on each, and where the drives of its missing rows were.
 struct ConfigArray {
     uint32_t ref = 0;
     uint64_t sizeBlocks = 0;
     std::vector<uint32_t> drives;
+    std::vector<VacatedRow> vacated;
 };
 template <class Io>
 void describe(Io& io, ConfigArray& r) {
     io.field("ref", r.ref);
     io.field("sizeBlocks", r.sizeBlocks);
     io.field("drives", r.drives);
+    io.field("vacated", r.vacated);
 }
 
 // Where one span of a logical drive lies: on which array, from which block, how many blocks.

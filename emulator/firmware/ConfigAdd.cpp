@@ -17,10 +17,8 @@ enum : uint32_t { OpAddConfig = 0x04020000 };
 
 enum : uint8_t {
     FwResourceInUse = 0x0B,
-    FwNotEnoughCapacity = 0x0D,
     FwTooManyLds = 0x1A,
     FwLevelNotPossible = 0x1E,
-    FwDriveUnsuitable = 0x26,
     FwDeviceStateUnsuitable = 0x32,
 };
 

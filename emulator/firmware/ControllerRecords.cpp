@@ -1,5 +1,6 @@
 // Controller-level records of the emulated firmware: controller information, controller
 // properties and the OEM switches.
+#include "DriveStates.h"
 #include "Firmware.h"
 #include "LdCapacity.h"
 
@@ -355,12 +356,16 @@ uint8_t writeProperties(FirmwareContext& ctx, DcmdRequest& rq) {
     // A write made from a stale copy would undo someone else's change.
     if (le16(b + cp::Sequence) != (p.sequenceNumber & 0xFFFF))
         return FwInvalidParameter;
+    const bool autoRebuildWasDisabled = p.autoRebuildDisabled != 0;
     for (const PropertyField& f : kPropertyFields)
         p.*f.member = f.width == 2 ? le16(b + f.offset) : b[f.offset];
     p.perfTuning.assign(b + cp::PerfTuning, b + cp::PerfTuning + cp::PerfTuningBytes);
     p.reservedTail.assign(b + cp::Tail, b + cp::Size);
     p.sequenceNumber = (p.sequenceNumber + 1) & 0xFFFF;
     ctx.changed = true;
+    // Rows lost while automatic rebuild was off are taken by the spares that may serve them now.
+    if (autoRebuildWasDisabled && p.autoRebuildDisabled == 0)
+        takeOverLostRows(ctx);
     return FwOk;
 }
 

@@ -55,10 +55,6 @@ Operation* copyBackOf(Controller& c, uint32_t deviceId) {
     return nullptr;
 }
 
-bool runsDriveOperation(Controller& c, uint32_t deviceId) {
-    return findOperation(c, kRebuild, deviceId) || findOperation(c, kClear, deviceId) || copyBackOf(c, deviceId);
-}
-
 // A member whose logical drives still serve data without it: they are degraded, not offline.
 bool redundantMember(const Controller& c, uint32_t deviceId) {
     bool found = false;
@@ -78,13 +74,12 @@ uint8_t startRebuild(FirmwareContext& ctx, DcmdRequest& rq) {
     Drive* d = driveByReference(c, rq, status);
     if (!d)
         return status;
-    bool startable = (d->state == "offline" && redundantMember(c, d->deviceId)) || d->state == "rebuild";
+    // A failed member rebuilds in place only where the controller offers to force it.
+    bool lost = d->state == "offline" || (d->state == "failed" && pdOperationBit(c, PdForceRebuild));
+    bool startable = (lost && redundantMember(c, d->deviceId)) || d->state == "rebuild";
     if (!startable || runsDriveOperation(c, d->deviceId))
         return FwWrongState;
-    startOperation(ctx, kRebuild, d->deviceId, driveOperationSeconds(c));
-    d->state = "rebuild";
-    refreshLdStates(c, d->deviceId);
-    driveChanged(ctx, *d);
+    beginRebuild(ctx, *d);
     return FwOk;
 }
 
@@ -111,6 +106,8 @@ uint8_t startClear(FirmwareContext& ctx, DcmdRequest& rq) {
     Drive* d = driveByReference(c, rq, status);
     if (!d)
         return status;
+    if (pdOperationBit(c, PdDenyClear))
+        return FwInvalidCommand;
     if (d->state != "unconfigured-good" || driveInConfiguration(c, d->deviceId) || runsDriveOperation(c, d->deviceId))
         return FwWrongState;
     startOperation(ctx, kClear, d->deviceId, driveOperationSeconds(c));
@@ -231,6 +228,19 @@ uint64_t driveOperationSeconds(const Controller& c) {
     return std::max<uint64_t>(1, kSecondsAtDefaultRate * kDefaultRate / rate);
 }
 
+bool runsDriveOperation(const Controller& c, uint32_t deviceId) {
+    return std::any_of(c.operations.begin(), c.operations.end(), [&](const Operation& op) {
+        return op.kind.compare(0, 3, "pd-") == 0 && (op.target == deviceId || op.partner == deviceId);
+    });
+}
+
+void beginRebuild(FirmwareContext& ctx, Drive& d) {
+    startOperation(ctx, kRebuild, d.deviceId, driveOperationSeconds(ctx.controller));
+    d.state = "rebuild";
+    refreshLdStates(ctx.controller, d.deviceId);
+    driveChanged(ctx, d);
+}
+
 void beginCopyBack(FirmwareContext& ctx, Drive& source, Drive& destination) {
     Operation& op = startOperation(ctx, kCopyBack, source.deviceId, driveOperationSeconds(ctx.controller));
     op.partner = destination.deviceId;
@@ -247,6 +257,7 @@ void completeDriveOperation(Controller& c, const Operation& op) {
         d->state = "online";
         ++d->sequence;
         refreshLdStates(c, d->deviceId);
+        releaseReplacedFailedDrives(c);
     } else if (op.kind == kCopyBack) {
         completeCopyBack(c, op);
     }

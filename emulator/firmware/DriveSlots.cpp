@@ -1,6 +1,7 @@
 // What happens to the emulated controller when a drive fails on its own, is pulled out of its slot
-// or a new one is pushed in: the states follow as the firmware would set them, a lost member is
-// replaced by a hot spare and a new drive in a lost member's slot takes its data back.
+// or a new one is pushed in: the states follow as the firmware would set them, a lost member's
+// rows wait for a replacement (a hot spare takes them when it may) and a new drive in a lost
+// member's slot takes its data back.
 #include "DriveStates.h"
 
 #include "emulator/ConfigBuilder.h"
@@ -25,21 +26,10 @@ void dropDriveOperations(Controller& c, uint32_t deviceId) {
                        c.operations.end());
 }
 
-bool isMemberDrive(const Controller& c, uint32_t deviceId) {
-    return std::any_of(c.config.arrays.begin(), c.config.arrays.end(), [&](const ConfigArray& a) {
-        return std::find(a.drives.begin(), a.drives.end(), deviceId) != a.drives.end();
-    });
-}
-
 void dropSpare(Controller& c, uint32_t deviceId) {
     c.config.spares.erase(std::remove_if(c.config.spares.begin(), c.config.spares.end(),
                                          [&](const Spare& s) { return s.deviceId == deviceId; }),
                           c.config.spares.end());
-}
-
-bool deviceIdUsed(const Controller& c, uint32_t id) {
-    return findDrive(c, id) ||
-           std::any_of(c.enclosures.begin(), c.enclosures.end(), [&](const Enclosure& e) { return e.deviceId == id; });
 }
 
 } // namespace
@@ -47,11 +37,11 @@ bool deviceIdUsed(const Controller& c, uint32_t id) {
 void failDrive(FirmwareContext& ctx, Drive& d) {
     Controller& c = ctx.controller;
     dropDriveOperations(c, d.deviceId);
-    if (isMemberDrive(c, d.deviceId)) {
+    if (isMember(c, d.deviceId)) {
         d.state = "failed";
         refreshLdStates(c, d.deviceId);
         driveChanged(ctx, d);
-        replaceLostMember(ctx, d.deviceId, d.enclosureId, d.slot);
+        takeOverLostRows(ctx);
         return;
     }
     dropSpare(c, d.deviceId);
@@ -64,14 +54,15 @@ void pullDrive(FirmwareContext& ctx, uint32_t deviceId) {
     Drive* d = findDrive(c, deviceId);
     if (!d)
         return;
-    const uint32_t enclosure = d->enclosureId, slot = d->slot;
     dropDriveOperations(c, deviceId);
     dropSpare(c, deviceId);
+    // The rows of a member are missing now, and no longer name a device id that a new drive may
+    // take; they remember the slot, where a new drive takes them back.
+    vacateMemberRows(c, deviceId, d->enclosureId, d->slot);
     c.drives.erase(c.drives.begin() + (d - c.drives.data()));
-    // Its rows keep its device id: the firmware counts them as lost until a spare takes them.
-    refreshLdStates(c, deviceId);
+    refreshLdStates(c, kNoDrive);
     ctx.changed = true;
-    replaceLostMember(ctx, deviceId, enclosure, slot);
+    takeOverLostRows(ctx);
 }
 
 Drive* insertDrive(FirmwareContext& ctx, const Drive& kind, uint32_t enclosureId, uint32_t slot, std::string& error) {
@@ -90,7 +81,7 @@ Drive* insertDrive(FirmwareContext& ctx, const Drive& kind, uint32_t enclosureId
             return nullptr;
         }
     uint32_t id = kFirstDeviceId;
-    while (id <= kLastDeviceId && deviceIdUsed(c, id))
+    while (id <= kLastDeviceId && deviceIdTaken(c, id))
         ++id;
     if (id > kLastDeviceId) {
         error = "no free device id";
@@ -124,7 +115,7 @@ Drive* insertDrive(FirmwareContext& ctx, const Drive& kind, uint32_t enclosureId
     c.drives.push_back(fresh);
     Drive& inserted = c.drives.back();
     ctx.changed = true;
-    copyBackToInsertedDrive(ctx, inserted);
+    takeBackRowsOfSlot(ctx, inserted);
     return &inserted;
 }
 

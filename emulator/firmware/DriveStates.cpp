@@ -5,8 +5,9 @@
 //
 // Entry points for later drive work (rebuild, clear, copyback, security): driveByReference()
 // checks a drive reference, allowedTransition() is the one table of state changes the firmware
-// accepts and refreshLdStates() brings the logical drives on a changed drive up to date; extend
-// them rather than deciding drive states elsewhere.
+// accepts (as far as the controller information offers them) and refreshLdStates() brings the
+// logical drives on a changed drive up to date; extend them rather than deciding drive states
+// elsewhere.
 #include "DriveStates.h"
 
 #include "emulator/ConfigBuilder.h"
@@ -32,7 +33,6 @@ namespace mb {
 enum : size_t { DeviceId = 0x00, Sequence = 0x02, NewState = 0x04, ArrayRef = 0x04, Row = 0x06, LocateDuration = 0x02 };
 }
 
-const uint32_t kNoDrive = 0xFFFF;
 const uint32_t kUnlimited = 0xFFFFFFFF;
 const uint32_t kSpunDown = 1;
 
@@ -40,30 +40,39 @@ uint16_t mailbox16(const DcmdRequest& rq, size_t at) {
     return static_cast<uint16_t>(rq.mailbox[at] | (rq.mailbox[at + 1] << 8));
 }
 
+bool isUnconfigured(const Drive& d) { return d.state == "unconfigured-good" || d.state == "unconfigured-bad"; }
+
+struct Transition {
+    const char* from;
+    const char* to;
+    bool member;       // the drive must (true) or must not (false) be in a row of an array
+    uint32_t offering; // the drive-operation bit that must be set for it (0: none)
+    uint32_t denying;  // the drive-operation bit that forbids it (0: none)
+};
+
+// What the firmware lets a state change request do; everything else is refused. A failed drive
+// that a spare replaced is no member; it is unconfigured bad once the spare's rebuild ends.
+const Transition kTransitions[] = {
+    {"online", "offline", true, PdForceOffline, 0},
+    {"rebuild", "offline", true, PdForceOffline, 0},
+    {"failed", "offline", true, PdForceOffline, 0},
+    {"offline", "online", true, PdForceOnline, 0},
+    {"failed", "online", true, PdForceOnline, 0},
+    {"rebuild", "online", true, PdForceOnline, 0},
+    {"unconfigured-good", "jbod", false, 0, 0},
+    {"jbod", "unconfigured-good", false, 0, 0},
+    {"unconfigured-bad", "unconfigured-good", false, 0, PdDenyForceGoodBad},
+    {"failed", "unconfigured-good", false, 0, PdDenyForceGoodBad},
+};
+
+} // namespace
+
 bool isMember(const Controller& c, uint32_t deviceId) {
     for (const ConfigArray& a : c.config.arrays)
         if (std::find(a.drives.begin(), a.drives.end(), deviceId) != a.drives.end())
             return true;
     return false;
 }
-
-bool isUnconfigured(const Drive& d) { return d.state == "unconfigured-good" || d.state == "unconfigured-bad"; }
-
-struct Transition {
-    const char* from;
-    const char* to;
-    bool member; // the drive must (true) or must not (false) be in a row of an array
-};
-
-// What the firmware lets a state change request do; everything else is refused.
-const Transition kTransitions[] = {
-    {"online", "offline", true},          {"rebuild", "offline", true},
-    {"offline", "online", true},          {"failed", "online", true},
-    {"rebuild", "online", true},          {"unconfigured-good", "jbod", false},
-    {"jbod", "unconfigured-good", false}, {"unconfigured-bad", "unconfigured-good", false},
-};
-
-} // namespace
 
 // The drive the reference in the first mailbox word names; STATUS says why there is none.
 Drive* driveByReference(Controller& c, const DcmdRequest& rq, uint8_t& status) {
@@ -85,7 +94,8 @@ bool allowedTransition(const Controller& c, const Drive& d, const std::string& t
     bool member = isMember(c, d.deviceId);
     for (const Transition& t : kTransitions)
         if (d.state == t.from && to == t.to && member == t.member)
-            return true;
+            return (t.offering == 0 || pdOperationBit(c, t.offering)) &&
+                   (t.denying == 0 || !pdOperationBit(c, t.denying));
     return false;
 }
 
@@ -162,57 +172,64 @@ uint8_t setState(FirmwareContext& ctx, DcmdRequest& rq) {
         if (c.jbodConversionsLeft != kUnlimited)
             --c.jbodConversionsLeft;
     }
+    // A drive forced out of its rebuild holds no complete copy, whatever state it is given: the
+    // rebuild must not end later and make it online behind the request's back.
+    if (d->state == "rebuild")
+        if (const Operation* op = findOperation(c, "pd-rebuild", d->deviceId))
+            removeOperation(c, op);
     d->state = to;
     refreshLdStates(c, d->deviceId);
     driveChanged(ctx, *d);
     if (d->state == "offline")
-        replaceLostMember(ctx, d->deviceId, d->enclosureId, d->slot);
+        takeOverLostRows(ctx);
     return FwOk;
 }
 
-// An offline member leaves its row; the array keeps its size and waits for a replacement.
+// An offline or failed member leaves its rows, which keep their size and wait for a replacement;
+// the drive itself is unconfigured, bad when it had failed.
 uint8_t markMissing(FirmwareContext& ctx, DcmdRequest& rq) {
     Controller& c = ctx.controller;
     uint8_t status = FwOk;
     Drive* d = driveByReference(c, rq, status);
     if (!d)
         return status;
-    if (d->state != "offline")
+    if ((d->state != "offline" && d->state != "failed") || !isMember(c, d->deviceId))
         return FwWrongState;
-    for (ConfigArray& a : c.config.arrays) {
-        auto row = std::find(a.drives.begin(), a.drives.end(), d->deviceId);
-        if (row == a.drives.end())
-            continue;
-        *row = kNoDrive;
-        d->state = "unconfigured-good";
-        refreshLdStates(c, kNoDrive);
-        driveChanged(ctx, *d);
-        replaceLostMember(ctx, kNoDrive, d->enclosureId, d->slot);
-        return FwOk;
-    }
-    return FwWrongState;
+    vacateMemberRows(c, d->deviceId, d->enclosureId, d->slot);
+    d->state = d->state == "failed" ? "unconfigured-bad" : "unconfigured-good";
+    refreshLdStates(c, kNoDrive);
+    driveChanged(ctx, *d);
+    takeOverLostRows(ctx);
+    return FwOk;
 }
 
+// A free drive takes a missing row and waits offline: the rebuild that fills it is started on its
+// own request.
 uint8_t replaceMissing(FirmwareContext& ctx, DcmdRequest& rq) {
     Controller& c = ctx.controller;
     uint8_t status = FwOk;
     Drive* d = driveByReference(c, rq, status);
     if (!d)
         return status;
-    if (d->state != "unconfigured-good" || driveInConfiguration(c, d->deviceId))
+    if (pdOperationBit(c, PdDenyMissingReplace))
+        return FwInvalidCommand;
+    if (d->state != "unconfigured-good" || d->foreign || driveInConfiguration(c, d->deviceId) ||
+        runsDriveOperation(c, d->deviceId))
         return FwWrongState;
     uint16_t ref = mailbox16(rq, mb::ArrayRef);
     uint16_t row = mailbox16(rq, mb::Row);
     for (ConfigArray& a : c.config.arrays) {
         if (a.ref != ref)
             continue;
-        if (row >= a.drives.size() || a.drives[row] != kNoDrive)
-            return FwInvalidParameter;
-        if (coercedBlocks(*d) < a.sizeBlocks)
-            return FwInvalidParameter;
-        a.drives[row] = d->deviceId;
-        // The rebuild's progress over time belongs to the drive operations.
-        d->state = "rebuild";
+        if (row >= a.drives.size())
+            return FwInvalidRow;
+        if (!rowMissing(c, a.drives[row]))
+            return FwRowHeld;
+        status = rowFit(c, a, *d);
+        if (status != FwOk)
+            return status;
+        fillRow(a, row, d->deviceId);
+        d->state = "offline";
         refreshLdStates(c, d->deviceId);
         driveChanged(ctx, *d);
         return FwOk;
@@ -225,6 +242,8 @@ uint8_t locate(FirmwareContext& ctx, DcmdRequest& rq) {
     for (Drive& d : ctx.controller.drives) {
         if (d.deviceId != id)
             continue;
+        if (pdOperationBit(ctx.controller, PdDenyLocate))
+            return FwInvalidCommand;
         d.locate = rq.opcode == OpLocateStart;
         ctx.changed = true;
         return FwOk;

@@ -12,13 +12,31 @@ namespace emu {
 // Refusals of the drive requests.
 enum : uint8_t {
     FwSequenceMismatch = 0x04,
+    FwRowHeld = 0x0A,    // a drive already holds the row a replacement names
+    FwInvalidRow = 0x28, // the row is not one of the array's
     FwWrongState = 0x32,
     FwConversionLimit = 0x5F,
 };
 
+// The drive operations the controller information offers or denies (its byte 0x5EC, as the adapter
+// report shows it): the firmware accepts what it reports and nothing more.
+enum : uint32_t {
+    PdForceOnline = 0x01,
+    PdForceOffline = 0x02,
+    PdForceRebuild = 0x04,
+    PdDenyForceGoodBad = 0x10,
+    PdDenyMissingReplace = 0x20,
+    PdDenyClear = 0x40,
+    PdDenyLocate = 0x80,
+};
+inline bool pdOperationBit(const Controller& c, uint32_t bit) { return (c.capabilities.pdOps & bit) != 0; }
+
 // The drive whose reference (device id, sequence number) the first mailbox word holds; null with
 // STATUS 12 for an unknown device id, 4 for a stale sequence number.
 Drive* driveByReference(Controller& c, const DcmdRequest& rq, uint8_t& status);
+
+// Whether DEVICEID holds a row of an array of the configuration.
+bool isMember(const Controller& c, uint32_t deviceId);
 
 // Whether a state change request may move D to the state named TO.
 bool allowedTransition(const Controller& c, const Drive& d, const std::string& to);
@@ -37,32 +55,50 @@ bool arrayServesData(const Controller& c, const ConfigArray& a);
 // Seconds a rebuild, clear or copyback takes at the controller's rebuild rate.
 uint64_t driveOperationSeconds(const Controller& c);
 
+// Whether a rebuild, clear, copyback or secure erase reads from or writes to the drive.
+bool runsDriveOperation(const Controller& c, uint32_t deviceId);
+
+// D, a member, starts rebuilding its rows now.
+void beginRebuild(FirmwareContext& ctx, Drive& d);
+
 // A copyback from the online member SOURCE to the free drive DESTINATION starts now.
 void beginCopyBack(FirmwareContext& ctx, Drive& source, Drive& destination);
 
-// The member with LOSTDEVICEID (offline, failed or gone; kept in its rows) is lost from the slot
-// LOSTENCLOSURE:LOSTSLOT: unless automatic rebuild is disabled, a usable hot spare of each
-// redundant array that held it takes its row and rebuilds. 0xFFFF stands for the rows a member
-// marked missing left.
-void replaceLostMember(FirmwareContext& ctx, uint32_t lostDeviceId, uint32_t lostEnclosure, uint32_t lostSlot);
+// Whether the drive DEVICEID of a row is gone: the row is missing (0xFFFF), or names a drive
+// the controller no longer has.
+bool rowMissing(const Controller& c, uint32_t deviceId);
+
+// Whether D may serve in a row of A: FwOk, FwDriveUnsuitable when its kind or sector size cannot
+// share the array with the drives still in it, FwNotEnoughCapacity when it is smaller than a row.
+uint8_t rowFit(const Controller& c, const ConfigArray& a, const Drive& d);
+
+// Unless automatic rebuild is disabled, each lost row of an array that still serves data (its
+// drive missing, offline or failed) is taken by the first hot spare that may serve the array,
+// which rebuilds it. The firmware looks whenever a member is lost, a spare is made or automatic
+// rebuild is switched on.
+void takeOverLostRows(FirmwareContext& ctx);
 
 // A new drive arrived in INSERTED's slot: with copyback enabled, the spare that took the slot's
-// member's place copies its data back to it.
-void copyBackToInsertedDrive(FirmwareContext& ctx, Drive& inserted);
+// member's place copies its data back to it; else, with automatic rebuild, it takes the missing
+// row the slot's drive left and rebuilds it.
+void takeBackRowsOfSlot(FirmwareContext& ctx, Drive& inserted);
 
 // A copyback from the drive DEVICEID ended: when it was a spare that had taken over, it is a spare
 // again as it was (true); false when it goes free.
 bool restoreTakenOverSpare(Controller& c, uint32_t deviceId);
 
-// A drive fails on its own: a member is failed (and replaced by a spare), any other drive is
-// unconfigured bad. Operations on it end.
+// A rebuild ended: a failed drive whose row a spare took is out of the configuration now, and
+// unconfigured bad.
+void releaseReplacedFailedDrives(Controller& c);
+
+// A drive fails on its own: a member is failed and stays in its rows until it is replaced (by a
+// spare, or by hand), any other drive is unconfigured bad. Operations on it end.
 void failDrive(FirmwareContext& ctx, Drive& d);
-// The drive with DEVICEID is pulled out of its slot; a member's rows stay lost until a spare
-// takes them.
+// The drive with DEVICEID is pulled out of its slot; a member's rows are missing from then on.
 void pullDrive(FirmwareContext& ctx, uint32_t deviceId);
 // A new unconfigured drive of KIND's make and size is pushed into the free slot
-// ENCLOSUREID:SLOT (enclosure 0xFFFF: a drive without an enclosure); null with ERROR when the slot
-// is not there or not free.
+// ENCLOSUREID:SLOT (enclosure 0xFFFF: a drive without an enclosure), with a device id nothing on
+// the controller holds; null with ERROR when the slot is not there or not free.
 Drive* insertDrive(FirmwareContext& ctx, const Drive& kind, uint32_t enclosureId, uint32_t slot, std::string& error);
 
 } // namespace emu

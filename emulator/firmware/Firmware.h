@@ -24,7 +24,9 @@ enum : uint8_t {
     FwInvalidCommand = 0x01, // opcode not served
     FwInvalidParameter = 0x03,
     FwDeviceNotFound = 0x0C,
-    FwNoBattery = 0x22, // the battery's own commands cannot reach a missing pack
+    FwNotEnoughCapacity = 0x0D, // a drive smaller than the room an array takes on each member
+    FwDriveUnsuitable = 0x26,   // a drive of a kind or sector size the array's drives cannot share
+    FwNoBattery = 0x22,         // the battery's own commands cannot reach a missing pack
 };
 
 // Which way the data of a command moves; decided by the opcode, never by the frame's flags,

@@ -1,6 +1,6 @@
 // Hot spares made one drive at a time (0x04040000): an unconfigured good drive becomes a global
-// spare, or a spare dedicated to the arrays the request names; removing one (0x04050000) makes
-// the drive unconfigured good again.
+// spare, or a spare dedicated to the arrays the request names, and takes at once a row that an
+// array it may serve has lost; removing one (0x04050000) makes the drive unconfigured good again.
 
 #include "DriveStates.h"
 
@@ -53,6 +53,7 @@ uint8_t makeSpare(FirmwareContext& ctx, DcmdRequest& rq) {
     c.config.spares.push_back(spare);
     drive->state = "hot-spare";
     driveChanged(ctx, *drive);
+    takeOverLostRows(ctx);
     return FwOk;
 }
 

@@ -1,8 +1,11 @@
-// Hot spares take over on their own, as the controller's firmware does: when a member of a
-// redundant array is lost (offline, failed, marked missing, pulled), the first usable spare (one
-// dedicated to that array before a global one) takes its row and rebuilds it, unless automatic
-// rebuild is disabled. When a new drive later arrives in the lost member's slot and copyback is
-// enabled, the data copies back to it and the spare returns to the spares.
+// Lost members come back as on a controller: when a member of a redundant array is lost (offline,
+// failed, marked missing, pulled), the first usable spare (one dedicated to that array before a
+// global one) takes its row and rebuilds it, unless automatic rebuild is disabled; a spare made
+// later, or automatic rebuild switched on later, takes the rows still lost. When a new drive
+// arrives in a lost member's slot, the data copies back to it from the spare that took over (with
+// copyback enabled, the spare then returning to the spares), or it takes the row still missing
+// there and rebuilds it. Every drive that takes a row fits it as the configuration's own members
+// must: the kinds the controller lets share an array, one sector size, room for the row.
 #include "DriveStates.h"
 
 #include "emulator/ConfigBuilder.h"
@@ -14,40 +17,12 @@ namespace emu {
 namespace {
 
 const uint32_t kCopyBackDisabled = 0x01; // first flag byte of the controller properties
+// The place of a lost row whose drive left no trace: no enclosure, and a slot number no slot has.
+const uint32_t kNoEnclosure = 0xFFFF, kUnknownSlot = 0xFFFF;
 
-// Drive-mix bits of the controller information the firmware itself obeys.
-const uint32_t kHddSasSataMix = 1u << 3, kSsdSasSataMix = 1u << 5, kHddSsdMix = 1u << 6;
-
-bool solidState(const Drive& d) { return d.media == "SSD"; }
-bool sas(const Drive& d) { return d.interface == "SAS"; }
-
-// Whether two drives may serve in one array under the controller's drive-mix bits.
-bool mixAllowed(const Controller& c, const Drive& a, const Drive& b) {
-    const uint32_t mix = c.capabilities.driveMix;
-    if (solidState(a) != solidState(b))
-        return (mix & kHddSsdMix) != 0;
-    if (sas(a) == sas(b))
-        return true;
-    return (mix & (solidState(a) ? kSsdSasSataMix : kHddSasSataMix)) != 0;
-}
-
-bool runsDriveOperation(const Controller& c, uint32_t deviceId) {
-    return std::any_of(c.operations.begin(), c.operations.end(), [&](const Operation& op) {
-        return op.kind.compare(0, 3, "pd-") == 0 && (op.target == deviceId || op.partner == deviceId);
-    });
-}
-
-// A spare may take a row of A: free, large enough for the array's share of each drive, of the
-// members' sector size and allowed to mix with every member still present.
+// A spare may take a row of A: free and fit for the row.
 bool spareFits(const Controller& c, const ConfigArray& a, const Drive& spare) {
-    if (spare.state != "hot-spare" || runsDriveOperation(c, spare.deviceId) || coercedBlocks(spare) < a.sizeBlocks)
-        return false;
-    for (uint32_t id : a.drives) {
-        const Drive* member = findDrive(c, id);
-        if (member && (member->sectorSize != spare.sectorSize || !mixAllowed(c, spare, *member)))
-            return false;
-    }
-    return true;
+    return spare.state == "hot-spare" && !runsDriveOperation(c, spare.deviceId) && rowFit(c, a, spare) == FwOk;
 }
 
 // Dedicated spares of the array come first, then the global ones, each in the order made.
@@ -70,32 +45,43 @@ bool rowLost(const Controller& c, uint32_t id) {
     return !d || d->state == "offline" || d->state == "failed";
 }
 
-// The lost member leaves its row for good: an offline drive is free again, a failed one is bad.
-void releaseLostMember(FirmwareContext& ctx, Drive& lost) {
-    lost.state = lost.state == "failed" ? "unconfigured-bad" : "unconfigured-good";
-    driveChanged(ctx, lost);
+// The slot a lost row's drive sits in, or sat in when it left.
+void slotOfLostRow(const Controller& c, const ConfigArray& a, size_t row, uint32_t& enclosureId, uint32_t& slot) {
+    enclosureId = kNoEnclosure;
+    slot = kUnknownSlot;
+    if (const Drive* d = findDrive(c, a.drives[row])) {
+        enclosureId = d->enclosureId;
+        slot = d->slot;
+        return;
+    }
+    for (const VacatedRow& v : a.vacated)
+        if (v.row == row) {
+            enclosureId = v.enclosureId;
+            slot = v.slot;
+            return;
+        }
 }
 
-bool takeOverRow(FirmwareContext& ctx, ConfigArray& a, size_t row, uint32_t lostEnclosure, uint32_t lostSlot) {
+bool takeOverRow(FirmwareContext& ctx, ConfigArray& a, size_t row) {
     Controller& c = ctx.controller;
     const Spare* chosen = pickSpare(c, a);
     if (!chosen)
         return false;
     SpareTakeover takeover;
     takeover.spare = *chosen;
-    takeover.enclosureId = lostEnclosure;
-    takeover.slot = lostSlot;
+    slotOfLostRow(c, a, row, takeover.enclosureId, takeover.slot);
     c.config.spares.erase(c.config.spares.begin() + (chosen - c.config.spares.data()));
     Drive* spare = findDrive(c, takeover.spare.deviceId);
     Drive* lost = findDrive(c, a.drives[row]);
-    a.drives[row] = spare->deviceId;
-    if (lost)
-        releaseLostMember(ctx, *lost);
+    fillRow(a, row, spare->deviceId);
+    // An offline member is free again at once; a failed one stays failed until the spare holds
+    // its data.
+    if (lost && lost->state == "offline") {
+        lost->state = "unconfigured-good";
+        driveChanged(ctx, *lost);
+    }
     c.spareTakeovers.push_back(takeover);
-    spare->state = "rebuild";
-    startOperation(ctx, "pd-rebuild", spare->deviceId, driveOperationSeconds(c));
-    refreshLdStates(c, spare->deviceId);
-    driveChanged(ctx, *spare);
+    beginRebuild(ctx, *spare);
     return true;
 }
 
@@ -113,7 +99,24 @@ bool arrayServesData(const Controller& c, const ConfigArray& a) {
     return used;
 }
 
-void replaceLostMember(FirmwareContext& ctx, uint32_t lostDeviceId, uint32_t lostEnclosure, uint32_t lostSlot) {
+bool rowMissing(const Controller& c, uint32_t deviceId) { return deviceId == kNoDrive || !findDrive(c, deviceId); }
+
+uint8_t rowFit(const Controller& c, const ConfigArray& a, const Drive& d) {
+    std::vector<const Drive*> together(1, &d);
+    for (uint32_t id : a.drives) {
+        const Drive* member = findDrive(c, id);
+        if (!member || member == &d)
+            continue;
+        if (member->sectorSize != d.sectorSize)
+            return FwDriveUnsuitable;
+        together.push_back(member);
+    }
+    if (!driveMixAllowed(c, together))
+        return FwDriveUnsuitable;
+    return coercedBlocks(d) < a.sizeBlocks ? FwNotEnoughCapacity : FwOk;
+}
+
+void takeOverLostRows(FirmwareContext& ctx) {
     Controller& c = ctx.controller;
     if (c.properties.autoRebuildDisabled != 0)
         return;
@@ -121,18 +124,20 @@ void replaceLostMember(FirmwareContext& ctx, uint32_t lostDeviceId, uint32_t los
         if (!arrayServesData(c, a))
             continue;
         for (size_t row = 0; row < a.drives.size(); ++row)
-            if (a.drives[row] == lostDeviceId && rowLost(c, lostDeviceId))
-                takeOverRow(ctx, a, row, lostEnclosure, lostSlot);
+            if (rowLost(c, a.drives[row]))
+                takeOverRow(ctx, a, row);
     }
 }
 
-void copyBackToInsertedDrive(FirmwareContext& ctx, Drive& inserted) {
+void takeBackRowsOfSlot(FirmwareContext& ctx, Drive& inserted) {
     Controller& c = ctx.controller;
-    if ((c.properties.flags0 & kCopyBackDisabled) != 0 || inserted.state != "unconfigured-good")
+    if (inserted.state != "unconfigured-good" || inserted.foreign)
         return;
     for (const SpareTakeover& t : c.spareTakeovers) {
         if (t.enclosureId != inserted.enclosureId || t.slot != inserted.slot)
             continue;
+        if ((c.properties.flags0 & kCopyBackDisabled) != 0)
+            break;
         Drive* source = findDrive(c, t.spare.deviceId);
         if (!source || source->state != "online" || !driveInConfiguration(c, source->deviceId) ||
             runsDriveOperation(c, source->deviceId) || source->sectorSize != inserted.sectorSize ||
@@ -140,6 +145,20 @@ void copyBackToInsertedDrive(FirmwareContext& ctx, Drive& inserted) {
             return;
         beginCopyBack(ctx, *source, inserted);
         return;
+    }
+    if (c.properties.autoRebuildDisabled != 0)
+        return;
+    for (ConfigArray& a : c.config.arrays) {
+        if (!arrayServesData(c, a))
+            continue;
+        for (const VacatedRow& v : a.vacated) {
+            if (v.enclosureId != inserted.enclosureId || v.slot != inserted.slot || v.row >= a.drives.size() ||
+                !rowMissing(c, a.drives[v.row]) || rowFit(c, a, inserted) != FwOk)
+                continue;
+            fillRow(a, v.row, inserted.deviceId);
+            beginRebuild(ctx, inserted);
+            return;
+        }
     }
 }
 
@@ -162,6 +181,14 @@ bool restoreTakenOverSpare(Controller& c, uint32_t deviceId) {
         return true;
     }
     return false;
+}
+
+void releaseReplacedFailedDrives(Controller& c) {
+    for (Drive& d : c.drives)
+        if (d.state == "failed" && !isMember(c, d.deviceId)) {
+            d.state = "unconfigured-bad";
+            ++d.sequence;
+        }
 }
 
 } // namespace emu

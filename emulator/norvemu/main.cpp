@@ -911,13 +911,18 @@ const std::vector<Verb>& Tool::verbs() {
          "moves the clock on at once; the clock stands still between runs)"},
         {"drive fail", "E:S [--controller I]", Tail::Options, 1, 0, kDriveOptions, &Tool::driveFail,
          "the drive in slot S of enclosure E (65535: without an enclosure) fails;\n"
-         "a hot spare takes a lost member's place unless automatic rebuild is off"},
+         "a failed member stays in its rows until it is replaced, and a hot spare\n"
+         "takes its place unless automatic rebuild is off"},
         {"drive pull", "E:S [--controller I]", Tail::Options, 1, 0, kDriveOptions, &Tool::drivePull,
-         "the drive is pulled out of its slot, with the same takeover"},
+         "the drive is pulled out of its slot: a member's rows are missing from\n"
+         "then on, with the same takeover"},
         {"drive insert", "E:S [--controller I] [--like E:S]", Tail::Options, 1, 0, kDriveOptions, &Tool::driveInsert,
          "a new unconfigured drive in the free slot, of the make and size of the\n"
-         "drive at --like (default the controller's first drive); where a spare\n"
-         "took the slot's member's place and copyback is on, the data copies back"},
+         "drive at --like (default the controller's first drive), with a device id\n"
+         "no drive, row or spare holds; where a spare took the slot's member's\n"
+         "place and copyback is on, the data copies back; where the slot's member\n"
+         "left a missing row and automatic rebuild is on, it takes the row and\n"
+         "rebuilds it"},
         {"drive", nullptr, Tail::Options, 2, 0, kDriveOptions, &Tool::driveUnknown, nullptr},
         {"fault driver-failure",
          "[--count N] [--errno E]",

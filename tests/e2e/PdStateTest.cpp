@@ -103,7 +103,7 @@ TEST(PdStateTest, AMemberGoesOfflineAndBackOnline) {
 }
 
 // An offline member is marked missing, shows in the missing list with its array's size and is
-// replaced by a free drive, which rebuilds.
+// replaced by a free drive, which waits offline for its rebuild.
 TEST(PdStateTest, AMemberIsReplacedThroughTheMissingList) {
     std::unique_ptr<EmuHost> h = twoLds().copy("pdstate-missing");
     const emu::Controller before = controllerOf(*h);
@@ -125,8 +125,8 @@ TEST(PdStateTest, AMemberIsReplacedThroughTheMissingList) {
               run(*h, "-PdReplaceMissing -PhysDrv[32:5] -Array0 -Row0 -a0", 0));
     emu::Controller replaced = controllerOf(*h);
     EXPECT_EQ(driveAt(replaced, 32, 5).deviceId, replaced.config.arrays[0].drives[0]);
-    EXPECT_EQ("rebuild", driveAt(replaced, 32, 5).state);
-    EXPECT_EQ("Firmware state: Rebuild", firmwareStateLine(*h, "32:5"));
+    EXPECT_EQ("offline", driveAt(replaced, 32, 5).state);
+    EXPECT_EQ("Firmware state: Offline", firmwareStateLine(*h, "32:5"));
     EXPECT_EQ(kBlankedLine + "    Adapter 0 - No Missing Drive is Found.\n" + exitLine(0),
               run(*h, "-PdGetMissing -a0", 0));
 }

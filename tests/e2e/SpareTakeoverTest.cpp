@@ -4,6 +4,7 @@
 // the lost member's slot then takes the data back. Without a usable spare, or with automatic
 // rebuild disabled, nothing starts.
 #include "support/CliRun.h"
+#include "support/DrillReports.h"
 #include "support/EmuState.h"
 #include "support/HostTemplate.h"
 
@@ -18,6 +19,8 @@ namespace {
 using clitest::EmuHost;
 using clitest::exitLine;
 using clitest::kBlankedLine;
+using clitest::ldState;
+using clitest::listedState;
 using clitest::loadState;
 using clitest::operationOn;
 using clitest::StatePairs;
@@ -81,24 +84,6 @@ void step(const EmuHost& h, const std::string& line) {
     const bool emu = line.compare(0, 4, "emu ") == 0;
     clitest::Result r = emu ? h.emu(words(line.substr(4))) : h.cli(words(line));
     ASSERT_EQ(0, r.exitCode) << line << "\n" << r.out;
-}
-
-// The "Firmware state: " line of the drive in SLOT in the drive list, without its line end.
-std::string listedState(const EmuHost& h, uint32_t slot) {
-    clitest::Result r = h.cli(words("-PDList -a0"));
-    EXPECT_EQ(0, r.exitCode) << r.out;
-    size_t at = r.out.find("Enclosure Device ID: 32\nSlot Number: " + std::to_string(slot) + "\n");
-    if (at == std::string::npos)
-        return "";
-    at = r.out.find("Firmware state: ", at);
-    return at == std::string::npos ? "" : r.out.substr(at, r.out.find('\n', at) - at);
-}
-
-std::string ldState(const EmuHost& h) {
-    clitest::Result r = h.cli(words("-LDInfo -L0 -a0"));
-    EXPECT_EQ(0, r.exitCode) << r.out;
-    size_t at = r.out.find("State               : ");
-    return at == std::string::npos ? "" : r.out.substr(at, r.out.find('\n', at) - at);
 }
 
 std::string rebuildShown(const EmuHost& h, uint32_t slot) {
@@ -208,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"-PdMarkMissing -PhysDrv[32:1] -a0"},
                   5,
                   "unconfigured-good"},
-        DrillCase{"DriveFails", kGlobalAt5, {"emu drive fail 32:1"}, 5, "unconfigured-bad"},
+        // The failed drive stays failed while the spare rebuilds its row.
+        DrillCase{"DriveFails", kGlobalAt5, {"emu drive fail 32:1"}, 5, "failed"},
         DrillCase{"DrivePulled", kGlobalAt6DedicatedAt5, {"emu drive pull 32:1"}, 5, ""},
         DrillCase{"AutoRebuildDisabled",
                   kGlobalAt5,

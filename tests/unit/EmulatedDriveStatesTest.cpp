@@ -138,18 +138,94 @@ TEST(EmulatedDriveStatesRequests, AnOfflineMemberLeavesItsRowAndAnotherDriveTake
     EXPECT_EQ("unconfigured-good", drive(h, 8).state);
 
     const uint32_t target = (1u << 16) | array.ref; // row 1 of the array: not missing
-    EXPECT_EQ(3, send(h, 0x02080200, 8, target));
-    EXPECT_EQ(3, send(h, 0x02080200, 8, array.ref + 1)); // no such array
-    EXPECT_EQ(0x32, send(h, 0x02080200, 9, array.ref));  // a member
+    EXPECT_EQ(10, send(h, 0x02080200, 8, target));
+    EXPECT_EQ(40, send(h, 0x02080200, 8, (2u << 16) | array.ref)); // the mirror has two rows
+    EXPECT_EQ(3, send(h, 0x02080200, 8, array.ref + 1));           // no such array
+    EXPECT_EQ(0x32, send(h, 0x02080200, 9, array.ref));            // a member
     EXPECT_EQ(0, send(h, 0x02080200, 8, array.ref));
     EXPECT_EQ(8u, h.controllers[0].config.arrays[0].drives[0]);
-    EXPECT_EQ("rebuild", drive(h, 8).state);
+    EXPECT_EQ("offline", drive(h, 8).state);
     EXPECT_EQ("degraded", h.controllers[0].config.logicalDrives[0].state);
     EXPECT_EQ(0, send(h, kSetState, 9, 0x10));
     EXPECT_EQ("offline", h.controllers[0].config.logicalDrives[0].state);
     EXPECT_EQ(0, send(h, kSetState, 9, 0x18));
     EXPECT_EQ(0, send(h, kSetState, 8, 0x18));
     EXPECT_EQ("optimal", h.controllers[0].config.logicalDrives[0].state);
+}
+
+// The drive operations the controller information offers or denies (byte 0x5EC) decide what the
+// firmware accepts: drive 8 is a member of the mirror, 12 a free drive.
+struct Offered {
+    const char* name;
+    uint32_t withheld; // offering bits taken away
+    uint32_t denied;   // denying bits set
+    uint32_t deviceId;
+    const char* from;
+    uint32_t opcode;
+    uint32_t word1;
+    uint8_t status;
+};
+
+void PrintTo(const Offered& o, std::ostream* os) { *os << o.name; }
+
+class EmulatedOfferedOperations : public ::testing::TestWithParam<Offered> {};
+
+TEST_P(EmulatedOfferedOperations, TheFirmwareAcceptsWhatTheControllerOffers) {
+    const Offered& o = GetParam();
+    emu::Host h = baseHost();
+    emu::Controller& c = h.controllers[0];
+    c.capabilities.pdOps = (c.capabilities.pdOps & ~o.withheld) | o.denied;
+    drive(h, o.deviceId).state = o.from;
+    const emu::Drive before = drive(h, o.deviceId);
+    EXPECT_EQ(o.status, send(h, o.opcode, o.deviceId, o.word1));
+    if (o.status != 0) {
+        EXPECT_EQ(before.state, drive(h, o.deviceId).state);
+        EXPECT_TRUE(c.operations.empty());
+    }
+}
+
+const uint32_t kRebuildStart = 0x02040100;
+const uint32_t kClearStart = 0x02050100;
+const uint32_t kLocateStart = 0x02070100;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EmulatedOfferedOperations,
+    ::testing::Values(Offered{"rebuildFailedForced", 0, 0, 8, "failed", kRebuildStart, 0, 0},
+                      Offered{"rebuildFailedNotForced", 0x04, 0, 8, "failed", kRebuildStart, 0, 0x32},
+                      Offered{"rebuildOfflineNotForced", 0x04, 0, 8, "offline", kRebuildStart, 0, 0},
+                      Offered{"offlineFailed", 0, 0, 8, "failed", kSetState, 0x10, 0},
+                      Offered{"offlineFailedNotForced", 0x02, 0, 8, "failed", kSetState, 0x10, 0x32},
+                      Offered{"offlineOnlineNotForced", 0x02, 0, 8, "online", kSetState, 0x10, 0x32},
+                      Offered{"onlineFailedNotForced", 0x01, 0, 8, "failed", kSetState, 0x18, 0x32},
+                      Offered{"goodFromBadDenied", 0, 0x10, 12, "unconfigured-bad", kSetState, 0x00, 0x32},
+                      Offered{"goodFromFailedMember", 0, 0, 8, "failed", kSetState, 0x00, 0x32},
+                      Offered{"clearDenied", 0, 0x40, 12, "unconfigured-good", kClearStart, 0, 0x01},
+                      Offered{"clearOffered", 0, 0, 12, "unconfigured-good", kClearStart, 0, 0},
+                      Offered{"locateDenied", 0, 0x80, 12, "unconfigured-good", kLocateStart, 0, 0x01}),
+    [](const ::testing::TestParamInfo<Offered>& info) { return std::string(info.param.name); });
+
+// A replacement must fit the row as a member would: of a kind the array's drives may share, of
+// their sector size, with room for the row.
+TEST(EmulatedDriveStatesRequests, AReplacementMustFitTheRow) {
+    emu::Host h = baseHost();
+    emu::Controller& c = h.controllers[0];
+    const uint32_t ref = c.config.arrays[0].ref;
+    EXPECT_EQ(0, send(h, kSetState, 8, 0x10));
+    EXPECT_EQ(0, send(h, 0x02080100, 8));
+    EXPECT_EQ(0xFFFFu, c.config.arrays[0].drives[0]);
+    EXPECT_EQ(0x26, send(h, 0x02080200, 11, ref)); // a solid-state drive among hard disks
+    drive(h, 13).rawBlocks = c.config.arrays[0].sizeBlocks;
+    EXPECT_EQ(0x0D, send(h, 0x02080200, 13, ref)); // the reserved area leaves too little room
+    drive(h, 14).sectorSize = 4096;
+    EXPECT_EQ(0x26, send(h, 0x02080200, 14, ref));
+    drive(h, 12).foreign = true;
+    EXPECT_EQ(0x32, send(h, 0x02080200, 12, ref));
+    c.capabilities.pdOps |= 0x20; // missing replace denied
+    EXPECT_EQ(0x01, send(h, 0x02080200, 8, ref));
+    c.capabilities.pdOps &= ~0x20u;
+    EXPECT_EQ(0xFFFFu, c.config.arrays[0].drives[0]);
+    EXPECT_EQ(0, send(h, 0x02080200, 8, ref));
+    EXPECT_EQ("offline", drive(h, 8).state);
 }
 
 TEST(EmulatedDriveStatesRequests, LocateAndRemovalFlags) {

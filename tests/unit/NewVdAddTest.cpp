@@ -12,6 +12,7 @@
 #include "controller/Controller.h"
 #include "emulator/HostState.h"
 #include "support/ChildController.h"
+#include "support/EmuState.h"
 #include "support/HostTemplate.h"
 #include "support/InstalledHost.h"
 
@@ -262,8 +263,8 @@ TEST(NewVdAdd, InFreeSpaceTheNewDriveFollowsTheOnesThere) {
         EXPECT_EQ("spare room", get(h, ld + "name"));
         EXPECT_EQ("0", get(h, ld + "spans.0.array")) << "the array the first one is on";
         EXPECT_EQ(firstBlocks, get(h, ld + "spans.0.startBlock")) << "right behind the first";
-        std::string arrays = get(h, "controllers.0.config.arrays");
-        EXPECT_EQ(1, std::count(arrays.begin(), arrays.end(), '{')) << "no new array";
+        // Counted in the state, not in its text: an array's record holds objects of its own.
+        EXPECT_EQ(1u, clitest::loadState(h).controllers[0].config.arrays.size()) << "no new array";
         uint64_t blocks = std::stoull(get(h, ld + "spans.0.blocks"));
         EXPECT_EQ(o.size, r.dataDrives ? r.dataDrives * blocks : r.drives * blocks / 2);
         if (std::string(r.request) == "free 5 0 0") {
