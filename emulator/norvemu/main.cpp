@@ -386,7 +386,11 @@ private:
             c.battery.present = !o.has("--no-battery");
             if (o.has("--mixed-drives"))
                 c.defaults.allowHddSsdMix = c.defaults.allowHddSasSataMix = c.defaults.allowSsdSasSataMix = 1;
+            // The configuration is made as an administrator would have made it on the bare
+            // controller, and logged as the firmware logs it: at the host's clock, from sequence 1.
+            const emu::EventSnapshot bare = emu::takeEventSnapshot(c);
             configure(c, "controllers[" + std::to_string(i) + "]", o);
+            emu::logChangesSince(h, c, bare);
             h.controllers.push_back(c);
         }
         for (size_t i = 0; i < n; ++i)
