@@ -504,6 +504,10 @@ private:
         for (const std::string& item : o.has("--pull") ? split(o.get("--pull"), ',') : std::vector<std::string>())
             if (!emu::pullMember(c, number(item, "logical drive"), error))
                 usageError(error);
+        // A pull may take from a check the redundancy it runs on.
+        for (const emu::Operation& op : c.operations)
+            if (!(error = emu::redundancyMissing(c, op)).empty())
+                usageError(error);
     }
 
     int foreignAdd(const Call& call) {
