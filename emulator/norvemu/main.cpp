@@ -848,7 +848,8 @@ const std::vector<Verb>& Tool::verbs() {
           {"--ld-ops", "K:T:P[,...]",
            "operation K (ld-check, ld-bgi, ld-init, ld-recon, ld-erase,\n"
            "ld-erase-deletevd: a secure erase that deletes it) running on the\n"
-           "logical drive with target id T, P of 65535 done, started now"},
+           "logical drive with target id T, P of 65535 done, started now; a check\n"
+           "or background initialisation only where the drive keeps its redundancy"},
           {"--spares", "K[,K...]",
            "spares from free drives: global, or dedicated=I (to logical drive I's\n"
            "arrays); either followed by /revertible and /affinity as wanted"},
