@@ -198,6 +198,25 @@ void vacateMemberRows(Controller& c, uint32_t deviceId, uint32_t enclosureId, ui
 
 uint32_t ldStateCode(const std::string& state) { return lookup(kLdStates, state); }
 
+bool keepsRedundancy(const LogicalDrive& l) {
+    if (l.raidLevel == 0)
+        return false;
+    const bool doubleParity = l.raidLevel == 6 || l.raidLevel == 60;
+    return l.state == "optimal" || (doubleParity && l.state == "partially-degraded");
+}
+
+bool needsRedundancy(const std::string& kind) { return kind == "ld-check" || kind == "ld-bgi"; }
+
+std::string redundancyMissing(const Controller& c, const Operation& op) {
+    if (!needsRedundancy(op.kind))
+        return std::string();
+    for (const LogicalDrive& l : c.config.logicalDrives)
+        if (l.targetId == op.target && !keepsRedundancy(l))
+            return op.kind + " needs redundancy, which the logical drive with target id " + std::to_string(l.targetId) +
+                   " (RAID " + std::to_string(l.raidLevel) + ", " + l.state + ") does not have";
+    return std::string();
+}
+
 bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint32_t spans, uint32_t percent,
                      std::string& error) {
     if (!validLevel(level, drivesPerSpan, spans) || percent == 0 || percent > 100) {
@@ -324,6 +343,9 @@ bool startLdOperation(Controller& c, const std::string& kind, uint32_t targetId,
     op.target = targetId;
     op.progress = progress;
     op.startedAt = now;
+    error = redundancyMissing(c, op);
+    if (!error.empty())
+        return false;
     c.operations.push_back(op);
     return true;
 }

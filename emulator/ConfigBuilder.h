@@ -21,6 +21,14 @@ DriveEntry driveStateEntry(const std::string& state);
 // rules out); empty when it can.
 std::string driveStateEntryMissing(const Controller& c, const Drive& d, const std::string& state);
 uint32_t ldStateCode(const std::string& state);
+// Whether L still holds a full second copy or parity of its data, which a consistency check or a
+// background initialisation compares against: never at RAID 0, and not once a member is lost,
+// except the one loss a RAID 6 or 60 takes.
+bool keepsRedundancy(const LogicalDrive& l);
+// Whether an operation of KIND (the operation engine's kind) compares against that redundancy.
+bool needsRedundancy(const std::string& kind);
+// Why OP cannot run on C's logical drive for want of redundancy; empty when it can.
+std::string redundancyMissing(const Controller& c, const Operation& op);
 // Whether LEVEL (0, 1, 5, 6, 10, 50, 60, 17) can be made of SPANS spans of PERSPAN drives each.
 bool validLevel(uint32_t level, uint32_t perSpan, uint32_t spans);
 // Whether a drive is a member of an array or a spare.
@@ -45,7 +53,8 @@ bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint
 bool addSscd(Controller& c, uint32_t level, uint32_t drives, const std::vector<uint32_t>& targets, std::string& error);
 // A background operation of KIND ("ld-check", "ld-bgi", "ld-init", "ld-recon", "ld-erase",
 // "ld-erase-deletevd") running on the logical drive with TARGETID, PROGRESS of 0xFFFF done,
-// started at the clock's current second.
+// started at the clock's current second. A check or background initialisation runs only where
+// the logical drive keeps its redundancy.
 bool startLdOperation(Controller& c, const std::string& kind, uint32_t targetId, uint32_t progress, uint64_t now,
                       std::string& error);
 // A free drive as a spare: global, or dedicated to the arrays of logical drive LDINDEX.

@@ -710,7 +710,7 @@ void populateController(Controller& c, unsigned index, unsigned nEnclosures, uns
         drv.temperature = 28 + d % 7;
         c.drives.push_back(drv);
     }
-    addDefaultEventLog(c);
+    startEventLog(c);
 }
 
 Host defaultHost() {

@@ -91,9 +91,9 @@ DriveNames driveNames(uint32_t hostId, unsigned controller, unsigned number);
 // the drives present hold every number.
 bool freeDriveNumber(const Controller& c, uint32_t hostId, unsigned controller, unsigned& number);
 
-// The event log a new controller starts with: a few events of several classes and argument
-// types, some of them since the last boot.
-void addDefaultEventLog(Controller& c);
+// The event log a new controller starts with: empty. Its first events are those of whatever is
+// done to it from then on, the making of its configuration included.
+void startEventLog(Controller& c);
 // The terminal log's line for event E, added at its end (the log keeps its newest 32 KB).
 void addTerminalLogLine(Controller& c, const Event& e);
 // False (with ERROR naming the field) when an event or drive-statistics list of the state holds

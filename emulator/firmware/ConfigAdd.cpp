@@ -15,12 +15,6 @@ namespace {
 
 enum : uint32_t { OpAddConfig = 0x04020000 };
 
-enum : uint8_t {
-    FwResourceInUse = 0x0B,
-    FwTooManyLds = 0x1A,
-    FwLevelNotPossible = 0x1E,
-    FwDeviceStateUnsuitable = 0x32,
-};
 
 // The blob as the firmware reads it.
 namespace blob {
@@ -97,7 +91,7 @@ uint8_t checkFreeDrive(const Controller& c, const Drive* d) {
     if (driveInConfiguration(c, d->deviceId))
         return FwResourceInUse;
     if (d->state != "unconfigured-good" || d->foreign || (d->security & DriveLocked))
-        return FwDeviceStateUnsuitable;
+        return FwDeviceWrongState;
     return FwOk;
 }
 
@@ -282,9 +276,17 @@ uint8_t readLd(Controller& c, const uint8_t* rec, Addition& add) {
     if (!driveMixAllowed(c, members))
         return FwDriveUnsuitable;
     l.encryption = rec[ldr::Encryption];
-    for (const Drive* d : members)
-        if (l.encryption && !(d->security & DriveFdeCapable))
-            return FwDriveUnsuitable;
+    // A secured logical drive is secured with the controller's key from its first block on: every
+    // creation that asks for it, whatever command built the record, needs that key.
+    if (l.encryption != kEncryptionNone) {
+        std::vector<uint32_t> drives;
+        for (const LdSpan& span : l.spans)
+            for (uint32_t id : arrayOf(c, add, span.array)->drives)
+                drives.push_back(id);
+        uint8_t refusal = securingRefusal(c, drives);
+        if (refusal != FwOk)
+            return refusal;
+    }
     const char* name = reinterpret_cast<const char*>(rec + ldr::Name);
     l.name.assign(name, strnlen(name, ldr::NameWidth - 1));
     l.sequence = 1;

@@ -18,15 +18,23 @@
 
 namespace emu {
 
-// Firmware status bytes the emulated firmware answers with.
+// Firmware status bytes the emulated firmware answers with. Every one is a status the tool can
+// describe: a controller never answers with a number its own status list leaves blank.
 enum : uint8_t {
     FwOk = 0x00,
     FwInvalidCommand = 0x01, // opcode not served
     FwInvalidParameter = 0x03,
+    FwResourceInUse = 0x0B, // taken, or the controller has no room for another one
     FwDeviceNotFound = 0x0C,
     FwNotEnoughCapacity = 0x0D, // a drive smaller than the room an array takes on each member
-    FwDriveUnsuitable = 0x26,   // a drive of a kind or sector size the array's drives cannot share
+    FwTooManyLds = 0x1A,        // the controller holds as many logical drives as it can
+    FwLdNotOptimal = 0x1B,      // the logical drive lost what the request needs of it
+    FwLevelNotPossible = 0x1E,  // not possible at the logical drive's RAID level
     FwNoBattery = 0x22,         // the battery's own commands cannot reach a missing pack
+    FwDriveUnsuitable = 0x26,   // a drive of a kind, sector size or ability the request cannot use
+    FwDeviceWrongState = 0x32,  // the device is in a state that does not take the request
+    FwLdOffline = 0x33,
+    FwSecurityNotEnabled = 0x42, // no security key: nothing can be secured
 };
 
 // Which way the data of a command moves; decided by the opcode, never by the frame's flags,
@@ -264,7 +272,11 @@ uint32_t driveSecurityAllowedOps(const Drive& d);
 enum : uint32_t { kEncryptionNone = 0, kEncryptionFde = 1, kEncryptionController = 2 };
 // Makes L secure with the controller's key: its encryption type, its members' secured bit and key id.
 void secureLogicalDrive(Controller& c, LogicalDrive& l);
-// A logical drive may be made secure: not yet secured, a key assigned, every member can encrypt.
+// Whether a logical drive on the drives with DEVICEIDS can be secured with C's key: FwOk, or the
+// refusal (no key, a drive that cannot encrypt). Ids of drives no longer there are passed over.
+uint8_t securingRefusal(const Controller& c, const std::vector<uint32_t>& deviceIds);
+// A logical drive may be made secure: not yet secured, a key assigned, every member there and able
+// to encrypt.
 bool ldMakeSecureAllowed(const Controller& c, const LogicalDrive& l);
 // A logical drive's allowed-operations word, its make-secure bit (6) following the key store.
 uint32_t ldAllowedOps(const Controller& c, const LogicalDrive& l);

@@ -23,9 +23,9 @@ const size_t kScanSize = 196;
 const uint8_t kAllSets = 255;
 // The all-at-once capability: bit 4 of controller-information byte 0x5E2.
 const uint32_t kAllAtOnceBit = 1u << 20;
-// Firmware statuses of refused imports: a locked set whose key was not given (the drives'
-// security properties do not allow the import), too many logical drives.
-const uint8_t FwForeignKeyNeeded = 78, FwTooManyLds = 0x2B;
+// Refused imports: a locked set whose key was not given (the drives' security properties do not
+// allow the import), a set that lost members it cannot do without.
+const uint8_t FwForeignKeyNeeded = 78, FwIncompleteSet = 59;
 
 bool allAtOnce(const Controller& c) { return (c.capabilities.controllerOps & kAllAtOnceBit) != 0; }
 
@@ -102,6 +102,33 @@ Configuration importedForm(const Controller& c, const std::vector<size_t>& sets,
     return out;
 }
 
+// The members a set lost, missing from the start or pulled since, are not brought back by the
+// import: a mirror comes in degraded on the arms it keeps in every span, any other logical drive
+// not at all.
+uint8_t takeLostMembers(const Controller& c, Configuration& form) {
+    for (LogicalDrive& l : form.logicalDrives) {
+        bool lost = false, spanGone = false;
+        for (const LdSpan& span : l.spans) {
+            size_t kept = 0, members = 0;
+            for (const ConfigArray& a : form.arrays)
+                if (a.ref == span.array)
+                    for (uint32_t id : a.drives) {
+                        ++members;
+                        kept += findDrive(c, id) ? 1 : 0;
+                    }
+            lost = lost || kept < members;
+            spanGone = spanGone || kept == 0;
+        }
+        if (!lost)
+            continue;
+        const bool mirror = l.raidLevel == 1 || l.raidLevel == 10;
+        if (!mirror || spanGone)
+            return FwIncompleteSet;
+        l.state = "degraded";
+    }
+    return FwOk;
+}
+
 std::vector<uint32_t> outdatedOf(const Controller& c, const std::vector<size_t>& sets) {
     std::vector<uint32_t> out;
     for (size_t s : sets)
@@ -146,8 +173,27 @@ uint8_t importSets(FirmwareContext& ctx, DcmdRequest& rq) {
             return FwForeignKeyNeeded;
     bool fits = true;
     Configuration form = importedForm(c, sets, fits);
+    // The same limits an added configuration meets: logical drives, then arrays.
     if (!fits)
         return FwTooManyLds;
+    if (c.config.arrays.size() + form.arrays.size() > c.limits.maxArrays)
+        return FwResourceInUse;
+    uint8_t refusal = takeLostMembers(c, form);
+    if (refusal != FwOk)
+        return refusal;
+    // A logical drive that arrives secured stays secured, with this controller's key.
+    for (const LogicalDrive& l : form.logicalDrives) {
+        if (l.encryption == kEncryptionNone && !l.secured)
+            continue;
+        std::vector<uint32_t> drives;
+        for (const LdSpan& span : l.spans)
+            for (const ConfigArray& a : form.arrays)
+                if (a.ref == span.array)
+                    drives.insert(drives.end(), a.drives.begin(), a.drives.end());
+        refusal = securingRefusal(c, drives);
+        if (refusal != FwOk)
+            return refusal;
+    }
     for (const ConfigArray& a : form.arrays) {
         for (uint32_t id : a.drives) {
             if (Drive* d = findDrive(c, id)) {

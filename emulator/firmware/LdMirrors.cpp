@@ -9,6 +9,21 @@ namespace {
 
 const uint8_t kDataSourceMirror = 1;
 
+// The join writes the mirror's drives back into the logical drive: every one must be there and
+// able to take data. The firmware answers for the first that is not.
+uint8_t mirrorDrivesUsable(const Controller& c, const LdMirror& m) {
+    for (const ConfigArray& a : m.config.arrays) {
+        for (uint32_t id : a.drives) {
+            const Drive* d = findDrive(c, id);
+            if (!d)
+                return FwDeviceNotFound;
+            if (d->state == "failed" || d->state == "offline" || d->state == "unconfigured-bad")
+                return FwDeviceWrongState;
+        }
+    }
+    return FwOk;
+}
+
 uint8_t readMirrorConfig(FirmwareContext& ctx, DcmdRequest& rq) {
     const LdMirror* m = findMirror(ctx.controller, rq.mailbox[0]);
     if (!findLogicalDrive(ctx.controller, rq.mailbox[0]))
@@ -26,6 +41,9 @@ uint8_t joinMirror(FirmwareContext& ctx, DcmdRequest& rq) {
         return FwInvalidParameter;
     for (size_t i = 0; i < c.mirrors.size(); ++i)
         if (c.mirrors[i].target == rq.mailbox[0]) {
+            uint8_t refusal = mirrorDrivesUsable(c, c.mirrors[i]);
+            if (refusal != FwOk)
+                return refusal;
             c.mirrors.erase(c.mirrors.begin() + i);
             ctx.changed = true;
             return FwOk;

@@ -45,9 +45,10 @@ const uint32_t kDriveEraseAllowed = 1u << 24, kDriveEraseAbortAllowed = 1u << 25
 
 const size_t kReconstructionRecord = 136;
 
-// Firmware statuses of refused operation requests.
+// Firmware statuses of refused operation requests: a conflicting operation runs, or the drive
+// forbids it; nothing runs to stop.
 enum : uint8_t {
-    FwOperationNotPossible = 0x32, // a conflicting operation runs, or the drive forbids it
+    FwOperationNotPossible = FwDeviceWrongState,
     FwNothingRunning = 0x09,
 };
 
@@ -113,11 +114,22 @@ uint8_t valueOf(const DcmdRequest& rq) { return rq.mailbox[4]; }
 
 void start(FirmwareContext& ctx, const char* kind, uint32_t target) { startOperation(ctx, kind, target); }
 
+// Why a check cannot compare L's data against its redundancy: its level has none, it is offline,
+// or it lost a member it needed.
+uint8_t redundancyRefusal(const LogicalDrive& l) {
+    if (keepsRedundancy(l))
+        return FwOk;
+    return l.raidLevel == 0 ? FwLevelNotPossible : l.state == "offline" ? FwLdOffline : FwLdNotOptimal;
+}
+
 uint8_t startCheck(FirmwareContext& ctx, DcmdRequest& rq) {
     LogicalDrive* l = findLogicalDrive(ctx.controller, targetOf(rq));
     if (!l)
         return FwDeviceNotFound;
-    if (runsOn(ctx.controller, l->targetId) || !(l->allowedOps & kAllowedCheck))
+    uint8_t refusal = redundancyRefusal(*l);
+    if (refusal != FwOk)
+        return refusal;
+    if (runsOn(ctx.controller, l->targetId) || !(ldAllowedOperations(ctx.controller, *l) & kAllowedCheck))
         return FwOperationNotPossible;
     start(ctx, "ld-check", l->targetId);
     return FwOk;
@@ -244,6 +256,9 @@ uint8_t startReconstruction(FirmwareContext& ctx, DcmdRequest& rq) {
     LogicalDrive* l = findLogicalDrive(c, targetOf(rq));
     if (!l)
         return FwDeviceNotFound;
+    // Every member's data moves: a logical drive that lost one has none to move for it.
+    if (l->state != "optimal")
+        return l->state == "offline" ? FwLdOffline : FwLdNotOptimal;
     if (!(ldAllowedOperations(c, *l) & kAllowedReconstruction))
         return FwOperationNotPossible;
     ReconstructionPlan plan;
@@ -343,6 +358,13 @@ bool settleOperations(const Host& h, Controller& c) {
     for (size_t i = 0; i < c.operations.size();) {
         Operation op = c.operations[i];
         const Kind* k = kindOf(op);
+        // A check that lost what it compares against (a member went) ends unfinished.
+        const LogicalDrive* l = needsRedundancy(op.kind) ? findLogicalDrive(c, op.target) : nullptr;
+        if (l && !keepsRedundancy(*l)) {
+            c.operations.erase(c.operations.begin() + i);
+            changed = true;
+            continue;
+        }
         if (k && completes(*k, op) && operationProgress(h, op) >= 0xFFFF) {
             c.operations.erase(c.operations.begin() + i);
             k->complete(c, op);
@@ -357,6 +379,10 @@ bool settleOperations(const Host& h, Controller& c) {
 uint32_t ldAllowedOperations(const Controller& c, const LogicalDrive& l) {
     // The security side decides the make-secure bit; the running operations decide these two.
     uint32_t word = ldAllowedOps(c, l) & ~(kAllowedSuspend | kAllowedResume);
+    if (!keepsRedundancy(l))
+        word &= ~kAllowedCheck;
+    if (l.state != "optimal")
+        word &= ~kAllowedReconstruction;
     for (const Operation& op : c.operations)
         if (op.target == l.targetId && (op.kind == "ld-check" || op.kind == "ld-bgi"))
             word |= op.suspended ? kAllowedResume : kAllowedSuspend;

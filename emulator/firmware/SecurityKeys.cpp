@@ -274,8 +274,11 @@ uint8_t makeSecure(FirmwareContext& ctx, DcmdRequest& rq) {
     LogicalDrive* l = findLogicalDrive(c, rq.mailbox[0]);
     if (!l)
         return FwDeviceNotFound;
-    if (l->sequence != le16(rq.mailbox + 2))
+    if (l->sequence != le16(rq.mailbox + 2) || l->secured)
         return FwInvalidParameter;
+    uint8_t refusal = securingRefusal(c, memberIds(c, *l));
+    if (refusal != FwOk)
+        return refusal;
     if (!ldMakeSecureAllowed(c, *l))
         return FwInvalidParameter;
     secureLogicalDrive(c, *l);
@@ -319,21 +322,22 @@ uint32_t driveSecurityAllowedOps(const Drive& d) {
     return erasable ? kInstantSecureEraseAllowed : 0;
 }
 
-bool ldMakeSecureAllowed(const Controller& c, const LogicalDrive& l) {
-    if (l.secured || !keyAssigned(c))
-        return false;
-    std::vector<uint32_t> ids = memberIds(c, l);
-    if (ids.empty())
-        return false;
-    for (uint32_t id : ids) {
-        const Drive* d = nullptr;
-        for (const Drive& candidate : c.drives)
-            if (candidate.deviceId == id)
-                d = &candidate;
-        if (!d || !(d->security & DriveFdeCapable))
-            return false;
+uint8_t securingRefusal(const Controller& c, const std::vector<uint32_t>& deviceIds) {
+    if (!keyAssigned(c))
+        return FwSecurityNotEnabled;
+    for (uint32_t id : deviceIds) {
+        const Drive* d = findDrive(c, id);
+        if (d && !(d->security & DriveFdeCapable))
+            return FwDriveUnsuitable;
     }
-    return true;
+    return FwOk;
+}
+
+bool ldMakeSecureAllowed(const Controller& c, const LogicalDrive& l) {
+    const std::vector<uint32_t> ids = memberIds(c, l);
+    if (l.secured || ids.empty() || securingRefusal(c, ids) != FwOk)
+        return false;
+    return std::all_of(ids.begin(), ids.end(), [&](uint32_t id) { return findDrive(c, id) != nullptr; });
 }
 
 uint32_t ldAllowedOps(const Controller& c, const LogicalDrive& l) {

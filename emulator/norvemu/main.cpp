@@ -386,7 +386,11 @@ private:
             c.battery.present = !o.has("--no-battery");
             if (o.has("--mixed-drives"))
                 c.defaults.allowHddSsdMix = c.defaults.allowHddSasSataMix = c.defaults.allowSsdSasSataMix = 1;
+            // The configuration is made as an administrator would have made it on the bare
+            // controller, and logged as the firmware logs it: at the host's clock, from sequence 1.
+            const emu::EventSnapshot bare = emu::takeEventSnapshot(c);
             configure(c, "controllers[" + std::to_string(i) + "]", o);
+            emu::logChangesSince(h, c, bare);
             h.controllers.push_back(c);
         }
         for (size_t i = 0; i < n; ++i)
@@ -499,6 +503,10 @@ private:
             usageError(error);
         for (const std::string& item : o.has("--pull") ? split(o.get("--pull"), ',') : std::vector<std::string>())
             if (!emu::pullMember(c, number(item, "logical drive"), error))
+                usageError(error);
+        // A pull may take from a check the redundancy it runs on.
+        for (const emu::Operation& op : c.operations)
+            if (!(error = emu::redundancyMissing(c, op)).empty())
                 usageError(error);
     }
 
@@ -840,7 +848,8 @@ const std::vector<Verb>& Tool::verbs() {
           {"--ld-ops", "K:T:P[,...]",
            "operation K (ld-check, ld-bgi, ld-init, ld-recon, ld-erase,\n"
            "ld-erase-deletevd: a secure erase that deletes it) running on the\n"
-           "logical drive with target id T, P of 65535 done, started now"},
+           "logical drive with target id T, P of 65535 done, started now; a check\n"
+           "or background initialisation only where the drive keeps its redundancy"},
           {"--spares", "K[,K...]",
            "spares from free drives: global, or dedicated=I (to logical drive I's\n"
            "arrays); either followed by /revertible and /affinity as wanted"},

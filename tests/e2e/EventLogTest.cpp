@@ -3,6 +3,7 @@
 // drives, several controllers in one file, and the walks that must end whatever the firmware says.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
+#include "support/EventHistory.h"
 #include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,10 @@ void makeHost(const EmuHost& h, const std::string& create, Change change) {
 }
 void makeHost(const EmuHost& h, const std::string& create = "") {
     clitest::makeHostState(h, create, [](emu::Host&) {});
+}
+// The default host with a log that has a history: events before and since the last boot.
+void makeHostWithHistory(const EmuHost& h) {
+    clitest::makeHostState(h, "", [](emu::Host& host) { clitest::addEventHistory(host); });
 }
 
 // The blocks of an event file by sequence number, each from its "\n\nseqNum:" on.
@@ -280,7 +285,7 @@ TEST(EventLog, InfoPrintsTheFiveLandmarksOfTheLog) {
 
 TEST(EventLog, GetEventsWritesTheCountAndOneBlockPerEventFromTheClear) {
     EmuHost h("eventlog-events");
-    makeHost(h);
+    makeHostWithHistory(h);
     const emu::Controller c = loadState(h).controllers[0];
     ASSERT_FALSE(c.events.empty());
     const clitest::Result r = h.cli(words("-AdpEventLog -GetEvents -f ev.txt -a0"));
@@ -298,7 +303,7 @@ TEST(EventLog, GetEventsWritesTheCountAndOneBlockPerEventFromTheClear) {
     // A dated event: its local time, the empty line asctime leaves, its code, class and locale.
     const emu::Event& first = c.events[0];
     EXPECT_EQ(0u, blocksOf(file)[first.sequence].find("\n\nseqNum: 0x" + hex8(first.sequence) +
-                                                      "\nTime: Thu Jan  1 00:00:00 2026\n\nCode: 0x" +
+                                                      "\nTime: Wed Dec 31 00:00:00 2025\n\nCode: 0x" +
                                                       hex8(first.code) + "\nClass: 0\nLocale: 0x20\n"))
         << file;
     // Without a file nothing is written and the events are still read.
@@ -308,7 +313,7 @@ TEST(EventLog, GetEventsWritesTheCountAndOneBlockPerEventFromTheClear) {
 
 TEST(EventLog, GetLatestWritesTheNewestNewestFirstEachOnce) {
     EmuHost h("eventlog-latest");
-    makeHost(h);
+    makeHostWithHistory(h);
     const emu::Controller c = loadState(h).controllers[0];
     const clitest::Result r = h.cli(words("-AdpEventLog -GetLatest 5 -f ev.txt -a0"));
     EXPECT_EQ(kBlankedLine + "Success in AdpEventLog\n" + exitLine(0), r.out);
@@ -329,7 +334,7 @@ TEST(EventLog, GetLatestWritesTheNewestNewestFirstEachOnce) {
 
 TEST(EventLog, ClearMovesTheClearLandmarkSoThatOnlyLaterEventsFollow) {
     EmuHost h("eventlog-clear");
-    makeHost(h);
+    makeHostWithHistory(h);
     const clitest::Result cleared = h.cli(words("-AdpEventLog -Clear -a0"));
     EXPECT_EQ(kBlankedLine + "Success in AdpEventLog\n" + exitLine(0), cleared.out);
     EXPECT_EQ(1u, journalCount(h, 0x01040200));
@@ -349,7 +354,7 @@ TEST(EventLog, ClearMovesTheClearLandmarkSoThatOnlyLaterEventsFollow) {
 
 TEST(EventLog, SeverityFilterThatMatchesNothingEndsWithOne) {
     EmuHost h("eventlog-severity");
-    makeHost(h);
+    makeHostWithHistory(h);
     const emu::Controller c = loadState(h).controllers[0];
     bool critical = false;
     for (const emu::Event& e : c.events)
@@ -509,7 +514,7 @@ TEST(EventLog, NoLogicalDriveEventSinceTheBootIsNotAFailure) {
     EmuHost h("eventlog-noinconsistency");
     makeHost(h, "create --drives 4 --lds 1:2", [](emu::Host& host) {
         emu::Controller& c = host.controllers[0];
-        c.eventLog.boot = c.eventLog.newest;
+        c.eventLog.boot = c.eventLog.newest + 1;
         for (const emu::Event& e : c.events)
             ASSERT_TRUE(e.sequence < c.eventLog.boot || (e.locale & 1) == 0);
     });
@@ -525,7 +530,10 @@ namespace {
 TEST(EventLog, DescriptionFillingItsFieldIsWrittenUpToItsLastCharacter) {
     EmuHost h("eventlog-description");
     const std::string full(128, 'x');
-    makeHost(h, "", [&](emu::Host& host) { host.controllers[0].events.back().description = full; });
+    makeHost(h, "", [&](emu::Host& host) {
+        clitest::addEventHistory(host);
+        host.controllers[0].events.back().description = full;
+    });
     ASSERT_EQ(0, h.cli(words("-AdpEventLog -GetEvents -f ev.txt -a0")).exitCode);
     const std::string file = clitest::readFile(h.dir() + "/ev.txt");
     EXPECT_NE(std::string::npos, file.find("Event Description: " + full.substr(0, 127) + "\nEvent Data:")) << file;

@@ -445,6 +445,136 @@ INSTANTIATE_TEST_SUITE_P(Rows, CfgForeignRefusal,
                              return name;
                          });
 
+// An import past the controller's limits is refused with the status of the limit, which the tool
+// describes at its end, and nothing is imported. The tool's own check counts only the logical drives
+// of the sets against the limit; the firmware counts those the controller holds as well.
+struct LimitRow {
+    const char* name;
+    const char* first; // a command line run before, or ""
+    clitest::StatePairs sets;
+    const char* line;
+    std::string lines;
+    std::string description;
+    int exitCode;
+};
+
+void PrintTo(const LimitRow& row, std::ostream* os) { *os << row.name; }
+
+const std::string kExceeded = "Virtual disks could not be imported: Exceeded number of virtual disks allowed. \n"
+                              "Remove some of the existing virtual disks and re-scan.\n";
+// Printed on every failed import by a controller that supports encryption and holds no key.
+const std::string kNoKey = "FW does not have Security key, create Security key first. \n";
+const std::string kTooManyLds =
+    "\n Requested command cannot be completed as maximum supported virtual disks are already configured.  \n";
+const std::string kInUse =
+    "\n The requested command cannot be completed, as specified resources are already in use.  \n";
+
+class CfgForeignLimit : public ::testing::TestWithParam<LimitRow> {};
+
+TEST_P(CfgForeignLimit, IsRefusedWithTheLimitsStatus) {
+    const LimitRow& row = GetParam();
+    std::unique_ptr<EmuHost> h = threeSets().copy(std::string("foreign-limit-") + row.name);
+    if (*row.first) {
+        ASSERT_EQ(0, h->cli(words(row.first)).exitCode);
+    }
+    clitest::changeState(*h, row.sets);
+    const std::string before = clitest::controllersState(*h);
+    clitest::Result r = h->cli(words(row.line));
+    EXPECT_EQ(row.lines + "\nFW error description: " + row.description + exitLine(row.exitCode),
+              clitest::afterCommandLine(r));
+    EXPECT_EQ(row.exitCode, r.exitCode);
+    EXPECT_EQ(before, clitest::controllersState(*h));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CfgForeignLimit,
+    ::testing::Values(LimitRow{"LogicalDrivesAllAtOnce",
+                               "",
+                               {{"controllers.0.limits.maxLds", "2"}},
+                               "-CfgForeign -Import -a0",
+                               kExceeded + kNoKey + "Failed to import foreign configuration on controller 0.\n",
+                               kTooManyLds,
+                               26},
+                      LimitRow{"LogicalDrivesBesideOneHeld",
+                               "-CfgLdAdd -r1[32:0,32:1] -a0",
+                               {{"controllers.0.limits.maxLds", "1"}},
+                               "-CfgForeign -Import 2 -a0",
+                               kNoKey + "Failed to import foreign configuration 2 on controller 0.\n",
+                               kTooManyLds,
+                               26},
+                      LimitRow{"ArraysAllAtOnce",
+                               "",
+                               {{"controllers.0.limits.maxArrays", "2"}},
+                               "-CfgForeign -Import -a0",
+                               kNoKey + "Failed to import foreign configuration on controller 0.\n",
+                               kInUse,
+                               11}),
+    [](const ::testing::TestParamInfo<LimitRow>& info) { return std::string(info.param.name); });
+
+// A drive of a set pulled out before the import is not brought back by it: the RAID 5 set is no
+// longer complete and is refused, the mirror comes in degraded on the arm it keeps.
+TEST(CfgForeign, PulledMemberLeavesOnlyAMirrorImportable) {
+    std::unique_ptr<EmuHost> h = threeSets().copy("foreign-pulled");
+    const emu::Controller c = controllerOf(*h);
+    for (size_t set : {0, 1}) {
+        const emu::Drive* d = driveById(c, c.foreignConfigs.at(set).config.arrays.at(0).drives.at(0));
+        ASSERT_TRUE(d);
+        ASSERT_EQ(0, h->emu({"drive", "pull", "32:" + std::to_string(d->slot)}).exitCode);
+    }
+    const std::string before = clitest::controllersState(*h);
+    clitest::Result r = h->cli(words("-CfgForeign -Import 1 -a0"));
+    EXPECT_EQ("Virtual disks could not be imported: One or more drives are missing. \n"
+              "Insert the missing drive(s) and re-scan.\n" +
+                  kNoKey + "Failed to import foreign configuration 1 on controller 0.\n" +
+                  "\nFW error description: "
+                  "\n Foreign drives cannot be imported, as they do not form a complete configuration.  \n" +
+                  exitLine(59),
+              clitest::afterCommandLine(r));
+    EXPECT_EQ(before, clitest::controllersState(*h));
+
+    r = h->cli(words("-CfgForeign -Import 0 -a0"));
+    EXPECT_EQ("", clitest::missingInOrder(r.out, {"Import warning: Possible outdated drive data. \n",
+                                                  "Foreign configuration 0 is imported on controller 0.\n"}))
+        << r.out;
+    EXPECT_EQ(0, r.exitCode);
+    const emu::Controller after = controllerOf(*h);
+    ASSERT_EQ(1u, after.config.logicalDrives.size());
+    EXPECT_EQ(1u, after.config.logicalDrives[0].raidLevel);
+    EXPECT_EQ("degraded", after.config.logicalDrives[0].state);
+}
+
+// A set whose logical drive was secured stays secured once imported: only a controller that holds
+// a security key takes it.
+TEST(CfgForeign, SecuredLogicalDriveNeedsAKeyHere) {
+    EmuHost source("foreign-src-secured");
+    source.emu(words("create --drives 12 --mixed-drives --drive-states 0=jbod,1=jbod,2=jbod,3=jbod --lds 1:2"));
+    // Its two members encrypt and are secured (bits 0 and 2 of the drive's security byte).
+    clitest::changeState(source, {{"controllers.0.config.logicalDrives.0.encryption", "1"},
+                                  {"controllers.0.config.logicalDrives.0.secured", "true"},
+                                  {"controllers.0.drives.4.security", "5"},
+                                  {"controllers.0.drives.5.security", "5"}});
+    EmuHost h("foreign-secured-ld");
+    h.emu(words("create --drives 4"));
+    h.emu({"foreign", "add", "--from", source.stateFile()});
+    const std::string before = clitest::controllersState(h);
+    clitest::Result r = h.cli(words("-CfgForeign -Import 0 -a0"));
+    EXPECT_EQ(kNoKey +
+                  "Failed to import foreign configuration 0 on controller 0.\n\nFW error description: "
+                  "\n The requested operation cannot be completed because the physical disk security feature "
+                  "is not enabled.  \n" +
+                  exitLine(66),
+              clitest::afterCommandLine(r));
+    EXPECT_EQ(before, clitest::controllersState(h));
+
+    ASSERT_EQ(0, h.cli(words("-CreateSecurityKey -SecurityKey Ab1!cdef -a0")).exitCode);
+    r = h.cli(words("-CfgForeign -Import 0 -a0"));
+    EXPECT_NE(std::string::npos, r.out.find("Foreign configuration 0 is imported on controller 0.\n")) << r.out;
+    EXPECT_EQ(0, r.exitCode);
+    const emu::Controller c = controllerOf(h);
+    ASSERT_EQ(1u, c.config.logicalDrives.size());
+    EXPECT_TRUE(c.config.logicalDrives[0].secured);
+}
+
 TEST(CfgForeign, LongKeyIsRefusedBeforeAnythingIsSent) {
     std::unique_ptr<EmuHost> h = threeSets().copy("foreign-long-key");
     const std::string key(104, 'q');

@@ -257,6 +257,54 @@ TEST(LdMirrorE2E, JoinFromTheMirrorNeedsForce) {
     EXPECT_EQ(1u, state.controllers[0].mirrors[0].target);
 }
 
+// The join writes the mirror's drives back into the logical drive: with one of them pulled out, or
+// failed, the firmware refuses it and the mirror stays as it was.
+struct JoinRefusal {
+    const char* name;
+    const char* change; // norvemu's drive verb for each listed arm of the mirror
+    std::vector<size_t> arms;
+    std::string description;
+    int exitCode;
+};
+
+void PrintTo(const JoinRefusal& row, std::ostream* os) { *os << row.name; }
+
+const std::string kNoDevice =
+    "\n The requested command cannot be completed, as the specified device does not exist.  \n";
+const std::string kWrongState = "\n The specified device is in a state that doesn't support the requested command.  \n";
+
+class LdMirrorJoinRefusal : public ::testing::TestWithParam<JoinRefusal> {};
+
+TEST_P(LdMirrorJoinRefusal, NeedsEveryDriveOfTheMirror) {
+    const JoinRefusal& row = GetParam();
+    EmuHost h = mirroredHost(std::string("mirror-join-") + row.name);
+    const emu::Host state = clitest::loadState(h);
+    const emu::Controller& c = state.controllers[0];
+    const std::vector<uint32_t>& arms = mirrorOf(c, 0).config.arrays.at(0).drives;
+    for (size_t arm : row.arms)
+        for (const emu::Drive& d : c.drives)
+            if (d.deviceId == arms.at(arm)) {
+                ASSERT_EQ(0, h.emu({"drive", row.change, "32:" + std::to_string(d.slot)}).exitCode);
+            }
+    const std::string before = clitest::controllersState(h);
+    for (const char* line : {"-LDJoinMirror -DataSrc 0 -L0 -a0", "-LDJoinMirror -DataSrc 1 -force -L0 -a0"}) {
+        Result r = h.cli(words(line));
+        EXPECT_EQ(framed("Failed to Join the mirror\n\nFW error description: " + row.description, row.exitCode), body(r))
+            << line;
+        EXPECT_EQ(row.exitCode, r.exitCode);
+    }
+    EXPECT_EQ(before, clitest::controllersState(h));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LdMirrorJoinRefusal,
+                         ::testing::Values(JoinRefusal{"OneDrivePulled", "pull", {0}, kNoDevice, 12},
+                                           JoinRefusal{"OtherDrivePulled", "pull", {1}, kNoDevice, 12},
+                                           JoinRefusal{"BothDrivesPulled", "pull", {0, 1}, kNoDevice, 12},
+                                           JoinRefusal{"OneDriveFailed", "fail", {1}, kWrongState, 50}),
+                         [](const ::testing::TestParamInfo<JoinRefusal>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(LdMirrorE2E, BreakIsAlwaysRefused) {
     EmuHost h = mirroredHost("mirror-break");
     Result r = h.cli(words("-LDBreakMirror -L0 -a0"));

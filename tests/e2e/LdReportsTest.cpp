@@ -294,7 +294,8 @@ TEST(LdInfoE2E, EachPropertyShowsInItsLine) {
 
 TEST(LdInfoE2E, RunningOperationsShowTheirProgressInBitOrder) {
     EmuHost h("ldinfo-progress");
-    h.emu(words("create --drives 6 --lds 0:1,0:1,0:1,0:1 --ld-ops "
+    // Mirrors: a check and a background initialisation run only where there is redundancy.
+    h.emu(words("create --drives 10 --lds 1:2,1:2,1:2,1:2 --ld-ops "
                 "ld-recon:0:65535,ld-check:0:32768,ld-bgi:1:1000,ld-init:2:0"));
     // Operations so long that the 125 seconds below leave their progress where it started.
     h.emu(words("set controllers.0.operations.0.duration 1000000000 controllers.0.operations.1.duration 1000000000 "

@@ -121,7 +121,11 @@ TEST(EventStateBounds, ListsLongerThanTheirRecordsAreRefused) {
         void (*change)(emu::Host&);
     };
     const Row rows[] = {
-        {"event arguments", [](emu::Host& h) { h.controllers[0].events[0].args.assign(97, 1); }},
+        {"event arguments",
+         [](emu::Host& h) {
+             h.controllers[0].events.resize(1);
+             h.controllers[0].events[0].args.assign(97, 1);
+         }},
         {"histogram bins", [](emu::Host& h) { h.controllers[0].drives[0].statistics.histogram.assign(39, 1); }},
         {"longest commands", [](emu::Host& h) { h.controllers[0].drives[0].statistics.longest.resize(11); }},
         {"command bytes", [](emu::Host& h) { h.controllers[0].drives[0].statistics.longest[0].cdb.assign(17, 1); }},

@@ -176,7 +176,8 @@ TEST(VdCommands, AllowedOperationsWithAndWithoutTheQuery) {
         SCOPED_TRACE(std::string(r.command) + " ops " + std::to_string(r.controllerOps) + " allowed " +
                      std::to_string(r.allowedOps));
         EmuHost h("vdcmd-allowed");
-        h.emu(words("create --drives 4 --lds 0:1"));
+        // A mirror: the firmware itself clears the check bit of a logical drive without redundancy.
+        h.emu(words("create --drives 4 --lds 1:2"));
         h.emu({"set", "controllers.0.capabilities.controllerOps", std::to_string(r.controllerOps)});
         h.emu({"set", "controllers.0.config.logicalDrives.0.allowedOps", std::to_string(r.allowedOps)});
         h.emu(words("journal clear"));
