@@ -39,18 +39,21 @@ void followWallClock(Clock& clock, uint64_t nowMs) {
     clock.wallAnchorMs = nowMs - (virtualMs % kMsPerSecond) / clock.pace;
 }
 
-void sleepOnClock(Clock& clock, unsigned seconds) {
-    if (clock.pace == 0) {
-        clock.seconds += seconds;
+void waitAtPace(const Clock& clock, unsigned seconds) {
+    if (clock.pace == 0)
         return;
-    }
-    followWallClock(clock, wallClockMs());
     const uint64_t waitMs = static_cast<uint64_t>(seconds) * kMsPerSecond / clock.pace;
     struct timespec left = {static_cast<time_t>(waitMs / kMsPerSecond),
                             static_cast<long>(waitMs % kMsPerSecond) * 1000000L};
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
-    followWallClock(clock, wallClockMs());
+}
+
+void endSleep(Clock& clock, unsigned seconds) {
+    if (clock.pace == 0)
+        clock.seconds += seconds;
+    else
+        followWallClock(clock, wallClockMs());
 }
 
 void setPace(Clock& clock, uint32_t pace, uint64_t nowMs) {

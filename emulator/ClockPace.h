@@ -17,9 +17,12 @@ uint64_t wallClockMs();
 // Brings a paced clock up to the wall clock at NOWMS (a jumping one only moves its anchor along).
 void followWallClock(Clock& clock, uint64_t nowMs);
 
-// A sleep of SECONDS on the virtual clock: a jumping clock moves on at once; a paced one waits the
-// wall time those seconds take at its pace and then follows the wall clock.
-void sleepOnClock(Clock& clock, unsigned seconds);
+// A sleep of SECONDS on the virtual clock comes in two steps, so that whoever keeps the host shared
+// need not hold it while the wall clock runs: waitAtPace waits the wall time those seconds take at
+// the clock's pace (none for a jumping clock), and endSleep then brings the clock (as it is by
+// then) past them: a jumping one moves on at once, a paced one follows the wall clock.
+void waitAtPace(const Clock& clock, unsigned seconds);
+void endSleep(Clock& clock, unsigned seconds);
 
 // Sets the pace (0: jump) from now on.
 void setPace(Clock& clock, uint32_t pace, uint64_t nowMs);

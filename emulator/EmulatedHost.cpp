@@ -13,6 +13,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -58,12 +59,23 @@ bool shellWords(const std::string& line, std::vector<std::string>& words) {
     return true;
 }
 
+// Each call that reads the host reads it as the state file holds it now, and each change is made
+// under the state file's lock on the state read under that lock and written back before the lock
+// goes: other runs, the closed library's stand-in and norvemu change the same host meanwhile, and
+// a run that wrote back the host it read at its start would undo what they did.
 class EmulatedHost : public OsSeam {
 public:
-    EmulatedHost(const std::string& stateFile, Host&& host)
-        : stateFile_(stateFile), host_(std::move(host)), sandbox_(emu::sandboxDirOf(stateFile)) {}
+    explicit EmulatedHost(const std::string& stateFile)
+        : stateFile_(stateFile), sandbox_(emu::sandboxDirOf(stateFile)) {}
 
-    bool buildSandbox(std::string& error) { return sandbox_.build(host_, error); }
+    // Reads the host (writing the default host's state where there is none yet) and builds its files.
+    bool start(std::string& error) {
+        emu::StateLock lock(stateFile_);
+        bool existed = false;
+        if (!refresh(error, &existed) || (!existed && !save(error)))
+            return false;
+        return sandbox_.build(host_, error);
+    }
 
     FILE* openStream(const char* path, const char* mode) override {
         FILE* f = fopen(real(path).c_str(), mode);
@@ -73,19 +85,19 @@ public:
         return emu::journaledStream(f, stateFile_, logical, mode);
     }
     int openFd(const char* path, int flags, mode_t mode) override {
-        const DeviceNode* node = findNode(path);
-        if (node) {
+        DeviceNode node;
+        if (findNode(path, node)) {
             // A node whose major no loaded driver owns opens as on Linux: no such device.
-            if (!majorRegistered(node->major)) {
+            if (!majorRegistered(node.major)) {
                 errno = ENXIO;
                 return -1;
             }
-            int fd = open(real(path).c_str(), flags, mode);
+            int fd = ::open(real(path).c_str(), flags, mode);
             if (fd >= 0)
-                nodeFds_[fd] = node->major;
+                nodeFds_[fd] = node.major;
             return fd;
         }
-        int fd = open(real(path).c_str(), flags, mode);
+        int fd = ::open(real(path).c_str(), flags, mode);
         const std::string logical = sandbox_.toLogical(real(path));
         if (fd >= 0 && (flags & O_ACCMODE) != O_RDONLY && sandbox_.covers(path) && emu::journaledPath(logical))
             journaledFds_[fd] = logical;
@@ -111,18 +123,22 @@ public:
     }
     int accessPath(const char* path, int how) override { return access(real(path).c_str(), how); }
     int unlinkPath(const char* path) override {
-        int rc = unlink(real(path).c_str());
-        if (rc == 0 && findNode(path)) {
-            std::string logical = sandbox_.toLogical(sandbox_.toReal(path));
-            auto& nodes = host_.deviceNodes;
-            for (size_t i = 0; i < nodes.size(); ++i)
-                if (nodes[i].path == logical) {
-                    nodes.erase(nodes.begin() + static_cast<long>(i));
-                    break;
-                }
-            save();
+        DeviceNode node;
+        if (findNode(path, node)) {
+            // The state forgets the node first: a node file gone while the state still holds it
+            // would come back with the next sandbox.
+            const bool saved = change([&node](Host& host) {
+                auto& nodes = host.deviceNodes;
+                for (size_t i = 0; i < nodes.size(); ++i)
+                    if (nodes[i].path == node.path) {
+                        nodes.erase(nodes.begin() + static_cast<long>(i));
+                        break;
+                    }
+            });
+            if (!saved)
+                return -1;
         }
-        return rc;
+        return unlink(real(path).c_str());
     }
     int renamePath(const char* from, const char* to) override { return rename(real(from).c_str(), real(to).c_str()); }
     int makeCharNode(const char* path, mode_t mode, dev_t dev) override {
@@ -131,7 +147,7 @@ public:
             return mknod(path, mode | S_IFCHR, dev);
         // Nodes cannot be made without privileges; a plain file stands for the node and the
         // state remembers its numbers.
-        int fd = open(real(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        int fd = ::open(real(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0)
             return -1;
         close(fd);
@@ -140,8 +156,12 @@ public:
         node.major = major(dev);
         node.minor = minor(dev);
         node.mode = mode & 07777;
-        host_.deviceNodes.push_back(node);
-        save();
+        if (!change([&node](Host& host) { host.deviceNodes.push_back(node); })) {
+            const int savedErrno = errno;
+            unlink(real(path).c_str());
+            errno = savedErrno;
+            return -1;
+        }
         return 0;
     }
     int listDirectory(const char* path, char* names, size_t capacity) override {
@@ -169,11 +189,12 @@ public:
         return resolved;
     }
     int kernelRelease(char* buf, size_t len) override {
-        if (len == 0 || host_.kernelRelease.size() >= len) {
+        const std::string& release = current().kernelRelease;
+        if (len == 0 || release.size() >= len) {
             errno = ERANGE;
             return -1;
         }
-        strcpy(buf, host_.kernelRelease.c_str());
+        strcpy(buf, release.c_str());
         return 0;
     }
     int ioctlFd(int fd, unsigned long request, void* packet) override {
@@ -182,13 +203,17 @@ public:
             errno = fcntl(fd, F_GETFD) < 0 ? EBADF : EINVAL;
             return -1;
         }
+        emu::StateLock lock(stateFile_);
+        std::string error;
+        if (!refresh(error))
+            return failedCall(error);
         emu::DriverCall call;
         int rc = emu::driverIoctl(host_, it->second, request, packet, call);
         int savedErrno = errno;
         if (call.reachedFirmware)
             emu::appendJournal(stateFile_, emu::journalLine(call));
-        if (call.stateChanged)
-            save();
+        if (call.stateChanged && !save(error))
+            return failedCall(error);
         errno = savedErrno;
         return rc;
     }
@@ -199,54 +224,112 @@ public:
     int runShell(const char* command) override;
     unsigned int sleepSeconds(unsigned int seconds) override {
         emu::appendJournal(stateFile_, "os sleep " + std::to_string(seconds) + "\n");
-        advanceClock(seconds);
-        return 0;
+        // A sleep that never reached the clock has not slept at all.
+        return advanceClock(seconds) ? 0 : seconds;
     }
 
 private:
     std::string real(const char* path) const { return sandbox_.toReal(path); }
 
-    const DeviceNode* findNode(const char* path) const {
-        if (!sandbox_.covers(path))
-            return nullptr;
-        std::string logical = sandbox_.toLogical(sandbox_.toReal(path));
-        for (const DeviceNode& n : host_.deviceNodes)
-            if (n.path == logical)
-                return &n;
-        return nullptr;
+    // The host as the state file holds it now; read again only when another process replaced the
+    // file since this one last read or wrote it. EXISTED, when asked, says whether there was one.
+    bool refresh(std::string& error, bool* existed = nullptr) {
+        if (!mark_.current(stateFile_)) {
+            Host fresh;
+            bool found = false;
+            if (!emu::loadHost(stateFile_, fresh, found, error, &mark_))
+                return false;
+            host_ = std::move(fresh);
+            if (existed)
+                *existed = found;
+        } else if (existed) {
+            *existed = true;
+        }
+        emu::followWallClock(host_.clock, emu::wallClockMs());
+        return true;
     }
-    int nodeView(const char* path, int rc, struct stat* st) const {
-        const DeviceNode* node = findNode(path);
-        if (rc == 0 && node) {
-            st->st_mode = S_IFCHR | node->mode;
-            st->st_rdev = makedev(node->major, node->minor);
+    // For the calls that only look at the host (its nodes, its kernel): a state that has become
+    // unreadable meanwhile leaves them the host as last read, and fails the next command instead.
+    const Host& current() {
+        std::string ignored;
+        refresh(ignored);
+        return host_;
+    }
+    bool save(std::string& error) {
+        emu::StateLock lock(stateFile_);
+        if (emu::saveHost(stateFile_, host_, error)) {
+            mark_.take(stateFile_);
+            return true;
+        }
+        // The host in memory holds a change the file does not: the next call reads the file again.
+        mark_.forget();
+        return false;
+    }
+    // EDIT applied to the host as it is now, and written back; false (reported, errno EIO) when
+    // the state could not be read or written, as a driver's failed I/O.
+    bool change(const std::function<void(Host&)>& edit) {
+        emu::StateLock lock(stateFile_);
+        std::string error;
+        if (!refresh(error)) {
+            failedCall(error);
+            return false;
+        }
+        edit(host_);
+        if (!save(error)) {
+            failedCall(error);
+            return false;
+        }
+        return true;
+    }
+    int failedCall(const std::string& error) {
+        fprintf(stderr, "emulated host: %s\n", error.c_str());
+        errno = EIO;
+        return -1;
+    }
+
+    // A copy: the host it was found in may be read again by the next call.
+    bool findNode(const char* path, DeviceNode& node) {
+        if (!sandbox_.covers(path))
+            return false;
+        std::string logical = sandbox_.toLogical(sandbox_.toReal(path));
+        for (const DeviceNode& n : current().deviceNodes)
+            if (n.path == logical) {
+                node = n;
+                return true;
+            }
+        return false;
+    }
+    int nodeView(const char* path, int rc, struct stat* st) {
+        DeviceNode node;
+        if (rc == 0 && findNode(path, node)) {
+            st->st_mode = S_IFCHR | node.mode;
+            st->st_rdev = makedev(node.major, node.minor);
             st->st_size = 0;
         }
         return rc;
     }
-    bool majorRegistered(uint32_t major) const {
-        if (!host_.driver.loaded)
+    bool majorRegistered(uint32_t major) {
+        const Host& host = current();
+        if (!host.driver.loaded)
             return false;
-        if (major == host_.driver.sasMajor)
+        if (major == host.driver.sasMajor)
             return true;
-        for (const emu::Controller& c : host_.controllers)
-            if (c.driver == "swr" && major == host_.driver.swrMajor)
+        for (const emu::Controller& c : host.controllers)
+            if (c.driver == "swr" && major == host.driver.swrMajor)
                 return true;
         return false;
     }
-    void advanceClock(unsigned seconds) {
-        emu::sleepOnClock(host_.clock, seconds);
-        save();
-    }
-    void save() {
-        std::string error;
-        if (!emu::saveHost(stateFile_, host_, error))
-            fprintf(stderr, "emulated host: %s\n", error.c_str());
+    // The lock is not held while a paced clock's wall time runs: other runs and norvemu go on
+    // changing the host meanwhile, and a progress screen's waits let the clock move.
+    bool advanceClock(unsigned seconds) {
+        emu::waitAtPace(current().clock, seconds);
+        return change([seconds](Host& host) { emu::endSleep(host.clock, seconds); });
     }
     int copyMatchingLines(const std::vector<std::string>& w);
 
-    std::string stateFile_;
+    std::string stateFile_; // as resolveStateFile gave it
     Host host_;
+    emu::StateMark mark_; // the state file host_ was read from or written to
     emu::Sandbox sandbox_;
     std::map<int, uint32_t> nodeFds_;         // open node descriptors and their majors
     std::map<int, std::string> journaledFds_; // descriptors open for writing under /sys and /proc
@@ -287,8 +370,7 @@ int EmulatedHost::runShell(const char* command) {
     if (parsed && w.size() == 2 && w[0] == "sleep" && !w[1].empty() &&
         w[1].find_first_not_of("0123456789") == std::string::npos && w[1].size() <= 9) {
         emu::appendJournal(stateFile_, "shell " + line + "\n");
-        advanceClock(static_cast<unsigned>(atoi(w[1].c_str())));
-        return 0;
+        return advanceClock(static_cast<unsigned>(atoi(w[1].c_str()))) ? 0 : 1 << 8;
     }
     if (parsed && w.size() == 7 && w[0] == "cat" && w[2] == "|" && w[3] == "grep" && w[5] == ">") {
         emu::appendJournal(stateFile_, "shell " + line + "\n");
@@ -299,22 +381,26 @@ int EmulatedHost::runShell(const char* command) {
     return -1;
 }
 
-// The sandbox beside the state file is reached through absolute paths (sysfs links resolve
-// into it), so a relative name is anchored at the directory the run started in.
-std::string anchoredStateFile(const char* stateFile) {
-    std::string file = stateFile ? stateFile : "";
-    char cwd[4096];
-    if (!file.empty() && file[0] != '/' && getcwd(cwd, sizeof cwd))
-        file = std::string(cwd) + "/" + file;
-    return file;
+// The host kept in FILE, as resolveStateFile gave it.
+EmulatedHost* openResolved(const std::string& file, std::string& error) {
+    EmulatedHost* seam = new EmulatedHost(file);
+    if (!seam->start(error)) {
+        delete seam;
+        return nullptr;
+    }
+    return seam;
 }
 
 // A run that never reaches the platform (the version line, a help page) neither reads nor
 // creates the state file: the host is opened at the first call that needs it, and a host that
-// cannot be opened then ends the run as it would have at the start.
+// cannot be opened then ends the run as it would have at the start. The path is resolved at the
+// start all the same: the directory the run started in anchors a relative one.
 class DeferredHost : public OsSeam {
 public:
-    explicit DeferredHost(const std::string& stateFile) : stateFile_(stateFile), host_(nullptr) {}
+    explicit DeferredHost(const char* stateFile) : host_(nullptr) {
+        if (!emu::resolveStateFile(stateFile ? stateFile : "", stateFile_, error_))
+            stateFile_.clear();
+    }
     ~DeferredHost() override { delete host_; }
 
     FILE* openStream(const char* path, const char* mode) override { return host().openStream(path, mode); }
@@ -345,41 +431,27 @@ public:
 private:
     OsSeam& host() {
         if (!host_) {
-            std::string error;
-            host_ = openEmulatedHost(stateFile_.c_str(), error);
+            host_ = stateFile_.empty() ? nullptr : openResolved(stateFile_, error_);
             if (!host_) {
-                fprintf(stderr, "%s\n", error.c_str());
+                fprintf(stderr, "%s\n", error_.c_str());
                 exit(1);
             }
         }
         return *host_;
     }
 
-    std::string stateFile_;
+    std::string stateFile_; // empty when the path given could not be resolved, as ERROR_ says
+    std::string error_;
     OsSeam* host_;
 };
 
 } // namespace
 
 OsSeam* openEmulatedHost(const char* stateFile, std::string& error) {
-    const std::string file = anchoredStateFile(stateFile);
-    Host host;
-    bool existed = false;
-    {
-        emu::StateLock lock(file);
-        if (!emu::loadHost(file, host, existed, error))
-            return nullptr;
-        if (!existed && !emu::saveHost(file, host, error))
-            return nullptr;
-    }
-    emu::followWallClock(host.clock, emu::wallClockMs());
-    EmulatedHost* seam = new EmulatedHost(file, std::move(host));
-    emu::StateLock lock(file);
-    if (!seam->buildSandbox(error)) {
-        delete seam;
+    std::string file;
+    if (!emu::resolveStateFile(stateFile ? stateFile : "", file, error))
         return nullptr;
-    }
-    return seam;
+    return openResolved(file, error);
 }
 
-OsSeam* createEmulatedHost(const char* stateFile) { return new DeferredHost(anchoredStateFile(stateFile)); }
+OsSeam* createEmulatedHost(const char* stateFile) { return new DeferredHost(stateFile); }

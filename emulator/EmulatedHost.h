@@ -6,9 +6,10 @@
 class OsSeam;
 
 // The OS seam of the emulated host kept in STATEFILE (the default host, written there, when the
-// file is missing), opened at the first call that reaches it. Prints the reason and ends the
-// process when the state file is unusable: a run against a host that cannot be read would only
-// report misleading results.
+// file is missing), opened at the first call that reaches it; any spelling of the path reaches the
+// same host. Prints the reason and ends the process when the state file is unusable (or is no
+// regular file): a run against a host that cannot be read would only report misleading results.
+// A change the host cannot write back fails the driver call that made it (EIO).
 OsSeam* createEmulatedHost(const char* stateFile);
 
 // The same, for callers that handle the failure: null with ERROR set (naming the file).

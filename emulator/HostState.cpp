@@ -380,10 +380,79 @@ bool parseHost(const std::string& text, Host& host, std::string& error) {
     return true;
 }
 
-bool loadHost(const std::string& file, Host& host, bool& existed, std::string& error) {
+namespace {
+
+std::string notRegularText(const std::string& file) { return "emulated host state " + file + " is not a regular file"; }
+
+std::string joinedPath(const std::string& dir, const std::string& name) {
+    return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+// The kernel's limit on the links one lookup follows.
+const int kMaxLinks = 40;
+
+} // namespace
+
+bool resolveStateFile(const std::string& spelled, std::string& resolved, std::string& error) {
+    std::string path = spelled;
+    if (!path.empty() && path[0] != '/') {
+        char cwd[PATH_MAX];
+        if (!getcwd(cwd, sizeof cwd)) {
+            error = errnoText("cannot find emulated host state", spelled);
+            return false;
+        }
+        path = joinedPath(cwd, path);
+    }
+    // The links of the last part are followed here, not by realpath: a link may lead to a state
+    // not written yet.
+    for (int links = 0;; ++links) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) {
+            if (errno != ENOENT) {
+                error = errnoText("cannot find emulated host state", spelled);
+                return false;
+            }
+            break;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            if (!S_ISREG(st.st_mode)) {
+                error = notRegularText(spelled);
+                return false;
+            }
+            break;
+        }
+        char target[PATH_MAX];
+        const ssize_t n = links < kMaxLinks ? readlink(path.c_str(), target, sizeof target - 1) : -1;
+        if (links >= kMaxLinks)
+            errno = ELOOP;
+        if (n < 0) {
+            error = errnoText("cannot find emulated host state", spelled);
+            return false;
+        }
+        target[n] = '\0';
+        path = target[0] == '/' ? std::string(target) : joinedPath(dirOf(path), target);
+    }
+    const size_t slash = path.rfind('/');
+    const std::string name = path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+        error = notRegularText(spelled);
+        return false;
+    }
+    char dir[PATH_MAX];
+    if (!realpath(dirOf(path).c_str(), dir)) {
+        error = errnoText("cannot find emulated host state", spelled);
+        return false;
+    }
+    resolved = joinedPath(dir, name);
+    return true;
+}
+
+bool loadHost(const std::string& file, Host& host, bool& existed, std::string& error, StateMark* mark) {
     existed = false;
-    FILE* f = fopen(file.c_str(), "rb");
-    if (!f) {
+    if (mark)
+        mark->forget();
+    struct stat st;
+    if (stat(file.c_str(), &st) != 0) {
         if (errno == ENOENT) {
             host = defaultHost();
             return true;
@@ -391,24 +460,79 @@ bool loadHost(const std::string& file, Host& host, bool& existed, std::string& e
         error = errnoText("cannot read emulated host state", file);
         return false;
     }
+    if (!S_ISREG(st.st_mode)) {
+        error = notRegularText(file);
+        return false;
+    }
+    // Without waiting: a FIFO or a device put there since the look above is refused, not read.
+    int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        error = errnoText("cannot read emulated host state", file);
+        if (fd >= 0)
+            close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        error = notRegularText(file);
+        return false;
+    }
     existed = true;
     std::string text;
+    text.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    bool readFailed = ferror(f) != 0;
-    fclose(f);
-    if (readFailed) {
-        error = errnoText("cannot read emulated host state", file);
-        return false;
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n == 0)
+            break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errnoText("cannot read emulated host state", file);
+            close(fd);
+            return false;
+        }
+        text.append(buf, static_cast<size_t>(n));
     }
     std::string why;
     if (!parseHost(text, host, why)) {
+        close(fd);
         error = unusableStateText(file, why);
         return false;
     }
+    if (mark) {
+        mark->fd_ = fd;
+        mark->seen_ = st;
+    } else {
+        close(fd);
+    }
     return true;
+}
+
+bool StateMark::current(const std::string& file) const {
+    struct stat now;
+    // The size and time of change catch a writer that wrote into the file after all.
+    return fd_ >= 0 && stat(file.c_str(), &now) == 0 && now.st_dev == seen_.st_dev && now.st_ino == seen_.st_ino &&
+           now.st_size == seen_.st_size && now.st_mtim.tv_sec == seen_.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == seen_.st_mtim.tv_nsec;
+}
+
+void StateMark::take(const std::string& file) {
+    forget();
+    int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (fstat(fd, &seen_) != 0 || !S_ISREG(seen_.st_mode)) {
+        close(fd);
+        return;
+    }
+    fd_ = fd;
+}
+
+void StateMark::forget() {
+    if (fd_ >= 0)
+        close(fd_);
+    fd_ = -1;
 }
 
 namespace {
@@ -462,7 +586,15 @@ bool saveHost(const std::string& file, const Host& host, std::string& error, con
         return false;
     // One fixed temporary name is safe under the lock, and a crash leaves at most that one behind.
     std::string temp = file + ".tmp";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // What is left at the temporary's name is written over only when it is a plain file: a link
+    // would send the state elsewhere, a FIFO would block the save.
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        fd = -1;
+        errno = EINVAL;
+    }
     if (fd < 0) {
         error = errnoText("cannot write emulated host state", temp);
         return false;

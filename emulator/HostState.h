@@ -3,9 +3,13 @@
 
 // The state file of an emulated host: JSON, read whole, written whole by an atomic replace
 // (write a temporary beside it, fsync, rename) while holding a lock file, so that neither a crash
-// nor two runs at once leave a torn file behind.
+// nor two runs at once leave a torn file behind. Several processes share one host (runs of the
+// tool, the closed library's stand-in inside them, norvemu): each change reads the state, changes
+// it and writes it back under the lock, so that none undoes another's.
 
 #include "HostModel.h"
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -42,14 +46,48 @@ private:
 };
 bool changeFields(Host& host, const std::vector<std::pair<std::string, std::string>>& pairs, std::string& error);
 
+// The state file that SPELLED names, whatever its spelling (relative, with "." or "..", doubled
+// slashes, through links): an absolute path free of links, so that every spelling reaches the same
+// file, lock, journal and sandbox, and a state path that is a link stays one (the file it leads to
+// is the one written). A missing file is fine (it stands for the default host); anything else that
+// is not a regular file is refused in ERROR, before anything opens it (a FIFO would block a reader).
+bool resolveStateFile(const std::string& spelled, std::string& resolved, std::string& error);
+
+class StateMark;
+
 // Reads FILE. A missing file gives the default host and EXISTED false; any other failure
-// returns false with an error that names the file.
-bool loadHost(const std::string& file, Host& host, bool& existed, std::string& error);
+// returns false with an error that names the file. MARK, when given, is left holding the file read.
+bool loadHost(const std::string& file, Host& host, bool& existed, std::string& error, StateMark* mark = nullptr);
+
+// Which state file a load found or a save wrote. No writer changes a state file in place (a save
+// renames a new file over it), and while the file is held open its inode cannot go to another
+// file: so the file at the path is still the one read exactly when it has the same identity, and a
+// run that sends many commands need not read the whole state again for each.
+class StateMark {
+public:
+    StateMark() : fd_(-1), seen_() {}
+    ~StateMark() { forget(); }
+    // False when the mark holds no file or FILE has been replaced since.
+    bool current(const std::string& file) const;
+    // Holds the file at FILE now (under the lock, right after a save: the file just written).
+    void take(const std::string& file);
+    void forget();
+
+private:
+    StateMark(const StateMark&);
+    StateMark& operator=(const StateMark&);
+    friend bool loadHost(const std::string&, Host&, bool&, std::string&, StateMark*);
+
+    int fd_;
+    struct stat seen_; // the file as it was when read
+};
 
 // The steps of a save, in order; a test can stop a save after any of them, as a crash would.
 enum SaveStep { SaveLocked, SaveTempOpened, SaveHalfWritten, SaveWritten, SaveSynced, SaveRenamed, SaveDone };
 typedef std::function<bool(SaveStep)> SaveInterrupt; // false: stop right after this step
 
+// Writes HOST to FILE (as resolveStateFile gave it: the temporary beside it and the rename would
+// replace a link with a file). A save that fails leaves FILE as it was and says why in ERROR.
 bool saveHost(const std::string& file, const Host& host, std::string& error,
               const SaveInterrupt& interrupt = SaveInterrupt());
 
@@ -59,7 +97,8 @@ bool saveHost(const std::string& file, const Host& host, std::string& error,
 // outlive the machine, and a sync per change costs more than the change.
 bool syncsToDisk();
 
-// Holds the lock of a state file for a read-modify-write (norvemu uses it around its changes).
+// Holds the lock of a state file (as resolveStateFile gave it, so that every spelling locks the
+// same lock file) for a read-modify-write: norvemu around its changes, a run around each command.
 class StateLock {
 public:
     explicit StateLock(const std::string& file);

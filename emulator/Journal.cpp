@@ -8,8 +8,9 @@
 namespace emu {
 
 void appendJournal(const std::string& stateFile, const std::string& line) {
-    // One write of a whole line with O_APPEND: lines of two runs at once never interleave.
-    int fd = open(journalFileOf(stateFile).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // One write of a whole line with O_APPEND: lines of two runs at once never interleave. A FIFO
+    // put in the journal's place is not waited on.
+    int fd = open(journalFileOf(stateFile).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0)
         return;
     ssize_t ignored = write(fd, line.data(), line.size());

@@ -320,12 +320,16 @@ std::string Sandbox::toReal(const char* path) const {
 }
 
 std::string Sandbox::toLogical(const std::string& real) const {
+    // A real path comes either from toReal, built on the root as named, or from realpath, built on
+    // the root resolved; both lie in the tree.
+    if (underRoot(real, root_.c_str()) && real.size() > root_.size())
+        return real.substr(root_.size());
     // realpath sets errno even when it succeeds; callers report the errno of their own call.
     int savedErrno = errno;
     char resolvedRoot[PATH_MAX];
     std::string base = realpath(root_.c_str(), resolvedRoot) ? resolvedRoot : root_;
     errno = savedErrno;
-    if (real.compare(0, base.size(), base) == 0 && real.size() > base.size() && real[base.size()] == '/')
+    if (underRoot(real, base.c_str()) && real.size() > base.size())
         return real.substr(base.size());
     return real;
 }

@@ -801,7 +801,10 @@ public:
         try {
             if (args.size() < 3 || args[0] != "--state" || args[1].empty())
                 usageError("the first arguments are --state FILE");
-            Tool tool(args[1]);
+            std::string file, error;
+            if (!emu::resolveStateFile(args[1], file, error))
+                throw Failure{error};
+            Tool tool(file);
             return tool.run(std::vector<std::string>(args.begin() + 2, args.end()));
         } catch (const UsageError& e) {
             fprintf(stderr, "norvemu: %s\n%s", e.text.c_str(), usage().c_str());

@@ -92,18 +92,20 @@ void putText(uint8_t* p, const std::string& text, size_t width) {
     memcpy(p, text.data(), text.size() < width ? text.size() : width);
 }
 
-const char* stateFile() {
+// The state file NORVCLI_EMULATOR names, resolved as the tool resolves it: the same file, lock
+// and all, through whatever spelling. False when none is named or it cannot be used.
+bool stateFile(std::string& file) {
     const char* state = getenv("NORVCLI_EMULATOR");
-    return state && *state ? state : nullptr;
+    std::string error;
+    return state && *state && emu::resolveStateFile(state, file, error);
 }
 
 bool loadState(Host& host) {
-    const char* file = stateFile();
-    if (!file)
+    std::string file;
+    if (!stateFile(file))
         return false;
     bool existed = false;
     std::string error;
-    emu::StateLock lock(file);
     return emu::loadHost(file, host, existed, error);
 }
 
@@ -362,8 +364,8 @@ int injectedStatus(const Host& host, uint8_t group, uint8_t operation) {
 }
 
 int hostCaching(const uint8_t* record, uint8_t* data, uint32_t length) {
-    const char* file = stateFile();
-    if (!file)
+    std::string file;
+    if (!stateFile(file))
         return kDriverNotLoaded;
     emu::StateLock lock(file);
     Host host;

@@ -147,27 +147,20 @@ Result setState(const EmuHost& host, const StatePairs& sets) {
 std::string stateValue(const EmuHost& host, const std::string& path) {
     // The last state read is kept while its file stays as it was: a table reads dozens of values
     // between two runs of the tool.
-    static std::string cachedFile, cachedStamp;
+    static std::string cachedFile;
+    static emu::StateMark cachedMark;
     static std::unique_ptr<emu::FieldReader> cached;
-    struct stat st;
-    std::string stamp;
-    if (stat(host.stateFile().c_str(), &st) == 0)
-        stamp = std::to_string(static_cast<long long>(st.st_ino)) + "." +
-                std::to_string(static_cast<long long>(st.st_mtim.tv_sec)) + "." +
-                std::to_string(static_cast<long long>(st.st_mtim.tv_nsec)) + "." +
-                std::to_string(static_cast<long long>(st.st_size));
-    if (!cached || stamp.empty() || cachedFile != host.stateFile() || cachedStamp != stamp) {
+    if (!cached || cachedFile != host.stateFile() || !cachedMark.current(host.stateFile())) {
         emu::Host state;
         bool existed = false;
         std::string error;
         cached.reset();
-        if (!emu::loadHost(host.stateFile(), state, existed, error)) {
+        if (!emu::loadHost(host.stateFile(), state, existed, error, &cachedMark)) {
             ADD_FAILURE() << error;
             return "";
         }
         cached.reset(new emu::FieldReader(state));
         cachedFile = host.stateFile();
-        cachedStamp = stamp;
     }
     std::string value;
     if (!cached->read(path, value))
