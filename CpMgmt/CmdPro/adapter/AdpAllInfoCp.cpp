@@ -586,9 +586,8 @@ int AdpAllInfoCp::process(CpController* context, ParsedObject* command) {
 bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) {
     int status = 0;
     sendOwnCommand(controller, opcode::ManufacturingData, mfg_, &status);
-    // The report still shows the rest, with empty manufacturing fields, but does not pass for
-    // whole: the read's status ends the command.
-    const int mfgStatus = status;
+    // Only the manufacturing fields go empty, under the failure's own line: the report is
+    // whole otherwise, and an -aALL run goes on to the next controller.
     if (status != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, kOperationName);
         memset(mfg_, 0, sizeof mfg_);
@@ -638,8 +637,6 @@ bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) 
     sendOwnCommand(controller, opcode::BatteryFru, fru_, &fruStatus_);
     if (fruStatus_ == 0)
         *result = 0;
-    if (mfgStatus != 0)
-        *result = mfgStatus;
     return true;
 }
 
