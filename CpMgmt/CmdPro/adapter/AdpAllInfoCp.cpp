@@ -13,6 +13,7 @@
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
 #include "core/SizeFormat.h"
+#include "core/TesError.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "raid/adapter/Adapter.h"
 #include "raid/manager/RaidManager.h"
@@ -634,7 +635,12 @@ bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) 
     if (status != 0)
         memset(time_, 0, sizeof time_);
     *result = status;
-    sendOwnCommand(controller, opcode::BatteryFru, fru_, &fruStatus_);
+    {
+        // When the battery FRU cannot be read either, the report ends with the clock's status, and
+        // the end of the run describes the clock's failure, not the FRU's.
+        const KeptLastStatus clock;
+        sendOwnCommand(controller, opcode::BatteryFru, fru_, &fruStatus_);
+    }
     if (fruStatus_ == 0)
         *result = 0;
     return true;
