@@ -121,6 +121,21 @@ const Refused kRefused[] = {
      4,
      "0x03080000",
      "0x03080000"},
+    // The second logical drive grows after the first one's growth was refused.
+    {"GrowthOfTheNextLogicalDrive",
+     "--drives 4 --lds 0:1:1:50,0:1:1:50",
+     {},
+     nullptr,
+     "--opcode 0x03070100 --status 0x1d --count 1",
+     "-LdExpansion -p50 -Lall -a0",
+     [](const emu::Host&) {
+         return kBlankedLine +
+                "Failed to Expand Virtual Drive 0 on adapter 0.\nExpansion of Virtual Drive 1 on Adapter 0 Success.\n";
+     },
+     "\n The requested virtual disk operation cannot be performed because reconstruction is in progress.  \n",
+     0x1d,
+     "0x03070100",
+     "0x03070100"},
     // The second drive's rebuild starts after the first one's was refused.
     {"RebuildOfTheNextDrive",
      "--drives 8 --lds 1:2,1:2 --drive-states 1=offline,2=offline",
@@ -171,18 +186,48 @@ clitest::Result cleanRun(const clitest::EmuHost& h, const std::string& command) 
     return clean;
 }
 
-// A logical drive whose record cannot be read is named, the next one is shown (its record is read
-// after the failure), and the run ends describing the failed read.
-TEST(RefusalDescribedReports, UnreadLogicalDriveBeforeAShownOne) {
-    clitest::EmuHost h = clitest::copiedHost("refused-ldinfo", "--drives 6 --lds 1:2,0:1");
+// The reports that show every logical drive: where the first one's record cannot be read, the
+// failure's line takes the place of what its record gives, and the next one is shown (its record is
+// read after the failure). The run ends describing the failed read.
+struct UnreadReport {
+    const char* name;
+    const char* command;
+    // Whether the first logical drive's whole section gives way to the line (up to the next one's
+    // heading), or only its property text (as -LDInfo shows it under its heading).
+    bool wholeSection;
+};
+
+void PrintTo(const UnreadReport& row, std::ostream* os) { *os << row.name; }
+
+const UnreadReport kUnreadReports[] = {
+    {"LogicalDriveInformation", "-LDInfo -Lall -a0", true},
+    {"LogicalDrivesWithDrives", "-LdPdInfo -a0", true},
+    {"Configuration", "-CfgDsply -a0", false},
+};
+
+class UnreadLogicalDrive : public testing::TestWithParam<UnreadReport> {};
+
+TEST_P(UnreadLogicalDrive, BeforeAShownOne) {
+    const UnreadReport& row = GetParam();
+    clitest::EmuHost h = clitest::copiedHost(std::string("refused-unread-") + row.name, "--drives 6 --lds 1:2,0:1");
     const emu::Host state = clitest::loadState(h);
-    clitest::Result clean = cleanRun(h, "-LDInfo -Lall -a0");
     const uint32_t first = state.controllers[0].config.logicalDrives.at(0).targetId;
     const uint32_t second = state.controllers[0].config.logicalDrives.at(1).targetId;
     const std::string firstHeading = format("Virtual Drive: %u (Target Id: %u)\n", first, first);
-    const size_t from = clean.out.find(firstHeading);
-    const size_t to = clean.out.find(format("Virtual Drive: %u (Target Id: %u)\n", second, second));
-    ASSERT_NE(std::string::npos, from) << clean.out;
+    const std::string secondHeading = format("Virtual Drive: %u (Target Id: %u)\n", second, second);
+    // The first logical drive's property text, as -LDInfo shows it between the two headings.
+    const std::string info = cleanRun(h, "-LDInfo -Lall -a0").out;
+    const size_t textAt = info.find(firstHeading);
+    ASSERT_NE(std::string::npos, textAt) << info;
+    const std::string text = info.substr(textAt + firstHeading.size(),
+                                         info.find(secondHeading) - textAt - firstHeading.size() - 2);
+
+    clitest::Result clean = cleanRun(h, row.command);
+    const size_t headingAt = clean.out.find(firstHeading);
+    ASSERT_NE(std::string::npos, headingAt) << clean.out;
+    const size_t from = row.wholeSection ? headingAt : clean.out.find(text, headingAt);
+    const size_t to = row.wholeSection ? clean.out.find(secondHeading) : from + text.size();
+    ASSERT_NE(std::string::npos, from) << text << clean.out;
     ASSERT_NE(std::string::npos, to) << clean.out;
     const std::string last = exitLine(0);
     ASSERT_EQ(clean.out.size() - last.size(), clean.out.rfind(last)) << clean.out;
@@ -192,10 +237,13 @@ TEST(RefusalDescribedReports, UnreadLogicalDriveBeforeAShownOne) {
                                  described(kCheckConfiguration, 4);
 
     h.emu(words("fault status --opcode 0x03020000 --status 4 --count 1"));
-    clitest::Result r = h.cli(words("-LDInfo -Lall -a0"));
+    clitest::Result r = h.cli(words(row.command));
     EXPECT_EQ("", clitest::wholeBlockDifference(r.out, {expected}));
     EXPECT_EQ(4, r.exitCode);
 }
+
+INSTANTIATE_TEST_SUITE_P(Reports, UnreadLogicalDrive, testing::ValuesIn(kUnreadReports),
+                         clitest::rowNameOf<UnreadReport>);
 
 // The full report of a controller whose clock cannot be read and that has no battery, whose FRU
 // is read after the clock and refused too: the report ends with the clock's status, described.
