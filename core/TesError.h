@@ -23,16 +23,30 @@ private:
 uint32_t takeLastFirmwareStatus();
 
 // Keeps the last status of a refused request through the requests that follow it (a rescan, a
-// re-read): the end of the run describes the refusal, not the last request that went through.
+// re-read, the next items of a walk that goes on past the refusal): the end of the run describes
+// the refusal, not the last request that went through.
 class KeptLastStatus {
 public:
-    KeptLastStatus() : kept_(TesError::peekLastStatus()) {}
-    ~KeptLastStatus() { TesError::setLastStatus(kept_); }
+    KeptLastStatus() { keep(); }
+    // Nothing kept yet: a walk keeps the failure it ends with once it meets it.
+    struct Later {};
+    explicit KeptLastStatus(Later) {}
+    ~KeptLastStatus() {
+        if (held_)
+            TesError::setLastStatus(kept_);
+    }
     KeptLastStatus(const KeptLastStatus&) = delete;
     KeptLastStatus& operator=(const KeptLastStatus&) = delete;
 
+    // The last status as the request just refused left it, in place of one kept before.
+    void keep() {
+        kept_ = TesError::peekLastStatus();
+        held_ = true;
+    }
+
 private:
-    uint32_t kept_;
+    uint32_t kept_ = 0;
+    bool held_ = false;
 };
 
 // A firmware status is pending when the third byte says "completed by firmware" (1) and the

@@ -273,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 // Walks over three drives with a firmware status forced on the second: rebuild reports every
-// drive and ends with the second's status; clear stops at the second; a suspend on a controller
+// drive and ends with the second's status, described though the third drive's rebuild started
+// after it; clear stops at the second; a suspend on a controller
 // without suspend support is refused before any drive.
 struct WalkCase {
     const char* name;
@@ -308,7 +309,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "-PDRbld -Start -PhysDrv[32:0,32:2,32:4] -a0",
                                "Started rebuild progress on device(Encl-32 Slot-0)\n"
                                "Cannot Rebuild Physical Drive at Enclosure - 32, Slot - 2.\n"
-                               "Started rebuild progress on device(Encl-32 Slot-4)\n",
+                               "Started rebuild progress on device(Encl-32 Slot-4)\n" +
+                                   kWrongState,
                                50, "0x02040100", 3},
                       WalkCase{"ClearStart", "--opcode 0x02050100 --status 50 --after 1", "",
                                "-PDClear -Start -PhysDrv[32:6,32:7,32:8] -a0",

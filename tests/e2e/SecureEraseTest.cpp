@@ -103,7 +103,8 @@ TEST(SecureErase, StopAndNotRunning) {
     EXPECT_EQ(0, r.exitCode);
 }
 
-// A progress record that could not be read decides nothing: the erase goes on, the stop fails.
+// A progress record that could not be read decides nothing: the erase goes on and the failed read is
+// named; the stop is over for that drive (an -aALL run goes on to the next controller).
 TEST(SecureErase, StopAfterAFailedProgressReadStopsNothing) {
     std::unique_ptr<EmuHost> h = mirrorHost().copy("erase-stop-unread");
     ASSERT_EQ(0, h->cli(words("-SecureErase -Start -Simple -PhysDrv[32:8] -a0")).exitCode);
@@ -112,7 +113,7 @@ TEST(SecureErase, StopAfterAFailedProgressReadStopsNothing) {
     EXPECT_NE(std::string::npos,
               r.out.find("Adapter: 0: Failed to get Secure Erase progress on Physical Device at EnclId-32 SlotId-8 \n"))
         << r.out;
-    EXPECT_NE(0, r.exitCode);
+    EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ(0u, clitest::journalCount(*h, 0x020F0200));
     EXPECT_TRUE(eraseRuns(controllerOf(*h), "pd-erase", driveInSlot(controllerOf(*h), 8).deviceId));
 }

@@ -109,8 +109,8 @@ TEST(AdpAllInfo, RecordsThatStopTheReportAndRecordsThatOnlyBlankALine) {
         // A report that prints nothing still says which read failed.
         {"0x010C0100", 5, false, 5, "Failed to Perform AdpAll information Operation.\n"},
         {"0x01010000", 6, false, 6, "Failed to Perform AdpAll information Operation.\n"},
-        // Printed with empty manufacturing fields, but it is not the whole report.
-        {"0x010E0301", 7, true, 7, "Mfg. Date       : 00/00/00\n"},
+        // Printed with empty manufacturing fields under the failure's line; the report is done.
+        {"0x010E0301", 7, true, 0, "Mfg. Date       : 00/00/00\n"},
         {"0x010B0100", 8, true, 0, "POST delay\t\t\t : 90 seconds\n"},
         {"0x010E8481", 9, true, 0, "Cluster Disable                  : Yes\n"},
         {"0x01080101", 10, true, 0, "Current Time                     : Not Set\n"},

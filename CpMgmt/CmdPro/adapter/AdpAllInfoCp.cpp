@@ -13,6 +13,7 @@
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
 #include "core/SizeFormat.h"
+#include "core/TesError.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "raid/adapter/Adapter.h"
 #include "raid/manager/RaidManager.h"
@@ -586,9 +587,8 @@ int AdpAllInfoCp::process(CpController* context, ParsedObject* command) {
 bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) {
     int status = 0;
     sendOwnCommand(controller, opcode::ManufacturingData, mfg_, &status);
-    // The report still shows the rest, with empty manufacturing fields, but does not pass for
-    // whole: the read's status ends the command.
-    const int mfgStatus = status;
+    // Only the manufacturing fields go empty, under the failure's own line: the report is
+    // whole otherwise, and an -aALL run goes on to the next controller.
     if (status != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, kOperationName);
         memset(mfg_, 0, sizeof mfg_);
@@ -635,11 +635,14 @@ bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) 
     if (status != 0)
         memset(time_, 0, sizeof time_);
     *result = status;
-    sendOwnCommand(controller, opcode::BatteryFru, fru_, &fruStatus_);
+    {
+        // When the battery FRU cannot be read either, the report ends with the clock's status, and
+        // the end of the run describes the clock's failure, not the FRU's.
+        const KeptLastStatus clock;
+        sendOwnCommand(controller, opcode::BatteryFru, fru_, &fruStatus_);
+    }
     if (fruStatus_ == 0)
         *result = 0;
-    if (mfgStatus != 0)
-        *result = mfgStatus;
     return true;
 }
 

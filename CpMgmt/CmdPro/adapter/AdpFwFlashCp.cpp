@@ -13,6 +13,7 @@
 #include "CpMgmt/CmdPro/common/ReportFile.h"
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
+#include "core/TesError.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
 #include "raid/adapter/AdapterRecords.h"
@@ -515,8 +516,11 @@ int AdpFwFlashCp::process(CpController* context, ParsedObject* command) {
         if (!po->isResetNow())
             CtMessage::print(MSG_REBOOT);
     } while (false);
-    if (open)
+    if (open) {
+        // Whatever the close answers, the run ends describing the refusal that came before it.
+        const KeptLastStatus refusal;
         sendDcmd(opcode::FlashClose, 0, nullptr, context, 0);
+    }
     delete[] info;
     io->close(file);
     return result;

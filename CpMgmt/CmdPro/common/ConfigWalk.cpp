@@ -36,7 +36,7 @@ int ConfigWalk::run(ArrayList<DiskGroup*>* groups) {
         if (status != 0)
             return status;
     }
-    return unread_;
+    return unread_.result();
 }
 
 int ConfigWalk::showGroup(DiskGroup* group, Counters& counters) {
@@ -116,7 +116,7 @@ int ConfigWalk::printDriveBlock(Array* array) {
         CtMessage::print(MSG_PHYSICAL_DISK, k);
         status = drives->get(k) ? printDriveReport(drives->get(k), adapter_) : 0;
         if (status != 0)
-            unread_ = status;
+            unread_.latest(status);
     }
     return 0;
 }
@@ -130,7 +130,7 @@ void ConfigWalk::printVdText(VirtualDisk* vd) {
     string text;
     int status = vdPropertyText(vd, adapter_, &text);
     if (status != 0) {
-        unread_ = status;
+        unread_.latest(status);
         return;
     }
     texts_.push_back(std::make_pair(vd, text));

@@ -4,6 +4,7 @@
 // The walk over a configuration's disk groups that prints each with its spans, logical drives and
 // drives: the configuration display, and the view of a logical drive's split mirror.
 
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "core/CppStr.h"
 #include "core/List.h"
 
@@ -42,7 +43,7 @@ private:
     uint8_t adapter_;
     bool sscdOnly_;
     Numbering numbering_;
-    int unread_ = 0;
+    WalkFailure unread_;
     // A spanned logical drive is shown under each of its spans; its text is built once.
     std::vector<std::pair<VirtualDisk*, string>> texts_;
 };

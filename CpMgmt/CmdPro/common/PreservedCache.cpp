@@ -33,12 +33,12 @@ Start begin(CpController* context, uint8_t adapterNumber, RaidManager** manager,
     }
     uint8_t record[kMapSize];
     memset(record, 0, sizeof record);
-    int status = (*adapter)->getPreservedCacheList(record);
-    // An unread map is no answer: taking it for an empty one would tell a script that no cache
-    // data is left when the controller was never asked.
-    if (status != 0) {
+    // An unread map is no answer: taking it for an empty one would tell that no cache data is left
+    // when the controller was never asked, so its own line says so. Nothing is done on this
+    // controller, and an -aALL run goes on to the next one.
+    if ((*adapter)->getPreservedCacheList(record) != 0) {
         CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber, "Get Preserved Cache List Failed.");
-        *result = status;
+        *result = 0;
         return Start::End;
     }
     *map = u64At(record, 0);

@@ -1,5 +1,6 @@
 // -GetLdExpansionInfo and -LdExpansion: whether each selected logical drive can grow in place and
 // by how much, and growing it into the free space of each of its arrays by a percentage.
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "CpMgmt/CmdPro/ld/LdExpansionSizing.h"
 
@@ -51,13 +52,10 @@ protected:
     virtual bool begin(VirtualDisk* vd, uint8_t n, int t) = 0;
     virtual Next span(VirtualDisk* vd, Array* array, uint8_t n, int t) = 0;
 
-    void fail(int status) {
-        if (result_ == 0)
-            result_ = status != 0 ? status : -1;
-    }
+    void fail(int status) { failure_.first(status); }
     RaidManager* manager_;
     uint8_t adapter_;
-    int result_ = 0;
+    WalkFailure failure_;
     bool ended_ = false;
 
 private:
@@ -86,7 +84,7 @@ int ExpansionWalk::run(LdParsedObject* po) {
         }
         one(vd, n, vdTargetId(vd));
     }
-    return result_;
+    return failure_.result();
 }
 
 void ExpansionWalk::one(VirtualDisk* vd, uint8_t n, int t) {

@@ -1,5 +1,6 @@
 // -LDInfo: each selected logical drive's heading, property text and dedicated hot spares.
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 
 #include "ParsedObjectsLdCfg.h"
 #include "raid/pd/PhysicalDevice.h"
@@ -59,7 +60,7 @@ int LdInfoCp::process(CpController* context, ParsedObject* command) {
         return listed != 0 ? listed : -1;
     }
     manager->sortVirtualDisks(vds);
-    int result = 0;
+    WalkFailure failure;
     for (unsigned i = 0; i < items; ++i) {
         VirtualDisk* vd = nullptr;
         if (all) {
@@ -72,7 +73,7 @@ int LdInfoCp::process(CpController* context, ParsedObject* command) {
             vd = manager->isVdPresent(number, 0) ? vdWithTargetId(vds, number) : nullptr;
             if (!vd) {
                 CtMessage::print(MSG_VD_MISSING, adapter, number);
-                result = -1;
+                failure.latest(-1);
                 continue;
             }
         }
@@ -82,7 +83,7 @@ int LdInfoCp::process(CpController* context, ParsedObject* command) {
         string text;
         int status = vdPropertyText(vd, adapter, &text);
         if (status != 0) {
-            result = status;
+            failure.latest(status);
             continue;
         }
         CtMessage::print(MSG_VD_HEADING, vdPrefix(vd), vdTargetId(vd), vdTargetId(vd));
@@ -96,7 +97,7 @@ int LdInfoCp::process(CpController* context, ParsedObject* command) {
     // A listed logical drive that does not exist, or one that could not be read, fails the
     // command even when others after it were shown: a script must not read success from a
     // report that skipped a drive.
-    return result;
+    return failure.result();
 }
 
 int LdInfoCp::printSpares(VirtualDisk* vd) {

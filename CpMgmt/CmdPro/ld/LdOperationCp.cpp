@@ -2,6 +2,7 @@
 // and background initialisation of logical drives, report their progress once, and switch
 // automatic background initialisation. Every selected drive is walked; the command ends with the
 // first failure or refusal met, so a script never reads success from a walk that skipped a drive.
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "CpMgmt/CmdPro/common/ProgressDisplay.h"
 
@@ -61,14 +62,11 @@ bool bitSet(uint32_t word, int bit) { return (word >> bit) & 1u; }
 struct Walk {
     LdOperationParsedObject* po;
     uint8_t adapter;
-    int result;
+    // The first failure decides the command's end; later drives are still walked.
+    WalkFailure failure;
     uint8_t record[rec::Size];
 
-    // The first failure decides the command's end; later drives are still walked.
-    void fail(int status) {
-        if (result == 0)
-            result = status != 0 ? status : -1;
-    }
+    void fail(int status) { failure.first(status); }
     void end(int status) {
         if (status != 0)
             fail(status);
@@ -325,7 +323,6 @@ int LdOperationCp::process(CpController* context, ParsedObject* command) {
     Walk walk;
     walk.po = po;
     walk.adapter = adapter;
-    walk.result = 0;
     walkSelected(
         manager, vds, po, all, items, adapter, {MissingDrive::Skip, MissingDrive::Skip},
         [&](VirtualDisk* vd, uint8_t n, int t) {
@@ -333,7 +330,7 @@ int LdOperationCp::process(CpController* context, ParsedObject* command) {
             return 0;
         },
         [&](int status) { walk.fail(status); });
-    return walk.result;
+    return walk.failure.result();
 }
 
 int LdOperationCp::displayProgress(CpController* context, ParsedObject* command) {

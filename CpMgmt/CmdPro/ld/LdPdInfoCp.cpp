@@ -1,6 +1,7 @@
 // -LdPdInfo: every logical drive in target-id order with its spans and their drives.
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 
 #include "raid/manager/Array.h"
 #include "raid/pd/PhysicalDevice.h"
@@ -21,7 +22,7 @@ public:
 
 private:
     // UNREAD takes the status of a logical-drive or drive record that could not be read.
-    static int printSpans(uint8_t adapter, VirtualDisk* vd, int* unread);
+    static int printSpans(uint8_t adapter, VirtualDisk* vd, WalkFailure* unread);
 };
 
 namespace {
@@ -44,25 +45,22 @@ int LdPdInfoCp::process(CpController* context, ParsedObject*) {
     manager->sortVirtualDisks(vds);
     CtMessage::print(MSG_ADAPTER_HEADING, adapter);
     CtMessage::print(MSG_VD_COUNT, vds->getCount());
-    int result = 0;
+    // A logical drive or drive that could not be read is named, the rest still shown.
+    WalkFailure unread;
     for (unsigned char i = 0; i < vds->getCount(); ++i) {
         VirtualDisk* vd = vds->get(i);
         if (!vd) {
             CtMessage::print(MSG_OPERATION_FAILED, adapter, kLdPdInformation);
             return -1;
         }
-        int unread = 0;
         status = printSpans(adapter, vd, &unread);
         if (status != 0)
             return status;
-        // A logical drive or drive that could not be read is named, the rest still shown.
-        if (unread != 0)
-            result = unread;
     }
-    return result;
+    return unread.result();
 }
 
-int LdPdInfoCp::printSpans(uint8_t adapter, VirtualDisk* vd, int* unread) {
+int LdPdInfoCp::printSpans(uint8_t adapter, VirtualDisk* vd, WalkFailure* unread) {
     ArrayList<Span*>* spans = nullptr;
     int status = vd->getSpans(&spans);
     if (status != 0 || !spans) {
@@ -72,7 +70,7 @@ int LdPdInfoCp::printSpans(uint8_t adapter, VirtualDisk* vd, int* unread) {
     string text;
     status = vdPropertyText(vd, adapter, &text);
     if (status != 0) {
-        *unread = status;
+        unread->latest(status);
         return 0;
     }
     CtMessage::print(MSG_VD_HEADING, vdPrefix(vd), vdTargetId(vd), vdTargetId(vd));
@@ -98,7 +96,7 @@ int LdPdInfoCp::printSpans(uint8_t adapter, VirtualDisk* vd, int* unread) {
             if (drives->get(k)) {
                 status = printDriveReport(drives->get(k), adapter);
                 if (status != 0)
-                    *unread = status;
+                    unread->latest(status);
             }
         }
     }

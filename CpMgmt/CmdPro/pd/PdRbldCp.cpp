@@ -5,6 +5,7 @@
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CmdPro/common/DriveWalk.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CmdPro/common/PdOperationSupport.h"
 #include "CpMgmt/CmdPro/common/PdProgressDisplay.h"
 #include "core/ProgressTerminal.h"
@@ -101,7 +102,8 @@ public:
                 return -1;
             }
         }
-        int result = 0;
+        // Every drive is handled; an earlier drive's failure is not hidden by a later success.
+        WalkFailure failure;
         int walked = walkDrives(
             context, manager, rebuild->drives, MissingDrive::Stop, driveNotFound(adapterNumber),
             [&](PhysicalDevice* drive, uint16_t enclosureId, uint8_t slot) {
@@ -128,14 +130,13 @@ public:
                         break;
                     default: CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "rebuild"); return -1;
                 }
-                // Every drive is handled; an earlier drive's failure is not hidden by a later success.
-                if (result == 0)
-                    result = status;
+                if (status != 0)
+                    failure.first(status);
                 return 0;
             });
         if (walked != 0)
             return walked;
-        return result;
+        return failure.result();
     }
 
     static CommandProcessor* create(unsigned short key) { return key == 0 ? new PdRbldCp() : nullptr; }

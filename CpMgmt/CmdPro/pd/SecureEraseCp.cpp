@@ -40,15 +40,8 @@ private:
     int oneLogicalDrive(VirtualDisk* vd, uint8_t n, SecureErasePo* po);
     // Fills the logical-drive progress record (zeroed first): the read's status.
     int readLdProgress(VirtualDisk* vd);
-    // The first refusal or failure of the walk; a firmware status outranks a refusal.
-    void refuse() {
-        if (result_ == 0)
-            result_ = -1;
-    }
-    void failWith(int status) {
-        if (result_ == 0 || result_ == -1)
-            result_ = status != 0 ? status : -1;
-    }
+    // A drive or logical drive the walk had to pass over fails the command once the walk is done.
+    void refuse() { result_ = -1; }
 
     uint8_t adapter_ = 0;
     int result_ = 0;
@@ -162,14 +155,14 @@ int SecureEraseCp::eraseDrives(CpController* context, RaidManager* manager, Secu
         }
         if (po->getOperation() != TOKEN_STOP && po->getOperation() != TOKEN_SHOWPROG)
             continue;
-        // A failed read is no running erase.
+        // A failed read is no running erase: a stop names the failure and goes on with the next
+        // drive, and an -aALL run with the next controller.
         uint8_t record[kPdRecordSize];
         status = readDriveProgress(drive, record);
         if (status != 0) {
             CtMessage::print(MSG_PD_PROGRESS_FAILED, adapter_, formatEnclosureId(enclosure), slot);
             if (po->getOperation() == TOKEN_SHOWPROG)
                 return -1;
-            failWith(status);
             continue;
         }
         if (!(u32At(record, 0) & kEraseBit)) {
@@ -251,13 +244,11 @@ int SecureEraseCp::oneLogicalDrive(VirtualDisk* vd, uint8_t n, SecureErasePo* po
     }
     if (po->getOperation() != TOKEN_STOP && po->getOperation() != TOKEN_SHOWPROG)
         return 0;
+    // As for a drive: a stop whose read failed names the failure and goes on.
     int status = readLdProgress(vd);
     if (status != 0) {
         CtMessage::print(MSG_LD_PROGRESS_FAILED, adapter_, n);
-        if (po->getOperation() == TOKEN_SHOWPROG)
-            return -1;
-        failWith(status);
-        return 0;
+        return po->getOperation() == TOKEN_SHOWPROG ? -1 : 0;
     }
     if (!(u32At(ldProgress_, 0) & kEraseBit)) {
         CtMessage::print(MSG_LD_IDLE, n);
@@ -293,7 +284,6 @@ int SecureEraseCp::displayProgress(CpController* context, SecureErasePo* po) {
     std::vector<progress::DriveProgressItems::Drive> shown;
     ArrayList<EnclSlotId*>* typed = po->getPhysDrvList();
     bool pause = false;
-    int failed = 0;
     for (unsigned char i = 0; typed && i < typed->getCount(); ++i) {
         uint16_t enclosure = 0;
         int status = 0;
@@ -304,8 +294,8 @@ int SecureEraseCp::displayProgress(CpController* context, SecureErasePo* po) {
         uint8_t record[kPdRecordSize];
         status = readDriveProgress(drive, record);
         if (status != 0) {
+            // Not shown, like a drive without a running erase, under its own line.
             CtMessage::print(MSG_PD_PROGRESS_FAILED, adapter_, formatEnclosureId(enclosure), slot);
-            failed = status;
             pause = true;
             continue;
         }
@@ -324,7 +314,7 @@ int SecureEraseCp::displayProgress(CpController* context, SecureErasePo* po) {
     if (pause)
         terminal.pause(5);
     if (shown.empty())
-        return failed;
+        return 0;
     progress::DriveProgressItems items(shown);
     return progress::runScreen(terminal, progress::variant(progress::VariantId::SecureEraseDrive), items,
                                std::vector<uint8_t>(shown.size(), 0));

@@ -1,0 +1,188 @@
+// -aALL on hosts of several controllers whose first cannot answer a read that its command only
+// reports: that controller's output names the failed read, every other controller's output follows
+// whole, and the run ends with 0 (nothing of the failure is described at its end).
+#include "support/CliRun.h"
+#include "support/EmuState.h"
+#include "support/HostTemplate.h"
+#include "support/ReportBlock.h"
+#include "support/RowName.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using clitest::EmuHost;
+using clitest::Result;
+using clitest::words;
+
+std::string format(const char* text, unsigned a, unsigned b = 0, unsigned c = 0) {
+    char buffer[256];
+    snprintf(buffer, sizeof buffer, text, a, b, c);
+    return buffer;
+}
+
+const emu::LogicalDrive& ldOf(const emu::Controller& c, uint32_t targetId) {
+    for (const emu::LogicalDrive& l : c.config.logicalDrives)
+        if (l.targetId == targetId)
+            return l;
+    ADD_FAILURE() << "no logical drive with target id " << targetId;
+    static const emu::LogicalDrive none;
+    return none;
+}
+
+std::string controllersOf(const emu::Host& host) {
+    std::string text;
+    EXPECT_TRUE(emu::readField(host, "controllers", text));
+    return text;
+}
+
+// The first controller's answer to OPCODE is a refusal, the others answer as they should.
+const char* const kFirstControllerRefuses = "--status 4 --host 0 --opcode ";
+
+struct AllRun {
+    const char* name;
+    const char* create; // norvemu create arguments
+    clitest::StatePairs sets;
+    const char* prepare; // a command line run on every controller before the fault is armed, or null
+    const char* faultOpcode;
+    const char* command;
+    // What the run prints after the blanked command line, up to the exit line, from the state.
+    std::function<std::string(const emu::Host&)> shown;
+    // What the run must have left in the state, and what it must not have changed.
+    std::function<void(const emu::Host& before, const emu::Host& after)> left;
+};
+
+void PrintTo(const AllRun& row, std::ostream* os) { *os << row.name; }
+
+// Three controllers, each with a RAID 1 (target id 0) and a RAID 0 (target id 1); the first keeps
+// cache data of its RAID 1, the second of its RAID 0, the third of none.
+const char* const kThreeControllers = "--controllers 3 --drives 4,4,4 --lds 1:2,0:1";
+const clitest::StatePairs kCacheOnTheFirstTwo = {{"controllers.0.config.logicalDrives.0.preservedCache", "true"},
+                                                 {"controllers.1.config.logicalDrives.1.preservedCache", "true"}};
+
+const char* const kCacheListUnread = "Adapter 0: Get Preserved Cache List Failed.\n";
+
+const AllRun kAllRuns[] = {
+    {"PreservedCacheList", kThreeControllers, kCacheOnTheFirstTwo, nullptr, "0x030D0000",
+     "-GetPreservedCacheList -aALL",
+     [](const emu::Host& s) {
+         const emu::LogicalDrive& l = ldOf(s.controllers[1], 1);
+         return kCacheListUnread + format("Adapter #1\n\nVirtual Drive:01(Target ID %02u): ", l.targetId) + l.name +
+                ", Size:" + std::to_string(l.spans.at(0).blocks / 2048) + "MB, Offline .\n" +
+                "Adapter 2: No Virtual Drive has Preserved Cache Data.\n";
+     },
+     [](const emu::Host& before, const emu::Host& after) { EXPECT_EQ(controllersOf(before), controllersOf(after)); }},
+    // The first controller's cache data stays, the second's is discarded.
+    {"PreservedCacheDiscard", kThreeControllers, kCacheOnTheFirstTwo, nullptr, "0x030D0000",
+     "-DiscardPreservedCache -Lall -aALL",
+     [](const emu::Host& s) {
+         return kCacheListUnread +
+                format("Adapter #1\n\nVirtual Drive(Target ID %02u): Preserved Cache Data Cleared.\n",
+                       ldOf(s.controllers[1], 1).targetId) +
+                "Adapter 2: No Virtual Drive has Preserved Cache Data.\n";
+     },
+     [](const emu::Host&, const emu::Host& after) {
+         EXPECT_TRUE(ldOf(after.controllers[0], 0).preservedCache);
+         EXPECT_FALSE(ldOf(after.controllers[1], 1).preservedCache);
+         EXPECT_EQ(2u, after.controllers[1].config.logicalDrives.size());
+     }},
+    // Whether the first controller's erase runs could not be learnt: it is left running.
+    {"SecureEraseStopOfLogicalDrives",
+     "--controllers 2 --drives 4,4 --lds 0:1 --ld-ops ld-erase:0:1000",
+     {},
+     nullptr,
+     "0x03080000",
+     "-SecureErase -Stop -L0 -aALL",
+     [](const emu::Host&) {
+         return std::string("Adapter: 0: Failed to get Secure Erase progress on Virtual Drive 0 \n"
+                            "Adapter 1: Secure Erase is stopped on Virtual Drive 0.\n");
+     },
+     [](const emu::Host&, const emu::Host& after) {
+         EXPECT_NE(nullptr, clitest::operationOn(after.controllers[0], "ld-erase", 0));
+         EXPECT_EQ(nullptr, clitest::operationOn(after.controllers[1], "ld-erase", 0));
+     }},
+    {"SecureEraseStopOfDrives",
+     "--controllers 2 --drives 4,4",
+     {},
+     "-SecureErase -Start -Simple -PhysDrv[32:3] -aALL",
+     "0x02060000",
+     "-SecureErase -Stop -PhysDrv[32:3] -aALL",
+     [](const emu::Host& s) {
+         const emu::Drive& d = clitest::driveInSlot(s.controllers[0], 3);
+         return format("Adapter: 0: Failed to get Secure Erase progress on Physical Device at EnclId-%u SlotId-%u \n",
+                       d.enclosureId, d.slot) +
+                format("Adapter 1: Secure Erase is stopped on Physical Device at EnclId-%u SlotId-%u.\n",
+                       clitest::driveInSlot(s.controllers[1], 3).enclosureId, d.slot);
+     },
+     [](const emu::Host&, const emu::Host& after) {
+         EXPECT_NE(nullptr, clitest::operationOn(after.controllers[0], "pd-erase",
+                                                 clitest::driveInSlot(after.controllers[0], 3).deviceId));
+         EXPECT_EQ(nullptr, clitest::operationOn(after.controllers[1], "pd-erase",
+                                                 clitest::driveInSlot(after.controllers[1], 3).deviceId));
+     }},
+};
+
+class EveryController : public testing::TestWithParam<AllRun> {};
+
+TEST_P(EveryController, RunGoesOnPastTheFirstControllersFailedRead) {
+    const AllRun& row = GetParam();
+    EmuHost h = clitest::copiedHost(std::string("allrun-") + row.name, row.create, row.sets);
+    if (row.prepare) {
+        Result prepared = h.cli(words(row.prepare));
+        ASSERT_EQ(0, prepared.exitCode) << prepared.out;
+    }
+    h.emu(words(std::string("fault status ") + kFirstControllerRefuses + row.faultOpcode));
+    const emu::Host before = clitest::loadState(h);
+    Result r = h.cli(words(row.command));
+    EXPECT_EQ("",
+              clitest::wholeBlockDifference(r.out, {clitest::kBlankedLine, row.shown(before), clitest::exitLine(0)}));
+    EXPECT_EQ(0, r.exitCode);
+    row.left(before, clitest::loadState(h));
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstControllerRefusesARead, EveryController, testing::ValuesIn(kAllRuns),
+                         clitest::rowNameOf<AllRun>);
+
+// The full adapter report of a controller whose manufacturing data cannot be read: the failure's
+// line, then the report with empty manufacturing fields (serial number, dates, revision), then the
+// next controller's report, all as the same host reports them without the fault.
+TEST(EveryControllerFullReport, ManufacturingDataUnreadOnTheFirstController) {
+    EmuHost h = clitest::copiedHost("allrun-adpallinfo", "--controllers 2 --drives 4,4");
+    const emu::Host state = clitest::loadState(h);
+    Result whole = h.cli(words("-AdpAllInfo -aALL"));
+    ASSERT_EQ(0, whole.exitCode) << whole.out;
+
+    // The lines the manufacturing record fills, as each controller shows them when it is read.
+    const emu::Controller& first = state.controllers[0];
+    const emu::Manufacturing& m = first.manufacturing;
+    const std::vector<std::pair<std::string, std::string>> filled = {
+        {"Serial No       : " + first.identity.serialNumber + "\n", "Serial No       : \n"},
+        {format("Mfg. Date       : %02u/%02u/%02u\n", m.month, m.day, m.year % 100), "Mfg. Date       : 00/00/00\n"},
+        {format("Rework Date     : %02u/%02u/%02u\n", m.reworkMonth, m.reworkDay, m.reworkYear % 100),
+         "Rework Date     : 00/00/00\n"},
+        {"Revision No     : " + m.revision + "\n", "Revision No     : \n"},
+    };
+    const std::string second = "Adapter #1\n\n";
+    const size_t secondAt = whole.out.find(second);
+    ASSERT_NE(std::string::npos, secondAt) << whole.out;
+    std::string expected = whole.out.substr(0, secondAt);
+    for (const auto& line : filled) {
+        const size_t at = expected.find(line.first);
+        ASSERT_NE(std::string::npos, at) << line.first << expected;
+        expected.replace(at, line.first.size(), line.second);
+    }
+    expected.insert(clitest::kBlankedLine.size(), "Adapter #0: Failed to Perform AdpAll information Operation.\n");
+    expected += whole.out.substr(secondAt);
+
+    h.emu(words(std::string("fault status ") + kFirstControllerRefuses + "0x010E0301"));
+    Result r = h.cli(words("-AdpAllInfo -aALL"));
+    EXPECT_EQ("", clitest::wholeBlockDifference(r.out, {expected}));
+    EXPECT_EQ(0, r.exitCode);
+}
+
+} // namespace

@@ -1,0 +1,277 @@
+// A command the firmware refuses and that sends more requests after the refusal (a close of the
+// flash sequence, the next logical drive or drive of its list, a read that only decides a line of a
+// report): the end of the run still describes the refusal and exits with its status, whatever the
+// requests after it answered.
+#include "support/CliRun.h"
+#include "support/EmuState.h"
+#include "support/HostTemplate.h"
+#include "support/ReportBlock.h"
+#include "support/RowName.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using clitest::exitLine;
+using clitest::kBlankedLine;
+using clitest::words;
+
+std::string format(const char* text, unsigned a, unsigned b = 0) {
+    char buffer[256];
+    snprintf(buffer, sizeof buffer, text, a, b);
+    return buffer;
+}
+
+std::string described(const char* description, int exitCode) {
+    return std::string("\nFW error description: ") + description + exitLine(exitCode);
+}
+
+const char* const kInvalidArguments = "\n The requested command has invalid arguments.  \n";
+const char* const kCheckConfiguration = "\n Please check the configuration and retry the operation.  \n";
+
+// The opcodes of the journal in the order they were sent.
+std::vector<std::string> sentOpcodes(const clitest::EmuHost& h) {
+    std::vector<std::string> sent;
+    const std::string all = h.emu(words("journal show")).out;
+    size_t at = 0;
+    while ((at = all.find(" opcode ", at)) != std::string::npos) {
+        at += 8;
+        sent.push_back(all.substr(at, all.find(' ', at) - at));
+    }
+    return sent;
+}
+
+struct Refused {
+    const char* name;
+    const char* create; // norvemu create arguments
+    clitest::StatePairs sets;
+    const char* image; // norvemu image options for fw.rom in the host's directory, or null
+    const char* fault; // norvemu fault status arguments
+    const char* command;
+    // The whole output up to the firmware's description, from the state.
+    std::function<std::string(const emu::Host&)> shown;
+    const char* description;
+    int exitCode;
+    // Sent after the refused request: the request whose answer must not take the refusal's place.
+    const char* refusedOpcode;
+    const char* followUpOpcode;
+};
+
+void PrintTo(const Refused& row, std::ostream* os) { *os << row.name; }
+
+const Refused kRefused[] = {
+    // The flash sequence is closed after the refused download.
+    {"FlashDownload",
+     "--drives 4",
+     {},
+     "--component APP:7.500.00-0001 --package 7.5.0-0001",
+     "--opcode 0x010F0200 --status 3",
+     "-AdpFwFlash -f fw.rom -a0",
+     [](const emu::Host& s) {
+         const emu::ControllerIdentity& id = s.controllers[0].identity;
+         return kBlankedLine + "Adapter 0: " + id.productName + "\n" +
+                format("Vendor ID: 0x%04X, Device ID: 0x%04X\n\n", id.vendorId, id.deviceId) +
+                "Package version on the controller: " + id.packageVersion +
+                " \nPackage version of the image file: 7.5.0-0001 \nERROR: Failed to Download Flash. Stop!!!\n";
+     },
+     kInvalidArguments,
+     3,
+     "0x010f0200",
+     "0x010f0400"},
+    // The second logical drive's initialisation starts after the first one's was refused.
+    {"InitialisationOfTheNextLogicalDrive",
+     "--drives 6 --lds 1:2,1:2",
+     {},
+     nullptr,
+     "--opcode 0x03060100 --status 0x1c --count 1",
+     "-LDInit -Start -L0,1 -a0",
+     [](const emu::Host& s) {
+         const emu::Controller& c = s.controllers[0];
+         return "," + kBlankedLine +
+                format("Start Initialization on Virtual Drive 0 (target id: %u) Failed.\n",
+                       c.config.logicalDrives.at(0).targetId) +
+                format("Start Initialization on Virtual Drive 1 (target id: %u) Success.\n",
+                       c.config.logicalDrives.at(1).targetId);
+     },
+     "\n The requested virtual disk operation cannot be performed because rebuild is in progress.  \n",
+     0x1c,
+     "0x03060100",
+     "0x03060100"},
+    // The second logical drive's progress is read after the first one's read failed.
+    {"ProgressOfTheNextLogicalDrive",
+     "--drives 6 --lds 1:2,1:2 --ld-ops ld-check:1:30000",
+     {},
+     nullptr,
+     "--opcode 0x03080000 --status 4 --count 1",
+     "-LDCC -ShowProg -Lall -a0",
+     [](const emu::Host& s) {
+         const emu::Controller& c = s.controllers[0];
+         const emu::Operation& check = c.operations.at(0);
+         return kBlankedLine + " Failed to get progress data for VD 0." +
+                format("Check Consistency on VD #1 (target id #%u) Completed %u%% in 0 Minutes.\n",
+                       c.config.logicalDrives.at(1).targetId, check.progress * 100 / 65535);
+     },
+     kCheckConfiguration,
+     4,
+     "0x03080000",
+     "0x03080000"},
+    // The second logical drive grows after the first one's growth was refused.
+    {"GrowthOfTheNextLogicalDrive",
+     "--drives 4 --lds 0:1:1:50,0:1:1:50",
+     {},
+     nullptr,
+     "--opcode 0x03070100 --status 0x1d --count 1",
+     "-LdExpansion -p50 -Lall -a0",
+     [](const emu::Host&) {
+         return kBlankedLine +
+                "Failed to Expand Virtual Drive 0 on adapter 0.\nExpansion of Virtual Drive 1 on Adapter 0 Success.\n";
+     },
+     "\n The requested virtual disk operation cannot be performed because reconstruction is in progress.  \n",
+     0x1d,
+     "0x03070100",
+     "0x03070100"},
+    // The second drive's rebuild starts after the first one's was refused.
+    {"RebuildOfTheNextDrive",
+     "--drives 8 --lds 1:2,1:2 --drive-states 1=offline,2=offline",
+     {{"controllers.0.properties.autoRebuildDisabled", "1"}},
+     nullptr,
+     "--opcode 0x02040100 --status 0x32 --count 1",
+     "-PDRbld -Start -PhysDrv[32:1,32:2] -a0",
+     [](const emu::Host& s) {
+         const emu::Drive& first = clitest::driveInSlot(s.controllers[0], 1);
+         const emu::Drive& second = clitest::driveInSlot(s.controllers[0], 2);
+         return kBlankedLine +
+                format("Cannot Rebuild Physical Drive at Enclosure - %u, Slot - %u.\n", first.enclosureId, first.slot) +
+                format("Started rebuild progress on device(Encl-%u Slot-%u)\n", second.enclosureId, second.slot);
+     },
+     "\n The specified device is in a state that doesn't support the requested command.  \n",
+     0x32,
+     "0x02040100",
+     "0x02040100"},
+};
+
+class RefusalDescribed : public testing::TestWithParam<Refused> {};
+
+TEST_P(RefusalDescribed, AfterTheRequestsThatFollowIt) {
+    const Refused& row = GetParam();
+    clitest::EmuHost h = clitest::copiedHost(std::string("refused-") + row.name, row.create, row.sets);
+    if (row.image)
+        h.emu(words(std::string("image ") + h.dir() + "/fw.rom " + row.image));
+    h.emu(words(std::string("fault status ") + row.fault));
+    const emu::Host state = clitest::loadState(h);
+    clitest::Result r = h.cli(words(row.command));
+    EXPECT_EQ("", clitest::wholeBlockDifference(r.out, {row.shown(state), described(row.description, row.exitCode)}));
+    EXPECT_EQ(row.exitCode, r.exitCode);
+    // The follow-up was sent after the refusal, and went through.
+    std::vector<std::string> sent = sentOpcodes(h);
+    size_t refused = 0;
+    while (refused < sent.size() && sent[refused] != row.refusedOpcode)
+        ++refused;
+    ASSERT_LT(refused, sent.size()) << row.refusedOpcode;
+    EXPECT_NE(sent.end(), std::find(sent.begin() + refused + 1, sent.end(), row.followUpOpcode));
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusalDescribed, testing::ValuesIn(kRefused), clitest::rowNameOf<Refused>);
+
+// The same host's run without the fault: what a read the fault stops would have given.
+clitest::Result cleanRun(const clitest::EmuHost& h, const std::string& command) {
+    clitest::Result clean = h.cli(words(command));
+    EXPECT_EQ(0, clean.exitCode) << clean.out;
+    return clean;
+}
+
+// The reports that show every logical drive: where the first one's record cannot be read, the
+// failure's line takes the place of what its record gives, and the next one is shown (its record is
+// read after the failure). The run ends describing the failed read.
+struct UnreadReport {
+    const char* name;
+    const char* command;
+    // Whether the first logical drive's whole section gives way to the line (up to the next one's
+    // heading), or only its property text (as -LDInfo shows it under its heading).
+    bool wholeSection;
+};
+
+void PrintTo(const UnreadReport& row, std::ostream* os) { *os << row.name; }
+
+const UnreadReport kUnreadReports[] = {
+    {"LogicalDriveInformation", "-LDInfo -Lall -a0", true},
+    {"LogicalDrivesWithDrives", "-LdPdInfo -a0", true},
+    {"Configuration", "-CfgDsply -a0", false},
+};
+
+class UnreadLogicalDrive : public testing::TestWithParam<UnreadReport> {};
+
+TEST_P(UnreadLogicalDrive, BeforeAShownOne) {
+    const UnreadReport& row = GetParam();
+    clitest::EmuHost h = clitest::copiedHost(std::string("refused-unread-") + row.name, "--drives 6 --lds 1:2,0:1");
+    const emu::Host state = clitest::loadState(h);
+    const uint32_t first = state.controllers[0].config.logicalDrives.at(0).targetId;
+    const uint32_t second = state.controllers[0].config.logicalDrives.at(1).targetId;
+    const std::string firstHeading = format("Virtual Drive: %u (Target Id: %u)\n", first, first);
+    const std::string secondHeading = format("Virtual Drive: %u (Target Id: %u)\n", second, second);
+    // The first logical drive's property text, as -LDInfo shows it between the two headings.
+    const std::string info = cleanRun(h, "-LDInfo -Lall -a0").out;
+    const size_t textAt = info.find(firstHeading);
+    ASSERT_NE(std::string::npos, textAt) << info;
+    const std::string text = info.substr(textAt + firstHeading.size(),
+                                         info.find(secondHeading) - textAt - firstHeading.size() - 2);
+
+    clitest::Result clean = cleanRun(h, row.command);
+    const size_t headingAt = clean.out.find(firstHeading);
+    ASSERT_NE(std::string::npos, headingAt) << clean.out;
+    const size_t from = row.wholeSection ? headingAt : clean.out.find(text, headingAt);
+    const size_t to = row.wholeSection ? clean.out.find(secondHeading) : from + text.size();
+    ASSERT_NE(std::string::npos, from) << text << clean.out;
+    ASSERT_NE(std::string::npos, to) << clean.out;
+    const std::string last = exitLine(0);
+    ASSERT_EQ(clean.out.size() - last.size(), clean.out.rfind(last)) << clean.out;
+    const std::string expected = clean.out.substr(0, from) +
+                                 format("Failed to get VD data on Adapter 0, VD %u\n", first) +
+                                 clean.out.substr(to, clean.out.size() - last.size() - to) +
+                                 described(kCheckConfiguration, 4);
+
+    h.emu(words("fault status --opcode 0x03020000 --status 4 --count 1"));
+    clitest::Result r = h.cli(words(row.command));
+    EXPECT_EQ("", clitest::wholeBlockDifference(r.out, {expected}));
+    EXPECT_EQ(4, r.exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, UnreadLogicalDrive, testing::ValuesIn(kUnreadReports),
+                         clitest::rowNameOf<UnreadReport>);
+
+// The full report of a controller whose clock cannot be read and that has no battery, whose FRU
+// is read after the clock and refused too: the report ends with the clock's status, described.
+TEST(RefusalDescribedReports, UnreadClockBeforeTheRefusedBatteryFru) {
+    clitest::EmuHost h = clitest::copiedHost("refused-adpallinfo", "--drives 4 --no-battery");
+    clitest::Result clean = cleanRun(h, "-AdpAllInfo -a0");
+    const std::string clock = "Current Time                     : ";
+    const size_t at = clean.out.find(clock);
+    ASSERT_NE(std::string::npos, at) << clean.out;
+    const size_t end = clean.out.find('\n', at);
+    const std::string last = exitLine(0);
+    ASSERT_EQ(clean.out.size() - last.size(), clean.out.rfind(last)) << clean.out;
+    const std::string expected = clean.out.substr(0, at) + clock + "Not Set" +
+                                 clean.out.substr(end, clean.out.size() - last.size() - end) +
+                                 described("\n The requested command cannot be completed, as the specified device "
+                                           "does not exist.  \n",
+                                           12);
+
+    clitest::clearJournal(h);
+    h.emu(words("fault status --opcode 0x01080101 --status 12"));
+    clitest::Result r = h.cli(words("-AdpAllInfo -a0"));
+    EXPECT_EQ("", clitest::wholeBlockDifference(r.out, {expected}));
+    EXPECT_EQ(12, r.exitCode);
+    // The FRU was asked after the clock, and refused.
+    std::vector<std::string> sent = sentOpcodes(h);
+    const auto clockRead = std::find(sent.begin(), sent.end(), "0x01080101");
+    EXPECT_NE(sent.end(), std::find(clockRead, sent.end(), "0x010e0302"));
+    EXPECT_EQ(1u, clitest::journalLinesOf(h, "0x010E0302").size());
+}
+
+} // namespace
