@@ -15,7 +15,6 @@ namespace {
 
 enum : uint32_t { OpAddConfig = 0x04020000 };
 
-
 // The blob as the firmware reads it.
 namespace blob {
 enum : size_t {
