@@ -1,11 +1,15 @@
 #include "support/CliRun.h"
 
+#include "emulator/norvemu/Tool.h"
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
@@ -186,12 +190,79 @@ Result runProgram(const std::string& program, const std::vector<std::string>& ar
     return r;
 }
 
+namespace {
+
+// What was written to FD since it was made, as text.
+std::string readWhole(int fd) {
+    std::string text;
+    char buf[8192];
+    lseek(fd, 0, SEEK_SET);
+    ssize_t k;
+    while ((k = read(fd, buf, sizeof buf)) > 0)
+        text.append(buf, static_cast<size_t>(k));
+    return text;
+}
+
+// FD now stands where TARGET stood; gives TARGET's former file to put back.
+int divert(int target, int fd) {
+    int saved = dup(target);
+    if (saved < 0 || dup2(fd, target) < 0)
+        abort();
+    return saved;
+}
+
+void restore(int target, int saved) {
+    if (dup2(saved, target) < 0)
+        abort();
+    close(saved);
+}
+
+} // namespace
+
+Result runNorvemu(const std::vector<std::string>& args, const std::string& cwd) {
+    // Standard output and error and the working directory belong to the whole process.
+    static std::mutex oneAtATime;
+    std::lock_guard<std::mutex> hold(oneAtATime);
+    FILE* out = tmpfile();
+    FILE* err = tmpfile();
+    int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!out || !err || here < 0)
+        abort();
+    fflush(nullptr);
+    const int savedOut = divert(1, fileno(out));
+    const int savedErr = divert(2, fileno(err));
+    Result r;
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
+        fprintf(stderr, "cannot enter %s: %s\n", cwd.c_str(), strerror(errno));
+        r.exitCode = 127;
+    } else {
+        try {
+            r.exitCode = emu::norvemuMain(args);
+        } catch (...) {
+            // The program would have ended in std::terminate.
+            fputs("norvemu: ended by an exception it did not catch\n", stderr);
+            r.exitCode = 128 + SIGABRT;
+        }
+    }
+    fflush(nullptr);
+    restore(1, savedOut);
+    restore(2, savedErr);
+    if (fchdir(here) != 0)
+        abort();
+    close(here);
+    r.out = readWhole(fileno(out));
+    r.err = readWhole(fileno(err));
+    fclose(out);
+    fclose(err);
+    return r;
+}
+
 EmuHost::EmuHost(const std::string& tag) : dir_(makeTempDir(tag)), state_(dir_ + "/host.json") {}
 
 Result EmuHost::emu(const std::vector<std::string>& args) const {
     std::vector<std::string> full = {"--state", state_};
     full.insert(full.end(), args.begin(), args.end());
-    return runProgram(NORVEMU_BIN, full, dir_);
+    return runNorvemu(full, dir_);
 }
 
 Result EmuHost::cli(const std::vector<std::string>& args, const std::string& stdinText,

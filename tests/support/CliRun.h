@@ -1,7 +1,8 @@
 #ifndef NORVCLI_TESTS_CLIRUN_H
 #define NORVCLI_TESTS_CLIRUN_H
 
-// Runs the real binaries (NorvCli, norvemu) as child processes, as a script would.
+// Runs the real binaries (NorvCli, norvemu) as child processes, as a script would, and norvemu's
+// verbs in this process too.
 // On kernels without 32-bit support the i386 builds start them through their i386 launcher; the
 // native sanitizer build has none.
 
@@ -28,6 +29,12 @@ bool fileExists(const std::string& path);
 // TZ is pinned to UTC unless ENV sets it. STDIN_TEXT is fed to standard input.
 Result runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
                   const std::map<std::string, std::string>& env = {}, const std::string& stdinText = "");
+
+// norvemu ARGS run in this process with CWD as its working directory, one call at a time: what it
+// prints and its exit status as the program would give them. The tests set up their hosts with
+// thousands of verbs, and each start of the program costs more than most verbs; the program itself
+// is tested by starting it.
+Result runNorvemu(const std::vector<std::string>& args, const std::string& cwd);
 
 // One emulated host: a working directory and a state file inside it.
 class EmuHost {

@@ -94,7 +94,7 @@ std::string templateFile(const std::vector<std::vector<std::string>>& calls) {
     for (const auto& call : calls) {
         std::vector<std::string> args = {"--state", state};
         args.insert(args.end(), call.begin(), call.end());
-        Result r = runProgram(NORVEMU_BIN, args, scratch);
+        Result r = runNorvemu(args, scratch);
         EXPECT_EQ(0, r.exitCode) << "norvemu " << (call.empty() ? "" : call[0]) << ": " << r.err;
         if (r.exitCode != 0) {
             made = false;
