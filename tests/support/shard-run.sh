@@ -131,9 +131,11 @@ run_tests() {
 
 # Prints TEST's output and ends with its verdict.
 report() {
-  local result verdict
+  local result verdict lines=()
   result_of "$1"
-  cat "$result.out"
+  # Read by the shell itself: a cat would be one more process start for each of the suite's rows.
+  mapfile -t lines <"$result.out"
+  [ ${#lines[@]} -gt 0 ] && printf '%s\n' "${lines[@]}"
   read -r verdict <"$result.rc"
   case $verdict in
     passed | skipped) return 0 ;;
