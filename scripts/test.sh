@@ -2,7 +2,7 @@
 # Builds NorvCli twice and runs every test in both: the checked build (the i386 program that
 # administrators get, its tests started through the i386 launcher where the kernel needs one),
 # then the AddressSanitizer + UndefinedBehaviorSanitizer build. Installs missing dependencies
-# first and checks the layout of the sources.
+# first, checks the layout of the sources, and runs the README's examples on the checked build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -29,7 +29,49 @@ run_tests() {
 phase "set-up" bash scripts/setup.sh
 phase "layout check" bash scripts/format-check.sh
 phase "Debug build" build_tree build/debug Debug
+
+# The README check runs its examples one after another on the checked build: it takes one core
+# at a time, so it runs beside the tests instead of after them.
+readme_log=$(mktemp)
+readme_pid=''
+(
+  start=$SECONDS
+  status=0
+  bash scripts/readme-check.sh || status=$?
+  echo "== README check (beside the tests): $((SECONDS - start)) s"
+  exit $status
+) >"$readme_log" 2>&1 &
+readme_pid=$!
+
+# The sanitizer build starts beside the checked tests, at the lowest priority: it takes the CPU
+# time their processes leave (each waits for its children, and the last shards run alone), and
+# finishes at full speed once they are done.
+sanitize_log=$(mktemp)
+sanitize_pid=''
+trap '[ -n "$readme_pid" ] && kill "$readme_pid" 2>/dev/null; [ -n "$sanitize_pid" ] && kill "$sanitize_pid" 2>/dev/null
+      rm -f "$readme_log" "$sanitize_log"' EXIT
+(
+  renice -n 19 -p "$BASHPID" >/dev/null
+  start=$SECONDS
+  status=0
+  build_tree build/sanitize Sanitize || status=$?
+  echo "== Sanitize build (begun beside the checked tests): $((SECONDS - start)) s"
+  exit $status
+) >"$sanitize_log" 2>&1 &
+sanitize_pid=$!
+
 phase "Debug tests" run_tests build/debug
-phase "Sanitize build" build_tree build/sanitize Sanitize
+rest=$SECONDS
+sanitize_status=0
+wait "$sanitize_pid" || sanitize_status=$?
+sanitize_pid=''
+cat "$sanitize_log"
+echo "== Sanitize build, the part after the checked tests: $((SECONDS - rest)) s"
+[ "$sanitize_status" = 0 ] || exit "$sanitize_status"
 phase "Sanitize tests" run_tests build/sanitize
+readme_status=0
+wait "$readme_pid" || readme_status=$?
+readme_pid=''
+cat "$readme_log"
 echo "== all builds and tests: $((SECONDS - total)) s"
+exit $readme_status
