@@ -34,6 +34,7 @@ phase "Debug build" build_tree build/debug Debug
 # at a time, so it runs beside the tests instead of after them.
 readme_log=$(mktemp)
 readme_pid=''
+trap '[ -n "$readme_pid" ] && kill "$readme_pid" 2>/dev/null; rm -f "$readme_log"' EXIT
 (
   start=$SECONDS
   status=0
@@ -43,31 +44,8 @@ readme_pid=''
 ) >"$readme_log" 2>&1 &
 readme_pid=$!
 
-# The sanitizer build starts beside the checked tests, at the lowest priority: it takes the CPU
-# time their processes leave (each waits for its children, and the last shards run alone), and
-# finishes at full speed once they are done.
-sanitize_log=$(mktemp)
-sanitize_pid=''
-trap '[ -n "$readme_pid" ] && kill "$readme_pid" 2>/dev/null; [ -n "$sanitize_pid" ] && kill "$sanitize_pid" 2>/dev/null
-      rm -f "$readme_log" "$sanitize_log"' EXIT
-(
-  renice -n 19 -p "$BASHPID" >/dev/null
-  start=$SECONDS
-  status=0
-  build_tree build/sanitize Sanitize || status=$?
-  echo "== Sanitize build (begun beside the checked tests): $((SECONDS - start)) s"
-  exit $status
-) >"$sanitize_log" 2>&1 &
-sanitize_pid=$!
-
 phase "Debug tests" run_tests build/debug
-rest=$SECONDS
-sanitize_status=0
-wait "$sanitize_pid" || sanitize_status=$?
-sanitize_pid=''
-cat "$sanitize_log"
-echo "== Sanitize build, the part after the checked tests: $((SECONDS - rest)) s"
-[ "$sanitize_status" = 0 ] || exit "$sanitize_status"
+phase "Sanitize build" build_tree build/sanitize Sanitize
 phase "Sanitize tests" run_tests build/sanitize
 readme_status=0
 wait "$readme_pid" || readme_status=$?
