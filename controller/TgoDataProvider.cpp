@@ -64,6 +64,7 @@ enum StagingField : size_t {
     kStageData = 188,
 };
 const size_t kSenseAreaSize = 32;
+static_assert(kStageData == kStageSense + kSenseAreaSize, "the data area follows the sense area");
 
 // Where the scatter-gather list starts inside a frame, by frame command.
 const uint32_t kSglOffsetByCommand[] = {0, 40, 40, 48, 48, 40, 0, 32, 48};

@@ -33,8 +33,9 @@ private:
 
     uint16_t enclId_;
     uint8_t slotId_;
-    int32_t reserved1_;
-    int32_t reserved2_;
+    // Kept so that the object has the size and layout of the firmware's own.
+    [[maybe_unused]] int32_t reserved1_;
+    [[maybe_unused]] int32_t reserved2_;
 };
 
 // The drive list a parser built from a bracketed enclosure:slot list. Every parsed object of the

@@ -1,11 +1,9 @@
 #include "LowMemory.h"
 
 #include <new>
+#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 #include <unistd.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace {
 
@@ -22,18 +20,14 @@ uint8_t* take(size_t size) {
     void* memory = mmap(nullptr, mappedSize(size), PROT_READ | PROT_WRITE, lowPrivate, -1, 0);
     if (memory == MAP_FAILED)
         return nullptr;
-#if defined(__SANITIZE_ADDRESS__)
-    // The rest of the last page is no part of the area: a read or write past SIZE is reported as
-    // it would be past a heap block.
+    // The rest of the last page is no part of the area: in a sanitizer build a read or write past
+    // SIZE is reported as it would be past a heap block (the macros do nothing in other builds).
     ASAN_POISON_MEMORY_REGION(static_cast<uint8_t*>(memory) + size, mappedSize(size) - size);
-#endif
     return static_cast<uint8_t*>(memory);
 }
 
 void give(uint8_t* memory, size_t size) {
-#if defined(__SANITIZE_ADDRESS__)
     ASAN_UNPOISON_MEMORY_REGION(memory, mappedSize(size));
-#endif
     munmap(memory, mappedSize(size));
 }
 

@@ -5,12 +5,12 @@ set -euo pipefail
 
 # bsdutils gives `script`, the pseudo-terminal the progress-display tests run the tool on, and
 # ncurses-base the xterm description they set; clang-format checks the layout .clang-format sets.
-# The product and its checked build are i386; the sanitizer build is native x86-64, and links the
-# amd64 ncurses and GoogleTest (named with their architecture: either one alone would otherwise
-# count as installed).
+# The product and its checked build are i386; the sanitizer build is native x86-64, compiled by
+# clang with its sanitizer runtimes, and links the amd64 ncurses and GoogleTest (named with their
+# architecture: either one alone would otherwise count as installed).
 packages=(cmake ninja-build g++ g++-multilib flex bison pkg-config bsdutils ncurses-base
           libncurses-dev:i386 libgtest-dev:i386 libncurses-dev:amd64 libgtest-dev:amd64
-          nlohmann-json3-dev qemu-user-static clang-format)
+          nlohmann-json3-dev qemu-user-static clang-format clang libclang-rt-dev)
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds NorvCli twice and runs every test in both: the checked build (the i386 program that
 # administrators get, its tests started through the i386 launcher where the kernel needs one),
-# then the AddressSanitizer + UndefinedBehaviorSanitizer build. Installs missing dependencies
-# first, checks the layout of the sources, and runs the README's examples on the checked build.
+# then the AddressSanitizer + UndefinedBehaviorSanitizer build (native x86-64, compiled by clang).
+# Installs missing dependencies first, checks the layout of the sources, and runs the README's
+# examples on the checked build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -17,9 +18,11 @@ phase() {
 }
 
 build_tree() {
+  local tree=$1 type=$2
+  shift 2
   # Line tables only: reports keep file and line, and the compile is far lighter.
-  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE="$2" -DNORVCLI_WERROR=ON -DNORVCLI_LINE_TABLES=ON >/dev/null
-  cmake --build "$1" -j "$jobs"
+  cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DNORVCLI_WERROR=ON -DNORVCLI_LINE_TABLES=ON "$@" >/dev/null
+  cmake --build "$tree" -j "$jobs"
 }
 
 run_tests() {
@@ -45,7 +48,9 @@ trap '[ -n "$readme_pid" ] && kill "$readme_pid" 2>/dev/null; rm -f "$readme_log
 readme_pid=$!
 
 phase "Debug tests" run_tests build/debug
-phase "Sanitize build" build_tree build/sanitize Sanitize
+# Clang's sanitizers start a process in about half the page faults of GCC's, and it compiles the
+# sanitized tests in half the time: the sanitizer build is clang's (the README says why).
+phase "Sanitize build" build_tree build/sanitize Sanitize -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 phase "Sanitize tests" run_tests build/sanitize
 readme_status=0
 wait "$readme_pid" || readme_status=$?

@@ -114,7 +114,8 @@ private:
     PdList* unconfiguredDrives_;
     PdList* jbodDrives_;
     PdList* physicalDrives_; // every listed disk and tape, whatever its state
-    int32_t foreignConfigCount_;
+    // Never read: the count is asked of the firmware each time, an import or a clear changes it.
+    [[maybe_unused]] int32_t foreignConfigCount_;
 };
 
 #endif

@@ -3,9 +3,19 @@
 #include "os/LowMemory.h"
 
 #include <gtest/gtest.h>
+#include <sanitizer/asan_interface.h>
 
 #include <algorithm>
 #include <cstdint>
+
+// GCC says so with a macro, clang with a feature test.
+#if defined(__SANITIZE_ADDRESS__)
+#define LOW_MEMORY_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LOW_MEMORY_TEST_ASAN 1
+#endif
+#endif
 
 namespace {
 
@@ -33,6 +43,22 @@ TEST(LowMemory, EachAreaIsItsOwn) {
     ASSERT_NE(nullptr, second.data());
     std::fill(first.data(), first.data() + 100, 0x11);
     EXPECT_EQ(second.data() + 100, std::find_if(second.data(), second.data() + 100, [](uint8_t b) { return b != 0; }));
+}
+
+// A sanitizer build reports a read or write past an area as it would past a heap block, whichever
+// compiler built it.
+TEST(LowMemory, ThePastTheEndBytesArePoisonedInASanitizerBuild) {
+#if defined(LOW_MEMORY_TEST_ASAN)
+    for (size_t size : {size_t(1), size_t(100), size_t(4095), size_t(4097)}) {
+        SCOPED_TRACE(size);
+        LowMemory area(size);
+        ASSERT_NE(nullptr, area.data());
+        EXPECT_FALSE(__asan_address_is_poisoned(area.data() + size - 1));
+        EXPECT_TRUE(__asan_address_is_poisoned(area.data() + size));
+    }
+#else
+    GTEST_SKIP() << "not a sanitizer build";
+#endif
 }
 
 // An address a packet or record cannot carry goes as 0, which the driver and the library

@@ -47,7 +47,8 @@ TEST(StringTest, AssignmentReusesALargeEnoughBufferAndReplacesASmallOne) {
     string other("other");
     text = other;
     EXPECT_STREQ("other", text.c_str());
-    text = text;
+    const string& itself = text;
+    text = itself;
     EXPECT_STREQ("other", text.c_str());
 }
 

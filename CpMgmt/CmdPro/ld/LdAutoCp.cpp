@@ -26,7 +26,6 @@ CpRegistration<LdAutoCp> gLdAutoCpRegistration;
 const unsigned int MSG_NO_CONFIGURABLE_DISK = 0x35079;
 
 const uint8_t kFirstSpannedLevel = 10;
-const int kCreatedNotAssociated = -3;
 
 // The failure message never goes with a success: a status of 0 becomes -1.
 int configureFailed(int status, uint8_t adapterNo) {
