@@ -35,16 +35,17 @@ phase "Debug build" build_tree build/debug Debug
 
 # The README check runs its examples one after another on the checked build: it takes one core
 # at a time, so it runs beside the tests instead of after them.
+# It runs in a process group of its own, so that a failed phase stops it with every program it
+# started instead of leaving them running after this script.
 readme_log=$(mktemp)
 readme_pid=''
-trap '[ -n "$readme_pid" ] && kill "$readme_pid" 2>/dev/null; rm -f "$readme_log"' EXIT
-(
-  start=$SECONDS
+trap '[ -n "$readme_pid" ] && kill -- -"$readme_pid" 2>/dev/null; rm -f "$readme_log"' EXIT
+# shellcheck disable=SC2016 # expanded by the inner shell
+setsid bash -c 'start=$SECONDS
   status=0
   bash scripts/readme-check.sh || status=$?
   echo "== README check (beside the tests): $((SECONDS - start)) s"
-  exit $status
-) >"$readme_log" 2>&1 &
+  exit $status' >"$readme_log" 2>&1 &
 readme_pid=$!
 
 phase "Debug tests" run_tests build/debug
