@@ -198,6 +198,42 @@ void vacateMemberRows(Controller& c, uint32_t deviceId, uint32_t enclosureId, ui
 
 uint32_t ldStateCode(const std::string& state) { return lookup(kLdStates, state); }
 
+uint32_t lostRows(const Controller& c, const ConfigArray& a) {
+    uint32_t lost = 0;
+    for (uint32_t id : a.drives) {
+        auto d = std::find_if(c.drives.begin(), c.drives.end(), [&](const Drive& x) { return x.deviceId == id; });
+        lost += d == c.drives.end() || d->state != "online" ? 1 : 0;
+    }
+    return lost;
+}
+
+const char* ldStateFor(uint32_t level, uint32_t lost) {
+    uint32_t primary = level >= 10 && level != 17 ? level / 10 : level;
+    uint32_t tolerated = primary == 0 ? 0 : primary == 6 ? 2 : 1;
+    if (lost == 0)
+        return "optimal";
+    if (lost > tolerated)
+        return "offline";
+    return primary == 6 && lost == 1 ? "partially-degraded" : "degraded";
+}
+
+void refreshLdStates(Controller& c, uint32_t deviceId) {
+    for (LogicalDrive& l : c.config.logicalDrives) {
+        bool touched = false;
+        uint32_t worst = 0;
+        for (const LdSpan& span : l.spans) {
+            for (const ConfigArray& a : c.config.arrays) {
+                if (a.ref != span.array)
+                    continue;
+                touched = touched || std::find(a.drives.begin(), a.drives.end(), deviceId) != a.drives.end();
+                worst = std::max(worst, lostRows(c, a));
+            }
+        }
+        if (touched)
+            l.state = ldStateFor(l.raidLevel, worst);
+    }
+}
+
 bool keepsRedundancy(const LogicalDrive& l) {
     if (l.raidLevel == 0)
         return false;
@@ -416,7 +452,7 @@ bool pullMember(Controller& c, uint32_t ldIndex, std::string& error) {
             c.drives.erase(pulled);
         }
         a.drives[0] = kNoDrive;
-        ld.state = ld.raidLevel == 0 ? "offline" : "degraded";
+        refreshLdStates(c, kNoDrive);
         return true;
     }
     error = "the logical drive's array is not in the configuration";

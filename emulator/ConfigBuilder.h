@@ -21,6 +21,14 @@ DriveEntry driveStateEntry(const std::string& state);
 // rules out); empty when it can.
 std::string driveStateEntryMissing(const Controller& c, const Drive& d, const std::string& state);
 uint32_t ldStateCode(const std::string& state);
+// Rows of A whose drive does not serve data: missing, offline, failed or rebuilding.
+uint32_t lostRows(const Controller& c, const ConfigArray& a);
+// The state a logical drive of LEVEL has with LOST rows in its worst span.
+const char* ldStateFor(uint32_t level, uint32_t lost);
+// The states of the logical drives on an array that holds DEVICEID (kNoDrive: a missing row), from
+// the rows whose drive serves data: optimal, degraded (partially for a first lost row of RAID 6),
+// or offline beyond what the level tolerates.
+void refreshLdStates(Controller& c, uint32_t deviceId);
 // Whether L still holds a full second copy or parity of its data, which a consistency check or a
 // background initialisation compares against: never at RAID 0, and not once a member is lost,
 // except the one loss a RAID 6 or 60 takes.
@@ -62,7 +70,7 @@ bool addSpare(Controller& c, bool dedicated, uint32_t ldIndex, bool revertible, 
 // The next N free drives carry a foreign configuration: one logical drive over all of them.
 bool markForeign(Controller& c, uint32_t n, std::string& error);
 // Logical drive LDINDEX loses the first member of its first array: the drive is pulled and the
-// logical drive is degraded.
+// logical drive takes the state that loss gives it.
 bool pullMember(Controller& c, uint32_t ldIndex, std::string& error);
 
 } // namespace emu

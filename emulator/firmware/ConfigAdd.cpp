@@ -289,15 +289,16 @@ uint8_t readLd(Controller& c, const uint8_t* rec, Addition& add) {
     const char* name = reinterpret_cast<const char*>(rec + ldr::Name);
     l.name.assign(name, strnlen(name, ldr::NameWidth - 1));
     l.sequence = 1;
-    // A logical drive made in an array that misses a member starts as the ones there are.
-    uint32_t missing = 0;
-    for (const LdSpan& span : l.spans)
+    // A logical drive made in an array that misses a member starts as the ones there are, by its
+    // worst span.
+    uint32_t worst = 0;
+    for (const LdSpan& span : l.spans) {
+        uint32_t missing = 0;
         for (uint32_t id : arrayOf(c, add, span.array)->drives)
             missing += findDrive(c, id) ? 0 : 1;
-    l.state = missing == 0                                              ? "optimal"
-              : l.raidLevel == 0                                        ? "offline"
-              : (l.raidLevel == 6 || l.raidLevel == 60) && missing == 1 ? "partially-degraded"
-                                                                        : "degraded";
+        worst = std::max(worst, missing);
+    }
+    l.state = ldStateFor(l.raidLevel, worst);
     l.secondaryLevel = rec[ldr::SecondaryLevel];
     l.stripSizeExp = rec[ldr::StripSize];
     if (l.stripSizeExp < c.limits.minStripSizeExp || l.stripSizeExp > c.limits.maxStripSizeExp)

@@ -99,51 +99,9 @@ bool allowedTransition(const Controller& c, const Drive& d, const std::string& t
     return false;
 }
 
-namespace {
-
-// Rows of an array whose drive does not serve data: missing, offline, failed or rebuilding.
-uint32_t lostRows(const Controller& c, const ConfigArray& a) {
-    uint32_t lost = 0;
-    for (uint32_t id : a.drives) {
-        auto d = std::find_if(c.drives.begin(), c.drives.end(), [&](const Drive& x) { return x.deviceId == id; });
-        lost += d == c.drives.end() || d->state != "online" ? 1 : 0;
-    }
-    return lost;
-}
-
-// The state a logical drive of LEVEL has with LOST rows in its worst span.
-const char* ldStateFor(uint32_t level, uint32_t lost) {
-    uint32_t primary = level >= 10 && level != 17 ? level / 10 : level;
-    uint32_t tolerated = primary == 0 ? 0 : primary == 6 ? 2 : 1;
-    if (lost == 0)
-        return "optimal";
-    if (lost > tolerated)
-        return "offline";
-    return primary == 6 && lost == 1 ? "partially-degraded" : "degraded";
-}
-
-} // namespace
-
 void driveChanged(FirmwareContext& ctx, Drive& d) {
     ++d.sequence;
     ctx.changed = true;
-}
-
-void refreshLdStates(Controller& c, uint32_t deviceId) {
-    for (LogicalDrive& l : c.config.logicalDrives) {
-        bool touched = false;
-        uint32_t worst = 0;
-        for (const LdSpan& span : l.spans) {
-            for (const ConfigArray& a : c.config.arrays) {
-                if (a.ref != span.array)
-                    continue;
-                touched = touched || std::find(a.drives.begin(), a.drives.end(), deviceId) != a.drives.end();
-                worst = std::max(worst, lostRows(c, a));
-            }
-        }
-        if (touched)
-            l.state = ldStateFor(l.raidLevel, worst);
-    }
 }
 
 namespace {

@@ -44,11 +44,6 @@ bool allowedTransition(const Controller& c, const Drive& d, const std::string& t
 // Saves the change and moves the drive's sequence number on, so older references go stale.
 void driveChanged(FirmwareContext& ctx, Drive& d);
 
-// The states of the logical drives on an array that holds DEVICEID (0xFFFF: a missing row), from
-// the rows whose drive serves data: optimal, degraded (partially for a first lost row of RAID 6),
-// or offline beyond what the level tolerates.
-void refreshLdStates(Controller& c, uint32_t deviceId);
-
 // Whether A holds logical drives and every one of them still serves data (none is offline).
 bool arrayServesData(const Controller& c, const ConfigArray& a);
 

@@ -500,6 +500,8 @@ private:
             if (!why.empty())
                 throw Unusable{path + ".drives[" + std::to_string(item.first) + "].state: " + why};
             d.state = item.second;
+            // A member that no longer serves data degrades its logical drives as on a controller.
+            emu::refreshLdStates(c, d.deviceId);
         }
         if (o.has("--foreign") && !emu::markForeign(c, number(o.get("--foreign"), "foreign drive count", 240), error))
             usageError(error);

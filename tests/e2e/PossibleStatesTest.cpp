@@ -273,6 +273,49 @@ TEST(CheckLosingRedundancy, NorvemuMakesNoCheckWithoutRedundancy) {
     }
 }
 
+// A logical drive's state on a new host --------------------------------------------------------------
+
+// What its members give it, however the host was made: a first lost row leaves a RAID 6 or 60 with
+// its second parity, a second one only degraded, and a level past its tolerance is offline.
+struct MadeStateRow {
+    const char* name;
+    const char* create;
+    const char* state; // in the state file
+    const char* shown; // by -LDInfo
+};
+
+std::ostream& operator<<(std::ostream& out, const MadeStateRow& row) { return out << row.name; }
+
+const MadeStateRow kMadeStateRows[] = {
+    {"Raid6Pulled", "create --drives 6 --lds 6:4 --pull 0", "partially-degraded", "Partially Degraded"},
+    {"Raid60Pulled", "create --drives 12 --lds 60:4:2 --pull 0", "partially-degraded", "Partially Degraded"},
+    {"Raid10Pulled", "create --drives 12 --lds 10:2:2 --pull 0", "degraded", "Degraded"},
+    {"Raid0Pulled", "create --drives 4 --lds 0:2 --pull 0", "offline", "Offline"},
+    {"Raid1OfflineMember", "create --drives 4 --lds 1:2 --drive-states 0=offline", "degraded", "Degraded"},
+    {"Raid6FailedMember", "create --drives 6 --lds 6:4 --drive-states 2=failed", "partially-degraded",
+     "Partially Degraded"},
+    {"Raid5OfflineAndRebuilding", "create --drives 6 --lds 5:3 --drive-states 0=offline,1=rebuild", "offline",
+     "Offline"},
+    {"Raid6OfflineAndPulled", "create --drives 6 --lds 6:4 --drive-states 1=offline --pull 0", "degraded", "Degraded"},
+    {"Raid1OnlineMembers", "create --drives 4 --lds 1:2 --drive-states 0=online,1=online", "optimal", "Optimal"},
+};
+
+class MadeLdState : public testing::TestWithParam<MadeStateRow> {};
+
+TEST_P(MadeLdState, IsWhatItsMembersGiveIt) {
+    EmuHost h(std::string("states-made-") + GetParam().name);
+    ASSERT_EQ(0, h.emu(words(GetParam().create)).exitCode);
+    const emu::Controller c = clitest::loadState(h).controllers.at(0);
+    ASSERT_FALSE(c.config.logicalDrives.empty());
+    EXPECT_EQ(GetParam().state, c.config.logicalDrives[0].state);
+    const Result r = h.cli(words("-LDInfo -L0 -a0"));
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_NE(std::string::npos, r.out.find(std::string("\nState               : ") + GetParam().shown + "\n"))
+        << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MadeLdState, testing::ValuesIn(kMadeStateRows), clitest::rowNameOf<MadeStateRow>);
+
 // A new host's event log ---------------------------------------------------------------------------
 
 // What each controller's log must show: the events of what its creation made, and nothing else.
