@@ -33,7 +33,7 @@ private:
 
     uint16_t enclId_;
     uint8_t slotId_;
-    // Kept so that the object has the size and layout of the firmware's own.
+    // Reserved room of the object; nothing reads it.
     [[maybe_unused]] int32_t reserved1_;
     [[maybe_unused]] int32_t reserved2_;
 };
