@@ -7,6 +7,11 @@ namespace emu {
 
 namespace {
 
+// Whether a row of A names DEVICEID.
+bool holds(const ConfigArray& a, uint32_t deviceId) {
+    return std::find(a.drives.begin(), a.drives.end(), deviceId) != a.drives.end();
+}
+
 struct StateName {
     const char* name;
     uint32_t code;
@@ -102,7 +107,7 @@ std::string driveStateEntryMissing(const Controller& c, const Drive& d, const st
     const DriveEntry entry = driveStateEntry(state);
     bool member = false, spare = false;
     for (const ConfigArray& a : c.config.arrays)
-        member |= std::find(a.drives.begin(), a.drives.end(), d.deviceId) != a.drives.end();
+        member |= holds(a, d.deviceId);
     for (const Spare& s : c.config.spares)
         spare |= s.deviceId == d.deviceId;
     if (entry == DriveEntry::Array && !member)
@@ -147,7 +152,7 @@ bool validLevel(uint32_t level, uint32_t perSpan, uint32_t spans) {
 
 bool driveInConfiguration(const Controller& c, uint32_t deviceId) {
     for (const ConfigArray& a : c.config.arrays)
-        if (std::find(a.drives.begin(), a.drives.end(), deviceId) != a.drives.end())
+        if (holds(a, deviceId))
             return true;
     for (const Spare& s : c.config.spares)
         if (s.deviceId == deviceId)
@@ -158,7 +163,7 @@ namespace {
 
 bool namedBy(const Configuration& k, uint32_t id) {
     for (const ConfigArray& a : k.arrays)
-        if (std::find(a.drives.begin(), a.drives.end(), id) != a.drives.end())
+        if (holds(a, id))
             return true;
     return std::any_of(k.spares.begin(), k.spares.end(), [&](const Spare& s) { return s.deviceId == id; });
 }
@@ -198,6 +203,9 @@ void vacateMemberRows(Controller& c, uint32_t deviceId, uint32_t enclosureId, ui
 
 uint32_t ldStateCode(const std::string& state) { return lookup(kLdStates, state); }
 
+namespace {
+
+// Rows of A whose drive does not serve data: missing, offline, failed or rebuilding.
 uint32_t lostRows(const Controller& c, const ConfigArray& a) {
     uint32_t lost = 0;
     for (uint32_t id : a.drives) {
@@ -207,30 +215,31 @@ uint32_t lostRows(const Controller& c, const ConfigArray& a) {
     return lost;
 }
 
-const char* ldStateFor(uint32_t level, uint32_t lost) {
-    uint32_t primary = level >= 10 && level != 17 ? level / 10 : level;
+} // namespace
+
+const char* ldStateOf(const Controller& c, const LogicalDrive& l) {
+    uint32_t worst = 0;
+    for (const LdSpan& span : l.spans)
+        for (const ConfigArray& a : c.config.arrays)
+            if (a.ref == span.array)
+                worst = std::max(worst, lostRows(c, a));
+    uint32_t primary = l.raidLevel >= 10 && l.raidLevel != 17 ? l.raidLevel / 10 : l.raidLevel;
     uint32_t tolerated = primary == 0 ? 0 : primary == 6 ? 2 : 1;
-    if (lost == 0)
+    if (worst == 0)
         return "optimal";
-    if (lost > tolerated)
+    if (worst > tolerated)
         return "offline";
-    return primary == 6 && lost == 1 ? "partially-degraded" : "degraded";
+    return primary == 6 && worst == 1 ? "partially-degraded" : "degraded";
 }
 
 void refreshLdStates(Controller& c, uint32_t deviceId) {
     for (LogicalDrive& l : c.config.logicalDrives) {
         bool touched = false;
-        uint32_t worst = 0;
-        for (const LdSpan& span : l.spans) {
-            for (const ConfigArray& a : c.config.arrays) {
-                if (a.ref != span.array)
-                    continue;
-                touched = touched || std::find(a.drives.begin(), a.drives.end(), deviceId) != a.drives.end();
-                worst = std::max(worst, lostRows(c, a));
-            }
-        }
+        for (const LdSpan& span : l.spans)
+            for (const ConfigArray& a : c.config.arrays)
+                touched = touched || (a.ref == span.array && holds(a, deviceId));
         if (touched)
-            l.state = ldStateFor(l.raidLevel, worst);
+            l.state = ldStateOf(c, l);
     }
 }
 
@@ -353,7 +362,7 @@ bool addSscd(Controller& c, uint32_t level, uint32_t drives, const std::vector<u
     for (const ConfigArray& a : c.config.arrays)
         if (a.ref == cache.spans[0].array)
             for (Drive& d : c.drives)
-                if (std::find(a.drives.begin(), a.drives.end(), d.deviceId) != a.drives.end()) {
+                if (holds(a, d.deviceId)) {
                     if (interface.empty())
                         interface = d.interface;
                     d.media = "SSD";

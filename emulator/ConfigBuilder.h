@@ -21,13 +21,10 @@ DriveEntry driveStateEntry(const std::string& state);
 // rules out); empty when it can.
 std::string driveStateEntryMissing(const Controller& c, const Drive& d, const std::string& state);
 uint32_t ldStateCode(const std::string& state);
-// Rows of A whose drive does not serve data: missing, offline, failed or rebuilding.
-uint32_t lostRows(const Controller& c, const ConfigArray& a);
-// The state a logical drive of LEVEL has with LOST rows in its worst span.
-const char* ldStateFor(uint32_t level, uint32_t lost);
-// The states of the logical drives on an array that holds DEVICEID (kNoDrive: a missing row), from
-// the rows whose drive serves data: optimal, degraded (partially for a first lost row of RAID 6),
-// or offline beyond what the level tolerates.
+// The state L has from the rows of its arrays whose drive serves data: optimal, degraded
+// (partially for a first lost row of RAID 6), or offline beyond what the level tolerates.
+const char* ldStateOf(const Controller& c, const LogicalDrive& l);
+// Each logical drive on an array that holds DEVICEID (kNoDrive: a missing row) takes that state.
 void refreshLdStates(Controller& c, uint32_t deviceId);
 // Whether L still holds a full second copy or parity of its data, which a consistency check or a
 // background initialisation compares against: never at RAID 0, and not once a member is lost,

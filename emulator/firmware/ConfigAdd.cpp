@@ -289,16 +289,6 @@ uint8_t readLd(Controller& c, const uint8_t* rec, Addition& add) {
     const char* name = reinterpret_cast<const char*>(rec + ldr::Name);
     l.name.assign(name, strnlen(name, ldr::NameWidth - 1));
     l.sequence = 1;
-    // A logical drive made in an array that misses a member starts as the ones there are, by its
-    // worst span.
-    uint32_t worst = 0;
-    for (const LdSpan& span : l.spans) {
-        uint32_t missing = 0;
-        for (uint32_t id : arrayOf(c, add, span.array)->drives)
-            missing += findDrive(c, id) ? 0 : 1;
-        worst = std::max(worst, missing);
-    }
-    l.state = ldStateFor(l.raidLevel, worst);
     l.secondaryLevel = rec[ldr::SecondaryLevel];
     l.stripSizeExp = rec[ldr::StripSize];
     if (l.stripSizeExp < c.limits.minStripSizeExp || l.stripSizeExp > c.limits.maxStripSizeExp)
@@ -398,6 +388,9 @@ uint8_t addConfig(FirmwareContext& ctx, DcmdRequest& rq) {
     for (LogicalDrive& l : add.lds) {
         l.identifier = nextIdentifier(c);
         c.config.logicalDrives.push_back(l);
+        // One made on an array that misses a member, or whose member is offline, failed or
+        // rebuilding, starts as the logical drives already there.
+        c.config.logicalDrives.back().state = ldStateOf(c, c.config.logicalDrives.back());
         // A logical drive created encrypted is secured with the key at once, as make-secure does.
         if (l.encryption != kEncryptionNone)
             secureLogicalDrive(c, c.config.logicalDrives.back());

@@ -6,6 +6,7 @@
 // The default host's drives repeat by slot: SAS HDD, SAS HDD, SATA HDD, SAS SSD, SATA SSD. The
 // drive-mix policy lets the hard disks mix, not hard disks with solid-state drives.
 #include "support/CliRun.h"
+#include "support/EmuState.h"
 #include "support/HostTemplate.h"
 #include "support/RowName.h"
 
@@ -317,6 +318,37 @@ TEST(CfgAddTest, AfterLdPlacesTheNewLogicalDrivesInTheFreeSpaceBehindIt) {
     EXPECT_EQ(3, refused.exitCode);
     EXPECT_EQ(kBlankedLine + "\nAdapter 0: Configure Adapter Failed\n" + exitLine(3), refused.out);
     EXPECT_EQ(before, clitest::readFile(h.stateFile()));
+}
+
+// A logical drive added on a disk group that has lost a member's service starts in the state of
+// those already there, not optimal: an offline member of a mirror or of a RAID 6.
+TEST(CfgAddTest, ALogicalDriveAddedBesideALostMemberStartsAsTheOthersThere) {
+    struct Case {
+        const char* level;
+        const char* lds;
+        const char* states;
+    } cases[] = {
+        {"1", "1:2:1:50", "0=offline"},
+        {"6", "6:4:1:50", "2=offline"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lds);
+        EmuHost h("cfgadd-lost-member");
+        clitest::fillFromTemplate(h, std::string("--drives 6 --lds ") + c.lds + " --drive-states " + c.states);
+        const std::string state = get(h, "config.logicalDrives.0.state");
+        ASSERT_NE("\"optimal\"", state);
+        // The disk group's drives, by enclosure and slot.
+        const emu::Controller k = clitest::loadState(h).controllers.at(0);
+        std::string group;
+        for (uint32_t id : k.config.arrays.at(0).drives)
+            for (const emu::Drive& d : k.drives)
+                if (d.deviceId == id)
+                    group += (group.empty() ? "" : ",") + clitest::placeOf(d);
+        const Result run = h.cli(
+            words(std::string("-CfgLdAdd -r") + c.level + "[" + group + "] -sz1000 -AfterLd0 -a0"));
+        EXPECT_EQ(0, run.exitCode) << run.out;
+        EXPECT_EQ(state, get(h, "config.logicalDrives.1.state"));
+    }
 }
 
 TEST(CfgAddTest, HotSparesAreDedicatedToTheNewLogicalDrive) {

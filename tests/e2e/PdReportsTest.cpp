@@ -3,6 +3,7 @@
 #include "PdReportsSupport.h"
 
 #include "emulator/ConfigBuilder.h"
+#include "support/EmuState.h"
 #include "support/HostTemplate.h"
 #include "support/RowName.h"
 
@@ -91,7 +92,7 @@ TEST(PdInfo, EveryFirmwareState) {
     const emu::Controller& c = state.controllers[0];
     std::string drives;
     for (size_t i = 0; i < states; ++i)
-        drives += (i ? "," : "") + std::to_string(c.drives[i].enclosureId) + ":" + std::to_string(c.drives[i].slot);
+        drives += (i ? "," : "") + clitest::placeOf(c.drives[i]);
     Result r = h.cli({"-PDInfo", "-PhysDrv[" + drives + "]", "-a0"});
     EXPECT_EQ(0, r.exitCode) << r.out;
     std::vector<std::string> reports = driveReports(r.out);

@@ -59,7 +59,7 @@ std::string memberSlot(const EmuHost& h, size_t i) {
     for (const emu::ConfigArray& a : c.config.arrays)
         if (a.ref == ref)
             if (const emu::Drive* d = driveOf(c, a.drives.at(i)))
-                return std::to_string(d->enclosureId) + ":" + std::to_string(d->slot);
+                return clitest::placeOf(*d);
     ADD_FAILURE() << "no member " << i << " of array " << ref;
     return "";
 }

@@ -84,6 +84,9 @@ inline const emu::Drive& driveInSlot(const emu::Controller& c, uint32_t slot) {
     return none;
 }
 
+// Where D sits as the tool's drive lists name it: ENCLOSURE:SLOT.
+inline std::string placeOf(const emu::Drive& d) { return std::to_string(d.enclosureId) + ":" + std::to_string(d.slot); }
+
 // The operation KIND of C on the drive or logical drive DEVICEID, or null.
 inline const emu::Operation* operationOn(const emu::Controller& c, const std::string& kind, uint32_t deviceId) {
     for (const emu::Operation& op : c.operations)
