@@ -113,29 +113,30 @@ awk -v n="$rounds" -v l="$list" -v a="$load" -v b="$loadsave" -v s="$(wc -c <"$b
   printf "  load %.0f ms (%.0f %% of it), load and save text %.0f ms (%.0f %% of it)\n",
          a / 1e6 / n, l ? 100 * a / l : 0, b / 1e6 / n, l ? 100 * b / l : 0 }'
 
-# The event read: a log of N events on the default host, every event written to a file. The
-# events are spliced into the state as text (one line each): norvemu set would take the whole
-# list on its command line.
+# The event read: a log of N events on the default host, every event written to a file. norvemu
+# logs the events as the firmware logs them, into a log made to keep N; a log that does not hold
+# them, or a read that does not write every one, ends the benchmark: its time would measure
+# something else.
 printf '\n%9s %12s %14s\n' events "GetEvents ms" "us per event"
 for n in ${NORVCLI_BENCH_EVENTS:-100 1000 10000 100000 1000000}; do
   state=$work/events.json
-  emu --state "$work/events-base.json" create --controllers 1 >/dev/null
-  emu --state "$work/events-base.json" set controllers.0.eventLog \
-    "{\"newest\": $n, \"oldest\": 1, \"clear\": 1, \"shutdown\": 1, \"boot\": 1}" >/dev/null
-  awk -v n="$n" '
-    /^   "events": \[$/ && !done {
-      print "   \"events\": ["
-      for (i = 1; i <= n; i++)
-        printf "{\"sequence\": %d, \"time\": %d, \"code\": 91, \"locale\": 2, \"description\": \"Inserted: PD %d\"}%s\n", i, 4278190080 + i % 16777216, i % 240, i < n ? "," : ""
-      skip = 1; done = 1; next
-    }
-    skip && /^   \]/ { skip = 0 }
-    !skip' "$work/events-base.json" >"$state"
+  rm -f "$state"
+  emu --state "$state" create --controllers 1 >/dev/null
+  emu --state "$state" set controllers.0.eventLog.size "$n" >/dev/null
+  emu --state "$state" events add "$n" >/dev/null
+  held=$(emu --state "$state" get controllers.0.eventLog.newest)
+  if [ "$held" != "$n" ]; then
+    printf 'bench: the log holds %s events, not %s\n' "$held" "$n" >&2
+    exit 1
+  fi
   t0=$(now)
   NORVCLI_EMULATOR=$state $launcher "$cli" -AdpEventLog -GetEvents -f "$work/ev.txt" -a0 >/dev/null 2>&1 || true
   t1=$(now)
-  written=$(grep -c '^seqNum: ' "$work/ev.txt" || true)
-  [ "$written" = "$n" ] || printf 'warning: %s of %s events written\n' "$written" "$n"
+  written=$(grep -c '^seqNum: ' "$work/ev.txt" 2>/dev/null || true)
+  if [ "$written" != "$n" ]; then
+    printf 'bench: -AdpEventLog -GetEvents wrote %s of %s events\n' "${written:-0}" "$n" >&2
+    exit 1
+  fi
   rm -f "$work/ev.txt"
   awk -v n="$n" -v t=$((t1 - t0)) 'BEGIN { printf "%9d %12.0f %14.2f\n", n, t / 1e6, t / 1e3 / n }'
 done

@@ -321,6 +321,28 @@ private:
         });
     }
 
+    // A log of any length without a command for each event: N events of a drive inserted, the
+    // controller's drives in turn, logged as the firmware logs them. The log keeps its newest
+    // eventLog.size events.
+    int eventsAdd(const Call& call) {
+        uint64_t count = number(call.args[0], "event count");
+        size_t index = number(call.options.get("--controller", "0"), "controller");
+        return change([&](Host& h) {
+            if (index >= h.controllers.size())
+                throw Failure{"no controller " + std::to_string(index)};
+            emu::Controller& c = h.controllers[index];
+            if (c.drives.empty())
+                throw Failure{"controller " + std::to_string(index) + " has no drive"};
+            for (uint64_t i = 0; i < count; ++i) {
+                const emu::Drive& d = c.drives[i % c.drives.size()];
+                emu::Record args(emu::ArgAreaSize);
+                emu::putDriveAddress(args, 0, c, d);
+                emu::logEvent(h, c, emu::evcode::PdInserted, emu::EvInfo, emu::LocalePd, emu::ArgPd, args,
+                              "Inserted: " + emu::driveEventName(c, d));
+            }
+        });
+    }
+
     int driveUnknown(const Call& call) { usageError("unknown drive change: " + call.args[0]); }
 
     // The drive verbs share their options, so that a --like given to the wrong one is named.
@@ -940,6 +962,15 @@ const std::vector<Verb>& Tool::verbs() {
          "left a missing row and automatic rebuild is on, it takes the row and\n"
          "rebuilds it"},
         {"drive", nullptr, Tail::Options, 2, 0, kDriveOptions, &Tool::driveUnknown, nullptr},
+        {"events add",
+         "N [--controller I]",
+         Tail::Options,
+         1,
+         0,
+         {{"--controller", "I", nullptr}},
+         &Tool::eventsAdd,
+         "log N events (a drive inserted, the drives in turn) at the clock's time;\n"
+         "the log keeps its newest eventLog.size events"},
         {"fault driver-failure",
          "[--count N] [--errno E]",
          Tail::Options,
