@@ -2,6 +2,7 @@
 # Runs every NorvCli, scripts/run.sh and scripts/norvemu.sh command line of the README's code
 # blocks, in order, from the project root on a fresh default host (a temporary state file), and
 # checks that each ends with the exit code the README gives it: a trailing "# exit N", else 0.
+# A line may name another host first (NORVCLI_EMULATOR=build/NAME.json scripts/run.sh ...).
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -17,10 +18,14 @@ norvcli() { $launcher "$top/build/debug/NorvCli" "$@"; }
 export -f norvcli 2>/dev/null || true
 export launcher top
 
-# Lines of indented (4 blanks) or fenced code blocks that start with one of the commands.
+# Lines of indented (4 blanks) or fenced code blocks that start with one of the commands, after
+# the state file they name, if any.
 lines=$(awk '
     /^```/ { fenced = !fenced; next }
-    fenced || /^    / { sub(/^    /, ""); if ($0 ~ /^(NorvCli|scripts\/run\.sh|scripts\/norvemu\.sh) /) print }
+    fenced || /^    / {
+        sub(/^    /, "")
+        if ($0 ~ /^(NORVCLI_EMULATOR=build\/[A-Za-z0-9_-]+\.json )?(NorvCli|scripts\/run\.sh|scripts\/norvemu\.sh) /) print
+    }
 ' README.md)
 [ -n "$lines" ] || { echo "README: no command lines found"; exit 1; }
 
@@ -146,7 +151,7 @@ while IFS='|' read -r word args expectRefused commands; do
 done < <(printf '%s\n' "$probes" | awk -F'|' 'NF && !seen[$1 FS $3]++')
 cd "$top"
 # The scratch files the examples make in build/.
-for f in other ref ref2; do rm -rf build/$f.json build/$f.json.journal build/$f.json.sandbox; done
+for f in other ref ref2 span; do rm -rf build/$f.json build/$f.json.journal build/$f.json.sandbox build/$f.json.lock; done
 rm -f build/cfg.bin build/fw.rom build/events.txt
 [ $failed = 0 ] && echo "README: $count command lines ran as written, the grammar takes the $options options the prose names"
 exit $failed
