@@ -149,6 +149,24 @@ TEST(Norvemu, SetChangesOneValueAndRefusesWhatTheStateCannotHold) {
     EXPECT_EQ(before, clitest::readFile(h.stateFile()));
 }
 
+// A log of any length for the event read: drives inserted, the drives in turn, numbered on from
+// the log's newest, of which the log keeps its size.
+TEST(Norvemu, EventsAddLogsDrivesInsertedAndTheLogKeepsItsNewest) {
+    EmuHost h("emu-events-add");
+    h.emu(words("create --drives 3"));
+    h.emu(words("set controllers.0.eventLog.size 4"));
+    EXPECT_EQ(0, h.emu(words("events add 6")).exitCode);
+    EXPECT_EQ("6\n", h.emu(words("get controllers.0.eventLog.newest")).out);
+    EXPECT_EQ("3\n", h.emu(words("get controllers.0.eventLog.oldest")).out);
+    EXPECT_EQ("3\n", h.emu(words("get controllers.0.events.0.sequence")).out);
+    EXPECT_EQ("Inserted: PD 08(e0x20/s0)\n", h.emu(words("get controllers.0.events.1.description")).out);
+    EXPECT_EQ("Inserted: PD 0a(e0x20/s2)\n", h.emu(words("get controllers.0.events.3.description")).out);
+    EXPECT_EQ(1, norvemu(h, "get controllers.0.events.4").exitCode);
+    std::string before = clitest::readFile(h.stateFile());
+    EXPECT_EQ(1, norvemu(h, "events add 1 --controller 1").exitCode);
+    EXPECT_EQ(before, clitest::readFile(h.stateFile()));
+}
+
 TEST(Norvemu, UsageErrorsExitWith2AndHelpPrintsTheCommands) {
     EmuHost h("emu-usage");
     Result help = runProgram(NORVEMU_BIN, {"--help"}, h.dir());
