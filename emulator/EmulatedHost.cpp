@@ -210,17 +210,8 @@ public:
         emu::DriverCall call;
         int rc = emu::driverIoctl(host_, it->second, request, packet, call);
         int savedErrno = errno;
-        // The line of a command that changed the host stays only when the change is saved, and
-        // the change only when its line is written: the journal never tells of a change the host
-        // does not hold, nor the host hold one the journal does not tell of.
-        const emu::JournalKeep keep = [this, &call](std::string& why) { return !call.stateChanged || save(why); };
-        const bool kept = call.reachedFirmware ? emu::appendJournal(stateFile_, emu::journalLine(call), error, keep)
-                                               : keep(error);
-        if (!kept) {
-            // The host in memory holds what was not kept: the next call reads the file again.
-            mark_.forget();
+        if (!keep(call.stateChanged, call.reachedFirmware ? emu::journalLine(call) : std::string(), error))
             return failedCall(error);
-        }
         errno = savedErrno;
         return rc;
     }
@@ -231,7 +222,7 @@ public:
     int runShell(const char* command) override;
     unsigned int sleepSeconds(unsigned int seconds) override {
         // A sleep that never reached the journal or the clock has not slept at all.
-        return journal("os sleep " + std::to_string(seconds) + "\n") && advanceClock(seconds) ? 0 : seconds;
+        return advanceClock(seconds, "os sleep " + std::to_string(seconds) + "\n") ? 0 : seconds;
     }
 
 private:
@@ -271,9 +262,10 @@ private:
         mark_.forget();
         return false;
     }
-    // EDIT applied to the host as it is now, and written back; false (reported, errno EIO) when
-    // the state could not be read or written, as a driver's failed I/O.
-    bool change(const std::function<void(Host&)>& edit) {
+    // EDIT applied to the host as it is now, and written back with LINE (where there is one) in
+    // the journal; false (reported, errno EIO) when the state could not be read or written, or the
+    // line not kept, as a driver's failed I/O.
+    bool change(const std::function<void(Host&)>& edit, const std::string& line = std::string()) {
         emu::StateLock lock(stateFile_);
         std::string error;
         if (!refresh(error)) {
@@ -281,11 +273,22 @@ private:
             return false;
         }
         edit(host_);
-        if (!save(error)) {
+        if (!keep(true, line, error)) {
             failedCall(error);
             return false;
         }
         return true;
+    }
+    // The host as changed in memory (where CHANGED) written back, with LINE (where there is one)
+    // in the journal: both or neither. The journal never tells of a change the host does not hold,
+    // nor does the host hold one the journal does not tell of. Under the state's lock.
+    bool keep(bool changed, const std::string& line, std::string& error) {
+        const emu::JournalKeep saved = [this, changed](std::string& why) { return !changed || save(why); };
+        if (line.empty() ? saved(error) : emu::appendJournal(stateFile_, line, error, saved))
+            return true;
+        // The host in memory holds what was not kept: the next call reads the file again.
+        mark_.forget();
+        return false;
     }
     int failedCall(const std::string& error) {
         emu::reportHostFailure(error);
@@ -334,10 +337,12 @@ private:
         return false;
     }
     // The lock is not held while a paced clock's wall time runs: other runs and norvemu go on
-    // changing the host meanwhile, and a progress screen's waits let the clock move.
-    bool advanceClock(unsigned seconds) {
+    // changing the host meanwhile, and a progress screen's waits let the clock move. LINE, the
+    // sleep's, is journaled with the clock's move at its end: a sleep the clock did not take is
+    // not in the journal.
+    bool advanceClock(unsigned seconds, const std::string& line) {
         emu::waitAtPace(current().clock, seconds);
-        return change([seconds](Host& host) { emu::endSleep(host.clock, seconds); });
+        return change([seconds](Host& host) { emu::endSleep(host.clock, seconds); }, line);
     }
     int copyMatchingLines(const std::vector<std::string>& w);
 
@@ -382,9 +387,7 @@ int EmulatedHost::runShell(const char* command) {
         return journal("shell clear\n") ? 0 : -1;
     if (parsed && w.size() == 2 && w[0] == "sleep" && !w[1].empty() &&
         w[1].find_first_not_of("0123456789") == std::string::npos && w[1].size() <= 9) {
-        if (!journal("shell " + line + "\n"))
-            return -1;
-        return advanceClock(static_cast<unsigned>(atoi(w[1].c_str()))) ? 0 : 1 << 8;
+        return advanceClock(static_cast<unsigned>(atoi(w[1].c_str())), "shell " + line + "\n") ? 0 : 1 << 8;
     }
     if (parsed && w.size() == 7 && w[0] == "cat" && w[2] == "|" && w[3] == "grep" && w[5] == ">")
         return journal("shell " + line + "\n") ? copyMatchingLines(w) : -1;

@@ -270,11 +270,26 @@ TEST(EmulatedOsSeam, AStepWhoseJournalLineCannotBeWrittenFails) {
     for (const char* command : {"clear", "sleep 5", "cat /proc/meminfo | grep MemTotal > /..rdlog.tmp.tmp", "reboot"}) {
         SCOPED_TRACE(command);
         errno = 0;
-        EXPECT_EQ(-1, seam->runShell(command));
+        EXPECT_NE(0, seam->runShell(command));
         EXPECT_EQ(EIO, errno);
     }
     EXPECT_EQ(-1, seam->accessPath("/..rdlog.tmp.tmp", F_OK));
     EXPECT_EQ("0\n", h.emu(words("clock show")).out);
+}
+
+// A sleep whose clock cannot be written back (a directory takes the name of the state's
+// temporary) has not slept, and the journal does not say it has.
+TEST(EmulatedOsSeam, ASleepTheClockDidNotTakeIsNotJournaled) {
+    EmuHost h("seam-nosleep");
+    h.emu(words("create"));
+    auto seam = openHost(h);
+    const std::string temp = h.stateFile() + ".tmp";
+    ASSERT_EQ(0, mkdir(temp.c_str(), 0755));
+    EXPECT_EQ(30u, seam->sleepSeconds(30));
+    EXPECT_NE(0, seam->runShell("sleep 5"));
+    ASSERT_EQ(0, rmdir(temp.c_str()));
+    EXPECT_EQ("0\n", h.emu(words("clock show")).out);
+    EXPECT_EQ("", h.emu(words("journal show")).out);
 }
 
 TEST(EmulatedOsSeam, PathsOutsideTheEmulatedTreeAreTheRealOnes) {
