@@ -382,11 +382,14 @@ TEST(Norvemu, JournalCountsAndClears) {
     EXPECT_EQ("", h.emu(words("journal show")).out);
 }
 
-// The tests count the journal in their own process: each count agrees with norvemu's answer.
+// The tests count the journal in their own process: each count agrees with norvemu's answer, a
+// torn last line (as a crash leaves it) left out by both.
 TEST(Norvemu, TheTestsJournalCountAgreesWithNorvemus) {
     EmuHost h("emu-journal-agrees");
     h.emu(words("create"));
     writeJournal(h, "os sleep 5\nhost 0 scsi 0 target 8 cdb 1200000000 length 36 status 0x00\n");
+    clitest::writeFile(h.stateFile() + ".journal",
+                       clitest::readFile(h.stateFile() + ".journal") + "host 1 opcode 0x01010000 mail");
     const struct {
         const char* filter;
         unsigned count;
