@@ -111,8 +111,8 @@ public:
     ssize_t readFd(int fd, void* buf, size_t len) override { return read(fd, buf, len); }
     ssize_t writeFd(int fd, const void* buf, size_t len) override {
         auto it = journaledFds_.find(fd);
-        if (it != journaledFds_.end())
-            emu::appendJournal(stateFile_, emu::osWriteLine(it->second, static_cast<const char*>(buf), len));
+        if (it != journaledFds_.end() && !journal(emu::osWriteLine(it->second, static_cast<const char*>(buf), len)))
+            return -1;
         return write(fd, buf, len);
     }
     int statPath(const char* path, struct stat* st) override {
@@ -210,9 +210,7 @@ public:
         emu::DriverCall call;
         int rc = emu::driverIoctl(host_, it->second, request, packet, call);
         int savedErrno = errno;
-        if (call.reachedFirmware)
-            emu::appendJournal(stateFile_, emu::journalLine(call));
-        if (call.stateChanged && !save(error))
+        if (!keep(call.stateChanged, call.reachedFirmware ? emu::journalLine(call) : std::string(), error))
             return failedCall(error);
         errno = savedErrno;
         return rc;
@@ -223,9 +221,8 @@ public:
     const char* loaderError() override { return dlerror(); }
     int runShell(const char* command) override;
     unsigned int sleepSeconds(unsigned int seconds) override {
-        emu::appendJournal(stateFile_, "os sleep " + std::to_string(seconds) + "\n");
-        // A sleep that never reached the clock has not slept at all.
-        return advanceClock(seconds) ? 0 : seconds;
+        // A sleep that never reached the journal or the clock has not slept at all.
+        return advanceClock(seconds, "os sleep " + std::to_string(seconds) + "\n") ? 0 : seconds;
     }
 
 private:
@@ -265,9 +262,10 @@ private:
         mark_.forget();
         return false;
     }
-    // EDIT applied to the host as it is now, and written back; false (reported, errno EIO) when
-    // the state could not be read or written, as a driver's failed I/O.
-    bool change(const std::function<void(Host&)>& edit) {
+    // EDIT applied to the host as it is now, and written back with LINE (where there is one) in
+    // the journal; false (reported, errno EIO) when the state could not be read or written, or the
+    // line not kept, as a driver's failed I/O.
+    bool change(const std::function<void(Host&)>& edit, const std::string& line = std::string()) {
         emu::StateLock lock(stateFile_);
         std::string error;
         if (!refresh(error)) {
@@ -275,16 +273,35 @@ private:
             return false;
         }
         edit(host_);
-        if (!save(error)) {
+        if (!keep(true, line, error)) {
             failedCall(error);
             return false;
         }
         return true;
     }
+    // The host as changed in memory (where CHANGED) written back, with LINE (where there is one)
+    // in the journal: both or neither. The journal never tells of a change the host does not hold,
+    // nor does the host hold one the journal does not tell of. Under the state's lock.
+    bool keep(bool changed, const std::string& line, std::string& error) {
+        const emu::JournalKeep saved = [this, changed](std::string& why) { return !changed || save(why); };
+        if (line.empty() ? saved(error) : emu::appendJournal(stateFile_, line, error, saved))
+            return true;
+        // The host in memory holds what was not kept: the next call reads the file again.
+        mark_.forget();
+        return false;
+    }
     int failedCall(const std::string& error) {
-        fprintf(stderr, "emulated host: %s\n", error.c_str());
-        errno = EIO;
+        emu::reportHostFailure(error);
         return -1;
+    }
+    // LINE appended to the journal; false (reported, errno EIO) when it cannot be, as the step it
+    // tells of must then fail too.
+    bool journal(const std::string& line) {
+        std::string error;
+        if (emu::appendJournal(stateFile_, line, error))
+            return true;
+        failedCall(error);
+        return false;
     }
 
     // A copy: the host it was found in may be read again by the next call.
@@ -320,10 +337,12 @@ private:
         return false;
     }
     // The lock is not held while a paced clock's wall time runs: other runs and norvemu go on
-    // changing the host meanwhile, and a progress screen's waits let the clock move.
-    bool advanceClock(unsigned seconds) {
+    // changing the host meanwhile, and a progress screen's waits let the clock move. LINE, the
+    // sleep's, is journaled with the clock's move at its end: a sleep the clock did not take is
+    // not in the journal.
+    bool advanceClock(unsigned seconds, const std::string& line) {
         emu::waitAtPace(current().clock, seconds);
-        return change([seconds](Host& host) { emu::endSleep(host.clock, seconds); });
+        return change([seconds](Host& host) { emu::endSleep(host.clock, seconds); }, line);
     }
     int copyMatchingLines(const std::vector<std::string>& w);
 
@@ -363,20 +382,17 @@ int EmulatedHost::runShell(const char* command) {
     std::string line = trim(command ? command : "");
     std::vector<std::string> w;
     bool parsed = shellWords(line, w);
-    if (parsed && w.size() == 1 && w[0] == "clear") {
-        emu::appendJournal(stateFile_, "shell clear\n");
-        return 0;
-    }
+    // A command whose line cannot be journaled is not run, as a shell that cannot start.
+    if (parsed && w.size() == 1 && w[0] == "clear")
+        return journal("shell clear\n") ? 0 : -1;
     if (parsed && w.size() == 2 && w[0] == "sleep" && !w[1].empty() &&
         w[1].find_first_not_of("0123456789") == std::string::npos && w[1].size() <= 9) {
-        emu::appendJournal(stateFile_, "shell " + line + "\n");
-        return advanceClock(static_cast<unsigned>(atoi(w[1].c_str()))) ? 0 : 1 << 8;
+        return advanceClock(static_cast<unsigned>(atoi(w[1].c_str())), "shell " + line + "\n") ? 0 : 1 << 8;
     }
-    if (parsed && w.size() == 7 && w[0] == "cat" && w[2] == "|" && w[3] == "grep" && w[5] == ">") {
-        emu::appendJournal(stateFile_, "shell " + line + "\n");
-        return copyMatchingLines(w);
-    }
-    emu::appendJournal(stateFile_, "shell refused " + line + "\n");
+    if (parsed && w.size() == 7 && w[0] == "cat" && w[2] == "|" && w[3] == "grep" && w[5] == ">")
+        return journal("shell " + line + "\n") ? copyMatchingLines(w) : -1;
+    if (!journal("shell refused " + line + "\n"))
+        return -1;
     errno = EPERM;
     return -1;
 }

@@ -2,20 +2,182 @@
 
 #include "HostState.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace emu {
 
-void appendJournal(const std::string& stateFile, const std::string& line) {
-    // One write of a whole line with O_APPEND: lines of two runs at once never interleave. A FIFO
-    // put in the journal's place is not waited on.
-    int fd = open(journalFileOf(stateFile).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
+namespace {
+
+std::string journalError(const char* what, const std::string& journal) {
+    return std::string(what) + " emulated host journal " + journal + ": " + strerror(errno);
+}
+
+// The journal opened (for writing: read-write, made where missing), locked (shared by readers,
+// held alone by a writer, so that a torn line is taken back before anyone sees it or writes after
+// it) and known to be a regular file: a FIFO in its place is not waited on, a device is no journal.
+// -1 with ERROR; MISSING, when given, is set instead when there is no journal to read.
+int openJournal(const std::string& journal, bool forWriting, std::string& error, bool* missing = nullptr) {
+    const char* what = forWriting ? "cannot write" : "cannot read";
+    const int flags = forWriting ? O_RDWR | O_CREAT | O_APPEND : O_RDONLY;
+    int fd = open(journal.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd < 0) {
+        if (missing && errno == ENOENT)
+            *missing = true;
+        else
+            error = journalError(what, journal);
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        error = journalError(what, journal);
+        close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "emulated host journal " + journal + " is not a regular file";
+        close(fd);
+        return -1;
+    }
+    while (flock(fd, forWriting ? LOCK_EX : LOCK_SH) != 0) {
+        if (errno != EINTR) {
+            error = journalError(what, journal);
+            close(fd);
+            return -1;
+        }
+    }
+    return fd;
+}
+
+// The journal's end after its last whole line, a torn line a crash left behind it cut off: the
+// next line must not continue it. False (errno set) when it cannot be read or cut.
+bool wholeLinesEnd(int fd, off_t& end) {
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return false;
+    end = st.st_size;
+    char buf[4096];
+    // Most often the last byte alone shows the journal whole.
+    off_t chunk = 1;
+    while (end > 0) {
+        const off_t from = end > chunk ? end - chunk : 0;
+        chunk = sizeof buf;
+        const ssize_t n = pread(fd, buf, static_cast<size_t>(end - from), from);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n != end - from) {
+            if (n >= 0)
+                errno = EIO;
+            return false;
+        }
+        const void* lastBreak = memrchr(buf, '\n', static_cast<size_t>(n));
+        if (lastBreak) {
+            end = from + (static_cast<const char*>(lastBreak) - buf) + 1;
+            break;
+        }
+        end = from;
+    }
+    return end == st.st_size || ftruncate(fd, end) == 0;
+}
+
+// LINE written at the journal's END, whole, or the journal cut back to END (errno says why).
+bool writeWhole(int fd, off_t end, const std::string& line) {
+    size_t done = 0;
+    while (done < line.size()) {
+        // One write of the whole line; the lock keeps what follows a short write (which ends in
+        // the error that made it short) from being anyone else's.
+        const ssize_t n = write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int why = n < 0 ? errno : ENOSPC;
+            if (ftruncate(fd, end) != 0) {
+                // Nothing can be done about it here; the next writer cuts the torn line off.
+            }
+            errno = why;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool appendJournal(const std::string& stateFile, const std::string& line, std::string& error, const JournalKeep& keep) {
+    const std::string journal = journalFileOf(stateFile);
+    int fd = openJournal(journal, true, error);
     if (fd < 0)
-        return;
-    ssize_t ignored = write(fd, line.data(), line.size());
-    (void)ignored;
+        return false;
+    off_t end = 0;
+    bool ok = wholeLinesEnd(fd, end) && writeWhole(fd, end, line);
+    if (!ok) {
+        error = journalError("cannot write", journal);
+    } else if (keep && !keep(error)) {
+        ok = false;
+        // The step the line tells of did not happen: the line goes with it.
+        if (ftruncate(fd, end) != 0) {
+            // The line stays whole; the step's failure is what the caller reports.
+        }
+    }
     close(fd);
+    return ok;
+}
+
+bool clearJournal(const std::string& stateFile, std::string& error, const JournalKeep& keep) {
+    const std::string journal = journalFileOf(stateFile);
+    int fd = openJournal(journal, true, error);
+    if (fd < 0)
+        return false;
+    bool ok = !keep || keep(error);
+    if (ok && ftruncate(fd, 0) != 0) {
+        error = journalError("cannot write", journal);
+        ok = false;
+    }
+    close(fd);
+    return ok;
+}
+
+bool readJournal(const std::string& stateFile, std::vector<std::string>& lines, bool& torn, std::string& error) {
+    lines.clear();
+    torn = false;
+    const std::string journal = journalFileOf(stateFile);
+    bool missing = false;
+    int fd = openJournal(journal, false, error, &missing);
+    if (fd < 0)
+        return missing;
+    std::string text;
+    char buf[65536];
+    while (true) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = journalError("cannot read", journal);
+            close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    size_t from = 0;
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', from)) {
+        lines.push_back(text.substr(from, at - from));
+        from = at + 1;
+    }
+    torn = from < text.size();
+    return true;
+}
+
+void reportHostFailure(const std::string& error) {
+    fprintf(stderr, "emulated host: %s\n", error.c_str());
+    errno = EIO;
 }
 
 std::string osWriteLine(const std::string& path, const char* text, size_t length) {
@@ -51,7 +213,11 @@ ssize_t streamRead(void* cookie, char* buf, size_t size) {
 
 ssize_t streamWrite(void* cookie, const char* buf, size_t size) {
     JournaledStream* s = static_cast<JournaledStream*>(cookie);
-    appendJournal(s->stateFile, osWriteLine(s->path, buf, size));
+    std::string error;
+    if (!appendJournal(s->stateFile, osWriteLine(s->path, buf, size), error)) {
+        reportHostFailure(error);
+        return 0;
+    }
     size_t n = fwrite(buf, 1, size, s->real);
     fflush(s->real);
     // A stream's write function reports a failure as no byte written.

@@ -4,21 +4,44 @@
 // The journal of an emulated host: one line per firmware command received, per shell command and
 // per operating-system step the tool takes around them (a write under /sys or /proc that exposes
 // or releases a disk, a sleep), appended to a side file of the state, so tests and benchmarks can
-// count round trips and check the order of the steps.
+// count round trips and check the order of the steps. It is kept as carefully as the state: a line
+// is there whole or not at all, and a step whose line cannot be kept fails.
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace emu {
 
-void appendJournal(const std::string& stateFile, const std::string& line);
+// The step that makes a journal line true (a save of the state): false with its error.
+typedef std::function<bool(std::string& error)> JournalKeep;
+
+// Appends LINE (ending in a line break) to the journal of STATEFILE, whole or not at all: false
+// with ERROR naming the journal when it cannot. KEEP, when given, runs once the line is written
+// and before any other line can follow it; when it fails the line is taken back and ERROR is its.
+bool appendJournal(const std::string& stateFile, const std::string& line, std::string& error,
+                   const JournalKeep& keep = JournalKeep());
+
+// Empties the journal of STATEFILE (making it where there is none). KEEP, when given, runs first,
+// once the journal is known to be writable, so that a failure of either leaves both as they were.
+bool clearJournal(const std::string& stateFile, std::string& error, const JournalKeep& keep = JournalKeep());
+
+// The whole lines of the journal of STATEFILE, without their line breaks (none where there is no
+// journal). A last line without its line break, as a crash in the middle of one leaves it, is no
+// line: TORN says whether there was one. False with ERROR naming the journal when it cannot be read.
+bool readJournal(const std::string& stateFile, std::vector<std::string>& lines, bool& torn, std::string& error);
+
+// Prints ERROR as the emulated host's and leaves errno EIO, as a driver's failed I/O would.
+void reportHostFailure(const std::string& error);
 
 // "os write PATH TEXT": TEXT as written, a line break or backslash in it escaped.
 std::string osWriteLine(const std::string& path, const char* text, size_t length);
 // Whether a write to the logical PATH is an operating-system step worth a journal line.
 bool journaledPath(const std::string& path);
-// REAL, opened on the logical PATH, wrapped so that each write of it is journaled; the wrapper
-// owns REAL and closes it. Null (REAL closed) when no wrapper can be made.
+// REAL, opened on the logical PATH, wrapped so that each write of it is journaled (a write whose
+// line cannot be kept fails, EIO, unwritten); the wrapper owns REAL and closes it. Null (REAL
+// closed) when no wrapper can be made.
 FILE* journaledStream(FILE* real, const std::string& stateFile, const std::string& path, const char* mode);
 
 } // namespace emu

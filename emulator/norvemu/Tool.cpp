@@ -8,6 +8,7 @@
 #include "emulator/ForeignBuilder.h"
 #include "emulator/HostBounds.h"
 #include "emulator/HostState.h"
+#include "emulator/Journal.h"
 #include "emulator/Sandbox.h"
 #include "emulator/StateText.h"
 #include "emulator/firmware/FlashImage.h"
@@ -21,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -367,11 +367,22 @@ private:
         });
     }
 
-    void save(const Host& h) {
+    // H written as the state, with its files. The files come first: a run makes them again from
+    // whatever state it finds, so those made for a state that could not be written are put back
+    // (from OLD, the state as it was, where there is one) and the host stays as it was.
+    bool save(const Host& h, const Host* old, std::string& error) {
+        emu::Sandbox box(emu::sandboxDirOf(file_));
+        if (box.build(h, error) && emu::saveHost(file_, h, error))
+            return true;
+        std::string ignored;
+        if (old)
+            box.build(*old, ignored);
+        return false;
+    }
+    void save(const Host& h, const Host* old) {
         std::string error;
-        if (!emu::saveHost(file_, h, error))
+        if (!save(h, old, error))
             throw Failure{error};
-        buildSandbox(h);
     }
     void buildSandbox(const Host& h) {
         std::string error;
@@ -381,9 +392,10 @@ private:
     }
     int change(const std::function<void(Host&)>& edit) {
         emu::StateLock lock(file_);
-        Host h = load();
+        const Host old = load();
+        Host h = old;
         edit(h);
-        save(h);
+        save(h, &old);
         return 0;
     }
 
@@ -427,8 +439,16 @@ private:
             h.kernelRelease = "2.4.21-4.EL";
         h.driver.loaded = !o.has("--driver-unloaded");
         emu::StateLock lock(file_);
-        save(h);
-        truncateJournal();
+        // The host replaced is put back where the new one cannot be written; one that cannot be
+        // read is replaced all the same, that being what create is for.
+        Host old;
+        bool existed = false;
+        std::string error;
+        const bool oldRead = emu::loadHost(file_, old, existed, error);
+        // The journal is emptied only once the new host is written, and the host written only once
+        // the journal is known to be writable: a create that fails leaves both as they were.
+        if (!emu::clearJournal(file_, error, [&](std::string& why) { return save(h, oldRead ? &old : nullptr, why); }))
+            throw Failure{error};
         return 0;
     }
 
@@ -583,9 +603,10 @@ private:
         for (size_t i = 0; i + 1 < call.args.size(); i += 2)
             pairs.push_back(std::make_pair(call.args[i], call.args[i + 1]));
         std::string error;
+        const Host old = h;
         if (!emu::changeFields(h, pairs, error))
             throw Failure{error};
-        save(h);
+        save(h, &old);
         return 0;
     }
 
@@ -729,17 +750,21 @@ private:
         return 0;
     }
 
-    void truncateJournal() {
-        FILE* f = fopen(emu::journalFileOf(file_).c_str(), "w");
-        if (!f)
-            throw Failure{"cannot write " + emu::journalFileOf(file_) + ": " + strerror(errno)};
-        fclose(f);
+    // The whole lines of the journal; a torn last line, as a crash leaves it, is left out and
+    // said so.
+    std::vector<std::string> journalLines() {
+        std::vector<std::string> lines;
+        bool torn = false;
+        std::string error;
+        if (!emu::readJournal(file_, lines, torn, error))
+            throw Failure{error};
+        if (torn)
+            fprintf(stderr, "norvemu: %s ends in an incomplete line, left out\n", emu::journalFileOf(file_).c_str());
+        return lines;
     }
 
     int journalShow(const Call&) {
-        std::ifstream in(emu::journalFileOf(file_));
-        std::string line;
-        while (std::getline(in, line))
+        for (const std::string& line : journalLines())
             printf("%s\n", line.c_str());
         return 0;
     }
@@ -753,10 +778,8 @@ private:
         if (o.has("--host"))
             snprintf(host, sizeof host, "%llu",
                      static_cast<unsigned long long>(number(o.get("--host"), "host", 0xFFFF)));
-        std::ifstream in(emu::journalFileOf(file_));
-        std::string line;
         unsigned count = 0;
-        while (std::getline(in, line)) {
+        for (const std::string& line : journalLines()) {
             std::istringstream words(line);
             std::string hostWord, hostValue, opWord, opValue;
             if (!(words >> hostWord >> hostValue >> opWord >> opValue) || hostWord != "host")
@@ -770,7 +793,9 @@ private:
     }
 
     int journalClear(const Call&) {
-        truncateJournal();
+        std::string error;
+        if (!emu::clearJournal(file_, error))
+            throw Failure{error};
         return 0;
     }
 

@@ -1,5 +1,6 @@
 // norvemu as tests and scripts use it: making hosts, reading and changing them, faults, the
 // journal, and what it says about state files it cannot use.
+#include "emulator/HostState.h"
 #include "support/CliRun.h"
 #include "support/HostTemplate.h"
 
@@ -10,6 +11,8 @@
 #include <cstring>
 
 #include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -334,6 +337,49 @@ TEST(Norvemu, ChangesFromRunsAtOnceAreAllKept) {
     EXPECT_EQ("12\n", h.emu(words("clock show")).out);
 }
 
+// A verb that fails changes nothing: whichever of the host's files stops it (the journal, the
+// state's temporary or the host's file tree, each taken by what cannot be written there), the
+// state and the journal stay as they were.
+TEST(Norvemu, AVerbThatFailsChangesNothing) {
+    EmuHost h("emu-verb-fails");
+    h.emu(words("create --lds 1:2"));
+    ASSERT_EQ(0, h.cli(words("-LDInfo -L0 -a0")).exitCode);
+    const std::string stateFile = h.stateFile(), journalFile = emu::journalFileOf(stateFile);
+    const std::string state = clitest::readFile(stateFile), journal = clitest::readFile(journalFile);
+    ASSERT_FALSE(journal.empty());
+    const struct {
+        std::string blocked;
+        bool byDirectory; // else by a plain file
+        const char* verb;
+    } rows[] = {
+        {journalFile, true, "create"},
+        {journalFile, true, "journal clear"},
+        {stateFile + ".tmp", true, "create --drives 4"},
+        {stateFile + ".tmp", true, "set controllers.0.drives.9.temperature 45"},
+        {emu::sandboxDirOf(stateFile), false, "create --drives 4"},
+        {emu::sandboxDirOf(stateFile), false, "set controllers.0.drives.9.temperature 45"},
+        {emu::sandboxDirOf(stateFile), false, "drive pull 32:6"},
+        {emu::sandboxDirOf(stateFile), false, "clock advance 5"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.blocked + ": " + row.verb);
+        const std::string aside = row.blocked + ".aside";
+        const bool existed = rename(row.blocked.c_str(), aside.c_str()) == 0;
+        if (row.byDirectory) {
+            ASSERT_EQ(0, mkdir(row.blocked.c_str(), 0755));
+        } else {
+            clitest::writeFile(row.blocked, "");
+        }
+        Result r = norvemu(h, row.verb);
+        EXPECT_EQ(1, r.exitCode);
+        EXPECT_NE(std::string::npos, r.err.find("norvemu: ")) << r.err;
+        ASSERT_EQ(0, row.byDirectory ? rmdir(row.blocked.c_str()) : unlink(row.blocked.c_str()));
+        EXPECT_TRUE(!existed || rename(aside.c_str(), row.blocked.c_str()) == 0);
+        EXPECT_TRUE(state == clitest::readFile(stateFile));
+        EXPECT_TRUE(journal == clitest::readFile(journalFile));
+    }
+}
+
 // A journal of three firmware commands on two hosts, with OTHER lines among them.
 void writeJournal(const EmuHost& h, const std::string& other) {
     clitest::writeFile(h.stateFile() + ".journal",
@@ -354,11 +400,14 @@ TEST(Norvemu, JournalCountsAndClears) {
     EXPECT_EQ("", h.emu(words("journal show")).out);
 }
 
-// The tests count the journal in their own process: each count agrees with norvemu's answer.
+// The tests count the journal in their own process: each count agrees with norvemu's answer, a
+// torn last line (as a crash leaves it) left out by both.
 TEST(Norvemu, TheTestsJournalCountAgreesWithNorvemus) {
     EmuHost h("emu-journal-agrees");
     h.emu(words("create"));
     writeJournal(h, "os sleep 5\nhost 0 scsi 0 target 8 cdb 1200000000 length 36 status 0x00\n");
+    clitest::writeFile(h.stateFile() + ".journal",
+                       clitest::readFile(h.stateFile() + ".journal") + "host 1 opcode 0x01010000 mail");
     const struct {
         const char* filter;
         unsigned count;

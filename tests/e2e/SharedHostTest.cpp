@@ -5,6 +5,7 @@
 #include "emulator/HostState.h"
 #include "support/CliRun.h"
 #include "support/FileKinds.h"
+#include "support/FileSizeLimit.h"
 #include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,25 @@ TEST(SharedHost, AChangeWaitsForTheLockAndKeepsWhatTheHolderChanged) {
     }
 }
 
+// A change (or a read) that must fail: what the tool prints of it and the error it reports.
+struct FailedChange {
+    Change change;
+    std::string out; // a part of what it prints
+    std::string err;
+};
+
+// Each of ROWS fails as its row says, and the state stays BEFORE.
+void expectEachFails(const EmuHost& h, const std::string& before, const std::vector<FailedChange>& rows) {
+    for (const FailedChange& row : rows) {
+        SCOPED_TRACE(row.change.line);
+        Result r = make(h, row.change);
+        EXPECT_NE(0, r.exitCode);
+        EXPECT_NE(std::string::npos, r.out.find(row.out)) << r.out;
+        EXPECT_EQ(row.err, r.err);
+        EXPECT_TRUE(before == clitest::readFile(h.stateFile()));
+    }
+}
+
 // The state cannot be written back when its temporary's name is taken by a directory (as a full
 // disk or a read-only directory would stop it, but the same for every user): every change fails
 // and says why, and the state stays as it was; a run that changes nothing still works.
@@ -178,11 +198,7 @@ TEST(SharedHost, AChangeThatCannotBeWrittenBackFails) {
     const std::string why = "cannot write emulated host state " + temp + ": Is a directory\n";
     const std::string before = clitest::readFile(h->stateFile());
     // The tool reports the failed driver call (or the library's failure) as the command's failure.
-    const struct {
-        Change change;
-        std::string out;
-        std::string err;
-    } rows[] = {
+    const std::vector<FailedChange> rows = {
         {{false, "-LDSetProp -Name Lost -L0 -a0", "", ""},
          "Failed to set name to Lost on Adapter 0, VD 0.\n",
          "emulated host: " + why},
@@ -194,17 +210,72 @@ TEST(SharedHost, AChangeThatCannotBeWrittenBackFails) {
         {{true, "clock advance 5", "", ""}, "", "norvemu: " + why},
         {{true, "drive pull 32:6", "", ""}, "", "norvemu: " + why},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.change.line);
-        Result r = make(*h, row.change);
-        EXPECT_NE(0, r.exitCode);
-        EXPECT_NE(std::string::npos, r.out.find(row.out)) << r.out;
-        EXPECT_EQ(row.err, r.err);
-        EXPECT_TRUE(before == clitest::readFile(h->stateFile()));
-    }
+    expectEachFails(*h, before, rows);
     Result read = cliAs(*h, h->stateFile(), "-LDInfo -L0 -a0");
     EXPECT_EQ(0, read.exitCode) << read.out << read.err;
     EXPECT_NE(std::string::npos, read.out.find("Name                :" + stateValue(*h, kLd0Name) + "\n")) << read.out;
+}
+
+// The journal cannot be written when a directory takes its name (as a read-only disk would stop
+// it, but the same for every user): every run fails as one whose change cannot be written back,
+// a read as well as a change, and norvemu's journal verbs and create fail naming the journal; the
+// state stays as it was.
+TEST(SharedHost, AStepWhoseJournalLineCannotBeWrittenFails) {
+    std::unique_ptr<EmuHost> h = twoLds().copy("shared-nojournal");
+    ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-PDList -a0").exitCode);
+    const std::string journal = h->stateFile() + ".journal";
+    ASSERT_EQ(0, unlink(journal.c_str()));
+    ASSERT_EQ(0, mkdir(journal.c_str(), 0755));
+    const std::string unwritable = "cannot write emulated host journal " + journal + ": Is a directory\n";
+    const std::string unreadable = "emulated host journal " + journal + " is not a regular file\n";
+    // The first command the tool sends fails: it finds no controller it can talk to.
+    const std::string noController = "\nUser specified controller is not present.\nFailed to get CpController object.\n";
+    const std::string before = clitest::readFile(h->stateFile());
+    const std::vector<FailedChange> rows = {
+        {{false, "-LDSetProp -Name Lost -L0 -a0", "", ""}, noController, "emulated host: " + unwritable},
+        {{false, "-PdLocate -start -PhysDrv[32:11] -a0", "", ""}, noController, "emulated host: " + unwritable},
+        {{false, "-LDInfo -L0 -a0", "", ""}, noController, "emulated host: " + unwritable},
+        {{true, "create --drives 4", "", ""}, "", "norvemu: " + unwritable},
+        {{true, "journal clear", "", ""}, "", "norvemu: " + unwritable},
+        {{true, "journal show", "", ""}, "", "norvemu: " + unreadable},
+        {{true, "journal count", "", ""}, "", "norvemu: " + unreadable},
+    };
+    expectEachFails(*h, before, rows);
+}
+
+// A full disk stops the journal in the middle of a line; a crash can leave it so too. A line cut
+// short is taken back and fails its run; one a crash left is no line to norvemu (which says so)
+// and the next run's lines follow the last whole one.
+TEST(SharedHost, AJournalLineCutShortIsNeverKeptNorContinued) {
+    std::unique_ptr<EmuHost> h = twoLds().copy("shared-fulljournal");
+    ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-LDInfo -L0 -a0").exitCode);
+    const std::string path = h->stateFile() + ".journal";
+    const std::string journal = clitest::readFile(path);
+    ASSERT_FALSE(journal.empty());
+    ASSERT_EQ('\n', journal.back());
+    const std::string count = std::to_string(clitest::journalCount(*h)) + "\n";
+    {
+        clitest::FileSizeLimit full(journal.size() + 16);
+        Result r = cliAs(*h, h->stateFile(), "-LDInfo -L0 -a0");
+        EXPECT_NE(0, r.exitCode);
+        EXPECT_EQ(0u, r.err.find("emulated host: cannot write emulated host journal " + path + ": File too large\n"))
+            << r.err;
+    }
+    EXPECT_EQ(journal, clitest::readFile(path));
+
+    clitest::writeFile(path, journal + "host 0 opcode 0x0101");
+    const std::string flagged = "norvemu: " + path + " ends in an incomplete line, left out\n";
+    Result counted = norvemuAs(*h, h->stateFile(), "journal count");
+    EXPECT_EQ(0, counted.exitCode);
+    EXPECT_EQ(count, counted.out);
+    EXPECT_EQ(flagged, counted.err);
+    Result shown = norvemuAs(*h, h->stateFile(), "journal show");
+    EXPECT_EQ(0, shown.exitCode);
+    EXPECT_EQ(journal, shown.out);
+    EXPECT_EQ(flagged, shown.err);
+    ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-LDInfo -L0 -a0").exitCode);
+    const std::string after = clitest::readFile(path);
+    EXPECT_EQ(journal + journal, after);
 }
 
 // Relative, with "." and "..", doubled slashes, through a link to the file or to its directory:

@@ -1,6 +1,7 @@
 #include "support/HostTemplate.h"
 
 #include "emulator/HostState.h"
+#include "emulator/Journal.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <ftw.h>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,11 +191,18 @@ void changeStateWords(const EmuHost& host, const std::vector<std::string>& setAr
 
 namespace {
 
+// The journal's whole lines, as norvemu reads them.
+std::vector<std::string> journalLines(const EmuHost& host) {
+    std::vector<std::string> lines;
+    bool torn = false;
+    std::string error;
+    EXPECT_TRUE(emu::readJournal(host.stateFile(), lines, torn, error)) << error;
+    return lines;
+}
+
 std::map<std::pair<unsigned, unsigned long>, unsigned> journalCounts(const EmuHost& host) {
-    std::istringstream lines(readFile(emu::journalFileOf(host.stateFile())));
     std::map<std::pair<unsigned, unsigned long>, unsigned> counts;
-    std::string line;
-    while (std::getline(lines, line)) {
+    for (const std::string& line : journalLines(host)) {
         unsigned h = 0;
         unsigned long opcode = 0;
         if (sscanf(line.c_str(), "host %u opcode %lx", &h, &opcode) == 2)
@@ -225,10 +232,8 @@ unsigned journalCountOnHost(const EmuHost& host, unsigned controllerHost, unsign
 }
 
 unsigned journalCount(const EmuHost& host) {
-    std::istringstream lines(readFile(emu::journalFileOf(host.stateFile())));
     unsigned n = 0;
-    std::string line;
-    while (std::getline(lines, line))
+    for (const std::string& line : journalLines(host))
         n += line.compare(0, 5, "host ") == 0;
     return n;
 }

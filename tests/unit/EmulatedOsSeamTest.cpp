@@ -14,7 +14,9 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -220,6 +222,74 @@ TEST(EmulatedOsSeam, ShellSleepsMoveTheVirtualClockAndOthersAreRefused) {
     std::string journal = h.emu(words("journal show")).out;
     EXPECT_NE(std::string::npos, journal.find("shell refused rm -rf /tmp/x\n"));
     EXPECT_NE(std::string::npos, journal.find("shell refused sleep 5; reboot\n"));
+}
+
+// A step whose journal line cannot be written (a directory takes the journal's name, as a
+// read-only disk would stop it, but the same for every user) is not taken: the driver call, the
+// write, the sleep and the shell command each fail as an unsaved change does, and neither the
+// clock nor the written file moves.
+TEST(EmulatedOsSeam, AStepWhoseJournalLineCannotBeWrittenFails) {
+    EmuHost h("seam-nojournal");
+    h.emu(words("create --hosts 6"));
+    auto seam = openHost(h);
+    const char* node = "/dev/norvraid_sas_ioctl_node";
+    ASSERT_EQ(0, seam->makeCharNode(node, S_IFCHR | 0400, makedev(251, 0)));
+    const std::string journal = h.stateFile() + ".journal";
+    unlink(journal.c_str());
+    ASSERT_EQ(0, mkdir(journal.c_str(), 0755));
+
+    int fd = seam->openFd(node, O_RDONLY);
+    ASSERT_GT(fd, 0);
+    LowMemory area(2048);
+    ASSERT_NE(nullptr, area.data());
+    uint8_t packet[276];
+    controllerInfoPacket(packet, 6, area.data());
+    errno = 0;
+    EXPECT_EQ(-1, seam->ioctlFd(fd, 0xC1144D01UL, packet));
+    EXPECT_EQ(EIO, errno);
+    seam->closeFd(fd);
+
+    const char* written = "/proc/scsi/scsi";
+    const std::string text = readAll(*seam, written);
+    fd = seam->openFd(written, O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    errno = 0;
+    EXPECT_EQ(-1, seam->writeFd(fd, "scsi add-single-device 6 0 8 0\n", 31));
+    EXPECT_EQ(EIO, errno);
+    seam->closeFd(fd);
+    FILE* f = seam->openStream(written, "a");
+    ASSERT_NE(nullptr, f);
+    fputs("scsi add-single-device 6 0 8 0\n", f);
+    EXPECT_EQ(EOF, fflush(f));
+    fclose(f);
+    EXPECT_EQ(text, readAll(*seam, written));
+
+    errno = 0;
+    EXPECT_EQ(30u, seam->sleepSeconds(30));
+    EXPECT_EQ(EIO, errno);
+    for (const char* command : {"clear", "sleep 5", "cat /proc/meminfo | grep MemTotal > /..rdlog.tmp.tmp", "reboot"}) {
+        SCOPED_TRACE(command);
+        errno = 0;
+        EXPECT_NE(0, seam->runShell(command));
+        EXPECT_EQ(EIO, errno);
+    }
+    EXPECT_EQ(-1, seam->accessPath("/..rdlog.tmp.tmp", F_OK));
+    EXPECT_EQ("0\n", h.emu(words("clock show")).out);
+}
+
+// A sleep whose clock cannot be written back (a directory takes the name of the state's
+// temporary) has not slept, and the journal does not say it has.
+TEST(EmulatedOsSeam, ASleepTheClockDidNotTakeIsNotJournaled) {
+    EmuHost h("seam-nosleep");
+    h.emu(words("create"));
+    auto seam = openHost(h);
+    const std::string temp = h.stateFile() + ".tmp";
+    ASSERT_EQ(0, mkdir(temp.c_str(), 0755));
+    EXPECT_EQ(30u, seam->sleepSeconds(30));
+    EXPECT_NE(0, seam->runShell("sleep 5"));
+    ASSERT_EQ(0, rmdir(temp.c_str()));
+    EXPECT_EQ("0\n", h.emu(words("clock show")).out);
+    EXPECT_EQ("", h.emu(words("journal show")).out);
 }
 
 TEST(EmulatedOsSeam, PathsOutsideTheEmulatedTreeAreTheRealOnes) {
