@@ -52,7 +52,7 @@ void FileLogger::log(const char* sourceFile, int line, unsigned char module, uns
     if (level < threshold_ || text.length() == 0) {
         return;
     }
-    time_t now = time(nullptr);
+    time_t now = osSeam().timeOfDay();
     struct tm local;
     localtime_r(&now, &local);
     char stamp[64];

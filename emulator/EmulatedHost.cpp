@@ -224,6 +224,11 @@ public:
         // A sleep that never reached the journal or the clock has not slept at all.
         return advanceClock(seconds, "os sleep " + std::to_string(seconds) + "\n") ? 0 : seconds;
     }
+    // The host's time of day is its virtual clock, the one its controllers and files follow.
+    time_t timeOfDay() override {
+        const emu::Clock& clock = current().clock;
+        return static_cast<time_t>(clock.bootEpoch + clock.seconds);
+    }
 
 private:
     std::string real(const char* path) const { return sandbox_.toReal(path); }
@@ -443,6 +448,7 @@ public:
     const char* loaderError() override { return host().loaderError(); }
     int runShell(const char* command) override { return host().runShell(command); }
     unsigned int sleepSeconds(unsigned int seconds) override { return host().sleepSeconds(seconds); }
+    time_t timeOfDay() override { return host().timeOfDay(); }
 
 private:
     OsSeam& host() {

@@ -537,7 +537,7 @@ struct BatteryDesign {
     uint32_t manufactureYear = 2024;
     uint32_t manufactureMonth = 3;
     uint32_t manufactureDay = 14;
-    uint32_t designCapacity = 1215; // mAh (joules for a capacitor module)
+    uint32_t designCapacity = 1500; // mAh (joules for a capacitor module)
     uint32_t designVoltage = 3700;  // mV
     uint32_t specificationInfo = 0x21;
     uint32_t serialNumber = 4711;
@@ -593,9 +593,10 @@ struct Battery {
     uint32_t capacitance = 91;  // type 6
     uint32_t reserveSpace = 12; // type 6
     uint32_t chargeTimeHours = 6;
-    // Capacity record
+    // Capacity record. A pack holds no more than it was designed for, less as it wears: fully
+    // charged (chargePercent) at absoluteChargePercent of design.designCapacity.
     uint32_t remainingCapacityMah = 1455;
-    uint32_t fullChargeCapacityMah = 1500;
+    uint32_t fullChargeCapacityMah = 1455;
     uint32_t runTimeToEmpty = 0xFFFF;
     uint32_t averageTimeToEmpty = 0xFFFF;
     uint32_t timeToFullCharge = 0xFFFF;
@@ -1110,19 +1111,19 @@ inline std::vector<Phy> defaultPhys() {
 }
 
 // The firmware's boot trace on a board that has run a while: a few kilobytes, so that the terminal
-// log is read in several chunks. The log's event lines follow it.
-inline std::string defaultTerminalLog() {
-    static const char* const kLines[] = {
-        "Firmware initializing...",
-        "ChipRev: B1  BoardRev: 03  Memory: 1024MB",
-        "Patrol Read: next start in 168 hours",
-    };
+// log is read in several chunks. The log's event lines follow it. It tells what the board has
+// (MEMORYMB of cache memory, a patrol read every PATROLDELAY seconds), as the rest of the host does.
+inline std::string defaultTerminalLog(uint32_t memoryMb, uint32_t patrolDelay) {
+    char memory[64], patrol[64];
+    snprintf(memory, sizeof memory, "ChipRev: B1  BoardRev: 03  Memory: %uMB", memoryMb);
+    snprintf(patrol, sizeof patrol, "Patrol Read: next start in %u hours", patrolDelay / 3600);
+    const char* const lines[] = {"Firmware initializing...", memory, patrol};
     std::string log;
     for (unsigned int i = 0; log.size() < 3000; ++i) {
         char stamp[32];
         snprintf(stamp, sizeof stamp, "T%u.%03u: ", 100 + i * 7, (i * 379) % 1000);
         log += stamp;
-        log += kLines[i % (sizeof kLines / sizeof kLines[0])];
+        log += lines[i % (sizeof lines / sizeof lines[0])];
         log += "\n";
     }
     return log;
@@ -1432,7 +1433,7 @@ struct Controller {
     CcSchedule ccSchedule;
     // Seconds the controller's clock runs ahead of the virtual clock (set with the clock write).
     int64_t clockOffset = 0;
-    std::string terminalLog = defaultTerminalLog();
+    std::string terminalLog = defaultTerminalLog(limits.cacheMemoryMb, patrolRead.delay);
     // A firmware fault for tests: every terminal-log chunk claims this many bytes (0: the truth).
     uint32_t terminalLogClaimedCount = 0;
     uint32_t terminalLogBbu = 1;       // battery keeps the log history: 0 off, 1 on, 2 off for this boot

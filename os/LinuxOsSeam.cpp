@@ -34,6 +34,8 @@ const char* LinuxOsSeam::loaderError() { return dlerror(); }
 int LinuxOsSeam::runShell(const char* command) { return system(command); }
 unsigned int LinuxOsSeam::sleepSeconds(unsigned int seconds) { return sleep(seconds); }
 
+time_t LinuxOsSeam::timeOfDay() { return time(nullptr); }
+
 int LinuxOsSeam::kernelRelease(char* buf, size_t len) {
     struct utsname u;
     if (uname(&u) != 0)

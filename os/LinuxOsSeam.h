@@ -28,6 +28,7 @@ public:
     const char* loaderError() override;
     int runShell(const char* command) override;
     unsigned int sleepSeconds(unsigned int seconds) override;
+    time_t timeOfDay() override;
 };
 
 // Directory listing shared by both hosts: the names in the order readdir yields them.

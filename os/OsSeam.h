@@ -4,10 +4,11 @@
 // The one way product code reaches the operating system. The program's entry installs one
 // implementation before anything uses it; nothing above this interface may know which.
 // Each operation has the meaning (and the errno behaviour) of the Linux call it is named after.
-// Time of day and the terminal (ncurses, select on standard input, paging input) stay outside.
+// The terminal (ncurses, select on standard input, paging input) stays outside.
 
 #include <cstdio>
 #include <cstddef>
+#include <ctime>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -47,6 +48,7 @@ public:
     // Processes and time passing.
     virtual int runShell(const char* command) = 0;               // system
     virtual unsigned int sleepSeconds(unsigned int seconds) = 0; // sleep
+    virtual time_t timeOfDay() = 0;                              // time(nullptr)
 };
 
 // Makes SEAM the one every later osSeam() call serves; the caller keeps it alive.

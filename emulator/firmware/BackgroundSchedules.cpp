@@ -120,8 +120,23 @@ uint32_t windowOf(const PatrolRead& pr, size_t total) {
     return pr.maxConcurrent == 0 ? static_cast<uint32_t>(total) : pr.maxConcurrent;
 }
 
-// Brings an active patrol read up to the clock: each whole stretch of secondsPerDrive reads one
-// window of drives; the last one ends the iteration. Returns true when the state changed.
+} // namespace
+
+// Each whole stretch of secondsPerDrive reads one window of drives; the last one ends the iteration.
+bool patrolReadEndsAt(const Controller& c, uint64_t& at) {
+    const PatrolRead& pr = c.patrolRead;
+    if (pr.state != PrActive)
+        return false;
+    const size_t total = patrolReadDrives(c).size();
+    const uint64_t window = std::max<uint64_t>(1, windowOf(pr, total));
+    const uint64_t left = total > pr.progress ? total - pr.progress : 0;
+    const uint64_t stretches = (left + window - 1) / window;
+    const uint32_t perDrive = pr.secondsPerDrive == 0 ? 1 : pr.secondsPerDrive;
+    // Without drives left to read it ends as soon as it started.
+    at = pr.progressUpdatedAt + stretches * perDrive;
+    return true;
+}
+
 bool advancePatrolRead(const Host& h, Controller& c) {
     PatrolRead& pr = c.patrolRead;
     if (pr.state != PrActive)
@@ -150,6 +165,8 @@ bool advancePatrolRead(const Host& h, Controller& c) {
     }
     return true;
 }
+
+namespace {
 
 uint8_t answerStatus(DcmdRequest& rq, uint32_t iterations, uint32_t state, uint32_t done) {
     Record r(st::Size);

@@ -91,22 +91,11 @@ const uint8_t ReadCommand = 1;
 
 uint64_t now(const FirmwareContext& ctx) { return ctx.host.clock.bootEpoch + ctx.host.clock.seconds; }
 
-// A learn cycle that the virtual clock has run through is over.
-void settleLearn(FirmwareContext& ctx) {
-    Battery& b = ctx.controller.battery;
-    if (b.learnEndsAt != 0 && ctx.host.clock.seconds >= b.learnEndsAt) {
-        b.statusFlags &= ~0x40u;
-        b.learnEndsAt = 0;
-        ctx.changed = true;
-    }
-}
-
 uint8_t readStatus(FirmwareContext& ctx, DcmdRequest& rq) {
     const Battery& b = ctx.controller.battery;
     Record r(status::Size);
     if (!b.present)
         return answer(rq, r); // type 0: no battery
-    settleLearn(ctx);
     r.put8(status::Type, b.type);
     r.put8(status::Variant, b.variant);
     r.put16(status::Voltage, b.voltageMv);
@@ -268,7 +257,7 @@ uint8_t startLearn(FirmwareContext& ctx, DcmdRequest&) {
     Battery& b = ctx.controller.battery;
     if (!b.present)
         return FwNoBattery;
-    b.statusFlags |= 0x40;
+    b.statusFlags |= BatteryLearnCycleActive;
     b.learnEndsAt = ctx.host.clock.seconds + (b.learnSeconds ? b.learnSeconds : 1);
     ctx.changed = true;
     return FwOk;
@@ -310,5 +299,10 @@ const DcmdRow kBatteryCommands[] = {
 DcmdTableRegistration registerBatteryCommands(kBatteryCommands, sizeof kBatteryCommands / sizeof kBatteryCommands[0]);
 
 } // namespace
+
+void endLearnCycle(Controller& c) {
+    c.battery.statusFlags &= ~BatteryLearnCycleActive;
+    c.battery.learnEndsAt = 0;
+}
 
 } // namespace emu

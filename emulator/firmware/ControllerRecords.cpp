@@ -4,6 +4,8 @@
 #include "Firmware.h"
 #include "LdCapacity.h"
 
+#include <cstdio>
+
 namespace emu {
 
 namespace {
@@ -348,6 +350,35 @@ const PropertyField kPropertyFields[] = {
     {cp::PerfMode, 1, &ControllerProperties::perfMode},
 };
 
+// The rates whose change a controller logs, with the event that names the new rate (argument type
+// 17: the rate as a uint32 at 0).
+struct RateEvent {
+    uint32_t ControllerProperties::*member;
+    uint32_t code;
+    const char* text;
+};
+const RateEvent kRateEvents[] = {
+    {&ControllerProperties::rebuildRate, evcode::RebuildRateChanged, "Rebuild rate changed to %u%%"},
+    {&ControllerProperties::patrolReadRate, evcode::PatrolReadRateChanged, "Patrol Read rate changed to %u%%"},
+    {&ControllerProperties::bgiRate, evcode::BgiRateChanged, "BGI rate changed to %u%%"},
+    {&ControllerProperties::checkConsistencyRate, evcode::CcRateChanged, "CC rate changed to %u%%"},
+    {&ControllerProperties::reconstructionRate, evcode::ReconstructionRateChanged,
+     "Reconstruction rate changed to %u%%"},
+};
+
+void logRateChanges(FirmwareContext& ctx, const ControllerProperties& was) {
+    const ControllerProperties& now = ctx.controller.properties;
+    for (const RateEvent& r : kRateEvents) {
+        if (was.*r.member == now.*r.member)
+            continue;
+        Record args(ArgAreaSize);
+        args.put32(0, now.*r.member);
+        char text[64];
+        snprintf(text, sizeof text, r.text, now.*r.member);
+        logEvent(ctx.host, ctx.controller, r.code, EvInfo, LocaleController, ArgRate, args, text);
+    }
+}
+
 uint8_t writeProperties(FirmwareContext& ctx, DcmdRequest& rq) {
     if (rq.length < cp::Size)
         return FwInvalidParameter;
@@ -356,6 +387,7 @@ uint8_t writeProperties(FirmwareContext& ctx, DcmdRequest& rq) {
     // A write made from a stale copy would undo someone else's change.
     if (le16(b + cp::Sequence) != (p.sequenceNumber & 0xFFFF))
         return FwInvalidParameter;
+    const ControllerProperties was = p;
     const bool autoRebuildWasDisabled = p.autoRebuildDisabled != 0;
     for (const PropertyField& f : kPropertyFields)
         p.*f.member = f.width == 2 ? le16(b + f.offset) : b[f.offset];
@@ -363,6 +395,7 @@ uint8_t writeProperties(FirmwareContext& ctx, DcmdRequest& rq) {
     p.reservedTail.assign(b + cp::Tail, b + cp::Size);
     p.sequenceNumber = (p.sequenceNumber + 1) & 0xFFFF;
     ctx.changed = true;
+    logRateChanges(ctx, was);
     // Rows lost while automatic rebuild was off are taken by the spares that may serve them now.
     if (autoRebuildWasDisabled && p.autoRebuildDisabled == 0)
         takeOverLostRows(ctx);

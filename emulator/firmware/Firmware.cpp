@@ -20,9 +20,6 @@ DcmdTableRegistration::DcmdTableRegistration(const DcmdRow* rows, size_t count) 
 namespace {
 
 uint8_t dispatch(FirmwareContext& ctx, DcmdRequest& rq) {
-    // Operations that ended since the last command are completed before anything is answered.
-    if (settleOperations(ctx.host, ctx.controller))
-        ctx.changed = true;
     for (const DcmdRow& row : dcmdTable()) {
         if (row.opcode != rq.opcode)
             continue;
@@ -38,8 +35,15 @@ uint8_t dispatch(FirmwareContext& ctx, DcmdRequest& rq) {
 } // namespace
 
 uint8_t runDcmd(FirmwareContext& ctx, DcmdRequest& rq) {
+    // What ended since the last command is over, and logged when it ended, before anything is
+    // answered.
+    if (settleOperations(ctx.host, ctx.controller))
+        ctx.changed = true;
     const EventSnapshot before = takeEventSnapshot(ctx.controller);
     const uint8_t status = dispatch(ctx, rq);
+    // A check that the command left without the redundancy it compares ends with it.
+    if (endChecksWithoutRedundancy(ctx.controller))
+        ctx.changed = true;
     const uint32_t newest = ctx.controller.eventLog.newest;
     logChangesSince(ctx.host, ctx.controller, before);
     if (ctx.controller.eventLog.newest != newest)

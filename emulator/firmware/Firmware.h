@@ -95,7 +95,12 @@ const LogicalDrive* findLogicalDrive(const Controller& c, uint32_t targetId);
 // and the completion of every operation that has reached its end (true when one did).
 uint64_t operationRunningSeconds(const Host& h, const Operation& op);
 uint32_t operationProgress(const Host& h, const Operation& op);
-bool settleOperations(const Host& h, Controller& c);
+// Ends what the clock ran to its end by now (long operations, the patrol read, the battery's learn
+// cycle), one after the other in the order they ended, each logged at the virtual time it ended;
+// true when anything ended. The clock is back at now when it returns.
+bool settleOperations(Host& h, Controller& c);
+// Ends, unfinished, a check that lost what it compares against (a member went); true when one did.
+bool endChecksWithoutRedundancy(Controller& c);
 // The engine's bookkeeping: the operation of KIND on TARGET (null when none runs), its removal,
 // a new one started now (DURATION 0: the kind's default), and a suspension (SUSPEND true) or
 // resumption; false when OP is already in that condition.
@@ -157,14 +162,16 @@ enum : uint16_t {
 // Argument types of the argument area, with the layouts the event record gives them.
 enum : uint8_t {
     ArgNone = 0,
-    ArgLd = 2,       // logical-drive reference at 0
-    ArgLdCount = 3,  // uint32 count at 4, logical-drive reference at 0
-    ArgLdState = 8,  // reference at 0, uint32 previous state at 4, new state at 8
-    ArgPd = 10,      // drive address at 0
-    ArgPdState = 15, // drive address at 0, uint32 previous state at 4, new state at 8
-    ArgText = 18,    // text of up to 96 bytes at 0
-    ArgTime = 19,    // uint32 firmware time at 0, uint32 seconds since power-on at 4
-    ArgSpare = 22,   // drive address at 0, spare block at 4
+    ArgLd = 2,            // logical-drive reference at 0
+    ArgLdCount = 3,       // uint32 count at 4, logical-drive reference at 0
+    ArgLdState = 8,       // reference at 0, uint32 previous state at 4, new state at 8
+    ArgPd = 10,           // drive address at 0
+    ArgPdState = 15,      // drive address at 0, uint32 previous state at 4, new state at 8
+    ArgRate = 17,         // uint32 rate at 0
+    ArgText = 18,         // text of up to 96 bytes at 0
+    ArgTime = 19,         // uint32 firmware time at 0, uint32 seconds since power-on at 4
+    ArgLdProperties = 21, // reference at 0, properties block before the change at 8, after it at 40
+    ArgSpare = 22,        // drive address at 0, spare block at 4
 };
 // Event codes of what the emulated firmware logs. The long operations take five codes each from
 // their base: started, suspended, resumed, completed, aborted.
@@ -172,6 +179,7 @@ namespace evcode {
 enum : uint32_t {
     LdCreated = 0x0030,
     LdDeleted = 0x0031,
+    LdPropertiesChanged = 0x0032,
     SpareCreated = 0x0040,
     SpareRemoved = 0x0041,
     LdStateChanged = 0x0051,
@@ -189,6 +197,11 @@ enum : uint32_t {
     KeyChanged = 0x0331,
     KeyDestroyed = 0x0332,
     ClockSet = 0x0340,
+    RebuildRateChanged = 0x0350,
+    PatrolReadRateChanged = 0x0351,
+    BgiRateChanged = 0x0352,
+    CcRateChanged = 0x0353,
+    ReconstructionRateChanged = 0x0354,
 };
 }
 // Argument-area shapes: the drive address (uint16 device id, uint8 enclosure index, uint8 slot)
@@ -268,6 +281,16 @@ std::vector<uint8_t> driveIdentificationPage(const Drive& d);
 // The security bits of a drive's allowed-operations word: bit 17, an instant secure erase, for an
 // encryption-capable drive not locked by a foreign key.
 uint32_t driveSecurityAllowedOps(const Drive& d);
+// Battery status bits (the status record's flags word) that the firmware itself sets or reads.
+enum : uint32_t { BatteryLearnCycleActive = 1u << 6, BatteryReplacementRequired = 1u << 10 };
+// Ends the battery's learn cycle (BatteryRecords.cpp).
+void endLearnCycle(Controller& c);
+// The virtual second at which the running patrol read reads its last drives; false when none runs
+// (BackgroundSchedules.cpp).
+bool patrolReadEndsAt(const Controller& c, uint64_t& at);
+// Brings an active patrol read up to the clock; true when the state changed.
+bool advancePatrolRead(const Host& h, Controller& c);
+
 // A logical drive's encryption type (its record's byte 0x2A).
 enum : uint32_t { kEncryptionNone = 0, kEncryptionFde = 1, kEncryptionController = 2 };
 // Makes L secure with the controller's key: its encryption type, its members' secured bit and key id.

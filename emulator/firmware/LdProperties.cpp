@@ -35,11 +35,56 @@ enum : size_t {
 
 // Cache-policy bits: write back, and write back kept while the battery cannot protect the cache.
 const uint32_t kWriteBack = 0x01, kWriteBackWithBadBattery = 0x10;
-// Battery status bits that leave the cache unprotected: replace pack, learn cycle active.
-const uint32_t kBatteryNeedsReplacement = 1u << 10, kLearnActive = 1u << 4;
+// The properties block of a property-change event (argument type 21): the logical drive's
+// reference at 0, its properties before the change at 8 and after it at 40.
+namespace change {
+enum : size_t {
+    Before = 8,
+    After = 40,
+    Name = 0,
+    NameWidth = 16,
+    DefaultCache = 16,
+    Access = 17,
+    DiskCache = 18,
+    CurrentCache = 19,
+    NoBgi = 20,
+};
+}
+
+void putPropertiesBlock(Record& args, size_t at, const LogicalDrive& l) {
+    args.putFixedText(at + change::Name, change::NameWidth, l.name);
+    args.put8(at + change::DefaultCache, l.defaultCachePolicy);
+    args.put8(at + change::Access, l.accessPolicy);
+    args.put8(at + change::DiskCache, l.diskCachePolicy);
+    args.put8(at + change::CurrentCache, l.currentCachePolicy);
+    args.put8(at + change::NoBgi, l.bgiDisabled ? 1 : 0);
+}
+
+// The properties the property requests set.
+bool propertiesDiffer(const LogicalDrive& a, const LogicalDrive& b) {
+    return a.name != b.name || a.defaultCachePolicy != b.defaultCachePolicy ||
+           a.currentCachePolicy != b.currentCachePolicy || a.accessPolicy != b.accessPolicy ||
+           a.diskCachePolicy != b.diskCachePolicy || a.bgiDisabled != b.bgiDisabled ||
+           a.powerSavingPolicy != b.powerSavingPolicy || a.consistent != b.consistent ||
+           a.blockLifted != b.blockLifted || a.piType != b.piType;
+}
+
+// A controller logs every change of a logical drive's properties, with the properties it had and
+// has; a request that leaves them as they were logs nothing.
+void logPropertiesChange(FirmwareContext& ctx, const LogicalDrive& was, const LogicalDrive& now) {
+    if (!propertiesDiffer(was, now))
+        return;
+    Record args(ArgAreaSize);
+    putLdReference(args, 0, now.targetId);
+    putPropertiesBlock(args, change::Before, was);
+    putPropertiesBlock(args, change::After, now);
+    logEvent(ctx.host, ctx.controller, evcode::LdPropertiesChanged, EvInfo, LocaleLd, ArgLdProperties, args,
+             "Properties changed on " + ldEventName(now.targetId));
+    ctx.changed = true;
+}
 
 bool batteryProtectsCache(const Battery& b) {
-    return b.present && !(b.statusFlags & kBatteryNeedsReplacement) && !(b.statusFlags & kLearnActive);
+    return b.present && !(b.statusFlags & (BatteryReplacementRequired | BatteryLearnCycleActive));
 }
 
 uint8_t writeLdProperties(FirmwareContext& ctx, DcmdRequest& rq) {
@@ -49,6 +94,7 @@ uint8_t writeLdProperties(FirmwareContext& ctx, DcmdRequest& rq) {
         return FwDeviceNotFound;
     if (!rq.data || rq.length < props::Size)
         return FwInvalidParameter;
+    const LogicalDrive was = *l;
     const uint8_t* p = rq.data;
     // The name field need not end in a zero: at most its 16 bytes are the name.
     const char* name = reinterpret_cast<const char*>(p + props::Name);
@@ -63,6 +109,7 @@ uint8_t writeLdProperties(FirmwareContext& ctx, DcmdRequest& rq) {
         current &= ~kWriteBack;
     l->currentCachePolicy = current;
     ctx.changed = true;
+    logPropertiesChange(ctx, was, *l);
     return FwOk;
 }
 
@@ -70,8 +117,10 @@ uint8_t setConsistent(FirmwareContext& ctx, DcmdRequest& rq) {
     LogicalDrive* l = findLogicalDrive(ctx.controller, rq.mailbox[0]);
     if (!l)
         return FwDeviceNotFound;
+    const LogicalDrive was = *l;
     l->consistent = rq.mailbox[4] != 0;
     ctx.changed = true;
+    logPropertiesChange(ctx, was, *l);
     return FwOk;
 }
 
@@ -82,8 +131,11 @@ uint8_t removeBlockedAccess(FirmwareContext& ctx, DcmdRequest& rq) {
     if (target != kAllTargets && !findLogicalDrive(c, target))
         return FwDeviceNotFound;
     for (LogicalDrive& l : c.config.logicalDrives)
-        if (target == kAllTargets || l.targetId == target)
+        if (target == kAllTargets || l.targetId == target) {
+            const LogicalDrive was = l;
             l.blockLifted = true;
+            logPropertiesChange(ctx, was, l);
+        }
     ctx.changed = true;
     return FwOk;
 }
@@ -94,8 +146,10 @@ uint8_t disablePi(FirmwareContext& ctx, DcmdRequest& rq) {
         return FwDeviceNotFound;
     if (l->piType == 0)
         return FwPiNotEnabled;
+    const LogicalDrive was = *l;
     l->piType = 0;
     ctx.changed = true;
+    logPropertiesChange(ctx, was, *l);
     return FwOk;
 }
 

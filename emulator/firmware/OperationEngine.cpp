@@ -353,25 +353,97 @@ uint32_t operationProgress(const Host& h, const Operation& op) {
     return static_cast<uint32_t>(std::min<uint64_t>(0xFFFF, start + gained));
 }
 
-bool settleOperations(const Host& h, Controller& c) {
-    bool changed = false;
-    for (size_t i = 0; i < c.operations.size();) {
-        Operation op = c.operations[i];
+bool endChecksWithoutRedundancy(Controller& c) {
+    const size_t before = c.operations.size();
+    c.operations.erase(std::remove_if(c.operations.begin(), c.operations.end(),
+                                      [&](const Operation& op) {
+                                          const LogicalDrive* l = needsRedundancy(op.kind)
+                                                                      ? findLogicalDrive(c, op.target)
+                                                                      : nullptr;
+                                          return l && !keepsRedundancy(*l);
+                                      }),
+                       c.operations.end());
+    return c.operations.size() != before;
+}
+
+namespace {
+
+// The virtual second at which OP, left to run, reaches its end: the least running time whose
+// progress is complete, after its start and its pauses.
+uint64_t operationEndsAt(const Host& h, const Operation& op) {
+    const Kind* k = kindOf(op);
+    const uint64_t duration = op.duration != 0 ? op.duration : (k ? k->defaultSeconds : 60);
+    const uint64_t need = 0xFFFF - std::min<uint64_t>(op.progress, 0xFFFF);
+    uint64_t running = duration;
+    if (duration < (1ull << 47))
+        running = std::min(duration, (need * duration + 0xFFFE) / 0xFFFF);
+    const uint64_t at = op.startedAt + op.suspendedSeconds + running;
+    // Whatever rounding the long-duration arithmetic does, the end is never later than now.
+    return at < h.clock.seconds ? at : h.clock.seconds;
+}
+
+// What the clock can end: a long operation (by its index), the patrol read, the learn cycle.
+enum class Ends { Operation, PatrolRead, LearnCycle };
+struct Ending {
+    Ends what;
+    size_t index;
+    uint64_t at;
+};
+
+// The first of what has ended by now; the operations come first among those ending together.
+bool firstEnded(const Host& h, const Controller& c, Ending& first) {
+    bool found = false;
+    const uint64_t now = h.clock.seconds;
+    auto consider = [&](Ends what, size_t index, uint64_t at) {
+        if (!found || at < first.at) {
+            first = Ending{what, index, at};
+            found = true;
+        }
+    };
+    for (size_t i = 0; i < c.operations.size(); ++i) {
+        const Operation& op = c.operations[i];
         const Kind* k = kindOf(op);
-        // A check that lost what it compares against (a member went) ends unfinished.
-        const LogicalDrive* l = needsRedundancy(op.kind) ? findLogicalDrive(c, op.target) : nullptr;
-        if (l && !keepsRedundancy(*l)) {
-            c.operations.erase(c.operations.begin() + i);
-            changed = true;
-            continue;
-        }
-        if (k && completes(*k, op) && operationProgress(h, op) >= 0xFFFF) {
-            c.operations.erase(c.operations.begin() + i);
-            k->complete(c, op);
-            changed = true;
-            continue;
-        }
-        ++i;
+        if (k && completes(*k, op) && operationProgress(h, op) >= 0xFFFF)
+            consider(Ends::Operation, i, operationEndsAt(h, op));
+    }
+    uint64_t at = 0;
+    if (patrolReadEndsAt(c, at) && at <= now)
+        consider(Ends::PatrolRead, 0, at);
+    if (c.battery.learnEndsAt != 0 && c.battery.learnEndsAt <= now)
+        consider(Ends::LearnCycle, 0, c.battery.learnEndsAt);
+    return found;
+}
+
+void endOne(const Host& h, Controller& c, const Ending& e) {
+    if (e.what == Ends::PatrolRead) {
+        advancePatrolRead(h, c);
+    } else if (e.what == Ends::LearnCycle) {
+        endLearnCycle(c);
+    } else {
+        const Operation op = c.operations[e.index];
+        c.operations.erase(c.operations.begin() + e.index);
+        kindOf(op)->complete(c, op);
+    }
+}
+
+} // namespace
+
+bool settleOperations(Host& h, Controller& c) {
+    const uint64_t now = h.clock.seconds;
+    EventSnapshot before = takeEventSnapshot(c);
+    bool changed = endChecksWithoutRedundancy(c);
+    if (changed)
+        logChangesSince(h, c, before);
+    Ending e = {};
+    while (firstEnded(h, c, e)) {
+        // The clock stands at the end while it is applied, so that its events, and anything
+        // it starts, carry the time it ended rather than the time someone next looked.
+        h.clock.seconds = e.at;
+        before = takeEventSnapshot(c);
+        endOne(h, c, e);
+        logChangesSince(h, c, before);
+        h.clock.seconds = now;
+        changed = true;
     }
     return changed;
 }

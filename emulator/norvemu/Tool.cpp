@@ -360,9 +360,10 @@ private:
             emu::FirmwareContext ctx{h, c, false};
             // Operations that ended by now are over before the drive changes, as the firmware has
             // it; the event log gets what ended, the drive's change and what the firmware did about it.
-            const emu::EventSnapshot before = emu::takeEventSnapshot(c);
             emu::settleOperations(h, c);
+            const emu::EventSnapshot before = emu::takeEventSnapshot(c);
             act(ctx, c);
+            emu::endChecksWithoutRedundancy(c);
             emu::logChangesSince(h, c, before);
         });
     }

@@ -8,6 +8,7 @@
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
 #include "parsers/TokenSteps.h"
+#include "os/OsSeam.h"
 
 #include <string.h>
 
@@ -60,7 +61,7 @@ int takeStartTimeOption(TokenList* tokens, unsigned char position, struct tm* ou
     start.tm_mon = static_cast<int>(parts.month) - 1;
     start.tm_mday = static_cast<int>(parts.day);
     start.tm_hour = hour;
-    const time_t now = time(0);
+    const time_t now = osSeam().timeOfDay();
     struct tm local;
     if (now != static_cast<time_t>(-1) && localtime_r(&now, &local))
         start.tm_isdst = local.tm_isdst;

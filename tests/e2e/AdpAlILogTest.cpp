@@ -7,6 +7,7 @@
 #include "support/HostTemplate.h"
 #include "support/ReportBlock.h"
 #include "support/ShownText.h"
+#include "support/ZoneScope.h"
 
 #include <gtest/gtest.h>
 
@@ -842,5 +843,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<const char*>& info) {
         return std::string(info.index == 0 ? "NoDrives" : info.index == 1 ? "Raid1" : "TwoControllers");
     });
+
+// The report's facts are the host's own: both date lines tell the host's clock (the virtual one,
+// as everything else on the host), and the firmware's terminal log tells the cache memory the
+// controller information gives.
+TEST(AdpAlILog, DateAndMemoryAreTheHostsOwn) {
+    clitest::ZoneScope utc("UTC");
+    EmuHost h("alilog-facts");
+    h.emu(words("create --drives 4"));
+    h.emu(words("clock advance 50000"));
+    const emu::Host host = clitest::loadState(h);
+    const time_t now = static_cast<time_t>(host.clock.bootEpoch + host.clock.seconds);
+    struct tm parts;
+    gmtime_r(&now, &parts);
+    const char* suffix = parts.tm_hour > 12 ? "PM" : "AM";
+    parts.tm_hour = parts.tm_hour > 12 ? parts.tm_hour - 12 : parts.tm_hour == 0 ? 12 : parts.tm_hour;
+    char stamp[64];
+    asctime_r(&parts, stamp);
+    const std::string line = "Date/Time:          " + std::string(stamp, 19) + " " + suffix + "\n";
+
+    const clitest::Result r = h.cli(words("-AdpAlILog -a0"));
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ(2u, countOf(r.out, line)) << line << "---\n" << r.out;
+    const std::string memory = "Memory: " + std::to_string(host.controllers[0].limits.cacheMemoryMb) + "MB\n";
+    EXPECT_NE(0u, countOf(r.out, memory)) << r.out;
+    EXPECT_EQ(countOf(r.out, "BoardRev: 03  Memory: "), countOf(r.out, "BoardRev: 03  " + memory)) << r.out;
+}
 
 } // namespace

@@ -883,4 +883,29 @@ TEST(AdpBbuE2E, PropertyFileThatCannotBeOpenedOrWrittenChangesNothing) {
     EXPECT_EQ(0u, h.load().controllers[0].battery.learnDelayHours);
 }
 
+// A new host's pack tells one story: it holds no more than it was designed for and no less than it
+// has left, and its two states of charge are what its capacities make of them.
+TEST(AdpBbuE2E, ANewHostsCapacitiesAgreeWithEachOther) {
+    BbuHost h("bbu-capacities");
+    h.save();
+    const std::string capacity = h.cli("-AdpBbuCmd -GetBbuCapacityInfo -a0").out;
+    const std::string design = h.cli("-AdpBbuCmd -GetBbuDesignInfo -a0").out;
+    auto number = [](const std::string& out, const std::string& label) {
+        const size_t at = out.find(label);
+        EXPECT_NE(std::string::npos, at) << label << "\n" << out;
+        return at == std::string::npos ? 0u : static_cast<unsigned>(std::stoul(out.substr(at + label.size())));
+    };
+    const unsigned remaining = number(capacity, "Remaining Capacity: ");
+    const unsigned full = number(capacity, "Full Charge Capacity: ");
+    const unsigned relative = number(capacity, "Relative State of Charge: ");
+    const unsigned absolute = number(capacity, "Absolute State of charge: ");
+    const unsigned designed = number(design, "Design Capacity: ");
+    ASSERT_GT(full, 0u);
+    ASSERT_GT(designed, 0u);
+    EXPECT_LE(full, designed);
+    EXPECT_LE(remaining, full);
+    EXPECT_NEAR(remaining * 100.0 / full, relative, 1.0);
+    EXPECT_NEAR(remaining * 100.0 / designed, absolute, 1.0);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -30,8 +31,10 @@ enum : uint32_t {
     ArgLdState = 8,
     ArgPd = 10,
     ArgPdState = 15,
+    ArgRate = 17,
     ArgText = 18,
     ArgTime = 19,
+    ArgLdProperties = 21,
     ArgSpare = 22
 };
 enum : uint32_t {
@@ -72,6 +75,31 @@ std::string asctimeOf(uint32_t firmwareSeconds) {
     return text;
 }
 
+// A logical drive's properties block of a property-change event at argument offset AT.
+struct LdPropertiesBlock {
+    std::string name;
+    uint32_t defaultCache, access, diskCache, currentCache, noBgi;
+};
+LdPropertiesBlock propertiesAt(const emu::Event& e, size_t at) {
+    LdPropertiesBlock b;
+    for (size_t i = 0; i < 16 && argAt(e, at + i, 1) != 0; ++i)
+        b.name += static_cast<char>(argAt(e, at + i, 1));
+    b.defaultCache = argAt(e, at + 16, 1);
+    b.access = argAt(e, at + 17, 1);
+    b.diskCache = argAt(e, at + 18, 1);
+    b.currentCache = argAt(e, at + 19, 1);
+    b.noBgi = argAt(e, at + 20, 1);
+    return b;
+}
+
+std::string propertiesLines(const emu::Event& e, size_t at) {
+    const LdPropertiesBlock b = propertiesAt(e, at);
+    return "Access Policy: " + std::to_string(b.access) + "\nCurrent Cache Policy: " + std::to_string(b.currentCache) +
+           "\nDefault Cache Policy: " + std::to_string(b.defaultCache) +
+           "\nDisk Cache Policy: " + std::to_string(b.diskCache) + "\nName: " + b.name +
+           "\nNoBgi: " + std::to_string(b.noBgi) + "\n";
+}
+
 // The argument lines of the types the emulated firmware logs, from the argument area's offsets.
 std::string argumentLines(const emu::Event& e) {
     switch (e.argType) {
@@ -81,6 +109,10 @@ std::string argumentLines(const emu::Event& e) {
         case ArgLdState: return ldTarget(e, 0) + stateChange(e);
         case ArgPd: return driveAddress(e, 0);
         case ArgPdState: return driveAddress(e, 0) + stateChange(e);
+        case ArgRate: return "Rate: " + std::to_string(argAt(e, 0, 4)) + "\n";
+        case ArgLdProperties:
+            return ldTarget(e, 0) + "Previous LD Properties\n" + propertiesLines(e, 8) + "New LD Properties\n" +
+                   propertiesLines(e, 40);
         case ArgText: {
             std::string text;
             for (size_t i = 0; i < 96 && argAt(e, i, 1) != 0; ++i)
@@ -204,6 +236,42 @@ const CommandRow kCommands[] = {
     {"patrol_read_started", "--drives 8 --lds 5:3", {}, "-AdpPR -Start -a0", {{ArgNone, LocPd, "Patrol Read started"}}},
     {"battery_learn", "--drives 8", {}, "-AdpBbuCmd -BbuLearn -a0", {{ArgNone, LocBattery, "Battery relearn started"}}},
     {"clock_set", "--drives 8", {}, "-AdpSetTime 20240101 1 2 3 -a0", {{ArgTime, LocController, "Time set"}}},
+    {"ld_name_changed",
+     "--drives 8 --lds 5:3",
+     {},
+     "-LDSetProp -Name Alpha7 -L0 -a0",
+     {{ArgLdProperties, LocLd, "Properties changed on VD "}}},
+    {"ld_cache_changed",
+     "--drives 8 --lds 5:3",
+     {},
+     "-LDSetProp WT -L0 -a0",
+     {{ArgLdProperties, LocLd, "Properties changed on VD "}}},
+    {"ld_disk_cache_changed",
+     "--drives 8 --lds 5:3",
+     {},
+     "-LDSetProp EnDskCache -L0 -a0",
+     {{ArgLdProperties, LocLd, "Properties changed on VD "}}},
+    {"ld_access_changed",
+     "--drives 8 --lds 5:3",
+     {},
+     "-LDSetProp -RO -L0 -a0",
+     {{ArgLdProperties, LocLd, "Properties changed on VD "}}},
+    {"ld_made_inconsistent",
+     "--drives 8 --lds 5:3",
+     {},
+     "-LDSetProp -Inconsistent -L0 -a0",
+     {{ArgLdProperties, LocLd, "Properties changed on VD "}}},
+    {"ld_property_unchanged", "--drives 8 --lds 5:3", {"-LDSetProp WT -L0 -a0"}, "-LDSetProp WT -L0 -a0", {}},
+    {"rebuild_rate_changed",
+     "--drives 8",
+     {},
+     "-AdpSetProp RebuildRate 44 -a0",
+     {{ArgRate, LocController, "Rebuild rate changed to 44%"}}},
+    {"cc_rate_changed",
+     "--drives 8",
+     {},
+     "-AdpSetProp CCRate 45 -a0",
+     {{ArgRate, LocController, "CC rate changed to 45%"}}},
     {"key_created",
      "--drives 8",
      {},
@@ -264,6 +332,22 @@ TEST_P(FirmwareEvents, CommandLogsItsEventsWrittenFieldByField) {
                                   c.enclosures.at(argAt(e, 2, 1)).deviceId == d.enclosureId);
             EXPECT_TRUE(found);
         }
+        // A property change carries the properties the logical drive has now.
+        if (e.argType == ArgLdProperties) {
+            const emu::LogicalDrive& l = c.config.logicalDrives.at(0);
+            const LdPropertiesBlock now = propertiesAt(e, 40);
+            EXPECT_EQ(l.targetId, argAt(e, 0, 2));
+            EXPECT_EQ(l.name, now.name);
+            EXPECT_EQ(l.defaultCachePolicy, now.defaultCache);
+            EXPECT_EQ(l.currentCachePolicy, now.currentCache);
+            EXPECT_EQ(l.accessPolicy, now.access);
+            EXPECT_EQ(l.diskCachePolicy, now.diskCache);
+            EXPECT_EQ(l.bgiDisabled ? 1u : 0u, now.noBgi);
+        }
+        if (e.argType == ArgRate) {
+            EXPECT_EQ(c.properties.rebuildRate == argAt(e, 0, 4) || c.properties.checkConsistencyRate == argAt(e, 0, 4),
+                      true);
+        }
         if (e.argType == ArgLdState) {
             EXPECT_EQ(c.config.logicalDrives.at(0).state == "degraded" ? 2u : 3u, argAt(e, 8, 4));
         }
@@ -272,6 +356,147 @@ TEST_P(FirmwareEvents, CommandLogsItsEventsWrittenFieldByField) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, FirmwareEvents, ::testing::ValuesIn(kCommands),
                          [](const ::testing::TestParamInfo<CommandRow>& i) { return std::string(i.param.name); });
+
+// What ends on the virtual clock is over, and logged, at the time it ended (its start and its
+// duration), in the order things ended, however long after that the next command comes. Each
+// thing that runs is given its own duration, later ones shorter, so that the order of the ends is
+// not the order of the starts.
+struct EndedEvent {
+    const char* description; // its start
+    size_t end;              // which end logged it: 0 the first to end
+};
+
+struct EndRow {
+    const char* name;
+    std::vector<const char*> host;   // norvemu commands that make the host
+    std::vector<const char*> starts; // NorvCli commands that start what runs
+    const char* injected;            // an operation of this kind on logical drive 0, or null
+    std::vector<EndedEvent> events;
+};
+
+void PrintTo(const EndRow& r, std::ostream* os) { *os << r.name; }
+
+const EndRow kEnds[] = {
+    {"check",
+     {"create --drives 8 --lds 5:3"},
+     {"-LDCC -Start -force -L0 -a0"},
+     nullptr,
+     {{"Consistency Check complete on VD ", 0}}},
+    {"full_init",
+     {"create --drives 8 --lds 5:3"},
+     {"-LDInit -Start -full -L0 -a0"},
+     nullptr,
+     {{"Initialization complete on VD ", 0}}},
+    {"background_init",
+     {"create --drives 8 --lds 5:3"},
+     {},
+     "ld-bgi",
+     {{"Background Initialization complete on VD ", 0}}},
+    {"rebuild",
+     {"create --lds 1:2", "set controllers.0.drives.0.state offline"},
+     {"-PDRbld -Start -PhysDrv[32:0] -a0"},
+     nullptr,
+     {{"Rebuild complete on: PD ", 0}, {"State change on PD ", 0}, {"State change on VD ", 0}}},
+    {"copyback",
+     {"create --lds 1:2"},
+     {"-PDCpyBk -Start -PhysDrv[32:1,32:5] -a0"},
+     nullptr,
+     {{"Copyback complete on: PD ", 0}, {"State change on PD ", 0}, {"State change on PD ", 0}}},
+    {"clear", {"create --drives 8"}, {"-PDClear -Start -PhysDrv [32:5] -a0"}, nullptr, {{"Clear complete on: PD ", 0}}},
+    {"drive_erase",
+     {"create --lds 1:2"},
+     {"-SecureErase -Start -Simple -PhysDrv[32:5] -a0"},
+     nullptr,
+     {{"Secure Erase complete on: PD ", 0}}},
+    {"ld_erase",
+     {"create --lds 1:2"},
+     {"-SecureErase -Start -Simple -L0 -a0"},
+     nullptr,
+     {{"Secure Erase complete on VD ", 0}}},
+    {"reconstruction",
+     {"create --drives 8 --lds 0:1"},
+     {"-LDRecon -Start -r0 -Add -PhysDrv[32:1] -L0 -a0"},
+     nullptr,
+     {{"Reconstruction complete on VD ", 0}, {"State change on PD ", 0}}},
+    {"patrol_read", {"create --drives 8 --lds 5:3"}, {"-AdpPR -Start -a0"}, nullptr, {{"Patrol Read complete", 0}}},
+    {"battery_learn", {"create --drives 8"}, {"-AdpBbuCmd -BbuLearn -a0"}, nullptr, {{"Battery relearn completed", 0}}},
+    {"several",
+     {"create --drives 8 --lds 5:3"},
+     {"-LDCC -Start -force -L0 -a0", "-PDClear -Start -PhysDrv [32:5] -a0", "-PDClear -Start -PhysDrv [32:6] -a0",
+      "-AdpPR -Start -a0", "-AdpBbuCmd -BbuLearn -a0"},
+     nullptr,
+     {{"Battery relearn completed", 0},
+      {"Patrol Read complete", 1},
+      {"Clear complete on: PD ", 2},
+      {"Clear complete on: PD ", 3},
+      {"Consistency Check complete on VD ", 4}}},
+};
+
+class OperationEnds : public ::testing::TestWithParam<EndRow> {};
+
+TEST_P(OperationEnds, EachEndIsLoggedAtTheTimeItEnded) {
+    const EndRow& row = GetParam();
+    clitest::ZoneScope utc("UTC");
+    EmuHost h(std::string("fw-ends-") + row.name);
+    for (const char* step : row.host)
+        h.emu(words(step));
+    for (const char* start : row.starts)
+        ASSERT_EQ(0, h.cli(words(start)).exitCode) << start;
+    std::vector<uint64_t> ends;
+    uint32_t before = 0;
+    int64_t firmwareBase = 0;
+    {
+        emu::Host host = loadState(h);
+        emu::Controller& c = host.controllers[0];
+        if (row.injected) {
+            emu::Operation op;
+            op.kind = row.injected;
+            op.startedAt = host.clock.seconds;
+            c.operations.push_back(op);
+        }
+        const size_t runners = c.operations.size() + (c.patrolRead.state == 2) + (c.battery.learnEndsAt != 0);
+        uint64_t span = 100 + 50 * runners;
+        for (emu::Operation& op : c.operations) {
+            op.progress = 0;
+            op.duration = span -= 50;
+            ends.push_back(op.startedAt + op.suspendedSeconds + op.duration);
+        }
+        if (c.patrolRead.state == 2) {
+            c.patrolRead.maxConcurrent = 0; // one window reads every drive
+            c.patrolRead.secondsPerDrive = static_cast<uint32_t>(span -= 50);
+            ends.push_back(c.patrolRead.progressUpdatedAt + c.patrolRead.secondsPerDrive);
+        }
+        if (c.battery.learnEndsAt != 0) {
+            c.battery.learnEndsAt = host.clock.seconds + (span -= 50);
+            ends.push_back(c.battery.learnEndsAt);
+        }
+        before = c.eventLog.newest;
+        firmwareBase = static_cast<int64_t>(host.clock.bootEpoch) + c.clockOffset - kFirmwareEpoch;
+        clitest::saveState(h, host);
+    }
+    std::sort(ends.begin(), ends.end());
+    h.emu(words("clock advance 1000"));
+
+    ASSERT_EQ(0, h.cli(words("-AdpEventLog -GetEvents -f ev.txt -a0")).exitCode);
+    const std::string file = clitest::readFile(h.dir() + "/ev.txt");
+    const emu::Controller c = loadState(h).controllers[0];
+    EXPECT_TRUE(c.operations.empty());
+    std::vector<emu::Event> fresh;
+    for (const emu::Event& e : c.events)
+        if (e.sequence > before)
+            fresh.push_back(e);
+    ASSERT_EQ(row.events.size(), fresh.size());
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        const emu::Event& e = fresh[i];
+        SCOPED_TRACE(e.description);
+        EXPECT_EQ(0u, e.description.find(row.events[i].description));
+        EXPECT_EQ(firmwareBase + static_cast<int64_t>(ends.at(row.events[i].end)), static_cast<int64_t>(e.time));
+        EXPECT_NE(std::string::npos, file.find(blockOf(e))) << file;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OperationEnds, ::testing::ValuesIn(kEnds),
+                         [](const ::testing::TestParamInfo<EndRow>& i) { return std::string(i.param.name); });
 
 // The log keeps its size: the oldest events go and the oldest sequence number follows.
 TEST(FirmwareEventLog, WrapsAtItsSize) {

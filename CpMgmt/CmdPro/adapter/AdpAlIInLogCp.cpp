@@ -26,6 +26,7 @@
 #include "raid/manager/RaidManager.h"
 #include "raid/ld/VirtualDisk.h"
 #include "frontend/TokenCodes.h"
+#include "os/OsSeam.h"
 
 #include <algorithm>
 #include <new>
@@ -276,7 +277,7 @@ const char* yesNoUpper(uint8_t v) { return v ? "YES" : "NO"; }
 // ---- Host facts -------------------------------------------------------------------------------
 
 void printDateTime() {
-    time_t now = time(0);
+    time_t now = osSeam().timeOfDay();
     struct tm local;
     if (!localtime_r(&now, &local))
         return;
