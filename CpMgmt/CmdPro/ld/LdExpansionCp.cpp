@@ -64,8 +64,10 @@ private:
 
 int ExpansionWalk::run(LdParsedObject* po) {
     ArrayList<VirtualDisk*>* vds = sortedVirtualDisks(manager_);
-    if (!vds)
+    if (!vds) {
+        CtMessage::print(MSG_VD_LIST_FAILED);
         return -1;
+    }
     bool all = po->getLdCount() > 0 && po->getLdAt(0) == 64;
     unsigned items = all ? vds->getCount() : po->getLdCount();
     for (unsigned i = 0; i < items && !ended_; ++i) {
