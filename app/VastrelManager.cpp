@@ -158,11 +158,12 @@ int finishRun(int result) {
     uint32_t status = takeLastFirmwareStatus();
     int exitCode = result == -1 ? 1 : result;
     if (isPendingFirmwareStatus(status) && result != -1) {
-        // The description follows the command's result; the exit code is the firmware's status.
-        CtMessage::print(MSG_TEXT, "\nFW error description: ");
-        const char* description = fwStatusDescription(result, gOemWording == 1);
-        CtMessage::print(MSG_TEXT, description != nullptr ? description : "\n  Unknown error \n");
+        // The exit code is the firmware's status, and the description is that status's: a result
+        // that names another code must not describe a failure the exit code does not carry.
         exitCode = static_cast<int>(status & 0xFFFF);
+        CtMessage::print(MSG_TEXT, "\nFW error description: ");
+        const char* description = fwStatusDescription(exitCode, gOemWording == 1);
+        CtMessage::print(MSG_TEXT, description != nullptr ? description : "\n  Unknown error \n");
     }
     CtMessage::print(MSG_EXIT_CODE, exitCode);
     return exitCode;

@@ -187,30 +187,33 @@ const ReportCase kReportCases[] = {
      "-LDInfo -Lall -a0",
      {"0x03020000", -1, 0},
      [](const emu::Controller& c) {
-         return std::vector<std::string>{"\nAdapter 0 -- Virtual Drive Information:\n",
-                                         vdUnreadable(c.config.logicalDrives.at(0)),
-                                         vdUnreadable(c.config.logicalDrives.at(1))};
+         return std::vector<std::string>{
+             "\nAdapter 0 -- Virtual Drive Information:\n", vdHeading(c.config.logicalDrives.at(0)),
+             vdUnreadable(c.config.logicalDrives.at(0)), vdHeading(c.config.logicalDrives.at(1)),
+             vdUnreadable(c.config.logicalDrives.at(1))};
      },
-     "Virtual Drive: ",
+     "Name                :",
      2},
     {"LdInfoOneLdRecordFailsTheOtherIsShown",
      "-LDInfo -Lall -a0",
      {"0x03020000", 1, 0},
      [](const emu::Controller& c) {
-         return std::vector<std::string>{vdUnreadable(c.config.logicalDrives.at(0)),
+         return std::vector<std::string>{vdHeading(c.config.logicalDrives.at(0)),
+                                         vdUnreadable(c.config.logicalDrives.at(0)),
                                          vdHeading(c.config.logicalDrives.at(1)), "Name                :LD1\n"};
      },
-     "(Target Id: 0)",
+     "Name                :LD0",
      2},
     // The property text needs the controller's OEM switches besides the drive's own record.
     {"LdInfoTextCannotBeBuilt",
      "-LDInfo -Lall -a0",
      {"0x010E8481", -1, 0},
      [](const emu::Controller& c) {
-         return std::vector<std::string>{vdUnreadable(c.config.logicalDrives.at(0)),
-                                         vdUnreadable(c.config.logicalDrives.at(1))};
+         return std::vector<std::string>{
+             vdHeading(c.config.logicalDrives.at(0)), vdUnreadable(c.config.logicalDrives.at(0)),
+             vdHeading(c.config.logicalDrives.at(1)), vdUnreadable(c.config.logicalDrives.at(1))};
      },
-     "Virtual Drive: ",
+     "Name                :",
      1},
     {"LdInfoConfigurationFails",
      "-LDInfo -Lall -a0",

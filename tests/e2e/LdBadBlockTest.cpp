@@ -63,6 +63,20 @@ TEST(LdBadBlockE2E, ListedDrivesShowATableEachInTheirOrder) {
     EXPECT_EQ("00000100", clitest::mailboxOf(sent[1]).substr(0, 8));
 }
 
+// A listed drive whose table cannot be read is named and the next one's table still shown; the run
+// ends describing the failed read.
+TEST(LdBadBlockE2E, AnUnreadTableDoesNotHideTheNextDrives) {
+    EmuHost h = clitest::copiedHost("bbt-listed-unread", kThreeLds, kEntries);
+    h.emu(words("fault status --opcode 0x030E0100 --status 4 --count 1"));
+    Result r = h.cli(words("-GetBbtEntries -L2,0 -a0"));
+    EXPECT_EQ(kHeading + std::string("Adapter 0: Get LD BBM Log Failed.\n") + kHeader + row(h, 0) +
+                  "\nFW error description: \n Please check the configuration and retry the operation.  \n" +
+                  exitLine(4),
+              afterCommandLine(r));
+    EXPECT_EQ(4, r.exitCode);
+    EXPECT_EQ(2u, clitest::journalCount(h, 0x030E0100));
+}
+
 TEST(LdBadBlockE2E, ClearEmptiesTheTablesThatHaveEntries) {
     EmuHost h = clitest::copiedHost("bbt-clear", kThreeLds, kEntries);
     Result r = h.cli(words("-LDBBMClr -LALL -a0"));

@@ -139,7 +139,8 @@ TEST(LdMirrorE2E, ViewGivesEachDrivesPositionInTheMirror) {
 // The whole view of each mirror, every line from the mirror's configuration: its disk group and
 // span texts, each logical drive's heading and text, and each drive's text with its position in
 // the mirror (the drive's record itself is the controller's).
-std::vector<std::string> mirrorViewLines(const emu::Controller& c, const emu::LdMirror& m) {
+// With TEXTUNREAD, each logical drive's text gives way to the line naming its unread record.
+std::vector<std::string> mirrorViewLines(const emu::Controller& c, const emu::LdMirror& m, bool textUnread = false) {
     emu::Controller shown = c;
     shown.config = m.config;
     std::vector<std::string> lines = {pdreports::format("Number of DISK GROUPS: %llu\n\n", m.config.arrays.size())};
@@ -153,8 +154,11 @@ std::vector<std::string> mirrorViewLines(const emu::Controller& c, const emu::Ld
                 continue;
             lines.push_back(pdreports::format("Virtual Drive: %llu ", k++) +
                             pdreports::format("(Target Id: %llu)\n", l.targetId));
-            for (const std::string& line : cfgview::ldTextLines(m.config, l))
-                lines.push_back(line);
+            if (textUnread)
+                lines.push_back(pdreports::format("Failed to get VD data on Adapter 0, VD %llu\n", l.targetId));
+            else
+                for (const std::string& line : cfgview::ldTextLines(m.config, l))
+                    lines.push_back(line);
         }
         cfgview::addDriveBlock(lines, shown, a);
     }
@@ -226,6 +230,53 @@ INSTANTIATE_TEST_SUITE_P(Rows, LdMirrorWholeView,
                          ::testing::Values(WholeView{"OnLiveDrives", mirrorOnLiveDrivesHost, {1}},
                                            WholeView{"TwoMirrors", mirroredHost, {0, 1}}),
                          [](const ::testing::TestParamInfo<WholeView>& info) { return std::string(info.param.name); });
+
+// A mirror that cannot be shown whole is named, and the next logical drive's mirror is still shown;
+// the run ends describing the first failure.
+struct UnreadMirror {
+    const char* name;
+    const char* fault; // norvemu fault status arguments
+    // What stands for the first mirror's view: its lines with the logical drive's text unread, or
+    // the one line naming the failure.
+    bool textUnread;
+    const char* line;
+    std::string description;
+    int exitCode;
+};
+
+void PrintTo(const UnreadMirror& row, std::ostream* os) { *os << row.name; }
+
+class LdMirrorUnread : public ::testing::TestWithParam<UnreadMirror> {};
+
+TEST_P(LdMirrorUnread, TheNextMirrorIsShown) {
+    const UnreadMirror& row = GetParam();
+    EmuHost h = mirroredHost(std::string("mirror-unread-") + row.name);
+    const emu::Host state = clitest::loadState(h);
+    const emu::Controller& c = state.controllers[0];
+    h.emu(words(std::string("fault status ") + row.fault));
+    std::vector<std::string> expected;
+    if (row.textUnread)
+        expected = mirrorViewLines(c, mirrorOf(c, 0), true);
+    else
+        expected.push_back(row.line);
+    for (const std::string& line : mirrorViewLines(c, mirrorOf(c, 1)))
+        expected.push_back(line);
+    expected.push_back("\nFW error description: " + row.description + exitLine(row.exitCode));
+    Result r = h.cli(words("-LDViewMirror -Lall -a0"));
+    EXPECT_EQ("", clitest::wholeBlockDifference(body(r), expected));
+    EXPECT_EQ(row.exitCode, r.exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LdMirrorUnread,
+    ::testing::Values(UnreadMirror{"FirstRecord", "--opcode 0x03020000 --status 4 --count 1", true, nullptr,
+                                   "\n Please check the configuration and retry the operation.  \n", 4},
+                      UnreadMirror{"FirstMirrorConfiguration", "--opcode 0x03110200 --status 0x0c --count 1", false,
+                                   "Failed to get Mirror Configuration\n",
+                                   "\n The requested command cannot be completed, as the specified device does not "
+                                   "exist.  \n",
+                                   12}),
+    [](const ::testing::TestParamInfo<UnreadMirror>& info) { return std::string(info.param.name); });
 
 TEST(LdMirrorE2E, ViewOfADriveWithoutMirrorStops) {
     EmuHost h = clitest::copiedHost("mirror-none", "--drives 8 --lds 1:2",

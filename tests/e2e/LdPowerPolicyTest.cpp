@@ -99,7 +99,7 @@ TEST(LdPowerPolicyAllE2E, AMissingListedDriveFailsTheCommandAfterTheOthers) {
 }
 
 // A default-settings block that cannot be read refuses the command before any logical drive is
-// touched, and its application-log entry names the command's source and line, whatever the
+// touched, with the firmware's description, and its application-log entry names the command's source and line, whatever the
 // policy and the drives asked for.
 struct DefaultsUnread {
     const char* name;
@@ -115,8 +115,11 @@ TEST_P(LdPowerPolicyDefaultsE2E, RefusedAndLoggedUnderTheCommandsSource) {
     h.emu(words("fault status --opcode 0x010E0201 --status 4 --count 1"));
     std::string before = clitest::stateValue(h, "controllers.0.config");
     Result r = h.cli(words(GetParam().line));
-    EXPECT_EQ(kBlankedLine + "\nFailed to read MFC default data from adapter\n" + exitLine(1), r.out);
-    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ(kBlankedLine + "\nFailed to read MFC default data from adapter\n" +
+                  "\nFW error description: \n Please check the configuration and retry the operation.  \n" +
+                  exitLine(4),
+              r.out);
+    EXPECT_EQ(4, r.exitCode);
     EXPECT_EQ(" (Vastrelon)(Error) CpMgmt/CmdPro/LdPwPolCp 233 : AdpAllInfo option execution completed successfully\n",
               clitest::logEntriesWithoutStamps(clitest::readFile(h.dir() + "/Vastrel.log")));
     EXPECT_EQ(before, clitest::stateValue(h, "controllers.0.config"));

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ std::string described(const char* description, int exitCode) {
 
 const char* const kInvalidArguments = "\n The requested command has invalid arguments.  \n";
 const char* const kCheckConfiguration = "\n Please check the configuration and retry the operation.  \n";
+const char* const kDeviceMissing =
+    "\n The requested command cannot be completed, as the specified device does not exist.  \n";
 
 // The opcodes of the journal in the order they were sent.
 std::vector<std::string> sentOpcodes(const clitest::EmuHost& h) {
@@ -61,6 +64,8 @@ struct Refused {
     // Sent after the refused request: the request whose answer must not take the refusal's place.
     const char* refusedOpcode;
     const char* followUpOpcode;
+    // A state value the refused request was to change, which the run leaves as it was; or null.
+    const char* keptPath = nullptr;
 };
 
 void PrintTo(const Refused& row, std::ostream* os) { *os << row.name; }
@@ -154,6 +159,46 @@ const Refused kRefused[] = {
      0x32,
      "0x02040100",
      "0x02040100"},
+    // The second logical drive's policy is saved after the first one's save was refused: the
+    // refusal is the command's result, not the save that went through after it.
+    {"PowerPolicyOfTheNextLogicalDrive",
+     "--drives 6 --lds 1:2,1:2",
+     {{"controllers.0.capabilities.ldOps", std::to_string(0x3F3F)},
+      {"controllers.0.defaults.powerSavingOptions", "0"},
+      {"controllers.0.config.logicalDrives.0.powerSavingPolicy", "5"}},
+     nullptr,
+     "--opcode 0x03040000 --status 0x0c --count 1",
+     "-LDSetPowerPolicy -Automatic -L0,1 -a0",
+     [](const emu::Host& s) {
+         const emu::Controller& c = s.controllers[0];
+         return "," + kBlankedLine + "Failed to set LdPowerPolicy on Adapter 0, VD 0.\n" +
+                format("Set LdPowerPolicy on Adapter 0, VD 1 (target id: %u) success\n",
+                       c.config.logicalDrives.at(1).targetId);
+     },
+     kDeviceMissing,
+     0x0c,
+     "0x03040000",
+     "0x03040000",
+     "controllers.0.config.logicalDrives.0.powerSavingPolicy"},
+    // The same for a property: the second logical drive's name is saved after the first one's
+    // save was refused.
+    {"NameOfTheNextLogicalDrive",
+     "--drives 6 --lds 1:2,1:2",
+     {},
+     nullptr,
+     "--opcode 0x03040000 --status 0x1b --count 1",
+     "-LDSetProp -Name Db1 -L0,1 -a0",
+     [](const emu::Host& s) {
+         const emu::Controller& c = s.controllers[0];
+         return "," + kBlankedLine + "Failed to set name to Db1 on Adapter 0, VD 0.\n" +
+                format("Set name to Db1 on Adapter 0, VD 1 (target id: %u) success\n",
+                       c.config.logicalDrives.at(1).targetId);
+     },
+     "\n The requested command cannot be completed as the virtual disk is not in an optimal state.  \n",
+     0x1b,
+     "0x03040000",
+     "0x03040000",
+     "controllers.0.config.logicalDrives.0.name"},
 };
 
 class RefusalDescribed : public testing::TestWithParam<Refused> {};
@@ -165,9 +210,13 @@ TEST_P(RefusalDescribed, AfterTheRequestsThatFollowIt) {
         h.emu(words(std::string("image ") + h.dir() + "/fw.rom " + row.image));
     h.emu(words(std::string("fault status ") + row.fault));
     const emu::Host state = clitest::loadState(h);
+    const std::string kept = row.keptPath ? clitest::stateValue(h, row.keptPath) : "";
     clitest::Result r = h.cli(words(row.command));
     EXPECT_EQ("", clitest::wholeBlockDifference(r.out, {row.shown(state), described(row.description, row.exitCode)}));
     EXPECT_EQ(row.exitCode, r.exitCode);
+    if (row.keptPath) {
+        EXPECT_EQ(kept, clitest::stateValue(h, row.keptPath)) << row.keptPath;
+    }
     // The follow-up was sent after the refusal, and went through.
     std::vector<std::string> sent = sentOpcodes(h);
     size_t refused = 0;
@@ -186,60 +235,83 @@ clitest::Result cleanRun(const clitest::EmuHost& h, const std::string& command) 
     return clean;
 }
 
-// The reports that show every logical drive: where the first one's record cannot be read, the
-// failure's line takes the place of what its record gives, and the next one is shown (its record is
-// read after the failure). The run ends describing the failed read.
+// The reports that show every logical drive: where a logical drive's record cannot be read, the
+// failure's line takes the place of the property text that record gives, and everything else of
+// the report is shown (its heading, its spares, spans and drives, the next logical drives, whose
+// records are read after the failure). The run ends describing the first failed read.
 struct UnreadReport {
     const char* name;
     const char* command;
-    // Whether the first logical drive's whole section gives way to the line (up to the next one's
-    // heading), or only its property text (as -LDInfo shows it under its heading).
-    bool wholeSection;
 };
 
 void PrintTo(const UnreadReport& row, std::ostream* os) { *os << row.name; }
 
 const UnreadReport kUnreadReports[] = {
-    {"LogicalDriveInformation", "-LDInfo -Lall -a0", true},
-    {"LogicalDrivesWithDrives", "-LdPdInfo -a0", true},
-    {"Configuration", "-CfgDsply -a0", false},
+    {"LogicalDriveInformation", "-LDInfo -Lall -a0"},
+    {"LogicalDrivesWithDrives", "-LdPdInfo -a0"},
+    {"Configuration", "-CfgDsply -a0"},
 };
 
-class UnreadLogicalDrive : public testing::TestWithParam<UnreadReport> {};
+class UnreadLogicalDrive : public testing::TestWithParam<UnreadReport> {
+protected:
+    // Two logical drives, the first with a dedicated spare, the second of two spans.
+    void SetUp() override {
+        h_.reset(new clitest::EmuHost(clitest::copiedHost(std::string("refused-unread-") + GetParam().name,
+                                                          "--drives 8 --lds 1:2,10:2 --spares dedicated=0")));
+        const emu::Host state = clitest::loadState(*h_);
+        for (size_t i = 0; i < 2; ++i) {
+            const uint32_t target = state.controllers[0].config.logicalDrives.at(i).targetId;
+            targets_[i] = target;
+            headings_[i] = format("Virtual Drive: %u (Target Id: %u)\n", target, target);
+        }
+        // Each logical drive's property text, as -LDInfo shows it after its heading and before
+        // the two line ends that close it.
+        const std::string info = cleanRun(*h_, "-LDInfo -Lall -a0").out;
+        for (size_t i = 0; i < 2; ++i) {
+            const size_t at = info.find(headings_[i]);
+            ASSERT_NE(std::string::npos, at) << info;
+            const size_t from = at + headings_[i].size();
+            texts_[i] = info.substr(from, info.find("\n\n", info.find("Is VD Cached: ", from)) + 1 - from);
+        }
+        clean_ = cleanRun(*h_, GetParam().command).out;
+        const std::string last = exitLine(0);
+        ASSERT_EQ(clean_.size() - last.size(), clean_.rfind(last)) << clean_;
+        clean_.resize(clean_.size() - last.size());
+    }
+
+    // The clean report with the text of the logical drives of UNREAD (after each of their
+    // headings) replaced by the line naming the failed read.
+    std::string withUnread(const std::vector<size_t>& unread) const {
+        std::string out = clean_;
+        for (size_t i : unread) {
+            const size_t heading = out.find(headings_[i]);
+            const size_t at = heading == std::string::npos ? heading : out.find(texts_[i], heading);
+            EXPECT_NE(std::string::npos, at) << texts_[i] << out;
+            if (at != std::string::npos)
+                out.replace(at, texts_[i].size(), format("Failed to get VD data on Adapter 0, VD %u\n", targets_[i]));
+        }
+        return out;
+    }
+
+    std::unique_ptr<clitest::EmuHost> h_;
+    uint32_t targets_[2] = {};
+    std::string headings_[2], texts_[2], clean_;
+};
 
 TEST_P(UnreadLogicalDrive, BeforeAShownOne) {
-    const UnreadReport& row = GetParam();
-    clitest::EmuHost h = clitest::copiedHost(std::string("refused-unread-") + row.name, "--drives 6 --lds 1:2,0:1");
-    const emu::Host state = clitest::loadState(h);
-    const uint32_t first = state.controllers[0].config.logicalDrives.at(0).targetId;
-    const uint32_t second = state.controllers[0].config.logicalDrives.at(1).targetId;
-    const std::string firstHeading = format("Virtual Drive: %u (Target Id: %u)\n", first, first);
-    const std::string secondHeading = format("Virtual Drive: %u (Target Id: %u)\n", second, second);
-    // The first logical drive's property text, as -LDInfo shows it between the two headings.
-    const std::string info = cleanRun(h, "-LDInfo -Lall -a0").out;
-    const size_t textAt = info.find(firstHeading);
-    ASSERT_NE(std::string::npos, textAt) << info;
-    const std::string text = info.substr(textAt + firstHeading.size(),
-                                         info.find(secondHeading) - textAt - firstHeading.size() - 2);
-
-    clitest::Result clean = cleanRun(h, row.command);
-    const size_t headingAt = clean.out.find(firstHeading);
-    ASSERT_NE(std::string::npos, headingAt) << clean.out;
-    const size_t from = row.wholeSection ? headingAt : clean.out.find(text, headingAt);
-    const size_t to = row.wholeSection ? clean.out.find(secondHeading) : from + text.size();
-    ASSERT_NE(std::string::npos, from) << text << clean.out;
-    ASSERT_NE(std::string::npos, to) << clean.out;
-    const std::string last = exitLine(0);
-    ASSERT_EQ(clean.out.size() - last.size(), clean.out.rfind(last)) << clean.out;
-    const std::string expected = clean.out.substr(0, from) +
-                                 format("Failed to get VD data on Adapter 0, VD %u\n", first) +
-                                 clean.out.substr(to, clean.out.size() - last.size() - to) +
-                                 described(kCheckConfiguration, 4);
-
-    h.emu(words("fault status --opcode 0x03020000 --status 4 --count 1"));
-    clitest::Result r = h.cli(words(row.command));
-    EXPECT_EQ("", clitest::wholeBlockDifference(r.out, {expected}));
+    h_->emu(words("fault status --opcode 0x03020000 --status 4 --count 1"));
+    clitest::Result r = h_->cli(words(GetParam().command));
+    EXPECT_EQ("", clitest::wholeBlockDifference(r.out, {withUnread({0}), described(kCheckConfiguration, 4)}));
     EXPECT_EQ(4, r.exitCode);
+}
+
+// Both records refused, with two statuses: the report ends with the first.
+TEST_P(UnreadLogicalDrive, TwiceEndsWithTheFirst) {
+    h_->emu(words("fault status --opcode 0x03020000 --status 0x0c --count 1"));
+    h_->emu(words("fault status --opcode 0x03020000 --status 3 --count 1"));
+    clitest::Result r = h_->cli(words(GetParam().command));
+    EXPECT_EQ("", clitest::wholeBlockDifference(r.out, {withUnread({0, 1}), described(kDeviceMissing, 0x0c)}));
+    EXPECT_EQ(0x0c, r.exitCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, UnreadLogicalDrive, testing::ValuesIn(kUnreadReports),
@@ -258,9 +330,7 @@ TEST(RefusalDescribedReports, UnreadClockBeforeTheRefusedBatteryFru) {
     ASSERT_EQ(clean.out.size() - last.size(), clean.out.rfind(last)) << clean.out;
     const std::string expected = clean.out.substr(0, at) + clock + "Not Set" +
                                  clean.out.substr(end, clean.out.size() - last.size() - end) +
-                                 described("\n The requested command cannot be completed, as the specified device "
-                                           "does not exist.  \n",
-                                           12);
+                                 described(kDeviceMissing, 12);
 
     clitest::clearJournal(h);
     h.emu(words("fault status --opcode 0x01080101 --status 12"));

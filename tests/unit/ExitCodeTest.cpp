@@ -31,9 +31,9 @@ const ExitCase kExitCases[] = {
      "\n The requested command cannot be completed, as the specified device does not exist.  \n"
      "\nExit Code: 0x0c\n",
      12},
-    {"the search uses the result, not the status", 7, 0x0201000C, 0,
+    {"the description is the status the exit code carries, not the result's", 7, 0x0201000C, 0,
      "\nFW error description: "
-     "\n The pre boot application is already in use. Please try loading it later.  \n"
+     "\n The requested command cannot be completed, as the specified device does not exist.  \n"
      "\nExit Code: 0x0c\n",
      12},
     {"OEM wording", 70, 0x02010046, 1,

@@ -1,5 +1,6 @@
-// The result of a walk that goes on past failures, and the last status it leaves for the end of the
-// run: the status of the failure the result carries, whatever the requests after it answered.
+// The result of a walk that goes on past failures, its first, and the last status it leaves for the
+// end of the run: the status of the failure the result carries, whatever the requests after it
+// answered.
 
 #include <gtest/gtest.h>
 
@@ -19,43 +20,24 @@ struct Item {
 
 struct WalkCase {
     const char* what;
-    bool first; // the walk keeps its first failure, else its latest
     std::vector<Item> items;
     int result;
     uint32_t lastStatus; // after the walk
 };
 
 const WalkCase kWalkCases[] = {
-    {"no failure leaves the last request's status",
-     true,
-     {{0x02010000, false, 0}, {0x02010000, false, 0}},
-     0,
-     0x02010000},
-    {"the first failure outlasts a later success",
-     true,
-     {{0x0201001C, true, 0x1C}, {0x02010000, false, 0}},
+    {"no failure leaves the last request's status", {{0x02010000, false, 0}, {0x02010000, false, 0}}, 0, 0x02010000},
+    {"the first failure outlasts a later success", {{0x0201001C, true, 0x1C}, {0x02010000, false, 0}}, 0x1C, 0x0201001C},
+    {"the first failure outlasts a later failure", {{0x0201001C, true, 0x1C}, {0x02010004, true, 4}}, 0x1C, 0x0201001C},
+    {"the first failure outlasts later failures and successes",
+     {{0x02010000, false, 0}, {0x0201001C, true, 0x1C}, {0x02010004, true, 4}, {0x02010000, false, 0}},
      0x1C,
      0x0201001C},
-    {"the first failure outlasts a later failure",
-     true,
-     {{0x0201001C, true, 0x1C}, {0x02010004, true, 4}},
-     0x1C,
-     0x0201001C},
-    {"the latest failure replaces an earlier one",
-     false,
-     {{0x0201001C, true, 0x1C}, {0x02010004, true, 4}, {0x02010000, false, 0}},
-     4,
-     0x02010004},
-    {"a failure without a status of its own is -1",
-     true,
-     {{0x02010000, true, 0}, {0x02010000, false, 0}},
-     -1,
-     0x02010000},
-    {"a later refusal without a status replaces the latest failure",
-     false,
+    {"a failure without a status of its own is -1", {{0x02010000, true, 0}, {0x02010000, false, 0}}, -1, 0x02010000},
+    {"a later refusal without a status does not replace the first failure",
      {{0x0201001C, true, 0x1C}, {0x02010000, true, -1}},
-     -1,
-     0x02010000},
+     0x1C,
+     0x0201001C},
 };
 
 TEST(WalkFailureTest, ResultAndTheLastStatusItLeaves) {
@@ -65,12 +47,8 @@ TEST(WalkFailureTest, ResultAndTheLastStatusItLeaves) {
             WalkFailure failure;
             for (const Item& item : c.items) {
                 TesError::setLastStatus(item.lastStatus);
-                if (item.failed) {
-                    if (c.first)
-                        failure.first(item.status);
-                    else
-                        failure.latest(item.status);
-                }
+                if (item.failed)
+                    failure.first(item.status);
             }
             result = failure.result();
         }

@@ -33,8 +33,11 @@ int ConfigWalk::run(ArrayList<DiskGroup*>* groups) {
     for (unsigned i = 0; i < count; ++i) {
         DiskGroup* group = groups->get(static_cast<unsigned char>(i));
         int status = group ? showGroup(group, counters) : -1;
-        if (status != 0)
-            return status;
+        if (status != 0) {
+            // A record that could not be read before the step that ends the walk stays its result.
+            unread_.first(status);
+            break;
+        }
     }
     return unread_.result();
 }
@@ -116,7 +119,7 @@ int ConfigWalk::printDriveBlock(Array* array) {
         CtMessage::print(MSG_PHYSICAL_DISK, k);
         status = drives->get(k) ? printDriveReport(drives->get(k), adapter_) : 0;
         if (status != 0)
-            unread_.latest(status);
+            unread_.first(status);
     }
     return 0;
 }
@@ -130,7 +133,7 @@ void ConfigWalk::printVdText(VirtualDisk* vd) {
     string text;
     int status = vdPropertyText(vd, adapter_, &text);
     if (status != 0) {
-        unread_.latest(status);
+        unread_.first(status);
         return;
     }
     texts_.push_back(std::make_pair(vd, text));

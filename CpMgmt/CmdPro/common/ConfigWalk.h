@@ -26,8 +26,8 @@ public:
     ConfigWalk(uint8_t adapter, Part part, Numbering numbering)
         : adapter_(adapter), sscdOnly_(part == SscdOnly), numbering_(numbering) {}
 
-    // 0, the status of the step that ended the walk after its message, or the status of the
-    // last record that could not be read (the walk goes on past those, and fails).
+    // 0, or the walk's first failure: the status of a record that could not be read (the walk
+    // goes on past those, and fails) or of the step that ended the walk after its message.
     int run(ArrayList<DiskGroup*>* groups);
 
 private:

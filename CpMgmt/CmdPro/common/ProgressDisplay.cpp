@@ -262,8 +262,12 @@ int runScreen(ProgressTerminal& terminal, const Variant& v, ProgressItems& items
 int displayLdList(RaidManager* manager, LdParsedObject* po, uint8_t adapter, VariantId id, ProgressTerminal& terminal) {
     const Variant& v = variant(id);
     uint8_t vdCount = 0;
-    if (!manager || !po || manager->getVdCount(&vdCount) != 0)
+    if (!manager || !po)
         return -1;
+    if (manager->getVdCount(&vdCount) != 0) {
+        CtMessage::print(MSG_VD_COUNT_FAILED, adapter);
+        return -1;
+    }
     if (vdCount == 0) {
         CtMessage::print(MSG_NO_VD, adapter);
         return -1;

@@ -1,9 +1,10 @@
 #ifndef NORVCLI_CPMGMT_CMDPRO_WALKFAILURE_H
 #define NORVCLI_CPMGMT_CMDPRO_WALKFAILURE_H
 
-// The result of a walk that goes on past a failure. The requests sent for the items after it would
-// leave the end of the run describing the last of them: the last status of the failed request is
-// put back when the walk is done, so that the run ends describing the failure the result carries.
+// The result of a walk that goes on past a failure: its first failure, whatever the items after it
+// answered. The requests sent for those items would leave the end of the run describing the last
+// of them: the last status of the failure kept is put back when the walk is done, so that the run
+// ends describing the failure the result carries.
 
 #include "core/TesError.h"
 
@@ -12,11 +13,8 @@ public:
     // A failure of the item just handled, kept only when it is the walk's first: a later success
     // or failure does not hide it. One without a status of its own counts as -1.
     void first(int status) {
-        if (result_ == 0)
-            latest(status);
-    }
-    // A failure of the item just handled, in place of any before it.
-    void latest(int status) {
+        if (result_ != 0)
+            return;
         result_ = status != 0 ? status : -1;
         kept_.keep();
     }

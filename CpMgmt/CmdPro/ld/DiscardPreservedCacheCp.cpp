@@ -162,8 +162,11 @@ int DiscardPreservedCacheCp::process(CpController* context, ParsedObject* comman
         items = maxVds;
     }
     CtMessage::print(MSG_ADAPTER_HEADING, adapterNumber);
-    if (run.manager->getVirtualDisks(&run.vds) != 0)
-        return -1;
+    int status = run.manager->getVirtualDisks(&run.vds);
+    if (status != 0) {
+        CtMessage::print(MSG_VD_LIST_FAILED);
+        return status;
+    }
     auto item = [&](unsigned i) { return run.all ? static_cast<uint8_t>(i) : po->getLdAt(static_cast<uint8_t>(i)); };
     for (unsigned i = 0; i < items; ++i)
         if (run.check(item(i), &result) == Discard::Next::End)

@@ -53,8 +53,10 @@ int LdBBMClearCp::process(CpController* context, ParsedObject* command) {
         return 0;
     }
     ArrayList<VirtualDisk*>* vds = sortedVirtualDisks(manager);
-    if (!vds)
+    if (!vds) {
+        CtMessage::print(MSG_VD_LIST_FAILED);
         return -1;
+    }
     bool all = po->getLdAt(0) == 64;
     unsigned items = all ? vds->getCount() : po->getLdCount();
     int result = -1;

@@ -2,6 +2,7 @@
 // at a time or all drives with one request.
 #include "CpMgmt/CmdPro/common/AdapterRequests.h"
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 
 #include "ParsedObjectsLdCfg.h"
 #include "controller/Opcodes.h"
@@ -153,25 +154,29 @@ int LdBbtEntriesCp::process(CpController* context, ParsedObject* command) {
         return 0;
     }
     ArrayList<VirtualDisk*>* vds = sortedVirtualDisks(manager);
-    if (!vds)
+    if (!vds) {
+        CtMessage::print(MSG_VD_LIST_FAILED);
         return -1;
+    }
     if (po->getLdAt(0) == 64)
         return showAllCounts(context, vds);
-    int result = 0;
-    // A listed drive that does not exist fails the command, also when the others were shown.
-    bool missing = false;
+    // A listed drive that does not exist, or whose table cannot be read, is named and the others
+    // still shown; the first failure is the command's result.
+    WalkFailure failure;
     for (uint8_t i = 0; i < po->getLdCount(); ++i) {
         uint8_t n = po->getLdAt(i);
         if (!manager->isVdPresent(n, 0)) {
             CtMessage::print(MSG_VD_MISSING, adapterNumber, n);
-            missing = true;
+            failure.first(-1);
             continue;
         }
         VirtualDisk* vd = vdWithTargetId(vds, n);
         // Present in the configuration yet not in its list: nothing could be asked for it.
-        result = vd ? showLdCounts(context, ldReference(vd)) : -1;
-        if (result != 0)
-            return result;
+        if (!vd)
+            CtMessage::print(MSG_FAILED_TO_GET, "VD object");
+        int status = vd ? showLdCounts(context, ldReference(vd)) : -1;
+        if (status != 0)
+            failure.first(status);
     }
-    return missing ? -1 : result;
+    return failure.result();
 }

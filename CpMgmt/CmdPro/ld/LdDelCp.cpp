@@ -3,6 +3,7 @@
 // command (drives deleted before it stay deleted); every failure, also one the command goes on
 // after, leaves the result non-zero.
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 
 #include "raid/adapter/Adapter.h"
 #include "ParsedObjectsLdCfg.h"
@@ -59,9 +60,11 @@ struct Deletion {
     LdDelParsedObject* po;
     ArrayList<VirtualDisk*>* snapshot;
     uint8_t adapterNumber;
-    int result;
+    // The first failure is the command's result: a later one, or a deletion that goes through,
+    // never hides it.
+    WalkFailure failure;
 
-    void fail(int status) { result = status != 0 ? status : -1; }
+    void fail(int status) { failure.first(status); }
     Next deleteOne(uint8_t number);
     Verdict checkKind(VirtualDisk* vd, uint16_t targetId, uint8_t ssd);
     Verdict refuse(const char* text) {
@@ -102,9 +105,11 @@ Verdict Deletion::checkKind(VirtualDisk* vd, uint16_t targetId, uint8_t ssd) {
         fail(status);
         return Verdict::End;
     }
-    // Forced, the unread list does not hold the deletion up, but the command reports it.
-    if (status != 0)
+    // Forced, the unread list does not hold the deletion up, but the command names it and fails.
+    if (status != 0) {
+        CtMessage::print(MSG_TEXT, " Failed to read the Velta More associations of the Virtual Disk \n");
         fail(status);
+    }
     return Verdict::Delete;
 }
 
@@ -171,8 +176,8 @@ int LdDelCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     manager->refresh();
-    Adapter* adapter = nullptr;
-    if (manager->getAdapter(&adapter) != 0 || !adapter)
+    Adapter* adapter = managerAdapter(manager, adapterNumber);
+    if (!adapter)
         return -1;
     uint8_t vdCount = 0;
     if (manager->getVdCount(&vdCount) != 0) {
@@ -183,7 +188,7 @@ int LdDelCp::process(CpController* context, ParsedObject* command) {
     if (manager->getVirtualDisks(&vds) == 0 && vds)
         manager->sortVirtualDisks(vds);
 
-    Deletion run = {manager, adapter, po, vds, adapterNumber, 0};
+    Deletion run = {manager, adapter, po, vds, adapterNumber, {}};
     unsigned items = po->all ? (vds ? vds->getCount() : 0) : (po->lds ? po->lds->getCount() : 0);
     for (unsigned i = 0; i < items; ++i) {
         uint8_t number = 0;
@@ -203,5 +208,5 @@ int LdDelCp::process(CpController* context, ParsedObject* command) {
         if (run.deleteOne(number) == Next::End)
             break;
     }
-    return run.result;
+    return run.failure.result();
 }

@@ -64,8 +64,10 @@ private:
 
 int ExpansionWalk::run(LdParsedObject* po) {
     ArrayList<VirtualDisk*>* vds = sortedVirtualDisks(manager_);
-    if (!vds)
+    if (!vds) {
+        CtMessage::print(MSG_VD_LIST_FAILED);
         return -1;
+    }
     bool all = po->getLdCount() > 0 && po->getLdAt(0) == 64;
     unsigned items = all ? vds->getCount() : po->getLdCount();
     for (unsigned i = 0; i < items && !ended_; ++i) {
@@ -79,6 +81,7 @@ int ExpansionWalk::run(LdParsedObject* po) {
         }
         VirtualDisk* vd = vdWithTargetId(vds, n);
         if (!vd) {
+            CtMessage::print(MSG_FAILED_TO_GET, "VD object");
             fail(-1);
             continue;
         }
@@ -93,6 +96,7 @@ void ExpansionWalk::one(VirtualDisk* vd, uint8_t n, int t) {
     ArrayList<Span*>* spans = nullptr;
     int status = vd->getSpans(&spans);
     if (status != 0 || !spans) {
+        CtMessage::print(MSG_FAILED_TO_GET, "Span list");
         fail(status);
         ended_ = true;
         return;
@@ -104,6 +108,7 @@ void ExpansionWalk::one(VirtualDisk* vd, uint8_t n, int t) {
         if (status == 0 && array)
             status = array->isEmpty(&empty);
         if (status != 0 || !array) {
+            CtMessage::print(MSG_FAILED_TO_GET, "Array");
             fail(status);
             ended_ = true;
             return;
@@ -151,6 +156,7 @@ ExpansionWalk::Next InfoWalk::span(VirtualDisk* vd, Array* array, uint8_t n, int
         return free.status == 0 ? Next::End : Next::Span;
     }
     if (free.status != 0) {
+        CtMessage::print(MSG_FAILED_TO_GET, "Free Space");
         fail(free.status);
         return Next::Span;
     }
@@ -159,6 +165,7 @@ ExpansionWalk::Next InfoWalk::span(VirtualDisk* vd, Array* array, uint8_t n, int
     uint64_t capacity = 0;
     int status = last ? array->getUsableCapacity(last, &capacity) : -1;
     if (status != 0) {
+        CtMessage::print(MSG_FAILED_TO_GET, "Usable Capacity");
         fail(status);
         return Next::Span;
     }
@@ -167,6 +174,7 @@ ExpansionWalk::Next InfoWalk::span(VirtualDisk* vd, Array* array, uint8_t n, int
     CtMessage::print(MSG_WITHIN_ARRAY, text);
     uint64_t arraySize = 0, smallest = 0;
     if (array->getSize(&arraySize) != 0 || array->getSmallestDriveSize(&smallest) != 0) {
+        CtMessage::print(MSG_FAILED_TO_GET, "Array Size");
         fail(-1);
         return Next::End;
     }
@@ -176,6 +184,7 @@ ExpansionWalk::Next InfoWalk::span(VirtualDisk* vd, Array* array, uint8_t n, int
         uint64_t vdSize = 0;
         if (vd->getRaidLevel(&level) != 0 || vd->getDrivesPerSpan(&perSpan) != 0 || vd->getSize(&vdSize) != 0 ||
             !growableWithinDrives(level, perSpan, smallest, vdSize, &growable)) {
+            CtMessage::print(MSG_FAILED_TO_GET, "VD Size");
             fail(-1);
             return Next::End;
         }
@@ -195,6 +204,7 @@ protected:
         uint8_t allowed = 0;
         int status = vd->isReconstructionAllowed(&allowed);
         if (status != 0) {
+            CtMessage::print(MSG_FAILED_TO_GET, "Allowed Operations");
             fail(status);
             ended_ = true;
             return false;
@@ -215,6 +225,7 @@ ExpansionWalk::Next GrowWalk::span(VirtualDisk* vd, Array* array, uint8_t n, int
     if (!po_->isDontExpandArray()) {
         int status = array->resizeToSmallestDrive();
         if (status != 0) {
+            CtMessage::print(MSG_EXPAND_FAILED, n, adapter_);
             fail(status);
             return Next::End;
         }
@@ -228,12 +239,14 @@ ExpansionWalk::Next GrowWalk::span(VirtualDisk* vd, Array* array, uint8_t n, int
         return free.status == 0 ? Next::End : Next::Span;
     }
     if (free.status != 0) {
+        CtMessage::print(MSG_FAILED_TO_GET, "Free Space");
         fail(free.status);
         return Next::Span;
     }
     uint8_t level = 0;
     int status = vd->getRaidLevel(&level);
     if (status != 0) {
+        CtMessage::print(MSG_FAILED_TO_GET, "RAID Level");
         fail(status);
         return Next::End;
     }

@@ -73,30 +73,32 @@ int LdInfoCp::process(CpController* context, ParsedObject* command) {
             vd = manager->isVdPresent(number, 0) ? vdWithTargetId(vds, number) : nullptr;
             if (!vd) {
                 CtMessage::print(MSG_VD_MISSING, adapter, number);
-                failure.latest(-1);
+                failure.first(-1);
                 continue;
             }
         }
         if (!vd)
             continue;
-        // An unreadable logical drive is named and the others still shown; the command fails.
+        CtMessage::print(MSG_VD_HEADING, vdPrefix(vd), vdTargetId(vd), vdTargetId(vd));
+        // A logical drive whose own record cannot be read is named in place of its text; its
+        // spares come from the configuration and are still shown, and the command fails.
         string text;
         int status = vdPropertyText(vd, adapter, &text);
-        if (status != 0) {
-            failure.latest(status);
-            continue;
-        }
-        CtMessage::print(MSG_VD_HEADING, vdPrefix(vd), vdTargetId(vd), vdTargetId(vd));
-        CtMessage::print(MSG_TEXT, text.c_str());
+        if (status != 0)
+            failure.first(status);
+        else
+            CtMessage::print(MSG_TEXT, text.c_str());
         CtMessage::print(MSG_NEWLINE);
         CtMessage::print(MSG_NEWLINE);
         status = printSpares(vd);
-        if (status != 0)
-            return status;
+        if (status != 0) {
+            failure.first(status);
+            break;
+        }
     }
     // A listed logical drive that does not exist, or one that could not be read, fails the
     // command even when others after it were shown: a script must not read success from a
-    // report that skipped a drive.
+    // report that skipped a drive. The first such failure is the result.
     return failure.result();
 }
 

@@ -3,6 +3,7 @@
 // offline operation.
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "CpMgmt/CmdPro/common/ConfigWalk.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 
 #include "raid/adapter/Adapter.h"
 #include "ParsedObjectsLdCfg.h"
@@ -78,8 +79,10 @@ int LdMirrorCp::view(RaidManager* manager, VirtualDisk* vd, uint8_t adapter) {
     void* buffer = nullptr;
     uint32_t length = 0;
     int status = vd->getMirrorConfig(&buffer, &length);
-    if (status != 0)
+    if (status != 0) {
+        CtMessage::print(MSG_FAILED_TO_GET, "Mirror Configuration");
         return status;
+    }
     // The mirror's elements read their records from the buffer: it goes after them.
     std::unique_ptr<uint8_t, BlobDeleter> blob(static_cast<uint8_t*>(buffer));
     return printMirrorConfig(manager, adapter, blob.get(), length);
@@ -130,10 +133,15 @@ int LdMirrorCp::process(CpController* context, ParsedObject* command) {
         return 0;
     }
     ArrayList<VirtualDisk*>* vds = sortedVirtualDisks(manager);
-    if (!vds)
+    if (!vds) {
+        CtMessage::print(MSG_VD_LIST_FAILED);
         return -1;
+    }
     unsigned items = all ? count : po->getLdCount();
-    return walkSelected(
+    // A mirror that cannot be shown whole is named and the next one still shown; the first
+    // failure is the command's result.
+    WalkFailure failure;
+    int walked = walkSelected(
         manager, vds, po, all, items, adapter, {MissingDrive::FailAtEnd, MissingDrive::FailAtEnd},
         [&](VirtualDisk* vd, uint8_t, int) {
             if (po->getCommandId() == TOKEN_LDBREAKMIRROR) {
@@ -146,7 +154,16 @@ int LdMirrorCp::process(CpController* context, ParsedObject* command) {
                 CtMessage::print(MSG_TEXT, "VD does not have mirror");
                 return -1;
             }
-            return po->getCommandId() == TOKEN_LDVIEWMIRROR ? view(manager, vd, adapter) : join(vd, po);
+            if (po->getCommandId() == TOKEN_LDVIEWMIRROR) {
+                int viewed = view(manager, vd, adapter);
+                if (viewed != 0)
+                    failure.first(viewed);
+                return 0;
+            }
+            return join(vd, po);
         },
-        [](int) {});
+        [&](int status) { failure.first(status); });
+    if (walked != 0)
+        failure.first(walked);
+    return failure.result();
 }

@@ -49,13 +49,15 @@ int LdPdInfoCp::process(CpController* context, ParsedObject*) {
     WalkFailure unread;
     for (unsigned char i = 0; i < vds->getCount(); ++i) {
         VirtualDisk* vd = vds->get(i);
-        if (!vd) {
+        status = -1;
+        if (vd)
+            status = printSpans(adapter, vd, &unread);
+        else
             CtMessage::print(MSG_OPERATION_FAILED, adapter, kLdPdInformation);
-            return -1;
+        if (status != 0) {
+            unread.first(status);
+            break;
         }
-        status = printSpans(adapter, vd, &unread);
-        if (status != 0)
-            return status;
     }
     return unread.result();
 }
@@ -67,14 +69,15 @@ int LdPdInfoCp::printSpans(uint8_t adapter, VirtualDisk* vd, WalkFailure* unread
         CtMessage::print(MSG_OPERATION_FAILED, adapter, kLdPdInformation);
         return status != 0 ? status : -1;
     }
+    CtMessage::print(MSG_VD_HEADING, vdPrefix(vd), vdTargetId(vd), vdTargetId(vd));
+    // A logical drive whose own record cannot be read is named in place of its text; its spans and
+    // drives come from the configuration and are still shown.
     string text;
     status = vdPropertyText(vd, adapter, &text);
-    if (status != 0) {
-        unread->latest(status);
-        return 0;
-    }
-    CtMessage::print(MSG_VD_HEADING, vdPrefix(vd), vdTargetId(vd), vdTargetId(vd));
-    CtMessage::print(MSG_TEXT, text.c_str());
+    if (status != 0)
+        unread->first(status);
+    else
+        CtMessage::print(MSG_TEXT, text.c_str());
     CtMessage::print(MSG_SPAN_COUNT, spans->getCount());
     for (unsigned char j = 0; j < spans->getCount(); ++j) {
         Array* array = nullptr;
@@ -96,7 +99,7 @@ int LdPdInfoCp::printSpans(uint8_t adapter, VirtualDisk* vd, WalkFailure* unread
             if (drives->get(k)) {
                 status = printDriveReport(drives->get(k), adapter);
                 if (status != 0)
-                    unread->latest(status);
+                    unread->first(status);
             }
         }
     }

@@ -2,6 +2,7 @@
 // controller's own switches allow a per-drive policy and the level asked for.
 #include "CpMgmt/CmdPro/common/AdapterRequests.h"
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 
 #include "ParsedObjectsLdCfg.h"
 #include "controller/Opcodes.h"
@@ -68,8 +69,9 @@ int LdPowerPolicyCp::process(CpController* context, ParsedObject* command) {
     memset(info, 0, sizeof info);
     int status = readControllerInfo(context, info);
     if (status != 0) {
+        CtMessage::print(MSG_TEXT, "\nFailed to read controller information from adapter\n");
         AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, opcode::ControllerInfo, status);
-        return -1;
+        return status;
     }
     if (!(info[kLdPowerByte] & kLdPowerSaving)) {
         CtMessage::print(MSG_TEXT, "Adapter does not support Power savings on logical drives.\n");
@@ -81,7 +83,8 @@ int LdPowerPolicyCp::process(CpController* context, ParsedObject* command) {
     if (status != 0) {
         CtMessage::print(MSG_TEXT, "\nFailed to read MFC default data from adapter\n");
         AppLog::logMessage(kLogSource, kLogLineDefaults, 3, 3, 0x301, opcode::DefaultSettingsRead, status);
-        return -1;
+        // The firmware's refusal is the result, so that the run ends describing it.
+        return status;
     }
     uint8_t options = defaults[kPowerOptionsByte];
     if (options != kOptionsUnset && (options & kControllerWideOnly)) {
@@ -110,10 +113,10 @@ int LdPowerPolicyCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     manager->sortVirtualDisks(vds);
-    int result = status;
-    // A listed drive that does not exist fails the command even when the others were saved.
-    bool missing = false;
-    // Not configured is skipped here and failed below, where the saves' own result comes first.
+    // A refused save is reported and the walk goes on: the first refusal stays the result, so a
+    // later save that goes through never hides it. A listed drive that does not exist fails the
+    // command even when the others were saved.
+    WalkFailure failure;
     int walked = walkSelected(
         manager, vds, po, all, items, adapter, {MissingDrive::Skip, MissingDrive::Stop},
         [&](VirtualDisk* vd, uint8_t n, int targetId) {
@@ -130,15 +133,17 @@ int LdPowerPolicyCp::process(CpController* context, ParsedObject* command) {
                 CtMessage::print(MSG_VD_SET_FAILED, adapter);
                 return -1;
             }
-            result = vd->saveProperties();
-            if (result == 0)
+            int saved = vd->saveProperties();
+            if (saved == 0) {
                 CtMessage::print(MSG_SET_SUCCESS, "LdPowerPolicy", adapter, n, targetId);
-            else
+            } else {
                 CtMessage::print(MSG_VD_SAVE_FAILED, "LdPowerPolicy", adapter, n);
+                failure.first(saved);
+            }
             return 0;
         },
-        [&](int) { missing = true; });
+        [&](int) { failure.first(-1); });
     if (walked != 0)
-        return walked;
-    return result == 0 && missing ? -1 : result;
+        failure.first(walked);
+    return failure.result();
 }

@@ -2,6 +2,7 @@
 // changes of one drive go to the firmware in one properties write; write back is asked of the
 // one write-back check the controller properties use too.
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CmdPro/common/WriteBackCheck.h"
 
 #include "controller/Opcodes.h"
@@ -104,17 +105,19 @@ struct PropertyRun {
     LdPropParsedObject* po;
     uint8_t adapterNumber;
     bool all;
-    int result;
+    // The first failure is the command's result: a later drive's change that goes through never
+    // hides a refused one.
+    WalkFailure failure;
+    void fail(int status) {
+        if (status != 0)
+            failure.first(status);
+    }
 
     Next show(VirtualDisk* vd, uint8_t n, int t);
     Next change(VirtualDisk* vd, uint8_t n, int t);
     Next diskCacheAllowed(VirtualDisk* vd, int t);
     Next disablePi(VirtualDisk* vd);
     bool piSupported();
-    int end(int status) {
-        result = status;
-        return status;
-    }
 };
 
 bool PropertyRun::piSupported() {
@@ -125,7 +128,7 @@ bool PropertyRun::piSupported() {
     CtMessage::print(MSG_NEWLINE);
     CtMessage::print(MSG_TEXT, "This feature is not supported on Adapter");
     CtMessage::print(MSG_NEWLINE);
-    result = -1;
+    fail(-1);
     return false;
 }
 
@@ -187,7 +190,7 @@ Next PropertyRun::show(VirtualDisk* vd, uint8_t n, int t) {
             adapter->isLdPowerSavingSupported(&supported);
             if (!supported) {
                 CtMessage::print(MSG_TEXT, "Adapter does not support Power savings on logical drives.\n");
-                result = -1;
+                fail(-1);
                 return Next::End;
             }
             uint8_t withoutCache = 0, def = 0, current = 0;
@@ -228,7 +231,7 @@ Next PropertyRun::show(VirtualDisk* vd, uint8_t n, int t) {
         }
         default:
             CtMessage::print(MSG_BAD_OPTION);
-            result = -1;
+            fail(-1);
             return Next::End;
     }
 }
@@ -241,7 +244,7 @@ Next PropertyRun::diskCacheAllowed(VirtualDisk* vd, int t) {
         CtMessage::print(MSG_TEXT, "Fail To Get Adapter blockSSDWriteCacheChange bit. AdpID = ");
         CtMessage::print(MSG_NUMBER, adapterNumber);
         CtMessage::print(MSG_NEWLINE);
-        result = status;
+        fail(status);
         return Next::End;
     }
     if (!blocked)
@@ -252,7 +255,7 @@ Next PropertyRun::diskCacheAllowed(VirtualDisk* vd, int t) {
         CtMessage::print(MSG_TEXT, "Fail To Get Pd List in LD. AdpID =");
         CtMessage::print(MSG_NUMBER, adapterNumber);
         CtMessage::print(MSG_NEWLINE);
-        result = status;
+        fail(status);
         return Next::End;
     }
     for (unsigned char i = 0; i < drives.getCount(); ++i) {
@@ -261,7 +264,7 @@ Next PropertyRun::diskCacheAllowed(VirtualDisk* vd, int t) {
             CtMessage::print(MSG_TEXT, "Not Allowed To Change Disk Cache Policy. AdpID =");
             CtMessage::print(MSG_NUMBER, adapterNumber);
             CtMessage::print(MSG_NEWLINE);
-            result = -1;
+            fail(-1);
             return Next::End;
         }
     }
@@ -282,7 +285,7 @@ Next PropertyRun::disablePi(VirtualDisk* vd) {
         AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, opcode::LdDisablePi, status);
         CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber, "Set PI Disable Failed.");
     }
-    result = status;
+    fail(status);
     return Next::End;
 }
 
@@ -292,7 +295,7 @@ Next PropertyRun::change(VirtualDisk* vd, uint8_t n, int t) {
         return Next::End;
     if (vd->loadProperties() != 0) {
         CtMessage::print(MSG_TEXT, "\nbeginUpdate() failed on Vd object\n");
-        result = -1;
+        fail(-1);
         return Next::End;
     }
     uint8_t cache = 0;
@@ -357,13 +360,13 @@ Next PropertyRun::change(VirtualDisk* vd, uint8_t n, int t) {
                 break;
             default:
                 CtMessage::print(MSG_BAD_OPTION);
-                result = -1;
+                fail(-1);
                 return Next::End;
         }
     }
     if (status != 0) {
         CtMessage::print(MSG_VD_SET_FAILED, adapterNumber);
-        result = -1;
+        fail(-1);
         return Next::End;
     }
     status = vd->saveProperties();
@@ -371,7 +374,7 @@ Next PropertyRun::change(VirtualDisk* vd, uint8_t n, int t) {
         CtMessage::print(MSG_SET_SUCCESS, description, adapterNumber, n, t);
     else
         CtMessage::print(MSG_VD_SAVE_FAILED, description, adapterNumber, n);
-    result = status;
+    fail(status);
     return Next::Item;
 }
 
@@ -423,9 +426,8 @@ int LdPropertyCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     manager->sortVirtualDisks(vds);
-    PropertyRun run = {context, manager, adapter, po, adapterNumber, all, 0};
+    PropertyRun run = {context, manager, adapter, po, adapterNumber, all, {}};
     // A listed drive that does not exist fails the command even when the others were changed.
-    bool missing = false;
     // Items the walk has handed on or skipped: the index of the one being visited.
     unsigned i = 0;
     // A visit's answer that ends the walk without failing it.
@@ -449,7 +451,7 @@ int LdPropertyCp::process(CpController* context, ParsedObject* command) {
                         CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber, "Remove Blocked access is Success");
                     else
                         CtMessage::print(MSG_SET_SUCCESS, "Remove Blocked access ", adapterNumber, n, n);
-                    run.result = status;
+                    run.fail(status);
                     next = Next::End;
                 } else if (i + 1 == items) {
                     CtMessage::print(MSG_TEXT, "Access Policy is not Blocked on Vd object or SSCD is not Offline \n");
@@ -461,10 +463,10 @@ int LdPropertyCp::process(CpController* context, ParsedObject* command) {
             return next == Next::End ? kEnded : 0;
         },
         [&](int) {
-            missing = true;
+            run.fail(-1);
             ++i;
         });
-    if (walked != 0 && walked != kEnded)
-        return walked;
-    return run.result == 0 && missing ? -1 : run.result;
+    if (walked != kEnded)
+        run.fail(walked);
+    return run.failure.result();
 }

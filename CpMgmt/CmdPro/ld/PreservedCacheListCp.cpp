@@ -54,8 +54,11 @@ int PreservedCacheListCp::process(CpController* context, ParsedObject*) {
         return result;
     CtMessage::print(MSG_ADAPTER_HEADING, adapterNumber);
     ArrayList<VirtualDisk*>* vds = nullptr;
-    if (manager->getVirtualDisks(&vds) != 0)
-        return -1;
+    int status = manager->getVirtualDisks(&vds);
+    if (status != 0) {
+        CtMessage::print(MSG_VD_LIST_FAILED);
+        return status;
+    }
     uint8_t maxVds = 0;
     if (adapter->getMaxVds(&maxVds) != 0) {
         CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNumber);
