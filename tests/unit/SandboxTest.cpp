@@ -85,7 +85,8 @@ bool rebuild(const std::string& stateFile, emu::Host host, unsigned round) {
 // Counters the forked writers and readers share with the test.
 struct Shared {
     std::atomic<int> stop;
-    std::atomic<int> rebuilds;
+    std::atomic<int> rebuilds; // begun
+    std::atomic<int> finished;
     std::atomic<int> failures;
 };
 
@@ -93,7 +94,7 @@ Shared* sharedCounters() {
     void* p = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         return nullptr;
-    return new (p) Shared{{0}, {0}, {0}};
+    return new (p) Shared{{0}, {0}, {0}, {0}};
 }
 
 // A child running BODY; it ends with _exit so that nothing of the test process runs twice.
@@ -171,8 +172,8 @@ TEST(Sandbox, ReadersSeeAWholeTreeWhileAnotherRunRebuildsIt) {
     munmap(shared, sizeof(Shared));
 }
 
-// Two runs starting on a new host at once, and norvemu's own build of the tree (which takes no
-// lock), all make the first tree together.
+// Runs starting on a new host at once, and norvemu's own build of the tree (which does not take
+// the host's lock), all make the first tree together.
 TEST(Sandbox, RunsStartingOnANewHostAtOnceAllFindTheControllers) {
     EmuHost h("sandbox-first");
     h.emu(words(kCreate));
@@ -213,12 +214,12 @@ TEST(Sandbox, AWriterKilledMidRebuildLeavesAWholeTree) {
     for (int round = 0; round < kRounds; ++round) {
         Reader early(state);
         shared->rebuilds = 0;
-        shared->stop = 0;
+        shared->finished = 0;
         pid_t writer = forkChild([&] {
             for (unsigned r = 1;; ++r) {
                 ++shared->rebuilds;
                 rebuild(state, host, r);
-                ++shared->stop;
+                ++shared->finished;
             }
         });
         // Once it is under way, at moments spread over the length of a rebuild or two.
@@ -227,7 +228,7 @@ TEST(Sandbox, AWriterKilledMidRebuildLeavesAWholeTree) {
         usleep(static_cast<useconds_t>((round * 7919) % 20000));
         kill(writer, SIGKILL);
         waitFor(writer);
-        cutShort += shared->rebuilds != shared->stop;
+        cutShort += shared->rebuilds != shared->finished;
         failures += early.detect() != kControllers;
         failures += Reader(state).detect() != kControllers;
     }
@@ -238,6 +239,22 @@ TEST(Sandbox, AWriterKilledMidRebuildLeavesAWholeTree) {
     ASSERT_TRUE(rebuild(state, loaded(state), 1));
     ASSERT_TRUE(rebuild(state, loaded(state), 0));
     EXPECT_EQ(freshTreeEntries(h), countEntries(emu::sandboxDirOf(state)));
+}
+
+// A sandbox of the layout before trees were swapped whole (plain directories, the stamp beside
+// them) gets the whole tree of the host.
+TEST(Sandbox, AnOlderSandboxIsBuiltAnew) {
+    EmuHost h("sandbox-older");
+    h.emu(words(kCreate));
+    const std::string sandbox = emu::sandboxDirOf(h.stateFile());
+    std::filesystem::remove_all(sandbox);
+    for (const char* dir : {"/proc", "/sys/class/scsi_host", "/dev"})
+        std::filesystem::create_directories(sandbox + dir);
+    clitest::writeFile(sandbox + "/proc/devices", "Character devices:\n");
+    clitest::writeFile(sandbox + "/.generated", "older\n");
+    EXPECT_EQ(kControllers, Reader(h.stateFile()).detect());
+    EXPECT_NE(std::string::npos, clitest::readFile(sandbox + "/proc/devices").find(" norvraid_sas_ioctl\n"));
+    EXPECT_FALSE(clitest::fileExists(sandbox + "/.generated"));
 }
 
 } // namespace
