@@ -177,6 +177,9 @@ TEST(Sandbox, ReadersSeeAWholeTreeWhileAnotherRunRebuildsIt) {
 TEST(Sandbox, RunsStartingOnANewHostAtOnceAllFindTheControllers) {
     EmuHost h("sandbox-first");
     h.emu(words(kCreate));
+    // The driver's node is made by an earlier run: two runs making it at once is another matter
+    // than the tree's.
+    ASSERT_EQ(kControllers, Reader(h.stateFile()).detect());
     const emu::Host host = loaded(h.stateFile());
     Shared* shared = sharedCounters();
     ASSERT_NE(nullptr, shared);
