@@ -154,19 +154,23 @@ TEST(Sandbox, ReadersSeeAWholeTreeWhileAnotherRunRebuildsIt) {
             if (rebuild(state, host, round))
                 ++shared->rebuilds;
     });
-    const int kReaders = 4, kRounds = 50;
+    // Each run reads the tree more than once, as a report goes on reading it after discovery.
+    const int kReaders = 4, kRounds = 40, kReads = 3;
     std::vector<pid_t> readers;
     for (int r = 0; r < kReaders; ++r)
         readers.push_back(forkChild([&] {
-            for (int round = 0; round < kRounds; ++round)
-                if (Reader(state).detect() != kControllers)
-                    ++shared->failures;
+            for (int round = 0; round < kRounds; ++round) {
+                Reader run(state);
+                for (int read = 0; read < kReads; ++read)
+                    if (run.detect() != kControllers)
+                        ++shared->failures;
+            }
         }));
     for (pid_t reader : readers)
         waitFor(reader);
     shared->stop = 1;
     waitFor(writer);
-    EXPECT_EQ(0, shared->failures.load()) << "of " << kReaders * kRounds << " detections";
+    EXPECT_EQ(0, shared->failures.load()) << "of " << kReaders * kRounds * kReads << " detections";
     // The readers ran while the tree was built again and again.
     EXPECT_LT(kRounds, shared->rebuilds.load());
     munmap(shared, sizeof(Shared));
