@@ -4,6 +4,11 @@
 // The emulated host's file tree: the logical /proc, /sys and /dev (and the few fixed scratch and
 // install paths the tool uses) live in a directory beside the state file, generated from the
 // state. Every other path is the real one.
+//
+// Other runs read the tree without the host's lock while one of them builds it again, so a new
+// tree is made beside the old one and put in its place in one rename; the old one goes once no
+// run reads it any more. Each run keeps to the tree it found at its start: the files it reads one
+// after the other all come from the same tree.
 
 #include "HostModel.h"
 
@@ -14,8 +19,10 @@ namespace emu {
 class Sandbox {
 public:
     explicit Sandbox(const std::string& root);
+    ~Sandbox();
 
-    // Regenerates the tree when the state it was made from has changed.
+    // Regenerates the tree when the state it was made from has changed, and keeps the tree in
+    // place for this object's paths for as long as it lives.
     bool build(const Host& host, std::string& error);
 
     // Whether a logical path lies inside the emulated tree.
@@ -33,7 +40,14 @@ public:
     static std::string sysfsDevicePath(const Controller& c); // "devices/pci..../hostN", below /sys
 
 private:
+    Sandbox(const Sandbox&);
+    Sandbox& operator=(const Sandbox&);
+
+    bool keep(const std::string& tree);
+
     std::string root_;
+    std::string tree_; // the tree kept (its name in the root), empty before build
+    int keptFd_;       // holds the kept tree's readers' lock
 };
 
 // The driver's major number of a kind ("sas" or "swr") on this host.

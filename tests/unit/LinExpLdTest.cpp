@@ -164,9 +164,10 @@ TEST(LinExpLd, DriverThatHandlesDeviceChangesIsLeftAlone) {
     EXPECT_EQ(2u, clitest::journalCount(h, 0x03010000));
 
     // The attribute is found under the sysfs root the user names, like every sysfs path: a copy
-    // of the emulated sysfs whose driver says it handles device changes.
+    // of the emulated sysfs whose driver says it handles device changes (the sandbox's sys is a
+    // link to the tree in use: the copy is of the directory it leads to).
     const std::string root = h.dir() + "/sysfs";
-    std::filesystem::copy(h.stateFile() + ".sandbox/sys", root,
+    std::filesystem::copy(h.stateFile() + ".sandbox/sys/.", root,
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
     clitest::writeFile(root + "/bus/pci/drivers/norvraid_sas/support_device_change", "1\n");
     h.emu(words("journal clear"));
