@@ -1,7 +1,14 @@
 // The pure pieces of the support report on hand-made input: event times (calendar and since
 // boot), leap years, the 12-hour date line, the size rule, the redundant space of whole logical
-// drives, the strip size and RAID level texts, and event lines with sense data and odd classes.
+// drives, the strip size and RAID level texts, and event lines with sense data and odd classes;
+// and, against the emulated firmware with one answer changed, a logical-drive list whose count
+// passes the entries it holds.
 #include "CpMgmt/CmdPro/adapter/AdpAlIInLogCp.h"
+#include "CpMgmt/CpController.h"
+#include "frontend/ParsedObjectsAdapter.h"
+#include "frontend/TokenCodes.h"
+#include "support/EmulatedController.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -168,5 +175,52 @@ TEST(AdpAlILogEvents, OversizedSenseAndUnendedDescriptionStayInTheRecord) {
         ++count;
     EXPECT_EQ(72u, count);
 }
+
+// The logical-drive list as the report reads it, with its count made COUNT (0: as the firmware
+// answered). A count past the 64 entries the list holds is refused as the other reports refuse
+// it: named, no logical drive walked, and the rest of the report still printed.
+struct LdListCase {
+    const char* name;
+    uint32_t count;
+    int result;
+    bool shown;
+};
+
+void PrintTo(const LdListCase& c, std::ostream* os) { *os << c.name; }
+
+class AdpAlILogLdList : public testing::TestWithParam<LdListCase> {};
+
+TEST_P(AdpAlILogLdList, CountWithinTheRecord) {
+    const LdListCase& c = GetParam();
+    clitest::EmuHost h = clitest::copiedHost(std::string("alilog-ldcount-") + c.name, "--drives 4 --lds 1:2,0:1");
+    clitest::clearJournal(h);
+    std::string out;
+    int result = 0;
+    {
+        clitest::EmulatedController controller(h, [&](OsSeam& seam) -> TgoDataProvider* {
+            return new clitest::AlteringProvider(seam, {0x03010000, c.count ? 1 : 0, 0, 4, c.count});
+        });
+        AdpAllInOneLogParsedObject* command = new AdpAllInOneLogParsedObject(TOKEN_ADPALILOG, 0);
+        CpController context(controller.get(), command);
+        AdpAlIInLogCp processor;
+        testing::internal::CaptureStdout();
+        result = processor.process(&context, command);
+        out = testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(c.result, result);
+    EXPECT_EQ(c.shown, out.find("\n\n# of Logical Drives :2 \n") != std::string::npos) << out;
+    EXPECT_EQ(!c.shown, out.find("\nFailed to get Virtual Drive list\n") != std::string::npos) << out;
+    EXPECT_EQ(std::string::npos, out.find("# of Logical Drives :" + std::to_string(c.count))) << out;
+    // Logical-drive records are read only for the drives of a list that fits.
+    EXPECT_EQ(c.shown ? 2u : 0u, clitest::journalCount(h, 0x03020000));
+    // The sections after it are printed all the same.
+    EXPECT_NE(std::string::npos, out.find("NVRAM Event History")) << out;
+    EXPECT_NE(std::string::npos, out.find("Firmware Term Log Information on controller ")) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, AdpAlILogLdList,
+                         testing::Values(LdListCase{"AsAnswered", 0, 0, true}, LdListCase{"OnePast", 65, -1, false},
+                                         LdListCase{"Widest", 255, -1, false}),
+                         [](const testing::TestParamInfo<LdListCase>& info) { return std::string(info.param.name); });
 
 } // namespace
