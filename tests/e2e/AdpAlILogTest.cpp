@@ -413,15 +413,18 @@ TEST(AdpAlILog, AReplyClaimingMoreEventsThanItHoldsShowsOnlyThoseItHolds) {
     EXPECT_FALSE(has(r.out, "\n0: "));
 }
 
-TEST(AdpAlILog, AFailedEventLogQueryEndsTheReportWithItsStatus) {
+// The event history cannot be read: the failure is named, the sections after it are still
+// printed, and the report ends with the query's status.
+TEST(AdpAlILog, AFailedEventLogQueryIsNamedAndTheReportGoesOn) {
     auto h = hostWith("alilog-evfail", [](emu::Host&) {});
     h->emu(words("fault status --opcode 0x01040100 --status 3"));
     clitest::Result r = h->cli(words("-AdpAlILog -a0"));
     EXPECT_EQ(3, r.exitCode);
     EXPECT_TRUE(has(r.out, "# of Logical Drives :"));
+    EXPECT_TRUE(has(r.out, "Adapter #0: Failed to Perform get event log info Operation.\n"));
     EXPECT_FALSE(has(r.out, "NVRAM Event History"));
-    EXPECT_FALSE(has(r.out, "Online History"));
-    EXPECT_EQ(0u, clitest::journalCount(*h, 0x01090200));
+    EXPECT_TRUE(has(r.out, "Online History"));
+    EXPECT_NE(0u, clitest::journalCount(*h, 0x01090200));
 }
 
 // A terminal log that cannot be read ends its own section only: the closing date line follows,

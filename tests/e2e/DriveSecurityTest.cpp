@@ -333,6 +333,20 @@ TEST(DriveSecurity, ADriveThatAllowsNoEraseFailsTheLine) {
     EXPECT_EQ(2u, clitest::journalCount(*h, 0x020C0300));
 }
 
+// The firmware refuses the erase: the run ends with its status, described, and the drive keeps
+// its security.
+TEST(DriveSecurity, ARefusedEraseIsDescribed) {
+    std::unique_ptr<EmuHost> h = fdeHost("security-erase-refused", lockAndSecure);
+    const std::string before = controllerText(*h);
+    h->emu(line("fault status --opcode 0x020C0300 --status 3"));
+    clitest::Result run = h->cli(line("-PDInstantSecureErase -PhysDrv[32:0] -Force -a0"));
+    EXPECT_EQ(kBlankedLine + "Adapter 0: Pd Secure Erase failed on device at Enclosure - 32, Slot - 0.\n" +
+                  "\nFW error description: \n The requested command has invalid arguments.  \n" + exitLine(3),
+              run.out);
+    EXPECT_EQ(3, run.exitCode);
+    EXPECT_EQ(before, controllerText(*h));
+}
+
 TEST(DriveSecurity, ReprovisionIsRefusedAsDeprecated) {
     std::unique_ptr<EmuHost> h = fdeHost("security-reprov", lockAndSecure);
     const std::string before = controllerText(*h);
@@ -387,8 +401,9 @@ TEST(DriveSecurity, MakeSecureAllInAscendingTargetIdOrder) {
     EXPECT_EQ(out("Virtual Drive: 0 (Target Id: 0)\n\nMaking LD secure is successfully done. \n"
                   "Virtual Drive: 1 (Target Id: 1)\n\nMaking LD Secure is not allowed. \n"
                   "Virtual Drive: 2 (Target Id: 2)\n\nMaking LD secure is successfully done. \n",
-                  0),
-              h->cli(line("-LDMakeSecure -LALL -a0")).out);
+                  1),
+              h->cli(line("-LDMakeSecure -LALL -a0")).out)
+        << "the refused one fails the run, though the one after it is secured";
     const emu::Controller c = controllerOf(*h);
     EXPECT_TRUE(securedTarget(c, 0));
     EXPECT_FALSE(securedTarget(c, 1));
@@ -407,6 +422,18 @@ TEST(DriveSecurity, MakeSecureAllInAscendingTargetIdOrder) {
             }
         }
     }
+}
+
+// An absent logical drive named before one that is secured: the second is secured and the run
+// still fails.
+TEST(DriveSecurity, MakeSecureAbsentBeforeASecuredOne) {
+    std::unique_ptr<EmuHost> h = ldCopy("security-absent-first");
+    // The scanner echoes the comma of the list before the run's own output.
+    EXPECT_EQ("," + out("Adapter 0: Virtual Drive 7 Does not Exist.\n"
+                        "Virtual Drive: 0 (Target Id: 0)\n\nMaking LD secure is successfully done. \n",
+                        1),
+              h->cli(line("-LDMakeSecure -L7,0 -a0")).out);
+    EXPECT_TRUE(securedTarget(controllerOf(*h), 0));
 }
 
 TEST(DriveSecurity, MakeSecureNamedAbsentAndRefused) {

@@ -185,6 +185,22 @@ INSTANTIATE_TEST_SUITE_P(Whole, WholeImageTest,
                                                       "3b05000000000103e800000000000000"}}),
                          [](const ::testing::TestParamInfo<WholeCase>& info) { return std::string(info.param.name); });
 
+// A drive that is not there is named and the next one is written; the run still fails, so that a
+// script does not take the missing drive for updated.
+TEST(PdFwDownloadTest, AMissingDriveBeforeAWrittenOneFailsTheRun) {
+    std::unique_ptr<EmuHost> h = plainHost().copy("fwdl-missing-first");
+    writeImage(*h, "fw.img", kImageSize);
+    clitest::Result r = h->cli(words("-PdFwDownload -PhysDrv[32:99,32:1] -f fw.img -a0"));
+    EXPECT_EQ(clitest::kBlankedLine + "Adapter 0: Device at Enclosure - 32, Slot - 99 is not found.\n" + "\n" +
+                  "Flashing firmware image size 0x8000 (0x0 0x80 0x0). Please wait...\n"
+                  "Flashing firmware image size 0x8000 (0x0 0x80 0x0). Please wait...\n"
+                  "Flashing firmware image size 0x3e8 (0x0 0x3 0xe8). Please wait...\n" +
+                  exitLine(1),
+              r.out);
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ(kRevision, driveInSlot(loadState(*h).controllers[0], 1).firmware);
+}
+
 // A controller busy with another download: seven waits of 30 seconds, then the failure.
 TEST(PdFwDownloadTest, SevenBusyAnswersEndWithTheBusyStatus) {
     std::unique_ptr<EmuHost> h = plainHost().copy("fwdl-busy");

@@ -357,6 +357,38 @@ INSTANTIATE_TEST_SUITE_P(Commands, EnclosureCrowded, testing::ValuesIn(kCrowdedR
                              return std::string(info.param.room == 124 ? "EncStatus" : "EncInfo");
                          });
 
+// The first of two enclosures does not answer the enclosure services pages: its failed reads are
+// named, the second is still shown, and the run ends describing the first failure.
+TEST(EncStatus, UnansweringEnclosureBeforeAShownOne) {
+    EmuHost h = clitest::copiedHost("encstatus-first-unanswering", "--enclosures 2 --drives 14",
+                                    {{"controllers.0.enclosures.0.type", "3"}});
+    const emu::Controller c = stateOf(h).controllers[0];
+    const emu::Enclosure& unanswering = c.enclosures.at(0);
+    const emu::Enclosure& shown = c.enclosures.at(1);
+    const std::string failed = "Receive Diagnostic for page code 1 failed!!! Encl Dev Id " +
+                               std::to_string(unanswering.deviceId) + ", rval 0x2D\n";
+    const std::string described =
+        "\nFW error description: "
+        "\n The requested operation could not be completed as device is busy or unexpected error occurred.  \n" +
+        exitLine(0x2D);
+    struct Row {
+        const char* command;
+        std::string expected;
+    } rows[] = {
+        {"-EncStatus -a0",
+         kBlankedLine + failed + "GetEnclStatusFunc: " + failed + basicStatus(c, shown, 1) + described},
+        {"-EncInfo -a0", kBlankedLine + "    Number of enclosures on adapter 0 -- 2\n\n" +
+                             infoBlock(c, unanswering, 0) + failed + failed + infoBlock(c, shown, 1) +
+                             extendedStatus(shown) + described},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        Result r = h.cli(words(row.command));
+        EXPECT_EQ(row.expected, r.out);
+        EXPECT_EQ(0x2D, r.exitCode);
+    }
+}
+
 // An enclosure that does not answer the enclosure services pages ends the command with the
 // pass-through's status.
 TEST(EncStatus, EnclosureWithoutStatusPagesFails) {

@@ -344,4 +344,79 @@ TEST(RefusalDescribedReports, UnreadClockBeforeTheRefusedBatteryFru) {
     EXPECT_EQ(1u, clitest::journalLinesOf(h, "0x010E0302").size());
 }
 
+// A walk that goes on past a failure ends with that failure, though a later item fails
+// otherwise: a drive of -PDInfo whose record cannot be read, then one that is not there.
+TEST(RefusalDescribedWalks, UnreadDriveBeforeAMissingOne) {
+    clitest::EmuHost h = clitest::copiedHost("refused-pdinfo-missing", "--drives 4");
+    const emu::Host state = clitest::loadState(h);
+    const emu::Drive& first = clitest::driveInSlot(state.controllers[0], 1);
+    h.emu(words("fault status --opcode 0x02020000 --status 2 --count -1"));
+    clitest::Result r = h.cli(words(format("-PDInfo -PhysDrv[%u:1,%u:99] -a0", first.enclosureId, first.enclosureId)));
+    const std::string expected = kBlankedLine +
+                                 format("Adapter 0: Failed to Get Drive Information on Device(Encl-%u Slot-%u)\n",
+                                        first.enclosureId, first.slot) +
+                                 format("Adapter 0: Device at Enclosure - %u, Slot - 99 is not found.\n",
+                                        first.enclosureId) +
+                                 described("\n The requested command is invalid.  \n", 2);
+    EXPECT_EQ("", clitest::wholeBlockDifference(r.out, {expected}));
+    EXPECT_EQ(2, r.exitCode);
+}
+
+// The support report with one of its sections unreadable: the section gives way to the line that
+// names the failed read, every other section is printed as without the fault, and the run ends
+// describing the failed read.
+struct UnreadSection {
+    const char* name;
+    const char* fault; // norvemu fault status arguments
+    // The section, from the first FROM to the first TO after it (kept), gives way to LINE.
+    const char* from;
+    const char* to;
+    const char* line;
+    const char* description;
+    int exitCode;
+};
+
+void PrintTo(const UnreadSection& row, std::ostream* os) { *os << row.name; }
+
+const UnreadSection kUnreadSections[] = {
+    {"LogicalDriveRecord", "--opcode 0x03020000 --status 4 --count 1", "\n\nDetail Logical Drive Information",
+     "\nLogical Drive# 1", "\nFailed to get VD data on Adapter 0, VD 0\n", kCheckConfiguration, 4},
+    {"EventLogInformation", "--opcode 0x01040100 --status 4", "                            NVRAM Event History",
+     "\n\n                              Online History",
+     "Adapter #0: Failed to Perform get event log info Operation.\n", kCheckConfiguration, 4},
+};
+
+class SupportReportSection : public testing::TestWithParam<UnreadSection> {};
+
+// TEXT without its date lines: the report shows the wall clock's time, which differs between runs.
+std::string withoutClock(std::string text) {
+    const std::string label = "Date/Time:          ";
+    for (size_t at = text.find(label); at != std::string::npos; at = text.find(label, at))
+        text.erase(at, text.find('\n', at) + 1 - at);
+    return text;
+}
+
+TEST_P(SupportReportSection, UnreadAmongTheOthers) {
+    const UnreadSection& row = GetParam();
+    clitest::EmuHost h = clitest::copiedHost(std::string("refused-alilog-") + row.name, "--drives 4 --lds 1:2,0:1");
+    clitest::Result clean = cleanRun(h, "-AdpAlILog -a0");
+    const size_t from = clean.out.find(row.from);
+    ASSERT_NE(std::string::npos, from) << clean.out;
+    const size_t to = clean.out.find(row.to, from);
+    ASSERT_NE(std::string::npos, to) << clean.out;
+    const std::string last = exitLine(0);
+    ASSERT_EQ(clean.out.size() - last.size(), clean.out.rfind(last)) << clean.out;
+    const std::string expected = clean.out.substr(0, from) + row.line +
+                                 clean.out.substr(to, clean.out.size() - last.size() - to) +
+                                 described(row.description, row.exitCode);
+
+    h.emu(words(std::string("fault status ") + row.fault));
+    clitest::Result r = h.cli(words("-AdpAlILog -a0"));
+    EXPECT_EQ("", clitest::wholeBlockDifference(withoutClock(r.out), {withoutClock(expected)}));
+    EXPECT_EQ(row.exitCode, r.exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, SupportReportSection, testing::ValuesIn(kUnreadSections),
+                         clitest::rowNameOf<UnreadSection>);
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "controller/Controller.h"
 #include "controller/ControllerId.h"
+#include "controller/DpParams.h"
 #include "os/OsSeam.h"
 #include "controller/TgoDataProvider.h"
 #include "emulator/EmulatedHost.h"
@@ -33,6 +34,34 @@ public:
 
 private:
     OsSeam& seam_;
+};
+
+// Carries frames to the emulated firmware and then changes one answer of OPCODE, its CALL-th,
+// as a firmware whose records changed between two reads, or one that answers a wild count,
+// would: WIDTH bytes at OFFSET become VALUE.
+class AlteringProvider : public SeamProvider {
+public:
+    struct Change {
+        uint32_t opcode;
+        int call;
+        uint32_t offset, width, value;
+    };
+    AlteringProvider(OsSeam& seam, const Change& change) : SeamProvider(seam), change_(change) {}
+    int handleDcmd(TgoDpParams* p) override {
+        int status = SeamProvider::handleDcmd(p);
+        OpcodeTgoDpParams* op = dynamic_cast<OpcodeTgoDpParams*>(p);
+        if (op && op->getOpcode() == change_.opcode && ++calls_ == change_.call &&
+            change_.offset + change_.width <= op->getDataLength()) {
+            uint8_t* data = static_cast<uint8_t*>(op->getDataBuffer());
+            for (uint32_t i = 0; i < change_.width; ++i)
+                data[change_.offset + i] = static_cast<uint8_t>(change_.value >> (8 * i));
+        }
+        return status;
+    }
+
+private:
+    Change change_;
+    int calls_ = 0;
 };
 
 // One controller of an emulated host, opened as discovery would.

@@ -1,11 +1,20 @@
 // The pure pieces of the support report on hand-made input: event times (calendar and since
 // boot), leap years, the 12-hour date line, the size rule, the redundant space of whole logical
-// drives, the strip size and RAID level texts, and event lines with sense data and odd classes.
+// drives, the strip size and RAID level texts, and event lines with sense data and odd classes;
+// and, against the emulated firmware with one answer changed, a logical-drive list whose count
+// passes the entries it holds, in the support report and in the summary.
 #include "CpMgmt/CmdPro/adapter/AdpAlIInLogCp.h"
+#include "CpMgmt/CommandProcessor.h"
+#include "CpMgmt/CpController.h"
+#include "frontend/ParsedObjectsAdapter.h"
+#include "frontend/TokenCodes.h"
+#include "support/EmulatedController.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -168,5 +177,64 @@ TEST(AdpAlILogEvents, OversizedSenseAndUnendedDescriptionStayInTheRecord) {
         ++count;
     EXPECT_EQ(72u, count);
 }
+
+// The logical-drive list as the support report and the summary read it, with its count made
+// COUNT (0: as the firmware answered). A count past the 64 entries the list holds is refused as
+// the other reports refuse it: named, and no logical drive walked.
+struct LdListCase {
+    const char* name;
+    bool summary; // -ShowSummary, else -AdpAlILog
+    uint32_t count;
+    int result;
+    bool shown;
+};
+
+void PrintTo(const LdListCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportLdList : public testing::TestWithParam<LdListCase> {};
+
+TEST_P(ReportLdList, CountWithinTheRecord) {
+    const LdListCase& c = GetParam();
+    clitest::EmuHost h = clitest::copiedHost(std::string("report-ldcount-") + c.name, "--drives 4 --lds 1:2,0:1");
+    clitest::clearJournal(h);
+    std::string out;
+    int result = 0;
+    {
+        clitest::EmulatedController controller(h, [&](OsSeam& seam) -> TgoDataProvider* {
+            return new clitest::AlteringProvider(seam, {0x03010000, c.count ? 1 : 0, 0, 4, c.count});
+        });
+        ParsedObject* command = nullptr;
+        if (c.summary)
+            command = new ShowSummaryPo(TOKEN_SHOWSUMMARY, string(""), 0, 0);
+        else
+            command = new AdpAllInOneLogParsedObject(TOKEN_ADPALILOG, 0);
+        CpController context(controller.get(), command);
+        std::unique_ptr<CommandProcessor> processor(CpFactory::getInstance()->createProcessor(&context, command));
+        ASSERT_NE(nullptr, processor);
+        testing::internal::CaptureStdout();
+        result = processor->process(&context, command);
+        out = testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(c.result, result);
+    const std::string listed = c.summary ? "Virtual drive      : Target Id " : "\n\n# of Logical Drives :2 \n";
+    EXPECT_EQ(c.shown, out.find(listed) != std::string::npos) << out;
+    EXPECT_EQ(!c.shown, out.find("\nFailed to get Virtual Drive list\n") != std::string::npos) << out;
+    EXPECT_EQ(std::string::npos, out.find("# of Logical Drives :" + std::to_string(c.count))) << out;
+    // Logical-drive records are read only for the drives of a list that fits.
+    EXPECT_EQ(c.shown, clitest::journalCount(h, 0x03020000) > 0);
+    if (!c.summary) {
+        // The sections after it are printed all the same.
+        EXPECT_NE(std::string::npos, out.find("NVRAM Event History")) << out;
+        EXPECT_NE(std::string::npos, out.find("Firmware Term Log Information on controller ")) << out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ReportLdList,
+                         testing::Values(LdListCase{"SupportReportAsAnswered", false, 0, 0, true},
+                                         LdListCase{"SupportReportOnePast", false, 65, -1, false},
+                                         LdListCase{"SupportReportWidest", false, 255, -1, false},
+                                         LdListCase{"SummaryAsAnswered", true, 0, 0, true},
+                                         LdListCase{"SummaryWidest", true, 255, -1, false}),
+                         [](const testing::TestParamInfo<LdListCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "CpMgmt/CmdPro/common/AdapterRequests.h"
 #include "CpMgmt/CmdPro/adapter/AdpEventLogCp.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
+#include "CpMgmt/CmdPro/common/LdReportSupport.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CpController.h"
 #include "controller/Controller.h"
 #include "controller/LeBytes.h"
@@ -24,6 +26,7 @@
 #include "raid/pd/PdStates.h"
 #include "raid/manager/RaidElement.h"
 #include "raid/manager/RaidManager.h"
+#include "raid/manager/TgoData.h"
 #include "raid/ld/VirtualDisk.h"
 #include "frontend/TokenCodes.h"
 #include "os/OsSeam.h"
@@ -107,6 +110,8 @@ enum : size_t {
 // Drive list and drive information record.
 namespace pdl {
 enum : size_t { HeaderSize = 32, Count = 4, Entries = 8, EntrySize = 24 };
+// Fields of a list entry.
+enum : size_t { DeviceIdAt = 0, EnclosureIdAt = 2, SlotAt = 5 };
 // More entries than any controller attaches: a list claiming more is corrupt.
 const uint32_t kMaxEntries = 1024;
 } // namespace pdl
@@ -626,17 +631,20 @@ int AdpAlIInLogCp::printAdapterReport(CpController* context, uint8_t adapter) {
     printBattery();
     newline();
     newline();
-    int result = printDeviceInformation(context, adapter);
-    if (result != 0)
-        return result;
+    // A section that cannot be read names its failure and the report goes on with the next: what
+    // could be read is what the support request needs. The report ends with the first failure.
+    WalkFailure failure;
+    int status = printDeviceInformation(context, adapter);
+    if (status != 0)
+        failure.first(status);
     newline();
-    result = printLogicalDrives(context, adapter);
-    if (result != 0)
-        return result;
+    status = printLogicalDrives(context, adapter);
+    if (status != 0)
+        failure.first(status);
     newline();
-    result = printNvramEventHistory(context, adapter);
-    if (result != 0)
-        return result;
+    status = printNvramEventHistory(context, adapter);
+    if (status != 0)
+        failure.first(status);
     newline();
     newline();
     text("                              Online History");
@@ -651,7 +659,7 @@ int AdpAlIInLogCp::printAdapterReport(CpController* context, uint8_t adapter) {
     printDateTime();
     newline();
     newline();
-    return 0;
+    return failure.result();
 }
 
 void AdpAlIInLogCp::printControllerSections() {
@@ -814,8 +822,10 @@ int AdpAlIInLogCp::printDeviceInformation(CpController* context, uint8_t adapter
     uint8_t header[pdl::HeaderSize];
     memset(header, 0, sizeof header);
     int status = sendDcmd(controller, opcode::PdList, 0, header, 0);
-    if (status != 0)
+    if (status != 0) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, "get PD list");
         return status;
+    }
     uint32_t count = u32At(header, pdl::Count);
     if (count > pdl::kMaxEntries)
         count = pdl::kMaxEntries;
@@ -826,6 +836,7 @@ int AdpAlIInLogCp::printDeviceInformation(CpController* context, uint8_t adapter
     memset(list, 0, size);
     status = sendDcmd(controller, opcode::PdList, 0, list, size);
     if (status != 0) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, "get PD list");
         delete[] list;
         return status;
     }
@@ -834,14 +845,19 @@ int AdpAlIInLogCp::printDeviceInformation(CpController* context, uint8_t adapter
     text("\n                              Device Information");
     text("\n                              ==================");
     newline();
+    // A drive whose record cannot be read is named, and the drives after it are still shown.
+    WalkFailure failure;
     for (uint32_t i = 0; i < listed; ++i) {
         uint8_t r[pd::Size];
         memset(r, 0, sizeof r);
-        const uint16_t deviceId = u16At(list, pdl::Entries + i * pdl::EntrySize);
+        const uint8_t* entry = list + pdl::Entries + i * pdl::EntrySize;
+        const uint16_t deviceId = u16At(entry, pdl::DeviceIdAt);
         status = sendDcmd(controller, opcode::PdInfo, deviceId, r, 0);
         if (status != 0) {
-            delete[] list;
-            return status;
+            CtMessage::print(MSG_DRIVE_UNREADABLE, adapter, formatEnclosureId(u16At(entry, pdl::EnclosureIdAt)),
+                             u8At(entry, pdl::SlotAt));
+            failure.first(status);
+            continue;
         }
         text("\nDevice Name:       ");
         pad25(printable(r + pd::Inquiry + 8, 8).c_str());
@@ -897,7 +913,7 @@ int AdpAlIInLogCp::printDeviceInformation(CpController* context, uint8_t adapter
         newline();
     }
     delete[] list;
-    return 0;
+    return failure.result();
 }
 
 int AdpAlIInLogCp::printDefectCounts(CpController* context, uint8_t target, uint8_t adapter) {
@@ -936,19 +952,25 @@ uint16_t AdpAlIInLogCp::ldSectorSize(uint8_t targetId) {
 }
 
 int AdpAlIInLogCp::printLogicalDrives(CpController* context, uint8_t adapter) {
-    (void)adapter;
     Controller* controller = context->getController();
+    // The list as the other reports read it: one whose count passes the entries it holds is
+    // refused there, not walked.
+    TgoData* lists = TgoData::getInstance(controller);
+    uint8_t* cached = nullptr;
+    int status = lists ? lists->getLdList(&cached) : -1;
+    if (status != 0 || !cached) {
+        CtMessage::print(ldreport::MSG_VD_LIST_FAILED);
+        return status != 0 ? status : -1;
+    }
+    // The member lookups below refresh the model, which drops its cached lists.
     uint8_t list[ldl::Size];
-    memset(list, 0, sizeof list);
-    int status = sendDcmd(controller, opcode::LdList, 0, list, 0);
-    if (status != 0)
-        return status;
-    const uint32_t claimed = u32At(list, ldl::Count);
+    memcpy(list, cached, sizeof list);
+    const uint32_t count = u32At(list, ldl::Count);
     text("\n\n# of Logical Drives :");
-    number(static_cast<int>(claimed & 0xFFFF));
+    number(static_cast<int>(count));
     newline();
-    // The list holds 64 entries whatever count it claims.
-    const uint32_t count = std::min<uint32_t>(claimed, ldl::MaxEntries);
+    // A logical drive whose record cannot be read is named, and the ones after it are still shown.
+    WalkFailure failure;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* entry = list + ldl::Entries + i * ldl::EntrySize;
         const uint8_t target = u8At(entry, ldl::TargetId);
@@ -966,8 +988,12 @@ int AdpAlIInLogCp::printLogicalDrives(CpController* context, uint8_t adapter) {
         uint8_t r[ld::Size];
         memset(r, 0, sizeof r);
         status = sendDcmd(controller, opcode::LdInfo, target, r, 0);
-        if (status != 0)
-            return status;
+        if (status != 0) {
+            newline();
+            CtMessage::print(MSG_VD_UNREADABLE, adapter, target);
+            failure.first(status);
+            continue;
+        }
         text("\n\nDetail Logical Drive Information");
         text("\n--------------------------------");
         newline();
@@ -1065,13 +1091,13 @@ int AdpAlIInLogCp::printLogicalDrives(CpController* context, uint8_t adapter) {
                               static_cast<int>(u16At(r, ld::ProgressPairs + 4 * bit + 2)));
         }
         formatted("\n%-30s: %d\n", "Logical Drive owner's Device ID", u16At(r, ld::Owner));
-        status = printLdDeviceIds(target);
+        status = printLdDeviceIds(target, adapter);
         if (status != 0)
-            return status;
+            failure.first(status);
         newline();
         newline();
     }
-    return 0;
+    return failure.result();
 }
 
 void AdpAlIInLogCp::printRedundantSpace(const uint8_t* r) {
@@ -1081,9 +1107,11 @@ void AdpAlIInLogCp::printRedundantSpace(const uint8_t* r) {
     formatted("\n%s %u\n", "Total Redundant space(MB)       :", static_cast<unsigned int>(sizeInMb(blocks, sector)));
 }
 
-int AdpAlIInLogCp::printLdDeviceIds(uint8_t targetId) {
-    if (!manager_ || manager_->refresh() != 0)
+int AdpAlIInLogCp::printLdDeviceIds(uint8_t targetId, uint8_t adapter) {
+    if (!manager_ || manager_->refresh() != 0) {
+        CtMessage::print(MSG_RM_INIT_FAILED, adapter);
         return -1;
+    }
     ArrayList<DiskGroup*>* groups = 0;
     int status = manager_->getDiskGroups(&groups);
     if (status != 0 || !groups) {
@@ -1155,10 +1183,10 @@ int AdpAlIInLogCp::printNvramEventHistory(CpController* context, uint8_t adapter
     }
     void* infoRecord = 0;
     int status = facade->getEventLogInfo(&infoRecord);
-    if (status != 0)
-        return status;
-    if (!infoRecord)
-        return -1;
+    if (status != 0 || !infoRecord) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, "get event log info");
+        return status != 0 ? status : -1;
+    }
     const uint8_t* info = static_cast<const uint8_t*>(infoRecord);
     const uint32_t newest = u32At(info, evinfo::Newest), oldest = u32At(info, evinfo::Oldest);
     text("                            NVRAM Event History");
@@ -1191,6 +1219,7 @@ int AdpAlIInLogCp::printNvramEventHistory(CpController* context, uint8_t adapter
         status = facade->getEvents(start, buffer, size, kAllEventsAnyClass);
         if (status != 0) {
             delete[] buffer;
+            CtMessage::print(MSG_OPERATION_FAILED, adapter, "get events");
             return status;
         }
         // Only as many events as the buffer holds, whatever count the reply claims.

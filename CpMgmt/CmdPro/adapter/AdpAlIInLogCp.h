@@ -54,7 +54,7 @@ private:
     int printDefectCounts(CpController* context, uint8_t target, uint8_t adapter);
     int printLogicalDrives(CpController* context, uint8_t adapter);
     void printRedundantSpace(const uint8_t* ld);
-    int printLdDeviceIds(uint8_t targetId);
+    int printLdDeviceIds(uint8_t targetId, uint8_t adapter);
     int printNvramEventHistory(CpController* context, uint8_t adapter);
     void printTermLog(Controller* controller, uint8_t adapter);
     uint16_t ldSectorSize(uint8_t targetId);

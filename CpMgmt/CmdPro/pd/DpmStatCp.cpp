@@ -5,6 +5,7 @@
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "raid/pd/PhysicalDevice.h"
 #include "raid/manager/RaidManager.h"
@@ -309,8 +310,10 @@ int DpmStatCp::display(CpController* context, RaidManager* manager, Adapter* ada
         CtMessage::print(MSG_NEWLINE);
     }
     ArrayList<EnclSlotId*>* listed = po->getPhysDrvList();
+    // A drive whose statistics cannot be read is named and the drives after it are still shown;
+    // the command ends with its first failure.
+    WalkFailure failure;
     if (listed) {
-        int result = 0;
         for (unsigned i = 0; i < listed->getCount(); ++i) {
             EnclSlotId* address = listed->get(static_cast<unsigned char>(i));
             uint16_t enclosure = address->getEnclosureId();
@@ -322,15 +325,15 @@ int DpmStatCp::display(CpController* context, RaidManager* manager, Adapter* ada
             if (!drive) {
                 CtMessage::print(MSG_DRIVE_NOT_FOUND, adapterNumber, formatEnclosureId(enclosure), address->getSlot());
                 // A drive that is not there was not shown: the command did not do what was asked.
-                result = -1;
+                failure.first(-1);
                 continue;
             }
             if (driveBlock(drive, statType, frequency) != 0) {
                 CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "get DPM data");
-                return -1;
+                failure.first(-1);
             }
         }
-        return result;
+        return failure.result();
     }
     PdList* drives = nullptr;
     int status = manager->getPhysicalDrives(&drives);
@@ -345,10 +348,10 @@ int DpmStatCp::display(CpController* context, RaidManager* manager, Adapter* ada
     for (PhysicalDevice* drive : sorted) {
         if (driveBlock(drive, statType, frequency) != 0) {
             CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "get DPM data");
-            return -1;
+            failure.first(-1);
         }
     }
-    return 0;
+    return failure.result();
 }
 
 int DpmStatCp::driveBlock(PhysicalDevice* drive, uint16_t statType, uint32_t frequency) {

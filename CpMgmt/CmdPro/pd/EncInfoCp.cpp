@@ -6,6 +6,7 @@
 #include "CommandProcessor.h"
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CmdPro/pd/EnclStatus.h"
 #include "raid/pd/PhysicalDevice.h"
 #include "raid/manager/RaidManager.h"
@@ -91,7 +92,9 @@ public:
         // The list has room for 32 entries whatever count the firmware claims.
         uint32_t walk = count < kListMax ? count : kListMax;
         uint32_t shown = 0;
-        int result = 0;
+        // An enclosure whose status cannot be read is named by its read, and the enclosures after
+        // it are still shown; the command ends with the first failure.
+        WalkFailure failure;
         for (uint32_t i = 0; i < walk; ++i) {
             const uint8_t* entry = list.data() + kListEntries + i * kListEntrySize;
             uint16_t deviceId = u16At(entry, EnDeviceId);
@@ -101,7 +104,7 @@ public:
             if (info) {
                 int status = printInformation(context, ctrl, connectorInfo, element, entry, i);
                 if (status != 0)
-                    return status;
+                    failure.first(status);
             }
             if (entry[EnConnector] == 0xFF)
                 continue;
@@ -112,11 +115,13 @@ public:
             int read = info ? GetEnclStatusExFunc(adapter, deviceId, kEnclExtendedRecordSize, status.data(), context)
                             : GetEnclStatusFunc(adapter, deviceId, kEnclBasicRecordSize, status.data(), context);
             if (read == kEnclElementsBeyondRecord) {
-                result = -1;
+                failure.first(-1);
                 continue;
             }
-            if (read != 0)
-                return read;
+            if (read != 0) {
+                failure.first(read);
+                continue;
+            }
             if (info) {
                 PrintEnclStatusEx(status.data());
             } else {
@@ -125,7 +130,7 @@ public:
                 PrintEnclStatus(status.data());
             }
         }
-        return result;
+        return failure.result();
     }
 
     static CommandProcessor* create(unsigned short key) { return key == 0 ? new EncInfoCp() : nullptr; }

@@ -2,6 +2,7 @@
 #include "CommandProcessor.h"
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "raid/pd/PhysicalDevice.h"
 #include "raid/manager/RaidManager.h"
 #include "core/CtMessage.h"
@@ -24,7 +25,9 @@ public:
         if (!manager)
             return -1;
         ArrayList<EnclSlotId*>* drives = info->getPhysDrvList();
-        int result = 0;
+        // The other drives are still reported; the command ends with the first failure, so that
+        // a drive not found after an unread one does not hide the firmware's answer.
+        WalkFailure failure;
         for (unsigned char i = 0; drives && i < drives->getCount(); ++i) {
             uint16_t enclosure = drives->get(i)->getEnclosureId();
             uint8_t slot = drives->get(i)->getSlot();
@@ -34,19 +37,18 @@ public:
             EnclSlotId address(enclosure, slot);
             PhysicalDevice* drive = manager->findPhysicalDevice(&address);
             if (drive) {
-                // The other drives are still reported; the command ends with the read's status.
                 status = printDriveReport(drive, adapter);
                 if (status != 0)
-                    result = status;
+                    failure.first(status);
                 continue;
             }
             CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter, formatEnclosureId(enclosure), slot);
-            // The other drives are still reported; a script must still learn that one was missing.
-            result = -1;
+            // A script must still learn that one was missing.
+            failure.first(-1);
         }
-        if (checkConfigurationRead(manager) != 0 && result == 0)
-            result = -1;
-        return result;
+        if (checkConfigurationRead(manager) != 0)
+            failure.first(-1);
+        return failure.result();
     }
 
     static CommandProcessor* create(unsigned short key) { return key == 0 ? new PdInfoCp() : nullptr; }

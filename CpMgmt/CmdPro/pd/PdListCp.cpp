@@ -2,6 +2,7 @@
 #include "CommandProcessor.h"
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "raid/pd/PhysicalDevice.h"
 #include "raid/manager/RaidManager.h"
 #include "core/CtMessage.h"
@@ -45,14 +46,15 @@ public:
         // to any other and be placed anywhere, and read again, perhaps successfully, when printed.
         PdList readable;
         PdList unreadable;
-        int result = 0;
+        // The report ends with the first drive that could not be read, whatever the reads after it.
+        WalkFailure failure;
         for (unsigned char i = 0; drives && i < drives->getCount(); ++i) {
             PhysicalDevice* drive = drives->get(i);
             int read = readDriveRecord(drive);
             if (read == kStatusNoDevice)
                 read = 0;
             if (read != 0)
-                result = read;
+                failure.first(read);
             if (!(read == 0 ? readable : unreadable).add(drive))
                 return -1;
         }
@@ -62,9 +64,9 @@ public:
             printDriveReport(readable.get(i), adapter);
         for (unsigned char i = 0; i < unreadable.getCount(); ++i)
             printDriveUnreadable(unreadable.get(i), adapter);
-        if (checkConfigurationRead(manager) != 0 && result == 0)
-            result = -1;
-        return result;
+        if (checkConfigurationRead(manager) != 0)
+            failure.first(-1);
+        return failure.result();
     }
 
     static CommandProcessor* create(unsigned short key) { return key == 0 ? new PdListCp() : nullptr; }

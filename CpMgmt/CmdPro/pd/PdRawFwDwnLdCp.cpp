@@ -5,6 +5,7 @@
 #include "CommandProcessor.h"
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "controller/Opcodes.h"
 #include "raid/pd/PhysicalDevice.h"
 #include "raid/manager/RaidManager.h"
@@ -413,6 +414,9 @@ private:
         }
         Download d{context, adapterNumber, 0, po->getFileName().c_str(), 0, 0, po->isForceActivate()};
         ArrayList<EnclSlotId*>* drives = po->getPhysDrvList();
+        // A drive that is not there is named and the others are still written; the command ends
+        // with its first failure, so that a later download does not pass the run off as done.
+        WalkFailure failure;
         for (unsigned char i = 0; drives && i < drives->getCount(); ++i) {
             uint16_t enclosure = drives->get(i)->getEnclosureId();
             const uint8_t slot = drives->get(i)->getSlot();
@@ -427,36 +431,50 @@ private:
                 snprintf(enclosureText, sizeof enclosureText, "%d", enclosure);
             } else {
                 int status = resolveEnclosureId(context, &enclosure);
-                if (status != 0)
-                    return status;
+                if (status != 0) {
+                    failure.first(status);
+                    return failure.result();
+                }
                 EnclSlotId address(enclosure, slot);
                 PhysicalDevice* drive = manager->findPhysicalDevice(&address);
                 snprintf(enclosureText, sizeof enclosureText, "%s", formatEnclosureId(enclosure));
                 if (!drive) {
                     CtMessage::print(MSG_DRIVE_NOT_FOUND, adapterNumber, enclosureText, slot);
+                    failure.first(-1);
                     continue;
                 }
                 status = checkDrive(d, drive, po, adapterNumber, enclosureText, slot, &mode);
-                if (status != 0)
-                    return status;
+                if (status != 0) {
+                    failure.first(status);
+                    return failure.result();
+                }
             }
+            const uint8_t shownSlot = po->isEncdevIdList() ? 0 : slot;
             int status = prepareDriveFwDownload(d, mode);
             if (status != 0) {
-                CtMessage::print(MsgDownloadFailed, enclosureText, po->isEncdevIdList() ? 0 : slot, adapterNumber);
-                return status;
+                CtMessage::print(MsgDownloadFailed, enclosureText, shownSlot, adapterNumber);
+                failure.first(status);
+                return failure.result();
             }
             status = refreshControllerInfo(d);
-            if (status != 0)
-                return status;
+            if (status != 0) {
+                failure.first(status);
+                return failure.result();
+            }
             SendResult sent = {0, false};
             if (mode == kModeChunked)
                 sent = downloadFwChunked(d);
             if (!d.deferred && !sent.local && (mode == kModeWholeImage || sent.status != 0))
                 sent = downloadFwWhole(d);
-            if (sent.status != 0)
-                return sent.status;
+            if (sent.status != 0) {
+                // A refused transfer says nothing of its own; a local failure has said why already.
+                if (!sent.local)
+                    CtMessage::print(MsgDownloadFailed, enclosureText, shownSlot, adapterNumber);
+                failure.first(sent.status);
+                return failure.result();
+            }
         }
-        return 0;
+        return failure.result();
     }
 
     // The checks of a drive named by enclosure and slot; fills in what its download needs.

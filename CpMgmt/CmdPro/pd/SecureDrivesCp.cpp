@@ -1,6 +1,7 @@
 // PDINSTANTSECUREERASE (PdReprovisionCp, which refuses the older PDREPROVISION) and LDMAKESECURE
 // (LdMakeSecureCp).
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
 #include "raid/pd/PhysicalDevice.h"
@@ -82,8 +83,8 @@ int PdReprovisionCp::process(CpController* context, ParsedObject* parsed) {
         return -1;
     ArrayList<EnclSlotId*>* drives = command->getPhysDrvList();
     // A drive left unerased fails the line, although the walk goes on to the others: a script
-    // must not take data that is still there for erased.
-    int result = 0;
+    // must not take data that is still there for erased. The walk ends with its first failure.
+    WalkFailure failure;
     for (unsigned int i = 0; drives && i < drives->getCount(); ++i) {
         EnclSlotId* typed = drives->get(static_cast<unsigned char>(i));
         const uint8_t slot = typed->getSlot();
@@ -105,7 +106,7 @@ int PdReprovisionCp::process(CpController* context, ParsedObject* parsed) {
             if (!(ask(drive, &PhysicalDevice::isForeignLocked) == 1 && encryption == 1 &&
                   ask(drive, &PhysicalDevice::isLocked) == 1)) {
                 CtMessage::print(MsgEraseNotAllowed, number, formatEnclosureId(enclosure), slot);
-                result = -1;
+                failure.first(-1);
                 continue;
             }
             if (command->force != 1) {
@@ -115,12 +116,14 @@ int PdReprovisionCp::process(CpController* context, ParsedObject* parsed) {
             status = drive->reprovision();
         }
         if (status != 0) {
+            // The firmware's status is handed up, so that the run ends describing why.
             CtMessage::print(MsgEraseFailed, number, formatEnclosureId(enclosure), slot);
-            return -1;
+            failure.first(status);
+            return failure.result();
         }
         CtMessage::print(MsgErased, number, formatEnclosureId(enclosure), slot);
     }
-    return result;
+    return failure.result();
 }
 
 int LdMakeSecureCp::process(CpController* context, ParsedObject* parsed) {
@@ -148,7 +151,9 @@ int LdMakeSecureCp::process(CpController* context, ParsedObject* parsed) {
     if (manager->getVirtualDisks(&vds) != 0 || !vds)
         return -1;
     manager->sortVirtualDisks(vds);
-    int result = -1;
+    // A logical drive that is absent or may not be secured fails the command, though the others
+    // are still secured: a drive secured after it must not pass the run off as done.
+    WalkFailure failure;
     for (unsigned int position = 0; position < count; ++position) {
         VirtualDisk* vd = nullptr;
         uint16_t targetId = 0;
@@ -163,6 +168,7 @@ int LdMakeSecureCp::process(CpController* context, ParsedObject* parsed) {
         }
         if (!vd) {
             CtMessage::print(MSG_VD_MISSING, number, targetId);
+            failure.first(-1);
             continue;
         }
         CtMessage::print(MSG_VD_HEADING, "", targetId, vd->getTargetId());
@@ -171,15 +177,16 @@ int LdMakeSecureCp::process(CpController* context, ParsedObject* parsed) {
             allowed = 0;
         if (allowed != 1) {
             CtMessage::print(MsgSecureNotAllowed);
+            failure.first(-1);
             continue;
         }
         int status = vd->makeSecure();
         if (status != 0) {
             CtMessage::print(MsgSecureFailed);
-            return status;
+            failure.first(status);
+            return failure.result();
         }
         CtMessage::print(MsgSecured);
-        result = 0;
     }
-    return result;
+    return failure.result();
 }

@@ -11,6 +11,8 @@
 #include "raid/pd/PhysicalDevice.h"
 #include "raid/pd/PdStates.h"
 #include "raid/manager/RaidManager.h"
+#include "raid/manager/TgoData.h"
+#include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "controller/Controller.h"
 #include "controller/DpParams.h"
 #include "controller/LeBytes.h"
@@ -49,6 +51,7 @@ const uint32_t kDefaultSettingsSize = 72;
 const uint32_t kDriveListHeader = 32, kDriveListEntries = 8, kDriveListEntrySize = 24, kDriveRecordSize = 512;
 // No controller addresses more drives than its 16-bit device ids name.
 const uint32_t kMaxListedDrives = 0xFFFF;
+enum : uint32_t { DlDeviceId = 0, DlEnclosureId = 2, DlSlot = 5 };
 enum : uint32_t {
     PdInquiry = 4,
     PdVendor = PdInquiry + 8,
@@ -70,7 +73,7 @@ enum : uint32_t {
 const uint32_t kEnclosureListSize = 4616, kEnclosureEntries = 8, kEnclosureEntrySize = 144, kMaxEnclosures = 32;
 enum : uint32_t { EnDeviceId = 0, EnStatus = 9, EnType = 10 };
 // Logical-drive list and record.
-const uint32_t kLdListSize = 1032, kLdEntries = 8, kLdEntrySize = 16, kMaxLds = 64, kLdRecordSize = 384;
+const uint32_t kLdListSize = 1032, kLdEntries = 8, kLdEntrySize = 16, kLdRecordSize = 384;
 enum : uint32_t { LlTargetId = 0, LlState = 4 };
 enum : uint32_t {
     LdTargetId = 0,
@@ -145,6 +148,12 @@ int sendDcmd(CpController* context, uint32_t opcode, uint16_t argument, bool byt
     else
         putU16(mailbox.b, 0, argument);
     return context->getController()->sendDcmd(opcode, mailbox, buffer, length);
+}
+
+// Names the drive of the drive-list ENTRY whose record could not be read: the read's STATUS.
+int driveUnreadable(uint8_t adapter, const uint8_t* entry, int status) {
+    CtMessage::print(MSG_DRIVE_UNREADABLE, adapter, formatEnclosureId(u16At(entry, DlEnclosureId)), entry[DlSlot]);
+    return status;
 }
 
 int readRecord(CpController* context, uint32_t opcode, uint8_t* buffer, uint32_t length) {
@@ -325,26 +334,30 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
 
     std::vector<uint8_t> drives(kDriveListHeader, 0);
     status = sendDcmd(context, opcode::PdList, 0, false, drives.data(), kDriveListHeader);
-    if (status != 0)
+    if (status != 0) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, "get PD list");
         return status;
+    }
     uint32_t driveCount = u32At(drives.data(), 4);
     if (driveCount > kMaxListedDrives)
         driveCount = kMaxListedDrives;
     drives.assign(kDriveListEntries + kDriveListEntrySize * driveCount, 0);
     status = sendDcmd(context, opcode::PdList, 0, false, drives.data(), static_cast<uint32_t>(drives.size()));
-    if (status != 0)
+    if (status != 0) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, "get PD list");
         return status;
+    }
     // The second answer may list fewer drives than the first announced.
     if (u32At(drives.data(), 4) < driveCount)
         driveCount = u32At(drives.data(), 4);
     bool drivesNeedAttention = false;
     uint8_t record[kDriveRecordSize];
     for (uint32_t i = 0; i < driveCount; ++i) {
-        uint16_t id = u16At(drives.data(), kDriveListEntries + kDriveListEntrySize * i);
+        const uint8_t* entry = drives.data() + kDriveListEntries + kDriveListEntrySize * i;
         memset(record, 0, sizeof record);
-        status = sendDcmd(context, opcode::PdInfo, id, false, record, sizeof record);
+        status = sendDcmd(context, opcode::PdInfo, u16At(entry, DlDeviceId), false, record, sizeof record);
         if (status != 0)
-            return status;
+            return driveUnreadable(adapter, entry, status);
         uint16_t state = u16At(record, PdState);
         drivesNeedAttention = drivesNeedAttention || state == pdstate::UnconfiguredBad || state == pdstate::Offline ||
                               state == pdstate::Failed;
@@ -370,13 +383,18 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
     for (uint32_t i = 0; i < enclosureCount; ++i)
         enclosuresNeedAttention = enclosuresNeedAttention ||
                                   enclosures[kEnclosureEntries + kEnclosureEntrySize * i + EnStatus] != 0;
+    // The list as the other reports read it: one whose count passes the entries it holds is
+    // refused, not walked.
+    TgoData* lists = TgoData::getInstance(context->getController());
+    uint8_t* cached = nullptr;
+    status = lists ? lists->getLdList(&cached) : -1;
+    if (status != 0 || !cached) {
+        CtMessage::print(ldreport::MSG_VD_LIST_FAILED);
+        return status != 0 ? status : -1;
+    }
     uint8_t lds[kLdListSize];
-    status = readRecord(context, opcode::LdList, lds, sizeof lds);
-    if (status != 0)
-        return status;
-    uint32_t ldCount = u32At(lds, 0);
-    if (ldCount > kMaxLds)
-        ldCount = kMaxLds;
+    memcpy(lds, cached, sizeof lds);
+    const uint32_t ldCount = u32At(lds, 0);
     bool ldsNeedAttention = false;
     for (uint32_t i = 0; i < ldCount; ++i)
         ldsNeedAttention = ldsNeedAttention || lds[kLdEntries + kLdEntrySize * i + LlState] != 3;
@@ -472,8 +490,10 @@ int ShowSummaryCp::printConnector(CpController* context, PhysicalDevice* drive, 
     } else {
         uint8_t list[kConnectorListSize];
         int status = readRecord(context, opcode::ConnectorList, list, sizeof list);
-        if (status != 0)
+        if (status != 0) {
+            CtMessage::print(MSG_OPERATION_FAILED, adapterNumberOf(context), "get connector list");
             return status;
+        }
         uint8_t index = record[PdConnectorIndex];
         // An index the list has no entry for shows no connector.
         if (index < kMaxConnectors) {
@@ -496,14 +516,17 @@ int ShowSummaryCp::printDrives(CpController* context, RaidManager* manager, cons
     CtMessage::print(MSG_NEWLINE);
     uint8_t record[kDriveRecordSize];
     for (uint32_t i = 0; i < count; ++i) {
-        uint16_t id = u16At(list.data(), kDriveListEntries + kDriveListEntrySize * i);
+        const uint8_t* entry = list.data() + kDriveListEntries + kDriveListEntrySize * i;
+        uint16_t id = u16At(entry, DlDeviceId);
         memset(record, 0, sizeof record);
         int status = sendDcmd(context, opcode::PdInfo, id, false, record, sizeof record);
         if (status != 0)
-            return status;
+            return driveUnreadable(adapterNumberOf(context), entry, status);
         PhysicalDevice* drive = manager->findPhysicalDeviceById(id);
-        if (!drive)
+        if (!drive) {
+            CtMessage::print(MSG_FAILED_TO_GET, "PD object");
             return -1;
+        }
         if (u16At(record, PdEnclosureId) == id)
             continue; // an enclosure's own device
         status = printConnector(context, drive, record);
@@ -557,8 +580,10 @@ int ShowSummaryCp::printLogicalDrives(CpController* context, Adapter* ctrl, cons
         uint8_t target = list[kLdEntries + kLdEntrySize * i + LlTargetId];
         memset(record, 0, sizeof record);
         int status = sendDcmd(context, opcode::LdInfo, target, true, record, sizeof record);
-        if (status != 0)
+        if (status != 0) {
+            CtMessage::print(MSG_VD_UNREADABLE, adapterNumberOf(context), target);
             return status;
+        }
         std::string name = fieldText(record, LdName, LdNameWidth);
         char text[96];
         if (onScreen())
