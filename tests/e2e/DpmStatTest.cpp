@@ -152,6 +152,28 @@ TEST(DpmStat, UnknownFrequencyGivesResponseTimesOfZero) {
     EXPECT_NE(std::string::npos, r.out.find(" 0.0000     \n"));
 }
 
+// A drive whose statistics the firmware refuses is named, the drives after it are still shown, and
+// the run ends with the refusal and its description.
+TEST(DpmStat, ARefusedDriveDoesNotHideTheNextOnes) {
+    EmuHost h("dpm-refused");
+    clitest::makeHostState(h, "", threeDrives);
+    const emu::Controller c = clitest::loadState(h).controllers[0];
+    h.emu(words("fault status --opcode 0x0A020000 --status 0x03 --count 1"));
+    const clitest::Result r = h.cli(words("-DpmStat -Dsply ra -a0"));
+    const uint32_t f = c.dpm.timeStampFrequency;
+    // The refused drive's row has its address already when the read fails.
+    char refused[64];
+    snprintf(refused, sizeof refused, "%-12u%-9u%-11u", c.drives[1].enclosureId, c.drives[1].slot,
+             c.drives[1].deviceId);
+    EXPECT_EQ(kBlankedLine + configText(c.dpm) + kRaHeading + refused +
+                  "Adapter #0: Failed to Perform get DPM data Operation.
+                  " + raLine(c.drives[0], f) +
+                  raLine(c.drives[2], f) +
+                  "\nFW error description: \n The requested command has invalid arguments.  \n" + exitLine(3),
+              r.out);
+    EXPECT_EQ(3, r.exitCode);
+}
+
 TEST(DpmStat, DriveThatIsNotThereFailsTheDisplay) {
     EmuHost h("dpm-notfound");
     clitest::makeHostState(h, "", [](emu::Host&) {});

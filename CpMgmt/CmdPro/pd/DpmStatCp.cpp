@@ -83,6 +83,13 @@ const ClearKind kClearKinds[] = {
 };
 const ClearKind kClearAll = {0, 30, "Successfully cleared DPM", "failed to Clear all logs"};
 
+// The statistics header (or, for the histogram, its bins) and the data of kind TYPE: the first
+// failed read's status, so that the run ends describing what the firmware answered.
+int readStatistics(PhysicalDevice* drive, uint32_t type, uint8_t* header, uint8_t* data) {
+    int status = type == TypeHistogram ? drive->getDpmHistogram(header) : drive->getDpmStatHeader(type, header);
+    return status != 0 ? status : drive->getDpmStatData(type, data);
+}
+
 void printf1(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void printf1(const char* format, ...) {
     char line[256];
@@ -111,8 +118,8 @@ int printRunningAverage(PhysicalDevice* drive, uint32_t frequency) {
     printf1("%-11d", deviceId);
     uint8_t header[dpmra::Size];
     uint8_t data[kStatisticsSize];
-    if (drive->getDpmStatHeader(TypeAverages, header) != 0 || drive->getDpmStatData(TypeAverages, data) != 0)
-        return -1;
+    if (int status = readStatistics(drive, TypeAverages, header, data))
+        return status;
     printf1("%-9d", static_cast<int>(u32At(header, dpmra::Iops)));
     printf1("%-10d", static_cast<int>(u32At(header, dpmra::QueueDepth)));
     printf1("%-12.4f ", u32At(header, dpmra::Rate) / 1024.0);
@@ -124,8 +131,8 @@ int printRunningAverage(PhysicalDevice* drive, uint32_t frequency) {
 int printLongestCommands(PhysicalDevice* drive, uint32_t frequency) {
     uint8_t header[dpmra::Size];
     uint8_t record[kStatisticsSize];
-    if (drive->getDpmStatHeader(TypeLongest, header) != 0 || drive->getDpmStatData(TypeLongest, record) != 0)
-        return -1;
+    if (int status = readStatistics(drive, TypeLongest, header, record))
+        return status;
     CtMessage::print(MSG_TEXT, "                    Resp \n");
     CtMessage::print(MSG_TEXT, "Date    |   Time  | Time(ms) | CDB/ATA Task File(hex)\n");
     CtMessage::print(MSG_TEXT, "-----------------------------------------------------------------------------\n");
@@ -157,8 +164,8 @@ int printHistogram(PhysicalDevice* drive, uint32_t) {
     uint8_t histogram[kHistogramSize];
     uint8_t data[kStatisticsSize];
     memset(histogram, 0, sizeof histogram);
-    if (drive->getDpmHistogram(histogram) != 0 || drive->getDpmStatData(TypeHistogram, data) != 0)
-        return -1;
+    if (int status = readStatistics(drive, TypeHistogram, histogram, data))
+        return status;
     const char* const dashes = "------------------------------------------  \n";
     CtMessage::print(MSG_NEWLINE);
     CtMessage::print(MSG_TEXT, dashes);
@@ -187,8 +194,8 @@ int printHistogram(PhysicalDevice* drive, uint32_t) {
 int printExtendedStats(PhysicalDevice* drive, uint32_t) {
     uint8_t header[dpmra::Size];
     uint8_t data[kStatisticsSize];
-    if (drive->getDpmStatHeader(TypeAverages, header) != 0 || drive->getDpmStatData(TypeAverages, data) != 0)
-        return -1;
+    if (int status = readStatistics(drive, TypeAverages, header, data))
+        return status;
     const std::string dashes(79, '-');
     CtMessage::print(MSG_TEXT, "  Sectors                                      Commands\n");
     CtMessage::print(MSG_TEXT, dashes.c_str());
@@ -328,9 +335,9 @@ int DpmStatCp::display(CpController* context, RaidManager* manager, Adapter* ada
                 failure.first(-1);
                 continue;
             }
-            if (driveBlock(drive, statType, frequency) != 0) {
+            if (int read = driveBlock(drive, statType, frequency)) {
                 CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "get DPM data");
-                failure.first(-1);
+                failure.first(read);
             }
         }
         return failure.result();
@@ -346,9 +353,9 @@ int DpmStatCp::display(CpController* context, RaidManager* manager, Adapter* ada
         sorted.push_back(drives->get(static_cast<unsigned char>(i)));
     std::stable_sort(sorted.begin(), sorted.end(), byEnclosureThenSlot);
     for (PhysicalDevice* drive : sorted) {
-        if (driveBlock(drive, statType, frequency) != 0) {
+        if (int read = driveBlock(drive, statType, frequency)) {
             CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "get DPM data");
-            failure.first(-1);
+            failure.first(read);
         }
     }
     return failure.result();
