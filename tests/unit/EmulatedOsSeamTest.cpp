@@ -4,6 +4,7 @@
 #include "os/OsSeam.h"
 #include "emulator/EmulatedHost.h"
 #include "support/CliRun.h"
+#include "support/StateReplacement.h"
 
 #include <gtest/gtest.h>
 
@@ -243,16 +244,17 @@ TEST(EmulatedOsSeam, PathsOutsideTheEmulatedTreeAreTheRealOnes) {
 // neither the other host nor anything at the path is written; saves of other runs and of norvemu
 // are taken up as before.
 TEST(EmulatedOsSeam, ARunWritesOnlyTheStateFileItStartedOn) {
-    enum Change { NorvemuSaved, LinkedToAnother, AnotherMovedThere, MovedAway };
+    using clitest::StateReplacement;
     const struct {
         const char* what;
-        Change change;
+        bool norvemuSaved; // else REPLACEMENT
+        StateReplacement replacement;
         const char* refusal; // empty: the change is made
     } rows[] = {
-        {"norvemu saved", NorvemuSaved, ""},
-        {"a link to another host", LinkedToAnother, "was replaced while in use"},
-        {"another host moved there", AnotherMovedThere, "was replaced while in use"},
-        {"moved away", MovedAway, "was removed while in use"},
+        {"norvemu saved", true, StateReplacement::MovedAway, ""},
+        {"a link to another host", false, StateReplacement::LinkedToAnother, "was replaced while in use"},
+        {"another host moved there", false, StateReplacement::AnotherMovedThere, "was replaced while in use"},
+        {"moved away", false, StateReplacement::MovedAway, "was removed while in use"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -262,18 +264,10 @@ TEST(EmulatedOsSeam, ARunWritesOnlyTheStateFileItStartedOn) {
         const std::string path = h.stateFile();
         auto seam = openHost(h);
         ASSERT_EQ(0u, seam->sleepSeconds(5));
-        switch (row.change) {
-            case NorvemuSaved: h.emu(words("clock advance 100")); break;
-            case LinkedToAnother:
-                ASSERT_EQ(0, unlink(path.c_str()));
-                ASSERT_EQ(0, symlink(other.stateFile().c_str(), path.c_str()));
-                break;
-            case AnotherMovedThere:
-                clitest::writeFile(path + ".new", clitest::readFile(other.stateFile()));
-                ASSERT_EQ(0, rename((path + ".new").c_str(), path.c_str()));
-                break;
-            case MovedAway: ASSERT_EQ(0, rename(path.c_str(), (h.dir() + "/away.json").c_str())); break;
-        }
+        if (row.norvemuSaved)
+            h.emu(words("clock advance 100"));
+        else
+            clitest::replaceState(path, other.stateFile(), row.replacement);
         const std::string otherBefore = clitest::readFile(other.stateFile());
         struct stat before;
         const bool wasThere = lstat(path.c_str(), &before) == 0;

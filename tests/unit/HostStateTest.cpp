@@ -2,6 +2,7 @@
 // that cannot be used, a lock that cannot be taken, and a state replaced under a run.
 #include "emulator/HostState.h"
 #include "support/CliRun.h"
+#include "support/StateReplacement.h"
 
 #include <gtest/gtest.h>
 
@@ -243,16 +244,17 @@ TEST(HostState, AMarkKeepsToTheFileItRead) {
     std::string error;
     ASSERT_TRUE(emu::saveHost(other, theirs, error)) << error;
     const std::string theirText = readFile(other);
-    enum Change { Saved, LinkedToAnother, AnotherMovedThere, MovedAway };
+    using clitest::StateReplacement;
     const struct {
         const char* what;
-        Change change;
+        bool saved; // else REPLACEMENT
+        StateReplacement replacement;
         const char* refusal; // empty: taken up
     } rows[] = {
-        {"saved again", Saved, ""},
-        {"a link to another host", LinkedToAnother, " was replaced while in use"},
-        {"another host moved there", AnotherMovedThere, " was replaced while in use"},
-        {"moved away", MovedAway, " was removed while in use"},
+        {"saved again", true, StateReplacement::MovedAway, ""},
+        {"a link to another host", false, StateReplacement::LinkedToAnother, " was replaced while in use"},
+        {"another host moved there", false, StateReplacement::AnotherMovedThere, " was replaced while in use"},
+        {"moved away", false, StateReplacement::MovedAway, " was removed while in use"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -261,18 +263,10 @@ TEST(HostState, AMarkKeepsToTheFileItRead) {
         emu::Host h;
         bool existed = false;
         ASSERT_TRUE(emu::loadHost(file, h, existed, error, &mark)) << error;
-        switch (row.change) {
-            case Saved: ASSERT_TRUE(emu::saveHost(file, ours, error)) << error; break;
-            case LinkedToAnother:
-                ASSERT_EQ(0, unlink(file.c_str()));
-                ASSERT_EQ(0, symlink(other.c_str(), file.c_str()));
-                break;
-            case AnotherMovedThere:
-                writeFile(file + ".new", theirText);
-                ASSERT_EQ(0, rename((file + ".new").c_str(), file.c_str()));
-                break;
-            case MovedAway: ASSERT_EQ(0, rename(file.c_str(), (dir + "/away.json").c_str())); break;
-        }
+        if (row.saved)
+            ASSERT_TRUE(emu::saveHost(file, ours, error)) << error;
+        else
+            clitest::replaceState(file, other, row.replacement);
         error.clear();
         const bool loaded = emu::loadHost(file, h, existed, error, &mark);
         if (*row.refusal == '\0') {
