@@ -455,7 +455,7 @@ private:
         if (!host_) {
             host_ = stateFile_.empty() ? nullptr : openResolved(stateFile_, error_);
             if (!host_) {
-                fprintf(stderr, "%s\n", error_.c_str());
+                fprintf(stderr, "emulated host: %s\n", error_.c_str());
                 exit(1);
             }
         }

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace emu {
@@ -447,14 +448,91 @@ bool resolveStateFile(const std::string& spelled, std::string& resolved, std::st
     return true;
 }
 
+namespace {
+
+std::string lockFileOf(const std::string& stateFile) { return stateFile + ".lock"; }
+
+// The lock file says who holds the lock now and which state file the last save wrote, in a
+// fixed layout so that a rewrite never leaves it shorter and a reader without the lock sees one
+// or the other whole: "holder PID\nstate DEV INO\n", PID 0 while no one holds it.
+struct LockRecord {
+    long holder = 0;
+    unsigned long long dev = 0, ino = 0; // 0 0: no save named its file yet
+};
+const char kLockRecordLayout[] = "holder %10ld\nstate %20llu %20llu\n";
+const size_t kLockRecordSize = 6 + 1 + 10 + 1 + 5 + 1 + 20 + 1 + 20 + 1;
+
+bool readLockRecord(int fd, LockRecord& record) {
+    char text[kLockRecordSize + 1];
+    const ssize_t n = pread(fd, text, kLockRecordSize, 0);
+    if (n != static_cast<ssize_t>(kLockRecordSize))
+        return false;
+    text[n] = '\0';
+    return sscanf(text, "holder %ld\nstate %llu %llu\n", &record.holder, &record.dev, &record.ino) == 3;
+}
+
+// A lock file that cannot say who holds it still locks: the waiters and loads only learn less.
+void writeLockRecord(int fd, const LockRecord& record) {
+    char text[kLockRecordSize + 1];
+    snprintf(text, sizeof text, kLockRecordLayout, record.holder, record.dev, record.ino);
+    const ssize_t written = pwrite(fd, text, kLockRecordSize, 0);
+    (void)written;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+std::string replacedText(const std::string& file) {
+    return "emulated host state " + file + " was replaced while in use; its changes are not written over it";
+}
+
+} // namespace
+
+bool StateMark::keptTo(const std::string& file, std::string& error) const {
+    if (use_ != KeepsToItsFile || read_ == Unread || file != file_)
+        return true;
+    struct stat now;
+    if (lstat(file.c_str(), &now) != 0) {
+        if (errno != ENOENT || read_ == ReadAbsent)
+            return true; // the load says what else keeps it from the file
+        error = "emulated host state " + file + " was removed while in use; it is not made again";
+        return false;
+    }
+    // The path was free of links when the run started: a link there now leads to another file.
+    if (S_ISLNK(now.st_mode)) {
+        error = replacedText(file);
+        return false;
+    }
+    if (read_ == ReadFile && sameFile(now, seen_))
+        return true;
+    // Anything but the file the last save wrote came from elsewhere. A lock file that names no
+    // file (made again since, or by an older writer) cannot tell, and the file is taken up.
+    LockRecord record;
+    const int fd = open(lockFileOf(file).c_str(), O_RDONLY | O_CLOEXEC);
+    const bool named = fd >= 0 && readLockRecord(fd, record) && (record.dev != 0 || record.ino != 0);
+    if (fd >= 0)
+        close(fd);
+    if (!named || (record.dev == static_cast<unsigned long long>(now.st_dev) &&
+                   record.ino == static_cast<unsigned long long>(now.st_ino)))
+        return true;
+    error = replacedText(file);
+    return false;
+}
+
 bool loadHost(const std::string& file, Host& host, bool& existed, std::string& error, StateMark* mark) {
     existed = false;
-    if (mark)
+    if (mark) {
+        if (!mark->keptTo(file, error))
+            return false;
         mark->forget();
+    }
     struct stat st;
     if (stat(file.c_str(), &st) != 0) {
         if (errno == ENOENT) {
             host = defaultHost();
+            if (mark) {
+                mark->read_ = StateMark::ReadAbsent;
+                mark->file_ = file;
+            }
             return true;
         }
         error = errnoText("cannot read emulated host state", file);
@@ -503,6 +581,8 @@ bool loadHost(const std::string& file, Host& host, bool& existed, std::string& e
     if (mark) {
         mark->fd_ = fd;
         mark->seen_ = st;
+        mark->read_ = StateMark::ReadFile;
+        mark->file_ = file;
     } else {
         close(fd);
     }
@@ -522,11 +602,15 @@ void StateMark::take(const std::string& file) {
     int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
-    if (fstat(fd, &seen_) != 0 || !S_ISREG(seen_.st_mode)) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return;
     }
     fd_ = fd;
+    seen_ = st;
+    read_ = ReadFile;
+    file_ = file;
 }
 
 void StateMark::forget() {
@@ -540,6 +624,53 @@ namespace {
 // holders (a norvemu change around its save) share the outer one.
 int gLockFd = -1;
 int gLockDepth = 0;
+std::string gLockedFile; // the state file whose lock gLockFd holds
+} // namespace
+
+namespace {
+
+// How long a lock wait goes unsaid: a save takes a moment, a holder stopped or hung takes longer.
+const long kQuietLockWaitMs = 2000;
+const long kLockPollMs = 20;
+
+long monotonicMs() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+bool tryLock(int fd) {
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        if (errno != EINTR)
+            return false;
+    return true;
+}
+
+// Takes the lock of FD, saying so on standard error once the wait has gone on for a while.
+bool waitForLock(int fd, const std::string& lockFile) {
+    if (tryLock(fd))
+        return true;
+    const long quietUntil = monotonicMs() + kQuietLockWaitMs;
+    while (errno == EWOULDBLOCK && monotonicMs() < quietUntil) {
+        const struct timespec pause = {0, kLockPollMs * 1000000};
+        nanosleep(&pause, nullptr);
+        if (tryLock(fd))
+            return true;
+    }
+    if (errno != EWOULDBLOCK)
+        return false;
+    LockRecord record;
+    const std::string holder = readLockRecord(fd, record) && record.holder > 0
+                                   ? "process " + std::to_string(record.holder)
+                                   : std::string("another process");
+    fprintf(stderr, "emulated host: waiting for the lock %s, held by %s\n", lockFile.c_str(), holder.c_str());
+    fflush(stderr);
+    while (flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR)
+            return false;
+    return true;
+}
+
 } // namespace
 
 StateLock::StateLock(const std::string& file) : fd_(-1) {
@@ -548,23 +679,33 @@ StateLock::StateLock(const std::string& file) : fd_(-1) {
         fd_ = gLockFd;
         return;
     }
-    int fd = open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    while (flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
+    const std::string lockFile = lockFileOf(file);
+    int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || !waitForLock(fd, lockFile)) {
+        error_ = errnoText("cannot take emulated host lock", lockFile);
+        if (fd >= 0)
             close(fd);
-            return;
-        }
+        return;
     }
+    LockRecord record;
+    if (!readLockRecord(fd, record))
+        record = LockRecord();
+    record.holder = static_cast<long>(getpid());
+    writeLockRecord(fd, record);
     gLockFd = fd_ = fd;
     gLockDepth = 1;
+    gLockedFile = file;
 }
 
 StateLock::~StateLock() {
     if (fd_ < 0)
         return;
     if (--gLockDepth == 0) {
+        LockRecord record;
+        if (readLockRecord(gLockFd, record)) {
+            record.holder = 0;
+            writeLockRecord(gLockFd, record);
+        }
         close(gLockFd); // closing drops the lock
         gLockFd = -1;
     }
@@ -575,20 +716,53 @@ bool syncsToDisk() {
     return !(off && *off && strcmp(off, "0") != 0);
 }
 
+namespace {
+
+// Whether this process may change the state file ST describes. Root may write anything, so a file
+// that no one may write is taken as one that is not to be changed, as careful programs do.
+bool mayChange(const std::string& file, const struct stat& st) {
+    if (geteuid() == 0) {
+        errno = EACCES;
+        return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    }
+    return access(file.c_str(), W_OK) == 0;
+}
+
+// The temporary FD takes over the owner and mode of the state file ST describes: owner first, as
+// a change of owner drops the set-id bits.
+bool takeOverOwnerAndMode(int fd, const struct stat& st) {
+    struct stat now;
+    if (fstat(fd, &now) != 0)
+        return false;
+    if ((now.st_uid != st.st_uid || now.st_gid != st.st_gid) && fchown(fd, st.st_uid, st.st_gid) != 0)
+        return false;
+    return fchmod(fd, st.st_mode & 07777) == 0;
+}
+
+} // namespace
+
 bool saveHost(const std::string& file, const Host& host, std::string& error, const SaveInterrupt& interrupt) {
     auto stopAfter = [&](SaveStep step) { return interrupt && !interrupt(step); };
     StateLock lock(file);
     if (!lock.held()) {
-        error = errnoText("cannot lock emulated host state", file);
+        error = lock.error();
         return false;
     }
     if (stopAfter(SaveLocked))
         return false;
+    struct stat old;
+    const bool replacing = lstat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (replacing && !mayChange(file, old)) {
+        error = errnoText("cannot write emulated host state", file);
+        return false;
+    }
     // One fixed temporary name is safe under the lock, and a crash leaves at most that one behind.
     std::string temp = file + ".tmp";
     // What is left at the temporary's name is written over only when it is a plain file: a link
-    // would send the state elsewhere, a FIFO would block the save.
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    // would send the state elsewhere, a FIFO would block the save. Until it has the state's own
+    // mode, only its writer may read it.
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                  replacing ? 0600 : 0644);
     struct stat st;
     if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         close(fd);
@@ -597,6 +771,12 @@ bool saveHost(const std::string& file, const Host& host, std::string& error, con
     }
     if (fd < 0) {
         error = errnoText("cannot write emulated host state", temp);
+        return false;
+    }
+    if (replacing && !takeOverOwnerAndMode(fd, old)) {
+        error = errnoText("cannot keep the owner and mode of emulated host state", file);
+        close(fd);
+        unlink(temp.c_str());
         return false;
     }
     if (stopAfter(SaveTempOpened)) {
@@ -630,6 +810,14 @@ bool saveHost(const std::string& file, const Host& host, std::string& error, con
         error = errnoText("cannot replace emulated host state", file);
         unlink(temp.c_str());
         return false;
+    }
+    // The runs that read the file before tell by this that the new one is a save, not another host.
+    if (gLockedFile == file) {
+        LockRecord record;
+        record.holder = static_cast<long>(getpid());
+        record.dev = static_cast<unsigned long long>(st.st_dev);
+        record.ino = static_cast<unsigned long long>(st.st_ino);
+        writeLockRecord(gLockFd, record);
     }
     if (stopAfter(SaveRenamed))
         return false;

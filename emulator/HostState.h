@@ -57,29 +57,44 @@ class StateMark;
 
 // Reads FILE. A missing file gives the default host and EXISTED false; any other failure
 // returns false with an error that names the file. MARK, when given, is left holding the file read.
+// A mark that keeps to its file (see StateMark) refuses, in ERROR, a FILE replaced or removed
+// since it last read FILE by anything other than a save, and stays as it was.
 bool loadHost(const std::string& file, Host& host, bool& existed, std::string& error, StateMark* mark = nullptr);
 
 // Which state file a load found or a save wrote. No writer changes a state file in place (a save
 // renames a new file over it), and while the file is held open its inode cannot go to another
 // file: so the file at the path is still the one read exactly when it has the same identity, and a
 // run that sends many commands need not read the whole state again for each.
+// A run keeps to the host it started on: the state file at its path may be replaced by another
+// run's or norvemu's save (each one names the file it wrote in the lock file), but a file put
+// there otherwise (another host moved or linked there) or a file moved away is no longer its host,
+// and a load through a mark that keeps to its file refuses it rather than take it up or make a
+// default host in its place. A mark that is only a cache of the last state read reads whatever
+// is there.
 class StateMark {
 public:
-    StateMark() : fd_(-1), seen_() {}
+    enum Use { KeepsToItsFile, CacheOnly };
+    explicit StateMark(Use use = KeepsToItsFile) : use_(use), fd_(-1), seen_(), read_(Unread) {}
     ~StateMark() { forget(); }
     // False when the mark holds no file or FILE has been replaced since.
     bool current(const std::string& file) const;
     // Holds the file at FILE now (under the lock, right after a save: the file just written).
     void take(const std::string& file);
+    // current() is false from now on; the file last read or written is still the one kept to.
     void forget();
 
 private:
     StateMark(const StateMark&);
     StateMark& operator=(const StateMark&);
     friend bool loadHost(const std::string&, Host&, bool&, std::string&, StateMark*);
+    bool keptTo(const std::string& file, std::string& error) const;
 
+    enum Read { Unread, ReadAbsent, ReadFile };
+    Use use_;
     int fd_;
     struct stat seen_; // the file as it was when read
+    Read read_;
+    std::string file_; // the path read_ is about
 };
 
 // The steps of a save, in order; a test can stop a save after any of them, as a crash would.
@@ -87,7 +102,9 @@ enum SaveStep { SaveLocked, SaveTempOpened, SaveHalfWritten, SaveWritten, SaveSy
 typedef std::function<bool(SaveStep)> SaveInterrupt; // false: stop right after this step
 
 // Writes HOST to FILE (as resolveStateFile gave it: the temporary beside it and the rename would
-// replace a link with a file). A save that fails leaves FILE as it was and says why in ERROR.
+// replace a link with a file). A save that fails leaves FILE as it was and says why in ERROR. The
+// file written keeps the mode and owner of the one it replaces, and one that its user may not
+// write (as root: one that no one may write) is refused.
 bool saveHost(const std::string& file, const Host& host, std::string& error,
               const SaveInterrupt& interrupt = SaveInterrupt());
 
@@ -99,14 +116,22 @@ bool syncsToDisk();
 
 // Holds the lock of a state file (as resolveStateFile gave it, so that every spelling locks the
 // same lock file) for a read-modify-write: norvemu around its changes, a run around each command.
+// A wait of more than a moment is said on standard error, with the process that holds the lock
+// (its holder writes its process id into the lock file), and goes on until the lock is free.
 class StateLock {
 public:
     explicit StateLock(const std::string& file);
     ~StateLock();
     bool held() const { return fd_ >= 0; }
+    // Why the lock could not be taken, naming the lock file.
+    const std::string& error() const { return error_; }
 
 private:
+    StateLock(const StateLock&);
+    StateLock& operator=(const StateLock&);
+
     int fd_;
+    std::string error_;
 };
 
 // The host that a missing state file stands for: one controller with one enclosure of ten drives

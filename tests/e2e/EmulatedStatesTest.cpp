@@ -160,7 +160,7 @@ TEST(LoadRefuses, TheToolNamesARepeatedMember) {
     const std::string before = clitest::readFile(h.stateFile());
     Result r = h.cli(words("-LDInfo -Lall -a0"));
     EXPECT_EQ(1, r.exitCode);
-    EXPECT_EQ(0u, r.err.find("emulated host state " + h.stateFile() +
+    EXPECT_EQ(0u, r.err.find("emulated host: emulated host state " + h.stateFile() +
                              " is unusable: controllers[0].config.arrays[0]."
                              "drives: device id " +
                              std::to_string(host.controllers[0].config.arrays[0].drives[0]) + " is a member twice"))

@@ -276,7 +276,8 @@ TEST(Norvemu, NorvCliNamesAnUnusableStateFileAndLeavesItAlone) {
         EXPECT_EQ(1, shown.exitCode);
         EXPECT_EQ("norvemu: emulated host state " + h.stateFile() + " is unusable: " + c.reason,
                   shown.err.substr(0, shown.err.find(c.reason) + strlen(c.reason)));
-        EXPECT_EQ(0u, r.err.find("emulated host state " + h.stateFile() + " is unusable: " + c.reason)) << r.err;
+        EXPECT_EQ(0u, r.err.find("emulated host: emulated host state " + h.stateFile() + " is unusable: " + c.reason))
+            << r.err;
         EXPECT_EQ(std::string::npos, r.out.find("Controller Count")) << r.out;
         EXPECT_EQ(c.text, clitest::readFile(h.stateFile()));
     }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
+#include <pwd.h>
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
@@ -132,8 +133,9 @@ bool someoneWaitsOn(const std::string& lockFile) {
     return false;
 }
 
-// A run or a norvemu verb that finds the state locked waits for the lock, and then makes its
-// change on the state as the holder left it: the change the test made meanwhile stays.
+// A run or a norvemu verb that finds the state locked waits for the lock, says so and who holds it,
+// and then makes its change on the state as the holder left it: the change the test made
+// meanwhile stays.
 TEST(SharedHost, AChangeWaitsForTheLockAndKeepsWhatTheHolderChanged) {
     const Change waiting[] = {
         {false, "-LDSetProp -Name Waited -L0 -a0", kLd0Name, "Waited"},
@@ -163,6 +165,10 @@ TEST(SharedHost, AChangeWaitsForTheLockAndKeepsWhatTheHolderChanged) {
         }
         run.join();
         EXPECT_EQ(0, result.exitCode) << result.out << result.err;
+        // The wait is said, with the holder, once it has gone on for a while.
+        EXPECT_EQ("emulated host: waiting for the lock " + h->stateFile() + ".lock, held by process " +
+                      std::to_string(getpid()) + "\n",
+                  result.err);
         EXPECT_EQ(change.value, stateValue(*h, change.path));
         EXPECT_EQ("47", stateValue(*h, "controllers.0.drives.10.temperature"));
     }
@@ -276,6 +282,97 @@ TEST(SharedHost, AJournalLineCutShortIsNeverKeptNorContinued) {
     ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-LDInfo -L0 -a0").exitCode);
     const std::string after = clitest::readFile(path);
     EXPECT_EQ(journal + journal, after);
+}
+
+// A lock that cannot be taken (its name taken by a directory, as a directory the user may not
+// write would stop it, but the same for every user): the message names the lock file, and the
+// run's carries the emulated host's prefix whether it comes at the start or from a change.
+TEST(SharedHost, ALockThatCannotBeTakenIsNamed) {
+    std::unique_ptr<EmuHost> h = twoLds().copy("shared-nolock");
+    ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-PDList -a0").exitCode);
+    const std::string lockFile = h->stateFile() + ".lock";
+    ASSERT_EQ(0, unlink(lockFile.c_str()));
+    ASSERT_EQ(0, mkdir(lockFile.c_str(), 0755));
+    const std::string why = "cannot take emulated host lock " + lockFile + ": Is a directory\n";
+    const std::string before = clitest::readFile(h->stateFile());
+    const struct {
+        Change change;
+        std::string err;
+    } rows[] = {
+        {{false, "-LDSetProp -Name Lost -L0 -a0", "", ""}, "emulated host: " + why},
+        {{true, "set controllers.0.drives.9.temperature 45", "", ""}, "norvemu: " + why},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change.line);
+        Result r = make(*h, row.change);
+        EXPECT_NE(0, r.exitCode);
+        EXPECT_EQ(row.err, r.err);
+        EXPECT_TRUE(before == clitest::readFile(h->stateFile()));
+    }
+    // A run on a host not written yet fails at its start, when it would write the default host.
+    EmuHost fresh("shared-nolock-fresh");
+    ASSERT_EQ(0, mkdir((fresh.stateFile() + ".lock").c_str(), 0755));
+    Result r = cliAs(fresh, fresh.stateFile(), "-AdpCount");
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ("emulated host: cannot take emulated host lock " + fresh.stateFile() + ".lock: Is a directory\n", r.err);
+    EXPECT_FALSE(clitest::fileExists(fresh.stateFile()));
+}
+
+// A change keeps the state file's mode and owner (a private state stays private); a state that no
+// one may write is refused, and left as it was, while a run that only reads it still works.
+TEST(SharedHost, AStateKeepsItsModeAndOwnerAndAReadOnlyOneIsNotChanged) {
+    const struct {
+        const char* what;
+        mode_t mode;
+        bool toNobody; // given to nobody (by root only)
+        bool refused;
+    } rows[] = {
+        {"private", 0600, false, false},
+        {"group may read", 0640, false, false},
+        {"owned by nobody", 0604, true, false},
+        {"read-only", 0444, false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.toNobody && geteuid() != 0)
+            continue; // only root gives a file away
+        std::unique_ptr<EmuHost> h = twoLds().copy("shared-mode");
+        ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-PDList -a0").exitCode);
+        const std::string& file = h->stateFile();
+        ASSERT_EQ(0, chmod(file.c_str(), row.mode));
+        const struct passwd* nobody = getpwnam("nobody");
+        if (row.toNobody) {
+            ASSERT_NE(nullptr, nobody);
+            ASSERT_EQ(0, chown(file.c_str(), nobody->pw_uid, nobody->pw_gid));
+        }
+        struct stat before;
+        ASSERT_EQ(0, stat(file.c_str(), &before));
+        const std::string text = clitest::readFile(file);
+        const Change changes[] = {
+            {false, "-LDSetProp -Name Kept -L0 -a0", kLd0Name, "Kept"},
+            {true, "set controllers.0.drives.9.temperature 46", "controllers.0.drives.9.temperature", "46"},
+        };
+        const std::string why = "cannot write emulated host state " + file + ": Permission denied\n";
+        for (const Change& change : changes) {
+            SCOPED_TRACE(change.line);
+            Result r = make(*h, change);
+            if (row.refused) {
+                EXPECT_NE(0, r.exitCode);
+                EXPECT_EQ((change.byNorvemu ? "norvemu: " : "emulated host: ") + why, r.err);
+                EXPECT_TRUE(text == clitest::readFile(file));
+            } else {
+                EXPECT_EQ(0, r.exitCode) << r.out << r.err;
+                EXPECT_EQ(change.value, stateValue(*h, change.path));
+            }
+            struct stat after;
+            ASSERT_EQ(0, stat(file.c_str(), &after));
+            EXPECT_EQ(before.st_mode, after.st_mode);
+            EXPECT_EQ(before.st_uid, after.st_uid);
+            EXPECT_EQ(before.st_gid, after.st_gid);
+        }
+        Result read = cliAs(*h, file, "-LDInfo -L0 -a0");
+        EXPECT_EQ(0, read.exitCode) << read.out << read.err;
+    }
 }
 
 // Relative, with "." and "..", doubled slashes, through a link to the file or to its directory:
@@ -400,7 +497,7 @@ TEST_P(NotARegularFile, IsRefusedAsTheStateFile) {
         FifoWriter unblock(path);
         Result r = cliAs(h, path, "-AdpCount");
         EXPECT_EQ(1, r.exitCode);
-        EXPECT_EQ(refusal, r.err);
+        EXPECT_EQ("emulated host: " + refusal, r.err);
         EXPECT_EQ(std::string::npos, r.out.find("Controller Count")) << r.out;
     }
     for (const char* args : {"show", "create", "set controllers.0.hostNumber 3", "clock advance 1"}) {

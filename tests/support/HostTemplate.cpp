@@ -148,7 +148,7 @@ std::string stateValue(const EmuHost& host, const std::string& path) {
     // The last state read is kept while its file stays as it was: a table reads dozens of values
     // between two runs of the tool.
     static std::string cachedFile;
-    static emu::StateMark cachedMark;
+    static emu::StateMark cachedMark(emu::StateMark::CacheOnly);
     static std::unique_ptr<emu::FieldReader> cached;
     if (!cached || cachedFile != host.stateFile() || !cachedMark.current(host.stateFile())) {
         emu::Host state;

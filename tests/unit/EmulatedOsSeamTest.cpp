@@ -4,6 +4,7 @@
 #include "os/OsSeam.h"
 #include "emulator/EmulatedHost.h"
 #include "support/CliRun.h"
+#include "support/StateReplacement.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +306,58 @@ TEST(EmulatedOsSeam, PathsOutsideTheEmulatedTreeAreTheRealOnes) {
     EXPECT_STREQ(expected, resolved);
     // A user's SYSFS_PATH names a real directory, so it stays as given.
     EXPECT_EQ(-1, seam->accessPath((h.dir() + "/sys/class").c_str(), F_OK));
+}
+
+// A run keeps to the host it started on: its state file replaced by another host (a link to it,
+// or its file moved there) or moved away meanwhile, the run's changes fail with the reason, and
+// neither the other host nor anything at the path is written; saves of other runs and of norvemu
+// are taken up as before.
+TEST(EmulatedOsSeam, ARunWritesOnlyTheStateFileItStartedOn) {
+    using clitest::StateReplacement;
+    const struct {
+        const char* what;
+        bool norvemuSaved; // else REPLACEMENT
+        StateReplacement replacement;
+        const char* refusal; // empty: the change is made
+    } rows[] = {
+        {"norvemu saved", true, StateReplacement::MovedAway, ""},
+        {"a link to another host", false, StateReplacement::LinkedToAnother, "was replaced while in use"},
+        {"another host moved there", false, StateReplacement::AnotherMovedThere, "was replaced while in use"},
+        {"moved away", false, StateReplacement::MovedAway, "was removed while in use"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EmuHost h("seam-replaced"), other("seam-other");
+        h.emu(words("create"));
+        other.emu(words("create --controllers 2"));
+        const std::string path = h.stateFile();
+        auto seam = openHost(h);
+        ASSERT_EQ(0u, seam->sleepSeconds(5));
+        if (row.norvemuSaved)
+            h.emu(words("clock advance 100"));
+        else
+            clitest::replaceState(path, other.stateFile(), row.replacement);
+        const std::string otherBefore = clitest::readFile(other.stateFile());
+        struct stat before;
+        const bool wasThere = lstat(path.c_str(), &before) == 0;
+        testing::internal::CaptureStderr();
+        const unsigned left = seam->sleepSeconds(30);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(otherBefore, clitest::readFile(other.stateFile()));
+        if (*row.refusal == '\0') {
+            EXPECT_EQ(0u, left) << err;
+            EXPECT_EQ("135\n", h.emu(words("clock show")).out);
+            continue;
+        }
+        EXPECT_EQ(30u, left);
+        EXPECT_EQ("emulated host: emulated host state " + path + " " + row.refusal, err.substr(0, err.find(';')));
+        struct stat after;
+        ASSERT_EQ(wasThere, lstat(path.c_str(), &after) == 0);
+        if (wasThere) {
+            EXPECT_EQ(before.st_ino, after.st_ino);
+            EXPECT_EQ(before.st_mode, after.st_mode);
+        }
+    }
 }
 
 } // namespace

@@ -1,12 +1,18 @@
-// The state file: the default host, survival between runs, saves cut short at every step, and
-// files that cannot be used.
+// The state file: the default host, survival between runs, saves cut short at every step, files
+// that cannot be used, a lock that cannot be taken, and a state replaced under a run.
 #include "emulator/HostState.h"
 #include "support/CliRun.h"
+#include "support/StateReplacement.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <pwd.h>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -187,6 +193,97 @@ TEST(HostState, HostCachingValuesPastTheirLibraryRecordsAreRefused) {
     bool existed;
     std::string error;
     EXPECT_TRUE(emu::loadHost(file, h, existed, error)) << error;
+}
+
+// What an unprivileged user's save says in DIR: run in a child that, as root, first becomes
+// nobody (root may write anywhere, and CI runs as root).
+std::string unprivilegedSaveError(const std::string& dir) {
+    int out[2];
+    if (pipe(out) != 0)
+        return "<no pipe>";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        const struct passwd* nobody = getpwnam("nobody");
+        std::string error;
+        if (geteuid() == 0 && (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
+            error = "<cannot become nobody>";
+        else if (emu::saveHost(dir + "/host.json", emu::defaultHost(), error))
+            error = "<saved>";
+        const ssize_t written = write(out[1], error.data(), error.size());
+        _exit(written == static_cast<ssize_t>(error.size()) ? 0 : 1);
+    }
+    close(out[1]);
+    std::string error;
+    char buf[512];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0)
+        error.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return error;
+}
+
+// A directory the user may not write, with no lock file in it yet: the lock file is at fault.
+TEST(HostState, ALockThatCannotBeMadeNamesTheLockFile) {
+    const std::string dir = makeTempDir("state-lock-readonly");
+    ASSERT_EQ(0, chmod(dir.c_str(), 0555));
+    EXPECT_EQ("cannot take emulated host lock " + dir + "/host.json.lock: Permission denied",
+              unprivilegedSaveError(dir));
+    EXPECT_FALSE(fileExists(dir + "/host.json"));
+    chmod(dir.c_str(), 0755);
+}
+
+// A mark that keeps to its file takes up what saves put at the path, and refuses anything else
+// put there, or the file gone, without letting go of the file it kept to.
+TEST(HostState, AMarkKeepsToTheFileItRead) {
+    const std::string dir = makeTempDir("state-mark"), file = dir + "/host.json", other = dir + "/other.json";
+    emu::Host ours = emu::defaultHost(), theirs = emu::defaultHost();
+    theirs.hostId = 77;
+    std::string error;
+    ASSERT_TRUE(emu::saveHost(other, theirs, error)) << error;
+    const std::string theirText = readFile(other);
+    using clitest::StateReplacement;
+    const struct {
+        const char* what;
+        bool saved; // else REPLACEMENT
+        StateReplacement replacement;
+        const char* refusal; // empty: taken up
+    } rows[] = {
+        {"saved again", true, StateReplacement::MovedAway, ""},
+        {"a link to another host", false, StateReplacement::LinkedToAnother, " was replaced while in use"},
+        {"another host moved there", false, StateReplacement::AnotherMovedThere, " was replaced while in use"},
+        {"moved away", false, StateReplacement::MovedAway, " was removed while in use"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(emu::saveHost(file, ours, error)) << error;
+        emu::StateMark mark;
+        emu::Host h;
+        bool existed = false;
+        ASSERT_TRUE(emu::loadHost(file, h, existed, error, &mark)) << error;
+        if (row.saved)
+            ASSERT_TRUE(emu::saveHost(file, ours, error)) << error;
+        else
+            clitest::replaceState(file, other, row.replacement);
+        error.clear();
+        const bool loaded = emu::loadHost(file, h, existed, error, &mark);
+        if (*row.refusal == '\0') {
+            EXPECT_TRUE(loaded) << error;
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ("emulated host state " + file + row.refusal, error.substr(0, error.find(';')));
+        // Refused again on the next look: the mark still keeps to the file it read.
+        EXPECT_FALSE(emu::loadHost(file, h, existed, error, &mark));
+        // A mark that is only a cache reads whatever is there.
+        emu::StateMark cache(emu::StateMark::CacheOnly);
+        ASSERT_TRUE(emu::loadHost(file, h, existed, error, &cache)) << error;
+        ASSERT_TRUE(emu::loadHost(file, h, existed, error, &cache)) << error;
+        unlink(file.c_str());
+    }
+    EXPECT_EQ(theirText, readFile(other));
 }
 
 } // namespace
