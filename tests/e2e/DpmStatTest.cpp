@@ -166,8 +166,7 @@ TEST(DpmStat, ARefusedDriveDoesNotHideTheNextOnes) {
     snprintf(refused, sizeof refused, "%-12u%-9u%-11u", c.drives[1].enclosureId, c.drives[1].slot,
              c.drives[1].deviceId);
     EXPECT_EQ(kBlankedLine + configText(c.dpm) + kRaHeading + refused +
-                  "Adapter #0: Failed to Perform get DPM data Operation.
-                  " + raLine(c.drives[0], f) +
+                  "Adapter #0: Failed to Perform get DPM data Operation.\n" + raLine(c.drives[0], f) +
                   raLine(c.drives[2], f) +
                   "\nFW error description: \n The requested command has invalid arguments.  \n" + exitLine(3),
               r.out);
