@@ -26,6 +26,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct UsageError {
 struct Unusable {
     std::string why;
 };
+
+// The capability bits of the mixes a logical drive may hold: SAS/SATA hard disks (3), SAS/SATA
+// solid-state drives (5), hard disks with solid-state drives (6).
+const uint32_t kMixedDriveCapabilities = 1u << 3 | 1u << 5 | 1u << 6;
 
 // Host identities: three base-36 characters of a drive's serial number.
 const uint64_t kMaxHostId = 36 * 36 * 36 - 1;
@@ -421,8 +426,12 @@ private:
             emu::populateController(c, static_cast<unsigned>(i), enclosures, drives, h.hostId);
             c.identity.oemId = number(perController(o, "--oem-id", i, "0"), "OEM id", 0xFF);
             c.battery.present = !o.has("--no-battery");
-            if (o.has("--mixed-drives"))
+            // The firmware checks a mix against its defaults and the tool against the capabilities:
+            // a host that allows mixes says so in both.
+            if (o.has("--mixed-drives")) {
                 c.defaults.allowHddSsdMix = c.defaults.allowHddSasSataMix = c.defaults.allowSsdSasSataMix = 1;
+                c.capabilities.driveMix |= kMixedDriveCapabilities;
+            }
             // The configuration is made as an administrator would have made it on the bare
             // controller, and logged as the firmware logs it: at the host's clock, from sequence 1.
             const emu::EventSnapshot bare = emu::takeEventSnapshot(c);
@@ -741,14 +750,33 @@ private:
         std::string error;
         if (!emu::buildFlashImage(spec, bytes, error))
             usageError(error);
-        FILE* f = fopen(out.c_str(), "wb");
-        if (!f)
-            throw Failure{"cannot write " + out + ": " + strerror(errno)};
-        bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        ok = fclose(f) == 0 && ok;
-        if (!ok)
-            throw Failure{"cannot write " + out + ": " + strerror(errno)};
+        writeReplacing(out, bytes);
         return 0;
+    }
+
+    // OUT is there whole or as it was: the bytes go to a temporary beside it, which replaces OUT
+    // only once it is written (and on the disk, where saves wait for it), and is removed otherwise.
+    static void writeReplacing(const std::string& out, const std::vector<uint8_t>& bytes) {
+        std::string temp = out + ".XXXXXX";
+        int fd = mkstemp(&temp[0]);
+        if (fd < 0)
+            throw Failure{"cannot write " + out + ": " + strerror(errno)};
+        FILE* f = fdopen(fd, "wb");
+        bool ok = f && fchmod(fd, 0644) == 0 && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
+                  fflush(f) == 0 && (!emu::syncsToDisk() || fsync(fd) == 0);
+        int error = errno;
+        if (f ? fclose(f) != 0 : close(fd) != 0) {
+            error = ok ? errno : error;
+            ok = false;
+        }
+        if (ok && rename(temp.c_str(), out.c_str()) != 0) {
+            error = errno;
+            ok = false;
+        }
+        if (!ok) {
+            unlink(temp.c_str());
+            throw Failure{"cannot write " + out + ": " + strerror(error)};
+        }
     }
 
     // The whole lines of the journal; a torn last line, as a crash leaves it, is left out and
@@ -845,7 +873,21 @@ private:
     std::string file_;
 
 public:
+    // A script reads what a verb prints: output that did not all reach standard output fails the
+    // verb, whatever the verb itself made of it.
     static int main(const std::vector<std::string>& args) {
+        clearerr(stdout);
+        const int code = dispatch(args);
+        const int error = fflush(stdout) != 0 ? errno : 0;
+        if (!ferror(stdout))
+            return code;
+        clearerr(stdout);
+        fprintf(stderr, "norvemu: cannot write standard output%s%s\n", error ? ": " : "", error ? strerror(error) : "");
+        return code != 0 ? code : 1;
+    }
+
+private:
+    static int dispatch(const std::vector<std::string>& args) {
         if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
             fputs(usage().c_str(), stdout);
             return 0;

@@ -423,4 +423,72 @@ TEST(Norvemu, TheTestsJournalCountAgreesWithNorvemus) {
     EXPECT_EQ(4u, clitest::journalCount(h));
 }
 
+// A host made with --mixed-drives allows the mixes in its capabilities as in its defaults, so that
+// the tool, which checks the capabilities, makes what the firmware would take: slots 3 and 4 hold a
+// SAS and a SATA solid-state drive, slot 0 a SAS hard disk.
+TEST(Norvemu, MixedDrivesLetTheToolMakeEveryMix) {
+    const struct {
+        const char* mix;
+        const char* slots;
+        const char* members;
+    } rows[] = {
+        {"SAS/SATA solid-state drives", "32:3,32:4", "[11,12]"},
+        {"hard disk and solid-state drive", "32:0,32:3", "[8,11]"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mix);
+        EmuHost h("emu-mixed-drives");
+        h.emu(words("create --drives 6 --mixed-drives"));
+        EXPECT_EQ("111\n", h.emu(words("get controllers.0.capabilities.driveMix")).out); // 0x0F and bits 3, 5, 6
+        EXPECT_EQ(0, h.cli(words(std::string("-CfgLdAdd -r1[") + row.slots + "] -a0")).exitCode);
+        EXPECT_EQ("1\n", h.emu(words("get controllers.0.config.logicalDrives.0.raidLevel")).out);
+        EXPECT_EQ(std::string(row.members) + "\n", h.emu(words("get controllers.0.config.arrays.0.drives")).out);
+    }
+}
+
+// norvemu ARGS started by a shell that runs SHELL ("$@" the program and ARGS).
+Result norvemuInShell(const EmuHost& h, const std::string& shell, const std::string& args) {
+    std::vector<std::string> full = {"-c", shell, "sh"};
+    const std::string launcher = NORVCLI_LAUNCHER;
+    if (!launcher.empty())
+        full.push_back(launcher);
+    full.push_back(NORVEMU_BIN);
+    for (const std::string& w : words(args))
+        full.push_back(w);
+    return runProgram("/bin/sh", full, h.dir());
+}
+
+// What a script reads from a verb is there, or the verb fails: standard output that cannot be
+// written (a full disk) is named on standard error with a non-zero exit.
+TEST(Norvemu, OutputThatCannotBeWrittenFailsTheVerb) {
+    EmuHost h("emu-output-full");
+    h.emu(words("create"));
+    writeJournal(h, "");
+    for (const char* verb : {"--help", "show", "get kernelRelease", "clock show", "journal show", "journal count"}) {
+        SCOPED_TRACE(verb);
+        const std::string args = std::string(verb) == "--help" ? verb : "--state " + h.stateFile() + " " + verb;
+        Result r = norvemuInShell(h, "exec \"$@\" >/dev/full", args);
+        EXPECT_NE(0, r.exitCode);
+        EXPECT_EQ(0u, r.err.find("norvemu: cannot write standard output")) << r.err;
+    }
+}
+
+// A firmware image that cannot be written whole fails, naming its file, and leaves the file it
+// would have replaced as it was, with no temporary beside it.
+TEST(Norvemu, AnImageThatCannotBeWrittenLeavesTheFileAsItWas) {
+    EmuHost h("emu-image-fails");
+    h.emu(words("create"));
+    const std::string out = h.dir() + "/fw.rom";
+    clitest::writeFile(out, "the image before");
+    // Writes past 8 KiB fail (EFBIG, the signal ignored); the smallest image is 64 KiB.
+    Result r = norvemuInShell(h, "trap '' XFSZ; ulimit -f 16; exec \"$@\"",
+                              "--state " + h.stateFile() + " image " + out);
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ(0u, r.err.find("norvemu: cannot write " + out + ": ")) << r.err;
+    EXPECT_TRUE(clitest::readFile(out) == "the image before");
+    EXPECT_EQ("", runProgram("/bin/sh", {"-c", "ls -A | grep fw.rom. || true"}, h.dir()).out);
+    h.emu(words("image " + out));
+    EXPECT_EQ(65536u, clitest::readFile(out).size());
+}
+
 } // namespace
