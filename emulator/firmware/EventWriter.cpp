@@ -251,13 +251,18 @@ EventSnapshot takeEventSnapshot(const Controller& c) {
 }
 
 void logChangesSince(const Host& h, Controller& c, const EventSnapshot& before) {
-    // Ends first, so that a rebuild's end precedes the state changes it brought.
+    // Completions first, so that a rebuild's end precedes the state changes it brought; aborts
+    // after the state changes, which are what stops an operation that did not finish.
+    std::vector<const Operation*> aborted;
     for (const Operation& op : before.operations) {
         auto now = std::find_if(c.operations.begin(), c.operations.end(),
                                 [&](const Operation& o) { return sameOperation(o, op); });
-        if (now == c.operations.end())
-            logOperationEvent(h, c, op.kind, op.target,
-                              operationProgress(h, op) >= 0xFFFF ? PhaseCompleted : PhaseAborted);
+        if (now != c.operations.end())
+            continue;
+        if (operationProgress(h, op) >= 0xFFFF)
+            logOperationEvent(h, c, op.kind, op.target, PhaseCompleted);
+        else
+            aborted.push_back(&op);
     }
     for (const auto& was : before.logicalDrives)
         if (!findLogicalDrive(c, was.first))
@@ -285,6 +290,8 @@ void logChangesSince(const Host& h, Controller& c, const EventSnapshot& before) 
         else if (was->second != l.state)
             logStateChange(h, c, l.targetId, was->second, l.state, false);
     }
+    for (const Operation* op : aborted)
+        logOperationEvent(h, c, op->kind, op->target, PhaseAborted);
     for (const Spare& s : spares)
         if (!findSpare(before.spares, s.deviceId))
             logSpareEvent(h, c, before, s, true);

@@ -485,7 +485,7 @@ TEST(LdInfoE2E, SsdCachingVolumeShowsItsOwnTextAndItsAssociations) {
 }
 
 // The association list cannot be read: where the OEM switches require it the logical drive's text
-// is left out entirely; elsewhere the text goes on as if nothing were associated.
+// is left out (its heading stays); elsewhere the text goes on as if nothing were associated.
 TEST(LdInfoE2E, UnreadableAssociationListEmptiesTheTextOnlyWhereRequired) {
     struct Case {
         int required;
@@ -499,12 +499,12 @@ TEST(LdInfoE2E, UnreadableAssociationListEmptiesTheTextOnlyWhereRequired) {
          {"VeltaMore Virtual Drive: 1 (Target Id: 1)\nVirtual Drive Type    : VeltaMore \n",
           "Target Id of the Associated LDs : None\nDefault Cache Policy  : "},
          {"Velta More Type"}},
-        // Where the list is required, no text can be built: each drive is named, and the report
-        // fails instead of printing bare headings.
+        // Where the list is required, no text can be built: each drive keeps its heading, its text
+        // is named as failed, and the report fails.
         {1,
-         {"Failed to get VD data on Adapter 0, VD 0\nFailed to get VD data on Adapter 0, VD 1\n"},
-         {},
-         {"Name ", "Virtual Drive Type", "Is VD Cached", "(Target Id: "}},
+         {"Virtual Drive: 0 (Target Id: 0)\nFailed to get VD data on Adapter 0, VD 0\n"},
+         {"VeltaMore Virtual Drive: 1 (Target Id: 1)\nFailed to get VD data on Adapter 0, VD 1\n"},
+         {"Name ", "Virtual Drive Type", "Is VD Cached"}},
     };
     for (const Case& c : cases) {
         EmuHost h("ldinfo-assoc-" + std::to_string(c.required));
