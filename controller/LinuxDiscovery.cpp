@@ -167,8 +167,7 @@ void LinuxControllerExplorer::openDriverNode(int driverKind) {
         if (osSeam().statPath(node, &st) != 0)
             return;
         if (!isDriverNode(st, major)) {
-            // Another run replacing the same stale node may have removed it first.
-            if (osSeam().unlinkPath(node) != 0 && errno != ENOENT)
+            if (osSeam().unlinkPath(node) != 0)
                 return;
             present = false;
         }
