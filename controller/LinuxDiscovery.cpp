@@ -7,6 +7,7 @@
 #include "SysfsUtil.h"
 #include "TgoDataProvider.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,12 @@ bool rowBefore(const HostRow& a, const HostRow& b) {
 }
 
 bool isEndRow(const HostRow& row) { return row.bus == 0 && row.device == 0 && row.function == 0; }
+
+// A node the driver of MAJOR serves: one of another major (an older driver's) or no character
+// device at all is stale.
+bool isDriverNode(const struct stat& st, int major) {
+    return S_ISCHR(st.st_mode) && static_cast<int>(major(st.st_rdev)) == major;
+}
 
 // The driver's packet names the host in 16 bits: a larger number would reach another host.
 bool fitsHostField(unsigned int host) { return host <= 0xFFFF; }
@@ -159,14 +166,19 @@ void LinuxControllerExplorer::openDriverNode(int driverKind) {
         struct stat st;
         if (osSeam().statPath(node, &st) != 0)
             return;
-        if (static_cast<int>(major(st.st_rdev)) != major || !S_ISCHR(st.st_mode)) {
+        if (!isDriverNode(st, major)) {
             if (osSeam().unlinkPath(node) != 0)
                 return;
             present = false;
         }
     }
-    if (!present && osSeam().makeCharNode(node, S_IFCHR | S_IRUSR, makedev(static_cast<unsigned>(major), 0)) != 0)
-        return;
+    if (!present && osSeam().makeCharNode(node, S_IFCHR | S_IRUSR, makedev(static_cast<unsigned>(major), 0)) != 0) {
+        // Another run made the node between the look and the mknod: the driver's node is as good
+        // as one made here.
+        struct stat st;
+        if (errno != EEXIST || osSeam().statPath(node, &st) != 0 || !isDriverNode(st, major))
+            return;
+    }
     descriptor = osSeam().openFd(node, O_RDONLY);
 }
 

@@ -127,15 +127,7 @@ public:
         if (findNode(path, node)) {
             // The state forgets the node first: a node file gone while the state still holds it
             // would come back with the next sandbox.
-            const bool saved = change([&node](Host& host) {
-                auto& nodes = host.deviceNodes;
-                for (size_t i = 0; i < nodes.size(); ++i)
-                    if (nodes[i].path == node.path) {
-                        nodes.erase(nodes.begin() + static_cast<long>(i));
-                        break;
-                    }
-            });
-            if (!saved)
+            if (!forgetNode(node.path))
                 return -1;
         }
         return unlink(real(path).c_str());
@@ -146,22 +138,40 @@ public:
         if (!sandbox_.covers(path) || logical.compare(0, 5, "/dev/") != 0)
             return mknod(path, mode | S_IFCHR, dev);
         // Nodes cannot be made without privileges; a plain file stands for the node and the
-        // state remembers its numbers.
-        int fd = ::open(real(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return -1;
-        close(fd);
+        // state remembers its numbers. Other runs look at nodes without the host's lock, so the
+        // state holds the node before its file appears: no run finds the file without the node
+        // and takes it for a stale plain file to remove. Under the lock the two are one step to
+        // any run that makes the node as well.
+        emu::StateLock lock(stateFile_);
         DeviceNode node;
+        if (findNode(path, node)) {
+            // Made by another run meanwhile, whose file may lie in a tree older or newer than this
+            // run's: the node is there all the same.
+            const int fd = ::open(real(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            if (fd >= 0)
+                close(fd);
+            errno = EEXIST;
+            return -1;
+        }
+        struct stat st;
+        if (lstat(real(path).c_str(), &st) == 0) {
+            errno = EEXIST;
+            return -1;
+        }
         node.path = logical;
         node.major = major(dev);
         node.minor = minor(dev);
         node.mode = mode & 07777;
-        if (!change([&node](Host& host) { host.deviceNodes.push_back(node); })) {
+        if (!change([&node](Host& host) { host.deviceNodes.push_back(node); }))
+            return -1;
+        const int fd = ::open(real(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
             const int savedErrno = errno;
-            unlink(real(path).c_str());
+            forgetNode(logical);
             errno = savedErrno;
             return -1;
         }
+        close(fd);
         return 0;
     }
     int listDirectory(const char* path, char* names, size_t capacity) override {
@@ -307,6 +317,18 @@ private:
             return true;
         failedCall(error);
         return false;
+    }
+
+    // The state without the node at LOGICAL; false (reported, errno EIO) as change().
+    bool forgetNode(const std::string& logical) {
+        return change([&logical](Host& host) {
+            auto& nodes = host.deviceNodes;
+            for (size_t i = 0; i < nodes.size(); ++i)
+                if (nodes[i].path == logical) {
+                    nodes.erase(nodes.begin() + static_cast<long>(i));
+                    break;
+                }
+        });
     }
 
     // A copy: the host it was found in may be read again by the next call.

@@ -4,7 +4,9 @@
 #include "CpMgmt/CpController.h"
 #include "CpMgmt/CpControllerMgmt.h"
 #include "controller/Controller.h"
+#include "emulator/EmulatedHost.h"
 #include "frontend/ParsedObject.h"
+#include "os/OsSeam.h"
 #include "support/InstalledHost.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +14,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -35,11 +39,9 @@ void printContext(CpController* context) {
            id->getHostNumber(), id->getDriverKind(), pci[0], pci[4], pci[5]);
 }
 
-// The contexts of -aALL, or of the one ADAPTER, made in-process against the installed host with
-// ENV set for the while; only the lines they printed ("adapter ..." or "ERROR:...").
-std::string contexts(const EmuHost& h, const char* adapter = nullptr, std::map<std::string, std::string> env = {}) {
-    clitest::InstalledHost installed(h);
-    clitest::ScopedEnvironment scoped(env);
+// The contexts of -aALL, or of the one ADAPTER, made in-process against the seam installed now;
+// only the lines they printed ("adapter ..." or "ERROR:...").
+std::string installedContexts(const char* adapter = nullptr) {
     testing::internal::CaptureStdout();
     CpControllerMgmt* dispatcher = CpControllerMgmt::getInstance();
     if (adapter) {
@@ -67,6 +69,13 @@ std::string contexts(const EmuHost& h, const char* adapter = nullptr, std::map<s
         at = end == std::string::npos ? printed.size() : end + 1;
     }
     return out;
+}
+
+// The same against host H, installed with ENV set for the while.
+std::string contexts(const EmuHost& h, const char* adapter = nullptr, std::map<std::string, std::string> env = {}) {
+    clitest::InstalledHost installed(h);
+    clitest::ScopedEnvironment scoped(env);
+    return installedContexts(adapter);
 }
 
 struct DiscoveryCase {
@@ -164,6 +173,31 @@ TEST(Discovery, NodeWithWrongMajorIsMadeAgain) {
     EXPECT_EQ(std::string::npos, nodes.find("\"major\":99")) << nodes;
     // Made again as a character device (major, 0), readable by its owner only.
     EXPECT_NE(std::string::npos, nodes.find("\"major\":" + major + ",\"minor\":0,\"mode\":256")) << nodes;
+}
+
+// Two runs making the driver's node at once: the one whose mknod comes second finds the node made
+// by the other and uses it. The other run here started after the host changed, so that its files
+// are not this run's: this run does not see the node before its mknod.
+TEST(Discovery, NodeMadeMeanwhileByAnotherRunIsUsed) {
+    EmuHost h("discovery-node-meanwhile");
+    h.emu(words("create --controllers 1"));
+    clitest::InstalledHost installed(h);
+    ASSERT_TRUE(installed.ok());
+    h.emu(words("set facts.hostName \"renamed\""));
+    const unsigned major = static_cast<unsigned>(std::stoul(h.emu(words("get driver.sasMajor")).out));
+    const char* node = "/dev/norvraid_sas_ioctl_node";
+    {
+        std::string error;
+        std::unique_ptr<OsSeam> other(openEmulatedHost(h.stateFile().c_str(), error));
+        ASSERT_NE(nullptr, other) << error;
+        ASSERT_EQ(0, other->makeCharNode(node, S_IFCHR | 0400, makedev(major, 0)));
+    }
+    ASSERT_NE(0, osSeam().accessPath(node, R_OK));
+    EXPECT_EQ("adapter 0 host 0 kind 0 pci 02:00.0\n", installedContexts());
+    // The node is the other run's, not made twice.
+    const std::string nodes = h.emu(words("get deviceNodes")).out;
+    EXPECT_EQ(nodes.find(node), nodes.rfind(node)) << nodes;
+    EXPECT_NE(std::string::npos, nodes.find(node)) << nodes;
 }
 
 } // namespace

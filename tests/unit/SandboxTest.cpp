@@ -88,13 +88,14 @@ struct Shared {
     std::atomic<int> rebuilds; // begun
     std::atomic<int> finished;
     std::atomic<int> failures;
+    std::atomic<int> ready; // runs at the start line
 };
 
 Shared* sharedCounters() {
     void* p = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         return nullptr;
-    return new (p) Shared{{0}, {0}, {0}, {0}};
+    return new (p) Shared{{0}, {0}, {0}, {0}, {0}};
 }
 
 // A child running BODY; it ends with _exit so that nothing of the test process runs twice.
@@ -177,14 +178,13 @@ TEST(Sandbox, ReadersSeeAWholeTreeWhileAnotherRunRebuildsIt) {
 }
 
 // Runs starting on a new host at once, and norvemu's own build of the tree (which does not take
-// the host's lock), all make the first tree together.
+// the host's lock), all make the first tree together, and the runs all make the driver's node:
+// a run that finds the node made meanwhile by another uses it.
 TEST(Sandbox, RunsStartingOnANewHostAtOnceAllFindTheControllers) {
     EmuHost h("sandbox-first");
     h.emu(words(kCreate));
-    // The driver's node is made by an earlier run: two runs making it at once is another matter
-    // than the tree's.
-    ASSERT_EQ(kControllers, Reader(h.stateFile()).detect());
     const emu::Host host = loaded(h.stateFile());
+    ASSERT_TRUE(host.deviceNodes.empty());
     Shared* shared = sharedCounters();
     ASSERT_NE(nullptr, shared);
     const int kRounds = 5, kRuns = 4;
@@ -197,7 +197,12 @@ TEST(Sandbox, RunsStartingOnANewHostAtOnceAllFindTheControllers) {
                 std::string error;
                 if (r % 2 && !emu::Sandbox(emu::sandboxDirOf(state)).build(host, error))
                     ++shared->failures;
-                if (Reader(state).detect() != kControllers)
+                Reader run(state);
+                // Every run's discovery starts together, as their node checks and mknods then meet.
+                ++shared->ready;
+                while (shared->ready < (round + 1) * kRuns)
+                    usleep(100);
+                if (run.detect() != kControllers)
                     ++shared->failures;
             }));
         for (pid_t run : runs)
