@@ -1,6 +1,7 @@
 #include "HostState.h"
 
 #include "HostBounds.h"
+#include "HostFileWrites.h"
 #include "JsonTape.h"
 #include "StateText.h"
 
@@ -743,6 +744,7 @@ bool takeOverOwnerAndMode(int fd, const struct stat& st) {
 
 bool saveHost(const std::string& file, const Host& host, std::string& error, const SaveInterrupt& interrupt) {
     auto stopAfter = [&](SaveStep step) { return interrupt && !interrupt(step); };
+    HostFileWrites hostFiles;
     StateLock lock(file);
     if (!lock.held()) {
         error = lock.error();

@@ -1,5 +1,6 @@
 #include "Journal.h"
 
+#include "HostFileWrites.h"
 #include "HostState.h"
 
 #include <cerrno>
@@ -109,6 +110,7 @@ bool writeWhole(int fd, off_t end, const std::string& line) {
 } // namespace
 
 bool appendJournal(const std::string& stateFile, const std::string& line, std::string& error, const JournalKeep& keep) {
+    HostFileWrites hostFiles;
     const std::string journal = journalFileOf(stateFile);
     int fd = openJournal(journal, true, error);
     if (fd < 0)
@@ -129,6 +131,7 @@ bool appendJournal(const std::string& stateFile, const std::string& line, std::s
 }
 
 bool clearJournal(const std::string& stateFile, std::string& error, const JournalKeep& keep) {
+    HostFileWrites hostFiles;
     const std::string journal = journalFileOf(stateFile);
     int fd = openJournal(journal, true, error);
     if (fd < 0)

@@ -1,5 +1,7 @@
 #include "Sandbox.h"
 
+#include "HostFileWrites.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -400,6 +402,7 @@ bool Sandbox::keep(const std::string& tree) {
 }
 
 bool Sandbox::build(const Host& h, std::string& error) {
+    HostFileWrites hostFiles;
     BuildLock lock(root_);
     const std::string stamp = treeStamp(h);
     const std::string current = linkTarget(root_ + "/" + kCurrentLink);

@@ -5,13 +5,13 @@
 #include "emulator/HostState.h"
 #include "support/CliRun.h"
 #include "support/FileKinds.h"
-#include "support/FileSizeLimit.h"
 #include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
@@ -37,6 +37,23 @@ using clitest::words;
 // The tool with its state file named as SPELLING, run in the host's directory.
 Result cliAs(const EmuHost& h, const std::string& spelling, const std::string& line) {
     return runProgram(NORVCLI_BIN, words(line), h.dir(), {{"NORVCLI_EMULATOR", spelling}});
+}
+
+// The tool against H on a disk that is full at BYTES: a write that reaches it is cut short and the
+// next one fails (EFBIG). The limit is set hard, for the tool's process alone (the emulated host's
+// own files stand outside a soft one), and the signal it raises is ignored so that the tool lives on.
+Result cliOnFullDisk(const EmuHost& h, size_t bytes, const std::string& line) {
+    const std::string limit = std::to_string(bytes);
+    std::vector<std::string> args = {"--fsize=" + limit + ":" + limit};
+    if (*NORVCLI_LAUNCHER != '\0')
+        args.push_back(NORVCLI_LAUNCHER);
+    args.push_back(NORVCLI_BIN);
+    for (const std::string& w : words(line))
+        args.push_back(w);
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    Result r = runProgram("/usr/bin/prlimit", args, h.dir(), {{"NORVCLI_EMULATOR", h.stateFile()}});
+    signal(SIGXFSZ, previous);
+    return r;
 }
 
 // norvemu with its state file named as SPELLING, run in the host's directory.
@@ -261,8 +278,7 @@ TEST(SharedHost, AJournalLineCutShortIsNeverKeptNorContinued) {
     ASSERT_EQ('\n', journal.back());
     const std::string count = std::to_string(clitest::journalCount(*h)) + "\n";
     {
-        clitest::FileSizeLimit full(journal.size() + 16);
-        Result r = cliAs(*h, h->stateFile(), "-LDInfo -L0 -a0");
+        Result r = cliOnFullDisk(*h, journal.size() + 16, "-LDInfo -L0 -a0");
         EXPECT_NE(0, r.exitCode);
         EXPECT_EQ(0u, r.err.find("emulated host: cannot write emulated host journal " + path + ": File too large\n"))
             << r.err;
