@@ -115,8 +115,22 @@ bool writeText(const std::string& path, const std::string& text, mode_t mode = 0
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0)
         return false;
-    bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    return close(fd) == 0 && ok;
+    // A short write is followed by another, so that a full disk leaves its reason in errno.
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    const int why = errno;
+    const bool closed = close(fd) == 0;
+    if (done < text.size())
+        errno = why;
+    return closed && done == text.size();
 }
 
 bool makeLink(const std::string& target, const std::string& link) {
@@ -411,6 +425,8 @@ bool Sandbox::build(const Host& h, std::string& error) {
         return true;
 
     bool ok = lock.held() && makeDirs(root_ + "/opt/NorvRAID/NorvCli");
+    // The first failure's reason, before the steps that tidy up after it change errno.
+    int why = ok ? 0 : errno;
     const std::string closedLibrary = root_ + "/opt/NorvRAID/NorvCli/libpellanoxir-2.so";
     if (h.closedLibraryInstalled)
         installClosedLibrary(closedLibrary);
@@ -425,13 +441,15 @@ bool Sandbox::build(const Host& h, std::string& error) {
     const std::string tree = ok ? std::string(name.data()).substr(root_.size() + 1) : std::string();
     ok = ok && chmod(name.data(), 0755) == 0 && writeTree(root_ + "/" + tree, h) &&
          writeText(root_ + "/" + tree + kReadersLock, "") && writeText(root_ + "/" + tree + kStampFile, stamp);
+    if (!ok && why == 0)
+        why = errno;
     const std::string next = root_ + "/" + kCurrentLink + ".new";
     unlink(next.c_str());
     ok = ok && symlink(tree.c_str(), next.c_str()) == 0 &&
          rename(next.c_str(), (root_ + "/" + kCurrentLink).c_str()) == 0;
     ok = ok && placeRootLinks(root_) && keep(tree);
     if (!ok)
-        error = "cannot build the emulated host's files in " + root_ + ": " + strerror(errno);
+        error = "cannot build the emulated host's files in " + root_ + ": " + strerror(why != 0 ? why : errno);
     if (lock.held())
         removeOldTrees(root_, linkTarget(root_ + "/" + kCurrentLink));
     return ok;

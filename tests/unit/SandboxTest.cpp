@@ -17,6 +17,8 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <cstring>
+#include <sys/resource.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -267,6 +269,38 @@ TEST(Sandbox, AnOlderSandboxIsBuiltAnew) {
     EXPECT_EQ(kControllers, Reader(h.stateFile()).detect());
     EXPECT_NE(std::string::npos, clitest::readFile(sandbox + "/proc/devices").find(" norvraid_sas_ioctl\n"));
     EXPECT_FALSE(clitest::fileExists(sandbox + "/.generated"));
+}
+
+// A disk that fills while the tree is built (a hard limit, which the host's own files cannot lift):
+// the build fails naming the sandbox and the reason of the write that failed, not that of a step
+// that tidied up after it. In a child, whose limit goes with it.
+TEST(Sandbox, ABuildOnAFullDiskSaysWhy) {
+    EmuHost h("sandbox-full");
+    const std::string root = h.dir() + "/tree";
+    int said[2];
+    ASSERT_EQ(0, pipe(said));
+    pid_t child = fork();
+    ASSERT_LE(0, child);
+    if (child == 0) {
+        close(said[0]);
+        signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit full = {1, 1};
+        std::string error = "no limit";
+        emu::Sandbox box(root);
+        if (setrlimit(RLIMIT_FSIZE, &full) == 0 && box.build(emu::Host(), error))
+            error = "built";
+        _exit(write(said[1], error.data(), error.size()) == static_cast<ssize_t>(error.size()) ? 0 : 1);
+    }
+    close(said[1]);
+    std::string error;
+    char buf[512];
+    ssize_t n;
+    while ((n = read(said[0], buf, sizeof buf)) > 0)
+        error.append(buf, static_cast<size_t>(n));
+    close(said[0]);
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_EQ("cannot build the emulated host's files in " + root + ": " + strerror(EFBIG), error);
 }
 
 } // namespace
