@@ -130,6 +130,84 @@ TEST(DriveSecurity, KeyLifeExternalKeyManagerAndKeyIds) {
               h->cli(line("-GetKeyID -PhysDrv[32:0,32:1] -a0")).out);
 }
 
+// Key ids the firmware refuses to give or to take: the failure line names what could not be read
+// or set, the others of a drive list are still shown, and the command ends with the first refusal,
+// described.
+const std::string kKeyIdInvalidArguments = "\nFW error description: \n The requested command has invalid arguments.  \n";
+const std::string kKeyIdDeviceMissing = "\nFW error description: \n The requested command cannot be completed, as the "
+                                        "specified device does not exist.  \n";
+
+struct KeyIdRefusal {
+    const char* name;
+    std::vector<std::string> faults; // norvemu fault status arguments, in order
+    const char* command;
+    std::string shown;       // between the blanked line and the description
+    std::string description; // with its heading
+    int exitCode;
+};
+
+void PrintTo(const KeyIdRefusal& r, std::ostream* os) { *os << r.name; }
+
+class DriveSecurityKeyIds : public ::testing::TestWithParam<KeyIdRefusal> {};
+
+TEST_P(DriveSecurityKeyIds, NamesWhatFailedAndEndsWithTheFirstRefusal) {
+    const KeyIdRefusal& r = GetParam();
+    std::unique_ptr<EmuHost> h = fdeHost(std::string("security-keyids-") + r.name, [](emu::Host& host) {
+        host.controllers[0].keyStore.keyId = "adapterId";
+        host.controllers[0].drives[0].keyId = "driveA";
+        host.controllers[0].drives[1].keyId = "driveB";
+        host.controllers[0].drives[2].keyId = "driveC";
+    });
+    for (const std::string& f : r.faults)
+        h->emu(words("fault status " + f));
+    const std::string before = controllerText(*h);
+    clitest::Result run = h->cli(line(r.command));
+    EXPECT_EQ(kBlankedLine + r.shown + r.description + exitLine(r.exitCode), run.out);
+    EXPECT_EQ(r.exitCode, run.exitCode);
+    EXPECT_EQ(before, controllerText(*h));
+}
+
+const char* const kThreeDrives = "-GetKeyID -PhysDrv[32:0,32:1,32:2] -a0";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DriveSecurityKeyIds,
+    ::testing::Values(
+        KeyIdRefusal{"SecondDriveUnread",
+                     {"--opcode 0x01150301 --status 0x0c --after 1 --count 1"},
+                     kThreeDrives,
+                     "Key ID on Device(Encl-32 Slot-0): driveA\nFailed to get the Key ID on Device (Encl-32 Slot-1)\n"
+                     "Key ID on Device(Encl-32 Slot-2): driveC\n",
+                     kKeyIdDeviceMissing,
+                     0x0c},
+        KeyIdRefusal{"TwoDrivesUnread",
+                     {"--opcode 0x01150301 --status 0x0c --count 1", "--opcode 0x01150301 --status 3 --count 1"},
+                     kThreeDrives,
+                     "Failed to get the Key ID on Device (Encl-32 Slot-0)\nFailed to get the Key ID on Device "
+                     "(Encl-32 Slot-1)\nKey ID on Device(Encl-32 Slot-2): driveC\n",
+                     kKeyIdDeviceMissing,
+                     0x0c},
+        // A drive not found ends the list; the failure before it stays the command's.
+        KeyIdRefusal{"UnreadBeforeNotFound",
+                     {"--opcode 0x01150301 --status 3 --count 1"},
+                     "-GetKeyID -PhysDrv[32:0,32:11,32:2] -a0",
+                     "Failed to get the Key ID on Device (Encl-32 Slot-0)\n"
+                     "Adapter 0: Device at Enclosure - 32, Slot - 11 is not found.\n",
+                     kKeyIdInvalidArguments,
+                     3},
+        KeyIdRefusal{"AdapterUnread",
+                     {"--opcode 0x01150301 --status 3 --count 1"},
+                     "-GetKeyID -a0",
+                     "Failed to get the Key ID on Adapter-0\n",
+                     kKeyIdInvalidArguments,
+                     3},
+        KeyIdRefusal{"AdapterSetRefused",
+                     {"--opcode 0x01150302 --status 3 --count 1"},
+                     "-SetKeyID -KeyID other -a0",
+                     "Failed to Create the Key ID on Adapter 0 \n",
+                     kKeyIdInvalidArguments,
+                     3}),
+    [](const ::testing::TestParamInfo<KeyIdRefusal>& info) { return std::string(info.param.name); });
+
 TEST(DriveSecurity, KeyLifeDestruction) {
     std::unique_ptr<EmuHost> h = keyedHost("security-life-destroy", kKey);
     const std::string keyed = controllerText(*h);

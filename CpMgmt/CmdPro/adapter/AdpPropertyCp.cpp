@@ -250,8 +250,13 @@ int setLoadBalance(Job& j) {
 int cacheBypass(Job& j) { return j.refuse("Not Supported\n"); }
 
 int writeBack(Job& j) {
-    int status = checkWriteBackPossible(j.context, kLogSource);
-    CtMessage::print(status == 0 ? MsgWriteBackPossible : MsgWriteBackNotPossible, j.number);
+    // Without what the verdict rests on there is none to give: the unread record is named and
+    // the command ends with its failure.
+    int unread = 0;
+    WriteBack verdict = checkWriteBackPossible(j.context, kLogSource, &unread);
+    if (verdict == WriteBack::Unread)
+        return unread;
+    CtMessage::print(verdict == WriteBack::Possible ? MsgWriteBackPossible : MsgWriteBackNotPossible, j.number);
     return 0;
 }
 
