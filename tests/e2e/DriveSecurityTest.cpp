@@ -317,6 +317,23 @@ TEST(DriveSecurity, NoKeyAgentRefusesExternalKeyManagement) {
     EXPECT_EQ(before, controllerText(*h));
 }
 
+// The key agents that cannot be read decide nothing: the failed read is named, no key management
+// mode is sent and the run ends with the refusal, described.
+TEST(DriveSecurity, UnreadKeyAgentsSendNothing) {
+    std::unique_ptr<EmuHost> h = fdeHost("security-agents-unread", [](emu::Host& host) {
+        host.controllers[0].capabilities.controllerOps |= kExternalKeyManagement;
+        host.controllers[0].bios.keyAgents = 0x10;
+    });
+    h->emu(words("fault status --opcode 0x010C0100 --status 4 --count 1"));
+    const std::string before = controllerText(*h);
+    EXPECT_EQ(out("Failed to get data on Adapter 0\n\nFW error description: \n Please check the configuration and "
+                  "retry the operation.  \n",
+                  4),
+              h->cli(line("-CreateSecurityKey -UseEKMS -a0")).out);
+    EXPECT_EQ(0u, clitest::journalCount(*h, 0x01150100));
+    EXPECT_EQ(before, controllerText(*h));
+}
+
 TEST(DriveSecurity, ExternalKeyManagementWithTheRebootNotice) {
     std::unique_ptr<EmuHost> h = fdeHost("security-ekms", [](emu::Host& host) {
         host.controllers[0].capabilities.controllerOps |= kExternalKeyManagement;
@@ -500,6 +517,22 @@ TEST(DriveSecurity, MakeSecureAllInAscendingTargetIdOrder) {
             }
         }
     }
+}
+
+// A logical drive whose allowed operations cannot be read is named, not taken for one that may
+// not be secured; the others are still secured and the run ends with the refused read.
+TEST(DriveSecurity, MakeSecureNamesAnUnreadLogicalDrive) {
+    std::unique_ptr<EmuHost> h = ldCopy("security-unread");
+    h->emu(words("fault status --opcode 0x030B0000 --status 4 --count 1"));
+    EXPECT_EQ(out("Virtual Drive: 0 (Target Id: 0)\nFailed to get VD data on Adapter 0, VD 0\n"
+                  "Virtual Drive: 1 (Target Id: 1)\n\nMaking LD Secure is not allowed. \n"
+                  "Virtual Drive: 2 (Target Id: 2)\n\nMaking LD secure is successfully done. \n"
+                  "\nFW error description: \n Please check the configuration and retry the operation.  \n",
+                  4),
+              h->cli(line("-LDMakeSecure -LALL -a0")).out);
+    const emu::Controller c = controllerOf(*h);
+    EXPECT_FALSE(securedTarget(c, 0));
+    EXPECT_TRUE(securedTarget(c, 2));
 }
 
 // An absent logical drive named before one that is secured: the second is secured and the run
