@@ -334,6 +334,22 @@ TEST(DriveSecurity, UnreadKeyAgentsSendNothing) {
     EXPECT_EQ(before, controllerText(*h));
 }
 
+// Whether a reboot is needed cannot be read after the key was handed to the key manager: the key
+// is there, the line says so, the failed read is named and the run ends with it.
+TEST(DriveSecurity, UnreadRebootNoticeIsNamed) {
+    std::unique_ptr<EmuHost> h = fdeHost("security-reboot-unread", [](emu::Host& host) {
+        host.controllers[0].capabilities.controllerOps |= kExternalKeyManagement;
+        host.controllers[0].bios.keyAgents = 0x10;
+    });
+    // The controller information is read twice before the question.
+    h->emu(words("fault status --opcode 0x01010000 --status 4 --after 2 --count 1"));
+    EXPECT_EQ(out("Adapter 0: Operation successfully done.\nFailed to get data on Adapter 0\n\nFW error description: "
+                  "\n Please check the configuration and retry the operation.  \n",
+                  4),
+              h->cli(line("-CreateSecurityKey -UseEKMS -a0")).out);
+    EXPECT_TRUE(controllerOf(*h).keyStore.external);
+}
+
 TEST(DriveSecurity, ExternalKeyManagementWithTheRebootNotice) {
     std::unique_ptr<EmuHost> h = fdeHost("security-ekms", [](emu::Host& host) {
         host.controllers[0].capabilities.controllerOps |= kExternalKeyManagement;

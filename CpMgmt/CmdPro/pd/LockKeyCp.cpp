@@ -97,14 +97,17 @@ int needEncryption(Adapter* adapter, uint8_t number) {
     return 0;
 }
 
-// The line of a key operation that went through: the reboot it needs, when it needs one.
+// The line of a key operation that went through: the reboot it needs, when it needs one. Where
+// that cannot be read the operation is still said to be done, and the failed read named after it.
 int sayDone(Adapter* adapter, uint8_t number) {
     uint8_t reboot = 0;
-    int status = ask(adapter, &Adapter::isRebootRequired, number, &reboot);
+    int status = adapter->isRebootRequired(&reboot);
     if (status == 0 && reboot == 1)
         CtMessage::print(MSG_REBOOT);
     else
         CtMessage::print(MsgDone, number);
+    if (status != 0)
+        CtMessage::print(MSG_ADAPTER_GET_FAILED, number);
     return status;
 }
 
