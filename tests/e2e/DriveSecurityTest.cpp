@@ -334,6 +334,24 @@ TEST(DriveSecurity, UnreadKeyAgentsSendNothing) {
     EXPECT_EQ(before, controllerText(*h));
 }
 
+// The OEM id, which tells a key from a pass phrase, cannot be read: nothing is decided from a
+// default, no key is made or destroyed, and the run ends with the refused read.
+TEST(DriveSecurity, UnreadOemIdDecidesNothing) {
+    for (const std::string& command : {std::string(kCreateFirst), std::string("-DestroySecurityKey -Force -a0")}) {
+        SCOPED_TRACE(command);
+        std::unique_ptr<EmuHost> h = keyedHost("security-oem-unread", kKey);
+        // The run's start reads it once, for the wording of the banner and the end.
+        h->emu(words("fault status --opcode 0x010E8481 --status 4 --after 1 --count 1"));
+        const std::string before = controllerText(*h);
+        EXPECT_EQ(out("Failed to get data on Adapter 0\n\nFW error description: \n Please check the configuration "
+                      "and retry the operation.  \n",
+                      4),
+                  h->cli(line(command)).out);
+        EXPECT_EQ(before, controllerText(*h));
+        EXPECT_EQ(0u, clitest::journalCount(*h, 0x01150100) + clitest::journalCount(*h, 0x01150900));
+    }
+}
+
 // Whether a reboot is needed cannot be read after the key was handed to the key manager: the key
 // is there, the line says so, the failed read is named and the run ends with it.
 TEST(DriveSecurity, UnreadRebootNoticeIsNamed) {

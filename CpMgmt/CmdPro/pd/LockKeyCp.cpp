@@ -66,12 +66,14 @@ Adapter* freshAdapter(CpController* context, uint8_t number, RaidManager** manag
     return adapter;
 }
 
-// Where the OEM id cannot be read the standard wording holds, as in the version banner.
-int32_t oemIdOf(Adapter* adapter) {
-    int32_t oemId = 1;
-    if (adapter->getOemId(&oemId) != 0)
-        oemId = 1;
-    return oemId;
+// The OEM id decides whether the typed secret is a key or a pass phrase that is itself the key: one
+// that cannot be read decides nothing. It is named and the read's status is the result.
+int oemIdOf(Adapter* adapter, uint8_t number, int32_t* oemId) {
+    *oemId = 1;
+    int status = adapter->getOemId(oemId);
+    if (status != 0)
+        CtMessage::print(MSG_ADAPTER_GET_FAILED, number);
+    return status;
 }
 
 // QUERY's answer in *ANSWER. One the firmware did not give decides nothing: it is named and its
@@ -200,7 +202,10 @@ int LockKeyCp::process(CpController* context, ParsedObject* parsed) {
     if (!adapter_)
         return -1;
     const uint16_t code = command->getCommandId();
-    const int32_t oemId = oemIdOf(adapter_);
+    int32_t oemId = 1;
+    int status = oemIdOf(adapter_, number, &oemId);
+    if (status != 0)
+        return status;
     const bool passphraseWording = oemId == kOemPassphraseWording;
     Secret passphrase{command->getPassphrase()};
     Secret securityKey{command->getSecurityKey()};
@@ -213,7 +218,7 @@ int LockKeyCp::process(CpController* context, ParsedObject* parsed) {
         CtMessage::print(MSG_TEXT, kInvalidInput);
         return -1;
     }
-    int status = needEncryption(adapter_, number);
+    status = needEncryption(adapter_, number);
     if (status != 0)
         return status;
     uint8_t assigned = 0;
@@ -340,12 +345,16 @@ int DestroyLockKeyCp::process(CpController* context, ParsedObject* parsed) {
     Adapter* adapter = freshAdapter(context, number);
     if (!adapter)
         return -1;
-    const bool passphraseWording = oemIdOf(adapter) == kOemPassphraseWording;
+    int32_t oemId = 1;
+    int status = oemIdOf(adapter, number, &oemId);
+    if (status != 0)
+        return status;
+    const bool passphraseWording = oemId == kOemPassphraseWording;
     if ((command->typedAsDelete != 0) != passphraseWording) {
         CtMessage::print(MSG_TEXT, kInvalidInput);
         return -1;
     }
-    int status = needEncryption(adapter, number);
+    status = needEncryption(adapter, number);
     if (status != 0)
         return status;
     uint8_t assigned = 0;
