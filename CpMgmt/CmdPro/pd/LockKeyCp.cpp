@@ -161,7 +161,7 @@ private:
     int readKeys(LockKeyParsedObject* command, int32_t oemId);
     int createKey() { return adapter_->setSecurityKey(key_, passphrase_, keyId_, kModeCreate); }
     int verifyKey() { return adapter_->verifySecurityKey(key_, 0); }
-    int changeKey(LockKeyParsedObject* command);
+    int changeKey(uint8_t number, LockKeyParsedObject* command);
     int useExternalKeyManagement(uint8_t number, LockKeyParsedObject* command);
 
     string key_;
@@ -250,7 +250,7 @@ int LockKeyCp::process(CpController* context, ParsedObject* parsed) {
     }
     if (readKeys(command, oemId) != 0)
         return -1;
-    status = code == TOKEN_CREATESECURITYKEY ? createKey() : changeKey(command);
+    status = code == TOKEN_CREATESECURITYKEY ? createKey() : changeKey(number, command);
     CtMessage::print(status != 0 ? MsgFailed : MsgDone, number);
     return status;
 }
@@ -280,11 +280,11 @@ int LockKeyCp::readKeys(LockKeyParsedObject* command, int32_t oemId) {
     return 0;
 }
 
-int LockKeyCp::changeKey(LockKeyParsedObject* command) {
+int LockKeyCp::changeKey(uint8_t number, LockKeyParsedObject* command) {
     Secret oldKey{command->getOldSecurityKey()};
     // The binding decides whether the old key is sent: without it nothing is changed.
     uint8_t binding = 0;
-    int status = adapter_->getLockKeyBinding(&binding);
+    int status = ask(adapter_, &Adapter::getLockKeyBinding, number, &binding);
     if (status != 0)
         return status;
     status = adapter_->setSecurityKey(key_, passphrase_, keyId_, kModeChange);
