@@ -319,7 +319,7 @@ int setPowerSavingSchedule(Job& j) {
     int status = j.adapter->getDefaultPowerSavingOptions(&options);
     if (status != 0) {
         CtMessage::print(MSG_TEXT, "\nFailed to read MFC default data from adapter\n");
-        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, 0x010E0201u, status);
+        AppLog::logFirmwareFailure(kLogSource, __LINE__, 0x010E0201u, status);
         j.endNow = true;
         return -1;
     }

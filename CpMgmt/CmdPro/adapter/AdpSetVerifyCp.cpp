@@ -261,7 +261,7 @@ int AdpSetVerifyCp::compareSettings(AdpSetVerifyPo* po, uint32_t recordSize) {
         const Key* k = findKey(line);
         if (!k || (k->sizeLimited && recordSize <= kSizeWhenZero)) {
             CtMessage::print(MSG_INVALID_KEY, line);
-            AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, opcode::DefaultSettingsWrite, result);
+            AppLog::logFailure(kLogSource, __LINE__, string("Invalid Key: ") + string(line));
             continue;
         }
         const uint8_t* rec = k->record == Record::Pci ? pci_ : k->record == Record::Feature ? features_ : defaults_;

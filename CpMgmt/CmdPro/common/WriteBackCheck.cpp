@@ -61,7 +61,7 @@ int checkWriteBackPossible(CpController* context, const char* logSource) {
     memset(status, 0, sizeof status);
     int result = controller->sendDcmd(opcode::BatteryStatus, 0, 0, 0, status, 0);
     if (result != 0) {
-        AppLog::logMessage(logSource, __LINE__, 3, 3, 0x301, opcode::BatteryStatus, result);
+        AppLog::logFirmwareFailure(logSource, __LINE__, opcode::BatteryStatus, result);
         CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Get BBU Status Failed.");
         return -1;
     }

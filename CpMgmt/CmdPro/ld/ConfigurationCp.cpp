@@ -14,7 +14,10 @@
 #include "core/CtMessage.h"
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
+#include "core/TesError.h"
 
+#include <stdarg.h>
+#include <stdio.h>
 #include <string.h>
 
 namespace {
@@ -54,6 +57,17 @@ const LevelCode kLevelCodes[] = {
 bool isMaximumPolicy(uint8_t policy) { return policy == kPolicyMaximum || policy == kPolicyMaximumWithoutCaching; }
 
 } // namespace
+
+int ConfigurationCp::refuseCreation(int result, const char* format, ...) {
+    char reason[256];
+    va_list values;
+    va_start(values, format);
+    vsnprintf(reason, sizeof reason, format, values);
+    va_end(values);
+    CtMessage::print(MSG_TEXT, reason);
+    CtMessage::print(MSG_NEWLINE);
+    return result;
+}
 
 int ConfigurationCp::getStripSizeCode(const CfgParsedObject* po, uint8_t* code, uint16_t* blockSize) {
     *code = 0xFF;
@@ -99,17 +113,24 @@ int ConfigurationCp::freeSpaceSegments(ArrayList<ArraySpaceInfo*>* segments) {
     return 0;
 }
 
+int ConfigurationCp::reportDefaultsUnread(int status, int logLine) {
+    if (status == 0) {
+        const uint32_t last = TesError::peekLastStatus();
+        status = isPendingFirmwareStatus(last) ? static_cast<int>(last & 0xFFFF) : -1;
+    }
+    CtMessage::print(MSG_TEXT, "\nFailed to read MFC default data from adapter\n");
+    AppLog::logFirmwareFailure("CpMgmt/CmdPro/LdAddCp", logLine, kLoggedOpcode, status);
+    return -1;
+}
+
 int ConfigurationCp::applyPowerSavingPolicy(UnConfiguredVd* vd, uint8_t policy, int logLine) {
     Adapter* adapter = nullptr;
     int status = raidManager ? raidManager->getAdapter(&adapter) : -1;
     uint8_t restrictions = 0;
     if (status == 0)
         status = adapter ? adapter->getDefaultPowerSavingOptions(&restrictions) : -1;
-    if (status != 0) {
-        CtMessage::print(MSG_TEXT, "\nFailed to read MFC default data from adapter\n");
-        AppLog::logMessage("CpMgmt/CmdPro/LdAddCp", logLine, 3, 3, 0x301, kLoggedOpcode, status);
-        return -1;
-    }
+    if (status != 0)
+        return reportDefaultsUnread(status, logLine);
     // A controller information that cannot be read offers no power saving, which refuses a
     // typed policy.
     uint8_t supported = 0;

@@ -79,7 +79,7 @@ void printRow(int targetId, const uint8_t* entry) {
 }
 
 void reportFailure(uint8_t adapterNumber, int status, int line, const char* text) {
-    AppLog::logMessage(kLogSource, line, 3, 3, 0x301, kLoggedOpcode, status);
+    AppLog::logFirmwareFailure(kLogSource, line, kLoggedOpcode, status);
     CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber, text);
 }
 
