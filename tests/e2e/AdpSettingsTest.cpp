@@ -170,18 +170,22 @@ INSTANTIATE_TEST_SUITE_P(Values, AdpSettingsInvalid, testing::ValuesIn(kInvalidR
                          [](const testing::TestParamInfo<InvalidRow>& i) { return std::string(i.param.name); });
 
 TEST(AdpSettings, OnlyReadingOnTheSettingsOemIsOffered) {
+    // Each refusal says why on one line of its own.
     struct Row {
         const char* oemId;
         const char* line;
-    } rows[] = {{"8", "-AdpSettings -Write -f settings.txt -a0"},
-                {"2", "-AdpSettings -Read -f settings.txt -a0"},
-                {"8", "-AdpSettings -Read -f missing.txt -a0"}};
+        const char* reason;
+    } rows[] = {
+        {"8", "-AdpSettings -Write -f settings.txt -a0",
+         "Adapter 0: -AdpSettings -Write is not supported; -Read programs the settings from a file.\n"},
+        {"2", "-AdpSettings -Read -f settings.txt -a0", "Adapter 0: -AdpSettings is not supported on this adapter.\n"},
+        {"8", "-AdpSettings -Read -f missing.txt -a0", "ERROR: Failed to open file missing.txt.\n"}};
     for (const Row& r : rows) {
         EmuHost h("adpsettings-refused");
         makeHost(h, "FLUSHTIME=9\n", r.oemId);
         const std::string before = controllersState(h);
         Result run = h.cli(words(r.line));
-        EXPECT_EQ(kBlankedLine + exitLine(1), run.out) << r.line;
+        EXPECT_EQ(kBlankedLine + r.reason + exitLine(1), run.out) << r.line;
         EXPECT_EQ(1, run.exitCode) << r.line;
         EXPECT_EQ(0u, journalCount(h, 0x010E0202)) << r.line;
         EXPECT_EQ(before, controllersState(h)) << r.line;

@@ -5,6 +5,7 @@
 #include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/ReportFile.h"
 #include "CpMgmt/CmdPro/common/SettingsFile.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
@@ -277,8 +278,10 @@ int AdpSettingsWexCp::applySettingsFile(CpController*, AdpSettingsPo* po, Adapte
     FileIO* files = FileIO::getInstance();
     const string fileName = po->getFileName();
     FileHandle* file = files ? files->open(fileName.c_str(), "r") : nullptr;
-    if (!file)
+    if (!file) {
+        CtMessage::print(reportfile::MsgOpenFailed, fileName.c_str());
         return -1;
+    }
     char line[kLineBuffer];
     char invalidKey[kLineBuffer] = "";
     bool invalid = false;
