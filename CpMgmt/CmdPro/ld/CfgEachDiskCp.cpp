@@ -178,7 +178,7 @@ int CfgEachDiskCp::createVdOnDrive(CpController* context, CfgAddParsedObject* po
     std::unique_ptr<UnCfgdVdOnFreshPd> vd(createUnCfgdVdOnFreshPd(context->getController()));
     // Without the adapter's defaults there is nothing sound to build on.
     if (!vd)
-        return reportDefaultsUnread(0, __LINE__);
+        return reportDefaultsUnread(0, __LINE__, "CpMgmt/CmdPro/CfgEachDiskCp");
     vd->setRaidLevel(kRaid0);
     ArrayList<PhysicalDevice*>* candidates = nullptr;
     vd->getCandidateDrives(&candidates);

@@ -113,13 +113,13 @@ int ConfigurationCp::freeSpaceSegments(ArrayList<ArraySpaceInfo*>* segments) {
     return 0;
 }
 
-int ConfigurationCp::reportDefaultsUnread(int status, int logLine) {
+int ConfigurationCp::reportDefaultsUnread(int status, int logLine, const char* logSource) {
     if (status == 0) {
         const uint32_t last = TesError::peekLastStatus();
         status = isPendingFirmwareStatus(last) ? static_cast<int>(last & 0xFFFF) : -1;
     }
     CtMessage::print(MSG_TEXT, "\nFailed to read MFC default data from adapter\n");
-    AppLog::logFirmwareFailure("CpMgmt/CmdPro/LdAddCp", logLine, kLoggedOpcode, status);
+    AppLog::logFirmwareFailure(logSource ? logSource : "CpMgmt/CmdPro/LdAddCp", logLine, kLoggedOpcode, status);
     return -1;
 }
 
