@@ -21,12 +21,12 @@ using clitest::words;
 
 struct AppLogFailureRow {
     const char* name;
-    const char* line;     // the command line; its first word is the command the log names
-    unsigned opcode;      // the firmware command the fault refuses, once
-    unsigned status;      // the status it answers
-    const char* source;   // the source the line is written under
-    const char* printed;  // a line the run prints about the failure
-    int exitCode;         // -1: left to the command's own tests
+    const char* line;    // the command line; its first word is the command the log names
+    unsigned opcode;     // the firmware command the fault refuses, once
+    unsigned status;     // the status it answers
+    const char* source;  // the source the line is written under
+    const char* printed; // a line the run prints about the failure
+    int exitCode;        // -1: left to the command's own tests
 };
 
 void PrintTo(const AppLogFailureRow& r, std::ostream* os) { *os << r.name; }
@@ -40,6 +40,8 @@ const AppLogFailureRow kAppLogFailureRows[] = {
      "\nFailed to read MFC default data from adapter\n", 1},
     {"PowerPolicyDefaults", "-LDSetPowerPolicy -Automatic -L0 -a0", 0x010E0201, 4, "CpMgmt/CmdPro/LdPwPolCp",
      "\nFailed to read MFC default data from adapter\n", 4},
+    {"BadBlockCounts", "-GetBbtEntries -LALL -a0", 0x030E0200, 4, "CpMgmt/CmdPro/LdBbtECp",
+     "Adapter 0: Get LD BBM Log List Failed.\n", 4},
     {"WriteBackBatteryStatus", "-LDSetProp -WB -L0 -a0", 0x05010000, 3, "CpMgmt/CmdPro/LdPropCp",
      "Adapter 0: Get BBU Status Failed.\n", -1},
 };
@@ -53,8 +55,8 @@ TEST_P(AppLogFailureE2E, TheLineNamesTheCommandTheOpcodeAndTheStatus) {
     EmuHost h = clitest::copiedHost("applog-failure", "--lds 1:2", {{"controllers.0.capabilities.ldOps", "16191"}});
     char opcode[16];
     snprintf(opcode, sizeof opcode, "0x%08X", r.opcode);
-    h.emu(words(std::string("fault status --opcode ") + opcode + " --status " + std::to_string(r.status) +
-                " --count 1"));
+    h.emu(
+        words(std::string("fault status --opcode ") + opcode + " --status " + std::to_string(r.status) + " --count 1"));
     Result run = h.cli(words(r.line));
     EXPECT_NE(std::string::npos, run.out.find(r.printed)) << run.out;
     if (r.exitCode >= 0) {
@@ -76,6 +78,8 @@ TEST_P(AppLogFailureE2E, TheLineNamesTheCommandTheOpcodeAndTheStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, AppLogFailureE2E, ::testing::ValuesIn(kAppLogFailureRows),
-                         [](const ::testing::TestParamInfo<AppLogFailureRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<AppLogFailureRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
