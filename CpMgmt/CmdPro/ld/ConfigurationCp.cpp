@@ -15,9 +15,9 @@
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
 #include "core/TesError.h"
+#include "core/TextFormat.h"
 
 #include <stdarg.h>
-#include <stdio.h>
 #include <string.h>
 
 namespace {
@@ -54,18 +54,19 @@ const LevelCode kLevelCodes[] = {
     {10, kNewVdRaid10}, {50, kNewVdRaid50}, {60, kNewVdRaid60},
 };
 
+// A refusal's reason is one short line.
+const size_t kReasonBufferSize = 256;
+
 bool isMaximumPolicy(uint8_t policy) { return policy == kPolicyMaximum || policy == kPolicyMaximumWithoutCaching; }
 
 } // namespace
 
 int ConfigurationCp::refuseCreation(int result, const char* format, ...) {
-    char reason[256];
     va_list values;
     va_start(values, format);
-    vsnprintf(reason, sizeof reason, format, values);
+    const string reason = formatBounded(kReasonBufferSize, format, values) + string("\n");
     va_end(values);
-    CtMessage::print(MSG_TEXT, reason);
-    CtMessage::print(MSG_NEWLINE);
+    CtMessage::print(MSG_TEXT, reason.c_str());
     return result;
 }
 
