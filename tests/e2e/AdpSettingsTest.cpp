@@ -4,6 +4,7 @@
 #include "support/CliRun.h"
 #include "support/EmuState.h"
 #include "support/HostTemplate.h"
+#include "support/ShownText.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,16 @@ TEST(AdpSettings, UnknownKeysAreReportedAndTheRestApplies) {
               r.out)
         << r.err;
     EXPECT_EQ(0, r.exitCode);
+    // The application log names each unknown key at Error level, and no success.
+    const std::string log = clitest::logEntriesWithoutStamps(clitest::readFile(h.dir() + "/Vastrel.log"));
+    for (const char* key : {"BOGUS", "  FLUSHTIME", "ENABLEPI"})
+        EXPECT_NE(std::string::npos, log.find(std::string(" : Invalid Key: ") + key + "\n")) << log;
+    size_t errors = 0;
+    for (size_t at = log.find("(Vastrelon)(Error) "); at != std::string::npos;
+         at = log.find("(Vastrelon)(Error) ", at + 1))
+        ++errors;
+    EXPECT_EQ(3u, errors) << log;
+    EXPECT_EQ(std::string::npos, log.find("successfully")) << log;
     EXPECT_EQ("9", controllerState(h, "defaults.flushTime"));
     EXPECT_EQ("0", controllerState(h, "defaults.flags40"));
     EXPECT_EQ("128", controllerState(h, "defaults.flags41"));

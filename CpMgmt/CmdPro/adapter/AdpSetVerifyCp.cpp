@@ -261,7 +261,8 @@ int AdpSetVerifyCp::compareSettings(AdpSetVerifyPo* po, uint32_t recordSize) {
         const Key* k = findKey(line);
         if (!k || (k->sizeLimited && recordSize <= kSizeWhenZero)) {
             CtMessage::print(MSG_INVALID_KEY, line);
-            AppLog::logFailure(kLogSource, __LINE__, string("Invalid Key: ") + string(line));
+            AppLog::write(kLogSource, __LINE__, LOG_MODULE_VASTRELON, LOG_LEVEL_ERROR,
+                          string("Invalid Key: ") + string(line));
             continue;
         }
         const uint8_t* rec = k->record == Record::Pci ? pci_ : k->record == Record::Feature ? features_ : defaults_;

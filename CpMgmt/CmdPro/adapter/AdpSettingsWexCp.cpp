@@ -298,7 +298,8 @@ int AdpSettingsWexCp::applySettingsFile(CpController*, AdpSettingsPo* po, Adapte
         const Key* k = findKey(key, blockSize);
         if (!k) {
             CtMessage::print(MSG_INVALID_KEY, key);
-            AppLog::logFailure(kLogSource, __LINE__, string("Invalid Key: ") + string(key));
+            AppLog::write(kLogSource, __LINE__, LOG_MODULE_VASTRELON, LOG_LEVEL_ERROR,
+                          string("Invalid Key: ") + string(key));
             continue;
         }
         if (!applyKey(*k, value, block_, info)) {
