@@ -38,6 +38,9 @@ const AppLogFailureRow kAppLogFailureRows[] = {
      "\nFailed to read MFC default data from adapter\n", 1},
     {"AllFreeDrivesDefaults", "-CfgAllFreeDrv -r0 -a0", 0x010E0201, 4, "CpMgmt/CmdPro/LdAddCp",
      "\nFailed to read MFC default data from adapter\n", 1},
+    // The other drives are configured all the same.
+    {"EachDiskDefaults", "-CfgEachDskRaid0 -a0", 0x010E0201, 4, "CpMgmt/CmdPro/CfgEachDiskCp",
+     "\nFailed to read MFC default data from adapter\nFailed to configure physical device at Encl-32:Slot-2.\n", -1},
     {"PowerPolicyDefaults", "-LDSetPowerPolicy -Automatic -L0 -a0", 0x010E0201, 4, "CpMgmt/CmdPro/LdPwPolCp",
      "\nFailed to read MFC default data from adapter\n", 4},
     {"BadBlockCounts", "-GetBbtEntries -LALL -a0", 0x030E0200, 4, "CpMgmt/CmdPro/LdBbtECp",
