@@ -22,8 +22,9 @@ using clitest::words;
 struct AppLogFailureRow {
     const char* name;
     const char* line;    // the command line; its first word is the command the log names
-    unsigned opcode;     // the firmware command the fault refuses, once
+    unsigned opcode;     // the firmware command the fault refuses
     unsigned status;     // the status it answers
+    int faults;          // how many of its commands answer it
     const char* source;  // the source the line is written under
     const char* printed; // a line the run prints about the failure
     int exitCode;        // -1: left to the command's own tests
@@ -32,20 +33,23 @@ struct AppLogFailureRow {
 void PrintTo(const AppLogFailureRow& r, std::ostream* os) { *os << r.name; }
 
 const AppLogFailureRow kAppLogFailureRows[] = {
-    {"PropertiesWrite", "-AdpSetProp RebuildRate 40 -a0", 0x01020200, 4, "CpMgmt/CmdPro/AdPropCp",
+    {"PropertiesWrite", "-AdpSetProp RebuildRate 40 -a0", 0x01020200, 4, 1, "CpMgmt/CmdPro/AdPropCp",
      "Adapter 0: Failed to Set Adapter Properties.\n", 1},
-    {"CreationDefaults", "-CfgLdAdd -r1[32:2,32:7] -a0", 0x010E0201, 4, "CpMgmt/CmdPro/LdAddCp",
+    {"CreationDefaults", "-CfgLdAdd -r1[32:2,32:7] -a0", 0x010E0201, 4, 1, "CpMgmt/CmdPro/LdAddCp",
      "\nFailed to read MFC default data from adapter\n", 1},
-    {"AllFreeDrivesDefaults", "-CfgAllFreeDrv -r0 -a0", 0x010E0201, 4, "CpMgmt/CmdPro/LdAddCp",
+    {"AllFreeDrivesDefaults", "-CfgAllFreeDrv -r0 -a0", 0x010E0201, 4, 1, "CpMgmt/CmdPro/LdAddCp",
      "\nFailed to read MFC default data from adapter\n", 1},
     // The other drives are configured all the same.
-    {"EachDiskDefaults", "-CfgEachDskRaid0 -a0", 0x010E0201, 4, "CpMgmt/CmdPro/CfgEachDiskCp",
+    {"EachDiskDefaults", "-CfgEachDskRaid0 -a0", 0x010E0201, 4, 1, "CpMgmt/CmdPro/CfgEachDiskCp",
      "\nFailed to read MFC default data from adapter\nFailed to configure physical device at Encl-32:Slot-2.\n", -1},
-    {"PowerPolicyDefaults", "-LDSetPowerPolicy -Automatic -L0 -a0", 0x010E0201, 4, "CpMgmt/CmdPro/LdPwPolCp",
+    {"PowerPolicyDefaults", "-LDSetPowerPolicy -Automatic -L0 -a0", 0x010E0201, 4, 1, "CpMgmt/CmdPro/LdPwPolCp",
      "\nFailed to read MFC default data from adapter\n", 4},
-    {"BadBlockCounts", "-GetBbtEntries -LALL -a0", 0x030E0200, 4, "CpMgmt/CmdPro/LdBbtECp",
+    {"BadBlockCounts", "-GetBbtEntries -LALL -a0", 0x030E0200, 4, 1, "CpMgmt/CmdPro/LdBbtECp",
      "Adapter 0: Get LD BBM Log List Failed.\n", 4},
-    {"WriteBackBatteryStatus", "-LDSetProp -WB -L0 -a0", 0x05010000, 3, "CpMgmt/CmdPro/LdPropCp",
+    // The report reads a failed status again before it gives up.
+    {"BatteryStatus", "-AdpBbuCmd -GetBbuStatus -a0", 0x05010000, 4, 5, "CpMgmt/CmdPro/AdBbuCp",
+     "\nFW error description: \n", 4},
+    {"WriteBackBatteryStatus", "-LDSetProp -WB -L0 -a0", 0x05010000, 3, 1, "CpMgmt/CmdPro/LdPropCp",
      "Adapter 0: Get BBU Status Failed.\n", -1},
 };
 
@@ -58,8 +62,8 @@ TEST_P(AppLogFailureE2E, TheLineNamesTheCommandTheOpcodeAndTheStatus) {
     EmuHost h = clitest::copiedHost("applog-failure", "--lds 1:2", {{"controllers.0.capabilities.ldOps", "16191"}});
     char opcode[16];
     snprintf(opcode, sizeof opcode, "0x%08X", r.opcode);
-    h.emu(
-        words(std::string("fault status --opcode ") + opcode + " --status " + std::to_string(r.status) + " --count 1"));
+    h.emu(words(std::string("fault status --opcode ") + opcode + " --status " + std::to_string(r.status) + " --count " +
+                std::to_string(r.faults)));
     Result run = h.cli(words(r.line));
     EXPECT_NE(std::string::npos, run.out.find(r.printed)) << run.out;
     if (r.exitCode >= 0) {
