@@ -166,6 +166,8 @@ bool eventAndStatisticsFit(const Host& host, std::string& error);
 
 // Side files of a state file.
 std::string sandboxDirOf(const std::string& stateFile);
+// The state file whose sandbox SANDBOXDIR is; empty when it is none.
+std::string stateFileOfSandbox(const std::string& sandboxDir);
 std::string journalFileOf(const std::string& stateFile);
 
 } // namespace emu
