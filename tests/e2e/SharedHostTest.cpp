@@ -240,9 +240,9 @@ TEST(SharedHost, AChangeThatCannotBeWrittenBackFails) {
 }
 
 // The journal cannot be written when a directory takes its name (as a read-only disk would stop
-// it, but the same for every user): every run fails as one whose change cannot be written back,
-// a read as well as a change, and norvemu's journal verbs and create fail naming the journal; the
-// state stays as it was.
+// it, but the same for every user): every change fails as one that cannot be written back, and
+// norvemu's journal verbs and create fail naming the journal; the state stays as it was. A read
+// needs no write: it is answered, and the run says once that its reads go unjournaled.
 TEST(SharedHost, AStepWhoseJournalLineCannotBeWrittenFails) {
     std::unique_ptr<EmuHost> h = twoLds().copy("shared-nojournal");
     ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-PDList -a0").exitCode);
@@ -251,24 +251,32 @@ TEST(SharedHost, AStepWhoseJournalLineCannotBeWrittenFails) {
     ASSERT_EQ(0, mkdir(journal.c_str(), 0755));
     const std::string unwritable = "cannot write emulated host journal " + journal + ": Is a directory\n";
     const std::string unreadable = "emulated host journal " + journal + " is not a regular file\n";
-    // The first command the tool sends fails: it finds no controller it can talk to.
-    const std::string noController = "\nUser specified controller is not present.\nFailed to get CpController object.\n";
+    const std::string unjournaled = "emulated host: cannot write emulated host journal " + journal +
+                                    ": Is a directory; the reads of this run go unjournaled\n";
     const std::string before = clitest::readFile(h->stateFile());
     const std::vector<FailedChange> rows = {
-        {{false, "-LDSetProp -Name Lost -L0 -a0", "", ""}, noController, "emulated host: " + unwritable},
-        {{false, "-PdLocate -start -PhysDrv[32:11] -a0", "", ""}, noController, "emulated host: " + unwritable},
-        {{false, "-LDInfo -L0 -a0", "", ""}, noController, "emulated host: " + unwritable},
+        {{false, "-LDSetProp -Name Lost -L0 -a0", "", ""},
+         "Failed to set name to Lost on Adapter 0, VD 0.\n",
+         unjournaled + "emulated host: " + unwritable},
+        {{false, "-PdLocate -start -PhysDrv[32:11] -a0", "", ""},
+         "Adapter: 0: Physical Device at EnclId-32 SlotId-11 could not be located\n",
+         unjournaled + "emulated host: " + unwritable},
         {{true, "create --drives 4", "", ""}, "", "norvemu: " + unwritable},
         {{true, "journal clear", "", ""}, "", "norvemu: " + unwritable},
         {{true, "journal show", "", ""}, "", "norvemu: " + unreadable},
         {{true, "journal count", "", ""}, "", "norvemu: " + unreadable},
     };
     expectEachFails(*h, before, rows);
+    Result read = cliAs(*h, h->stateFile(), "-LDInfo -L0 -a0");
+    EXPECT_EQ(0, read.exitCode) << read.out << read.err;
+    EXPECT_NE(std::string::npos, read.out.find("Name                :" + stateValue(*h, kLd0Name) + "\n")) << read.out;
+    EXPECT_EQ(unjournaled, read.err);
+    EXPECT_TRUE(before == clitest::readFile(h->stateFile()));
 }
 
 // A full disk stops the journal in the middle of a line; a crash can leave it so too. A line cut
-// short is taken back and fails its run; one a crash left is no line to norvemu (which says so)
-// and the next run's lines follow the last whole one.
+// short is taken back (a read goes on unjournaled, and says so); one a crash left is no line to
+// norvemu (which says so) and the next run's lines follow the last whole one.
 TEST(SharedHost, AJournalLineCutShortIsNeverKeptNorContinued) {
     std::unique_ptr<EmuHost> h = twoLds().copy("shared-fulljournal");
     ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-LDInfo -L0 -a0").exitCode);
@@ -279,9 +287,10 @@ TEST(SharedHost, AJournalLineCutShortIsNeverKeptNorContinued) {
     const std::string count = std::to_string(clitest::journalCount(*h)) + "\n";
     {
         Result r = cliOnFullDisk(*h, journal.size() + 16, "-LDInfo -L0 -a0");
-        EXPECT_NE(0, r.exitCode);
-        EXPECT_EQ(0u, r.err.find("emulated host: cannot write emulated host journal " + path + ": File too large\n"))
-            << r.err;
+        EXPECT_EQ(0, r.exitCode) << r.out << r.err;
+        EXPECT_EQ("emulated host: cannot write emulated host journal " + path +
+                      ": File too large; the reads of this run go unjournaled\n",
+                  r.err);
     }
     EXPECT_EQ(journal, clitest::readFile(path));
 

@@ -226,9 +226,9 @@ TEST(EmulatedOsSeam, ShellSleepsMoveTheVirtualClockAndOthersAreRefused) {
 }
 
 // A step whose journal line cannot be written (a directory takes the journal's name, as a
-// read-only disk would stop it, but the same for every user) is not taken: the driver call, the
-// write, the sleep and the shell command each fail as an unsaved change does, and neither the
-// clock nor the written file moves.
+// read-only disk would stop it, but the same for every user) is not taken: the write, the sleep
+// and the shell command each fail as an unsaved change does, and neither the clock nor the
+// written file moves. A firmware read needs no write and is answered all the same.
 TEST(EmulatedOsSeam, AStepWhoseJournalLineCannotBeWrittenFails) {
     EmuHost h("seam-nojournal");
     h.emu(words("create --hosts 6"));
@@ -245,9 +245,8 @@ TEST(EmulatedOsSeam, AStepWhoseJournalLineCannotBeWrittenFails) {
     ASSERT_NE(nullptr, area.data());
     uint8_t packet[276];
     controllerInfoPacket(packet, 6, area.data());
-    errno = 0;
-    EXPECT_EQ(-1, seam->ioctlFd(fd, 0xC1144D01UL, packet));
-    EXPECT_EQ(EIO, errno);
+    EXPECT_EQ(0, seam->ioctlFd(fd, 0xC1144D01UL, packet));
+    EXPECT_EQ(0, packet[20 + 2]) << "frame status";
     seam->closeFd(fd);
 
     const char* written = "/proc/scsi/scsi";
