@@ -3,6 +3,7 @@
 // the run, every spelling of the state path reaches the same host, and a state path that is no
 // regular file is refused at once.
 #include "emulator/HostState.h"
+#include "emulator/SideFiles.h"
 #include "support/CliRun.h"
 #include "support/FileKinds.h"
 #include "support/HostTemplate.h"
@@ -14,10 +15,13 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
+#include <ftw.h>
 #include <map>
 #include <pwd.h>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -548,5 +552,182 @@ std::string notAFileName(const ::testing::TestParamInfo<NotAFile>& info) {
 INSTANTIATE_TEST_SUITE_P(Kinds, NotARegularFile,
                          ::testing::Values(NotAFile::Directory, NotAFile::Fifo, NotAFile::NullDevice, NotAFile::Socket),
                          notAFileName);
+
+// Another user, nobody, for the hosts users share. It runs copies of the tool and its library
+// stand-in, which it may run wherever the build lies, with a directory of its own for temporary
+// files.
+class Nobody {
+public:
+    Nobody() : dir_(clitest::makeTempDir("shared-nobody")) {
+        const struct passwd* nobody = getpwnam("nobody");
+        if (!nobody)
+            return;
+        uid_ = nobody->pw_uid;
+        gid_ = nobody->pw_gid;
+        const std::string built = NORVCLI_BIN;
+        const std::string library = built.substr(0, built.rfind('/')) + "/libpellanoxir-2.so";
+        namespace fs = std::filesystem;
+        fs::copy_file(built, dir_ + "/NorvCli");
+        fs::copy_file(library, dir_ + "/libpellanoxir-2.so");
+        const std::string tmp = dir_ + "/tmp";
+        if (chmod(dir_.c_str(), 0755) == 0 && mkdir(tmp.c_str(), 0700) == 0 && chown(tmp.c_str(), uid_, gid_) == 0)
+            ready_ = true;
+    }
+    bool ready() const { return ready_; }
+    uid_t uid() const { return uid_; }
+    gid_t gid() const { return gid_; }
+    // The tool as nobody against H, in H's directory.
+    Result cli(const EmuHost& h, const std::string& line) const {
+        std::vector<std::string> args = {"--reuid=" + std::to_string(uid_), "--regid=" + std::to_string(gid_),
+                                         "--clear-groups"};
+        if (*NORVCLI_LAUNCHER != '\0')
+            args.push_back(NORVCLI_LAUNCHER);
+        args.push_back(dir_ + "/NorvCli");
+        for (const std::string& w : words(line))
+            args.push_back(w);
+        return runProgram("/usr/bin/setpriv", args, h.dir(),
+                          {{"NORVCLI_EMULATOR", h.stateFile()}, {"TMPDIR", dir_ + "/tmp"}});
+    }
+
+private:
+    std::string dir_;
+    uid_t uid_ = 0;
+    gid_t gid_ = 0;
+    bool ready_ = false;
+};
+
+const Nobody& nobody() {
+    static const Nobody user;
+    return user;
+}
+
+// A host its user may only read (a state no one may write, as root; another user's host in a
+// directory the user may not write, whose journal and sandbox are not the user's) answers every
+// read, its controllers counted and its logical drive shown as the state holds them, though the
+// driver's node cannot be recorded. Only a change is refused, naming the file that stopped it, and
+// the state stays as it was; a journal that cannot be written is said once.
+TEST(SharedHost, AHostTheUserMayOnlyReadAnswersItsReadsAndRefusesChanges) {
+    ASSERT_EQ(0u, geteuid()) << "run as root, to act as nobody as well";
+    ASSERT_TRUE(nobody().ready());
+    const struct {
+        const char* what;
+        bool asNobody; // else as root, on a state no one may write
+    } rows[] = {{"read-only state", false}, {"another user's host", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EmuHost h = clitest::copiedHost("shared-readonly", "--controllers 2 --lds 1:2");
+        const std::string& file = h.stateFile();
+        auto run = [&](const std::string& line) { return row.asNobody ? nobody().cli(h, line) : cliAs(h, file, line); };
+        if (row.asNobody) {
+            // Root's runs have made the node and built the files of a host before it.
+            ASSERT_EQ(0, cliAs(h, file, "-PDList -a0").exitCode);
+            ASSERT_EQ(0, chmod(h.dir().c_str(), 0755));
+        } else {
+            ASSERT_EQ(0, chmod(file.c_str(), 0444));
+        }
+        const std::string text = clitest::readFile(file);
+        const std::string journal = file + ".journal";
+        const std::string unjournaled = row.asNobody ? "emulated host: cannot write emulated host journal " + journal +
+                                                           ": Permission denied; the reads of this run go unjournaled\n"
+                                                     : "";
+        const std::string refusal = row.asNobody ? "emulated host: cannot write emulated host journal " + journal
+                                                 : "emulated host: cannot write emulated host state " + file;
+        for (int again = 0; again < 2; ++again) {
+            Result count = run("-AdpCount");
+            EXPECT_EQ(2, count.exitCode) << count.out << count.err;
+            EXPECT_NE(std::string::npos, count.out.find("\nController Count: 2.\n")) << count.out;
+            EXPECT_EQ(unjournaled, count.err);
+        }
+        Result info = run("-LDInfo -L0 -a1");
+        EXPECT_EQ(0, info.exitCode) << info.out << info.err;
+        EXPECT_NE(std::string::npos, info.out.find("Name                :" +
+                                                   stateValue(h, "controllers.1.config.logicalDrives.0.name") + "\n"))
+            << info.out;
+        Result locate = run("-PdLocate -start -PhysDrv[32:3] -a0");
+        EXPECT_NE(0, locate.exitCode);
+        EXPECT_NE(std::string::npos, locate.err.find(refusal + ": Permission denied\n")) << locate.err;
+        EXPECT_TRUE(text == clitest::readFile(file));
+    }
+}
+
+// Every side file of the state FILE (its lock, journal and sandbox, all that lies inside it) that
+// does not belong to UID.
+std::vector<std::string> sideFilesNotOwnedBy(const std::string& file, uid_t uid) {
+    static std::vector<std::string>* found;
+    static uid_t owner;
+    std::vector<std::string> others;
+    found = &others;
+    owner = uid;
+    for (const char* side : {".lock", ".journal", ".sandbox"})
+        nftw((file + side).c_str(),
+             [](const char* path, const struct stat* st, int, struct FTW*) {
+                 if (st->st_uid != owner)
+                     found->push_back(path);
+                 return 0;
+             },
+             16, FTW_PHYS);
+    return others;
+}
+
+// A host made and used by one user and changed once by root stays its owner's: every side file
+// root made or made again belongs to the state's owner, and the owner's next runs read and change
+// the host as before.
+TEST(SharedHost, SideFilesRootMakesForAnotherUsersHostAreTheOwners) {
+    ASSERT_EQ(0u, geteuid()) << "run as root, to act as nobody as well";
+    ASSERT_TRUE(nobody().ready());
+    std::unique_ptr<EmuHost> h = twoLds().copy("shared-owner");
+    const std::string& file = h->stateFile();
+    ASSERT_EQ(0, chown(h->dir().c_str(), nobody().uid(), nobody().gid()));
+    ASSERT_EQ(0, chown(file.c_str(), nobody().uid(), nobody().gid()));
+    // The copy's side files are root's: the owner's first run makes them.
+    for (const char* side : {".lock", ".journal", ".sandbox"})
+        std::filesystem::remove_all(file + side);
+    Result first = nobody().cli(*h, "-PdLocate -start -PhysDrv[32:10] -a0");
+    ASSERT_EQ(0, first.exitCode) << first.out << first.err;
+    // The node that run made changes the host's files: root's run builds them anew.
+    Result byRoot = cliAs(*h, file, "-PdLocate -start -PhysDrv[32:11] -a0");
+    ASSERT_EQ(0, byRoot.exitCode) << byRoot.out << byRoot.err;
+    EXPECT_EQ(std::vector<std::string>(), sideFilesNotOwnedBy(file, nobody().uid()));
+    Result again = nobody().cli(*h, "-PdLocate -stop -PhysDrv[32:11] -a0");
+    EXPECT_EQ(0, again.exitCode) << again.out << again.err;
+    EXPECT_EQ("", again.err);
+    EXPECT_EQ("false", stateValue(*h, "controllers.0.drives.11.locate"));
+    EXPECT_EQ("true", stateValue(*h, "controllers.0.drives.10.locate"));
+}
+
+// A run that finds the sandbox's build lock held (as by a norvemu sandbox stopped while building)
+// says what it waits for and who holds it, as the holder wrote it, and goes on once it is free.
+TEST(SharedHost, AWaitForTheSandboxBuildLockIsSaid) {
+    std::unique_ptr<EmuHost> h = twoLds().copy("shared-buildlock");
+    ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-PDList -a0").exitCode);
+    const std::string buildLock = emu::sandboxDirOf(h->stateFile()) + "/.build.lock";
+    Result result;
+    std::atomic<bool> done(false);
+    std::thread run;
+    {
+        const int fd = open(buildLock.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_LE(0, fd);
+        ASSERT_EQ(0, flock(fd, LOCK_EX));
+        emu::writeLockHolder(fd, static_cast<long>(getpid()));
+        run = std::thread([&] {
+            result = cliAs(*h, h->stateFile(), "-LDInfo -L0 -a0");
+            done = true;
+        });
+        // The wait is said after a while: once the waiter has waited longer than that.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+        while (!someoneWaitsOn(buildLock) && !done && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(someoneWaitsOn(buildLock)) << "nobody waits for the lock";
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        EXPECT_FALSE(done) << "the run went ahead of the lock";
+        emu::writeLockHolder(fd, 0);
+        close(fd);
+    }
+    run.join();
+    EXPECT_EQ(0, result.exitCode) << result.out << result.err;
+    EXPECT_EQ("emulated host: waiting for the lock " + buildLock + ", held by process " + std::to_string(getpid()) +
+                  "\n",
+              result.err);
+}
 
 } // namespace
