@@ -438,10 +438,11 @@ uint32_t driverMajor(const Host& host, const std::string& driver) {
 // Takes TREE's readers' lock (which keeps it from removal) and serves this object's paths from it.
 // Called with the build lock held: no removal is under way.
 bool Sandbox::keep(const std::string& tree) {
-    int fd = open((root_ + "/" + tree + kReadersLock).c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string readers = root_ + "/" + tree + kReadersLock;
+    int fd = open(readers.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    if (flock(fd, LOCK_SH) != 0) {
+    if (!waitForLock(fd, LOCK_SH, readers)) {
         const int why = errno;
         close(fd);
         errno = why;

@@ -553,9 +553,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotARegularFile,
                          ::testing::Values(NotAFile::Directory, NotAFile::Fifo, NotAFile::NullDevice, NotAFile::Socket),
                          notAFileName);
 
-// Another user, nobody, for the hosts users share. It runs copies of the tool and its library
-// stand-in, which it may run wherever the build lies, with a directory of its own for temporary
-// files.
+// Another user, nobody, for the hosts users share. It runs links to (or copies of) the tool and
+// its library stand-in, which it may run wherever the build lies, with a directory of its own for
+// temporary files.
 class Nobody {
 public:
     Nobody() : dir_(clitest::makeTempDir("shared-nobody")) {
@@ -566,12 +566,20 @@ public:
         gid_ = nobody->pw_gid;
         const std::string built = NORVCLI_BIN;
         const std::string library = built.substr(0, built.rfind('/')) + "/libpellanoxir-2.so";
-        namespace fs = std::filesystem;
-        fs::copy_file(built, dir_ + "/NorvCli");
-        fs::copy_file(library, dir_ + "/libpellanoxir-2.so");
+        for (const auto& file :
+             {std::make_pair(built, dir_ + "/NorvCli"), std::make_pair(library, dir_ + "/libpellanoxir-2.so")}) {
+            std::error_code linked;
+            std::filesystem::create_hard_link(file.first, file.second, linked);
+            if (linked)
+                std::filesystem::copy_file(file.first, file.second);
+        }
         const std::string tmp = dir_ + "/tmp";
         if (chmod(dir_.c_str(), 0755) == 0 && mkdir(tmp.c_str(), 0700) == 0 && chown(tmp.c_str(), uid_, gid_) == 0)
             ready_ = true;
+    }
+    ~Nobody() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
     }
     bool ready() const { return ready_; }
     uid_t uid() const { return uid_; }
@@ -607,7 +615,8 @@ const Nobody& nobody() {
 // driver's node cannot be recorded. Only a change is refused, naming the file that stopped it, and
 // the state stays as it was; a journal that cannot be written is said once.
 TEST(SharedHost, AHostTheUserMayOnlyReadAnswersItsReadsAndRefusesChanges) {
-    ASSERT_EQ(0u, geteuid()) << "run as root, to act as nobody as well";
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root acts as another user";
     ASSERT_TRUE(nobody().ready());
     const struct {
         const char* what;
@@ -673,7 +682,8 @@ std::vector<std::string> sideFilesNotOwnedBy(const std::string& file, uid_t uid)
 // root made or made again belongs to the state's owner, and the owner's next runs read and change
 // the host as before.
 TEST(SharedHost, SideFilesRootMakesForAnotherUsersHostAreTheOwners) {
-    ASSERT_EQ(0u, geteuid()) << "run as root, to act as nobody as well";
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root acts as another user";
     ASSERT_TRUE(nobody().ready());
     std::unique_ptr<EmuHost> h = twoLds().copy("shared-owner");
     const std::string& file = h->stateFile();
@@ -695,39 +705,48 @@ TEST(SharedHost, SideFilesRootMakesForAnotherUsersHostAreTheOwners) {
     EXPECT_EQ("true", stateValue(*h, "controllers.0.drives.10.locate"));
 }
 
-// A run that finds the sandbox's build lock held (as by a norvemu sandbox stopped while building)
-// says what it waits for and who holds it, as the holder wrote it, and goes on once it is free.
-TEST(SharedHost, AWaitForTheSandboxBuildLockIsSaid) {
-    std::unique_ptr<EmuHost> h = twoLds().copy("shared-buildlock");
-    ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-PDList -a0").exitCode);
-    const std::string buildLock = emu::sandboxDirOf(h->stateFile()) + "/.build.lock";
-    Result result;
-    std::atomic<bool> done(false);
-    std::thread run;
-    {
-        const int fd = open(buildLock.c_str(), O_RDWR | O_CLOEXEC);
-        ASSERT_LE(0, fd);
-        ASSERT_EQ(0, flock(fd, LOCK_EX));
-        emu::writeLockHolder(fd, static_cast<long>(getpid()));
-        run = std::thread([&] {
-            result = cliAs(*h, h->stateFile(), "-LDInfo -L0 -a0");
-            done = true;
-        });
-        // The wait is said after a while: once the waiter has waited longer than that.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
-        while (!someoneWaitsOn(buildLock) && !done && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_TRUE(someoneWaitsOn(buildLock)) << "nobody waits for the lock";
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        EXPECT_FALSE(done) << "the run went ahead of the lock";
-        emu::writeLockHolder(fd, 0);
-        close(fd);
+// A run that finds one of the host's side locks held (the sandbox's build lock, as by a norvemu
+// sandbox stopped while building; the journal's) says what it waits for and who holds it, as the
+// holder wrote it or else as the kernel lists it, and goes on once the lock is free.
+TEST(SharedHost, AWaitForASideLockIsSaidWithItsHolder) {
+    const struct {
+        const char* lockFile; // beside the state
+        bool writesHolder;
+    } rows[] = {{".sandbox/.build.lock", true}, {".journal", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lockFile);
+        std::unique_ptr<EmuHost> h = twoLds().copy("shared-sidelock");
+        ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-PDList -a0").exitCode);
+        const std::string lockFile = h->stateFile() + row.lockFile;
+        Result result;
+        std::atomic<bool> done(false);
+        std::thread run;
+        {
+            const int fd = open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+            ASSERT_LE(0, fd);
+            ASSERT_EQ(0, flock(fd, LOCK_EX));
+            if (row.writesHolder)
+                emu::writeLockHolder(fd, static_cast<long>(getpid()));
+            run = std::thread([&] {
+                result = cliAs(*h, h->stateFile(), "-LDInfo -L0 -a0");
+                done = true;
+            });
+            // A waiter blocks once it has said that it waits.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+            while (!someoneWaitsOn(lockFile) && !done && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_TRUE(someoneWaitsOn(lockFile)) << "nobody waits for the lock";
+            EXPECT_FALSE(done) << "the run went ahead of the lock";
+            if (row.writesHolder)
+                emu::writeLockHolder(fd, 0);
+            close(fd);
+        }
+        run.join();
+        EXPECT_EQ(0, result.exitCode) << result.out << result.err;
+        EXPECT_EQ("emulated host: waiting for the lock " + lockFile + ", held by process " + std::to_string(getpid()) +
+                      "\n",
+                  result.err);
     }
-    run.join();
-    EXPECT_EQ(0, result.exitCode) << result.out << result.err;
-    EXPECT_EQ("emulated host: waiting for the lock " + buildLock + ", held by process " + std::to_string(getpid()) +
-                  "\n",
-              result.err);
 }
 
 } // namespace
