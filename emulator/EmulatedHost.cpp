@@ -165,9 +165,12 @@ public:
         if (findNode(path, node)) {
             // Made by another run meanwhile, whose file may lie in a tree older or newer than this
             // run's: the node is there all the same.
-            const int fd = ::open(real(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-            if (fd >= 0)
+            const emu::SideAccess access(stateFile_);
+            const int fd = ::open(real(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, access.fileMode());
+            if (fd >= 0) {
+                access.adopt(fd);
                 close(fd);
+            }
             errno = EEXIST;
             return -1;
         }
@@ -286,6 +289,7 @@ private:
             if (!emu::loadHost(stateFile_, fresh, found, error, &mark_))
                 return false;
             host_ = std::move(fresh);
+            host_.clock.seconds += sleptAhead_;
             if (existed)
                 *existed = found;
         } else if (existed) {
@@ -305,6 +309,7 @@ private:
         emu::StateLock lock(stateFile_);
         if (emu::saveHost(stateFile_, host_, error)) {
             mark_.take(stateFile_);
+            sleptAhead_ = 0; // the host's clock holds it now
             return true;
         }
         // The host in memory holds a change the file does not: the next call reads the file again.
@@ -438,7 +443,24 @@ private:
     // not in the journal.
     bool advanceClock(unsigned seconds, const std::string& line) {
         emu::waitAtPace(current().clock, seconds);
-        return change([seconds](Host& host) { emu::endSleep(host.clock, seconds); }, line);
+        if (emu::mayChangeState(stateFile_))
+            return change([seconds](Host& host) { emu::endSleep(host.clock, seconds); }, line);
+        // A host this run may only read: its clock is not the run's to move, but the run's own
+        // time goes on (a progress screen must see the operations it shows end), and the sleep is
+        // journaled as a read is.
+        emu::StateLock lock(stateFile_);
+        std::string error;
+        if (!refresh(error)) {
+            failedCall(error);
+            return false;
+        }
+        if (host_.clock.pace == 0) {
+            sleptAhead_ += seconds;
+            host_.clock.seconds += seconds;
+        } else {
+            emu::endSleep(host_.clock, seconds);
+        }
+        return keepRead(false, line);
     }
     int copyMatchingLines(const std::vector<std::string>& w);
 
@@ -450,6 +472,7 @@ private:
     std::map<int, std::string> journaledFds_; // descriptors open for writing under /sys and /proc
     std::vector<DeviceNode> memoryNodes_;     // nodes made by this run that the state could not hold
     bool readsUnjournaled_ = false;           // said once
+    uint64_t sleptAhead_ = 0;                 // seconds this run slept that the host's clock could not take
 };
 
 // "cat FILE | grep WORD > FILE": copies the lines of FILE that contain WORD, as the pipelines
@@ -480,17 +503,21 @@ int EmulatedHost::runShell(const char* command) {
     std::string line = trim(command ? command : "");
     std::vector<std::string> w;
     bool parsed = shellWords(line, w);
-    // A command whose line cannot be journaled is not run, as a shell that cannot start.
-    if (parsed && w.size() == 1 && w[0] == "clear")
-        return journal("shell clear\n") ? 0 : -1;
+    // A command that changes nothing of the host runs whether or not its line can be journaled, as
+    // a read does; a sleep is a change of the host's clock.
+    if (parsed && w.size() == 1 && w[0] == "clear") {
+        keepRead(false, "shell clear\n");
+        return 0;
+    }
     if (parsed && w.size() == 2 && w[0] == "sleep" && !w[1].empty() &&
         w[1].find_first_not_of("0123456789") == std::string::npos && w[1].size() <= 9) {
         return advanceClock(static_cast<unsigned>(atoi(w[1].c_str())), "shell " + line + "\n") ? 0 : 1 << 8;
     }
-    if (parsed && w.size() == 7 && w[0] == "cat" && w[2] == "|" && w[3] == "grep" && w[5] == ">")
-        return journal("shell " + line + "\n") ? copyMatchingLines(w) : -1;
-    if (!journal("shell refused " + line + "\n"))
-        return -1;
+    if (parsed && w.size() == 7 && w[0] == "cat" && w[2] == "|" && w[3] == "grep" && w[5] == ">") {
+        keepRead(false, "shell " + line + "\n");
+        return copyMatchingLines(w);
+    }
+    keepRead(false, "shell refused " + line + "\n");
     errno = EPERM;
     return -1;
 }

@@ -699,6 +699,11 @@ bool takeOverOwnerAndMode(int fd, const struct stat& st) {
 
 } // namespace
 
+bool mayChangeState(const std::string& file) {
+    struct stat st;
+    return lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || mayChange(file, st);
+}
+
 bool saveHost(const std::string& file, const Host& host, std::string& error, const SaveInterrupt& interrupt) {
     auto stopAfter = [&](SaveStep step) { return interrupt && !interrupt(step); };
     HostFileWrites hostFiles;

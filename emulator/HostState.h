@@ -107,6 +107,9 @@ typedef std::function<bool(SaveStep)> SaveInterrupt; // false: stop right after 
 // write (as root: one that no one may write) is refused.
 bool saveHost(const std::string& file, const Host& host, std::string& error,
               const SaveInterrupt& interrupt = SaveInterrupt());
+// Whether this process may change the state file FILE, as saveHost judges it (a state not written
+// yet may be).
+bool mayChangeState(const std::string& file);
 
 // Whether a save waits for the disk (fsync of the file and of its directory). NORVEMU_NO_FSYNC
 // set (and not "0") turns it off: the replace stays atomic, so a crashed run still leaves a whole
