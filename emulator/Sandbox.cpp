@@ -380,8 +380,9 @@ public:
         const std::string file = root + kBuildLock;
         fd_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, access.fileMode());
         says_ = fd_ >= 0;
-        if (fd_ < 0 && (errno == EACCES || errno == EROFS))
-            fd_ = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        const int why = errno;
+        if (fd_ < 0 && (why == EACCES || why == EROFS) && (fd_ = open(file.c_str(), O_RDONLY | O_CLOEXEC)) < 0)
+            errno = why; // the lock this run could not make is at fault, not the one missing
         if (fd_ >= 0 && (!says_ || access.adopt(fd_)) && waitForLock(fd_, LOCK_EX, file)) {
             if (says_)
                 writeLockHolder(fd_, static_cast<long>(getpid()));

@@ -14,10 +14,11 @@
 namespace emu {
 
 SideAccess::SideAccess(const std::string& stateFile)
-    : givesAway_(false), uid_(geteuid()), gid_(getegid()), fileMode_(0644), dirMode_(0755) {
+    : follows_(false), givesAway_(false), uid_(geteuid()), gid_(getegid()), fileMode_(0644), dirMode_(0755) {
     struct stat st;
     if (stat(stateFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return;
+    follows_ = true;
     givesAway_ = geteuid() == 0 && (st.st_uid != geteuid() || st.st_gid != getegid());
     uid_ = st.st_uid;
     gid_ = st.st_gid;
@@ -41,27 +42,34 @@ mode_t modeOfKind(const SideAccess& access, const struct stat& st) {
 
 bool SideAccess::adopt(int fd) const {
     struct stat st;
-    if (!givesAway_)
+    if (!follows_)
         return true;
     if (fstat(fd, &st) != 0)
-        return false;
+        return !givesAway_;
     // Owner first: a change of owner drops the set-id bits.
-    if ((st.st_uid != uid_ || st.st_gid != gid_) && fchown(fd, uid_, gid_) != 0)
+    if (givesAway_ && (st.st_uid != uid_ || st.st_gid != gid_) && fchown(fd, uid_, gid_) != 0)
         return false;
-    return (st.st_mode & 07777) == modeOfKind(*this, st) || fchmod(fd, modeOfKind(*this, st)) == 0;
+    const mode_t mode = modeOfKind(*this, st);
+    if ((st.st_mode & 07777) == mode || (!givesAway_ && st.st_uid != geteuid()))
+        return true;
+    // A file of this run's own made under its umask takes the state's access all the same; one it
+    // cannot change stays as it is, as long as it is not root's to give away.
+    return fchmod(fd, mode) == 0 || !givesAway_;
 }
 
 bool SideAccess::adoptPath(const std::string& path) const {
     struct stat st;
-    if (!givesAway_)
+    if (!follows_)
         return true;
     if (lstat(path.c_str(), &st) != 0)
-        return false;
-    if ((st.st_uid != uid_ || st.st_gid != gid_) && lchown(path.c_str(), uid_, gid_) != 0)
+        return !givesAway_;
+    if (givesAway_ && (st.st_uid != uid_ || st.st_gid != gid_) && lchown(path.c_str(), uid_, gid_) != 0)
         return false;
     // A link has no mode of its own.
-    return S_ISLNK(st.st_mode) || (st.st_mode & 07777) == modeOfKind(*this, st) ||
-           chmod(path.c_str(), modeOfKind(*this, st)) == 0;
+    const mode_t mode = modeOfKind(*this, st);
+    if (S_ISLNK(st.st_mode) || (st.st_mode & 07777) == mode || (!givesAway_ && st.st_uid != geteuid()))
+        return true;
+    return chmod(path.c_str(), mode) == 0 || !givesAway_;
 }
 
 namespace {
@@ -74,7 +82,7 @@ int adoptEntry(const char* path, const struct stat64*, int, struct FTW*) { retur
 } // namespace
 
 bool SideAccess::adoptTree(const std::string& dir) const {
-    if (!givesAway_)
+    if (!follows_)
         return true;
     gWalk = this;
     const bool ok = nftw64(dir.c_str(), adoptEntry, 16, FTW_PHYS) == 0;

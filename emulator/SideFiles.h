@@ -17,7 +17,8 @@ namespace emu {
 
 class SideAccess {
 public:
-    // As the state file STATEFILE is now; one not written yet is this process's own, 0644.
+    // As the state file STATEFILE is now. Files beside a state not written yet (or beside none)
+    // are made as this process makes its files: its own, 0644, under its umask.
     explicit SideAccess(const std::string& stateFile);
 
     // Read and write for the owner, and the state's own read and write bits for group and others.
@@ -26,14 +27,16 @@ public:
     mode_t dirMode() const { return dirMode_; }
 
     // Gives the side file FD (PATH, for links and trees) that this process made or rewrote the
-    // state's owner and the mode of its kind, where root made it for another user; false (errno
-    // set) when that fails. A no-op for every other run.
+    // mode of its kind, and the state's owner where root made it for another user: false (errno
+    // set) when root cannot. Another run changes the mode of its own files alone, where it can.
+    // Nothing changes where there is no state to follow.
     bool adopt(int fd) const;
     bool adoptPath(const std::string& path) const;
     // DIR and everything below it (links themselves, not what they lead to).
     bool adoptTree(const std::string& dir) const;
 
 private:
+    bool follows_;   // a state there is to follow
     bool givesAway_; // root, for a state that another user owns
     uid_t uid_;
     gid_t gid_;

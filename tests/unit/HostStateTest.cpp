@@ -290,7 +290,8 @@ TEST(HostState, AMarkKeepsToTheFileItRead) {
 
 // The side files take their access from the state's: the owner reads and writes them whatever
 // the state's mode, group and others as the state lets them, directories searchable wherever
-// something is given; root gives a side file it made to the state's owner, with that mode.
+// something is given. A run gives its own side file that mode (whatever its umask made it), and
+// root gives one it made for another user's state to that user, with that mode.
 TEST(HostState, SideFilesFollowTheStatesOwnerAndAccess) {
     const std::string dir = makeTempDir("state-side");
     const std::string file = dir + "/host.json", side = dir + "/host.json.side";
@@ -309,6 +310,17 @@ TEST(HostState, SideFilesFollowTheStatesOwnerAndAccess) {
     }
     // A state not written yet: this process's own files, as a new state is.
     EXPECT_EQ(0644u, emu::SideAccess(dir + "/none.json").fileMode());
+    {
+        ASSERT_EQ(0, chmod(file.c_str(), 0660));
+        const int fd = open(side.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_LE(0, fd);
+        EXPECT_TRUE(emu::SideAccess(file).adopt(fd));
+        close(fd);
+        struct stat st;
+        ASSERT_EQ(0, stat(side.c_str(), &st));
+        EXPECT_EQ(0660u, st.st_mode & 07777);
+        ASSERT_EQ(0, unlink(side.c_str()));
+    }
 
     const struct passwd* nobody = getpwnam("nobody");
     if (geteuid() != 0 || !nobody)
