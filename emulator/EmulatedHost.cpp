@@ -164,7 +164,10 @@ public:
         DeviceNode node;
         if (findNode(path, node)) {
             // Made by another run meanwhile, whose file may lie in a tree older or newer than this
-            // run's: the node is there all the same.
+            // run's: the node is there all the same. One this run keeps to itself has no file.
+            errno = EEXIST;
+            if (inMemory(node))
+                return -1;
             const emu::SideAccess access(stateFile_);
             const int fd = ::open(real(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, access.fileMode());
             if (fd >= 0) {
