@@ -155,6 +155,46 @@ TEST(EmulatedOsSeam, NodeIsMadeKeptAndServesTheControllerInformation) {
     EXPECT_EQ("1\n", h.emu(words("journal count --opcode 0x01010000 --host 6")).out);
 }
 
+// On a host the run may only read (a state no one may write, as root) the node the run makes
+// cannot be recorded: the run keeps it to itself, with no file in the host's tree, and it serves
+// the driver's calls as a recorded one does until the run removes it. The next run has none.
+TEST(EmulatedOsSeam, ANodeAHostCannotRecordIsTheRunsOwn) {
+    EmuHost h("seam-node-readonly");
+    h.emu(words("create --controllers 1 --hosts 6"));
+    ASSERT_EQ(0, chmod(h.stateFile().c_str(), 0444));
+    const std::string before = clitest::readFile(h.stateFile());
+    const char* node = "/dev/norvraid_sas_ioctl_node";
+    auto seam = openHost(h);
+    ASSERT_EQ(0, seam->makeCharNode(node, S_IFCHR | 0400, makedev(251, 0)));
+    EXPECT_EQ(-1, seam->makeCharNode(node, S_IFCHR | 0400, makedev(251, 0)));
+    EXPECT_EQ(EEXIST, errno);
+    struct stat st;
+    ASSERT_EQ(0, seam->statPath(node, &st));
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(0400u, st.st_mode & 07777);
+    EXPECT_EQ(251u, major(st.st_rdev));
+    EXPECT_EQ(0, seam->accessPath(node, R_OK));
+    EXPECT_FALSE(clitest::fileExists(h.stateFile() + ".sandbox/dev/norvraid_sas_ioctl_node"));
+
+    int fd = seam->openFd(node, O_RDONLY);
+    ASSERT_GT(fd, 0);
+    LowMemory area(2048);
+    ASSERT_NE(nullptr, area.data());
+    uint8_t packet[276];
+    controllerInfoPacket(packet, 6, area.data());
+    ASSERT_EQ(0, seam->ioctlFd(fd, 0xC1144D01UL, packet));
+    EXPECT_EQ(0, packet[22]);
+    EXPECT_EQ(0, seam->closeFd(fd));
+    EXPECT_EQ("1\n", h.emu(words("journal count --opcode 0x01010000 --host 6")).out);
+
+    EXPECT_EQ(0, seam->unlinkPath(node));
+    errno = 0;
+    EXPECT_EQ(-1, seam->statPath(node, &st));
+    EXPECT_EQ(ENOENT, errno);
+    EXPECT_EQ(-1, openHost(h)->statPath(node, &st));
+    EXPECT_TRUE(before == clitest::readFile(h.stateFile()));
+}
+
 TEST(EmulatedOsSeam, NodeWithAWrongMajorIsSeenAndCanBeReplaced) {
     EmuHost h("seam-major");
     h.emu(words("create"));
