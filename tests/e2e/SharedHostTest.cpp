@@ -136,22 +136,38 @@ TEST(SharedHost, RunsAndNorvemuVerbsAtOnceAllKeepTheirChange) {
     }
 }
 
-// Whether a process waits for the lock of LOCKFILE: /proc/locks lists a waiter ("->") with the
-// file's device and inode ("08:01:1234").
-bool someoneWaitsOn(const std::string& lockFile) {
+// The lines of /proc/locks about the lock of LOCKFILE, found by the file's device and inode
+// ("08:01:1234"): "1: FLOCK ADVISORY WRITE PID ..." for its holder, with "->" for a waiter.
+std::vector<std::string> locksOn(const std::string& lockFile) {
+    std::vector<std::string> lines;
     struct stat st;
     if (stat(lockFile.c_str(), &st) != 0)
-        return false;
+        return lines;
     char file[64];
     snprintf(file, sizeof file, " %02x:%02x:%llu ", major(st.st_dev), minor(st.st_dev),
              static_cast<unsigned long long>(st.st_ino));
-    const std::string inode = file;
     std::istringstream locks(clitest::readFile("/proc/locks"));
     std::string line;
     while (std::getline(locks, line))
-        if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos)
+        if (line.find(file) != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+bool someoneWaitsOn(const std::string& lockFile) {
+    for (const std::string& line : locksOn(lockFile))
+        if (line.find("->") != std::string::npos)
             return true;
     return false;
+}
+
+// The process that holds the lock of LOCKFILE; 0 for none.
+long holderOf(const std::string& lockFile) {
+    long pid = 0;
+    for (const std::string& line : locksOn(lockFile))
+        if (line.find("->") == std::string::npos && sscanf(line.c_str(), "%*d: %*s %*s %*s %ld", &pid) == 1)
+            return pid;
+    return 0;
 }
 
 // A run or a norvemu verb that finds the state locked waits for the lock, says so and who holds it,
@@ -707,7 +723,9 @@ TEST(SharedHost, SideFilesRootMakesForAnotherUsersHostAreTheOwners) {
 
 // A run that finds one of the host's side locks held (the sandbox's build lock, as by a norvemu
 // sandbox stopped while building; the journal's) says what it waits for and who holds it, as the
-// holder wrote it or else as the kernel lists it, and goes on once the lock is free.
+// holder wrote it or else as the kernel lists it, and goes on once the lock is free. A later run
+// waits for the state's lock, which the waiting run holds meanwhile, and names that run, whose
+// own wait is said.
 TEST(SharedHost, AWaitForASideLockIsSaidWithItsHolder) {
     const struct {
         const char* lockFile; // beside the state
@@ -718,9 +736,11 @@ TEST(SharedHost, AWaitForASideLockIsSaidWithItsHolder) {
         std::unique_ptr<EmuHost> h = twoLds().copy("shared-sidelock");
         ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-PDList -a0").exitCode);
         const std::string lockFile = h->stateFile() + row.lockFile;
-        Result result;
+        const std::string stateLock = h->stateFile() + ".lock";
+        Result result, later;
+        long waiting = 0;
         std::atomic<bool> done(false);
-        std::thread run;
+        std::thread run, laterRun;
         {
             const int fd = open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
             ASSERT_LE(0, fd);
@@ -737,15 +757,27 @@ TEST(SharedHost, AWaitForASideLockIsSaidWithItsHolder) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             EXPECT_TRUE(someoneWaitsOn(lockFile)) << "nobody waits for the lock";
             EXPECT_FALSE(done) << "the run went ahead of the lock";
+            waiting = holderOf(stateLock);
+            laterRun = std::thread([&] { later = cliAs(*h, h->stateFile(), "-LDInfo -L0 -a0"); });
+            while (!someoneWaitsOn(stateLock) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_TRUE(someoneWaitsOn(stateLock)) << "the later run does not wait";
             if (row.writesHolder)
                 emu::writeLockHolder(fd, 0);
             close(fd);
         }
         run.join();
+        laterRun.join();
         EXPECT_EQ(0, result.exitCode) << result.out << result.err;
         EXPECT_EQ("emulated host: waiting for the lock " + lockFile + ", held by process " + std::to_string(getpid()) +
                       "\n",
                   result.err);
+        EXPECT_NE(0, waiting);
+        EXPECT_NE(static_cast<long>(getpid()), waiting);
+        EXPECT_EQ(0, later.exitCode) << later.out << later.err;
+        EXPECT_EQ("emulated host: waiting for the lock " + stateLock + ", held by process " + std::to_string(waiting) +
+                      "\n",
+                  later.err);
     }
 }
 
