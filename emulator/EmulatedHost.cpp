@@ -260,7 +260,9 @@ public:
         int rc = emu::driverIoctl(host_, it->second, request, packet, call);
         int savedErrno = errno;
         const std::string line = call.reachedFirmware ? emu::journalLine(call) : std::string();
-        if (call.stateChanged ? !keep(true, line, error) : !keepRead(settled, line))
+        if (!call.stateChanged)
+            keepRead(settled, line);
+        else if (!keep(true, line, error))
             return failedCall(error);
         errno = savedErrno;
         return rc;
@@ -355,15 +357,14 @@ private:
     // where it can be. A read needs neither: one that cannot be journaled is answered all the same
     // and said once (a test counting round trips must not count these as none); what the clock
     // made is made again by the next call.
-    bool keepRead(bool settled, const std::string& line) {
+    void keepRead(bool settled, const std::string& line) {
         std::string error;
         if (keep(settled, line, error) || (settled && !line.empty() && emu::appendJournal(stateFile_, line, error)))
-            return true;
+            return;
         if (line.empty() || readsUnjournaled_)
-            return true;
+            return;
         readsUnjournaled_ = true;
         fprintf(stderr, "emulated host: %s; the reads of this run go unjournaled\n", error.c_str());
-        return true;
     }
     // LINE appended to the journal; false (reported, errno EIO) when it cannot be, as the step it
     // tells of must then fail too.
@@ -463,7 +464,8 @@ private:
         } else {
             emu::endSleep(host_.clock, seconds);
         }
-        return keepRead(false, line);
+        keepRead(false, line);
+        return true;
     }
     int copyMatchingLines(const std::vector<std::string>& w);
 
