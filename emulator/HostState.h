@@ -120,7 +120,8 @@ bool syncsToDisk();
 // Holds the lock of a state file (as resolveStateFile gave it, so that every spelling locks the
 // same lock file) for a read-modify-write: norvemu around its changes, a run around each command.
 // A wait of more than a moment is said on standard error, with the process that holds the lock
-// (its holder writes its process id into the lock file), and goes on until the lock is free.
+// (its holder writes its process id into the lock file; see waitForLock), and goes on until the
+// lock is free. The lock file is the state owner's, whoever makes it (SideFiles.h).
 class StateLock {
 public:
     explicit StateLock(const std::string& file);

@@ -694,9 +694,9 @@ std::vector<std::string> sideFilesNotOwnedBy(const std::string& file, uid_t uid)
     return others;
 }
 
-// A host made and used by one user and changed once by root stays its owner's: every side file
-// root made or made again belongs to the state's owner, and the owner's next runs read and change
-// the host as before.
+// A host made and used by one user and changed by root (a run of the tool, a norvemu verb) stays
+// its owner's: every side file root made or made again belongs to the state's owner, and the
+// owner's next runs read and change the host as before.
 TEST(SharedHost, SideFilesRootMakesForAnotherUsersHostAreTheOwners) {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root acts as another user";
@@ -710,9 +710,13 @@ TEST(SharedHost, SideFilesRootMakesForAnotherUsersHostAreTheOwners) {
         std::filesystem::remove_all(file + side);
     Result first = nobody().cli(*h, "-PdLocate -start -PhysDrv[32:10] -a0");
     ASSERT_EQ(0, first.exitCode) << first.out << first.err;
-    // The node that run made changes the host's files: root's run builds them anew.
+    // The node that run made changes the host's files: root's run builds them anew, and so does
+    // root's norvemu for the host name it sets.
     Result byRoot = cliAs(*h, file, "-PdLocate -start -PhysDrv[32:11] -a0");
     ASSERT_EQ(0, byRoot.exitCode) << byRoot.out << byRoot.err;
+    EXPECT_EQ(std::vector<std::string>(), sideFilesNotOwnedBy(file, nobody().uid()));
+    Result named = norvemuAs(*h, file, "set facts.hostName shared");
+    ASSERT_EQ(0, named.exitCode) << named.err;
     EXPECT_EQ(std::vector<std::string>(), sideFilesNotOwnedBy(file, nobody().uid()));
     Result again = nobody().cli(*h, "-PdLocate -stop -PhysDrv[32:11] -a0");
     EXPECT_EQ(0, again.exitCode) << again.out << again.err;
