@@ -5,6 +5,8 @@
 #include "HostState.h"
 #include "Journal.h"
 #include "Sandbox.h"
+#include "SideFiles.h"
+#include "firmware/Firmware.h"
 #include "os/LinuxOsSeam.h"
 
 #include <cerrno>
@@ -74,7 +76,12 @@ public:
         bool existed = false;
         if (!refresh(error, &existed) || (!existed && !save(error)))
             return false;
-        return sandbox_.build(host_, error);
+        if (sandbox_.build(host_, error))
+            return true;
+        // Reads need no write: a user who may not write the host's files still reads it, from a
+        // tree of the user's own.
+        std::string apartError;
+        return (errno == EACCES || errno == EPERM || errno == EROFS) && sandbox_.buildApart(host_, apartError);
     }
 
     FILE* openStream(const char* path, const char* mode) override {
@@ -92,7 +99,9 @@ public:
                 errno = ENXIO;
                 return -1;
             }
-            int fd = ::open(real(path).c_str(), flags, mode);
+            // A node only this run knows has no file: the driver's calls need a descriptor alone.
+            int fd = inMemory(node) ? ::open("/dev/null", (flags & O_ACCMODE) | O_CLOEXEC)
+                                    : ::open(real(path).c_str(), flags, mode);
             if (fd >= 0)
                 nodeFds_[fd] = node.major;
             return fd;
@@ -121,9 +130,18 @@ public:
     int lstatPath(const char* path, struct stat* st) override {
         return nodeView(path, lstat(real(path).c_str(), st), st);
     }
-    int accessPath(const char* path, int how) override { return access(real(path).c_str(), how); }
+    int accessPath(const char* path, int how) override {
+        DeviceNode node;
+        if (findNode(path, node) && inMemory(node))
+            return 0;
+        return access(real(path).c_str(), how);
+    }
     int unlinkPath(const char* path) override {
         DeviceNode node;
+        if (findNode(path, node) && inMemory(node)) {
+            forgetInMemory(node.path);
+            return 0;
+        }
         if (findNode(path, node)) {
             // The state forgets the node first: a node file gone while the state still holds it
             // would come back with the next sandbox.
@@ -146,10 +164,16 @@ public:
         DeviceNode node;
         if (findNode(path, node)) {
             // Made by another run meanwhile, whose file may lie in a tree older or newer than this
-            // run's: the node is there all the same.
-            const int fd = ::open(real(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-            if (fd >= 0)
+            // run's: the node is there all the same. One this run keeps to itself has no file.
+            errno = EEXIST;
+            if (inMemory(node))
+                return -1;
+            const emu::SideAccess access(stateFile_);
+            const int fd = ::open(real(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, access.fileMode());
+            if (fd >= 0) {
+                access.adopt(fd);
                 close(fd);
+            }
             errno = EEXIST;
             return -1;
         }
@@ -162,15 +186,25 @@ public:
         node.major = major(dev);
         node.minor = minor(dev);
         node.mode = mode & 07777;
-        if (!change([&node](Host& host) { host.deviceNodes.push_back(node); }))
-            return -1;
-        const int fd = ::open(real(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        std::string error;
+        if (!refresh(error))
+            return failedCall(error);
+        host_.deviceNodes.push_back(node);
+        if (!keep(true, std::string(), error)) {
+            // A host this run may not write (or cannot, a full disk) still answers its reads, which
+            // need the node: the run keeps it to itself, and the next run makes it again.
+            memoryNodes_.push_back(node);
+            return 0;
+        }
+        const int fd = ::open(real(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              emu::SideAccess(stateFile_).fileMode());
         if (fd < 0) {
             const int savedErrno = errno;
             forgetNode(logical);
             errno = savedErrno;
             return -1;
         }
+        emu::SideAccess(stateFile_).adopt(fd);
         close(fd);
         return 0;
     }
@@ -217,10 +251,18 @@ public:
         std::string error;
         if (!refresh(error))
             return failedCall(error);
+        // What the firmware did on its own by now (operations ended by the clock) is no change of
+        // this call: a read stays a read, which a host that cannot be written still answers.
+        bool settled = false;
+        for (emu::Controller& c : host_.controllers)
+            settled = emu::settleOperations(host_, c) || settled;
         emu::DriverCall call;
         int rc = emu::driverIoctl(host_, it->second, request, packet, call);
         int savedErrno = errno;
-        if (!keep(call.stateChanged, call.reachedFirmware ? emu::journalLine(call) : std::string(), error))
+        const std::string line = call.reachedFirmware ? emu::journalLine(call) : std::string();
+        if (!call.stateChanged)
+            keepRead(settled, line);
+        else if (!keep(true, line, error))
             return failedCall(error);
         errno = savedErrno;
         return rc;
@@ -252,6 +294,7 @@ private:
             if (!emu::loadHost(stateFile_, fresh, found, error, &mark_))
                 return false;
             host_ = std::move(fresh);
+            host_.clock.seconds += sleptAhead_;
             if (existed)
                 *existed = found;
         } else if (existed) {
@@ -271,6 +314,7 @@ private:
         emu::StateLock lock(stateFile_);
         if (emu::saveHost(stateFile_, host_, error)) {
             mark_.take(stateFile_);
+            sleptAhead_ = 0; // the host's clock holds it now
             return true;
         }
         // The host in memory holds a change the file does not: the next call reads the file again.
@@ -309,6 +353,19 @@ private:
         emu::reportHostFailure(error);
         return -1;
     }
+    // A call that changed nothing but what the clock made (SETTLED) kept with its journal LINE
+    // where it can be. A read needs neither: one that cannot be journaled is answered all the same
+    // and said once (a test counting round trips must not count these as none); what the clock
+    // made is made again by the next call.
+    void keepRead(bool settled, const std::string& line) {
+        std::string error;
+        if (keep(settled, line, error) || (settled && !line.empty() && emu::appendJournal(stateFile_, line, error)))
+            return;
+        if (line.empty() || readsUnjournaled_)
+            return;
+        readsUnjournaled_ = true;
+        fprintf(stderr, "emulated host: %s; the reads of this run go unjournaled\n", error.c_str());
+    }
     // LINE appended to the journal; false (reported, errno EIO) when it cannot be, as the step it
     // tells of must then fail too.
     bool journal(const std::string& line) {
@@ -331,20 +388,41 @@ private:
         });
     }
 
-    // A copy: the host it was found in may be read again by the next call.
+    // A copy: the host it was found in may be read again by the next call. The state's nodes
+    // first, this run's own after them.
     bool findNode(const char* path, DeviceNode& node) {
         if (!sandbox_.covers(path))
             return false;
         std::string logical = sandbox_.toLogical(sandbox_.toReal(path));
-        for (const DeviceNode& n : current().deviceNodes)
-            if (n.path == logical) {
-                node = n;
-                return true;
-            }
+        const std::vector<DeviceNode>* kept = &memoryNodes_;
+        for (const std::vector<DeviceNode>* nodes : {&current().deviceNodes, kept})
+            for (const DeviceNode& n : *nodes)
+                if (n.path == logical) {
+                    node = n;
+                    return true;
+                }
         return false;
+    }
+    // Whether NODE is one this run keeps to itself, the state not holding it.
+    bool inMemory(const DeviceNode& node) {
+        for (const DeviceNode& n : current().deviceNodes)
+            if (n.path == node.path)
+                return false;
+        return true;
+    }
+    void forgetInMemory(const std::string& logical) {
+        for (size_t i = 0; i < memoryNodes_.size(); ++i)
+            if (memoryNodes_[i].path == logical) {
+                memoryNodes_.erase(memoryNodes_.begin() + static_cast<long>(i));
+                return;
+            }
     }
     int nodeView(const char* path, int rc, struct stat* st) {
         DeviceNode node;
+        if (rc != 0 && errno == ENOENT && findNode(path, node) && inMemory(node)) {
+            memset(st, 0, sizeof *st);
+            rc = 0;
+        }
         if (rc == 0 && findNode(path, node)) {
             st->st_mode = S_IFCHR | node.mode;
             st->st_rdev = makedev(node.major, node.minor);
@@ -369,7 +447,25 @@ private:
     // not in the journal.
     bool advanceClock(unsigned seconds, const std::string& line) {
         emu::waitAtPace(current().clock, seconds);
-        return change([seconds](Host& host) { emu::endSleep(host.clock, seconds); }, line);
+        if (emu::mayChangeState(stateFile_))
+            return change([seconds](Host& host) { emu::endSleep(host.clock, seconds); }, line);
+        // A host this run may only read: its clock is not the run's to move, but the run's own
+        // time goes on (a progress screen must see the operations it shows end), and the sleep is
+        // journaled as a read is.
+        emu::StateLock lock(stateFile_);
+        std::string error;
+        if (!refresh(error)) {
+            failedCall(error);
+            return false;
+        }
+        if (host_.clock.pace == 0) {
+            sleptAhead_ += seconds;
+            host_.clock.seconds += seconds;
+        } else {
+            emu::endSleep(host_.clock, seconds);
+        }
+        keepRead(false, line);
+        return true;
     }
     int copyMatchingLines(const std::vector<std::string>& w);
 
@@ -379,6 +475,9 @@ private:
     emu::Sandbox sandbox_;
     std::map<int, uint32_t> nodeFds_;         // open node descriptors and their majors
     std::map<int, std::string> journaledFds_; // descriptors open for writing under /sys and /proc
+    std::vector<DeviceNode> memoryNodes_;     // nodes made by this run that the state could not hold
+    bool readsUnjournaled_ = false;           // said once
+    uint64_t sleptAhead_ = 0;                 // seconds this run slept that the host's clock could not take
 };
 
 // "cat FILE | grep WORD > FILE": copies the lines of FILE that contain WORD, as the pipelines
@@ -409,17 +508,21 @@ int EmulatedHost::runShell(const char* command) {
     std::string line = trim(command ? command : "");
     std::vector<std::string> w;
     bool parsed = shellWords(line, w);
-    // A command whose line cannot be journaled is not run, as a shell that cannot start.
-    if (parsed && w.size() == 1 && w[0] == "clear")
-        return journal("shell clear\n") ? 0 : -1;
+    // A command that changes nothing of the host runs whether or not its line can be journaled, as
+    // a read does; a sleep is a change of the host's clock.
+    if (parsed && w.size() == 1 && w[0] == "clear") {
+        keepRead(false, "shell clear\n");
+        return 0;
+    }
     if (parsed && w.size() == 2 && w[0] == "sleep" && !w[1].empty() &&
         w[1].find_first_not_of("0123456789") == std::string::npos && w[1].size() <= 9) {
         return advanceClock(static_cast<unsigned>(atoi(w[1].c_str())), "shell " + line + "\n") ? 0 : 1 << 8;
     }
-    if (parsed && w.size() == 7 && w[0] == "cat" && w[2] == "|" && w[3] == "grep" && w[5] == ">")
-        return journal("shell " + line + "\n") ? copyMatchingLines(w) : -1;
-    if (!journal("shell refused " + line + "\n"))
-        return -1;
+    if (parsed && w.size() == 7 && w[0] == "cat" && w[2] == "|" && w[3] == "grep" && w[5] == ">") {
+        keepRead(false, "shell " + line + "\n");
+        return copyMatchingLines(w);
+    }
+    keepRead(false, "shell refused " + line + "\n");
     errno = EPERM;
     return -1;
 }

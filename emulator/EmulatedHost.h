@@ -9,7 +9,9 @@ class OsSeam;
 // file is missing), opened at the first call that reaches it; any spelling of the path reaches the
 // same host. Prints the reason and ends the process when the state file is unusable (or is no
 // regular file): a run against a host that cannot be read would only report misleading results.
-// A change the host cannot write back fails the driver call that made it (EIO).
+// A change the host cannot write back fails the driver call that made it (EIO). A read needs no
+// write: on a host the run may only read (or whose journal cannot be written) reads are answered,
+// the driver's node the run makes is kept by the run itself, and its sleeps move its own time.
 OsSeam* createEmulatedHost(const char* stateFile);
 
 // The same, for callers that handle the failure: null with ERROR set (naming the file).

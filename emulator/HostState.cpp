@@ -3,6 +3,7 @@
 #include "HostBounds.h"
 #include "HostFileWrites.h"
 #include "JsonTape.h"
+#include "SideFiles.h"
 #include "StateText.h"
 
 #include <nlohmann/json.hpp>
@@ -455,7 +456,8 @@ std::string lockFileOf(const std::string& stateFile) { return stateFile + ".lock
 
 // The lock file says who holds the lock now and which state file the last save wrote, in a
 // fixed layout so that a rewrite never leaves it shorter and a reader without the lock sees one
-// or the other whole: "holder PID\nstate DEV INO\n", PID 0 while no one holds it.
+// or the other whole: "holder PID\nstate DEV INO\n", PID 0 while no one holds it (the holder line
+// every lock file of the host opens with, SideFiles.h).
 struct LockRecord {
     long holder = 0;
     unsigned long long dev = 0, ino = 0; // 0 0: no save named its file yet
@@ -628,52 +630,6 @@ int gLockDepth = 0;
 std::string gLockedFile; // the state file whose lock gLockFd holds
 } // namespace
 
-namespace {
-
-// How long a lock wait goes unsaid: a save takes a moment, a holder stopped or hung takes longer.
-const long kQuietLockWaitMs = 2000;
-const long kLockPollMs = 20;
-
-long monotonicMs() {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-bool tryLock(int fd) {
-    while (flock(fd, LOCK_EX | LOCK_NB) != 0)
-        if (errno != EINTR)
-            return false;
-    return true;
-}
-
-// Takes the lock of FD, saying so on standard error once the wait has gone on for a while.
-bool waitForLock(int fd, const std::string& lockFile) {
-    if (tryLock(fd))
-        return true;
-    const long quietUntil = monotonicMs() + kQuietLockWaitMs;
-    while (errno == EWOULDBLOCK && monotonicMs() < quietUntil) {
-        const struct timespec pause = {0, kLockPollMs * 1000000};
-        nanosleep(&pause, nullptr);
-        if (tryLock(fd))
-            return true;
-    }
-    if (errno != EWOULDBLOCK)
-        return false;
-    LockRecord record;
-    const std::string holder = readLockRecord(fd, record) && record.holder > 0
-                                   ? "process " + std::to_string(record.holder)
-                                   : std::string("another process");
-    fprintf(stderr, "emulated host: waiting for the lock %s, held by %s\n", lockFile.c_str(), holder.c_str());
-    fflush(stderr);
-    while (flock(fd, LOCK_EX) != 0)
-        if (errno != EINTR)
-            return false;
-    return true;
-}
-
-} // namespace
-
 StateLock::StateLock(const std::string& file) : fd_(-1) {
     if (gLockDepth > 0) {
         ++gLockDepth;
@@ -681,8 +637,9 @@ StateLock::StateLock(const std::string& file) : fd_(-1) {
         return;
     }
     const std::string lockFile = lockFileOf(file);
-    int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0 || !waitForLock(fd, lockFile)) {
+    const SideAccess access(file);
+    int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, access.fileMode());
+    if (fd < 0 || !access.adopt(fd) || !waitForLock(fd, LOCK_EX, lockFile)) {
         error_ = errnoText("cannot take emulated host lock", lockFile);
         if (fd >= 0)
             close(fd);
@@ -741,6 +698,11 @@ bool takeOverOwnerAndMode(int fd, const struct stat& st) {
 }
 
 } // namespace
+
+bool mayChangeState(const std::string& file) {
+    struct stat st;
+    return lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || mayChange(file, st);
+}
 
 bool saveHost(const std::string& file, const Host& host, std::string& error, const SaveInterrupt& interrupt) {
     auto stopAfter = [&](SaveStep step) { return interrupt && !interrupt(step); };
@@ -1044,6 +1006,13 @@ Host defaultHost() {
 }
 
 std::string sandboxDirOf(const std::string& stateFile) { return stateFile + ".sandbox"; }
+std::string stateFileOfSandbox(const std::string& sandboxDir) {
+    const std::string suffix = ".sandbox";
+    const size_t n = sandboxDir.size();
+    return n > suffix.size() && sandboxDir.compare(n - suffix.size(), suffix.size(), suffix) == 0
+               ? sandboxDir.substr(0, n - suffix.size())
+               : std::string();
+}
 std::string journalFileOf(const std::string& stateFile) { return stateFile + ".journal"; }
 
 } // namespace emu

@@ -107,6 +107,9 @@ typedef std::function<bool(SaveStep)> SaveInterrupt; // false: stop right after 
 // write (as root: one that no one may write) is refused.
 bool saveHost(const std::string& file, const Host& host, std::string& error,
               const SaveInterrupt& interrupt = SaveInterrupt());
+// Whether this process may change the state file FILE, as saveHost judges it (a state not written
+// yet may be).
+bool mayChangeState(const std::string& file);
 
 // Whether a save waits for the disk (fsync of the file and of its directory). NORVEMU_NO_FSYNC
 // set (and not "0") turns it off: the replace stays atomic, so a crashed run still leaves a whole
@@ -117,7 +120,8 @@ bool syncsToDisk();
 // Holds the lock of a state file (as resolveStateFile gave it, so that every spelling locks the
 // same lock file) for a read-modify-write: norvemu around its changes, a run around each command.
 // A wait of more than a moment is said on standard error, with the process that holds the lock
-// (its holder writes its process id into the lock file), and goes on until the lock is free.
+// (its holder writes its process id into the lock file; see waitForLock), and goes on until the
+// lock is free. The lock file is the state owner's, whoever makes it (SideFiles.h).
 class StateLock {
 public:
     explicit StateLock(const std::string& file);
@@ -166,6 +170,8 @@ bool eventAndStatisticsFit(const Host& host, std::string& error);
 
 // Side files of a state file.
 std::string sandboxDirOf(const std::string& stateFile);
+// The state file whose sandbox SANDBOXDIR is; empty when it is none.
+std::string stateFileOfSandbox(const std::string& sandboxDir);
 std::string journalFileOf(const std::string& stateFile);
 
 } // namespace emu

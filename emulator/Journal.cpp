@@ -2,6 +2,7 @@
 
 #include "HostFileWrites.h"
 #include "HostState.h"
+#include "SideFiles.h"
 
 #include <cerrno>
 #include <cstring>
@@ -22,10 +23,12 @@ std::string journalError(const char* what, const std::string& journal) {
 // held alone by a writer, so that a torn line is taken back before anyone sees it or writes after
 // it) and known to be a regular file: a FIFO in its place is not waited on, a device is no journal.
 // -1 with ERROR; MISSING, when given, is set instead when there is no journal to read.
-int openJournal(const std::string& journal, bool forWriting, std::string& error, bool* missing = nullptr) {
+int openJournal(const std::string& stateFile, bool forWriting, std::string& error, bool* missing = nullptr) {
+    const std::string journal = journalFileOf(stateFile);
     const char* what = forWriting ? "cannot write" : "cannot read";
     const int flags = forWriting ? O_RDWR | O_CREAT | O_APPEND : O_RDONLY;
-    int fd = open(journal.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    const SideAccess access(stateFile);
+    int fd = open(journal.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, access.fileMode());
     if (fd < 0) {
         if (missing && errno == ENOENT)
             *missing = true;
@@ -44,12 +47,10 @@ int openJournal(const std::string& journal, bool forWriting, std::string& error,
         close(fd);
         return -1;
     }
-    while (flock(fd, forWriting ? LOCK_EX : LOCK_SH) != 0) {
-        if (errno != EINTR) {
-            error = journalError(what, journal);
-            close(fd);
-            return -1;
-        }
+    if ((forWriting && !access.adopt(fd)) || !waitForLock(fd, forWriting ? LOCK_EX : LOCK_SH, journal)) {
+        error = journalError(what, journal);
+        close(fd);
+        return -1;
     }
     return fd;
 }
@@ -112,7 +113,7 @@ bool writeWhole(int fd, off_t end, const std::string& line) {
 bool appendJournal(const std::string& stateFile, const std::string& line, std::string& error, const JournalKeep& keep) {
     HostFileWrites hostFiles;
     const std::string journal = journalFileOf(stateFile);
-    int fd = openJournal(journal, true, error);
+    int fd = openJournal(stateFile, true, error);
     if (fd < 0)
         return false;
     off_t end = 0;
@@ -133,7 +134,7 @@ bool appendJournal(const std::string& stateFile, const std::string& line, std::s
 bool clearJournal(const std::string& stateFile, std::string& error, const JournalKeep& keep) {
     HostFileWrites hostFiles;
     const std::string journal = journalFileOf(stateFile);
-    int fd = openJournal(journal, true, error);
+    int fd = openJournal(stateFile, true, error);
     if (fd < 0)
         return false;
     bool ok = !keep || keep(error);
@@ -150,7 +151,7 @@ bool readJournal(const std::string& stateFile, std::vector<std::string>& lines, 
     torn = false;
     const std::string journal = journalFileOf(stateFile);
     bool missing = false;
-    int fd = openJournal(journal, false, error, &missing);
+    int fd = openJournal(stateFile, false, error, &missing);
     if (fd < 0)
         return missing;
     std::string text;

@@ -1,6 +1,8 @@
 #include "Sandbox.h"
 
 #include "HostFileWrites.h"
+#include "HostState.h"
+#include "SideFiles.h"
 
 #include <cerrno>
 #include <climits>
@@ -35,13 +37,27 @@ const char* const kBuildLock = "/.build.lock";
 const char* const kStampFile = "/.generated";
 const char* const kReadersLock = "/.readers";
 
+// The first step of a build that failed: the file at fault and why, kept before the steps that
+// tidy up after it change errno. Each step's at() returns false.
+struct Fault {
+    std::string file;
+    int why = 0;
+    bool at(const std::string& path) {
+        if (why == 0) {
+            why = errno != 0 ? errno : EIO;
+            file = path;
+        }
+        return false;
+    }
+};
+
 // The closed library's install path holds the build's stand-in, found beside the running
 // program (the tool, norvemu) or one folder up (the test binaries).
-void installClosedLibrary(const std::string& target) {
+bool installClosedLibrary(const std::string& target, Fault& fault) {
     char exe[4096];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n <= 0)
-        return;
+        return true;
     exe[n] = '\0';
     std::string dir(exe);
     dir = dir.substr(0, dir.rfind('/'));
@@ -52,11 +68,12 @@ void installClosedLibrary(const std::string& target) {
             const std::string next = target + ".new";
             unlink(next.c_str());
             if (symlink(lib.c_str(), next.c_str()) != 0 || rename(next.c_str(), target.c_str()) != 0)
-                perror(target.c_str());
-            return;
+                return fault.at(target);
+            return true;
         }
         dir = dir.substr(0, dir.rfind('/'));
     }
+    return true;
 }
 // Fixed scratch files that reports create at the top of the file system.
 const char* const kScratchFiles[] = {"/..rdlog.tmp.tmp"};
@@ -96,25 +113,25 @@ int removeEntry(const char* path, const struct stat64*, int, struct FTW*) { retu
 
 void removeTree(const std::string& path) { nftw64(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
 
-bool makeDirs(const std::string& path) {
+bool makeDirs(const std::string& path, Fault& fault, mode_t mode = 0755) {
     std::string partial;
     size_t pos = 0;
     while (pos != std::string::npos) {
         pos = path.find('/', pos + 1);
         partial = path.substr(0, pos);
-        if (!partial.empty() && mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
+        if (!partial.empty() && mkdir(partial.c_str(), mode) != 0 && errno != EEXIST)
+            return fault.at(partial);
     }
     return true;
 }
 
-bool writeText(const std::string& path, const std::string& text, mode_t mode = 0644) {
+bool writeText(const std::string& path, const std::string& text, Fault& fault, mode_t mode = 0644) {
     size_t slash = path.rfind('/');
-    if (slash != std::string::npos && !makeDirs(path.substr(0, slash)))
+    if (slash != std::string::npos && !makeDirs(path.substr(0, slash), fault))
         return false;
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0)
-        return false;
+        return fault.at(path);
     // A short write is followed by another, so that a full disk leaves its reason in errno.
     size_t done = 0;
     while (done < text.size()) {
@@ -126,19 +143,17 @@ bool writeText(const std::string& path, const std::string& text, mode_t mode = 0
         }
         done += static_cast<size_t>(n);
     }
-    const int why = errno;
-    const bool closed = close(fd) == 0;
     if (done < text.size())
-        errno = why;
-    return closed && done == text.size();
+        fault.at(path);
+    return close(fd) == 0 ? done == text.size() : fault.at(path);
 }
 
-bool makeLink(const std::string& target, const std::string& link) {
+bool makeLink(const std::string& target, const std::string& link, Fault& fault) {
     size_t slash = link.rfind('/');
-    if (!makeDirs(link.substr(0, slash)))
+    if (!makeDirs(link.substr(0, slash), fault))
         return false;
     unlink(link.c_str());
-    return symlink(target.c_str(), link.c_str()) == 0;
+    return symlink(target.c_str(), link.c_str()) == 0 || fault.at(link);
 }
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -211,22 +226,27 @@ std::string procMeminfo(const HostFacts& f) {
                   f.memTotalKb, f.memTotalKb / 2, f.memTotalKb * 3 / 4);
 }
 
-// The whole generated tree of host H in the directory TREE.
-bool writeTree(const std::string& tree, const Host& h) {
+// The whole generated tree of host H in the directory TREE, its nodes' files of NODEMODE.
+bool writeTree(const std::string& tree, const Host& h, mode_t nodeMode, Fault& fault) {
+    auto text = [&fault](const std::string& path, const std::string& content, mode_t mode = 0644) {
+        return writeText(path, content, fault, mode);
+    };
+    auto dirs = [&fault](const std::string& path) { return makeDirs(path, fault); };
+    auto link = [&fault](const std::string& target, const std::string& path) { return makeLink(target, path, fault); };
     const std::string proc = tree + "/proc", sys = tree + "/sys";
-    bool ok = makeDirs(tree + "/dev");
-    ok = ok && writeText(proc + "/devices", procDevices(h));
-    ok = ok && writeText(proc + "/version",
-                         format("Linux version %s (builder@norvhost) (gcc version 12.2.0 (Debian 12.2.0-14)) "
-                                "#1 SMP PREEMPT_DYNAMIC Debian\n",
-                                h.kernelRelease.c_str()));
-    ok = ok && writeText(proc + "/cpuinfo", procCpuinfo(h.facts));
-    ok = ok && writeText(proc + "/meminfo", procMeminfo(h.facts));
-    ok = ok && writeText(proc + "/scsi/scsi", "Attached devices:\n");
+    bool ok = dirs(tree + "/dev");
+    ok = ok && text(proc + "/devices", procDevices(h));
+    ok = ok &&
+         text(proc + "/version", format("Linux version %s (builder@norvhost) (gcc version 12.2.0 (Debian 12.2.0-14)) "
+                                        "#1 SMP PREEMPT_DYNAMIC Debian\n",
+                                        h.kernelRelease.c_str()));
+    ok = ok && text(proc + "/cpuinfo", procCpuinfo(h.facts));
+    ok = ok && text(proc + "/meminfo", procMeminfo(h.facts));
+    ok = ok && text(proc + "/scsi/scsi", "Attached devices:\n");
 
     const bool sysfs = kernelHasSysfs(h.kernelRelease);
     if (sysfs) {
-        ok = ok && makeDirs(sys + "/class/scsi_host") && makeDirs(sys + "/bus/scsi/devices");
+        ok = ok && dirs(sys + "/class/scsi_host") && dirs(sys + "/bus/scsi/devices");
     }
     uint32_t otherHost = 0;
     for (const Controller& c : h.controllers)
@@ -236,51 +256,50 @@ bool writeTree(const std::string& tree, const Host& h) {
         // A host of another driver, which discovery must pass over.
         std::string dev = format("devices/pci0000:00/0000:00:1f.2/host%u", otherHost);
         std::string hostDir = sys + "/" + dev + format("/scsi_host/host%u", otherHost);
-        ok = ok && writeText(hostDir + "/proc_name", "ahci\n") && writeText(hostDir + "/scan", "");
-        ok = ok && makeLink(format("../../../host%u", otherHost), hostDir + "/device");
-        ok = ok && makeLink(format("../../%s/scsi_host/host%u", dev.c_str(), otherHost),
-                            sys + format("/class/scsi_host/host%u", otherHost));
+        ok = ok && text(hostDir + "/proc_name", "ahci\n") && text(hostDir + "/scan", "");
+        ok = ok && link(format("../../../host%u", otherHost), hostDir + "/device");
+        ok = ok && link(format("../../%s/scsi_host/host%u", dev.c_str(), otherHost),
+                        sys + format("/class/scsi_host/host%u", otherHost));
     }
     if (h.driver.loaded) {
         if (sysfs) {
             std::string drv = sys + "/bus/pci/drivers/norvraid_sas";
-            ok = ok && writeText(drv + "/version", h.driver.version + "\n");
+            ok = ok && text(drv + "/version", h.driver.version + "\n");
             if (h.driver.supportDeviceChange >= 0)
-                ok = ok &&
-                     writeText(drv + "/support_device_change", std::to_string(h.driver.supportDeviceChange) + "\n");
+                ok = ok && text(drv + "/support_device_change", std::to_string(h.driver.supportDeviceChange) + "\n");
         }
         for (const Controller& c : h.controllers) {
             const PciLocation& p = c.pci;
             unsigned busDevFn = (p.bus << 16) | ((p.device & 0xFF) << 8) | (p.function & 0xFF);
-            ok = ok && writeText(proc + format("/scsi/%s/hba_map/%u/bus_devfn", Sandbox::procName(c), c.hostNumber),
-                                 std::to_string(busDevFn) + "\n");
+            ok = ok && text(proc + format("/scsi/%s/hba_map/%u/bus_devfn", Sandbox::procName(c), c.hostNumber),
+                            std::to_string(busDevFn) + "\n");
             if (!sysfs)
                 continue;
             // The layout of a current kernel: the class entry is a link into the device tree,
             // and the host's "device" link points back up to the host directory.
             std::string dev = Sandbox::sysfsDevicePath(c);
             std::string hostDir = sys + "/" + dev + format("/scsi_host/host%u", c.hostNumber);
-            ok = ok && writeText(hostDir + "/proc_name", std::string(Sandbox::procName(c)) + "\n");
-            ok = ok && writeText(hostDir + "/scan", "");
-            ok = ok && makeLink(format("../../../host%u", c.hostNumber), hostDir + "/device");
+            ok = ok && text(hostDir + "/proc_name", std::string(Sandbox::procName(c)) + "\n");
+            ok = ok && text(hostDir + "/scan", "");
+            ok = ok && link(format("../../../host%u", c.hostNumber), hostDir + "/device");
             // Its logical drives' disks on channel 2, each with the attribute that deletes it.
             for (const LogicalDrive& l : c.config.logicalDrives) {
                 if (!exposedAsDisk(l))
                     continue;
                 std::string disk = format("%u:2:%u:0", c.hostNumber, l.targetId);
                 std::string diskDir = dev + format("/target%u:2:%u/", c.hostNumber, l.targetId) + disk;
-                ok = ok && writeText(sys + "/" + diskDir + "/delete", "");
-                ok = ok && makeLink("../../../" + diskDir, sys + "/bus/scsi/devices/" + disk);
+                ok = ok && text(sys + "/" + diskDir + "/delete", "");
+                ok = ok && link("../../../" + diskDir, sys + "/bus/scsi/devices/" + disk);
             }
-            ok = ok && makeLink(format("../../%s/scsi_host/host%u", dev.c_str(), c.hostNumber),
-                                sys + format("/class/scsi_host/host%u", c.hostNumber));
+            ok = ok && link(format("../../%s/scsi_host/host%u", dev.c_str(), c.hostNumber),
+                            sys + format("/class/scsi_host/host%u", c.hostNumber));
         }
     }
     // Only a node below /dev has its place in the tree; a state naming another path makes no file.
     for (const DeviceNode& n : h.deviceNodes) {
         const std::string node = normalize(n.path.c_str());
         if (node.compare(0, 5, "/dev/") == 0)
-            ok = ok && writeText(tree + node, "", 0600);
+            ok = ok && text(tree + node, "", nodeMode);
     }
     return ok;
 }
@@ -306,15 +325,15 @@ std::string linkTarget(const std::string& link) {
 
 // The sandbox's own /proc, /sys and /dev lead through the current-tree link. A sandbox of the
 // layout before trees were swapped whole has directories there; they go once, with its stamp.
-bool placeRootLinks(const std::string& root) {
+bool placeRootLinks(const std::string& root, const SideAccess& access, Fault& fault) {
     unlink((root + kStampFile).c_str());
     for (const char* r : kTreeRoots) {
         const std::string entry = root + r, target = std::string(kCurrentLink) + r;
         if (linkTarget(entry) == target)
             continue;
         removeTree(entry);
-        if (symlink(target.c_str(), entry.c_str()) != 0)
-            return false;
+        if (symlink(target.c_str(), entry.c_str()) != 0 || !access.adoptPath(entry))
+            return fault.at(entry);
     }
     return true;
 }
@@ -347,21 +366,39 @@ void removeOldTrees(const std::string& root, const std::string& keep) {
 }
 
 // The lock one builder of the sandbox holds at a time (the host's lock is not held by all of them).
+// A run that may only read the host takes it too, to find the tree built and keep it: a lock
+// needs no write, but such a holder cannot say in the file that it holds it (the kernel says it).
 class BuildLock {
 public:
-    explicit BuildLock(const std::string& root) : fd_(-1) {
-        if (!makeDirs(root))
+    BuildLock(const std::string& root, const SideAccess& access, Fault& fault) : fd_(-1), says_(false) {
+        if (!makeDirs(root, fault, access.dirMode()))
             return;
-        fd_ = open((root + kBuildLock).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0)
-            if (errno != EINTR) {
-                close(fd_);
-                fd_ = -1;
-            }
-    }
-    ~BuildLock() {
+        if (!access.adoptPath(root)) {
+            fault.at(root);
+            return;
+        }
+        const std::string file = root + kBuildLock;
+        fd_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, access.fileMode());
+        says_ = fd_ >= 0;
+        const int why = errno;
+        if (fd_ < 0 && (why == EACCES || why == EROFS) && (fd_ = open(file.c_str(), O_RDONLY | O_CLOEXEC)) < 0)
+            errno = why; // the lock this run could not make is at fault, not the one missing
+        if (fd_ >= 0 && (!says_ || access.adopt(fd_)) && waitForLock(fd_, LOCK_EX, file)) {
+            if (says_)
+                writeLockHolder(fd_, static_cast<long>(getpid()));
+            return;
+        }
+        fault.at(file);
         if (fd_ >= 0)
             close(fd_);
+        fd_ = -1;
+    }
+    ~BuildLock() {
+        if (fd_ < 0)
+            return;
+        if (says_)
+            writeLockHolder(fd_, 0);
+        close(fd_);
     }
     bool held() const { return fd_ >= 0; }
 
@@ -369,6 +406,7 @@ private:
     BuildLock(const BuildLock&);
     BuildLock& operator=(const BuildLock&);
     int fd_;
+    bool says_; // open for writing: the holder line is this run's
 };
 
 } // namespace
@@ -401,11 +439,14 @@ uint32_t driverMajor(const Host& host, const std::string& driver) {
 // Takes TREE's readers' lock (which keeps it from removal) and serves this object's paths from it.
 // Called with the build lock held: no removal is under way.
 bool Sandbox::keep(const std::string& tree) {
-    int fd = open((root_ + "/" + tree + kReadersLock).c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string readers = root_ + "/" + tree + kReadersLock;
+    int fd = open(readers.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    if (flock(fd, LOCK_SH) != 0) {
+    if (!waitForLock(fd, LOCK_SH, readers)) {
+        const int why = errno;
         close(fd);
+        errno = why;
         return false;
     }
     if (keptFd_ >= 0)
@@ -417,42 +458,75 @@ bool Sandbox::keep(const std::string& tree) {
 
 bool Sandbox::build(const Host& h, std::string& error) {
     HostFileWrites hostFiles;
-    BuildLock lock(root_);
+    const SideAccess access(stateFileOfSandbox(root_));
+    Fault fault;
+    BuildLock lock(root_, access, fault);
     const std::string stamp = treeStamp(h);
     const std::string current = linkTarget(root_ + "/" + kCurrentLink);
     if (lock.held() && !current.empty() && readText(root_ + "/" + current + kStampFile) == stamp &&
-        placeRootLinks(root_) && keep(current))
+        placeRootLinks(root_, access, fault) && (keep(current) || fault.at(root_ + "/" + current + kReadersLock)))
         return true;
 
-    bool ok = lock.held() && makeDirs(root_ + "/opt/NorvRAID/NorvCli");
-    // The first failure's reason, before the steps that tidy up after it change errno.
-    int why = ok ? 0 : errno;
-    const std::string closedLibrary = root_ + "/opt/NorvRAID/NorvCli/libpellanoxir-2.so";
-    if (h.closedLibraryInstalled)
-        installClosedLibrary(closedLibrary);
-    else
-        unlink(closedLibrary.c_str());
+    const std::string opt = root_ + "/opt";
+    const std::string closedLibrary = opt + "/NorvRAID/NorvCli/libpellanoxir-2.so";
+    bool ok = lock.held() && makeDirs(opt + "/NorvRAID/NorvCli", fault);
+    if (ok && h.closedLibraryInstalled)
+        ok = installClosedLibrary(closedLibrary, fault);
+    else if (ok && unlink(closedLibrary.c_str()) != 0 && errno != ENOENT)
+        ok = fault.at(closedLibrary);
+    ok = ok && (access.adoptTree(opt) || fault.at(opt));
 
-    // The new tree is whole, stamp and readers' lock included, before the link leads to it.
+    // The new tree is whole, stamp and readers' lock included, and the state owner's, before the
+    // link leads to it.
     std::string made = root_ + "/" + kTreePrefix + "XXXXXX";
     std::vector<char> name(made.begin(), made.end());
     name.push_back('\0');
-    ok = ok && mkdtemp(name.data()) != nullptr;
+    ok = ok && (mkdtemp(name.data()) != nullptr || fault.at(made));
     const std::string tree = ok ? std::string(name.data()).substr(root_.size() + 1) : std::string();
-    ok = ok && chmod(name.data(), 0755) == 0 && writeTree(root_ + "/" + tree, h) &&
-         writeText(root_ + "/" + tree + kReadersLock, "") && writeText(root_ + "/" + tree + kStampFile, stamp);
-    if (!ok && why == 0)
-        why = errno;
-    const std::string next = root_ + "/" + kCurrentLink + ".new";
+    const std::string treeDir = root_ + "/" + tree;
+    ok = ok && (chmod(name.data(), access.dirMode()) == 0 || fault.at(treeDir)) &&
+         writeTree(treeDir, h, access.fileMode(), fault) && writeText(treeDir + kReadersLock, "", fault) &&
+         writeText(treeDir + kStampFile, stamp, fault) && (access.adoptTree(treeDir) || fault.at(treeDir));
+    const std::string next = root_ + "/" + kCurrentLink + ".new", link = root_ + "/" + kCurrentLink;
     unlink(next.c_str());
-    ok = ok && symlink(tree.c_str(), next.c_str()) == 0 &&
-         rename(next.c_str(), (root_ + "/" + kCurrentLink).c_str()) == 0;
-    ok = ok && placeRootLinks(root_) && keep(tree);
+    ok = ok && ((symlink(tree.c_str(), next.c_str()) == 0 && access.adoptPath(next)) || fault.at(next)) &&
+         (rename(next.c_str(), link.c_str()) == 0 || fault.at(link));
+    ok = ok && placeRootLinks(root_, access, fault) && (keep(tree) || fault.at(treeDir + kReadersLock));
     if (!ok)
-        error = "cannot build the emulated host's files in " + root_ + ": " + strerror(why != 0 ? why : errno);
+        error = "cannot build the emulated host's files in " + root_ + ": " + fault.file + ": " +
+                strerror(fault.why != 0 ? fault.why : errno);
     if (lock.held())
-        removeOldTrees(root_, linkTarget(root_ + "/" + kCurrentLink));
+        removeOldTrees(root_, linkTarget(link));
+    errno = fault.why;
     return ok;
+}
+
+bool Sandbox::buildApart(const Host& h, std::string& error) {
+    uint32_t hash = 2166136261u; // FNV-1a
+    for (char ch : root_) {
+        hash ^= static_cast<uint8_t>(ch);
+        hash *= 16777619u;
+    }
+    const char* tmp = getenv("TMPDIR");
+    const std::string apart = std::string(tmp && *tmp ? tmp : "/tmp") +
+                              format("/norvemu-%lu-%08x.files", static_cast<unsigned long>(geteuid()), hash);
+    // Another user could have put anything at a name in a shared directory: only a directory of
+    // this user's own, that no one else may enter, is used.
+    struct stat st;
+    if ((mkdir(apart.c_str(), 0700) != 0 && errno != EEXIST) || lstat(apart.c_str(), &st) != 0) {
+        error = "cannot build the emulated host's files in " + apart + ": " + strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+        error = "cannot build the emulated host's files in " + apart + ": not a private directory of this user";
+        return false;
+    }
+    if (keptFd_ >= 0)
+        close(keptFd_);
+    keptFd_ = -1;
+    tree_.clear();
+    root_ = apart;
+    return build(h, error);
 }
 
 bool Sandbox::covers(const char* path) const {

@@ -23,7 +23,12 @@ public:
 
     // Regenerates the tree when the state it was made from has changed, and keeps the tree in
     // place for this object's paths for as long as it lives.
+    // Fails with errno saying why (EACCES: a sandbox this user may not write).
     bool build(const Host& host, std::string& error);
+    // For a run that may only read a host whose sandbox it cannot build: the tree built in a
+    // directory of this user's own (one for each host, kept for the next such run), served
+    // from there from now on.
+    bool buildApart(const Host& host, std::string& error);
 
     // Whether a logical path lies inside the emulated tree.
     bool covers(const char* path) const;

@@ -3,6 +3,7 @@
 // the run, every spelling of the state path reaches the same host, and a state path that is no
 // regular file is refused at once.
 #include "emulator/HostState.h"
+#include "emulator/SideFiles.h"
 #include "support/CliRun.h"
 #include "support/FileKinds.h"
 #include "support/HostTemplate.h"
@@ -14,10 +15,13 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
+#include <ftw.h>
 #include <map>
 #include <pwd.h>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -132,22 +136,38 @@ TEST(SharedHost, RunsAndNorvemuVerbsAtOnceAllKeepTheirChange) {
     }
 }
 
-// Whether a process waits for the lock of LOCKFILE: /proc/locks lists a waiter ("->") with the
-// file's device and inode ("08:01:1234").
-bool someoneWaitsOn(const std::string& lockFile) {
+// The lines of /proc/locks about the lock of LOCKFILE, found by the file's device and inode
+// ("08:01:1234"): "1: FLOCK ADVISORY WRITE PID ..." for its holder, with "->" for a waiter.
+std::vector<std::string> locksOn(const std::string& lockFile) {
+    std::vector<std::string> lines;
     struct stat st;
     if (stat(lockFile.c_str(), &st) != 0)
-        return false;
+        return lines;
     char file[64];
     snprintf(file, sizeof file, " %02x:%02x:%llu ", major(st.st_dev), minor(st.st_dev),
              static_cast<unsigned long long>(st.st_ino));
-    const std::string inode = file;
     std::istringstream locks(clitest::readFile("/proc/locks"));
     std::string line;
     while (std::getline(locks, line))
-        if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos)
+        if (line.find(file) != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+bool someoneWaitsOn(const std::string& lockFile) {
+    for (const std::string& line : locksOn(lockFile))
+        if (line.find("->") != std::string::npos)
             return true;
     return false;
+}
+
+// The process that holds the lock of LOCKFILE; 0 for none.
+long holderOf(const std::string& lockFile) {
+    long pid = 0;
+    for (const std::string& line : locksOn(lockFile))
+        if (line.find("->") == std::string::npos && sscanf(line.c_str(), "%*d: %*s %*s %*s %ld", &pid) == 1)
+            return pid;
+    return 0;
 }
 
 // A run or a norvemu verb that finds the state locked waits for the lock, says so and who holds it,
@@ -240,9 +260,9 @@ TEST(SharedHost, AChangeThatCannotBeWrittenBackFails) {
 }
 
 // The journal cannot be written when a directory takes its name (as a read-only disk would stop
-// it, but the same for every user): every run fails as one whose change cannot be written back,
-// a read as well as a change, and norvemu's journal verbs and create fail naming the journal; the
-// state stays as it was.
+// it, but the same for every user): every change fails as one that cannot be written back, and
+// norvemu's journal verbs and create fail naming the journal; the state stays as it was. A read
+// needs no write: it is answered, and the run says once that its reads go unjournaled.
 TEST(SharedHost, AStepWhoseJournalLineCannotBeWrittenFails) {
     std::unique_ptr<EmuHost> h = twoLds().copy("shared-nojournal");
     ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-PDList -a0").exitCode);
@@ -251,24 +271,32 @@ TEST(SharedHost, AStepWhoseJournalLineCannotBeWrittenFails) {
     ASSERT_EQ(0, mkdir(journal.c_str(), 0755));
     const std::string unwritable = "cannot write emulated host journal " + journal + ": Is a directory\n";
     const std::string unreadable = "emulated host journal " + journal + " is not a regular file\n";
-    // The first command the tool sends fails: it finds no controller it can talk to.
-    const std::string noController = "\nUser specified controller is not present.\nFailed to get CpController object.\n";
+    const std::string unjournaled = "emulated host: cannot write emulated host journal " + journal +
+                                    ": Is a directory; the reads of this run go unjournaled\n";
     const std::string before = clitest::readFile(h->stateFile());
     const std::vector<FailedChange> rows = {
-        {{false, "-LDSetProp -Name Lost -L0 -a0", "", ""}, noController, "emulated host: " + unwritable},
-        {{false, "-PdLocate -start -PhysDrv[32:11] -a0", "", ""}, noController, "emulated host: " + unwritable},
-        {{false, "-LDInfo -L0 -a0", "", ""}, noController, "emulated host: " + unwritable},
+        {{false, "-LDSetProp -Name Lost -L0 -a0", "", ""},
+         "Failed to set name to Lost on Adapter 0, VD 0.\n",
+         unjournaled + "emulated host: " + unwritable},
+        {{false, "-PdLocate -start -PhysDrv[32:11] -a0", "", ""},
+         "Adapter: 0: Physical Device at EnclId-32 SlotId-11 could not be located\n",
+         unjournaled + "emulated host: " + unwritable},
         {{true, "create --drives 4", "", ""}, "", "norvemu: " + unwritable},
         {{true, "journal clear", "", ""}, "", "norvemu: " + unwritable},
         {{true, "journal show", "", ""}, "", "norvemu: " + unreadable},
         {{true, "journal count", "", ""}, "", "norvemu: " + unreadable},
     };
     expectEachFails(*h, before, rows);
+    Result read = cliAs(*h, h->stateFile(), "-LDInfo -L0 -a0");
+    EXPECT_EQ(0, read.exitCode) << read.out << read.err;
+    EXPECT_NE(std::string::npos, read.out.find("Name                :" + stateValue(*h, kLd0Name) + "\n")) << read.out;
+    EXPECT_EQ(unjournaled, read.err);
+    EXPECT_TRUE(before == clitest::readFile(h->stateFile()));
 }
 
 // A full disk stops the journal in the middle of a line; a crash can leave it so too. A line cut
-// short is taken back and fails its run; one a crash left is no line to norvemu (which says so)
-// and the next run's lines follow the last whole one.
+// short is taken back (a read goes on unjournaled, and says so); one a crash left is no line to
+// norvemu (which says so) and the next run's lines follow the last whole one.
 TEST(SharedHost, AJournalLineCutShortIsNeverKeptNorContinued) {
     std::unique_ptr<EmuHost> h = twoLds().copy("shared-fulljournal");
     ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-LDInfo -L0 -a0").exitCode);
@@ -279,9 +307,10 @@ TEST(SharedHost, AJournalLineCutShortIsNeverKeptNorContinued) {
     const std::string count = std::to_string(clitest::journalCount(*h)) + "\n";
     {
         Result r = cliOnFullDisk(*h, journal.size() + 16, "-LDInfo -L0 -a0");
-        EXPECT_NE(0, r.exitCode);
-        EXPECT_EQ(0u, r.err.find("emulated host: cannot write emulated host journal " + path + ": File too large\n"))
-            << r.err;
+        EXPECT_EQ(0, r.exitCode) << r.out << r.err;
+        EXPECT_EQ("emulated host: cannot write emulated host journal " + path +
+                      ": File too large; the reads of this run go unjournaled\n",
+                  r.err);
     }
     EXPECT_EQ(journal, clitest::readFile(path));
 
@@ -539,5 +568,221 @@ std::string notAFileName(const ::testing::TestParamInfo<NotAFile>& info) {
 INSTANTIATE_TEST_SUITE_P(Kinds, NotARegularFile,
                          ::testing::Values(NotAFile::Directory, NotAFile::Fifo, NotAFile::NullDevice, NotAFile::Socket),
                          notAFileName);
+
+// Another user, nobody, for the hosts users share. It runs links to (or copies of) the tool and
+// its library stand-in, which it may run wherever the build lies, with a directory of its own for
+// temporary files.
+class Nobody {
+public:
+    Nobody() : dir_(clitest::makeTempDir("shared-nobody")) {
+        const struct passwd* nobody = getpwnam("nobody");
+        if (!nobody)
+            return;
+        uid_ = nobody->pw_uid;
+        gid_ = nobody->pw_gid;
+        const std::string built = NORVCLI_BIN;
+        const std::string library = built.substr(0, built.rfind('/')) + "/libpellanoxir-2.so";
+        for (const auto& file :
+             {std::make_pair(built, dir_ + "/NorvCli"), std::make_pair(library, dir_ + "/libpellanoxir-2.so")}) {
+            std::error_code linked;
+            std::filesystem::create_hard_link(file.first, file.second, linked);
+            if (linked)
+                std::filesystem::copy_file(file.first, file.second);
+        }
+        const std::string tmp = dir_ + "/tmp";
+        if (chmod(dir_.c_str(), 0755) == 0 && mkdir(tmp.c_str(), 0700) == 0 && chown(tmp.c_str(), uid_, gid_) == 0)
+            ready_ = true;
+    }
+    ~Nobody() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    bool ready() const { return ready_; }
+    uid_t uid() const { return uid_; }
+    gid_t gid() const { return gid_; }
+    // The tool as nobody against H, in H's directory.
+    Result cli(const EmuHost& h, const std::string& line) const {
+        std::vector<std::string> args = {"--reuid=" + std::to_string(uid_), "--regid=" + std::to_string(gid_),
+                                         "--clear-groups"};
+        if (*NORVCLI_LAUNCHER != '\0')
+            args.push_back(NORVCLI_LAUNCHER);
+        args.push_back(dir_ + "/NorvCli");
+        for (const std::string& w : words(line))
+            args.push_back(w);
+        return runProgram("/usr/bin/setpriv", args, h.dir(),
+                          {{"NORVCLI_EMULATOR", h.stateFile()}, {"TMPDIR", dir_ + "/tmp"}});
+    }
+
+private:
+    std::string dir_;
+    uid_t uid_ = 0;
+    gid_t gid_ = 0;
+    bool ready_ = false;
+};
+
+const Nobody& nobody() {
+    static const Nobody user;
+    return user;
+}
+
+// A host its user may only read (a state no one may write, as root; another user's host in a
+// directory the user may not write, whose journal and sandbox are not the user's) answers every
+// read, its controllers counted and its logical drive shown as the state holds them, though the
+// driver's node cannot be recorded. Only a change is refused, naming the file that stopped it, and
+// the state stays as it was; a journal that cannot be written is said once.
+TEST(SharedHost, AHostTheUserMayOnlyReadAnswersItsReadsAndRefusesChanges) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root acts as another user";
+    ASSERT_TRUE(nobody().ready());
+    const struct {
+        const char* what;
+        bool asNobody; // else as root, on a state no one may write
+    } rows[] = {{"read-only state", false}, {"another user's host", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EmuHost h = clitest::copiedHost("shared-readonly", "--controllers 2 --lds 1:2");
+        const std::string& file = h.stateFile();
+        auto run = [&](const std::string& line) { return row.asNobody ? nobody().cli(h, line) : cliAs(h, file, line); };
+        if (row.asNobody) {
+            // Root's runs have made the node and built the files of a host before it.
+            ASSERT_EQ(0, cliAs(h, file, "-PDList -a0").exitCode);
+            ASSERT_EQ(0, chmod(h.dir().c_str(), 0755));
+        } else {
+            ASSERT_EQ(0, chmod(file.c_str(), 0444));
+        }
+        const std::string text = clitest::readFile(file);
+        const std::string journal = file + ".journal";
+        const std::string unjournaled = row.asNobody ? "emulated host: cannot write emulated host journal " + journal +
+                                                           ": Permission denied; the reads of this run go unjournaled\n"
+                                                     : "";
+        const std::string refusal = row.asNobody ? "emulated host: cannot write emulated host journal " + journal
+                                                 : "emulated host: cannot write emulated host state " + file;
+        for (int again = 0; again < 2; ++again) {
+            Result count = run("-AdpCount");
+            EXPECT_EQ(2, count.exitCode) << count.out << count.err;
+            EXPECT_NE(std::string::npos, count.out.find("\nController Count: 2.\n")) << count.out;
+            EXPECT_EQ(unjournaled, count.err);
+        }
+        Result info = run("-LDInfo -L0 -a1");
+        EXPECT_EQ(0, info.exitCode) << info.out << info.err;
+        EXPECT_NE(std::string::npos, info.out.find("Name                :" +
+                                                   stateValue(h, "controllers.1.config.logicalDrives.0.name") + "\n"))
+            << info.out;
+        Result locate = run("-PdLocate -start -PhysDrv[32:3] -a0");
+        EXPECT_NE(0, locate.exitCode);
+        EXPECT_NE(std::string::npos, locate.err.find(refusal + ": Permission denied\n")) << locate.err;
+        EXPECT_TRUE(text == clitest::readFile(file));
+    }
+}
+
+// Every side file of the state FILE (its lock, journal and sandbox, all that lies inside it) that
+// does not belong to UID.
+std::vector<std::string> sideFilesNotOwnedBy(const std::string& file, uid_t uid) {
+    static std::vector<std::string>* found;
+    static uid_t owner;
+    std::vector<std::string> others;
+    found = &others;
+    owner = uid;
+    for (const char* side : {".lock", ".journal", ".sandbox"})
+        nftw((file + side).c_str(),
+             [](const char* path, const struct stat* st, int, struct FTW*) {
+                 if (st->st_uid != owner)
+                     found->push_back(path);
+                 return 0;
+             },
+             16, FTW_PHYS);
+    return others;
+}
+
+// A host made and used by one user and changed by root (a run of the tool, a norvemu verb) stays
+// its owner's: every side file root made or made again belongs to the state's owner, and the
+// owner's next runs read and change the host as before.
+TEST(SharedHost, SideFilesRootMakesForAnotherUsersHostAreTheOwners) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root acts as another user";
+    ASSERT_TRUE(nobody().ready());
+    std::unique_ptr<EmuHost> h = twoLds().copy("shared-owner");
+    const std::string& file = h->stateFile();
+    ASSERT_EQ(0, chown(h->dir().c_str(), nobody().uid(), nobody().gid()));
+    ASSERT_EQ(0, chown(file.c_str(), nobody().uid(), nobody().gid()));
+    // The copy's side files are root's: the owner's first run makes them.
+    for (const char* side : {".lock", ".journal", ".sandbox"})
+        std::filesystem::remove_all(file + side);
+    Result first = nobody().cli(*h, "-PdLocate -start -PhysDrv[32:10] -a0");
+    ASSERT_EQ(0, first.exitCode) << first.out << first.err;
+    // The node that run made changes the host's files: root's run builds them anew, and so does
+    // root's norvemu for the host name it sets.
+    Result byRoot = cliAs(*h, file, "-PdLocate -start -PhysDrv[32:11] -a0");
+    ASSERT_EQ(0, byRoot.exitCode) << byRoot.out << byRoot.err;
+    EXPECT_EQ(std::vector<std::string>(), sideFilesNotOwnedBy(file, nobody().uid()));
+    Result named = norvemuAs(*h, file, "set facts.hostName shared");
+    ASSERT_EQ(0, named.exitCode) << named.err;
+    EXPECT_EQ(std::vector<std::string>(), sideFilesNotOwnedBy(file, nobody().uid()));
+    Result again = nobody().cli(*h, "-PdLocate -stop -PhysDrv[32:11] -a0");
+    EXPECT_EQ(0, again.exitCode) << again.out << again.err;
+    EXPECT_EQ("", again.err);
+    EXPECT_EQ("false", stateValue(*h, "controllers.0.drives.11.locate"));
+    EXPECT_EQ("true", stateValue(*h, "controllers.0.drives.10.locate"));
+}
+
+// A run that finds one of the host's side locks held (the sandbox's build lock, as by a norvemu
+// sandbox stopped while building; the journal's) says what it waits for and who holds it, as the
+// holder wrote it or else as the kernel lists it, and goes on once the lock is free. A later run
+// waits for the state's lock, which the waiting run holds meanwhile, and names that run, whose
+// own wait is said.
+TEST(SharedHost, AWaitForASideLockIsSaidWithItsHolder) {
+    const struct {
+        const char* lockFile; // beside the state
+        bool writesHolder;
+    } rows[] = {{".sandbox/.build.lock", true}, {".journal", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lockFile);
+        std::unique_ptr<EmuHost> h = twoLds().copy("shared-sidelock");
+        ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-PDList -a0").exitCode);
+        const std::string lockFile = h->stateFile() + row.lockFile;
+        const std::string stateLock = h->stateFile() + ".lock";
+        Result result, later;
+        long waiting = 0;
+        std::atomic<bool> done(false);
+        std::thread run, laterRun;
+        {
+            const int fd = open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+            ASSERT_LE(0, fd);
+            ASSERT_EQ(0, flock(fd, LOCK_EX));
+            if (row.writesHolder)
+                emu::writeLockHolder(fd, static_cast<long>(getpid()));
+            run = std::thread([&] {
+                result = cliAs(*h, h->stateFile(), "-LDInfo -L0 -a0");
+                done = true;
+            });
+            // A waiter blocks once it has said that it waits.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+            while (!someoneWaitsOn(lockFile) && !done && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_TRUE(someoneWaitsOn(lockFile)) << "nobody waits for the lock";
+            EXPECT_FALSE(done) << "the run went ahead of the lock";
+            waiting = holderOf(stateLock);
+            laterRun = std::thread([&] { later = cliAs(*h, h->stateFile(), "-LDInfo -L0 -a0"); });
+            while (!someoneWaitsOn(stateLock) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_TRUE(someoneWaitsOn(stateLock)) << "the later run does not wait";
+            if (row.writesHolder)
+                emu::writeLockHolder(fd, 0);
+            close(fd);
+        }
+        run.join();
+        laterRun.join();
+        EXPECT_EQ(0, result.exitCode) << result.out << result.err;
+        EXPECT_EQ("emulated host: waiting for the lock " + lockFile + ", held by process " + std::to_string(getpid()) +
+                      "\n",
+                  result.err);
+        EXPECT_NE(0, waiting);
+        EXPECT_NE(static_cast<long>(getpid()), waiting);
+        EXPECT_EQ(0, later.exitCode) << later.out << later.err;
+        EXPECT_EQ("emulated host: waiting for the lock " + stateLock + ", held by process " + std::to_string(waiting) +
+                      "\n",
+                  later.err);
+    }
+}
 
 } // namespace

@@ -155,6 +155,46 @@ TEST(EmulatedOsSeam, NodeIsMadeKeptAndServesTheControllerInformation) {
     EXPECT_EQ("1\n", h.emu(words("journal count --opcode 0x01010000 --host 6")).out);
 }
 
+// On a host the run may only read (a state no one may write, as root) the node the run makes
+// cannot be recorded: the run keeps it to itself, with no file in the host's tree, and it serves
+// the driver's calls as a recorded one does until the run removes it. The next run has none.
+TEST(EmulatedOsSeam, ANodeAHostCannotRecordIsTheRunsOwn) {
+    EmuHost h("seam-node-readonly");
+    h.emu(words("create --controllers 1 --hosts 6"));
+    ASSERT_EQ(0, chmod(h.stateFile().c_str(), 0444));
+    const std::string before = clitest::readFile(h.stateFile());
+    const char* node = "/dev/norvraid_sas_ioctl_node";
+    auto seam = openHost(h);
+    ASSERT_EQ(0, seam->makeCharNode(node, S_IFCHR | 0400, makedev(251, 0)));
+    EXPECT_EQ(-1, seam->makeCharNode(node, S_IFCHR | 0400, makedev(251, 0)));
+    EXPECT_EQ(EEXIST, errno);
+    struct stat st;
+    ASSERT_EQ(0, seam->statPath(node, &st));
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(0400u, st.st_mode & 07777);
+    EXPECT_EQ(251u, major(st.st_rdev));
+    EXPECT_EQ(0, seam->accessPath(node, R_OK));
+    EXPECT_FALSE(clitest::fileExists(h.stateFile() + ".sandbox/dev/norvraid_sas_ioctl_node"));
+
+    int fd = seam->openFd(node, O_RDONLY);
+    ASSERT_GT(fd, 0);
+    LowMemory area(2048);
+    ASSERT_NE(nullptr, area.data());
+    uint8_t packet[276];
+    controllerInfoPacket(packet, 6, area.data());
+    ASSERT_EQ(0, seam->ioctlFd(fd, 0xC1144D01UL, packet));
+    EXPECT_EQ(0, packet[22]);
+    EXPECT_EQ(0, seam->closeFd(fd));
+    EXPECT_EQ("1\n", h.emu(words("journal count --opcode 0x01010000 --host 6")).out);
+
+    EXPECT_EQ(0, seam->unlinkPath(node));
+    errno = 0;
+    EXPECT_EQ(-1, seam->statPath(node, &st));
+    EXPECT_EQ(ENOENT, errno);
+    EXPECT_EQ(-1, openHost(h)->statPath(node, &st));
+    EXPECT_TRUE(before == clitest::readFile(h.stateFile()));
+}
+
 TEST(EmulatedOsSeam, NodeWithAWrongMajorIsSeenAndCanBeReplaced) {
     EmuHost h("seam-major");
     h.emu(words("create"));
@@ -226,9 +266,10 @@ TEST(EmulatedOsSeam, ShellSleepsMoveTheVirtualClockAndOthersAreRefused) {
 }
 
 // A step whose journal line cannot be written (a directory takes the journal's name, as a
-// read-only disk would stop it, but the same for every user) is not taken: the driver call, the
-// write, the sleep and the shell command each fail as an unsaved change does, and neither the
-// clock nor the written file moves.
+// read-only disk would stop it, but the same for every user) is not taken: the write and the sleep
+// (by either call) each fail as an unsaved change does, and neither the clock nor the written file
+// moves. A step that changes nothing of the host (a firmware read, a cleared screen, a copy of a
+// few lines of its files) needs no write and is taken all the same; a command refused stays so.
 TEST(EmulatedOsSeam, AStepWhoseJournalLineCannotBeWrittenFails) {
     EmuHost h("seam-nojournal");
     h.emu(words("create --hosts 6"));
@@ -245,9 +286,8 @@ TEST(EmulatedOsSeam, AStepWhoseJournalLineCannotBeWrittenFails) {
     ASSERT_NE(nullptr, area.data());
     uint8_t packet[276];
     controllerInfoPacket(packet, 6, area.data());
-    errno = 0;
-    EXPECT_EQ(-1, seam->ioctlFd(fd, 0xC1144D01UL, packet));
-    EXPECT_EQ(EIO, errno);
+    EXPECT_EQ(0, seam->ioctlFd(fd, 0xC1144D01UL, packet));
+    EXPECT_EQ(0, packet[20 + 2]) << "frame status";
     seam->closeFd(fd);
 
     const char* written = "/proc/scsi/scsi";
@@ -268,13 +308,25 @@ TEST(EmulatedOsSeam, AStepWhoseJournalLineCannotBeWrittenFails) {
     errno = 0;
     EXPECT_EQ(30u, seam->sleepSeconds(30));
     EXPECT_EQ(EIO, errno);
-    for (const char* command : {"clear", "sleep 5", "cat /proc/meminfo | grep MemTotal > /..rdlog.tmp.tmp", "reboot"}) {
-        SCOPED_TRACE(command);
+    const struct {
+        const char* command;
+        int status;
+        int error; // errno after a failure
+    } rows[] = {
+        {"sleep 5", 1 << 8, EIO},
+        {"reboot", -1, EPERM},
+        {"clear", 0, 0},
+        {"cat /proc/meminfo | grep MemTotal > /..rdlog.tmp.tmp", 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.command);
         errno = 0;
-        EXPECT_NE(0, seam->runShell(command));
-        EXPECT_EQ(EIO, errno);
+        EXPECT_EQ(row.status, seam->runShell(row.command));
+        if (row.status != 0) {
+            EXPECT_EQ(row.error, errno);
+        }
     }
-    EXPECT_EQ(-1, seam->accessPath("/..rdlog.tmp.tmp", F_OK));
+    EXPECT_EQ(0u, readAll(*seam, "/..rdlog.tmp.tmp").find("MemTotal:"));
     EXPECT_EQ("0\n", h.emu(words("clock show")).out);
 }
 
@@ -291,6 +343,23 @@ TEST(EmulatedOsSeam, ASleepTheClockDidNotTakeIsNotJournaled) {
     ASSERT_EQ(0, rmdir(temp.c_str()));
     EXPECT_EQ("0\n", h.emu(words("clock show")).out);
     EXPECT_EQ("", h.emu(words("journal show")).out);
+}
+
+// A host the run may only read (a state no one may write, as root) is no clock the run may move,
+// but the run's own time goes on with its sleeps, as a progress screen on it needs, and each sleep
+// is journaled as a read is; the host, and another run on it, keep the host's time.
+TEST(EmulatedOsSeam, ASleepOnAHostTheRunMayOnlyReadMovesTheRunsOwnTime) {
+    EmuHost h("seam-readonly-sleep");
+    h.emu(words("create"));
+    auto seam = openHost(h);
+    const time_t start = seam->timeOfDay();
+    ASSERT_EQ(0, chmod(h.stateFile().c_str(), 0444));
+    EXPECT_EQ(0u, seam->sleepSeconds(30));
+    EXPECT_EQ(0, seam->runShell("sleep 5"));
+    EXPECT_EQ(start + 35, seam->timeOfDay());
+    EXPECT_EQ(start, openHost(h)->timeOfDay());
+    EXPECT_EQ("0\n", h.emu(words("clock show")).out);
+    EXPECT_EQ("os sleep 30\nshell sleep 5\n", h.emu(words("journal show")).out);
 }
 
 TEST(EmulatedOsSeam, PathsOutsideTheEmulatedTreeAreTheRealOnes) {

@@ -1,12 +1,14 @@
 // The state file: the default host, survival between runs, saves cut short at every step, files
 // that cannot be used, a lock that cannot be taken, and a state replaced under a run.
 #include "emulator/HostState.h"
+#include "emulator/SideFiles.h"
 #include "support/CliRun.h"
 #include "support/StateReplacement.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <pwd.h>
 #include <set>
 #include <string>
@@ -284,6 +286,56 @@ TEST(HostState, AMarkKeepsToTheFileItRead) {
         unlink(file.c_str());
     }
     EXPECT_EQ(theirText, readFile(other));
+}
+
+// The side files take their access from the state's: the owner reads and writes them whatever
+// the state's mode, group and others as the state lets them, directories searchable wherever
+// something is given. A run gives its own side file that mode (whatever its umask made it), and
+// root gives one it made for another user's state to that user, with that mode.
+TEST(HostState, SideFilesFollowTheStatesOwnerAndAccess) {
+    const std::string dir = makeTempDir("state-side");
+    const std::string file = dir + "/host.json", side = dir + "/host.json.side";
+    const struct {
+        mode_t state, file, dir;
+    } rows[] = {
+        {0644, 0644, 0755}, {0600, 0600, 0700}, {0640, 0640, 0750}, {0664, 0664, 0775}, {0444, 0644, 0755},
+    };
+    writeFile(file, "{}");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.state));
+        ASSERT_EQ(0, chmod(file.c_str(), row.state));
+        const emu::SideAccess access(file);
+        EXPECT_EQ(row.file, access.fileMode());
+        EXPECT_EQ(row.dir, access.dirMode());
+    }
+    // A state not written yet: this process's own files, as a new state is.
+    EXPECT_EQ(0644u, emu::SideAccess(dir + "/none.json").fileMode());
+    {
+        ASSERT_EQ(0, chmod(file.c_str(), 0660));
+        const int fd = open(side.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_LE(0, fd);
+        EXPECT_TRUE(emu::SideAccess(file).adopt(fd));
+        close(fd);
+        struct stat st;
+        ASSERT_EQ(0, stat(side.c_str(), &st));
+        EXPECT_EQ(0660u, st.st_mode & 07777);
+        ASSERT_EQ(0, unlink(side.c_str()));
+    }
+
+    const struct passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !nobody)
+        return; // only root gives a file away
+    ASSERT_EQ(0, chmod(file.c_str(), 0640));
+    ASSERT_EQ(0, chown(file.c_str(), nobody->pw_uid, nobody->pw_gid));
+    const int fd = open(side.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_LE(0, fd);
+    EXPECT_TRUE(emu::SideAccess(file).adopt(fd));
+    close(fd);
+    struct stat st;
+    ASSERT_EQ(0, stat(side.c_str(), &st));
+    EXPECT_EQ(nobody->pw_uid, st.st_uid);
+    EXPECT_EQ(nobody->pw_gid, st.st_gid);
+    EXPECT_EQ(0640u, st.st_mode & 07777);
 }
 
 } // namespace

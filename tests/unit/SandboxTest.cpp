@@ -272,8 +272,8 @@ TEST(Sandbox, AnOlderSandboxIsBuiltAnew) {
 }
 
 // A disk that fills while the tree is built (a hard limit, which the host's own files cannot lift):
-// the build fails naming the sandbox and the reason of the write that failed, not that of a step
-// that tidied up after it. In a child, whose limit goes with it.
+// the build fails naming the sandbox, the file whose write failed and its reason, not that of a
+// step that tidied up after it. In a child, whose limit goes with it.
 TEST(Sandbox, ABuildOnAFullDiskSaysWhy) {
     EmuHost h("sandbox-full");
     const std::string root = h.dir() + "/tree";
@@ -300,7 +300,10 @@ TEST(Sandbox, ABuildOnAFullDiskSaysWhy) {
     close(said[0]);
     int status = 0;
     ASSERT_EQ(child, waitpid(child, &status, 0));
-    EXPECT_EQ("cannot build the emulated host's files in " + root + ": " + strerror(EFBIG), error);
+    const std::string named = "cannot build the emulated host's files in " + root + ": " + root + "/.tree-";
+    EXPECT_EQ(0u, error.find(named)) << error;
+    const std::string why = "/proc/devices: " + std::string(strerror(EFBIG));
+    EXPECT_EQ(error.size() - why.size(), error.rfind(why)) << error;
 }
 
 } // namespace
