@@ -3,6 +3,7 @@
 // handed to the firmware as the escrow key before anything is counted; it is never printed.
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 
 #include "raid/adapter/Adapter.h"
 #include "raid/manager/Array.h"
@@ -38,9 +39,14 @@ private:
     // before the target id.
     int walkLogicalDrive(VirtualDisk* vd, uint8_t indexInArray, ArrayList<PhysicalDevice*>* drives, bool missingSpan,
                          bool print, bool warnings, bool limitExceeded, uint8_t* pi);
-    int importOne(RaidManager* manager, CpController* context, uint8_t fetchIndex, uint8_t importIndex, uint8_t named,
-                  bool all);
-    void previewAll(RaidManager* manager, CpController* context);
+    // *READ tells whether the configuration could be read (and was shown, in whole or in part).
+    int showOne(RaidManager* manager, CpController* context, bool preview, uint8_t index, bool* read);
+    int importOne(RaidManager* manager, CpController* context, uint8_t fetchIndex, uint8_t named, bool all, bool* ends);
+    // The lines naming the configuration (255: all of them) that could not be read or imported.
+    void unreadConfig(uint8_t index);
+    void importFailed(uint8_t named, bool all);
+    // 0, or the status of the conflicting drives' read, which is named.
+    int previewAll(RaidManager* manager);
 
     uint8_t adapter_ = 0;
     uint8_t encryption_ = 0, keyAssigned_ = 0, keyFailed_ = 0, piSupported_ = 0;
@@ -97,6 +103,13 @@ void releaseConfig(RmCfg* cfg) {
                     drives->get(d)->setArray(nullptr);
     }
     delete cfg;
+}
+
+// The firmware's status of the request just refused, which the end of the run describes; -1 when
+// the firmware did not refuse it (the driver failed, or the answer made no sense).
+int refusedStatus() {
+    uint32_t last = TesError::peekLastStatus();
+    return isPendingFirmwareStatus(last) ? static_cast<int>(last & 0xFFFF) : -1;
 }
 
 void wipe(string& text) {
@@ -173,7 +186,7 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
     int count = manager->getForeignConfigCount();
     if (count < 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter_, "Foreign Config");
-        return -1;
+        return refusedStatus();
     }
     if (count == 0) {
         CtMessage::print(MSG_NO_FOREIGN, adapter_);
@@ -190,52 +203,31 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_NO_SUCH_FOREIGN, index, adapter_);
         return -1;
     }
-    int result = 0;
+    // The walk goes on past a configuration it could not read, show, import or clear, and ends
+    // with the first such failure: a later one that went through does not hide it.
+    WalkFailure failure;
     uint8_t done = 0; // configurations cleared or imported so far: the later ones have moved down
     for (int i = 0; i < count; ++i) {
         if (index != kEveryConfig && index != i)
             continue;
         uint8_t at = static_cast<uint8_t>(i);
-        bool stop = false;
-        RmCfg* cfg = nullptr;
-        if (operation == TOKEN_DISPLAY) {
-            result = manager->getForeignConfig(&cfg, at, 0);
-            if (result != 0) {
-                CtMessage::print(MSG_GET_FAILED, i, adapter_);
-                return result;
-            }
-            CtMessage::print(MSG_FOREIGN_HEADING, i, adapter_);
-            printForeignConfig(cfg, context, 0);
-            releaseConfig(cfg);
-        } else if (operation == TOKEN_PREVIEW && allAtOnce == 1 && index == kEveryConfig) {
-            result = manager->getForeignConfig(&cfg, kEveryConfig, 1);
-            if (result != 0) {
-                CtMessage::print(MSG_GET_ALL_FAILED, adapter_);
-                continue;
-            }
-            CtMessage::print(MSG_PREVIEW_ALL_HEADING, adapter_);
-            printForeignConfig(cfg, context, 1);
-            releaseConfig(cfg);
-            previewAll(manager, context);
-            stop = true;
-        } else if (operation == TOKEN_PREVIEW) {
-            result = manager->getForeignConfig(&cfg, at, 1);
-            if (result != 0) {
-                CtMessage::print(MSG_GET_FAILED, i, adapter_);
-                continue;
-            }
-            CtMessage::print(MSG_PREVIEW_HEADING, i, adapter_);
-            printForeignConfig(cfg, context, 0);
-            releaseConfig(cfg);
+        bool stop = false, ends = false;
+        int result = 0;
+        if (operation == TOKEN_DISPLAY || operation == TOKEN_PREVIEW) {
+            bool combined = operation == TOKEN_PREVIEW && allAtOnce == 1 && index == kEveryConfig;
+            bool read = false;
+            result = showOne(manager, context, operation == TOKEN_PREVIEW, combined ? kEveryConfig : at, &read);
+            // The combined view shows every configuration: once it could be read, it is done.
+            stop = combined && read;
         } else if (operation == TOKEN_IMPORT) {
             bool all = index == kEveryConfig && allAtOnce == 1;
             // Without the all-at-once capability the sets go one by one; each imported one
             // leaves the list, so the next one is found where the imported one was.
             uint8_t current = index == kEveryConfig ? static_cast<uint8_t>(at - done) : at;
-            result = importOne(manager, context, all ? kEveryConfig : current, all ? kEveryConfig : current, at, all);
+            result = importOne(manager, context, all ? kEveryConfig : current, at, all, &ends);
             if (result == 0 || result == kOsStepFailed)
                 ++done;
-            stop = all;
+            stop = all || ends;
         } else if (operation == TOKEN_CLEAR) {
             result = manager->clearForeignConfig(static_cast<uint8_t>(at - done));
             if (result != 0) {
@@ -247,19 +239,62 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
         } else {
             return -1;
         }
+        if (result != 0)
+            failure.first(result);
         if (stop)
             break;
     }
-    return result;
+    return failure.result();
 }
 
-// The result of one import: the model's status; -1 for a set the controller cannot take.
-int ForeignCfgCp::importOne(RaidManager* manager, CpController* context, uint8_t fetchIndex, uint8_t importIndex,
-                            uint8_t named, bool all) {
+// Reads one configuration (INDEX 255: all of them, as one import would make them) and shows it;
+// with PREVIEW as an import would leave it. A configuration that cannot be read or shown is named.
+int ForeignCfgCp::showOne(RaidManager* manager, CpController* context, bool preview, uint8_t index, bool* read) {
+    bool combined = index == kEveryConfig;
+    RmCfg* cfg = nullptr;
+    int status = manager->getForeignConfig(&cfg, index, preview ? 1 : 0);
+    if (status != 0) {
+        unreadConfig(index);
+        return status;
+    }
+    *read = true;
+    if (combined)
+        CtMessage::print(MSG_PREVIEW_ALL_HEADING, adapter_);
+    else
+        CtMessage::print(preview ? MSG_PREVIEW_HEADING : MSG_FOREIGN_HEADING, index, adapter_);
+    WalkFailure failure;
+    // A configuration without logical drives or spares comes without elements to show.
+    status = cfg ? printForeignConfig(cfg, context, combined ? 1 : 0) : 0;
+    releaseConfig(cfg);
+    if (status != 0) {
+        failure.first(status);
+        // What was shown of it is not the whole configuration.
+        unreadConfig(index);
+    }
+    if (combined) {
+        status = previewAll(manager);
+        if (status != 0)
+            failure.first(status);
+    }
+    return failure.result();
+}
+
+void ForeignCfgCp::unreadConfig(uint8_t index) {
+    if (index == kEveryConfig)
+        CtMessage::print(MSG_GET_ALL_FAILED, adapter_);
+    else
+        CtMessage::print(MSG_GET_FAILED, index, adapter_);
+}
+
+// The result of one import: the model's status; -1 for a set the controller cannot take. FETCHINDEX
+// is where the set is now, NAMED its number at the start of the command. *ENDS is set when the
+// check before the import could not be made, which ends the command.
+int ForeignCfgCp::importOne(RaidManager* manager, CpController* context, uint8_t fetchIndex, uint8_t named, bool all,
+                            bool* ends) {
     RmCfg* cfg = nullptr;
     int status = manager->getForeignConfig(&cfg, fetchIndex, 1);
     if (status != 0) {
-        CtMessage::print(MSG_GET_ALL_FAILED, adapter_);
+        unreadConfig(all ? kEveryConfig : named);
         return status;
     }
     // The flag asks for the import warnings and comes back telling of protection information.
@@ -270,12 +305,14 @@ int ForeignCfgCp::importOne(RaidManager* manager, CpController* context, uint8_t
         flag = 0;
     releaseConfig(cfg);
     if (status != 0)
-        return status;
-    if (flag == 1 && !piSupported_) {
+        *ends = true;
+    else if (flag == 1 && !piSupported_)
         CtMessage::print(MSG_TEXT, "Controller is unable to import PI enable foreign configuration \n");
-        return -1;
+    if (status != 0 || (flag == 1 && !piSupported_)) {
+        importFailed(named, all);
+        return status != 0 ? status : -1;
     }
-    status = manager->importForeignConfig(importIndex);
+    status = manager->importForeignConfig(all ? kEveryConfig : fetchIndex);
     if (status == 0 || status == kOsStepFailed) {
         if (all)
             CtMessage::print(MSG_IMPORTED_ALL, adapter_);
@@ -291,18 +328,26 @@ int ForeignCfgCp::importOne(RaidManager* manager, CpController* context, uint8_t
         else if (!keyAssigned_)
             CtMessage::print(MSG_NO_SECURITY_KEY);
     }
+    importFailed(named, all);
+    return status;
+}
+
+void ForeignCfgCp::importFailed(uint8_t named, bool all) {
     if (all)
         CtMessage::print(MSG_IMPORT_ALL_FAILED, adapter_);
     else
         CtMessage::print(MSG_IMPORT_FAILED, named, adapter_);
-    return status;
 }
 
 // The drives that could not join the combined view: foreign, importable, in none of its arrays.
-void ForeignCfgCp::previewAll(RaidManager* manager, CpController*) {
+int ForeignCfgCp::previewAll(RaidManager* manager) {
     PdList drives(4);
-    if (manager->getConflictingForeignDrives(&drives) != 0)
-        return;
+    int status = manager->getConflictingForeignDrives(&drives);
+    if (status != 0) {
+        // Without the list no drive can be said to be free of conflicts.
+        CtMessage::print(MSG_FAILED_TO_GET, "conflicting PD List");
+        return status;
+    }
     for (unsigned char i = 0; i < drives.getCount(); ++i) {
         uint16_t enclosure = 0;
         uint8_t slot = 0;
@@ -312,6 +357,7 @@ void ForeignCfgCp::previewAll(RaidManager* manager, CpController*) {
         CtMessage::print(MSG_SPARE_LINE, formatEnclosureId(enclosure), slot);
         CtMessage::print(MSG_CONFLICT);
     }
+    return 0;
 }
 
 int ForeignCfgCp::printForeignConfig(RmCfg* cfg, CpController* context, uint8_t importView) {
