@@ -105,13 +105,6 @@ void releaseConfig(RmCfg* cfg) {
     delete cfg;
 }
 
-// The firmware's status of the request just refused, which the end of the run describes; -1 when
-// the firmware did not refuse it (the driver failed, or the answer made no sense).
-int refusedStatus() {
-    uint32_t last = TesError::peekLastStatus();
-    return isPendingFirmwareStatus(last) ? static_cast<int>(last & 0xFFFF) : -1;
-}
-
 void wipe(string& text) {
     for (int i = 0; i < text.length(); ++i)
         text[i] = '\0';
@@ -186,7 +179,7 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
     int count = manager->getForeignConfigCount();
     if (count < 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter_, "Foreign Config");
-        return refusedStatus();
+        return refusedStatus(-1);
     }
     if (count == 0) {
         CtMessage::print(MSG_NO_FOREIGN, adapter_);
