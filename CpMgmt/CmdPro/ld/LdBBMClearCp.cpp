@@ -44,9 +44,10 @@ int LdBBMClearCp::process(CpController* context, ParsedObject* command) {
     uint8_t supported = 0;
     adapter->isLdBbmSupported(&supported);
     uint8_t vdCount = 0;
-    if (manager->getVdCount(&vdCount) != 0) {
+    int countStatus = manager->getVdCount(&vdCount);
+    if (countStatus != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, adapterNumber);
-        return -1;
+        return countStatus;
     }
     if (vdCount == 0) {
         CtMessage::print(MSG_NO_VD, adapterNumber);
