@@ -656,6 +656,37 @@ TEST(CfgForeign, PiSetIsNotImportedWithoutPiSupport) {
     EXPECT_EQ(0u, clitest::journalCount(*h, 0x04060400));
 }
 
+// A set whose drives cannot be read is shown whole: each unreadable drive is named where its
+// report would be, the set is named as not shown whole, and the run fails. (Which status it ends
+// with is the model's: with its drives unread, the logical drive's record is no longer optional.)
+TEST(CfgForeign, UnreadDrivesAreNamedAndTheSetIsShownWhole) {
+    EmuHost h("foreign-unread-drives");
+    h.emu(words("create --drives 4"));
+    h.emu({"foreign", "add", "--from", sources().mirror.stateFile()});
+    const emu::Controller c = controllerOf(h);
+    const emu::Configuration& set = c.foreignConfigs.at(0).config;
+    h.emu(words("fault status --opcode 0x02020000 --status 4 --count -1"));
+    clitest::Result r = h.cli(words("-CfgForeign -Dsply -a0"));
+    std::string expected = "Foreign configuration 0 on controller 0:\nNumber of DISK GROUPS: 1\n\nDISK GROUP: 0\n" +
+                           cfgview::diskGroupText(1) + "SPAN: 0\nVirtual Drive Information:\n" +
+                           pdreports::format("Virtual Drive: 0 (Target Id: %llu)\n", set.logicalDrives.at(0).targetId) +
+                           pdreports::format("Failed to get VD data on Adapter 0, VD %llu\n",
+                                             set.logicalDrives.at(0).targetId) +
+                           "Physical Disk Information:\n";
+    for (size_t i = 0; i < set.arrays.at(0).drives.size(); ++i) {
+        const emu::Drive* d = driveById(c, set.arrays[0].drives[i]);
+        ASSERT_TRUE(d);
+        expected += pdreports::format("Physical Disk: %llu\n", i) +
+                    pdreports::format("Adapter 0: Failed to Get Drive Information on Device(Encl-%llu ",
+                                      d->enclosureId) +
+                    pdreports::format("Slot-%llu)\n", d->slot);
+    }
+    expected += "Failed to get foreign configuration 0 on controller 0.\n";
+    EXPECT_NE(0, r.exitCode);
+    EXPECT_EQ(expected, clitest::shownBeforeExit(clitest::afterCommandLine(r), r.exitCode));
+    EXPECT_NE(std::string::npos, r.out.find("\nFW error description: ")) << r.out;
+}
+
 // A walk over the three sets with one or two of its steps refused by the firmware: the walk goes
 // on past a refused set, names each one, and ends with the first refusal, described, however the
 // sets after it went. The sets handled go; the refused ones stay where they were.

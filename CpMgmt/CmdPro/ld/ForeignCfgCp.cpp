@@ -34,7 +34,10 @@ private:
     // One walk serves both: PRINT shows the configuration, WARNINGS adds the import warnings,
     // PI (the silent walk only) reports protection information and ends the walk there.
     int walk(RmCfg* cfg, CpController* context, bool print, bool warnings, uint8_t* pi);
-    int walkGroup(DiskGroup* group, bool print, bool warnings, bool limitExceeded, uint8_t* pi);
+    // The failures of the elements it goes on past are kept in UNREAD; the answer is a failure
+    // that ends the element.
+    int walkGroup(DiskGroup* group, bool print, bool warnings, bool limitExceeded, uint8_t* pi, WalkFailure* unread);
+    int walkSpan(Array* array, bool print, bool warnings, bool limitExceeded, uint8_t* pi, WalkFailure* unread);
     // INDEXINARRAY is the drive's place among its array's logical drives, which its heading shows
     // before the target id.
     int walkLogicalDrive(VirtualDisk* vd, uint8_t indexInArray, ArrayList<PhysicalDevice*>* drives, bool missingSpan,
@@ -400,15 +403,36 @@ int ForeignCfgCp::walk(RmCfg* cfg, CpController* context, bool print, bool warni
     if (print)
         CtMessage::print(MSG_DISK_GROUP_COUNT, groups->getCount());
     plain_ = spanned_ = sscd_ = 0;
+    // The walk goes on past an element it cannot read, which is named where it would have been
+    // shown, and ends with the first such failure.
+    WalkFailure unread;
     for (unsigned char g = 0; g < groups->getCount(); ++g) {
-        int status = walkGroup(groups->get(g), print, warnings, limitExceeded, pi);
-        if (status != 0 || (pi && *pi == 1))
-            return status;
+        int status = walkGroup(groups->get(g), print, warnings, limitExceeded, pi, &unread);
+        if (status != 0)
+            unread.first(status);
+        if (pi && *pi == 1)
+            break;
     }
-    return 0;
+    return unread.result();
 }
 
-int ForeignCfgCp::walkGroup(DiskGroup* group, bool print, bool warnings, bool limitExceeded, uint8_t* pi) {
+namespace {
+
+// 0 with *GONE set when the drive's record says whether it is there (a drive the firmware does not
+// know is gone); the read's status, after the line naming the drive, when it cannot be read.
+int driveGone(PhysicalDevice* drive, uint8_t adapter, uint8_t* gone) {
+    int status = readDriveRecord(drive);
+    *gone = status == kStatusNoDevice ? 1 : 0;
+    if (status == 0 || status == kStatusNoDevice)
+        return 0;
+    printDriveUnreadable(drive, adapter);
+    return status;
+}
+
+} // namespace
+
+int ForeignCfgCp::walkGroup(DiskGroup* group, bool print, bool warnings, bool limitExceeded, uint8_t* pi,
+                            WalkFailure* unread) {
     ArrayList<Array*>* arrays = nullptr;
     int status = group ? group->getArrays(&arrays) : -1;
     if (status != 0 || !arrays) {
@@ -441,58 +465,77 @@ int ForeignCfgCp::walkGroup(DiskGroup* group, bool print, bool warnings, bool li
     for (unsigned char s = 0; s < arrays->getCount(); ++s) {
         if (print)
             CtMessage::print(MSG_SPAN, s);
-        Array* array = arrays->get(s);
-        if (!array) {
-            CtMessage::print(MSG_FAILED_TO_GET, "Array");
-            return -1;
-        }
-        uint8_t missing = 0;
-        status = array->isEmpty(&missing);
+        status = walkSpan(arrays->get(s), print, warnings, limitExceeded, pi, unread);
         if (status != 0)
-            return status;
-        if (missing == 1)
-            CtMessage::print(MSG_TEXT, "(Missing Span)\n");
-        ArrayList<PhysicalDevice*>* drives = nullptr;
-        if (missing != 1) {
-            status = array->getDrives(&drives);
-            if (status != 0 || !drives) {
-                CtMessage::print(MSG_FAILED_TO_GET, "PD");
-                return status != 0 ? status : -1;
-            }
-        }
-        ArrayList<VirtualDisk*>* vds = nullptr;
-        status = array->getVirtualDisks(&vds);
-        if (status != 0 || !vds) {
-            CtMessage::print(MSG_FAILED_TO_GET, "VD");
+            unread->first(status);
+        if (pi && *pi == 1)
+            break;
+    }
+    return 0;
+}
+
+int ForeignCfgCp::walkSpan(Array* array, bool print, bool warnings, bool limitExceeded, uint8_t* pi,
+                           WalkFailure* unread) {
+    if (!array) {
+        CtMessage::print(MSG_FAILED_TO_GET, "Array");
+        return -1;
+    }
+    uint8_t missing = 0;
+    int status = array->isEmpty(&missing);
+    if (status != 0) {
+        CtMessage::print(MSG_FAILED_TO_GET, "Array");
+        return status;
+    }
+    if (missing == 1)
+        CtMessage::print(MSG_TEXT, "(Missing Span)\n");
+    ArrayList<PhysicalDevice*>* drives = nullptr;
+    if (missing != 1) {
+        status = array->getDrives(&drives);
+        if (status != 0 || !drives) {
+            CtMessage::print(MSG_FAILED_TO_GET, "PD");
             return status != 0 ? status : -1;
         }
-        for (unsigned char v = 0; v < vds->getCount(); ++v) {
-            if (print && v == 0)
-                CtMessage::print(MSG_VD_SECTION, vdPrefix(vds->get(v)));
-            status = walkLogicalDrive(vds->get(v), v, drives, missing == 1, print, warnings, limitExceeded, pi);
-            if (status != 0 || (pi && *pi == 1))
-                return status;
-        }
-        if (missing == 1)
-            continue;
+    }
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    status = array->getVirtualDisks(&vds);
+    if (status != 0 || !vds) {
+        CtMessage::print(MSG_FAILED_TO_GET, "VD");
+        unread->first(status != 0 ? status : -1);
+    }
+    for (unsigned char v = 0; vds && v < vds->getCount(); ++v) {
+        if (print && v == 0)
+            CtMessage::print(MSG_VD_SECTION, vdPrefix(vds->get(v)));
+        status = walkLogicalDrive(vds->get(v), v, drives, missing == 1, print, warnings, limitExceeded, pi);
+        if (status != 0)
+            unread->first(status);
+        if (pi && *pi == 1)
+            return 0;
+    }
+    if (missing == 1)
+        return 0;
+    if (print)
+        CtMessage::print(MSG_PD_SECTION);
+    for (unsigned char p = 0; p < drives->getCount(); ++p) {
+        PhysicalDevice* drive = drives->get(p);
         if (print)
-            CtMessage::print(MSG_PD_SECTION);
-        for (unsigned char p = 0; p < drives->getCount(); ++p) {
-            PhysicalDevice* drive = drives->get(p);
-            uint8_t gone = 0;
-            if (!drive || drive->isMissing(&gone) != 0)
-                return -1;
-            if (!print)
-                continue;
             CtMessage::print(MSG_PHYSICAL_DISK, p);
-            if (gone == 1) {
-                CtMessage::print(MSG_MISSING);
-                continue;
-            }
-            printDriveReport(drive, adapter_);
-            if (warnings && drive->isOutdated() == 1)
-                CtMessage::print(MSG_OUTDATED);
+        uint8_t gone = 0;
+        status = drive ? driveGone(drive, adapter_, &gone) : -1;
+        if (status != 0) {
+            unread->first(status);
+            continue;
         }
+        if (!print)
+            continue;
+        if (gone == 1) {
+            CtMessage::print(MSG_MISSING);
+            continue;
+        }
+        status = printDriveReport(drive, adapter_);
+        if (status != 0)
+            unread->first(status);
+        else if (warnings && drive->isOutdated() == 1)
+            CtMessage::print(MSG_OUTDATED);
     }
     return 0;
 }
@@ -502,41 +545,55 @@ int ForeignCfgCp::walkLogicalDrive(VirtualDisk* vd, uint8_t indexInArray, ArrayL
     if (!vd)
         return -1;
     int targetId = vdTargetId(vd);
+    int status = 0;
     if (print) {
         CtMessage::print(MSG_VD_HEADING, vdPrefix(vd), indexInArray, targetId);
         string text;
-        if (vdPropertyText(vd, adapter_, &text) == 0)
+        // An unread text is named in its place, and fails the walk.
+        status = vdPropertyText(vd, adapter_, &text);
+        if (status == 0)
             CtMessage::print(MSG_TEXT, text.c_str());
     } else {
         uint8_t enabled = 0;
-        int status = vd->isPiEnabled(&enabled);
-        if (status != 0)
+        status = vd->isPiEnabled(&enabled);
+        if (status != 0) {
+            CtMessage::print(MSG_VD_UNREADABLE, adapter_, targetId);
             return status;
+        }
         if (enabled) {
             *pi = 1;
             return 0;
         }
     }
     if (!warnings)
-        return 0;
+        return status;
+    // The warnings need the logical drive's record: one that cannot be read is named once.
+    WalkFailure unread;
+    bool named = status != 0;
+    if (named)
+        unread.first(status);
     if (print && !limitExceeded && targetId == 255) {
         uint8_t state = 0;
-        if (vd->getState(&state) != 0)
-            return -1;
-        if (state != 0)
+        status = vd->getState(&state);
+        if (status != 0)
+            unread.first(status);
+        else if (state != 0)
             CtMessage::print(MSG_UNSUPPORTED_LEVEL);
     }
     uint8_t level = 0;
-    if (vd->getRaidLevel(&level) != 0)
-        return -1;
+    status = vd->getRaidLevel(&level);
+    if (status != 0)
+        unread.first(status);
+    if (unread.result() != 0 && !named)
+        CtMessage::print(MSG_VD_UNREADABLE, adapter_, targetId);
+    if (status != 0)
+        return unread.result();
     for (unsigned char p = 0; !missingSpan && drives && p < drives->getCount(); ++p) {
-        uint8_t gone = 0;
-        if (!drives->get(p) || drives->get(p)->isMissing(&gone) != 0)
-            return -1;
-        if (gone == 1) {
-            CtMessage::print(level == 1 ? MSG_POSSIBLY_OUTDATED : MSG_DRIVES_MISSING);
-            break;
-        }
+        // A drive that cannot be read is named with the drives below.
+        if (!drives->get(p) || readDriveRecord(drives->get(p)) != kStatusNoDevice)
+            continue;
+        CtMessage::print(level == 1 ? MSG_POSSIBLY_OUTDATED : MSG_DRIVES_MISSING);
+        break;
     }
-    return 0;
+    return unread.result();
 }
