@@ -24,7 +24,7 @@ public:
 
     bool isDone() const;
     // The processor's result was a count it read (a count command), not a failure.
-    bool resultIsCount() const;
+    virtual bool resultIsCount() const;
     ParsedObject* getParsedObject() const { return command_; }
 
     // Commands that run without a controller (version and help).
