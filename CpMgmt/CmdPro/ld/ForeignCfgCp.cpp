@@ -53,6 +53,7 @@ private:
 
     uint8_t adapter_ = 0;
     uint8_t encryption_ = 0, keyAssigned_ = 0, keyFailed_ = 0, piSupported_ = 0;
+    int piRead_ = 0;
     int plain_ = 0, spanned_ = 0, sscd_ = 0;
 };
 
@@ -162,7 +163,9 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter_, "Foreign Config");
         return status;
     }
-    piSupported_ = asked(adapter, &Adapter::isPiSupported) ? 1 : 0;
+    // Whether the controller takes protection information is asked where a set holds it; a
+    // failed answer is kept, not taken for "no".
+    piRead_ = adapter->isPiSupported(&piSupported_);
     if (key.length() > 0) {
         if (!encryption_) {
             wipe(key);
@@ -300,13 +303,18 @@ int ForeignCfgCp::importOne(RaidManager* manager, CpController* context, uint8_t
     else
         flag = 0;
     releaseConfig(cfg);
-    if (status != 0)
+    if (status != 0) {
         *ends = true;
-    else if (flag == 1 && !piSupported_)
+    } else if (flag == 1 && piRead_ != 0) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapter_, "get PI support");
+        status = piRead_;
+    } else if (flag == 1 && piSupported_ != 1) {
         CtMessage::print(MSG_TEXT, "Controller is unable to import PI enable foreign configuration \n");
-    if (status != 0 || (flag == 1 && !piSupported_)) {
+        status = -1;
+    }
+    if (status != 0) {
         importFailed(named, all);
-        return status != 0 ? status : -1;
+        return status;
     }
     status = manager->importForeignConfig(all ? kEveryConfig : fetchIndex);
     if (status == 0 || status == kOsStepFailed) {
