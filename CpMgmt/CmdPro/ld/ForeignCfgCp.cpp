@@ -352,16 +352,26 @@ int ForeignCfgCp::previewAll(RaidManager* manager) {
         CtMessage::print(MSG_FAILED_TO_GET, "conflicting PD List");
         return status;
     }
+    // A drive whose place cannot be read is named as unread, not left out as if free of conflicts.
+    WalkFailure unread;
     for (unsigned char i = 0; i < drives.getCount(); ++i) {
         uint16_t enclosure = 0;
         uint8_t slot = 0;
         PhysicalDevice* drive = drives.get(i);
-        if (!drive || drive->getEnclosureDeviceId(&enclosure) != 0 || drive->getSlotNumber(&slot) != 0)
+        if (!drive)
             continue;
+        status = drive->getEnclosureDeviceId(&enclosure);
+        if (status == 0)
+            status = drive->getSlotNumber(&slot);
+        if (status != 0) {
+            unread.first(status);
+            printDriveUnreadable(drive, adapter_);
+            continue;
+        }
         CtMessage::print(MSG_SPARE_LINE, formatEnclosureId(enclosure), slot);
         CtMessage::print(MSG_CONFLICT);
     }
-    return 0;
+    return unread.result();
 }
 
 int ForeignCfgCp::printForeignConfig(RmCfg* cfg, CpController* context, uint8_t importView) {
