@@ -26,6 +26,9 @@ public:
     // status handed up unchanged. CONTEXT and COMMAND stay the caller's.
     virtual int process(CpController* context, ParsedObject* command) = 0;
     virtual bool isDone() { return true; }
+    // True when the result of the last process was a count read, which is no failure whatever
+    // its value; only the count commands answer with counts.
+    virtual bool resultIsCount() const { return false; }
     virtual ~CommandProcessor() {}
 };
 

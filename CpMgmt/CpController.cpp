@@ -35,6 +35,8 @@ bool CpController::needsNoController(uint16_t code) {
 
 bool CpController::isDone() const { return processor_ ? processor_->isDone() : true; }
 
+bool CpController::resultIsCount() const { return processor_ && processor_->resultIsCount(); }
+
 int CpController::process() {
     // A copy that could not be made leaves nothing to carry out.
     if (!command_)

@@ -23,6 +23,8 @@ public:
     virtual ~CpController();
 
     bool isDone() const;
+    // The processor's result was a count it read (a count command), not a failure.
+    virtual bool resultIsCount() const;
     ParsedObject* getParsedObject() const { return command_; }
 
     // Commands that run without a controller (version and help).

@@ -5,6 +5,7 @@
 #include "controller/LinuxDiscovery.h"
 #include "controller/PellanoxIr2.h"
 #include "core/CtMessage.h"
+#include "core/TesError.h"
 #include "frontend/ParsedObject.h"
 
 #include <cstdio>
@@ -201,16 +202,25 @@ ArrayList<CpController*>* CpControllerMgmt::contextsPerController(ParsedObject* 
 }
 
 int CpControllerMgmt::runContexts(ArrayList<CpController*>* contexts, uint16_t commandCode, int result) {
+    // A controller whose count could not be read is the run's result, however the controllers
+    // after it answered; its last status is put back for the description at the end.
+    int failedCount = 0;
+    KeptLastStatus failure{KeptLastStatus::Later{}};
     while (contexts && contexts->getCount() > 0) {
         CpController* context = contexts->get(0);
         contexts->removeAt(0);
         result = context->process();
+        bool count = context->resultIsCount();
         delete context;
         if (result != 0 && stopsOnNonZero(commandCode))
             break;
+        if (!stopsOnNonZero(commandCode) && !count && failedCount == 0) {
+            failedCount = result != 0 ? result : -1;
+            failure.keep();
+        }
     }
     deleteContexts(contexts);
-    return result;
+    return failedCount != 0 ? failedCount : result;
 }
 
 void CpControllerMgmt::releaseControllers() {

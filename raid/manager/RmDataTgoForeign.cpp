@@ -63,16 +63,23 @@ int readForeignBlob(Controller* controller, uint8_t index, uint8_t preview, uint
     return 0;
 }
 
+// 0 and the number of foreign configurations, or the scan's status.
+int scanCount(Controller* controller, uint32_t* count) {
+    uint8_t answer[kScanSize];
+    memset(answer, 0, sizeof answer);
+    int status = sendDcmd(controller, opcode::ForeignScan, 0, answer, sizeof answer);
+    if (status != 0)
+        return status;
+    *count = u32At(answer, 0);
+    // The count is one byte wherever it is used; a larger one is no answer to walk.
+    return *count > 255 ? -1 : 0;
+}
+
 } // namespace
 
 int RmDataTgo::scanForeignConfigs() {
-    uint8_t answer[kScanSize];
-    memset(answer, 0, sizeof answer);
-    if (sendDcmd(getController(), opcode::ForeignScan, 0, answer, sizeof answer) != 0)
-        return -1;
-    uint32_t count = u32At(answer, 0);
-    // The count is one byte wherever it is used; a larger one is no answer to walk.
-    return count > 255 ? -1 : static_cast<int>(count);
+    uint32_t count = 0;
+    return scanCount(getController(), &count) != 0 ? -1 : static_cast<int>(count);
 }
 
 int RmDataTgo::getForeignConfig(RmCfg** out, uint8_t index, uint8_t preview) {
@@ -106,8 +113,12 @@ int RmDataTgo::importForeignConfig(uint8_t index) {
 }
 
 int RmDataTgo::clearForeignConfig(uint8_t index) {
-    int count = scanForeignConfigs();
-    if (count < 0 || index >= count)
+    // The scan the clear's index is checked against: its refusal is the clear's.
+    uint32_t count = 0;
+    int status = scanCount(getController(), &count);
+    if (status != 0)
+        return status;
+    if (index >= count)
         return -1;
     return sendDcmd(getController(), opcode::ForeignClear, index, nullptr, 0);
 }

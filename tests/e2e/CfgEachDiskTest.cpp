@@ -4,6 +4,7 @@
 #include "support/CliRun.h"
 #include "support/HostTemplate.h"
 #include "support/RowName.h"
+#include "support/ShownText.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +56,12 @@ TEST(CfgEachDiskTest, EveryAvailableDriveGetsItsOwnRaid0) {
 }
 
 // A solid-state drive refuses the power-saving policy and is passed over; as the walk starts
-// again after each success, it is reported again each time.
+// again after each success, it is reported again each time. The drive refused is not configured:
+// the run fails, however many drives after it were.
 TEST(CfgEachDiskTest, ASolidStateDriveRefusingThePowerPolicyIsReportedAfterEachSuccess) {
     EmuHost h = clitest::copiedHost("cfgeach-ssdpower", "--drives 3", {{"controllers.0.drives.0.media", "SSD"}});
     const Result run = h.cli(words("-CfgEachDskRaid0 -Maximum -a0"));
-    EXPECT_EQ(0, run.exitCode) << run.out;
+    EXPECT_EQ(1, run.exitCode) << run.out;
     const std::string refused = "Invalid power savings level input for physical device at Encl-" +
                                 get(h, "drives.0.enclosureId") + ":Slot-" + get(h, "drives.0.slot") + ".\n";
     EXPECT_EQ(3u, countOf(run.out, refused)) << run.out;
@@ -131,5 +133,111 @@ INSTANTIATE_TEST_SUITE_P(CfgEachDiskTest, CfgEachDiskBusySpinUp,
                                          BusySpinUp{"status86-once", "86", "1", true},
                                          BusySpinUp{"status85-always", "85", "100000", false}),
                          clitest::rowNameOf<BusySpinUp>);
+
+// A walk that cannot go on, or that leaves a drive it was to configure: the run names why and
+// ends with the first failure the walk did not make good, described, whatever the drives
+// configured around it. A drive refused once and configured on a later round is no failure.
+struct WalkEnd {
+    const char* name;
+    const char* create;
+    clitest::StatePairs sets;
+    const char* fault; // norvemu fault status arguments, or null
+    const char* line;
+    // The whole output before the description, from the state after the run.
+    std::string (*lines)(const EmuHost&);
+    std::string description; // empty: none
+    int exitCode;
+    size_t configured;
+};
+
+std::ostream& operator<<(std::ostream& o, const WalkEnd& r) { return o << r.name; }
+
+class CfgEachDiskWalkEnd : public testing::TestWithParam<WalkEnd> {};
+
+const char* const kCheckConfiguration = "\n Please check the configuration and retry the operation.  \n";
+
+// The lines of the first logical drive, made on drive DRIVE.
+std::string firstMade(const EmuHost& h, int drive) {
+    return "Adapter 0: Created VD " + get(h, "config.logicalDrives.0.targetId") + "\n" + configuredLine(h, drive);
+}
+
+std::string refusedLine(const EmuHost& h, const char* text, int drive) {
+    const std::string d = "drives." + std::to_string(drive) + ".";
+    return text + get(h, d + "enclosureId") + ":Slot-" + get(h, d + "slot") + ".\n";
+}
+
+const WalkEnd kWalkEnds[] = {
+    // The drives left are read again after the first logical drive: the read is refused.
+    {"DrivesLeftUnread",
+     "--drives 3",
+     {},
+     "--opcode 0x02010000 --status 4 --count -1 --after 2",
+     "-CfgEachDskRaid0 -a0",
+     [](const EmuHost& h) {
+         return firstMade(h, 0) + "Adapter #0: Failed to Perform to get unconfig pd list Operation.\n" +
+                "\n1 physical devices are Configured on adapter 0.\n";
+     },
+     kCheckConfiguration,
+     4,
+     1},
+    // Whether another logical drive may be made cannot be asked.
+    {"NextCheckUnread",
+     "--drives 3",
+     {},
+     "--opcode 0x02020000 --status 4 --count -1 --after 3",
+     "-CfgEachDskRaid0 -a0",
+     [](const EmuHost& h) {
+         return firstMade(h, 0) + "Adapter #0: Failed to Perform to check if configuration is allowed Operation.\n" +
+                "\n1 physical devices are Configured on adapter 0.\n";
+     },
+     kCheckConfiguration,
+     4,
+     1},
+    // The solid-state drive refuses the policy; the controller takes one logical drive, on the
+    // next drive, and the walk ends there: the refused drive is left.
+    {"RefusedDriveBeforeTheLimit",
+     "--drives 3",
+     {{"controllers.0.drives.0.media", "SSD"}, {"controllers.0.limits.maxLds", "1"}},
+     nullptr,
+     "-CfgEachDskRaid0 -Maximum -a0",
+     [](const EmuHost& h) {
+         return refusedLine(h, "Invalid power savings level input for physical device at Encl-", 0) + firstMade(h, 1) +
+                "\nNo More Configuration is allowed on adapter 0.\n" +
+                "\n1 physical devices are Configured on adapter 0.\n";
+     },
+     "",
+     1,
+     1},
+};
+
+TEST_P(CfgEachDiskWalkEnd, NamesWhyAndEndsWithTheFirstFailure) {
+    const WalkEnd& row = GetParam();
+    EmuHost h = clitest::copiedHost(std::string("cfgeach-end-") + row.name, row.create, row.sets);
+    if (row.fault)
+        h.emu(words(std::string("fault status ") + row.fault));
+    const Result run = h.cli(words(row.line));
+    const std::string described = row.description.empty() ? "" : "\nFW error description: " + row.description;
+    EXPECT_EQ(row.lines(h) + described + clitest::exitLine(row.exitCode), clitest::afterCommandLine(run));
+    EXPECT_EQ(row.exitCode, run.exitCode);
+    EXPECT_EQ(row.configured, countOf(get(h, "config.logicalDrives"), "\"targetId\""));
+}
+
+INSTANTIATE_TEST_SUITE_P(CfgEachDiskTest, CfgEachDiskWalkEnd, testing::ValuesIn(kWalkEnds),
+                         clitest::rowNameOf<WalkEnd>);
+
+// The first drive's logical drive is refused once; it is configured on the next round, after the
+// second drive's: every drive is configured and the run succeeds.
+TEST(CfgEachDiskTest, ADriveRefusedOnceAndConfiguredLaterIsNoFailure) {
+    EmuHost h = clitest::copiedHost("cfgeach-refused-once", "--drives 3");
+    h.emu(words("fault status --opcode 0x04020000 --status 4 --count 1"));
+    const Result run = h.cli(words("-CfgEachDskRaid0 -a0"));
+    const std::string failed = refusedLine(h, "Failed to configure physical device at Encl-", 0);
+    EXPECT_EQ(0u, clitest::afterCommandLine(run).find(failed)) << run.out;
+    for (int d = 0; d < 3; ++d)
+        EXPECT_EQ(1u, countOf(run.out, configuredLine(h, d))) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("\n3 physical devices are Configured on adapter 0.\n")) << run.out;
+    EXPECT_EQ(0, run.exitCode);
+    EXPECT_EQ(3u, countOf(get(h, "config.logicalDrives"), "\"targetId\""));
+}
 
 } // namespace

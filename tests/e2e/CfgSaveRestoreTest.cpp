@@ -4,6 +4,7 @@
 #include "support/CliRun.h"
 #include "support/EmuState.h"
 #include "support/HostTemplate.h"
+#include "support/ShownText.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,24 @@ TEST(CfgRestore, BringsTheClearedConfigurationBack) {
     EXPECT_EQ(before.config.spares[0].deviceId, after.config.spares[0].deviceId);
     r = h->cli(words("-LDInfo -LALL -a0"));
     EXPECT_NE(std::string::npos, r.out.find("RAID Level          : Primary-1")) << r.out;
+}
+
+// The firmware refuses the configuration the file holds: the run ends with the firmware's status,
+// described, and the controller stays without a configuration.
+TEST(CfgRestore, RefusalOfTheConfigurationIsDescribed) {
+    std::unique_ptr<EmuHost> h = mirrorAndSpare().copy("cfgrestore-refused");
+    savedFile(*h);
+    ASSERT_EQ(0, h->cli(words("-CfgClr -a0")).exitCode);
+    h->emu(words("fault status --opcode 0x04020000 --status 3 --count 1"));
+    clitest::Result r = h->cli(words("-CfgRestore -f cfg.bin -a0"));
+    EXPECT_EQ("Failed to restore config data.\n\nFW error description: "
+              "\n The requested command has invalid arguments.  \n" +
+                  clitest::exitLine(3),
+              clitest::afterCommandLine(r));
+    EXPECT_EQ(3, r.exitCode);
+    const emu::Controller after = clitest::loadState(*h).controllers.at(0);
+    EXPECT_TRUE(after.config.logicalDrives.empty());
+    EXPECT_TRUE(after.config.arrays.empty());
 }
 
 // Damaged files: each is refused with the restore's message, exit 1, nothing sent, nothing changed.

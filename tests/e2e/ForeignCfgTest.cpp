@@ -6,6 +6,7 @@
 #include "support/EmuState.h"
 #include "support/HostTemplate.h"
 #include "support/ReportBlock.h"
+#include "support/RowName.h"
 #include "support/ShownText.h"
 
 #include <gtest/gtest.h>
@@ -654,5 +655,283 @@ TEST(CfgForeign, PiSetIsNotImportedWithoutPiSupport) {
     EXPECT_EQ(before, clitest::controllersState(*h));
     EXPECT_EQ(0u, clitest::journalCount(*h, 0x04060400));
 }
+
+// A set whose drives cannot be read is shown whole: each unreadable drive is named where its
+// report would be, the set is named as not shown whole, and the run fails. (Which status it ends
+// with is the model's: with its drives unread, the logical drive's record is no longer optional.)
+TEST(CfgForeign, UnreadDrivesAreNamedAndTheSetIsShownWhole) {
+    EmuHost h("foreign-unread-drives");
+    h.emu(words("create --drives 4"));
+    h.emu({"foreign", "add", "--from", sources().mirror.stateFile()});
+    const emu::Controller c = controllerOf(h);
+    const emu::Configuration& set = c.foreignConfigs.at(0).config;
+    h.emu(words("fault status --opcode 0x02020000 --status 4 --count -1"));
+    clitest::Result r = h.cli(words("-CfgForeign -Dsply -a0"));
+    std::string expected = "Foreign configuration 0 on controller 0:\nNumber of DISK GROUPS: 1\n\nDISK GROUP: 0\n" +
+                           cfgview::diskGroupText(1) + "SPAN: 0\nVirtual Drive Information:\n" +
+                           pdreports::format("Virtual Drive: 0 (Target Id: %llu)\n", set.logicalDrives.at(0).targetId) +
+                           pdreports::format("Failed to get VD data on Adapter 0, VD %llu\n",
+                                             set.logicalDrives.at(0).targetId) +
+                           "Physical Disk Information:\n";
+    for (size_t i = 0; i < set.arrays.at(0).drives.size(); ++i) {
+        const emu::Drive* d = driveById(c, set.arrays[0].drives[i]);
+        ASSERT_TRUE(d);
+        expected += pdreports::format("Physical Disk: %llu\n", i) +
+                    pdreports::format("Adapter 0: Failed to Get Drive Information on Device(Encl-%llu ",
+                                      d->enclosureId) +
+                    pdreports::format("Slot-%llu)\n", d->slot);
+    }
+    expected += "Failed to get foreign configuration 0 on controller 0.\n";
+    EXPECT_NE(0, r.exitCode);
+    EXPECT_EQ(expected, clitest::shownBeforeExit(clitest::afterCommandLine(r), r.exitCode));
+    EXPECT_NE(std::string::npos, r.out.find("\nFW error description: ")) << r.out;
+}
+
+// A walk over the three sets with one or two of its steps refused by the firmware: the walk goes
+// on past a refused set, names each one, and ends with the first refusal, described, however the
+// sets after it went. The sets handled go; the refused ones stay where they were.
+const char* const kDeviceMissing =
+    "\n The requested command cannot be completed, as the specified device does not exist.  \n";
+const char* const kInvalidArguments = "\n The requested command has invalid arguments.  \n";
+
+struct WalkRefusal {
+    const char* name;
+    const char* line;
+    bool eachOnItsOwn;               // the all-at-once capability taken away
+    std::vector<std::string> faults; // norvemu fault status arguments, armed in this order
+    // The whole output before the firmware's description, from the controller's state.
+    std::vector<std::string> (*lines)(const emu::Controller&);
+    const char* description;
+    int exitCode;
+    // The sets left foreign (indexes at the start) and the logical drives configured after the
+    // run; an empty list with no logical drives and REFUSEDONLY: nothing changed at all.
+    std::vector<size_t> left;
+    size_t configured;
+    bool changesNothing;
+};
+
+void PrintTo(const WalkRefusal& row, std::ostream* os) { *os << row.name; }
+
+std::string failedToGet(size_t i) {
+    return "Failed to get foreign configuration " + std::to_string(i) + " on controller 0.\n";
+}
+
+void append(std::vector<std::string>& lines, const std::vector<std::string>& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+}
+
+std::vector<std::string> displayed(const emu::Controller& c, size_t i) {
+    std::vector<std::string> lines = {"Foreign configuration " + std::to_string(i) + " on controller 0:\n"};
+    append(lines, foreignViewLines(c, {i}, -1));
+    return lines;
+}
+
+std::vector<std::string> previewed(const emu::Controller& c, size_t i) {
+    std::vector<std::string> lines = {"Foreign configuration " + std::to_string(i) +
+                                      " on controller 0(after import):\n"};
+    append(lines, foreignViewLines(c, {i}, static_cast<int>(c.config.logicalDrives.size())));
+    return lines;
+}
+
+std::string cleared(size_t i) {
+    return "Foreign configuration " + std::to_string(i) + " is cleared on controller 0.\n";
+}
+std::string notCleared(size_t i) {
+    return "Failed to clear Foreign configuration " + std::to_string(i) + " on controller 0.\n";
+}
+std::string imported(size_t i) {
+    return "Foreign configuration " + std::to_string(i) + " is imported on controller 0.\n";
+}
+std::string notImported(size_t i) {
+    return "FW does not have Security key, create Security key first. \n"
+           "Failed to import foreign configuration " +
+           std::to_string(i) + " on controller 0.\n";
+}
+
+const WalkRefusal kWalkRefusals[] = {
+    {"ClearFirstRefused",
+     "-CfgForeign -Clear -a0",
+     false,
+     {"--opcode 0x04060500 --status 0x0c --count 1"},
+     [](const emu::Controller&) {
+         return std::vector<std::string>{notCleared(0), cleared(1), cleared(2)};
+     },
+     kDeviceMissing,
+     0x0c,
+     {0},
+     0,
+     false},
+    {"ClearTwoRefusedEndsWithTheFirst",
+     "-CfgForeign -Clear -a0",
+     false,
+     {"--opcode 0x04060500 --status 0x0c --count 1", "--opcode 0x04060500 --status 3 --count 1 --after 1"},
+     [](const emu::Controller&) {
+         return std::vector<std::string>{notCleared(0), cleared(1), notCleared(2)};
+     },
+     kDeviceMissing,
+     0x0c,
+     {0, 2},
+     0,
+     false},
+    // The count a clear is checked against is read again before it: its refusal is the clear's.
+    {"ClearWhoseCountIsRefused",
+     "-CfgForeign -Clear -a0",
+     false,
+     {"--opcode 0x04060100 --status 0x0c --count 1 --after 1"},
+     [](const emu::Controller&) {
+         return std::vector<std::string>{notCleared(0), cleared(1), cleared(2)};
+     },
+     kDeviceMissing,
+     0x0c,
+     {0},
+     0,
+     false},
+    {"ImportEachFirstRefused",
+     "-CfgForeign -Import -a0",
+     true,
+     {"--opcode 0x04060400 --status 0x0c --count 1"},
+     [](const emu::Controller&) {
+         std::vector<std::string> lines = {notImported(0), imported(1), imported(2)};
+         return lines;
+     },
+     kDeviceMissing,
+     0x0c,
+     {0},
+     2,
+     false},
+    {"ImportEachTwoRefusedEndsWithTheFirst",
+     "-CfgForeign -Import -a0",
+     true,
+     {"--opcode 0x04060400 --status 0x0c --count 1", "--opcode 0x04060400 --status 3 --count 1 --after 1"},
+     [](const emu::Controller&) {
+         return std::vector<std::string>{notImported(0), imported(1), notImported(2)};
+     },
+     kDeviceMissing,
+     0x0c,
+     {0, 2},
+     1,
+     false},
+    // A set that cannot be read before its import is named, and the next ones are imported.
+    {"ImportEachFirstUnread",
+     "-CfgForeign -Import -a0",
+     true,
+     {"--opcode 0x04060300 --status 0x0c --count 1"},
+     [](const emu::Controller&) {
+         return std::vector<std::string>{failedToGet(0), imported(1), imported(2)};
+     },
+     kDeviceMissing,
+     0x0c,
+     {0},
+     2,
+     false},
+    {"PreviewEachFirstUnread",
+     "-CfgForeign -Preview -a0",
+     true,
+     {"--opcode 0x04060300 --status 0x0c --count 1"},
+     [](const emu::Controller& c) {
+         std::vector<std::string> lines = {failedToGet(0)};
+         append(lines, previewed(c, 1));
+         append(lines, previewed(c, 2));
+         return lines;
+     },
+     kDeviceMissing,
+     0x0c,
+     {},
+     0,
+     true},
+    // The combined view is read in two requests, then the drives it leaves out: those cannot be
+    // read, and the view does not pass for one without conflicts.
+    {"PreviewAllConflictsUnread",
+     "-CfgForeign -Preview -a0",
+     false,
+     {"--opcode 0x04060300 --status 0x0c --count 1 --after 2"},
+     [](const emu::Controller& c) {
+         std::vector<std::string> lines = {"Foreign configuration on controller 0(After import):\n"};
+         append(lines, foreignViewLines(c, {0, 1, 2}, static_cast<int>(c.config.logicalDrives.size())));
+         lines.push_back("Failed to get conflicting PD List\n");
+         return lines;
+     },
+     kDeviceMissing,
+     0x0c,
+     {},
+     0,
+     true},
+    {"DisplayFirstUnread",
+     "-CfgForeign -Dsply -a0",
+     false,
+     {"--opcode 0x04060200 --status 0x0c --count 1"},
+     [](const emu::Controller& c) {
+         std::vector<std::string> lines = {failedToGet(0)};
+         append(lines, displayed(c, 1));
+         append(lines, displayed(c, 2));
+         return lines;
+     },
+     kDeviceMissing,
+     0x0c,
+     {},
+     0,
+     true},
+    // Each set is read in two requests: the second fault takes the third set's first.
+    {"DisplayTwoUnreadEndsWithTheFirst",
+     "-CfgForeign -Dsply -a0",
+     false,
+     {"--opcode 0x04060200 --status 0x0c --count 1", "--opcode 0x04060200 --status 3 --count 1 --after 2"},
+     [](const emu::Controller& c) {
+         std::vector<std::string> lines = {failedToGet(0)};
+         append(lines, displayed(c, 1));
+         lines.push_back(failedToGet(2));
+         return lines;
+     },
+     kDeviceMissing,
+     0x0c,
+     {},
+     0,
+     true},
+    // The sets cannot even be counted: the refusal of the count is described.
+    {"CountRefused",
+     "-CfgForeign -Dsply -a0",
+     false,
+     {"--opcode 0x04060100 --status 3 --count 1"},
+     [](const emu::Controller&) {
+         return std::vector<std::string>{"Adapter #0: Failed to Perform Foreign Config Operation.\n"};
+     },
+     kInvalidArguments,
+     3,
+     {},
+     0,
+     true},
+};
+
+class CfgForeignWalkRefusal : public ::testing::TestWithParam<WalkRefusal> {};
+
+TEST_P(CfgForeignWalkRefusal, GoesOnAndEndsWithTheFirst) {
+    const WalkRefusal& row = GetParam();
+    std::unique_ptr<EmuHost> h = threeSets().copy(std::string("foreign-walk-") + row.name);
+    if (row.eachOnItsOwn)
+        clearCapability(*h, kAllAtOnce);
+    for (const std::string& fault : row.faults)
+        ASSERT_EQ(0, h->emu(words("fault status " + fault)).exitCode) << fault;
+    const emu::Controller before = controllerOf(*h);
+    const std::string state = clitest::controllersState(*h);
+    std::vector<std::string> expected = row.lines(before);
+    expected.push_back(std::string("\nFW error description: ") + row.description + exitLine(row.exitCode));
+    clitest::Result r = h->cli(words(row.line));
+    EXPECT_EQ("", clitest::wholeBlockDifference(clitest::afterCommandLine(r), expected));
+    EXPECT_EQ(row.exitCode, r.exitCode);
+    if (row.changesNothing) {
+        EXPECT_EQ(state, clitest::controllersState(*h));
+        return;
+    }
+    const emu::Controller after = controllerOf(*h);
+    ASSERT_EQ(row.left.size(), after.foreignConfigs.size());
+    for (size_t i = 0; i < row.left.size(); ++i)
+        EXPECT_EQ(before.foreignConfigs.at(row.left[i]).config.arrays.at(0).drives,
+                  after.foreignConfigs[i].config.arrays.at(0).drives)
+            << i;
+    EXPECT_EQ(row.configured, after.config.logicalDrives.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CfgForeignWalkRefusal, ::testing::ValuesIn(kWalkRefusals),
+                         clitest::rowNameOf<WalkRefusal>);
 
 } // namespace

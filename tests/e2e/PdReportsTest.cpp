@@ -6,6 +6,7 @@
 #include "support/EmuState.h"
 #include "support/HostTemplate.h"
 #include "support/RowName.h"
+#include "support/ShownText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -438,6 +439,105 @@ TEST_P(ObjNumberCount, IsTheExitCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ObjNumber, ObjNumberCount, testing::ValuesIn(kCounts), clitest::rowNameOf<Count>);
+
+// A controller whose count cannot be read is named, its count is not printed, and the run ends
+// with its failure, described, whatever the controllers after it counted: a script reading the
+// exit code as a count must not take the next controller's count for the whole. With two failed
+// controllers the first failure is the result.
+struct CountFailure {
+    const char* name;
+    const char* create;
+    std::vector<std::string> faults; // norvemu fault status arguments
+    const char* command;
+    // The whole output before the firmware's description, from the state.
+    std::string (*lines)(const emu::Host&);
+    const char* description;
+    int exitCode;
+};
+
+std::ostream& operator<<(std::ostream& o, const CountFailure& r) { return o << r.name; }
+
+class ObjNumberCountFailure : public testing::TestWithParam<CountFailure> {};
+
+const char* const kCheckConfiguration = "\n Please check the configuration and retry the operation.  \n";
+
+std::string ldCount(size_t adapter, size_t count) {
+    return " Number of Virtual Drives Configured on Adapter " + std::to_string(adapter) + ": " + std::to_string(count) +
+           "\n";
+}
+
+std::string pdCount(size_t adapter, size_t count) {
+    return " Number of Physical Drives on Adapter " + std::to_string(adapter) + ": " + std::to_string(count) + "\n";
+}
+
+const CountFailure kCountFailures[] = {
+    {"ld-first-unread",
+     "--controllers 2 --lds 0:1,1:2,5:3",
+     {"--opcode 0x03010000 --status 4 --count -1 --host 0"},
+     "-LDGetNum -aALL",
+     [](const emu::Host& s) {
+         return "Failed to get VD count on adapter 0.\n" + ldCount(1, s.controllers[1].config.logicalDrives.size());
+     },
+     kCheckConfiguration,
+     4},
+    {"ld-last-unread",
+     "--controllers 2 --lds 0:1,1:2,5:3",
+     {"--opcode 0x03010000 --status 4 --count -1 --host 1"},
+     "-LDGetNum -aALL",
+     [](const emu::Host& s) {
+         return ldCount(0, s.controllers[0].config.logicalDrives.size()) + "Failed to get VD count on adapter 1.\n";
+     },
+     kCheckConfiguration,
+     4},
+    {"ld-both-unread",
+     "--controllers 2 --lds 0:1",
+     {"--opcode 0x03010000 --status 4 --count -1 --host 0", "--opcode 0x03010000 --status 3 --count -1 --host 1"},
+     "-LDGetNum -aALL",
+     [](const emu::Host&) {
+         return std::string("Failed to get VD count on adapter 0.\nFailed to get VD count on adapter 1.\n");
+     },
+     kCheckConfiguration,
+     4},
+    {"ld-one-unread",
+     "--lds 0:1",
+     {"--opcode 0x03010000 --status 4 --count -1"},
+     "-LDGetNum -a0",
+     [](const emu::Host&) { return std::string("Failed to get VD count on adapter 0.\n"); },
+     kCheckConfiguration,
+     4},
+    // A first controller without drives: its count is 0, which the failure after it does not take.
+    {"pd-last-unread",
+     "--controllers 2 --drives 0,8",
+     {"--opcode 0x02010000 --status 4 --count -1 --host 1"},
+     "-PDGetNum -aALL",
+     [](const emu::Host&) { return pdCount(0, 0) + "Adapter 1: Failed to get PD Count\n"; },
+     kCheckConfiguration,
+     4},
+    {"pd-first-unread",
+     "--controllers 2 --drives 12,8",
+     {"--opcode 0x02010000 --status 4 --count -1 --host 0"},
+     "-PDGetNum -aALL",
+     [](const emu::Host& s) {
+         return "Adapter 0: Failed to get PD Count\n" + pdCount(1, s.controllers[1].drives.size());
+     },
+     kCheckConfiguration,
+     4},
+};
+
+TEST_P(ObjNumberCountFailure, IsNamedAndIsTheResult) {
+    const CountFailure& c = GetParam();
+    clitest::EmuHost h = clitest::copiedHost(std::string("objnumber-failed-") + c.name, c.create);
+    for (const std::string& fault : c.faults)
+        emuOk(h, "fault status " + fault);
+    const emu::Host state = stateOf(h);
+    Result r = h.cli(words(c.command));
+    EXPECT_EQ(c.lines(state) + "\nFW error description: " + c.description + exitLine(c.exitCode),
+              clitest::afterCommandLine(r));
+    EXPECT_EQ(c.exitCode, r.exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(ObjNumber, ObjNumberCountFailure, testing::ValuesIn(kCountFailures),
+                         clitest::rowNameOf<CountFailure>);
 
 } // namespace
 

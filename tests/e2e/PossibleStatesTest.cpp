@@ -162,7 +162,7 @@ TEST(SecuredCreationWithKey, RestoreOfASecuredConfigurationNeedsTheKey) {
     clitest::writeFile(h.dir() + "/secured.cfg", clitest::readFile(saved.dir() + "/secured.cfg"));
     const std::string before = clitest::controllersState(h);
     Result r = h.cli(words("-CfgRestore -f secured.cfg -a0"));
-    EXPECT_EQ(ending("Failed to restore config data.\n", "", 1), clitest::afterCommandLine(r));
+    EXPECT_EQ(ending("Failed to restore config data.\n", kSecurityOff, 66), clitest::afterCommandLine(r));
     EXPECT_EQ(before, clitest::controllersState(h));
     const std::vector<std::string> adds = clitest::journalLinesOf(h, "0x04020000");
     ASSERT_EQ(1u, adds.size());
@@ -185,7 +185,11 @@ TEST(RestorePastTheLimit, IsRefusedWithTheLimitsStatus) {
     clitest::writeFile(h.dir() + "/two.cfg", clitest::readFile(saved.dir() + "/two.cfg"));
     const std::string before = clitest::controllersState(h);
     const Result r = h.cli(words("-CfgRestore -f two.cfg -a0"));
-    EXPECT_EQ(ending("Failed to restore config data.\n", "", 1), clitest::afterCommandLine(r));
+    EXPECT_EQ(ending("Failed to restore config data.\n",
+                     "\n Requested command cannot be completed as maximum supported virtual disks are already "
+                     "configured.  \n",
+                     0x1a),
+              clitest::afterCommandLine(r));
     EXPECT_EQ(before, clitest::controllersState(h));
     const std::vector<std::string> adds = clitest::journalLinesOf(h, "0x04020000");
     ASSERT_EQ(1u, adds.size());

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace {
@@ -81,16 +83,18 @@ int gDestroyedContexts = 0;
 
 class ScriptedContext : public CpController {
 public:
-    ScriptedContext(int result, std::vector<int>* ran, int tag)
-        : CpController(nullptr, nullptr), result_(result), ran_(ran), tag_(tag) {}
+    ScriptedContext(int result, bool count, std::vector<int>* ran, int tag)
+        : CpController(nullptr, nullptr), result_(result), count_(count), ran_(ran), tag_(tag) {}
     ~ScriptedContext() override { ++gDestroyedContexts; }
     int process() override {
         ran_->push_back(tag_);
         return result_;
     }
+    bool resultIsCount() const override { return count_; }
 
 private:
     int result_;
+    bool count_;
     std::vector<int>* ran_;
     int tag_;
 };
@@ -101,19 +105,27 @@ TEST(Dispatcher, StopRulesAndLastResult) {
         std::vector<int> results;
         std::vector<int> ran;
         int result;
+        // The contexts whose result is a failure, not a count (the count commands only).
+        std::vector<size_t> failed = {};
     } cases[] = {
         {27, {0, 5, 0}, {0, 1}, 5}, // stops at the first failure
         {27, {0, 0, 0}, {0, 1, 2}, 0},
         {26, {3, 0, 7}, {0, 1, 2}, 7}, // counts never stop: the last one is the result
         {35, {2, 4}, {0, 1}, 4},
+        // A count that could not be read does not stop the others, and is the result.
+        {26, {4, 3}, {0, 1}, 4, {0}},
+        {35, {0, -1, 5}, {0, 1, 2}, -1, {1}},
+        {26, {2, 3, 4}, {0, 1, 2}, 3, {1, 2}}, // the first of two
         {27, {-1}, {0}, -1},
         {27, {}, {}, 42}, // nothing ran: the result so far stays
     };
     for (const Case& c : cases) {
         ArrayList<CpController*>* contexts = new ArrayList<CpController*>(4);
         std::vector<int> ran;
-        for (size_t i = 0; i < c.results.size(); ++i)
-            contexts->add(new ScriptedContext(c.results[i], &ran, static_cast<int>(i)));
+        for (size_t i = 0; i < c.results.size(); ++i) {
+            const bool failed = std::find(c.failed.begin(), c.failed.end(), i) != c.failed.end();
+            contexts->add(new ScriptedContext(c.results[i], c.code != 27 && !failed, &ran, static_cast<int>(i)));
+        }
         gDestroyedContexts = 0;
         EXPECT_EQ(c.result, CpControllerMgmt::runContexts(contexts, c.code, 42));
         EXPECT_EQ(c.ran, ran);

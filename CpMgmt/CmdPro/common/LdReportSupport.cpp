@@ -5,6 +5,7 @@
 #include "raid/manager/RaidManager.h"
 #include "raid/ld/VirtualDisk.h"
 #include "core/CtMessage.h"
+#include "core/TesError.h"
 #include "core/MessageCatalog.h"
 
 namespace ldreport {
@@ -54,6 +55,13 @@ Selected selectedDrive(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdPar
         return Selected::Missing;
     }
     return Selected::Drive;
+}
+
+int refusedStatus(int status) {
+    if (status != -1)
+        return status;
+    uint32_t last = TesError::peekLastStatus();
+    return isPendingFirmwareStatus(last) ? static_cast<int>(last & 0xFFFF) : -1;
 }
 
 Adapter* managerAdapter(RaidManager* manager, uint8_t adapter) {

@@ -14,10 +14,12 @@
 #include "core/CtMessage.h"
 #include "core/CtPrint.h"
 #include "core/MessageCatalog.h"
+#include "core/TesError.h"
 #include "frontend/TokenCodes.h"
 
 #include <memory>
 #include <stdio.h>
+#include <vector>
 
 namespace {
 
@@ -52,6 +54,39 @@ bool isListed(const ArrayList<uint16_t>& ids, uint16_t id) {
             return true;
     return false;
 }
+
+// The drives the walk could not configure, each with its first failure and the last status that
+// failure left, in the order they failed; a drive configured later leaves the list. The first one
+// left is the walk's result, and its last status is put back for the description at the end.
+class DriveFailures {
+public:
+    void add(uint16_t deviceId, int status) {
+        for (const Failure& f : failures_)
+            if (f.deviceId == deviceId)
+                return;
+        failures_.push_back({deviceId, status != 0 ? status : -1, TesError::peekLastStatus()});
+    }
+    void drop(uint16_t deviceId) {
+        for (size_t i = 0; i < failures_.size(); ++i)
+            if (failures_[i].deviceId == deviceId) {
+                failures_.erase(failures_.begin() + static_cast<long>(i));
+                return;
+            }
+    }
+    int result() const { return failures_.empty() ? 0 : failures_.front().status; }
+    ~DriveFailures() {
+        if (!failures_.empty())
+            TesError::setLastStatus(failures_.front().lastStatus);
+    }
+
+private:
+    struct Failure {
+        uint16_t deviceId;
+        int status;
+        uint32_t lastStatus;
+    };
+    std::vector<Failure> failures_;
+};
 
 } // namespace
 
@@ -97,7 +132,9 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
     unsigned int configured = 0;
     // Drives whose availability could not be asked are passed over from then on.
     ArrayList<uint16_t> unanswered(4);
+    DriveFailures failures;
     int result = 0;
+    bool osStepFailed = false;
     unsigned char index = 0;
     while (drives && index < drives->getCount()) {
         PhysicalDevice* drive = drives->get(index++);
@@ -107,8 +144,16 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
         drive->getDeviceId(&deviceId);
         if (isListed(unanswered, deviceId))
             continue;
+        uint16_t enclosure = 0;
+        uint8_t slot = 0;
+        drive->getEnclosureDeviceId(&enclosure);
+        drive->getSlotNumber(&slot);
         uint8_t available = 0;
-        if (drive->isAvailableForConfig(&available) != 0) {
+        status = drive->isAvailableForConfig(&available);
+        if (status != 0) {
+            // Whether it could be configured is not known: it is named, and not configured.
+            failures.add(deviceId, status);
+            printFormatted("Failed to configure physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
             unanswered.add(deviceId);
             continue;
         }
@@ -123,24 +168,25 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
                 return -1;
             }
         }
-        uint16_t enclosure = 0;
-        uint8_t slot = 0;
         uint8_t media = 0;
-        drive->getEnclosureDeviceId(&enclosure);
-        drive->getSlotNumber(&slot);
         drive->getMediaType(&media);
         if (media == kMediaSsd && (powerPolicy == 2 || powerPolicy == 6)) {
             printFormatted("Invalid power savings level input for physical device at Encl-%d:Slot-%d.\n", enclosure,
                            slot);
+            failures.add(deviceId, -1);
             continue;
         }
         result = createVdOnDrive(context, po, drive);
         if (result != 0 && result != kOsStepFailed) {
+            failures.add(deviceId, result);
             printFormatted("Failed to configure physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
             continue;
         }
+        // A drive refused before and configured now is no longer a failure of the walk.
+        failures.drop(deviceId);
         printFormatted("Configured physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
         if (result == kOsStepFailed) {
+            osStepFailed = true;
             CtMessage::print(MSG_OS_STEP_FAILED);
             printFormatted("Configured physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
         }
@@ -151,17 +197,24 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
         raidManager->refresh();
         drives = nullptr;
         status = raidManager->getUnconfiguredDrives(&drives);
-        if (status != 0 || !drives)
+        if (status != 0 || !drives) {
+            // The drives left cannot be told: the walk ends, and says why.
+            CtMessage::print(MSG_OPERATION_FAILED, adapterNo, "to get unconfig pd list");
+            failures.add(0xFFFF, status != 0 ? status : -1);
             break;
+        }
         if (drives->getCount() > 0) {
             uint8_t allowed = 0;
             uint8_t someDriveNotPi = 0;
             status = raidManager->canCreateVdOnDrives(&allowed, &someDriveNotPi);
             // The model answers a controller full of logical drives with its own status.
-            if (status == kFwStatusLdLimit)
+            if (status == kFwStatusLdLimit) {
                 allowed = 0;
-            else if (status != 0)
+            } else if (status != 0) {
+                CtMessage::print(MSG_OPERATION_FAILED, adapterNo, "to check if configuration is allowed");
+                failures.add(0xFFFF, status);
                 break;
+            }
             if (!allowed) {
                 printFormatted("\nNo More Configuration is allowed on adapter %d.\n", adapterNo);
                 break;
@@ -170,7 +223,11 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
         index = 0;
     }
     printFormatted("\n%d physical devices are Configured on adapter %d.\n", configured, adapterNo);
-    return result;
+    // The first failure the walk did not make good later is the result, however the drives after
+    // it went; then a configuration the operating system was not told of.
+    if (failures.result() != 0)
+        return failures.result();
+    return osStepFailed ? kOsStepFailed : 0;
 }
 
 int CfgEachDiskCp::createVdOnDrive(CpController* context, CfgAddParsedObject* po, PhysicalDevice* drive) {

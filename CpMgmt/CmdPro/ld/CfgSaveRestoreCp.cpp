@@ -78,10 +78,12 @@ int CfgSaveRestoreCp::restoreConfig(CpController* context, CfgSaveRestorePo* po)
     RaidManager* manager = refreshedManager(context, &status);
     if (!manager)
         return status;
-    if (manager->restoreConfiguration(po->getFileName()) == 0) {
+    status = manager->restoreConfiguration(po->getFileName());
+    if (status == 0) {
         CtMessage::print(MSG_RESTORED);
         return 0;
     }
     CtMessage::print(MSG_RESTORE_FAILED);
-    return -1;
+    // A request the firmware refused is the result, and is described.
+    return ldreport::refusedStatus(status);
 }

@@ -3,6 +3,7 @@
 // handed to the firmware as the escrow key before anything is counted; it is never printed.
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 
 #include "raid/adapter/Adapter.h"
 #include "raid/manager/Array.h"
@@ -33,17 +34,26 @@ private:
     // One walk serves both: PRINT shows the configuration, WARNINGS adds the import warnings,
     // PI (the silent walk only) reports protection information and ends the walk there.
     int walk(RmCfg* cfg, CpController* context, bool print, bool warnings, uint8_t* pi);
-    int walkGroup(DiskGroup* group, bool print, bool warnings, bool limitExceeded, uint8_t* pi);
+    // The failures of the elements it goes on past are kept in UNREAD; the answer is a failure
+    // that ends the element.
+    int walkGroup(DiskGroup* group, bool print, bool warnings, bool limitExceeded, uint8_t* pi, WalkFailure* unread);
+    int walkSpan(Array* array, bool print, bool warnings, bool limitExceeded, uint8_t* pi, WalkFailure* unread);
     // INDEXINARRAY is the drive's place among its array's logical drives, which its heading shows
     // before the target id.
     int walkLogicalDrive(VirtualDisk* vd, uint8_t indexInArray, ArrayList<PhysicalDevice*>* drives, bool missingSpan,
                          bool print, bool warnings, bool limitExceeded, uint8_t* pi);
-    int importOne(RaidManager* manager, CpController* context, uint8_t fetchIndex, uint8_t importIndex, uint8_t named,
-                  bool all);
-    void previewAll(RaidManager* manager, CpController* context);
+    // *READ tells whether the configuration could be read (and was shown, in whole or in part).
+    int showOne(RaidManager* manager, CpController* context, bool preview, uint8_t index, bool* read);
+    int importOne(RaidManager* manager, CpController* context, uint8_t fetchIndex, uint8_t named, bool all, bool* ends);
+    // The lines naming the configuration (255: all of them) that could not be read or imported.
+    void unreadConfig(uint8_t index);
+    void importFailed(uint8_t named, bool all);
+    // 0, or the status of the conflicting drives' read, which is named.
+    int previewAll(RaidManager* manager);
 
     uint8_t adapter_ = 0;
     uint8_t encryption_ = 0, keyAssigned_ = 0, keyFailed_ = 0, piSupported_ = 0;
+    int piRead_ = 0;
     int plain_ = 0, spanned_ = 0, sscd_ = 0;
 };
 
@@ -153,7 +163,9 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter_, "Foreign Config");
         return status;
     }
-    piSupported_ = asked(adapter, &Adapter::isPiSupported) ? 1 : 0;
+    // Whether the controller takes protection information is asked where a set holds it; a
+    // failed answer is kept, not taken for "no".
+    piRead_ = adapter->isPiSupported(&piSupported_);
     if (key.length() > 0) {
         if (!encryption_) {
             wipe(key);
@@ -173,7 +185,7 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
     int count = manager->getForeignConfigCount();
     if (count < 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter_, "Foreign Config");
-        return -1;
+        return refusedStatus(-1);
     }
     if (count == 0) {
         CtMessage::print(MSG_NO_FOREIGN, adapter_);
@@ -190,52 +202,31 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_NO_SUCH_FOREIGN, index, adapter_);
         return -1;
     }
-    int result = 0;
+    // The walk goes on past a configuration it could not read, show, import or clear, and ends
+    // with the first such failure: a later one that went through does not hide it.
+    WalkFailure failure;
     uint8_t done = 0; // configurations cleared or imported so far: the later ones have moved down
     for (int i = 0; i < count; ++i) {
         if (index != kEveryConfig && index != i)
             continue;
         uint8_t at = static_cast<uint8_t>(i);
-        bool stop = false;
-        RmCfg* cfg = nullptr;
-        if (operation == TOKEN_DISPLAY) {
-            result = manager->getForeignConfig(&cfg, at, 0);
-            if (result != 0) {
-                CtMessage::print(MSG_GET_FAILED, i, adapter_);
-                return result;
-            }
-            CtMessage::print(MSG_FOREIGN_HEADING, i, adapter_);
-            printForeignConfig(cfg, context, 0);
-            releaseConfig(cfg);
-        } else if (operation == TOKEN_PREVIEW && allAtOnce == 1 && index == kEveryConfig) {
-            result = manager->getForeignConfig(&cfg, kEveryConfig, 1);
-            if (result != 0) {
-                CtMessage::print(MSG_GET_ALL_FAILED, adapter_);
-                continue;
-            }
-            CtMessage::print(MSG_PREVIEW_ALL_HEADING, adapter_);
-            printForeignConfig(cfg, context, 1);
-            releaseConfig(cfg);
-            previewAll(manager, context);
-            stop = true;
-        } else if (operation == TOKEN_PREVIEW) {
-            result = manager->getForeignConfig(&cfg, at, 1);
-            if (result != 0) {
-                CtMessage::print(MSG_GET_FAILED, i, adapter_);
-                continue;
-            }
-            CtMessage::print(MSG_PREVIEW_HEADING, i, adapter_);
-            printForeignConfig(cfg, context, 0);
-            releaseConfig(cfg);
+        bool stop = false, ends = false;
+        int result = 0;
+        if (operation == TOKEN_DISPLAY || operation == TOKEN_PREVIEW) {
+            bool combined = operation == TOKEN_PREVIEW && allAtOnce == 1 && index == kEveryConfig;
+            bool read = false;
+            result = showOne(manager, context, operation == TOKEN_PREVIEW, combined ? kEveryConfig : at, &read);
+            // The combined view shows every configuration: once it could be read, it is done.
+            stop = combined && read;
         } else if (operation == TOKEN_IMPORT) {
             bool all = index == kEveryConfig && allAtOnce == 1;
             // Without the all-at-once capability the sets go one by one; each imported one
             // leaves the list, so the next one is found where the imported one was.
             uint8_t current = index == kEveryConfig ? static_cast<uint8_t>(at - done) : at;
-            result = importOne(manager, context, all ? kEveryConfig : current, all ? kEveryConfig : current, at, all);
+            result = importOne(manager, context, all ? kEveryConfig : current, at, all, &ends);
             if (result == 0 || result == kOsStepFailed)
                 ++done;
-            stop = all;
+            stop = all || ends;
         } else if (operation == TOKEN_CLEAR) {
             result = manager->clearForeignConfig(static_cast<uint8_t>(at - done));
             if (result != 0) {
@@ -247,19 +238,62 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
         } else {
             return -1;
         }
+        if (result != 0)
+            failure.first(result);
         if (stop)
             break;
     }
-    return result;
+    return failure.result();
 }
 
-// The result of one import: the model's status; -1 for a set the controller cannot take.
-int ForeignCfgCp::importOne(RaidManager* manager, CpController* context, uint8_t fetchIndex, uint8_t importIndex,
-                            uint8_t named, bool all) {
+// Reads one configuration (INDEX 255: all of them, as one import would make them) and shows it;
+// with PREVIEW as an import would leave it. A configuration that cannot be read or shown is named.
+int ForeignCfgCp::showOne(RaidManager* manager, CpController* context, bool preview, uint8_t index, bool* read) {
+    bool combined = index == kEveryConfig;
+    RmCfg* cfg = nullptr;
+    int status = manager->getForeignConfig(&cfg, index, preview ? 1 : 0);
+    if (status != 0) {
+        unreadConfig(index);
+        return status;
+    }
+    *read = true;
+    if (combined)
+        CtMessage::print(MSG_PREVIEW_ALL_HEADING, adapter_);
+    else
+        CtMessage::print(preview ? MSG_PREVIEW_HEADING : MSG_FOREIGN_HEADING, index, adapter_);
+    WalkFailure failure;
+    // A configuration without logical drives or spares comes without elements to show.
+    status = cfg ? printForeignConfig(cfg, context, combined ? 1 : 0) : 0;
+    releaseConfig(cfg);
+    if (status != 0) {
+        failure.first(status);
+        // What was shown of it is not the whole configuration.
+        unreadConfig(index);
+    }
+    if (combined) {
+        status = previewAll(manager);
+        if (status != 0)
+            failure.first(status);
+    }
+    return failure.result();
+}
+
+void ForeignCfgCp::unreadConfig(uint8_t index) {
+    if (index == kEveryConfig)
+        CtMessage::print(MSG_GET_ALL_FAILED, adapter_);
+    else
+        CtMessage::print(MSG_GET_FAILED, index, adapter_);
+}
+
+// The result of one import: the model's status; -1 for a set the controller cannot take. FETCHINDEX
+// is where the set is now, NAMED its number at the start of the command. *ENDS is set when the
+// check before the import could not be made, which ends the command.
+int ForeignCfgCp::importOne(RaidManager* manager, CpController* context, uint8_t fetchIndex, uint8_t named, bool all,
+                            bool* ends) {
     RmCfg* cfg = nullptr;
     int status = manager->getForeignConfig(&cfg, fetchIndex, 1);
     if (status != 0) {
-        CtMessage::print(MSG_GET_ALL_FAILED, adapter_);
+        unreadConfig(all ? kEveryConfig : named);
         return status;
     }
     // The flag asks for the import warnings and comes back telling of protection information.
@@ -269,13 +303,20 @@ int ForeignCfgCp::importOne(RaidManager* manager, CpController* context, uint8_t
     else
         flag = 0;
     releaseConfig(cfg);
-    if (status != 0)
-        return status;
-    if (flag == 1 && !piSupported_) {
+    if (status != 0) {
+        *ends = true;
+    } else if (flag == 1 && piRead_ != 0) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapter_, "get PI support");
+        status = piRead_;
+    } else if (flag == 1 && piSupported_ != 1) {
         CtMessage::print(MSG_TEXT, "Controller is unable to import PI enable foreign configuration \n");
-        return -1;
+        status = -1;
     }
-    status = manager->importForeignConfig(importIndex);
+    if (status != 0) {
+        importFailed(named, all);
+        return status;
+    }
+    status = manager->importForeignConfig(all ? kEveryConfig : fetchIndex);
     if (status == 0 || status == kOsStepFailed) {
         if (all)
             CtMessage::print(MSG_IMPORTED_ALL, adapter_);
@@ -291,27 +332,46 @@ int ForeignCfgCp::importOne(RaidManager* manager, CpController* context, uint8_t
         else if (!keyAssigned_)
             CtMessage::print(MSG_NO_SECURITY_KEY);
     }
+    importFailed(named, all);
+    return status;
+}
+
+void ForeignCfgCp::importFailed(uint8_t named, bool all) {
     if (all)
         CtMessage::print(MSG_IMPORT_ALL_FAILED, adapter_);
     else
         CtMessage::print(MSG_IMPORT_FAILED, named, adapter_);
-    return status;
 }
 
 // The drives that could not join the combined view: foreign, importable, in none of its arrays.
-void ForeignCfgCp::previewAll(RaidManager* manager, CpController*) {
+int ForeignCfgCp::previewAll(RaidManager* manager) {
     PdList drives(4);
-    if (manager->getConflictingForeignDrives(&drives) != 0)
-        return;
+    int status = manager->getConflictingForeignDrives(&drives);
+    if (status != 0) {
+        // Without the list no drive can be said to be free of conflicts.
+        CtMessage::print(MSG_FAILED_TO_GET, "conflicting PD List");
+        return status;
+    }
+    // A drive whose place cannot be read is named as unread, not left out as if free of conflicts.
+    WalkFailure unread;
     for (unsigned char i = 0; i < drives.getCount(); ++i) {
         uint16_t enclosure = 0;
         uint8_t slot = 0;
         PhysicalDevice* drive = drives.get(i);
-        if (!drive || drive->getEnclosureDeviceId(&enclosure) != 0 || drive->getSlotNumber(&slot) != 0)
+        if (!drive)
             continue;
+        status = drive->getEnclosureDeviceId(&enclosure);
+        if (status == 0)
+            status = drive->getSlotNumber(&slot);
+        if (status != 0) {
+            unread.first(status);
+            printDriveUnreadable(drive, adapter_);
+            continue;
+        }
         CtMessage::print(MSG_SPARE_LINE, formatEnclosureId(enclosure), slot);
         CtMessage::print(MSG_CONFLICT);
     }
+    return unread.result();
 }
 
 int ForeignCfgCp::printForeignConfig(RmCfg* cfg, CpController* context, uint8_t importView) {
@@ -361,15 +421,36 @@ int ForeignCfgCp::walk(RmCfg* cfg, CpController* context, bool print, bool warni
     if (print)
         CtMessage::print(MSG_DISK_GROUP_COUNT, groups->getCount());
     plain_ = spanned_ = sscd_ = 0;
+    // The walk goes on past an element it cannot read, which is named where it would have been
+    // shown, and ends with the first such failure.
+    WalkFailure unread;
     for (unsigned char g = 0; g < groups->getCount(); ++g) {
-        int status = walkGroup(groups->get(g), print, warnings, limitExceeded, pi);
-        if (status != 0 || (pi && *pi == 1))
-            return status;
+        int status = walkGroup(groups->get(g), print, warnings, limitExceeded, pi, &unread);
+        if (status != 0)
+            unread.first(status);
+        if (pi && *pi == 1)
+            break;
     }
-    return 0;
+    return unread.result();
 }
 
-int ForeignCfgCp::walkGroup(DiskGroup* group, bool print, bool warnings, bool limitExceeded, uint8_t* pi) {
+namespace {
+
+// 0 with *GONE set when the drive's record says whether it is there (a drive the firmware does not
+// know is gone); the read's status, after the line naming the drive, when it cannot be read.
+int driveGone(PhysicalDevice* drive, uint8_t adapter, uint8_t* gone) {
+    int status = readDriveRecord(drive);
+    *gone = status == kStatusNoDevice ? 1 : 0;
+    if (status == 0 || status == kStatusNoDevice)
+        return 0;
+    printDriveUnreadable(drive, adapter);
+    return status;
+}
+
+} // namespace
+
+int ForeignCfgCp::walkGroup(DiskGroup* group, bool print, bool warnings, bool limitExceeded, uint8_t* pi,
+                            WalkFailure* unread) {
     ArrayList<Array*>* arrays = nullptr;
     int status = group ? group->getArrays(&arrays) : -1;
     if (status != 0 || !arrays) {
@@ -402,58 +483,77 @@ int ForeignCfgCp::walkGroup(DiskGroup* group, bool print, bool warnings, bool li
     for (unsigned char s = 0; s < arrays->getCount(); ++s) {
         if (print)
             CtMessage::print(MSG_SPAN, s);
-        Array* array = arrays->get(s);
-        if (!array) {
-            CtMessage::print(MSG_FAILED_TO_GET, "Array");
-            return -1;
-        }
-        uint8_t missing = 0;
-        status = array->isEmpty(&missing);
+        status = walkSpan(arrays->get(s), print, warnings, limitExceeded, pi, unread);
         if (status != 0)
-            return status;
-        if (missing == 1)
-            CtMessage::print(MSG_TEXT, "(Missing Span)\n");
-        ArrayList<PhysicalDevice*>* drives = nullptr;
-        if (missing != 1) {
-            status = array->getDrives(&drives);
-            if (status != 0 || !drives) {
-                CtMessage::print(MSG_FAILED_TO_GET, "PD");
-                return status != 0 ? status : -1;
-            }
-        }
-        ArrayList<VirtualDisk*>* vds = nullptr;
-        status = array->getVirtualDisks(&vds);
-        if (status != 0 || !vds) {
-            CtMessage::print(MSG_FAILED_TO_GET, "VD");
+            unread->first(status);
+        if (pi && *pi == 1)
+            break;
+    }
+    return 0;
+}
+
+int ForeignCfgCp::walkSpan(Array* array, bool print, bool warnings, bool limitExceeded, uint8_t* pi,
+                           WalkFailure* unread) {
+    if (!array) {
+        CtMessage::print(MSG_FAILED_TO_GET, "Array");
+        return -1;
+    }
+    uint8_t missing = 0;
+    int status = array->isEmpty(&missing);
+    if (status != 0) {
+        CtMessage::print(MSG_FAILED_TO_GET, "Array");
+        return status;
+    }
+    if (missing == 1)
+        CtMessage::print(MSG_TEXT, "(Missing Span)\n");
+    ArrayList<PhysicalDevice*>* drives = nullptr;
+    if (missing != 1) {
+        status = array->getDrives(&drives);
+        if (status != 0 || !drives) {
+            CtMessage::print(MSG_FAILED_TO_GET, "PD");
             return status != 0 ? status : -1;
         }
-        for (unsigned char v = 0; v < vds->getCount(); ++v) {
-            if (print && v == 0)
-                CtMessage::print(MSG_VD_SECTION, vdPrefix(vds->get(v)));
-            status = walkLogicalDrive(vds->get(v), v, drives, missing == 1, print, warnings, limitExceeded, pi);
-            if (status != 0 || (pi && *pi == 1))
-                return status;
-        }
-        if (missing == 1)
-            continue;
+    }
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    status = array->getVirtualDisks(&vds);
+    if (status != 0 || !vds) {
+        CtMessage::print(MSG_FAILED_TO_GET, "VD");
+        unread->first(status != 0 ? status : -1);
+    }
+    for (unsigned char v = 0; vds && v < vds->getCount(); ++v) {
+        if (print && v == 0)
+            CtMessage::print(MSG_VD_SECTION, vdPrefix(vds->get(v)));
+        status = walkLogicalDrive(vds->get(v), v, drives, missing == 1, print, warnings, limitExceeded, pi);
+        if (status != 0)
+            unread->first(status);
+        if (pi && *pi == 1)
+            return 0;
+    }
+    if (missing == 1)
+        return 0;
+    if (print)
+        CtMessage::print(MSG_PD_SECTION);
+    for (unsigned char p = 0; p < drives->getCount(); ++p) {
+        PhysicalDevice* drive = drives->get(p);
         if (print)
-            CtMessage::print(MSG_PD_SECTION);
-        for (unsigned char p = 0; p < drives->getCount(); ++p) {
-            PhysicalDevice* drive = drives->get(p);
-            uint8_t gone = 0;
-            if (!drive || drive->isMissing(&gone) != 0)
-                return -1;
-            if (!print)
-                continue;
             CtMessage::print(MSG_PHYSICAL_DISK, p);
-            if (gone == 1) {
-                CtMessage::print(MSG_MISSING);
-                continue;
-            }
-            printDriveReport(drive, adapter_);
-            if (warnings && drive->isOutdated() == 1)
-                CtMessage::print(MSG_OUTDATED);
+        uint8_t gone = 0;
+        status = drive ? driveGone(drive, adapter_, &gone) : -1;
+        if (status != 0) {
+            unread->first(status);
+            continue;
         }
+        if (!print)
+            continue;
+        if (gone == 1) {
+            CtMessage::print(MSG_MISSING);
+            continue;
+        }
+        status = printDriveReport(drive, adapter_);
+        if (status != 0)
+            unread->first(status);
+        else if (warnings && drive->isOutdated() == 1)
+            CtMessage::print(MSG_OUTDATED);
     }
     return 0;
 }
@@ -463,41 +563,55 @@ int ForeignCfgCp::walkLogicalDrive(VirtualDisk* vd, uint8_t indexInArray, ArrayL
     if (!vd)
         return -1;
     int targetId = vdTargetId(vd);
+    int status = 0;
     if (print) {
         CtMessage::print(MSG_VD_HEADING, vdPrefix(vd), indexInArray, targetId);
         string text;
-        if (vdPropertyText(vd, adapter_, &text) == 0)
+        // An unread text is named in its place, and fails the walk.
+        status = vdPropertyText(vd, adapter_, &text);
+        if (status == 0)
             CtMessage::print(MSG_TEXT, text.c_str());
     } else {
         uint8_t enabled = 0;
-        int status = vd->isPiEnabled(&enabled);
-        if (status != 0)
+        status = vd->isPiEnabled(&enabled);
+        if (status != 0) {
+            CtMessage::print(MSG_VD_UNREADABLE, adapter_, targetId);
             return status;
+        }
         if (enabled) {
             *pi = 1;
             return 0;
         }
     }
     if (!warnings)
-        return 0;
+        return status;
+    // The warnings need the logical drive's record: one that cannot be read is named once.
+    WalkFailure unread;
+    bool named = status != 0;
+    if (named)
+        unread.first(status);
     if (print && !limitExceeded && targetId == 255) {
         uint8_t state = 0;
-        if (vd->getState(&state) != 0)
-            return -1;
-        if (state != 0)
+        status = vd->getState(&state);
+        if (status != 0)
+            unread.first(status);
+        else if (state != 0)
             CtMessage::print(MSG_UNSUPPORTED_LEVEL);
     }
     uint8_t level = 0;
-    if (vd->getRaidLevel(&level) != 0)
-        return -1;
+    status = vd->getRaidLevel(&level);
+    if (status != 0)
+        unread.first(status);
+    if (unread.result() != 0 && !named)
+        CtMessage::print(MSG_VD_UNREADABLE, adapter_, targetId);
+    if (status != 0)
+        return unread.result();
     for (unsigned char p = 0; !missingSpan && drives && p < drives->getCount(); ++p) {
-        uint8_t gone = 0;
-        if (!drives->get(p) || drives->get(p)->isMissing(&gone) != 0)
-            return -1;
-        if (gone == 1) {
-            CtMessage::print(level == 1 ? MSG_POSSIBLY_OUTDATED : MSG_DRIVES_MISSING);
-            break;
-        }
+        // A drive that cannot be read is named with the drives below.
+        if (!drives->get(p) || readDriveRecord(drives->get(p)) != kStatusNoDevice)
+            continue;
+        CtMessage::print(level == 1 ? MSG_POSSIBLY_OUTDATED : MSG_DRIVES_MISSING);
+        break;
     }
-    return 0;
+    return unread.result();
 }

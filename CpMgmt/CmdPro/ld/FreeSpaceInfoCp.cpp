@@ -1,6 +1,7 @@
 // -CfgFreeSpaceinfo: per disk group and span, the free segments of the configuration with the
 // logical-drive capacity each would give, and a total per span.
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 
 #include "raid/manager/Array.h"
 #include "raid/manager/DiskGroup.h"
@@ -20,7 +21,8 @@ public:
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_ADPFREESPACEINFO}); }
 
 private:
-    static void showSpan(Array* array, unsigned char index);
+    // 0, or the status of the span's free space that could not be read (named in its place).
+    static int showSpan(Array* array, unsigned char index);
 };
 
 namespace {
@@ -34,6 +36,9 @@ const unsigned int MSG_VD_SLOT = 0x3501b;
 const unsigned int MSG_FREE_SPACE = 0x35020;
 const unsigned int MSG_TOTAL_BLOCKS = 0x36062;
 const unsigned int MSG_SLOT_BLOCKS = 0x36063;
+
+// The answer of a span without free space.
+const int kNoFreeSegment = 26;
 
 // Blocks of 512 bytes as the size text the report shows in brackets.
 void formatBlocks(unsigned long long blocks, char* text) { formatSizeKb(blocks / 2, text); }
@@ -56,46 +61,66 @@ int FreeSpaceInfoCp::process(CpController* context, ParsedObject* command) {
         return status != 0 ? status : -1;
     }
     CtMessage::print(MSG_DISK_GROUP_COUNT, groups->getCount());
+    // The report goes on past a disk group or span it cannot read, named in its place, and ends
+    // with the first such failure.
+    WalkFailure unread;
     for (unsigned char i = 0; i < groups->getCount(); ++i) {
         ArrayList<Array*>* arrays = nullptr;
-        if (!groups->get(i) || groups->get(i)->getArrays(&arrays) != 0 || !arrays) {
+        status = groups->get(i) ? groups->get(i)->getArrays(&arrays) : -1;
+        if (status != 0 || !arrays) {
             CtMessage::print(MSG_FAILED_TO_GET, "Array list");
-            return -1;
+            unread.first(status != 0 ? status : -1);
+            continue;
         }
         CtMessage::print(MSG_GROUP_SPANS, i, arrays->getCount());
         for (unsigned char j = 0; j < arrays->getCount(); ++j) {
-            if (!arrays->get(j)) {
+            status = arrays->get(j) ? showSpan(arrays->get(j), j) : -1;
+            if (!arrays->get(j))
                 CtMessage::print(MSG_FAILED_TO_GET, "Array");
-                return -1;
-            }
-            showSpan(arrays->get(j), j);
+            if (status != 0)
+                unread.first(status);
         }
     }
-    return 0;
+    return unread.result();
 }
 
-void FreeSpaceInfoCp::showSpan(Array* array, unsigned char index) {
+int FreeSpaceInfoCp::showSpan(Array* array, unsigned char index) {
     SegmentList* segments = nullptr;
-    if (array->getFreeSegments(&segments) != 0 || !segments) {
+    int status = array->getFreeSegments(&segments);
+    // A span without free space answers so; any other failure is no count of free slots.
+    if (status == kNoFreeSegment || (status == 0 && !segments)) {
         CtMessage::print(MSG_SPAN_SLOTS, index, 0);
-        return;
+        return 0;
+    }
+    if (status != 0) {
+        CtMessage::print(MSG_FAILED_TO_GET, "Free Space");
+        return status;
     }
     CtMessage::print(MSG_SPAN_SLOTS, index, segments->getCount());
     unsigned long long total = 0;
     char text[NUMBER_TEXT_LEN];
+    WalkFailure unread;
     for (unsigned char k = 0; k < segments->getCount(); ++k) {
         uint64_t capacity = 0;
         ArraySpaceInfo* segment = segments->get(k);
-        if (!segment || array->getUsableCapacity(segment, &capacity) != 0)
+        status = segment ? array->getUsableCapacity(segment, &capacity) : -1;
+        if (status != 0) {
+            CtMessage::print(MSG_FAILED_TO_GET, "Free Space");
+            unread.first(status);
             continue;
+        }
         CtMessage::print(segment->getVirtualDisk() ? MSG_VD_SLOT : MSG_FREE_SLOT, k);
         CtMessage::print(MSG_FREE_SPACE, static_cast<unsigned long long>(capacity));
         formatBlocks(capacity, text);
         CtMessage::print(MSG_SLOT_BLOCKS, text);
         total += capacity;
     }
+    deleteSegments(segments);
+    // A total without a slot it could not read is no total.
+    if (unread.result() != 0)
+        return unread.result();
     CtMessage::print(MSG_SPAN_TOTAL, index, total);
     formatBlocks(total, text);
     CtMessage::print(MSG_TOTAL_BLOCKS, text);
-    deleteSegments(segments);
+    return 0;
 }

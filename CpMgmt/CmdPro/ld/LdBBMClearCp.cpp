@@ -42,11 +42,17 @@ int LdBBMClearCp::process(CpController* context, ParsedObject* command) {
     if (!adapter)
         return -1;
     uint8_t supported = 0;
-    adapter->isLdBbmSupported(&supported);
+    // Support that cannot be read is not taken for none: the read's failure is the result.
+    int status = adapter->isLdBbmSupported(&supported);
+    if (status != 0) {
+        CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNumber);
+        return status;
+    }
     uint8_t vdCount = 0;
-    if (manager->getVdCount(&vdCount) != 0) {
+    int countStatus = manager->getVdCount(&vdCount);
+    if (countStatus != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, adapterNumber);
-        return -1;
+        return countStatus;
     }
     if (vdCount == 0) {
         CtMessage::print(MSG_NO_VD, adapterNumber);

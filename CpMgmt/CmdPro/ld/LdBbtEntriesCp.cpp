@@ -143,9 +143,10 @@ int LdBbtEntriesCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     uint8_t vdCount = 0;
-    if (manager->getVdCount(&vdCount) != 0) {
+    int countStatus = manager->getVdCount(&vdCount);
+    if (countStatus != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, adapterNumber);
-        return -1;
+        return countStatus;
     }
     CtMessage::print(MSG_VD_INFO_HEADING, adapterNumber);
     if (vdCount == 0) {

@@ -76,7 +76,14 @@ struct Deletion {
 
 Verdict Deletion::checkKind(VirtualDisk* vd, uint16_t targetId, uint8_t ssd) {
     uint8_t sscSupported = 0;
-    adapter->isSscSupported(&sscSupported);
+    int status = adapter->isSscSupported(&sscSupported);
+    // Without knowing whether the controller caches, the associations that would keep the drive
+    // cannot be looked at: it is not deleted blind.
+    if (status != 0) {
+        CtMessage::print(MSG_DELETE_FAILED, adapterNumber, static_cast<int>(targetId));
+        fail(status);
+        return Verdict::End;
+    }
     if (po->getCommandId() == TOKEN_CFGVELTAMOREDEL) {
         if (!sscSupported)
             return refuse("VeltaMore is not supported \n");
@@ -90,7 +97,7 @@ Verdict Deletion::checkKind(VirtualDisk* vd, uint16_t targetId, uint8_t ssd) {
         return po->all ? Verdict::PassOver
                        : refuse(" Virtual Disk is an Velta More. Please Use VeltaMore Command for Deleting the VD \n");
     void* list = nullptr;
-    int status = vd->getCacheAssociations(&list);
+    status = vd->getCacheAssociations(&list);
     // A list that could not be read may hide an association: without -Force the drive is taken
     // for associated and kept, since deleting it would lose the data its cache still holds.
     bool associated = status != 0 || (list && listsTarget(static_cast<uint8_t*>(list), targetId));
@@ -180,13 +187,20 @@ int LdDelCp::process(CpController* context, ParsedObject* command) {
     if (!adapter)
         return -1;
     uint8_t vdCount = 0;
-    if (manager->getVdCount(&vdCount) != 0) {
+    int status = manager->getVdCount(&vdCount);
+    if (status != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, adapterNumber);
-        return -1;
+        return status;
     }
     ArrayList<VirtualDisk*>* vds = nullptr;
-    if (manager->getVirtualDisks(&vds) == 0 && vds)
+    status = manager->getVirtualDisks(&vds);
+    if (status == 0 && vds) {
         manager->sortVirtualDisks(vds);
+    } else if (po->all) {
+        // -LALL deletes what the list holds: an unread list is not an empty one.
+        CtMessage::print(MSG_VD_LIST_FAILED);
+        return refusedStatus(status != 0 ? status : -1);
+    }
 
     Deletion run = {manager, adapter, po, vds, adapterNumber, {}};
     unsigned items = po->all ? (vds ? vds->getCount() : 0) : (po->lds ? po->lds->getCount() : 0);

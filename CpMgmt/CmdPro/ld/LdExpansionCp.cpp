@@ -294,9 +294,10 @@ int commonStart(CpController* context, ParsedObject* command, RaidManager** mana
         return -1;
     }
     uint8_t count = 0;
-    if ((*manager)->getVdCount(&count) != 0) {
+    int countStatus = (*manager)->getVdCount(&count);
+    if (countStatus != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, *adapter);
-        return -1;
+        return countStatus;
     }
     LdExpansionParsedObject* expansion = dynamic_cast<LdExpansionParsedObject*>(command);
     if (expansion && expansion->getPercent() > 100) {

@@ -123,9 +123,10 @@ int LdMirrorCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     uint8_t count = 0;
-    if (manager->getVdCount(&count) != 0) {
+    int countStatus = manager->getVdCount(&count);
+    if (countStatus != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, adapter);
-        return -1;
+        return countStatus;
     }
     bool all = po->getLdCount() > 0 && po->getLdAt(0) == 64;
     if (count == 0) {

@@ -284,9 +284,10 @@ int LdOperationCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     uint8_t vdCount = 0;
-    if (manager->getVdCount(&vdCount) != 0) {
+    int countStatus = manager->getVdCount(&vdCount);
+    if (countStatus != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "LD");
-        return -1;
+        return countStatus;
     }
     bool all = po->getLdCount() > 0 && po->getLdAt(0) == 64;
     unsigned items = all ? vdCount : po->getLdCount();

@@ -97,9 +97,10 @@ int LdPowerPolicyCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     uint8_t vdCount = 0;
-    if (manager->getVdCount(&vdCount) != 0) {
+    int countStatus = manager->getVdCount(&vdCount);
+    if (countStatus != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "LD");
-        return -1;
+        return countStatus;
     }
     if (vdCount == 0) {
         CtMessage::print(MSG_NO_VD, adapter);

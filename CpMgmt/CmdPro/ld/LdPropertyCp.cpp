@@ -425,9 +425,10 @@ int LdPropertyCp::process(CpController* context, ParsedObject* command) {
         }
     }
     uint8_t vdCount = 0;
-    if (manager->getVdCount(&vdCount) != 0) {
+    int countStatus = manager->getVdCount(&vdCount);
+    if (countStatus != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, adapterNumber);
-        return -1;
+        return countStatus;
     }
     bool all = po->getLdCount() > 0 && po->getLdAt(0) == 64;
     unsigned items = all ? vdCount : po->getLdCount();

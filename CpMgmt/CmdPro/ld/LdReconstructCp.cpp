@@ -118,7 +118,7 @@ int LdReconstructCp::findDrive(CpController* context, uint8_t ld, bool display, 
     int status = (*manager)->getVdCount(&count);
     if (status != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, adapter);
-        return display ? status : -1;
+        return status;
     }
     if (count == 0) {
         CtMessage::print(MSG_NO_VD, adapter);

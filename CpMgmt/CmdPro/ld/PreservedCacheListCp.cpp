@@ -2,6 +2,7 @@
 // logical drive's name and size, or "Missing" when the drive is gone.
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "CpMgmt/CmdPro/common/PreservedCache.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 
 #include "raid/adapter/Adapter.h"
 #include "raid/manager/RaidManager.h"
@@ -29,17 +30,24 @@ const size_t kTextSize = 80;
 const size_t kNameWidth = 16;
 const uint64_t kBlocksPerMb = 2048;
 
-// "NAME, Size:NMB, Offline " (no name part for an unnamed drive). The name field holds 16
-// bytes and ends without a NUL when it is full.
-void describeDrive(VirtualDisk* vd, char* text, size_t size) {
+// "NAME, Size:NMB, Offline " (no name part for an unnamed drive): 0, or the status of a name or
+// size that could not be read, which is not shown as an empty name or a size of 0. The name field
+// holds 16 bytes and ends without a NUL when it is full.
+int describeDrive(VirtualDisk* vd, char* text, size_t size) {
     char* field = nullptr;
     char name[kNameWidth + 1] = {0};
-    if (vd->getName(&field) == 0 && field)
+    int status = vd->getName(&field);
+    if (status != 0)
+        return status;
+    if (field)
         strncpy(name, field, kNameWidth);
     uint64_t blocks = 0;
-    vd->getSize(&blocks);
+    status = vd->getSize(&blocks);
+    if (status != 0)
+        return status;
     snprintf(text, size, "%s%sSize:%lldMB, Offline ", name, name[0] ? ", " : "",
              static_cast<long long>(blocks / kBlocksPerMb));
+    return 0;
 }
 
 } // namespace
@@ -64,6 +72,8 @@ int PreservedCacheListCp::process(CpController* context, ParsedObject*) {
         CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNumber);
         return -1;
     }
+    // A drive whose name or size cannot be read is named, and the list goes on.
+    WalkFailure unread;
     for (unsigned t = 0; t < maxVds; ++t) {
         if (!preservedcache::holdsCache(map, t))
             continue;
@@ -74,8 +84,13 @@ int PreservedCacheListCp::process(CpController* context, ParsedObject*) {
             continue;
         }
         char text[kTextSize];
-        describeDrive(vd, text, sizeof text);
+        status = describeDrive(vd, text, sizeof text);
+        if (status != 0) {
+            CtMessage::print(MSG_VD_UNREADABLE, adapterNumber, static_cast<int>(t));
+            unread.first(status);
+            continue;
+        }
         CtMessage::print(MSG_VD_STATE, index, t, text);
     }
-    return 0;
+    return unread.result();
 }

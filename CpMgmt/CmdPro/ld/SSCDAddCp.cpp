@@ -283,9 +283,10 @@ int SSCDAddCp::changeAssociations(CpController* context, CfgSSCDAddParsedObject*
     if (!listed || listed->getCount() == 0)
         return 0;
     uint8_t vdCount = 0;
-    if (raidManager->getVdCount(&vdCount) != 0) {
+    int countStatus = raidManager->getVdCount(&vdCount);
+    if (countStatus != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapterNo, "LD");
-        return -1;
+        return countStatus;
     }
     const bool all = listed->getCount() == 1 && listed->get(0) == kAllLds;
     const bool removeAll = all && operation == kRemove;
