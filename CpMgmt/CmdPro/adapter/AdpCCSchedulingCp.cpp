@@ -1,6 +1,7 @@
 // -AdpCcSched: the controller's schedule of automatic consistency checks (off, one logical drive
 // after the other, or all at once), the logical drives it leaves out, its next start and the
 // delay between runs, with the state of the current run.
+#include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
 
 #include "raid/adapter/Adapter.h"
@@ -177,7 +178,7 @@ int AdpCCSchedulingCp::showInfo(CpController* context) {
         adapter->getCcExcludedVds(excluded) != 0) {
         CtMessage::print(MSG_INFO_FAILED, number);
         delete excluded;
-        return -1;
+        return adaptercp::refusalStatus(-1);
     }
     CtMessage::print(MSG_ADAPTER_HEADING, number);
     CtMessage::print(MSG_INFO_MODE, mode <= kHighestMode ? kModeNames[mode] : "Invalid");
@@ -219,8 +220,9 @@ int AdpCCSchedulingCp::setMode(CpController* context, ParsedObject* command) {
     ArrayList<unsigned short>* targets = nullptr;
     if (mode != 0 && numbers) {
         targets = excludedTargetIds(t.manager, numbers, t.number);
+        // The count that could not be read ends the change with the firmware's refusal.
         if (!targets)
-            return -1;
+            return adaptercp::refusalStatus(-1);
     }
     // The seconds of the largest delay the parser lets through fill all 32 bits; the firmware
     // reads them unsigned.
@@ -231,7 +233,7 @@ int AdpCCSchedulingCp::setMode(CpController* context, ParsedObject* command) {
     else
         CtMessage::print(MSG_MODE_SET, t.number, kModeNames[mode]);
     delete targets;
-    return status;
+    return adaptercp::refusalStatus(status);
 }
 
 int AdpCCSchedulingCp::setStartTime(CpController* context, ParsedObject* command) {
@@ -244,7 +246,7 @@ int AdpCCSchedulingCp::setStartTime(CpController* context, ParsedObject* command
         return -1;
     status = t.adapter->setCcStartTime(start);
     CtMessage::print(status == 0 ? MSG_START_SET : MSG_START_FAILED, t.number);
-    return status;
+    return adaptercp::refusalStatus(status);
 }
 
 int AdpCCSchedulingCp::setDelay(CpController* context, ParsedObject* command) {
@@ -257,7 +259,7 @@ int AdpCCSchedulingCp::setDelay(CpController* context, ParsedObject* command) {
     status = t.adapter->setCcExecutionDelay(seconds);
     if (status != 0) {
         CtMessage::print(MSG_DELAY_FAILED, t.number);
-        return status;
+        return adaptercp::refusalStatus(status);
     }
     char text[32];
     if (seconds == 0)
