@@ -3,6 +3,7 @@
 // holds afterwards, and the firmware commands sent (journal). A refusal leaves the controller as
 // it was. Patrol read runs on the emulator's virtual clock.
 #include "support/CliRun.h"
+#include "support/FaultedRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -526,10 +527,11 @@ TEST(AdpCcSched, AControllerWithoutSchedulingSaysSo) {
     Result r = h.cli(words("-AdpCcSched -Info -a0"));
     EXPECT_EQ(kBlankedLine + "Adapter 0: Scheduled Chceck Consistency is not supported.\n" + exitLine(1), r.out);
     EXPECT_EQ(1, r.exitCode);
-    // Any other failure of the schedule read still counts as scheduling, whose read then fails.
-    h.emu(words("fault status --opcode 0x01140200 --status 1 --count 2"));
+    // Any other failure of the schedule read still counts as scheduling, whose read then fails
+    // with the firmware's status and its description.
+    h.emu(words("fault status --opcode 0x01140200 --status 3 --count 2"));
     r = h.cli(words("-AdpCcSched -Info -a0"));
-    EXPECT_EQ(kBlankedLine + "Adapter 0: Failed to get scheduled CC information.\n" + exitLine(1), r.out);
+    EXPECT_EQ(kBlankedLine + "Adapter 0: Failed to get scheduled CC information.\n" + clitest::refusalEnd(3), r.out);
 }
 
 } // namespace
