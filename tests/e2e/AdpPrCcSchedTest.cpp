@@ -132,6 +132,71 @@ TEST(AdpPatrolRead, InfoShowsTheStoredSettingsAndState) {
     EXPECT_EQ(1, r.exitCode);
 }
 
+// TEXT with its line that starts with HEAD read as HEAD followed by VALUE; a marker in front when
+// TEXT has no such line.
+std::string withLine(const std::string& text, const std::string& head, const std::string& value) {
+    const size_t at = text.find("\n" + head);
+    if (at == std::string::npos)
+        return "[no line \"" + head + "\"] " + text;
+    const size_t end = text.find('\n', at + 1);
+    return text.substr(0, at + 1) + head + value + text.substr(end);
+}
+
+// Each value of the information the firmware refuses to give is shown as "Unknown", every other
+// line is shown as it is, and the run ends with the refusal's status.
+TEST(AdpPatrolRead, InfoNamesEachUnreadValueAndEndsWithItsStatus) {
+    struct Row {
+        const char* fault;
+        const char* head;
+        const char* value;
+        int status;
+    };
+    const Row rows[] = {
+        {"--opcode 0x01070200 --status 3 --count 1", "Patrol Read Mode: ", "Unknown", 3},
+        {"--opcode 0x01070100 --status 0x0c --count 1", "Number of iterations completed: ", "Unknown ", 12},
+        {"--opcode 0x01070100 --status 3 --after 1 --count 1", "Current State: ", "Unknown", 3},
+        {"--opcode 0x01020100 --status 3 --count 1", "Patrol Read on SSD Devices: ", "Unknown", 3},
+    };
+    for (const Row& row : rows) {
+        EmuHost h = hostFrom("pr-info-unread", "create");
+        set(h, "controllers.0.patrolRead.iterations", "7");
+        const std::string shown = prInfo(patrolRead(h), "Current State: Stopped\n");
+        h.emu(words(std::string("fault status ") + row.fault));
+        const Result r = h.cli(words("-AdpPR -Info -a0"));
+        EXPECT_EQ(withLine(kBlankedLine + shown, row.head, row.value) + clitest::refusalEnd(row.status), r.out)
+            << row.fault;
+    }
+}
+
+// A change or a stop whose record the firmware refuses to give changes nothing and ends with the
+// refusal's status.
+TEST(AdpPatrolRead, AChangeWhoseReadIsRefusedChangesNothing) {
+    struct Row {
+        const char* fault;
+        const char* line;
+        const char* shown;
+        const char* write;
+    };
+    const Row rows[] = {
+        {"--opcode 0x01070200 --status 3 --count 1", "-AdpPR -Dsbl -a0", "Adapter 0: Failed to set Patrol Read Mode\n",
+         "0x01070300"},
+        {"--opcode 0x01070200 --status 3 --count 1", "-AdpPR -SetDelay 12 -a0",
+         "Adapter 0: Failed to set Patrol Read Execution Delay Value.\n", "0x01070300"},
+        {"--opcode 0x01070100 --status 3 --count 1", "-AdpPR -Stop -a0", "Adapter 0: Failed to stop Patrol Read.\n",
+         "0x01070500"},
+    };
+    for (const Row& row : rows) {
+        EmuHost h = hostFrom("pr-change-unread", "create --lds 1:2");
+        set(h, "controllers.0.patrolRead.state", "2");
+        const Json before = patrolRead(h);
+        h.emu(words(std::string("fault status ") + row.fault));
+        const Result r = h.cli(words(row.line));
+        EXPECT_EQ(kBlankedLine + row.shown + clitest::refusalEnd(3), r.out) << row.line;
+        EXPECT_EQ(0u, clitest::journalCount(h, row.write)) << row.line;
+        EXPECT_EQ(before, patrolRead(h)) << row.line;
+    }
+}
+
 struct ModeRow {
     const char* option;
     const char* setText;
@@ -527,6 +592,13 @@ TEST(AdpCcSched, AControllerWithoutSchedulingSaysSo) {
     Result r = h.cli(words("-AdpCcSched -Info -a0"));
     EXPECT_EQ(kBlankedLine + "Adapter 0: Scheduled Chceck Consistency is not supported.\n" + exitLine(1), r.out);
     EXPECT_EQ(1, r.exitCode);
+    // A schedule whose excluded drives cannot be checked against the logical drives is not written.
+    h = hostFrom("cc-count-unread", "create --lds 1:2,1:2");
+    h.emu(words("fault status --opcode 0x03010000 --status 3 --count 1"));
+    r = h.cli(words("-AdpCcSched -ModeSeq -ExcludeLD -L0 -a0"));
+    EXPECT_EQ(kBlankedLine + "Failed to get VD count on adapter 0.\n" + clitest::refusalEnd(3), r.out);
+    EXPECT_EQ(0u, clitest::journalCount(h, "0x01140300"));
+    h = hostFrom("cc-unsupported", "create");
     // Any other failure of the schedule read still counts as scheduling, whose read then fails
     // with the firmware's status and its description.
     h.emu(words("fault status --opcode 0x01140200 --status 3 --count 2"));
