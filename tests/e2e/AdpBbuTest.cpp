@@ -800,6 +800,50 @@ TEST(AdpBbuE2E, ScheduleLearnDisableAndInfo) {
     EXPECT_TRUE(has(r.out, "Adapter 0: Disable: Battery Learn Scheduling Operation Failed.\n")) << r.out;
 }
 
+// The battery type decides whether the learn schedule may change: a type the firmware refuses to
+// give changes nothing, and the run ends with the refusal's status.
+TEST(AdpBbuE2E, ScheduleLearnWhoseBatteryTypeCannotBeReadChangesNothing) {
+    BbuHost h("bbu-schedule-type-unread");
+    scheduleHost(h, fw(2026, 3, 4, 10, 0, 0));
+    const std::string before = h.stateText();
+    // A status record that could not be read is read again where the schedule needs it: both
+    // reads are refused.
+    h.emu("fault status --opcode 0x05010000 --status 3 --count 2");
+    Result r = h.cli("-AdpBbuCmd -ScheduleLearn -Dsbl -a0");
+    EXPECT_EQ(clitest::kBlankedLine + "Adapter 0: Get BBU Status Failed.\n" + clitest::refusalEnd(3), r.out);
+    EXPECT_EQ(before, h.stateText());
+    EXPECT_EQ(0u, h.journalCount(0x05050200));
+}
+
+// The design mode of the status report comes from the battery's properties and its mode list: one
+// that cannot be read is named where the mode would be, the rest of the report is shown, and the
+// run ends with the refusal's status.
+TEST(AdpBbuE2E, StatusWithAnUnreadDesignModeEndsWithItsStatus) {
+    struct Row {
+        const char* fault;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"fault status --opcode 0x05050100 --status 3 --count 1", "Adapter 0: Get BBU Properties Failed.\n"},
+        {"fault status --opcode 0x05070100 --status 3 --count 1", "Adapter 0: Get BBU Modes Failed.\n"},
+    };
+    for (const Row& row : rows) {
+        BbuHost h("bbu-status-design-mode");
+        h.save();
+        const Result whole = h.cli("-AdpBbuCmd -GetBbuStatus -a0");
+        const size_t mode = whole.out.find("Design Mode  : ");
+        ASSERT_NE(std::string::npos, mode) << whole.out;
+        const size_t after = whole.out.find("\n\n", mode) + 2;
+        h.emu(row.fault);
+        const Result r = h.cli("-AdpBbuCmd -GetBbuStatus -a0");
+        EXPECT_EQ(whole.out.substr(0, mode) + row.shown +
+                      whole.out.substr(after, whole.out.size() - after - clitest::exitLine(0).size()) +
+                      clitest::refusalEnd(3),
+                  r.out)
+            << row.fault;
+    }
+}
+
 TEST(AdpBbuE2E, ScheduleLearnNeedsRealTimeScheduling) {
     BbuHost h("bbu-schedule-rts");
     h.save();

@@ -131,8 +131,9 @@ Adapter* AdpBbuCp::reachAdapter(CpController* context, uint8_t adapter) {
 
 int AdpBbuCp::getBatteryType(CpController* context, uint8_t* type) {
     const uint8_t* status = 0;
-    if (readRecord(context, opcode::BatteryStatus, &status) != 0)
-        return -1;
+    const int read = readRecord(context, opcode::BatteryStatus, &status);
+    if (read != 0)
+        return read;
     *type = u8At(status, bbu::status::Type);
     return 0;
 }
