@@ -250,7 +250,6 @@ TEST(AdpAllInfoE2E, AValueWhoseReadFailedIsShownAsUnknown) {
           {"Rework Date     : ", rework},
           {"Revision No     : ", c.manufacturing.revision}}},
         {"--opcode 0x010B0100 --status 3 --count 1", {{"POST delay\t\t\t : ", delay + " seconds"}}},
-        {"--opcode 0x010E0302 --status 0x0c --count 1", {{"Battery FRU     : ", c.battery.fru}}},
     };
     for (const Row& row : rows) {
         std::string expected = clean.result.out;

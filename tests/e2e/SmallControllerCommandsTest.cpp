@@ -611,6 +611,19 @@ TEST(ConnectorModes, AConnectorPastTheCountSavesNothing) {
               r.out);
 }
 
+// A connector whose mode cannot be read is named in its place, the connectors after it are still
+// shown, and the run ends with the first failure.
+TEST(ConnectorModes, AnUnreadConnectorDoesNotHideTheNextOne) {
+    EmuHost h("connector-unread");
+    emuOk(h, "create");
+    const emu::Controller c = stateOf(h).controllers.at(0);
+    const std::string count = "Adapter 0: Total Connector Count is 2\n";
+    const std::string failed = "Adapter 0: Failed to Get Connector Mode. \n";
+    Result r = h.cli(words("-AdpGetConnectorMode -Connector2,1 -a0"));
+    EXPECT_EQ(",\r" + kBlankedLine.substr(1) + count + failed + modeLines(c, {1}).substr(count.size()) + exitLine(1),
+              r.out);
+}
+
 // ---- Direct drive mapping ----------------------------------------------------------------------
 
 TEST(DirectPdMapping, DisplayShowsTheDefaultSetting) {

@@ -293,8 +293,6 @@ void printStripCode(uint8_t code) {
 
 // What a value of the report shows when the read it comes from failed.
 const char* const kUnknown = "Unknown";
-// The battery FRU read's answer on a controller without a battery.
-const int kStatusNotPresent = 34;
 
 // Packed date: day in bits 0-4, month in bits 5-8, years since 2000 from bit 9.
 void printPackedDate(unsigned int id, uint16_t date) {
@@ -711,11 +709,9 @@ void AdpAllInfoCp::printAll(uint8_t adapter, int defaultsSize) {
         text("Mfg. Date       : Unknown\nRework Date     : Unknown\n");
         CtMessage::print(MSG_REVISION, kUnknown);
     }
-    // A controller without a battery has no FRU to show; any other failed read is unknown.
+    // The FRU area is optional: one that could not be read has nothing to show.
     const bool fruShown = fruStatus_ == 0 && fru_[0] != 0;
-    CtMessage::print(MSG_BATTERY_FRU, fruShown ? reinterpret_cast<const char*>(fru_)
-                                      : fruStatus_ == 0 || fruStatus_ == kStatusNotPresent ? "N/A"
-                                                                                           : kUnknown);
+    CtMessage::print(MSG_BATTERY_FRU, fruShown ? reinterpret_cast<const char*>(fru_) : "N/A");
     newline();
 
     printImages();

@@ -174,6 +174,10 @@ int AdpBbuCp::process(CpController* context, ParsedObject* command) {
             const int status = showStatus(context, po);
             if (status != 0)
                 failure.first(status);
+            // The status record the report has just read decides the parts; one read before it
+            // that failed decides nothing.
+            if (status == 0)
+                getBatteryType(context, &type);
             typedef int (AdpBbuCp::*Part)(CpController*, AdpBbuPo*);
             const Part parts[] = {&AdpBbuCp::showChargeTime, &AdpBbuCp::showCapacity, &AdpBbuCp::showDesignInfo,
                                   &AdpBbuCp::showProperties};
