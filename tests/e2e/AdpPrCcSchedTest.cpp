@@ -536,6 +536,31 @@ TEST(AdpCcSched, InfoShowsTheStoredSchedule) {
     EXPECT_TRUE(has(h.cli(words("-AdpCcSched -Info -a0")), "Current State: Unknown\n"));
 }
 
+// The state, iterations and completed drives of the current run come from a status record read for
+// each: one read the firmware refuses shows as "Unknown", the rest of the information is shown, and
+// the run ends with the refusal's status.
+TEST(AdpCcSched, InfoNamesEachUnreadValueOfTheRun) {
+    struct Row {
+        const char* fault;
+        const char* head;
+        int status;
+    };
+    const Row rows[] = {
+        {"--opcode 0x01140100 --status 3 --count 1", "Current State: ", 3},
+        {"--opcode 0x01140100 --status 0x0c --after 1 --count 1", "Number of iterations: ", 12},
+        {"--opcode 0x01140100 --status 3 --after 2 --count 1", "Number of VD completed: ", 3},
+    };
+    for (const Row& row : rows) {
+        EmuHost h = hostFrom("cc-info-unread", "create");
+        set(h, "controllers.0.ccSchedule.iterations", "12");
+        const std::string shown = ccInfo(ccSchedule(h), "None");
+        h.emu(words(std::string("fault status ") + row.fault));
+        const Result r = h.cli(words("-AdpCcSched -Info -a0"));
+        EXPECT_EQ(withLine(kBlankedLine + shown, row.head, "Unknown") + clitest::refusalEnd(row.status), r.out)
+            << row.fault;
+    }
+}
+
 TEST(AdpCcSched, ModeExcludedDrivesAndDelayGoInOneWrite) {
     EmuHost h = hostFrom("cc-mode", kWithLds);
     h.emu(words("journal clear"));
