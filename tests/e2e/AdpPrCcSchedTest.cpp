@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -142,30 +143,40 @@ std::string withLine(const std::string& text, const std::string& head, const std
     return text.substr(0, at + 1) + head + value + text.substr(end);
 }
 
+// An information command run once per row on a fresh host whose PATH holds VALUE, with the row's
+// fault armed: the line that starts with the row's head reads the row's value instead of what the
+// state gives, every other line is as SHOWN makes it from the state, and the run ends with the
+// row's status and its description.
+struct UnreadRow {
+    const char* fault;
+    const char* head;
+    const char* value;
+    int status;
+};
+
+void expectUnreadLines(const char* tag, const char* path, const char* value, const char* command,
+                       const std::function<std::string(const EmuHost&)>& shown, const std::vector<UnreadRow>& rows) {
+    for (const UnreadRow& row : rows) {
+        EmuHost h = hostFrom(tag, "create");
+        set(h, path, value);
+        const std::string whole = shown(h);
+        h.emu(words(std::string("fault status ") + row.fault));
+        const Result r = h.cli(words(command));
+        EXPECT_EQ(withLine(kBlankedLine + whole, row.head, row.value) + clitest::refusalEnd(row.status), r.out)
+            << row.fault;
+    }
+}
+
 // Each value of the information the firmware refuses to give is shown as "Unknown", every other
 // line is shown as it is, and the run ends with the refusal's status.
 TEST(AdpPatrolRead, InfoNamesEachUnreadValueAndEndsWithItsStatus) {
-    struct Row {
-        const char* fault;
-        const char* head;
-        const char* value;
-        int status;
-    };
-    const Row rows[] = {
-        {"--opcode 0x01070200 --status 3 --count 1", "Patrol Read Mode: ", "Unknown", 3},
-        {"--opcode 0x01070100 --status 0x0c --count 1", "Number of iterations completed: ", "Unknown ", 12},
-        {"--opcode 0x01070100 --status 3 --after 1 --count 1", "Current State: ", "Unknown", 3},
-        {"--opcode 0x01020100 --status 3 --count 1", "Patrol Read on SSD Devices: ", "Unknown", 3},
-    };
-    for (const Row& row : rows) {
-        EmuHost h = hostFrom("pr-info-unread", "create");
-        set(h, "controllers.0.patrolRead.iterations", "7");
-        const std::string shown = prInfo(patrolRead(h), "Current State: Stopped\n");
-        h.emu(words(std::string("fault status ") + row.fault));
-        const Result r = h.cli(words("-AdpPR -Info -a0"));
-        EXPECT_EQ(withLine(kBlankedLine + shown, row.head, row.value) + clitest::refusalEnd(row.status), r.out)
-            << row.fault;
-    }
+    expectUnreadLines(
+        "pr-info-unread", "controllers.0.patrolRead.iterations", "7", "-AdpPR -Info -a0",
+        [](const EmuHost& h) { return prInfo(patrolRead(h), "Current State: Stopped\n"); },
+        {{"--opcode 0x01070200 --status 3 --count 1", "Patrol Read Mode: ", "Unknown", 3},
+         {"--opcode 0x01070100 --status 0x0c --count 1", "Number of iterations completed: ", "Unknown ", 12},
+         {"--opcode 0x01070100 --status 3 --after 1 --count 1", "Current State: ", "Unknown", 3},
+         {"--opcode 0x01020100 --status 3 --count 1", "Patrol Read on SSD Devices: ", "Unknown", 3}});
 }
 
 // A change or a stop whose record the firmware refuses to give changes nothing and ends with the
@@ -540,25 +551,12 @@ TEST(AdpCcSched, InfoShowsTheStoredSchedule) {
 // each: one read the firmware refuses shows as "Unknown", the rest of the information is shown, and
 // the run ends with the refusal's status.
 TEST(AdpCcSched, InfoNamesEachUnreadValueOfTheRun) {
-    struct Row {
-        const char* fault;
-        const char* head;
-        int status;
-    };
-    const Row rows[] = {
-        {"--opcode 0x01140100 --status 3 --count 1", "Current State: ", 3},
-        {"--opcode 0x01140100 --status 0x0c --after 1 --count 1", "Number of iterations: ", 12},
-        {"--opcode 0x01140100 --status 3 --after 2 --count 1", "Number of VD completed: ", 3},
-    };
-    for (const Row& row : rows) {
-        EmuHost h = hostFrom("cc-info-unread", "create");
-        set(h, "controllers.0.ccSchedule.iterations", "12");
-        const std::string shown = ccInfo(ccSchedule(h), "None");
-        h.emu(words(std::string("fault status ") + row.fault));
-        const Result r = h.cli(words("-AdpCcSched -Info -a0"));
-        EXPECT_EQ(withLine(kBlankedLine + shown, row.head, "Unknown") + clitest::refusalEnd(row.status), r.out)
-            << row.fault;
-    }
+    expectUnreadLines(
+        "cc-info-unread", "controllers.0.ccSchedule.iterations", "12", "-AdpCcSched -Info -a0",
+        [](const EmuHost& h) { return ccInfo(ccSchedule(h), "None"); },
+        {{"--opcode 0x01140100 --status 3 --count 1", "Current State: ", "Unknown", 3},
+         {"--opcode 0x01140100 --status 0x0c --after 1 --count 1", "Number of iterations: ", "Unknown", 12},
+         {"--opcode 0x01140100 --status 3 --after 2 --count 1", "Number of VD completed: ", "Unknown", 3}});
 }
 
 TEST(AdpCcSched, ModeExcludedDrivesAndDelayGoInOneWrite) {
