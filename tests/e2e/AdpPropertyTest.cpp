@@ -476,6 +476,26 @@ TEST(AdpSetPropRead, AnUnreadablePropertiesRecordEndsTheSetWithItsStatus) {
     EXPECT_EQ(before, controllersState(h));
 }
 
+// The OEM id chooses which tuning options the perf mode takes: one the firmware refuses to give
+// (at the preparation of the run and again when the perf mode needs it) chooses none, writes
+// nothing, and the run ends with the refusal's status.
+TEST(AdpPropPerfMode, AnUnreadOemIdChoosesNothing) {
+    for (const char* line : {"-AdpGetProp PerfModeValues -a0", "-AdpSetProp PerfMode 1 -a0"}) {
+        EmuHost h = clitest::copiedHost("adpprop-perf-oem", "--drives 4");
+        const unsigned long caps = std::stoul(clitest::stateValue(h, "controllers.0.capabilities.extendedCaps"));
+        clitest::changeState(h, {{"controllers.0.capabilities.extendedCaps", std::to_string(caps | 0x2000)}});
+        const std::string before = controllersState(h);
+        h.emu(words("fault status --opcode 0x010E8481 --status 3 --count 2"));
+        Result run = h.cli(words(line));
+        const std::string failed = std::string(line).find("-AdpGetProp") == 0
+                                       ? "Adapter 0: Failed to Get Adapter Properties.\n"
+                                       : kSetFailed;
+        EXPECT_EQ(kBlankedLine + failed + clitest::refusalEnd(3), run.out) << line;
+        EXPECT_EQ(0u, journalCount(h, 0x01020200)) << line;
+        EXPECT_EQ(before, controllersState(h)) << line;
+    }
+}
+
 TEST(AdpSetPropWrite, AFailedWriteIsReportedAndLeavesTheControllerAsItWas) {
     EmuHost h("adpprop-write-fails");
     h.emu(words("fault status --opcode 0x01020200 --status 3"));

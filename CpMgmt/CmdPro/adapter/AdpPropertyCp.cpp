@@ -90,7 +90,6 @@ struct Job {
     const AdpPropertyPo* po;
     uint8_t number; // the adapter number of the messages
     int32_t oemId;
-    int oemIdStatus; // the OEM id's read: the perf-mode options it chooses wait for a good one
     uint8_t info[info::Size];
     bool endNow;    // the command ends at once with the branch's result (-1 for a refusal, the
                     // firmware's status for a refused read): no failure line, nothing written
@@ -426,11 +425,16 @@ int getPerfMode(Job& j) {
     return 0;
 }
 
+// The OEM id chooses the perf-mode options: it is read where they are needed, and one that cannot
+// be read chooses none.
+int readOemId(Job& j) { return adaptercp::refusalStatus(j.adapter->getOemId(&j.oemId)); }
+
 int getPerfModeValues(Job& j) {
     if (needPerfTuning(j) != 0)
         return -1;
-    if (j.oemIdStatus != 0)
-        return j.oemIdStatus;
+    const int oem = readOemId(j);
+    if (oem != 0)
+        return oem;
     // Each mode that can be read is shown; the command ends with the first that could not.
     WalkFailure failure;
     for (uint8_t mode = 0; mode <= props::MaxPerfTuningMode; ++mode) {
@@ -455,8 +459,9 @@ int getPerfModeValues(Job& j) {
 int setPerfMode(Job& j) {
     if (needPerfTuning(j) != 0)
         return -1;
-    if (j.oemIdStatus != 0)
-        return j.oemIdStatus;
+    const int oem = readOemId(j);
+    if (oem != 0)
+        return oem;
     const uint8_t mode = static_cast<uint8_t>(j.value());
     int status = j.adapter->setPerfMode(mode);
     if (status != 0)
@@ -719,7 +724,6 @@ int AdpPropertyCp::process(CpController* context, ParsedObject* command) {
     j.po = po;
     j.number = number;
     j.oemId = 0;
-    j.oemIdStatus = 0;
     j.endNow = false;
     j.text[0] = 0;
     // Support is decided from the controller information; a record that could not be read
@@ -730,7 +734,6 @@ int AdpPropertyCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(isGet ? MsgGetFailed : MsgSetFailed, number);
         return status;
     }
-    j.oemIdStatus = adaptercp::refusalStatus(adapter->getOemId(&j.oemId));
 
     if (listed(kPowerSavingIds, id) && !j.has(kLdPowerSaving)) {
         CtMessage::print(MSG_TEXT, "Adapter does not support Power savings on logical drives.\n");
