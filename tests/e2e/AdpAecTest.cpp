@@ -3,6 +3,7 @@
 #include "emulator/firmware/Firmware.h"
 #include "support/CliRun.h"
 #include "support/EmuState.h"
+#include "support/FaultedRun.h"
 #include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,75 @@ TEST(AdpAec, SegmentReadOfARunningCaptureEndsTheGet) {
     const clitest::Result r = h.cli(words("-AdpAEC -get -a0"));
     EXPECT_EQ(kBlankedLine + "Advanced Event Capture is not stopped.\n" + exitLine(1), r.out);
     EXPECT_EQ(1u, clitest::journalCount(h, 0x01180200));
+}
+
+} // namespace
+
+namespace {
+
+// Every request the firmware refuses is named in a line of its own, and the run ends with the
+// refusal's status and description, whatever the sub-command.
+struct AecRefusal {
+    clitest::FaultedRun run;
+    const char* shown;
+    int status;
+};
+
+void PrintTo(const AecRefusal& row, std::ostream* os) { *os << row.run.name; }
+
+const AecRefusal kAecRefusals[] = {
+    {{"Start", "--drives 4", "status --opcode 0x01180100 --status 0x0c --count 1", "-AdpAEC -start -a0"},
+     "Adapter #0: Failed to Perform Advanced Event Capture start Operation.\n",
+     12},
+    {{"Stop", "--drives 4", "status --opcode 0x01180100 --status 3 --count 1", "-AdpAEC -stop -a0"},
+     "Adapter #0: Failed to Perform Advanced Event Capture stop Operation.\n",
+     3},
+    {{"Disable", "--drives 4", "status --opcode 0x01180100 --status 3 --count 1", "-AdpAEC -disable -a0"},
+     "Adapter #0: Failed to Perform Advanced Event Capture disable Operation.\n",
+     3},
+    {{"Mode", "--drives 4", "status --opcode 0x01180100 --status 3 --count 1", "-AdpAEC -captureMode -full -a0"},
+     "Adapter #0: Failed to Perform Advanced Event Capture mode set Operation.\n",
+     3},
+    {{"Filter", "--drives 4", "status --opcode 0x01180100 --status 3 --count 1", "-AdpAEC -filter 4096 -group 2 -a0"},
+     "Adapter #0: Failed to Perform Advanced Event Capture filter set Operation.\n",
+     3},
+    {{"Clear", "--drives 4", "status --opcode 0x01180100 --status 3 --count 1", "-AdpAEC -clear 4096 -group 3 -a0"},
+     "Adapter #0: Failed to Perform Advanced Event Capture filter clear Operation.\n",
+     3},
+    {{"Show", "--drives 4", "status --opcode 0x01180300 --status 0x0c --count 1", "-AdpAEC -show -a0"},
+     "Adapter #0: Failed to Perform Advanced Event Capture settings read Operation.\n",
+     12},
+    {{"GetSettings", "--drives 4", "status --opcode 0x01180300 --status 3 --count 1", "-AdpAEC -get -a0"},
+     "Adapter #0: Failed to Perform Advanced Event Capture settings read Operation.\n",
+     3},
+};
+
+class AecRefused : public ::testing::TestWithParam<AecRefusal> {};
+
+TEST_P(AecRefused, NamesTheRefusalAndEndsWithItsStatus) {
+    const AecRefusal& row = GetParam();
+    const clitest::FaultedHost run = clitest::runFaulted(row.run);
+    EXPECT_EQ(kBlankedLine + row.shown + clitest::refusalEnd(row.status), run.result.out);
+    EXPECT_EQ(row.status, run.result.exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(SubCommands, AecRefused, ::testing::ValuesIn(kAecRefusals),
+                         [](const ::testing::TestParamInfo<AecRefusal>& info) { return info.param.run.name; });
+
+// A segment the firmware cannot read keeps its place in the file, the segments after it are still
+// read, and the get ends with the refusal instead of saying the events were captured.
+TEST(AdpAec, UnreadSegmentEndsTheGetWithItsStatus) {
+    EmuHost h("aec-unread-segment");
+    clitest::makeHostState(h, "", [](emu::Host& host) { host.controllers[0].eventCapture.segments = 3; });
+    h.emu(words("fault status --opcode 0x01180200 --status 3 --after 1 --count 1"));
+    const clitest::Result r = h.cli(words("-AdpAEC -get -f cap.bin -a0"));
+    EXPECT_EQ(kBlankedLine + "Adapter #0: Failed to Perform Advanced Event Capture segment 1 read Operation.\n" +
+                  clitest::refusalEnd(3),
+              r.out);
+    EXPECT_EQ(3u, clitest::journalCount(h, 0x01180200));
+    const std::string file = clitest::readFile(h.dir() + "/cap.bin");
+    ASSERT_EQ(3u * 32768u, file.size());
+    EXPECT_EQ(emu::captureSegmentByte(2, 7), static_cast<uint8_t>(file[2u * 32768u + 7]));
 }
 
 } // namespace

@@ -427,6 +427,19 @@ TEST(AdpAlILog, AFailedEventLogQueryIsNamedAndTheReportGoesOn) {
     EXPECT_NE(0u, clitest::journalCount(*h, 0x01090200));
 }
 
+// A battery whose status the firmware refuses to give is not shown as no battery, nor with the zeros
+// of a record that was not read: its type reads "Unknown" and no battery value follows.
+TEST(AdpAlILog, AnUnreadBatteryIsUnknown) {
+    auto h = hostWith("alilog-battery-unread", [](emu::Host&) {});
+    h->emu(words("fault status --opcode 0x05010000 --status 3 --count 1"));
+    clitest::Result r = h->cli(words("-AdpAlILog -a0"));
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_TRUE(has(r.out, std::string(kBatteryType) + "Unknown\n")) << r.out;
+    EXPECT_FALSE(has(r.out, "No Battery")) << r.out;
+    EXPECT_FALSE(has(r.out, "BBU Voltage:")) << r.out;
+    EXPECT_TRUE(has(r.out, "Online History")) << r.out;
+}
+
 // A terminal log that cannot be read ends its own section only: the closing date line follows,
 // and the report is done (0, no firmware description).
 TEST(AdpAlILog, AFailedTermLogReadGoesOnToTheEndAndTheReportIsDone) {

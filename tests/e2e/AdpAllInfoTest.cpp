@@ -3,6 +3,7 @@
 // controller's report (or a line that must be missing).
 #include "support/CliRun.h"
 #include "support/EmuState.h"
+#include "support/FaultedRun.h"
 #include "support/HostTemplate.h"
 #include "support/ReportBlock.h"
 #include "support/ShownText.h"
@@ -218,6 +219,53 @@ TEST(AdpAllInfoE2E, UnreadableControllerInformationPrintsNoReportAndExitsWithThe
     // The report's start is logged under its own source and line before anything is read.
     EXPECT_EQ(" (Vastrelon)(Debug) CpMgmt/CmdPro/AdAlInCp 162 : AdpAllInfo option execution started\n",
               clitest::logEntriesWithoutStamps(clitest::readFile(h.dir() + "/Vastrel.log")));
+}
+
+// A record that only feeds lines of the report and that the firmware refuses: each of its values
+// reads "Unknown" (never a zero, an empty field or a default the controller did not give), the rest
+// of the report is as the same host shows it without the fault, and the run ends with 0.
+TEST(AdpAllInfoE2E, AValueWhoseReadFailedIsShownAsUnknown) {
+    struct Row {
+        const char* fault;
+        std::vector<std::pair<std::string, std::string>> lines; // line head, its value without the fault
+    };
+    const clitest::FaultedRun host = {"adpallinfo-unknown", "--drives 4", "clear", "-AdpAllInfo -a0"};
+    const clitest::FaultedHost clean = clitest::runFaulted(host, false);
+    ASSERT_EQ(0, clean.result.exitCode);
+    const emu::Controller c = clitest::loadState(clean.host).controllers[0];
+    char date[64];
+    snprintf(date, sizeof date, "%02u/%02u/%02u", c.manufacturing.month, c.manufacturing.day,
+             c.manufacturing.year % 100);
+    char rework[64];
+    snprintf(rework, sizeof rework, "%02u/%02u/%02u", c.manufacturing.reworkMonth, c.manufacturing.reworkDay,
+             c.manufacturing.reworkYear % 100);
+    std::string delay = "90";
+    for (const std::string& variable : c.manufacturing.variables)
+        if (variable.compare(0, 9, "delaySOD=") == 0)
+            delay = variable.substr(9);
+    const Row rows[] = {
+        {"--opcode 0x010E0301 --status 3 --count 1",
+         {{"Serial No       : ", c.identity.serialNumber},
+          {"Mfg. Date       : ", date},
+          {"Rework Date     : ", rework},
+          {"Revision No     : ", c.manufacturing.revision}}},
+        {"--opcode 0x010B0100 --status 3 --count 1", {{"POST delay\t\t\t : ", delay + " seconds"}}},
+    };
+    for (const Row& row : rows) {
+        std::string expected = clean.result.out;
+        for (const auto& line : row.lines)
+            expected = clitest::replacedOnce(expected, "\n" + line.first + line.second + "\n",
+                                             "\n" + line.first + "Unknown\n");
+        if (std::string(row.fault).find("0x010E0301") != std::string::npos)
+            expected.insert(clitest::kBlankedLine.size(),
+                            "Adapter #0: Failed to Perform AdpAll information Operation.\n");
+        clitest::FaultedRun faulted = host;
+        const std::string fault = std::string("status ") + row.fault;
+        faulted.fault = fault.c_str();
+        const clitest::FaultedHost run = clitest::runFaulted(faulted);
+        EXPECT_EQ("", clitest::wholeBlockDifference(run.result.out, {expected})) << row.fault;
+        EXPECT_EQ(0, run.result.exitCode) << row.fault;
+    }
 }
 
 TEST(AdpAllInfoE2E, EachRecordOfTheReportIsReadOncePerRun) {

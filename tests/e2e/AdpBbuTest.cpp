@@ -4,6 +4,7 @@
 #include "emulator/HostState.h"
 #include "support/FirmwareTime.h"
 #include "support/CliRun.h"
+#include "support/FaultedRun.h"
 #include "support/HostTemplate.h"
 #include "support/ReportBlock.h"
 
@@ -374,18 +375,33 @@ TEST(AdpBbuE2E, AFailedStatusReadFailsTheReportWithTheStatus) {
     EXPECT_FALSE(has(r.out, "BBU Capacity Info")) << r.out;
 }
 
-// The full report shows every part; one that cannot be read prints its failure and the report is
-// still done.
-TEST(AdpBbuE2E, AFailedPartOfTheFullReportIsShownAndTheReportIsDone) {
+// The full report shows every part; one that cannot be read prints its failure, the parts after it
+// are still shown, and the report ends with the first failure, whatever the reads after it answered.
+TEST(AdpBbuE2E, AFailedPartOfTheFullReportIsShownAndEndsTheReport) {
     BbuHost h("bbu-full-part");
     h.save();
-    h.emu("fault status --opcode 0x05020000 --status 4");
+    const Result whole = h.cli("-AdpBbuCmd -a0");
+    h.emu("fault status --opcode 0x05020000 --status 3 --count 1");
     Result r = h.cli("-AdpBbuCmd -a0");
-    EXPECT_EQ(0, r.exitCode) << r.out;
-    EXPECT_TRUE(has(r.out, "Adapter 0: Get BBU Capacity Info Failed.\n")) << r.out;
-    EXPECT_TRUE(has(r.out, "\nBBU Design Info for Adapter: 0\n")) << r.out;
-    EXPECT_TRUE(has(r.out, "\nBBU Properties for Adapter: 0\n")) << r.out;
-    EXPECT_FALSE(has(r.out, "FW error description")) << r.out;
+    EXPECT_EQ(3, r.exitCode) << r.out;
+    const size_t capacity = whole.out.find("\nBBU Capacity Info for Adapter: 0\n");
+    const size_t design = whole.out.find("\nBBU Design Info for Adapter: 0\n");
+    ASSERT_NE(std::string::npos, capacity);
+    ASSERT_NE(std::string::npos, design);
+    EXPECT_EQ(whole.out.substr(0, capacity) + "Adapter 0: Get BBU Capacity Info Failed.\n" +
+                  whole.out.substr(design, whole.out.size() - design - clitest::exitLine(0).size()) +
+                  clitest::refusalEnd(3),
+              r.out);
+}
+
+// A controller without a battery answers the parts after the status with the status that the
+// battery is not there: each part says so, and that is no failure of the report.
+TEST(AdpBbuE2E, AControllerWithoutABatteryEndsTheFullReportWithoutFailure) {
+    const clitest::FaultedHost run = clitest::runFaulted(
+        {"bbu-no-battery", "--drives 4 --no-battery", "clear", "-AdpBbuCmd -a0"});
+    EXPECT_EQ(0, run.result.exitCode) << run.result.out;
+    EXPECT_TRUE(has(run.result.out, "Adapter 0: Get BBU Capacity Info Failed.\n")) << run.result.out;
+    EXPECT_TRUE(has(run.result.out, "Adapter 0: Get BBU Properties Failed.\n")) << run.result.out;
 }
 
 // A battery record whose read failed is not kept for the run: the capacity report reads the
@@ -604,10 +620,12 @@ TEST(AdpBbuE2E, GasGaugeReadSendsItsMailboxAndShowsTheEepromWord) {
     EXPECT_TRUE(has(h.journal(), "opcode 0x010ee100 mailbox 010000001f00000004000000 length 9 status 0x00\n"))
         << h.journal();
 
-    // An offset past the image: the line is printed all the same, the result is the status.
+    // An offset past the image: the refusal is named instead of data the firmware did not give,
+    // and the result is its status.
     r = h.cli("-AdpBbuCmd -GetGGEEPData -Offset 0x40 -NumBytes 2 -a0");
     EXPECT_EQ(3, r.exitCode);
-    EXPECT_TRUE(has(r.out, "Data Received (in decimal) = 0 \n")) << r.out;
+    EXPECT_EQ(clitest::kBlankedLine + "Adapter #0\n\nAdapter 0: Get GG EEP Data Failed.\n" + clitest::refusalEnd(3),
+              r.out);
 
     // 0x10000 would go out as offset 0 and show offset 0's data as its own.
     std::string before = h.journal();
@@ -652,8 +670,8 @@ TEST(AdpBbuE2E, BatteryActionsSucceedOrFailWithTheirNames) {
         h.save();
         h.emu(std::string("fault status --opcode ") + row.opcode + " --status 3");
         Result r = h.cli(std::string("-AdpBbuCmd ") + row.option + " -a0");
-        EXPECT_EQ(1, r.exitCode) << row.option;
-        EXPECT_EQ(clitest::kBlankedLine + "Adapter 0: " + row.name + " Failed\n" + clitest::exitLine(1), r.out);
+        EXPECT_EQ(3, r.exitCode) << row.option;
+        EXPECT_EQ(clitest::kBlankedLine + "Adapter 0: " + row.name + " Failed\n" + clitest::refusalEnd(3), r.out);
         EXPECT_FALSE(row.done(h.load().controllers[0].battery)) << row.option;
         r = h.cli(std::string("-AdpBbuCmd ") + row.option + " -a0");
         EXPECT_EQ(0, r.exitCode) << row.option;
@@ -717,7 +735,10 @@ TEST_P(AdpBbuScheduleE2E, StartTimeSetsTheNextLearnTime) {
     Result r = h.cli(std::string("-AdpBbuCmd -ScheduleLearn -STARTTIME ") + row.start + " -a0", {{"TZ", row.zone}});
     EXPECT_EQ(row.exitCode, r.exitCode) << r.out;
     if (row.exitCode != 0) {
-        EXPECT_EQ(clitest::kBlankedLine + clitest::exitLine(1), r.out);
+        // A start time that names no hour to learn at is refused in words, and nothing changes.
+        EXPECT_EQ(clitest::kBlankedLine + "Adapter 0: Battery Learn Scheduling Operation Failed.\n" +
+                      clitest::exitLine(1),
+                  r.out);
         EXPECT_EQ(before, h.stateText());
         return;
     }
@@ -777,6 +798,50 @@ TEST(AdpBbuE2E, ScheduleLearnDisableAndInfo) {
     r = h.cli("-AdpBbuCmd -ScheduleLearn -Dsbl -a0");
     EXPECT_EQ(4, r.exitCode);
     EXPECT_TRUE(has(r.out, "Adapter 0: Disable: Battery Learn Scheduling Operation Failed.\n")) << r.out;
+}
+
+// The battery type decides whether the learn schedule may change: a type the firmware refuses to
+// give changes nothing, and the run ends with the refusal's status.
+TEST(AdpBbuE2E, ScheduleLearnWhoseBatteryTypeCannotBeReadChangesNothing) {
+    BbuHost h("bbu-schedule-type-unread");
+    scheduleHost(h, fw(2026, 3, 4, 10, 0, 0));
+    const std::string before = h.stateText();
+    // A status record that could not be read is read again where the schedule needs it: both
+    // reads are refused.
+    h.emu("fault status --opcode 0x05010000 --status 3 --count 2");
+    Result r = h.cli("-AdpBbuCmd -ScheduleLearn -Dsbl -a0");
+    EXPECT_EQ(clitest::kBlankedLine + "Adapter 0: Get BBU Status Failed.\n" + clitest::refusalEnd(3), r.out);
+    EXPECT_EQ(before, h.stateText());
+    EXPECT_EQ(0u, h.journalCount(0x05050200));
+}
+
+// The design mode of the status report comes from the battery's properties and its mode list: one
+// that cannot be read is named where the mode would be, the rest of the report is shown, and the
+// run ends with the refusal's status.
+TEST(AdpBbuE2E, StatusWithAnUnreadDesignModeEndsWithItsStatus) {
+    struct Row {
+        const char* fault;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"fault status --opcode 0x05050100 --status 3 --count 1", "Adapter 0: Get BBU Properties Failed.\n"},
+        {"fault status --opcode 0x05070100 --status 3 --count 1", "Adapter 0: Get BBU Modes Failed.\n"},
+    };
+    for (const Row& row : rows) {
+        BbuHost h("bbu-status-design-mode");
+        h.save();
+        const Result whole = h.cli("-AdpBbuCmd -GetBbuStatus -a0");
+        const size_t mode = whole.out.find("Design Mode  : ");
+        ASSERT_NE(std::string::npos, mode) << whole.out;
+        const size_t after = whole.out.find("\n\n", mode) + 2;
+        h.emu(row.fault);
+        const Result r = h.cli("-AdpBbuCmd -GetBbuStatus -a0");
+        EXPECT_EQ(whole.out.substr(0, mode) + row.shown +
+                      whole.out.substr(after, whole.out.size() - after - clitest::exitLine(0).size()) +
+                      clitest::refusalEnd(3),
+                  r.out)
+            << row.fault;
+    }
 }
 
 TEST(AdpBbuE2E, ScheduleLearnNeedsRealTimeScheduling) {
@@ -878,7 +943,8 @@ TEST(AdpBbuE2E, PropertyFileThatCannotBeOpenedOrWrittenChangesNothing) {
     clitest::writeFile(h.dir() + "/bbu.txt", "learnDelayInterval=9\n");
     h.emu("fault status --opcode 0x05050200 --status 4");
     r = h.cli("-AdpBbuCmd -SetBbuProperties -f bbu.txt -a0");
-    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ(4, r.exitCode);
+    EXPECT_TRUE(has(r.out, "\nFW error description: ")) << r.out;
     EXPECT_TRUE(has(r.out, "Adapter 0: Set BBU Properties Failed.\n")) << r.out;
     EXPECT_EQ(0u, h.load().controllers[0].battery.learnDelayHours);
 }

@@ -3,6 +3,7 @@
 // the controller holds afterwards. The emulated firmware refuses a BIOS record whose 64 bytes do
 // not sum to 0, so every accepted write also proves its checksum.
 #include "support/CliRun.h"
+#include "support/FaultedRun.h"
 #include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
@@ -91,11 +92,11 @@ const BiosRow kBiosRows[] = {
     {"BypassError", "", "", "-BE", "BIOS is set to Bypass Error on Adapter 0.\n", 0, 1, 0, 1, 0},
     {"BypassErrorAlreadySo", "bios.errorHandling=1", "", "-BE", "BIOS is Already Bypass Error on Adapter 0.\n", 0, 0, 0,
      1, 0},
-    {"IgnoreErrorUnsupported", "", "", "-HCOE", "", 1, 0, 0, 0, 0},
+    {"IgnoreErrorUnsupported", "", "", "-HCOE", "Failed to set BIOS to Ignore Error on Adapter 0.\n", 1, 0, 0, 0, 0},
     {"IgnoreError", kHeadlessCaps, "", "-HCOE", "BIOS is set to Ignore Error on Adapter 0.\n", 0, 1, 0, 2, 0},
     {"IgnoreErrorAlreadySo", "bios.errorHandling=2", "", "-HCOE", "BIOS is Already Ignore Error on Adapter 0.\n", 0, 0,
      0, 2, 0},
-    {"SafeModeUnsupported", "", "", "-HSM", "", 1, 0, 0, 0, 0},
+    {"SafeModeUnsupported", "", "", "-HSM", "Failed to set BIOS to Safe Mode on Adapter 0.\n", 1, 0, 0, 0, 0},
     {"SafeMode", kHeadlessCaps, "", "-HSM", "BIOS is set to Safe Mode on Adapter 0.\n", 0, 1, 0, 3, 0},
     {"AutoSelectEnable", "", "", "-EnblAutoSelectBootLd", "Auto Select Boot is Enabled on Adapter 0.\n", 0, 1, 0, 0, 1},
     {"AutoSelectEnableAlreadySo", "bios.carried=[9,8,7,6,1]", "", "-EnblAutoSelectBootLd",
@@ -106,18 +107,21 @@ const BiosRow kBiosRows[] = {
      "Auto Select Boot is Disabled on Adapter 0.\n", 0, 1, 0, 0, 0},
     {"AutoSelectDisableAlreadySo", "", "", "-DsblAutoSelectBootLd",
      "Auto select Boot is already Disabled on Adapter 0.\n", 0, 0, 0, 0, 0},
-    {"DisableWriteFails", "", "--opcode 0x010C0200 --status 3", "-Dsbl", "Failed to Disable BIOS on Adapter 0.\n", 1, 1,
+    // A refusal ends the run with the firmware's status and its description.
+    {"DisableWriteFails", "", "--opcode 0x010C0200 --status 3", "-Dsbl", "Failed to Disable BIOS on Adapter 0.\n", 3, 1,
      0, 0, 0},
+    {"EnableWriteFails", "bios.disabled=1", "--opcode 0x010C0200 --status 0x0c", "-Enbl",
+     "Failed to Enable BIOS on Adapter 0.\n", 12, 1, 1, 0, 0},
     {"ErrorModeWriteFails", kHeadlessCaps, "--opcode 0x010C0200 --status 3", "-HCOE",
-     "Failed to set BIOS to Ignore Error on Adapter 0.\n", 1, 1, 0, 0, 0},
+     "Failed to set BIOS to Ignore Error on Adapter 0.\n", 3, 1, 0, 0, 0},
     {"AutoSelectWriteFails", "", "--opcode 0x010C0200 --status 3", "-EnblAutoSelectBootLd",
-     "Failed to Enable Auto select Boot on Adapter 0.\n", 1, 1, 0, 0, 0},
+     "Failed to Enable Auto select Boot on Adapter 0.\n", 3, 1, 0, 0, 0},
     // A record that could not be read is not the controller's: nothing is written from it, and
     // no settings are shown from it.
-    {"ReadFailsNothingWritten", "", "--opcode 0x010C0100 --status 3", "-Dsbl", "Failed to get data on Adapter 0\n", 1,
+    {"ReadFailsNothingWritten", "", "--opcode 0x010C0100 --status 3", "-Dsbl", "Failed to get data on Adapter 0\n", 3,
      0, 0, 0, 0},
-    {"ReadFailsNothingShown", "", "--opcode 0x010C0100 --status 3", "-Dsply", "Failed to get data on Adapter 0\n", 1, 0,
-     0, 0, 0},
+    {"ReadFailsNothingShown", "", "--opcode 0x010C0100 --status 0x0c", "-Dsply", "Failed to get data on Adapter 0\n",
+     12, 0, 0, 0, 0},
 };
 
 class AdpBios : public EmulatedAdapter, public testing::WithParamInterface<BiosRow> {};
@@ -128,7 +132,8 @@ TEST_P(AdpBios, ShowsOrChangesOneSetting) {
     if (*row.fault)
         h().emu(words(std::string("fault status ") + row.fault));
     Result r = run(std::string("-AdpBIOS ") + row.option + " -a0");
-    EXPECT_EQ(kBlankedLine + row.out + exitLine(row.exitCode), r.out) << r.err;
+    const std::string end = row.exitCode > 1 ? clitest::refusalEnd(row.exitCode) : exitLine(row.exitCode);
+    EXPECT_EQ(kBlankedLine + row.out + end, r.out) << r.err;
     EXPECT_EQ(row.exitCode, r.exitCode);
     EXPECT_EQ(row.writes, journalCount(h(), "0x010c0200"));
     const Json bios = controller(h())["bios"];
@@ -169,12 +174,35 @@ TEST_F(EmulatedAdapter, AutoRebuildIsShownAndChanged) {
     r = run("-AdpAllInfo -a0");
     EXPECT_NE(std::string::npos, r.out.find("Auto Rebuild                     : Enabled\n")) << r.out;
 
-    // A refused write is a failure.
+    // A refused write is a failure, and the run ends with the firmware's status.
     h().emu(words("fault status --opcode 0x01020200 --status 3"));
     r = run("-AdpAutoRbld -Dsbl -a0");
-    EXPECT_EQ(kBlankedLine + "Failed to Set data on Adapter 0\n", r.out.substr(0, r.out.find("\nExit")));
-    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ(kBlankedLine + "Failed to Set data on Adapter 0\n" + clitest::refusalEnd(3), r.out);
+    EXPECT_EQ(3, r.exitCode);
     EXPECT_EQ(0, controller(h())["properties"]["autoRebuildDisabled"]);
+}
+
+// Each refused request of -AdpAutoRbld is named and ends the run with its status; a change whose
+// properties cannot be read writes nothing.
+TEST_F(EmulatedAdapter, AutoRebuildRefusalsEndWithTheirStatus) {
+    struct Row {
+        const char* fault;
+        const char* option;
+        const char* shown;
+        int status;
+    };
+    const Row rows[] = {
+        {"--opcode 0x01020100 --status 0x0c --count 1", "-Dsply", "Failed to get data on Adapter 0\n", 12},
+        {"--opcode 0x01020100 --status 3 --count 1", "-Dsbl", "Failed to Set data on Adapter 0\n", 3},
+        {"--opcode 0x01020200 --status 0x0c --count 1", "-Dsbl", "Failed to Set data on Adapter 0\n", 12},
+    };
+    for (const Row& row : rows) {
+        h().emu(words(std::string("fault status ") + row.fault));
+        const Result r = run(std::string("-AdpAutoRbld ") + row.option + " -a0");
+        EXPECT_EQ(kBlankedLine + row.shown + clitest::refusalEnd(row.status), r.out) << row.fault;
+        EXPECT_EQ(0, controller(h())["properties"]["autoRebuildDisabled"]) << row.fault;
+    }
+    EXPECT_EQ(1u, journalCount(h(), "0x01020200"));
 }
 
 TEST_F(EmulatedAdapter, FactoryDefaultsRestoreTheProperties) {
@@ -207,8 +235,8 @@ TEST_F(EmulatedAdapter, CacheFlushPrintsOneLine) {
 
     h().emu(words("fault status --opcode 0x01101000 --status 3"));
     r = run("-AdpCacheFlush -a0");
-    EXPECT_EQ(kBlankedLine + "Cache Flush failed on adapter 0.\n" + exitLine(1), r.out);
-    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ(kBlankedLine + "Cache Flush failed on adapter 0.\n" + clitest::refusalEnd(3), r.out);
+    EXPECT_EQ(3, r.exitCode);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // controller's boot device, shown and cleared; refusals leave the BIOS data as it was. Device
 // ids, target ids and slots are read from the emulated state.
 #include "support/CliRun.h"
+#include "support/FaultedRun.h"
 #include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +38,14 @@ protected:
     void SetUp() override { host_ = base().copy("bootdrive"); }
     const EmuHost& h() const { return *host_; }
     Result run(const std::string& line) const { return h().cli(words(line)); }
-    // A refused command: its line, exit code 1, and the BIOS data untouched.
-    void expectRefused(const std::string& line, const std::string& message) const {
+    // A refused command: its line, its exit code (1, or the firmware's status it ends with after
+    // that status's description), and the BIOS data untouched.
+    void expectRefused(const std::string& line, const std::string& message, int exitCode = 1) const {
         const Json bios = controller(h())["bios"];
         Result r = run(line);
-        EXPECT_EQ(message, lines(r)) << line;
-        EXPECT_EQ(1, r.exitCode) << line;
+        const std::string end = exitCode > 1 ? clitest::refusalEnd(exitCode) : exitLine(exitCode);
+        EXPECT_EQ(kBlankedLine + message + end, r.out) << line;
+        EXPECT_EQ(exitCode, r.exitCode) << line;
         EXPECT_EQ(bios, controller(h())["bios"]) << line;
     }
 
@@ -85,7 +88,7 @@ TEST_F(AdpBootDrive, LogicalDriveIsSetShownAndUnset) {
 
     // A failed save of the BIOS data is a failed change.
     h().emu(words("fault status --opcode 0x010C0200 --status 3"));
-    expectRefused("-AdpBootDrive -Set -L" + number + " -a0", "Failed to set Boot Virtual Drive on Adapter 0\n");
+    expectRefused("-AdpBootDrive -Set -L" + number + " -a0", "Failed to set Boot Virtual Drive on Adapter 0\n", 3);
 }
 
 TEST_F(AdpBootDrive, OnlyAJbodDriveBoots) {
@@ -127,7 +130,50 @@ TEST_F(AdpBootDrive, OnlyAJbodDriveBoots) {
     EXPECT_EQ("Adapter 0: No Virtual drive or Physical Drive is configured as boot drive.\n", lines(r));
 
     h().emu(words("fault status --opcode 0x010C0200 --status 3"));
-    expectRefused("-AdpBootDrive -Set -PhysDrv" + address + " -a0", "Failed to set Boot Physical Drive on Adapter 0\n");
+    expectRefused("-AdpBootDrive -Set -PhysDrv" + address + " -a0", "Failed to set Boot Physical Drive on Adapter 0\n",
+                  3);
 }
+
+// A read the command needs that the firmware refuses is named, the run ends with the refusal's
+// status, and the boot device stays as it was.
+struct BootRefusal {
+    clitest::FaultedRun run;
+    const char* shown;
+    int status;
+};
+
+void PrintTo(const BootRefusal& row, std::ostream* os) { *os << row.run.name; }
+
+const BootRefusal kBootRefusals[] = {
+    {{"GetBiosRead", "--drives 4 --lds 1:2", "status --opcode 0x010C0100 --status 0x0c --count 1",
+      "-AdpBootDrive -Get -a0"},
+     "Adapter 0: Failed to get Boot Virtual Drive.\n",
+     12},
+    {{"SetLdCount", "--drives 4 --lds 1:2", "status --opcode 0x03010000 --status 3 --count 1",
+      "-AdpBootDrive -Set -L0 -a0"},
+     "Failed to get VD count on adapter 0.\n",
+     3},
+    {{"SetLdBiosRead", "--drives 4 --lds 1:2", "status --opcode 0x010C0100 --status 3 --count 1",
+      "-AdpBootDrive -Set -L0 -a0"},
+     "Failed to set Boot Virtual Drive on Adapter 0\n",
+     3},
+    {{"UnsetLdBiosRead", "--drives 4 --lds 1:2", "status --opcode 0x010C0100 --status 0x0c --count 1",
+      "-AdpBootDrive -Unset -L0 -a0"},
+     "Failed to unset Boot Virtual Drive on Adapter 0\n",
+     12},
+};
+
+class BootRefused : public testing::TestWithParam<BootRefusal> {};
+
+TEST_P(BootRefused, EndsWithTheFirmwareStatus) {
+    const BootRefusal& row = GetParam();
+    const clitest::FaultedHost run = clitest::runFaulted(row.run);
+    EXPECT_EQ(kBlankedLine + row.shown + clitest::refusalEnd(row.status), run.result.out);
+    EXPECT_EQ(row.status, run.result.exitCode);
+    EXPECT_EQ(0u, clitest::journalCount(run.host, "0x010c0200"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, BootRefused, testing::ValuesIn(kBootRefusals),
+                         [](const testing::TestParamInfo<BootRefusal>& info) { return info.param.run.name; });
 
 } // namespace

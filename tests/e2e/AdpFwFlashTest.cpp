@@ -198,11 +198,13 @@ TEST_F(AdpFwFlash, CacheBackupModuleTakesItsOwnVersionAgain) {
     EXPECT_NE(std::string::npos, r.out.find("older version than or same")) << r.out;
     EXPECT_EQ(1, r.exitCode);
 
-    // Without the module's record there is nothing to compare with.
+    // Without the module's record there is nothing to compare with: the run ends with the
+    // firmware's status of that read, described.
     h().emu(words("fault status --opcode 0x05030000 --status 0x22"));
     r = flash("");
-    EXPECT_NE(std::string::npos, r.out.find("Adapter 0: Get BBU Design Info Failed.\n")) << r.out;
-    EXPECT_EQ(1, r.exitCode);
+    EXPECT_NE(std::string::npos, r.out.find("Adapter 0: Get BBU Design Info Failed.\n\nFW error description: "))
+        << r.out;
+    EXPECT_EQ(0x22, r.exitCode);
     EXPECT_TRUE(flashSequence(h()).empty());
 }
 

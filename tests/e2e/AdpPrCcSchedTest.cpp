@@ -3,11 +3,13 @@
 // holds afterwards, and the firmware commands sent (journal). A refusal leaves the controller as
 // it was. Patrol read runs on the emulator's virtual clock.
 #include "support/CliRun.h"
+#include "support/FaultedRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -129,6 +131,81 @@ TEST(AdpPatrolRead, InfoShowsTheStoredSettingsAndState) {
     r = h.cli(words("-AdpPR -Info -a0"));
     EXPECT_TRUE(has(r, "Patrol Read Mode: Unknown\n")) << r.out;
     EXPECT_EQ(1, r.exitCode);
+}
+
+// TEXT with its line that starts with HEAD read as HEAD followed by VALUE; a marker in front when
+// TEXT has no such line.
+std::string withLine(const std::string& text, const std::string& head, const std::string& value) {
+    const size_t at = text.find("\n" + head);
+    if (at == std::string::npos)
+        return "[no line \"" + head + "\"] " + text;
+    const size_t end = text.find('\n', at + 1);
+    return text.substr(0, at + 1) + head + value + text.substr(end);
+}
+
+// An information command run once per row on a fresh host whose PATH holds VALUE, with the row's
+// fault armed: the line that starts with the row's head reads the row's value instead of what the
+// state gives, every other line is as SHOWN makes it from the state, and the run ends with the
+// row's status and its description.
+struct UnreadRow {
+    const char* fault;
+    const char* head;
+    const char* value;
+    int status;
+};
+
+void expectUnreadLines(const char* tag, const char* path, const char* value, const char* command,
+                       const std::function<std::string(const EmuHost&)>& shown, const std::vector<UnreadRow>& rows) {
+    for (const UnreadRow& row : rows) {
+        EmuHost h = hostFrom(tag, "create");
+        set(h, path, value);
+        const std::string whole = shown(h);
+        h.emu(words(std::string("fault status ") + row.fault));
+        const Result r = h.cli(words(command));
+        EXPECT_EQ(withLine(kBlankedLine + whole, row.head, row.value) + clitest::refusalEnd(row.status), r.out)
+            << row.fault;
+    }
+}
+
+// Each value of the information the firmware refuses to give is shown as "Unknown", every other
+// line is shown as it is, and the run ends with the refusal's status.
+TEST(AdpPatrolRead, InfoNamesEachUnreadValueAndEndsWithItsStatus) {
+    expectUnreadLines(
+        "pr-info-unread", "controllers.0.patrolRead.iterations", "7", "-AdpPR -Info -a0",
+        [](const EmuHost& h) { return prInfo(patrolRead(h), "Current State: Stopped\n"); },
+        {{"--opcode 0x01070200 --status 3 --count 1", "Patrol Read Mode: ", "Unknown", 3},
+         {"--opcode 0x01070100 --status 0x0c --count 1", "Number of iterations completed: ", "Unknown ", 12},
+         {"--opcode 0x01070100 --status 3 --after 1 --count 1", "Current State: ", "Unknown", 3},
+         {"--opcode 0x01020100 --status 3 --count 1", "Patrol Read on SSD Devices: ", "Unknown", 3}});
+}
+
+// A change or a stop whose record the firmware refuses to give changes nothing and ends with the
+// refusal's status.
+TEST(AdpPatrolRead, AChangeWhoseReadIsRefusedChangesNothing) {
+    struct Row {
+        const char* fault;
+        const char* line;
+        const char* shown;
+        const char* write;
+    };
+    const Row rows[] = {
+        {"--opcode 0x01070200 --status 3 --count 1", "-AdpPR -Dsbl -a0", "Adapter 0: Failed to set Patrol Read Mode\n",
+         "0x01070300"},
+        {"--opcode 0x01070200 --status 3 --count 1", "-AdpPR -SetDelay 12 -a0",
+         "Adapter 0: Failed to set Patrol Read Execution Delay Value.\n", "0x01070300"},
+        {"--opcode 0x01070100 --status 3 --count 1", "-AdpPR -Stop -a0", "Adapter 0: Failed to stop Patrol Read.\n",
+         "0x01070500"},
+    };
+    for (const Row& row : rows) {
+        EmuHost h = hostFrom("pr-change-unread", "create --lds 1:2");
+        set(h, "controllers.0.patrolRead.state", "2");
+        const Json before = patrolRead(h);
+        h.emu(words(std::string("fault status ") + row.fault));
+        const Result r = h.cli(words(row.line));
+        EXPECT_EQ(kBlankedLine + row.shown + clitest::refusalEnd(3), r.out) << row.line;
+        EXPECT_EQ(0u, clitest::journalCount(h, row.write)) << row.line;
+        EXPECT_EQ(before, patrolRead(h)) << row.line;
+    }
 }
 
 struct ModeRow {
@@ -470,6 +547,18 @@ TEST(AdpCcSched, InfoShowsTheStoredSchedule) {
     EXPECT_TRUE(has(h.cli(words("-AdpCcSched -Info -a0")), "Current State: Unknown\n"));
 }
 
+// The state, iterations and completed drives of the current run come from a status record read for
+// each: one read the firmware refuses shows as "Unknown", the rest of the information is shown, and
+// the run ends with the refusal's status.
+TEST(AdpCcSched, InfoNamesEachUnreadValueOfTheRun) {
+    expectUnreadLines(
+        "cc-info-unread", "controllers.0.ccSchedule.iterations", "12", "-AdpCcSched -Info -a0",
+        [](const EmuHost& h) { return ccInfo(ccSchedule(h), "None"); },
+        {{"--opcode 0x01140100 --status 3 --count 1", "Current State: ", "Unknown", 3},
+         {"--opcode 0x01140100 --status 0x0c --after 1 --count 1", "Number of iterations: ", "Unknown", 12},
+         {"--opcode 0x01140100 --status 3 --after 2 --count 1", "Number of VD completed: ", "Unknown", 3}});
+}
+
 TEST(AdpCcSched, ModeExcludedDrivesAndDelayGoInOneWrite) {
     EmuHost h = hostFrom("cc-mode", kWithLds);
     h.emu(words("journal clear"));
@@ -526,10 +615,18 @@ TEST(AdpCcSched, AControllerWithoutSchedulingSaysSo) {
     Result r = h.cli(words("-AdpCcSched -Info -a0"));
     EXPECT_EQ(kBlankedLine + "Adapter 0: Scheduled Chceck Consistency is not supported.\n" + exitLine(1), r.out);
     EXPECT_EQ(1, r.exitCode);
-    // Any other failure of the schedule read still counts as scheduling, whose read then fails.
-    h.emu(words("fault status --opcode 0x01140200 --status 1 --count 2"));
+    // A schedule whose excluded drives cannot be checked against the logical drives is not written.
+    h = hostFrom("cc-count-unread", "create --lds 1:2,1:2");
+    h.emu(words("fault status --opcode 0x03010000 --status 3 --count 1"));
+    r = h.cli(words("-AdpCcSched -ModeSeq -ExcludeLD -L0 -a0"));
+    EXPECT_EQ(kBlankedLine + "Failed to get VD count on adapter 0.\n" + clitest::refusalEnd(3), r.out);
+    EXPECT_EQ(0u, clitest::journalCount(h, "0x01140300"));
+    h = hostFrom("cc-unsupported", "create");
+    // Any other failure of the schedule read still counts as scheduling, whose read then fails
+    // with the firmware's status and its description.
+    h.emu(words("fault status --opcode 0x01140200 --status 3 --count 2"));
     r = h.cli(words("-AdpCcSched -Info -a0"));
-    EXPECT_EQ(kBlankedLine + "Adapter 0: Failed to get scheduled CC information.\n" + exitLine(1), r.out);
+    EXPECT_EQ(kBlankedLine + "Adapter 0: Failed to get scheduled CC information.\n" + clitest::refusalEnd(3), r.out);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // Refusal rows check their lines, the exit code, an unchanged state file and no properties write;
 // the write-back rows run the battery and reconstruction checks.
 #include "support/CliRun.h"
+#include "support/FaultedRun.h"
 #include "support/EmuState.h"
 #include "support/HostTemplate.h"
 
@@ -423,7 +424,7 @@ const RefusalRow kRefusals[] = {
      {set("defaults.powerSavingOptions", "64"), {"fault", "status", "--opcode", "0x010E0201", "--status", "3"}},
      "-AdpSetProp -DisableLdPS -interval 4 -time 120 -a0",
      "\nFailed to read MFC default data from adapter\n",
-     1},
+     3},
     {"CacheBypassSet", {}, "-AdpSetProp DsblCacheBypass 1 -a0", "Not Supported\n", 1},
     {"CacheBypassGet", {}, "-AdpGetProp DsblCacheBypass -a0", "Not Supported\n", 1},
     {"SsdPatrolReadUnsupported",
@@ -454,7 +455,8 @@ TEST_P(AdpPropRefusal, SaysWhyAndChangesNothing) {
     const std::string before = controllersState(h);
 
     Result run = h.cli(words(r.line));
-    EXPECT_EQ(kBlankedLine + r.out + exitLine(r.exitCode), run.out) << run.err;
+    const std::string end = r.exitCode > 1 ? clitest::refusalEnd(r.exitCode) : exitLine(r.exitCode);
+    EXPECT_EQ(kBlankedLine + r.out + end, run.out) << run.err;
     EXPECT_EQ(r.exitCode, run.exitCode);
     EXPECT_EQ(0u, journalCount(h, 0x01020200));
     EXPECT_EQ(before, controllersState(h));
@@ -468,10 +470,30 @@ TEST(AdpSetPropRead, AnUnreadablePropertiesRecordEndsTheSetWithItsStatus) {
     h.emu(words("fault status --opcode 0x01020100 --status 3"));
     const std::string before = controllersState(h);
     Result run = h.cli(words("-AdpSetProp RebuildRate 44 -a0"));
-    EXPECT_EQ(0u, run.out.find(kBlankedLine + "\nFW error description: ")) << run.out;
+    EXPECT_EQ(kBlankedLine + kSetFailed + clitest::refusalEnd(3), run.out);
     EXPECT_EQ(3, run.exitCode);
     EXPECT_EQ(0u, journalCount(h, 0x01020200));
     EXPECT_EQ(before, controllersState(h));
+}
+
+// The OEM id chooses which tuning options the perf mode takes: one the firmware refuses to give
+// (at the preparation of the run and again when the perf mode needs it) chooses none, writes
+// nothing, and the run ends with the refusal's status.
+TEST(AdpPropPerfMode, AnUnreadOemIdChoosesNothing) {
+    for (const char* line : {"-AdpGetProp PerfModeValues -a0", "-AdpSetProp PerfMode 1 -a0"}) {
+        EmuHost h = clitest::copiedHost("adpprop-perf-oem", "--drives 4");
+        const unsigned long caps = std::stoul(clitest::stateValue(h, "controllers.0.capabilities.extendedCaps"));
+        clitest::changeState(h, {{"controllers.0.capabilities.extendedCaps", std::to_string(caps | 0x2000)}});
+        const std::string before = controllersState(h);
+        h.emu(words("fault status --opcode 0x010E8481 --status 3 --count 2"));
+        Result run = h.cli(words(line));
+        const std::string failed = std::string(line).find("-AdpGetProp") == 0
+                                       ? "Adapter 0: Failed to Get Adapter Properties.\n"
+                                       : kSetFailed;
+        EXPECT_EQ(kBlankedLine + failed + clitest::refusalEnd(3), run.out) << line;
+        EXPECT_EQ(0u, journalCount(h, 0x01020200)) << line;
+        EXPECT_EQ(before, controllersState(h)) << line;
+    }
 }
 
 TEST(AdpSetPropWrite, AFailedWriteIsReportedAndLeavesTheControllerAsItWas) {
@@ -479,8 +501,8 @@ TEST(AdpSetPropWrite, AFailedWriteIsReportedAndLeavesTheControllerAsItWas) {
     h.emu(words("fault status --opcode 0x01020200 --status 3"));
     const std::string before = controllersState(h);
     Result run = h.cli(words("-AdpSetProp RebuildRate 44 -a0"));
-    EXPECT_EQ(kBlankedLine + kSetFailed + exitLine(1), run.out) << run.err;
-    EXPECT_EQ(1, run.exitCode);
+    EXPECT_EQ(kBlankedLine + kSetFailed + clitest::refusalEnd(3), run.out) << run.err;
+    EXPECT_EQ(3, run.exitCode);
     EXPECT_EQ(before, controllersState(h));
 }
 

@@ -4,6 +4,7 @@
 #include "support/CliRun.h"
 #include "support/EmuState.h"
 #include "support/EventHistory.h"
+#include "support/FaultedRun.h"
 #include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
@@ -509,6 +510,44 @@ INSTANTIATE_TEST_SUITE_P(Logs, EventWalks, ::testing::ValuesIn(kWalks),
 } // namespace
 
 namespace {
+
+// A read the command needs that the firmware refuses ends the run with the refusal's status and
+// its description, and no event file is written.
+struct EventRefusal {
+    clitest::FaultedRun run;
+    const char* shown;
+    int status;
+};
+
+void PrintTo(const EventRefusal& row, std::ostream* os) { *os << row.run.name; }
+
+const EventRefusal kEventRefusals[] = {
+    {{"EventCount", "--drives 6 --lds 1:2,1:2", "status --opcode 0x01040400 --status 3 --count 1",
+      "-AdpEventLog -GetEvents -f ev.txt -a0"},
+     "AdpEventLog failed\n",
+     3},
+    {{"EventCountSinceReboot", "--drives 6 --lds 1:2,1:2", "status --opcode 0x01040400 --status 0x0c --count 1",
+      "-AdpEventLog -GetSinceReboot -f ev.txt -a0"},
+     "AdpEventLog failed\n",
+     12},
+    {{"InconsistenciesLdCount", "--drives 6 --lds 1:2,1:2", "status --opcode 0x03010000 --status 3 --count 1",
+      "-AdpEventLog -GetCCIncon -f ev.txt -LALL -a0"},
+     "Adapter #0: Failed to Perform VD count Operation.\nAdpEventLog failed\n",
+     3},
+};
+
+class EventLogRefused : public testing::TestWithParam<EventRefusal> {};
+
+TEST_P(EventLogRefused, EndsWithTheFirmwareStatus) {
+    const EventRefusal& row = GetParam();
+    const clitest::FaultedHost run = clitest::runFaulted(row.run);
+    EXPECT_EQ(kBlankedLine + row.shown + clitest::refusalEnd(row.status), run.result.out);
+    EXPECT_EQ(row.status, run.result.exitCode);
+    EXPECT_FALSE(clitest::fileExists(run.host.dir() + "/ev.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, EventLogRefused, testing::ValuesIn(kEventRefusals),
+                         [](const testing::TestParamInfo<EventRefusal>& info) { return info.param.run.name; });
 
 TEST(EventLog, NoLogicalDriveEventSinceTheBootIsNotAFailure) {
     EmuHost h("eventlog-noinconsistency");

@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(FirstControllerRefusesARead, EveryController, testing::
                          clitest::rowNameOf<AllRun>);
 
 // The full adapter report of a controller whose manufacturing data cannot be read: the failure's
-// line, then the report with empty manufacturing fields (serial number, dates, revision), then the
+// line, then the report with unknown manufacturing fields (serial number, dates, revision), then the
 // next controller's report, all as the same host reports them without the fault.
 TEST(EveryControllerFullReport, ManufacturingDataUnreadOnTheFirstController) {
     EmuHost h = clitest::copiedHost("allrun-adpallinfo", "--controllers 2 --drives 4,4");
@@ -161,11 +161,11 @@ TEST(EveryControllerFullReport, ManufacturingDataUnreadOnTheFirstController) {
     const emu::Controller& first = state.controllers[0];
     const emu::Manufacturing& m = first.manufacturing;
     const std::vector<std::pair<std::string, std::string>> filled = {
-        {"Serial No       : " + first.identity.serialNumber + "\n", "Serial No       : \n"},
-        {format("Mfg. Date       : %02u/%02u/%02u\n", m.month, m.day, m.year % 100), "Mfg. Date       : 00/00/00\n"},
+        {"Serial No       : " + first.identity.serialNumber + "\n", "Serial No       : Unknown\n"},
+        {format("Mfg. Date       : %02u/%02u/%02u\n", m.month, m.day, m.year % 100), "Mfg. Date       : Unknown\n"},
         {format("Rework Date     : %02u/%02u/%02u\n", m.reworkMonth, m.reworkDay, m.reworkYear % 100),
-         "Rework Date     : 00/00/00\n"},
-        {"Revision No     : " + m.revision + "\n", "Revision No     : \n"},
+         "Rework Date     : Unknown\n"},
+        {"Revision No     : " + m.revision + "\n", "Revision No     : Unknown\n"},
     };
     const std::string second = "Adapter #1\n\n";
     const size_t secondAt = whole.out.find(second);

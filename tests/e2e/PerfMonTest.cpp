@@ -3,6 +3,7 @@
 // that does not offer the monitor.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
+#include "support/FaultedRun.h"
 #include "support/HostTemplate.h"
 #include "support/RowName.h"
 
@@ -149,6 +150,20 @@ TEST(PerfMon, EachGetResultsAppendsAReportOfTheCollectedMetrics) {
     const std::vector<std::string> sent = clitest::journalLinesOf(h, "0x01170200");
     ASSERT_EQ(1u, sent.size());
     EXPECT_NE(std::string::npos, sent[0].find(" length 612 ")) << sent[0];
+}
+
+// Results the firmware refuses to give add nothing to the file (a report from a zeroed buffer would
+// say there is nothing to report), and the run names the failure and ends with its status.
+TEST(PerfMon, RefusedResultsAddNothingToTheFile) {
+    EmuHost h("perfmon-results-refused");
+    clitest::makeHostState(h, "create --drives 8 --lds 1:2,5:3", [](emu::Host&) {});
+    EXPECT_EQ(0, h.cli(words("-Perfmon -start -interval 10 -a0")).exitCode);
+    h.emu(words("clock advance 120"));
+    clitest::writeFile(h.dir() + "/perf.csv", "earlier report\n");
+    h.emu(words("fault status --opcode 0x01170200 --status 0x0c --count 1"));
+    const clitest::Result r = h.cli(words("-Perfmon -getresults -f perf.csv -a0"));
+    EXPECT_EQ(kBlankedLine + "Adapter #0: Failed to Perform PerfMonCp Operation.\n" + clitest::refusalEnd(12), r.out);
+    EXPECT_EQ("earlier report\n", clitest::readFile(h.dir() + "/perf.csv"));
 }
 
 TEST(PerfMon, StoppedMonitorHasNothingToReport) {

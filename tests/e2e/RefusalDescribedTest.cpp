@@ -369,7 +369,7 @@ TEST(RefusalDescribedReports, UnreadClockBeforeTheRefusedBatteryFru) {
     const size_t end = clean.out.find('\n', at);
     const std::string last = exitLine(0);
     ASSERT_EQ(clean.out.size() - last.size(), clean.out.rfind(last)) << clean.out;
-    const std::string expected = clean.out.substr(0, at) + clock + "Not Set" +
+    const std::string expected = clean.out.substr(0, at) + clock + "Unknown" +
                                  clean.out.substr(end, clean.out.size() - last.size() - end) +
                                  described(kDeviceMissing, 12);
 

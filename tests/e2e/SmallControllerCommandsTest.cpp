@@ -3,6 +3,7 @@
 // counters and the direct drive mapping. Expected lines are built from the emulated state; a
 // refusal also shows that nothing was sent and the state did not change.
 #include "e2e/PdReportsSupport.h"
+#include "support/FaultedRun.h"
 #include "support/HostTemplate.h"
 #include "support/RowName.h"
 
@@ -439,15 +440,20 @@ TEST_F(PhyHost, PhyInfoPastTheBlockIsInvalid) {
     EXPECT_EQ(1, r.exitCode);
 }
 
-TEST_F(PhyHost, PhyErrorCountersListEveryPhyAndGoOnAfterADisabledOne) {
-    emuOk(host(), "set controllers.0.phys.3.attached false");
-    const emu::Controller c = stateOf(host()).controllers.at(0);
+// The error counter report of C's PHYs; the PHY UNREAD (when one is named) is shown with the line
+// that says its counters could not be read.
+std::string counterReport(const emu::Controller& c, int unread = -1) {
     std::string expected = "Adapter #0\n\n================\n";
     // The block holds 16 PHYs, whatever count the firmware gives.
     for (uint32_t phy = 0; phy < 16; ++phy) {
         const emu::Phy& p = c.phys.at(phy);
         if (!p.attached) {
             expected += "Phy No. " + std::to_string(phy) + " is Disabled.\n";
+            continue;
+        }
+        if (static_cast<int>(phy) == unread) {
+            expected += "Phy No: " + std::to_string(phy) +
+                        " \nAdapter #0: Failed to perform Display Phy Error Counters operation.\n\n";
             continue;
         }
         char text[256];
@@ -457,9 +463,26 @@ TEST_F(PhyHost, PhyErrorCountersListEveryPhyAndGoOnAfterADisabledOne) {
                  phy, p.errorCounters[3], p.errorCounters[4], p.errorCounters[5], p.errorCounters[6]);
         expected += text;
     }
+    return expected;
+}
+
+TEST_F(PhyHost, PhyErrorCountersListEveryPhyAndGoOnAfterADisabledOne) {
+    emuOk(host(), "set controllers.0.phys.3.attached false");
+    const emu::Controller c = stateOf(host()).controllers.at(0);
     Result r = host().cli(words("-PhyErrorCounters -a0"));
-    EXPECT_EQ(kBlankedLine + expected + exitLine(0), r.out);
+    EXPECT_EQ(kBlankedLine + counterReport(c) + exitLine(0), r.out);
     EXPECT_EQ(0, r.exitCode);
+}
+
+// A PHY whose counters the firmware refuses is named under its number, the PHYs after it are still
+// shown, and the run ends with the first refusal's status, whatever the reads after it answered.
+TEST_F(PhyHost, PhyErrorCountersGoOnPastAnUnreadPhy) {
+    emuOk(host(), "set controllers.0.phys.3.attached false");
+    const emu::Controller c = stateOf(host()).controllers.at(0);
+    emuOk(host(), "fault status --opcode 0x07040000 --status 3 --after 1 --count 1");
+    Result r = host().cli(words("-PhyErrorCounters -a0"));
+    EXPECT_EQ(kBlankedLine + counterReport(c, 1) + clitest::refusalEnd(3), r.out);
+    EXPECT_EQ(3, r.exitCode);
 }
 
 TEST(PhyInfo, APhyPastTheCountIsInvalid) {
@@ -585,6 +608,19 @@ TEST(ConnectorModes, AConnectorPastTheCountSavesNothing) {
     r = h.cli(words("-AdpGetConnectorMode -Connector2 -a0"));
     EXPECT_EQ(kBlankedLine + "Adapter 0: Total Connector Count is 2\nAdapter 0: Failed to Get Connector Mode. \n" +
                   exitLine(1),
+              r.out);
+}
+
+// A connector whose mode cannot be read is named in its place, the connectors after it are still
+// shown, and the run ends with the first failure.
+TEST(ConnectorModes, AnUnreadConnectorDoesNotHideTheNextOne) {
+    EmuHost h("connector-unread");
+    emuOk(h, "create");
+    const emu::Controller c = stateOf(h).controllers.at(0);
+    const std::string count = "Adapter 0: Total Connector Count is 2\n";
+    const std::string failed = "Adapter 0: Failed to Get Connector Mode. \n";
+    Result r = h.cli(words("-AdpGetConnectorMode -Connector2,1 -a0"));
+    EXPECT_EQ(",\r" + kBlankedLine.substr(1) + count + failed + modeLines(c, {1}).substr(count.size()) + exitLine(1),
               r.out);
 }
 

@@ -109,11 +109,12 @@ TEST(AdpAllInfo, RecordsThatStopTheReportAndRecordsThatOnlyBlankALine) {
         // A report that prints nothing still says which read failed.
         {"0x010C0100", 5, false, 5, "Failed to Perform AdpAll information Operation.\n"},
         {"0x01010000", 6, false, 6, "Failed to Perform AdpAll information Operation.\n"},
-        // Printed with empty manufacturing fields under the failure's line; the report is done.
-        {"0x010E0301", 7, true, 0, "Mfg. Date       : 00/00/00\n"},
-        {"0x010B0100", 8, true, 0, "POST delay\t\t\t : 90 seconds\n"},
-        {"0x010E8481", 9, true, 0, "Cluster Disable                  : Yes\n"},
-        {"0x01080101", 10, true, 0, "Current Time                     : Not Set\n"},
+        // Printed with the values of the failed read unknown (the manufacturing fields under the
+        // failure's line); the report is done.
+        {"0x010E0301", 7, true, 0, "Mfg. Date       : Unknown\n"},
+        {"0x010B0100", 8, true, 0, "POST delay\t\t\t : Unknown\n"},
+        {"0x010E8481", 9, true, 0, "Cluster Disable                  : Unknown\n"},
+        {"0x01080101", 10, true, 0, "Current Time                     : Unknown\n"},
         {"0x010E0302", 11, true, 0, "Battery FRU     : N/A\n"},
     };
     for (const Row& r : rows) {
@@ -139,7 +140,7 @@ TEST(AdpAllInfo, ClockAndBatteryBothUnreadableGiveTheClockStatus) {
     Report rep = runReport(h);
     EXPECT_EQ(12, rep.result);
     EXPECT_TRUE(has(rep.out, "Battery FRU     : N/A\n"));
-    EXPECT_TRUE(has(rep.out, "Current Time                     : Not Set\n"));
+    EXPECT_TRUE(has(rep.out, "Current Time                     : Unknown\n"));
 }
 
 TEST(AdpAllInfo, EachRecordIsReadOnce) {

@@ -3,7 +3,9 @@
 // captured segments into a file.
 #include "raid/adapter/Adapter.h"
 #include "CpController.h"
+#include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "raid/manager/RaidManager.h"
@@ -17,6 +19,7 @@
 #include "frontend/TokenCodes.h"
 
 #include <new>
+#include <stdio.h>
 #include <string.h>
 
 namespace {
@@ -63,8 +66,8 @@ public:
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_ADPAEC}); }
 
 private:
-    int show(Adapter* adapter);
-    int get(Adapter* adapter, const string& fileName);
+    int show(Adapter* adapter, uint8_t number);
+    int get(Adapter* adapter, uint8_t number, const string& fileName);
 
     RaidManager* manager_;
 };
@@ -77,12 +80,23 @@ int notStopped() {
     return -1;
 }
 
-// A control action's result: its line on success, -1 without a message otherwise.
-int reportControl(int status, const char* text) {
-    if (status != 0)
-        return -1;
+// A control action's result: its line on success; otherwise the line that names the action the
+// controller refused, and the refusal's status.
+int reportControl(uint8_t adapter, int status, const char* text, const char* action) {
+    if (status != 0) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, action);
+        return adaptercp::refusalStatus(status);
+    }
     CtMessage::print(MSG_TEXT, text);
     return 0;
+}
+
+// The settings record, or the line that says it could not be read and the read's status.
+int readSettings(Adapter* adapter, uint8_t number, uint8_t* settings) {
+    const int status = adapter->getAecSettings(settings);
+    if (status != 0)
+        CtMessage::print(MSG_OPERATION_FAILED, number, "Advanced Event Capture settings read");
+    return adaptercp::refusalStatus(status);
 }
 
 } // namespace
@@ -107,29 +121,36 @@ int AdAECCp::process(CpController* context, ParsedObject* command) {
     }
     switch (po->getSubCommand()) {
         case SubStart:
-            return reportControl(adapter->startAec(static_cast<uint32_t>(po->getNumEvents())),
-                                 "Advanced Event Capture is started.\n");
-        case SubStop: return reportControl(adapter->stopAec(), "Advanced Event Capture is stopped.\n");
-        case SubDisable: return reportControl(adapter->disableAec(), "Advanced Event Capture is disabled.\n");
+            return reportControl(adapterNumber, adapter->startAec(static_cast<uint32_t>(po->getNumEvents())),
+                                 "Advanced Event Capture is started.\n", "Advanced Event Capture start");
+        case SubStop:
+            return reportControl(adapterNumber, adapter->stopAec(), "Advanced Event Capture is stopped.\n",
+                                 "Advanced Event Capture stop");
+        case SubDisable:
+            return reportControl(adapterNumber, adapter->disableAec(), "Advanced Event Capture is disabled.\n",
+                                 "Advanced Event Capture disable");
         case SubMode:
-            return reportControl(adapter->setAecMode(po->getCaptureMode()), "Advanced Event Capture mode is set.\n");
-        case SubGet: return get(adapter, po->getFileName());
-        case SubShow: return show(adapter);
+            return reportControl(adapterNumber, adapter->setAecMode(po->getCaptureMode()),
+                                 "Advanced Event Capture mode is set.\n", "Advanced Event Capture mode set");
+        case SubGet: return get(adapter, adapterNumber, po->getFileName());
+        case SubShow: return show(adapter, adapterNumber);
         case SubFilter:
-            return reportControl(adapter->setAecFilterMask(static_cast<uint32_t>(po->getFilterMask()), po->getGroup()),
-                                 "Advanced Event Capture filter mask is set. \n");
+            return reportControl(adapterNumber,
+                                 adapter->setAecFilterMask(static_cast<uint32_t>(po->getFilterMask()), po->getGroup()),
+                                 "Advanced Event Capture filter mask is set. \n", "Advanced Event Capture filter set");
         case SubClear:
             return reportControl(
-                adapter->clearAecFilterMask(static_cast<uint32_t>(po->getFilterMask()), po->getGroup()),
-                "Advanced Event Capture mode filter mask is cleared. \n");
+                adapterNumber, adapter->clearAecFilterMask(static_cast<uint32_t>(po->getFilterMask()), po->getGroup()),
+                "Advanced Event Capture mode filter mask is cleared. \n", "Advanced Event Capture filter clear");
         default: return 0;
     }
 }
 
-int AdAECCp::show(Adapter* adapter) {
+int AdAECCp::show(Adapter* adapter, uint8_t number) {
     uint8_t settings[aec::Size];
-    if (adapter->getAecSettings(settings) != 0)
-        return -1;
+    const int status = readSettings(adapter, number, settings);
+    if (status != 0)
+        return status;
     CtMessage::print(MSG_TEXT, "Advanced Event Capture Settings: \n\n");
     CtMessage::print(MSG_ENABLED, settings[aec::Enabled] ? "Yes" : "No");
     CtMessage::print(MSG_CAPTURE, settings[aec::Started] ? "Started" : "Stopped");
@@ -142,12 +163,13 @@ int AdAECCp::show(Adapter* adapter) {
     return 0;
 }
 
-int AdAECCp::get(Adapter* adapter, const string& fileName) {
+int AdAECCp::get(Adapter* adapter, uint8_t number, const string& fileName) {
     // The settings say how many segments there are: without them nothing is written, and an
     // existing file of that name is left alone.
     uint8_t settings[aec::Size];
-    if (adapter->getAecSettings(settings) != 0)
-        return -1;
+    const int status = readSettings(adapter, number, settings);
+    if (status != 0)
+        return status;
     const uint32_t segments = u32At(settings, aec::Segments);
     // A running capture cannot be read: an earlier capture file is not truncated for nothing.
     if (settings[aec::Started])
@@ -156,6 +178,7 @@ int AdAECCp::get(Adapter* adapter, const string& fileName) {
     FileHandle* file = io->open(fileName.c_str(), "wb");
     if (!file) {
         AppLog::logFailure("CpMgmt/CmdPro/AdAECCp", 139, string("cannot open file ") + fileName);
+        CtMessage::print(reportfile::MsgOpenFailed, fileName.c_str());
         return -1;
     }
     uint8_t* segment = new (std::nothrow) uint8_t[kSegmentSize];
@@ -164,14 +187,25 @@ int AdAECCp::get(Adapter* adapter, const string& fileName) {
         return -1;
     }
     int result = 0;
+    // A segment the firmware could not read still takes its place in the file, so that the
+    // segments after it keep theirs; the get then ends with the first such failure.
+    WalkFailure unread;
     for (uint32_t index = 0; index < segments; ++index) {
         memset(segment, 0, kSegmentSize);
         int32_t length = 0;
-        if (adapter->readAecData(segment, index, &length) == kStatusCaptureRunning) {
+        const int read = adapter->readAecData(segment, index, &length);
+        if (read == kStatusCaptureRunning) {
             result = notStopped();
             break;
         }
-        // A segment the firmware could not read still takes its place in the file.
+        if (read != 0) {
+            if (unread.result() == 0) {
+                char action[64];
+                snprintf(action, sizeof action, "Advanced Event Capture segment %u read", index);
+                CtMessage::print(MSG_OPERATION_FAILED, number, action);
+            }
+            unread.first(adaptercp::refusalStatus(read));
+        }
         if (io->write(segment, 1, kSegmentSize, file) != static_cast<int>(kSegmentSize)) {
             CtMessage::print(MSG_WRITE_FAILED);
             result = -1;
@@ -186,6 +220,8 @@ int AdAECCp::get(Adapter* adapter, const string& fileName) {
     // The closing line names a file that holds every segment, so the close is checked first.
     if (!reportfile::closeWritten(file))
         return -1;
+    if (unread.result() != 0)
+        return unread.result();
     CtMessage::print(MSG_TEXT, "Events are captured in the file ");
     CtMessage::print(MSG_TEXT, fileName.c_str());
     CtMessage::print(MSG_NEWLINE);

@@ -7,6 +7,7 @@
 #include "CpMgmt/CmdPro/adapter/AdpEventLogCp.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
+#include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
 #include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CpController.h"
 #include "controller/Controller.h"
@@ -232,6 +233,11 @@ const BoardName kBoardNames[] = {
 };
 
 // ---- Output building blocks -------------------------------------------------------------------
+
+// What a value of the report shows when the read it comes from failed.
+const char* const kUnknown = "Unknown";
+// The battery status read's answer on a controller without a battery.
+const int kStatusNotPresent = 34;
 
 void text(const char* s) { CtMessage::print(MSG_TEXT, s); }
 void newline() { CtMessage::print(MSG_NEWLINE); }
@@ -593,7 +599,8 @@ int AdpAlIInLogCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     memset(battery_, 0, sizeof battery_);
-    if (sendDcmd(controller, opcode::BatteryStatus, 0, battery_, kBatterySize) != 0)
+    batteryStatus_ = sendDcmd(controller, opcode::BatteryStatus, 0, battery_, kBatterySize);
+    if (batteryStatus_ != 0)
         memset(battery_, 0, sizeof battery_);
     // The record the command context has just read serves the report: it is read once per run.
     const int status = readControllerInfo(context, info_);
@@ -603,7 +610,7 @@ int AdpAlIInLogCp::process(CpController* context, ParsedObject* command) {
         return status;
     }
     memset(design_, 0, sizeof design_);
-    sendDcmd(controller, opcode::BatteryDesign, 0, design_, kBatterySize);
+    designStatus_ = sendDcmd(controller, opcode::BatteryDesign, 0, design_, kBatterySize);
     return printAdapterReport(context, adapter);
 }
 
@@ -777,12 +784,19 @@ void AdpAlIInLogCp::printBattery() {
     text("BBU Properties\n");
     text("--------------");
     text("\nBBU Battery Type:                             ");
+    // A status record that could not be read is no battery's: its zeros would say "No Battery".
+    // A controller without a battery answers that read with the status that it is not there.
+    if (batteryStatus_ != 0 && batteryStatus_ != kStatusNotPresent) {
+        text(kUnknown);
+        return;
+    }
     const uint8_t type = u8At(battery_, bbu::Type);
     const uint8_t subType = u8At(battery_, bbu::SubType);
     if (type <= 4 || (type == 5 && subType == 0))
         text(kBatteryTypes[type]);
     else
-        text(fixedText(design_ + bbu::DeviceName, kBatterySize - bbu::DeviceName).c_str());
+        text(designStatus_ == 0 ? fixedText(design_ + bbu::DeviceName, kBatterySize - bbu::DeviceName).c_str()
+                                : kUnknown);
     if (type == 0)
         return;
     text("\nBBU Voltage:                                  ");
@@ -1110,20 +1124,20 @@ void AdpAlIInLogCp::printRedundantSpace(const uint8_t* r) {
 int AdpAlIInLogCp::printLdDeviceIds(uint8_t targetId, uint8_t adapter) {
     if (!manager_ || manager_->refresh() != 0) {
         CtMessage::print(MSG_RM_INIT_FAILED, adapter);
-        return -1;
+        return adaptercp::refusalStatus(-1);
     }
     ArrayList<DiskGroup*>* groups = 0;
     int status = manager_->getDiskGroups(&groups);
     if (status != 0 || !groups) {
         CtMessage::print(MSG_DISK_GROUP_LIST_FAILED);
-        return status != 0 ? status : -1;
+        return adaptercp::refusalStatus(status != 0 ? status : -1);
     }
     for (unsigned int g = 0; g < groups->getCount(); ++g) {
         ArrayList<Array*>* arrays = 0;
         status = groups->get(static_cast<unsigned char>(g))->getArrays(&arrays);
         if (status != 0 || !arrays) {
             CtMessage::print(MSG_FAILED_TO_GET, "Array List");
-            return status != 0 ? status : -1;
+            return adaptercp::refusalStatus(status != 0 ? status : -1);
         }
         for (unsigned int a = 0; a < arrays->getCount(); ++a) {
             Array* array = arrays->get(static_cast<unsigned char>(a));
@@ -1135,7 +1149,7 @@ int AdpAlIInLogCp::printLdDeviceIds(uint8_t targetId, uint8_t adapter) {
             status = array->getVirtualDisks(&vds);
             if (status != 0 || !vds) {
                 CtMessage::print(MSG_FAILED_TO_GET, "VD");
-                return status != 0 ? status : -1;
+                return adaptercp::refusalStatus(status != 0 ? status : -1);
             }
             for (unsigned int v = 0; v < vds->getCount(); ++v) {
                 const VdId* id = dynamic_cast<const VdId*>(vds->get(static_cast<unsigned char>(v))->getId());
@@ -1145,7 +1159,7 @@ int AdpAlIInLogCp::printLdDeviceIds(uint8_t targetId, uint8_t adapter) {
                 status = array->getDrives(&drives);
                 if (status != 0 || !drives) {
                     CtMessage::print(MSG_FAILED_TO_GET, "PD");
-                    return status != 0 ? status : -1;
+                    return adaptercp::refusalStatus(status != 0 ? status : -1);
                 }
                 text("Number of Physical Devices  : ");
                 number(drives->getCount());

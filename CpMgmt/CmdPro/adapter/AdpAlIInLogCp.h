@@ -63,6 +63,9 @@ private:
     uint8_t info_[kInfoSize];
     uint8_t battery_[kBatterySize];
     uint8_t design_[kBatterySize];
+    // The statuses of the two battery reads: a record that was not read is not shown as one.
+    int batteryStatus_ = 0;
+    int designStatus_ = 0;
 };
 
 #endif

@@ -291,6 +291,9 @@ void printStripCode(uint8_t code) {
     }
 }
 
+// What a value of the report shows when the read it comes from failed.
+const char* const kUnknown = "Unknown";
+
 // Packed date: day in bits 0-4, month in bits 5-8, years since 2000 from bit 9.
 void printPackedDate(unsigned int id, uint16_t date) {
     CtMessage::print(id, (date >> 5) & 0x0F, date & 0x1F, date >> 9);
@@ -550,7 +553,9 @@ const char* const kPowerSavingBits[] = {
 
 // ---- The processor -------------------------------------------------------------------------
 
-AdpAllInfoCp::AdpAllInfoCp() : clusterDisable_(0), sasDisable_(0), fruStatus_(0), postDelay_(kDefaultPostDelay) {
+AdpAllInfoCp::AdpAllInfoCp()
+    : clusterDisable_(0), sasDisable_(0), fruStatus_(0), postDelay_(kDefaultPostDelay), mfgStatus_(0),
+      variablesStatus_(0), oemSwitchesStatus_(0), timeStatus_(0) {
     memset(info_, 0, sizeof info_);
     memset(defaults_, 0, sizeof defaults_);
     memset(time_, 0, sizeof time_);
@@ -587,7 +592,8 @@ int AdpAllInfoCp::process(CpController* context, ParsedObject* command) {
 bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) {
     int status = 0;
     sendOwnCommand(controller, opcode::ManufacturingData, mfg_, &status);
-    // Only the manufacturing fields go empty, under the failure's own line: the report is
+    mfgStatus_ = status;
+    // Only the manufacturing fields go unknown, under the failure's own line: the report is
     // whole otherwise, and an -aALL run goes on to the next controller.
     if (status != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, kOperationName);
@@ -597,12 +603,14 @@ bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) 
     // A list that could not be read is all zero and names no delay.
     memset(variables_, 0, sizeof variables_);
     sendOwnCommand(controller, opcode::Variables, variables_, &status);
+    variablesStatus_ = status;
     postDelay_ = postDelayOf(variables_, sizeof variables_);
 
     uint8_t oemSwitches[kOemSwitchesSize];
     memset(oemSwitches, 0, sizeof oemSwitches);
     readModelRecord(controller, &Adapter::getOemSwitches, opcode::OemSwitches, oemSwitches, sizeof oemSwitches,
                     &status);
+    oemSwitchesStatus_ = status;
     clusterDisable_ = status == 0 ? oemSwitches[OEM_CLUSTER_DISABLE] : 1;
     sasDisable_ = status == 0 ? oemSwitches[OEM_SAS_DISABLE] : 0;
 
@@ -632,6 +640,7 @@ bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) 
     // A time that could not be read shows as not set.
     memset(time_, 0, sizeof time_);
     sendOwnCommand(controller, opcode::TimeRead, time_, &status);
+    timeStatus_ = status;
     if (status != 0)
         memset(time_, 0, sizeof time_);
     *result = status;
@@ -692,10 +701,16 @@ void AdpAllInfoCp::printAll(uint8_t adapter, int defaultsSize) {
     newline();
 
     sectionHeader(MSG_MFG_DATA, 0);
-    printPackedDate(MSG_MFG_DATE, u16At(mfg_, mfg::Date));
-    printPackedDate(MSG_REWORK_DATE, u16At(mfg_, mfg::ReworkDate));
-    CtMessage::print(MSG_REVISION, reinterpret_cast<const char*>(mfg_ + mfg::Revision));
-    bool fruShown = fruStatus_ == 0 && fru_[0] != 0;
+    if (mfgStatus_ == 0) {
+        printPackedDate(MSG_MFG_DATE, u16At(mfg_, mfg::Date));
+        printPackedDate(MSG_REWORK_DATE, u16At(mfg_, mfg::ReworkDate));
+        CtMessage::print(MSG_REVISION, reinterpret_cast<const char*>(mfg_ + mfg::Revision));
+    } else {
+        text("Mfg. Date       : Unknown\nRework Date     : Unknown\n");
+        CtMessage::print(MSG_REVISION, kUnknown);
+    }
+    // The FRU area is optional: one that could not be read has nothing to show.
+    const bool fruShown = fruStatus_ == 0 && fru_[0] != 0;
     CtMessage::print(MSG_BATTERY_FRU, fruShown ? reinterpret_cast<const char*>(fru_) : "N/A");
     newline();
 
@@ -752,7 +767,7 @@ void AdpAllInfoCp::printAll(uint8_t adapter, int defaultsSize) {
 
 void AdpAllInfoCp::printVersions() {
     CtMessage::print(MSG_PRODUCT, reinterpret_cast<const char*>(info_ + ci::ProductName),
-                     reinterpret_cast<const char*>(mfg_ + mfg::Serial));
+                     mfgStatus_ == 0 ? reinterpret_cast<const char*>(mfg_ + mfg::Serial) : kUnknown);
     CtMessage::print(MSG_PACKAGE, reinterpret_cast<const char*>(info_ + ci::PackageBuild));
 }
 
@@ -864,7 +879,9 @@ void AdpAllInfoCp::printSettings() {
     for (size_t i = 0; i < sizeof time_; ++i)
         timeSet |= time_[i] != 0;
     char now[64] = "Not Set";
-    if (timeSet)
+    if (timeStatus_ != 0)
+        snprintf(now, sizeof now, "%s", kUnknown);
+    else if (timeSet)
         snprintf(now, sizeof now, "%d:%d:%d %d/%d, %d", time_[tm_::Hours], time_[tm_::Minutes], time_[tm_::Seconds],
                  time_[tm_::Month], time_[tm_::Day], u16At(time_, tm_::Year));
     CtMessage::print(MSG_CURRENT_TIME, now);
@@ -912,8 +929,12 @@ void AdpAllInfoCp::printSettings() {
     CtMessage::print(MSG_ONLINE_RESET, yesNo(bitSet(info_, cp::Flags1, 2)));
     CtMessage::print(MSG_DISK_LOCATE, yesNo(bitSet(info_, cp::Flags1, 7)));
     text("POST delay\t\t\t : ");
-    number(postDelay_);
-    text("seconds");
+    if (variablesStatus_ == 0) {
+        number(postDelay_);
+        text("seconds");
+    } else {
+        text(kUnknown);
+    }
     newline();
     text("BIOS Error Handling          \t : ");
     text(choose(kBiosErrorHandling, u8At(bios_, bios::ErrorHandling)));
@@ -1005,10 +1026,10 @@ void AdpAllInfoCp::printDefaultSettings(int defaultsSize) {
     printLines(defaults_, kDefaultsPolicies);
 
     text("Cluster Disable                  : ");
-    text(yesNo(clusterDisable_));
+    text(oemSwitchesStatus_ == 0 ? yesNo(clusterDisable_) : kUnknown);
     newline();
     text("SAS Disable                      : ");
-    text(yesNo(sasDisable_));
+    text(oemSwitchesStatus_ == 0 ? yesNo(sasDisable_) : kUnknown);
     newline();
 
     printLines(defaults_, kDefaultsBoard);

@@ -64,6 +64,12 @@ private:
     uint8_t sasDisable_;
     int fruStatus_;
     int postDelay_;
+    // The reads that only feed lines of the report: each of their values shows as "Unknown" when
+    // its read failed, never as a zero or a default the controller did not give.
+    int mfgStatus_;
+    int variablesStatus_;
+    int oemSwitchesStatus_;
+    int timeStatus_;
 };
 
 #endif

@@ -1,5 +1,6 @@
 // -AdpAutoRbld: shows, enables or disables the automatic rebuild of the controller, a flag of
 // its properties record kept by the RAID model.
+#include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CommandProcessor.h"
@@ -43,9 +44,10 @@ int AdpAutoRbldCp::process(CpController* context, ParsedObject* command) {
     const uint16_t operation = po->getOperation();
     if (operation == TOKEN_DISPLAY) {
         uint8_t disabled = 0;
-        if (adapter->isAutoRebuildDisabled(&disabled) != 0) {
+        const int status = adapter->isAutoRebuildDisabled(&disabled);
+        if (status != 0) {
             CtMessage::print(MSG_ADAPTER_GET_FAILED, number);
-            return -1;
+            return adaptercp::refusalStatus(status);
         }
         CtMessage::print(MsgAutoRebuild, number, disabled ? "Disabled" : "Enabled");
         return 0;
@@ -55,16 +57,18 @@ int AdpAutoRbldCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     const uint8_t disable = operation == TOKEN_DISABLE ? 1 : 0;
-    if (adapter->setAutoRebuildDisabled(&disable) != 0) {
+    int status = adapter->setAutoRebuildDisabled(&disable);
+    if (status != 0) {
         CtMessage::print(MSG_ADAPTER_SET_FAILED, number);
-        return -1;
+        return adaptercp::refusalStatus(status);
     }
     // The record is cached by the change above; a failed reload leaves that change in place.
     if (adapter->loadProperties() != 0)
         CtMessage::print(MSG_ADAPTER_SET_FAILED, number);
-    if (adapter->saveProperties() != 0) {
+    status = adapter->saveProperties();
+    if (status != 0) {
         CtMessage::print(MSG_ADAPTER_SET_FAILED, number);
-        return -1;
+        return adaptercp::refusalStatus(status);
     }
     CtMessage::print(MsgAutoRebuild, number, disable ? "Disabled" : "Enabled");
     return 0;

@@ -1,6 +1,7 @@
 // -AdpBbuCmd: dispatch, the battery records and the reports other than the status, the learn
 // schedule and the property file.
 #include "CpMgmt/CmdPro/adapter/AdpBbuCp.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 
 #include "controller/Opcodes.h"
 #include "raid/adapter/Adapter.h"
@@ -37,6 +38,8 @@ enum : unsigned int {
 const int32_t kOemNotAvailableZero = 6;
 const uint16_t kNoTime = 0xFFFF;
 const uint8_t kZevBatteryType = 6;
+// The firmware's answer to a battery read on a controller without a battery.
+const int kStatusBatteryAbsent = 34;
 const uint8_t kVarko08BatteryType = 5;
 
 const char* const kNotCharging = "Battery is not being charged. ";
@@ -128,8 +131,9 @@ Adapter* AdpBbuCp::reachAdapter(CpController* context, uint8_t adapter) {
 
 int AdpBbuCp::getBatteryType(CpController* context, uint8_t* type) {
     const uint8_t* status = 0;
-    if (readRecord(context, opcode::BatteryStatus, &status) != 0)
-        return -1;
+    const int read = readRecord(context, opcode::BatteryStatus, &status);
+    if (read != 0)
+        return read;
     *type = u8At(status, bbu::status::Type);
     return 0;
 }
@@ -161,18 +165,30 @@ int AdpBbuCp::process(CpController* context, ParsedObject* command) {
         case BBU_GET_MODES: return showModes(context, po);
         case BBU_SCHEDULE_LEARN: return scheduleLearn(context, po);
         case BBU_FULL_REPORT: {
-            int status = showStatus(context, po);
+            // A controller without a battery answers the capacity and property reads with the
+            // status that the battery is not there: each part reports its own failure, and that
+            // absence is no failure of the report, so an -aALL run goes on to the next controller.
+            // Any other failure of a part ends the report with the first one, after the others
+            // were shown.
+            WalkFailure failure;
+            const int status = showStatus(context, po);
             if (status != 0)
-                return status;
-            // A controller without a battery answers the capacity and property reads with a
-            // refusal; each part reports its own failure, and the report is done once the status
-            // was shown, so that an -aALL run goes on to the next controller.
-            showChargeTime(context, po);
-            if (type != kZevBatteryType)
-                showCapacity(context, po);
-            showDesignInfo(context, po);
-            showProperties(context, po);
-            return 0;
+                failure.first(status);
+            // The status record the report has just read decides the parts; one read before it
+            // that failed decides nothing.
+            if (status == 0)
+                getBatteryType(context, &type);
+            typedef int (AdpBbuCp::*Part)(CpController*, AdpBbuPo*);
+            const Part parts[] = {&AdpBbuCp::showChargeTime, &AdpBbuCp::showCapacity, &AdpBbuCp::showDesignInfo,
+                                  &AdpBbuCp::showProperties};
+            for (Part part : parts) {
+                if (part == &AdpBbuCp::showCapacity && type == kZevBatteryType)
+                    continue;
+                const int result = (this->*part)(context, po);
+                if (result != 0 && result != kStatusBatteryAbsent)
+                    failure.first(result);
+            }
+            return failure.result();
         }
         default: return -1;
     }
@@ -247,14 +263,15 @@ int AdpBbuCp::showCapacity(CpController* context, AdpBbuPo* po) {
 
 int AdpBbuCp::showDesignInfo(CpController* context, AdpBbuPo* po) {
     uint8_t type = 0;
-    if (getBatteryType(context, &type) != 0) {
+    int status = getBatteryType(context, &type);
+    if (status != 0) {
         CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber(context), "Get BBU Status Info Failed.");
-        return -1;
+        return status;
     }
     // The FRU area is optional: without it the texts read N/A.
     uint8_t fru[bbu::fru::Size];
     memset(fru, 0, sizeof fru);
-    int status = sendDcmd(opcode::BatteryFru, fru, context);
+    status = sendDcmd(opcode::BatteryFru, fru, context);
     if (status != 0) {
         logFailure(opcode::BatteryFru, status);
         memset(fru, 0, sizeof fru);
@@ -263,7 +280,7 @@ int AdpBbuCp::showDesignInfo(CpController* context, AdpBbuPo* po) {
     status = readRecord(context, opcode::BatteryDesign, &d);
     if (status != 0) {
         failureReport(context, opcode::BatteryDesign, status, "Get BBU Design Info Failed.");
-        return -1;
+        return status;
     }
     char batteryFru[bbu::fru::Width + 1] = "N/A", moduleFru[bbu::fru::Width + 1] = "N/A";
     if (fru[bbu::fru::Battery] != 0)
@@ -301,17 +318,17 @@ int AdpBbuCp::readSettingRecords(CpController* context, const uint8_t** p, const
     int status = readRecord(context, opcode::BatteryPropertiesRead, p);
     if (status != 0) {
         failureReport(context, opcode::BatteryPropertiesRead, status, "Get BBU Properties Failed.");
-        return -1;
+        return status;
     }
     status = readRecord(context, opcode::BatteryStatus, s);
     if (status != 0) {
         failureReport(context, opcode::BatteryStatus, status, "Get BBU Status Failed.");
-        return -1;
+        return status;
     }
     status = readRecord(context, opcode::BatteryDesign, d);
     if (status != 0) {
         failureReport(context, opcode::BatteryDesign, status, "Get BBU Design Info Failed.");
-        return -1;
+        return status;
     }
     return 0;
 }
@@ -320,8 +337,9 @@ int AdpBbuCp::showProperties(CpController* context, AdpBbuPo* po) {
     const uint8_t* p = 0;
     const uint8_t* s = 0;
     const uint8_t* d = 0;
-    if (readSettingRecords(context, &p, &s, &d) != 0)
-        return -1;
+    const int status = readSettingRecords(context, &p, &s, &d);
+    if (status != 0)
+        return status;
     char nextLearn[64] = "None";
     uint8_t mode = p[bbu::props::AutoLearnMode];
     if (mode == 0)
@@ -384,7 +402,7 @@ int AdpBbuCp::showModes(CpController* context, AdpBbuPo*) {
     int status = readRecord(context, opcode::BatteryPropertiesRead, &p);
     if (status != 0) {
         failureReport(context, opcode::BatteryPropertiesRead, status, "Get BBU Properties Failed.");
-        return -1;
+        return status;
     }
     if (p[bbu::props::BbuMode] == 0) {
         printText("Undefined BBU Modes.");
@@ -393,7 +411,7 @@ int AdpBbuCp::showModes(CpController* context, AdpBbuPo*) {
     uint8_t* list = 0;
     uint32_t entries = 0;
     int result = readModeList(context, &list, &entries);
-    if (result == 2) {
+    if (result == bbu::modes::NotAvailable) {
         failureReport(context, opcode::BatteryModesRead, result, "BBU Mode Information not available.");
     } else if (result != 0) {
         failureReport(context, opcode::BatteryModesRead, result, "Get BBU Modes Failed.");
@@ -415,7 +433,7 @@ int AdpBbuCp::showChargeTime(CpController* context, AdpBbuPo* po) {
     if (status != 0) {
         failureReport(context, opcode::BatteryStatus, status, "Get BBU ChargeTime Failed.");
         CtMessage::print(MSG_NEWLINE);
-        return -1;
+        return status;
     }
     uint8_t hours = s[bbu::status::ChargeTime];
     char line[64];
@@ -441,6 +459,11 @@ int AdpBbuCp::getGgEepData(CpController* context, AdpBbuPo* po) {
     int status = context->getController()->sendDcmd(opcode::GasGaugeEeprom, mailbox, reply, sizeof reply,
                                                     kPrivateTable);
     CtMessage::print(MSG_ADAPTER_HEADING, po->getAdapter());
+    // A refused read returned no data: its zeroed reply is not shown as the data.
+    if (status != 0) {
+        CtMessage::print(MSG_ADAPTER_TEXT, po->getAdapter(), "Get GG EEP Data Failed.");
+        return status;
+    }
     printText("Data Received (in decimal) = ");
     CtMessage::print(MSG_NUMBER, u16At(reply, bbu::eep::ReplyValue));
     CtMessage::print(MSG_NEWLINE);
@@ -470,7 +493,7 @@ int AdpBbuCp::runBatteryAction(CpController* context, AdpBbuPo* po) {
         logFailure(opcode, status);
         snprintf(text, sizeof text, "%s Failed", name);
         CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber(context), text);
-        return -1;
+        return status;
     }
     snprintf(text, sizeof text, "%s Succeeded.", name);
     CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber(context), text);

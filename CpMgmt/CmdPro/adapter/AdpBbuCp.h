@@ -83,8 +83,9 @@ private:
     int getBatteryType(CpController* context, uint8_t* type);
 
     int showStatus(CpController* context, AdpBbuPo* po);
-    void printStatus(CpController* context, AdpBbuPo* po, const uint8_t* status, const uint8_t* design);
-    void printDesignMode(CpController* context);
+    // 0, or the status of the design mode's reads, after the whole status is printed.
+    int printStatus(CpController* context, AdpBbuPo* po, const uint8_t* status, const uint8_t* design);
+    int printDesignMode(CpController* context);
     int showCapacity(CpController* context, AdpBbuPo* po);
     int showDesignInfo(CpController* context, AdpBbuPo* po);
     int showProperties(CpController* context, AdpBbuPo* po);

@@ -105,7 +105,7 @@ int AdpBbuCp::scheduleLearn(CpController* context, AdpBbuPo* po) {
     int status = readRecord(context, opcode::BatteryPropertiesRead, &cached);
     if (status != 0) {
         failureReport(context, opcode::BatteryPropertiesRead, status, "Get BBU Properties Failed.");
-        return -1;
+        return status;
     }
     uint8_t p[bbu::props::Size];
     memcpy(p, cached, sizeof p);
@@ -121,12 +121,16 @@ int AdpBbuCp::scheduleLearn(CpController* context, AdpBbuPo* po) {
     status = readRecord(context, opcode::BatteryDesign, &d);
     if (status != 0) {
         failureReport(context, opcode::BatteryDesign, status, "Get BBU Design Info Failed.");
-        return -1;
+        return status;
     }
     uint8_t mode = po->getScheduleLearnMode();
     uint8_t type = 0;
-    if (getBatteryType(context, &type) != 0)
-        type = 0;
+    // The type decides whether the schedule may change: one that cannot be read changes nothing.
+    status = getBatteryType(context, &type);
+    if (status != 0 && mode != BBU_SCHEDULE_INFO) {
+        failureReport(context, opcode::BatteryStatus, status, "Get BBU Status Failed.");
+        return status;
+    }
     if (d[bbu::design::TransparentLearn] != 0 && type == kZevBatteryType && mode != BBU_SCHEDULE_INFO) {
         CtMessage::print(MSG_ADAPTER_TEXT, adapter,
                          "Can not set bbu Schedule Learn for ZEVC Battery with Transparent Learn.");
@@ -145,8 +149,10 @@ int AdpBbuCp::scheduleLearn(CpController* context, AdpBbuPo* po) {
             if (status != 0)
                 return status;
             uint32_t next = 0;
-            if (po->day > 6 || nextLearnTime(now, po->day, po->getStartTime()[BBU_START_TIME_HOUR], &next) != 0)
+            if (po->day > 6 || nextLearnTime(now, po->day, po->getStartTime()[BBU_START_TIME_HOUR], &next) != 0) {
+                CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Battery Learn Scheduling Operation Failed.");
                 return -1;
+            }
             putU32(p, bbu::props::NextLearn, next);
             p[bbu::props::AutoLearnMode] = 0;
             break;
@@ -168,7 +174,7 @@ int AdpBbuCp::scheduleLearn(CpController* context, AdpBbuPo* po) {
         status = readRecord(context, opcode::BatteryPropertiesRead, &cached);
         if (status != 0) {
             failureReport(context, opcode::BatteryPropertiesRead, status, "Get BBU Properties Failed.");
-            return -1;
+            return status;
         }
         printLearnSchedule(cached, d);
     }
@@ -203,8 +209,9 @@ int AdpBbuCp::setPropertiesFromFile(CpController* context, AdpBbuPo* po) {
     const uint8_t* cached = 0;
     const uint8_t* s = 0;
     const uint8_t* d = 0;
-    if (readSettingRecords(context, &cached, &s, &d) != 0)
-        return -1;
+    const int read = readSettingRecords(context, &cached, &s, &d);
+    if (read != 0)
+        return read;
     uint8_t p[bbu::props::Size];
     memcpy(p, cached, sizeof p);
     const uint8_t adapter = adapterNumber(context);
@@ -281,7 +288,7 @@ int AdpBbuCp::setPropertiesFromFile(CpController* context, AdpBbuPo* po) {
     if (status != 0) {
         logFailure(opcode::BatteryPropertiesWrite, status);
         CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Set BBU Properties Failed.");
-        return -1;
+        return status;
     }
     CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Set BBU Properties Succeeded.");
     return 0;

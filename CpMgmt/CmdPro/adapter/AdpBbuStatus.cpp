@@ -107,11 +107,10 @@ int AdpBbuCp::showStatus(CpController* context, AdpBbuPo* po) {
         failureReport(context, opcode::BatteryDesign, result, "Get BBU Design Info Failed.");
         return result;
     }
-    printStatus(context, po, status, design);
-    return 0;
+    return printStatus(context, po, status, design);
 }
 
-void AdpBbuCp::printStatus(CpController* context, AdpBbuPo* po, const uint8_t* s, const uint8_t* d) {
+int AdpBbuCp::printStatus(CpController* context, AdpBbuPo* po, const uint8_t* s, const uint8_t* d) {
     using namespace bbu;
     uint8_t type = s[status::Type];
     uint8_t variant = s[status::Variant];
@@ -127,17 +126,17 @@ void AdpBbuCp::printStatus(CpController* context, AdpBbuPo* po, const uint8_t* s
 
     if (type == 0 || !bbuPresent_) {
         printText(batteryStateText(StateMissing));
-        return;
+        return 0;
     }
     BatteryState state = batteryState(type, flags, bbuPresent_ != 0);
     if (state == StateMissing || state == StateUnknown) {
         printText(batteryStateText(state));
-        return;
+        return 0;
     }
     CtMessage::print(MSG_ELECTRICAL, u16At(s, status::Voltage), static_cast<int16_t>(u16At(s, status::Current)),
                      u16At(s, status::Temperature));
     printText(batteryStateText(state));
-    printDesignMode(context);
+    const int designMode = printDesignMode(context);
 
     if (flags & FlagCharging)
         printText("BBU Firmware Status:\n\n  Charging Status              : Charging\n");
@@ -181,19 +180,26 @@ void AdpBbuCp::printStatus(CpController* context, AdpBbuPo* po, const uint8_t* s
         CtMessage::print(MSG_DETAILS_TYPE6, s[status::EnergyHigh6] * 256 + s[status::EnergyLow6],
                          s[status::Capacitance6], s[status::ReserveSpace6]);
     }
+    return designMode;
 }
 
-void AdpBbuCp::printDesignMode(CpController* context) {
+int AdpBbuCp::printDesignMode(CpController* context) {
     const uint8_t* p = 0;
     int status = readRecord(context, opcode::BatteryPropertiesRead, &p);
     if (status != 0) {
         failureReport(context, opcode::BatteryPropertiesRead, status, "Get BBU Properties Failed.");
-        return;
+        return status;
     }
     uint8_t* list = 0;
     uint32_t entries = 0;
-    if (readModeList(context, &list, &entries) != 0)
-        return;
+    status = readModeList(context, &list, &entries);
+    // A battery without modes has no design mode to show; any other failure is named.
+    if (status == bbu::modes::NotAvailable)
+        return 0;
+    if (status != 0) {
+        failureReport(context, opcode::BatteryModesRead, status, "Get BBU Modes Failed.");
+        return status;
+    }
     uint8_t mode = p[bbu::props::BbuMode];
     for (uint32_t i = 0; mode != 0 && i < entries; ++i) {
         const uint8_t* e = list + bbu::modes::Entries + bbu::modes::EntrySize * i;
@@ -208,4 +214,5 @@ void AdpBbuCp::printDesignMode(CpController* context) {
         break;
     }
     delete[] list;
+    return 0;
 }

@@ -112,12 +112,17 @@ int AdpBiosCp::change(uint16_t operation, uint8_t adapter, bool headlessModes, C
             CtMessage::print(row.already, row.shown, adapter);
             return 0;
         }
-        if (row.needsHeadlessModes && !headlessModes)
-            return -1;
-        putU8(record_, row.offset, row.value);
-        if (sendBiosDcmd(opcode::BiosWrite, context) != 0) {
+        // A mode the controller's BIOS does not have is refused in the words of a failed change:
+        // the run does not end without saying why.
+        if (row.needsHeadlessModes && !headlessModes) {
             CtMessage::print(row.failed, row.action, adapter);
             return -1;
+        }
+        putU8(record_, row.offset, row.value);
+        const int status = sendBiosDcmd(opcode::BiosWrite, context);
+        if (status != 0) {
+            CtMessage::print(row.failed, row.action, adapter);
+            return status;
         }
         CtMessage::print(row.changed, row.shown, adapter);
         return 0;
@@ -139,12 +144,13 @@ int AdpBiosCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "AdpAll information");
         return status;
     }
-    if (sendBiosDcmd(opcode::BiosRead, context) != 0) {
+    status = sendBiosDcmd(opcode::BiosRead, context);
+    if (status != 0) {
         // The zeroed record is not the controller's: showing it would report settings it does
         // not have, and writing it back would replace all of them with zeros.
         memset(record_, 0, sizeof record_);
         CtMessage::print(MSG_ADAPTER_GET_FAILED, adapter);
-        return -1;
+        return status;
     }
     const uint16_t operation = po->getOperation();
     if (operation == TOKEN_DISPLAY) {

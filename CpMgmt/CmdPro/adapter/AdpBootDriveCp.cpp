@@ -1,5 +1,6 @@
 // -AdpBootDrive: shows, sets or clears the device the controller BIOS boots from, a logical
 // drive or a JBOD drive, kept in the BIOS data record the RAID model caches.
+#include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CommandProcessor.h"
@@ -48,14 +49,16 @@ const uint16_t kStateJbod = 0x40;
 
 int showBootDevice(Adapter* adapter, uint8_t number) {
     VirtualDisk* vd = nullptr;
-    if (adapter->getBootVirtualDisk(&vd) != 0) {
+    int status = adapter->getBootVirtualDisk(&vd);
+    if (status != 0) {
         CtMessage::print(MsgBootVdFailed, number);
-        return -1;
+        return adaptercp::refusalStatus(status);
     }
     PhysicalDevice* drive = nullptr;
-    if (adapter->getBootPhysicalDevice(&drive) != 0) {
+    status = adapter->getBootPhysicalDevice(&drive);
+    if (status != 0) {
         CtMessage::print(MsgBootPdFailed, number);
-        return -1;
+        return adaptercp::refusalStatus(status);
     }
     if (vd) {
         const VdId* id = dynamic_cast<const VdId*>(vd->getId());
@@ -65,8 +68,15 @@ int showBootDevice(Adapter* adapter, uint8_t number) {
     if (drive) {
         uint16_t enclosure = 0xFFFF;
         uint8_t slot = 0;
-        drive->getEnclosureDeviceId(&enclosure);
-        drive->getSlotNumber(&slot);
+        // A drive whose record cannot be read has no place to show: a default one would name
+        // another drive.
+        status = drive->getEnclosureDeviceId(&enclosure);
+        if (status == 0)
+            status = drive->getSlotNumber(&slot);
+        if (status != 0) {
+            CtMessage::print(MsgBootPdFailed, number);
+            return adaptercp::refusalStatus(status);
+        }
         CtMessage::print(MsgBootPd, number, enclosure, slot);
         return 0;
     }
@@ -100,14 +110,21 @@ int changeBootDrive(CpController* context, RaidManager* manager, Adapter* adapte
         return -1;
     }
     uint16_t state = 0;
-    if (drive->getFirmwareState(&state) != 0 || state != kStateJbod) {
+    // A drive whose state cannot be read is neither taken nor called a non-JBOD drive.
+    status = drive->getFirmwareState(&state);
+    if (status != 0) {
+        printDriveUnreadable(drive, po->getAdapter());
+        return adaptercp::refusalStatus(status);
+    }
+    if (state != kStateJbod) {
         CtMessage::print(MsgNotJbod, po->getAdapter(), formatEnclosureId(enclosure), slot);
         return -1;
     }
     const uint8_t number = adapterNumberOf(context);
-    if (changeBootDevice(adapter, set ? &Adapter::setBootPd : &Adapter::clearBootPd, drive) != 0) {
+    status = changeBootDevice(adapter, set ? &Adapter::setBootPd : &Adapter::clearBootPd, drive);
+    if (status != 0) {
         CtMessage::print(set ? MsgBootPdSetFailed : MsgBootPdUnsetFailed, number);
-        return -1;
+        return adaptercp::refusalStatus(status);
     }
     CtMessage::print(set ? MsgBootPdSet : MsgBootPdUnset, number);
     return 0;
@@ -116,9 +133,10 @@ int changeBootDrive(CpController* context, RaidManager* manager, Adapter* adapte
 int changeBootVd(CpController* context, RaidManager* manager, Adapter* adapter, uint8_t ld, bool set) {
     const uint8_t number = adapterNumberOf(context);
     uint8_t count = 0;
-    if (manager->getVdCount(&count) != 0) {
+    int status = manager->getVdCount(&count);
+    if (status != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, number);
-        return -1;
+        return adaptercp::refusalStatus(status);
     }
     if (!manager->isVdPresent(ld, 0)) {
         CtMessage::print(MSG_VD_MISSING, number, ld);
@@ -130,9 +148,10 @@ int changeBootVd(CpController* context, RaidManager* manager, Adapter* adapter, 
         CtMessage::print(MSG_VD_MISSING, number, ld);
         return -1;
     }
-    if (changeBootDevice(adapter, set ? &Adapter::setBootVd : &Adapter::clearBootVd, vd) != 0) {
+    status = changeBootDevice(adapter, set ? &Adapter::setBootVd : &Adapter::clearBootVd, vd);
+    if (status != 0) {
         CtMessage::print(set ? MsgBootVdSetFailed : MsgBootVdUnsetFailed, number);
-        return -1;
+        return adaptercp::refusalStatus(status);
     }
     CtMessage::print(set ? MsgBootVdSet : MsgBootVdUnset, ld, vd->getTargetId(), number);
     return 0;

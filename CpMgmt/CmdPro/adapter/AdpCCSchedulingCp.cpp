@@ -1,7 +1,9 @@
 // -AdpCcSched: the controller's schedule of automatic consistency checks (off, one logical drive
 // after the other, or all at once), the logical drives it leaves out, its next start and the
 // delay between runs, with the state of the current run.
+#include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 
 #include "raid/adapter/Adapter.h"
 #include "ParsedObjectsAdapter.h"
@@ -170,24 +172,42 @@ int AdpCCSchedulingCp::showInfo(CpController* context) {
     uint32_t delay = 0, iterations = 0;
     struct tm start;
     memset(&start, 0, sizeof start);
+    // Without the schedule there is nothing to show.
     ArrayList<unsigned short>* excluded = new ArrayList<unsigned short>(4);
     if (!excluded || adapter->getCcMode(&mode) != 0 || adapter->getCcExecutionDelay(&delay) != 0 ||
-        adapter->getCcStartTime(&start) != 0 || adapter->getCcState(&state) != 0 ||
-        adapter->getCcIterations(&iterations) != 0 || adapter->getCcVdsCompleted(&done) != 0 ||
-        adapter->getCcExcludedVds(excluded) != 0) {
+        adapter->getCcStartTime(&start) != 0 || adapter->getCcExcludedVds(excluded) != 0) {
         CtMessage::print(MSG_INFO_FAILED, number);
         delete excluded;
-        return -1;
+        return adaptercp::refusalStatus(-1);
     }
+    // The state of the current run comes from a status record read for each of its values: one
+    // that cannot be read shows as "Unknown", the others are shown, and the report ends with the
+    // first such failure.
+    WalkFailure failure;
+    const int stateRead = adaptercp::refusalStatus(adapter->getCcState(&state));
+    if (stateRead != 0)
+        failure.first(stateRead);
+    const int iterationsRead = adaptercp::refusalStatus(adapter->getCcIterations(&iterations));
+    if (iterationsRead != 0)
+        failure.first(iterationsRead);
+    const int doneRead = adaptercp::refusalStatus(adapter->getCcVdsCompleted(&done));
+    if (doneRead != 0)
+        failure.first(doneRead);
     CtMessage::print(MSG_ADAPTER_HEADING, number);
     CtMessage::print(MSG_INFO_MODE, mode <= kHighestMode ? kModeNames[mode] : "Invalid");
     char hours[24];
     snprintf(hours, sizeof hours, "%lu", static_cast<unsigned long>(delay / 3600));
     CtMessage::print(MSG_INFO_DELAY, delay == 0 ? "Continuous" : hours);
     CtMessage::print(MSG_NEXT_START, start.tm_mon + 1, start.tm_mday, start.tm_year + 1900, start.tm_hour);
-    CtMessage::print(MSG_INFO_STATE, ccStateName(state));
-    CtMessage::print(MSG_INFO_ITERATIONS, static_cast<unsigned long>(iterations));
-    CtMessage::print(MSG_INFO_DONE, static_cast<int>(done));
+    CtMessage::print(MSG_INFO_STATE, stateRead == 0 ? ccStateName(state) : "Unknown");
+    if (iterationsRead == 0)
+        CtMessage::print(MSG_INFO_ITERATIONS, static_cast<unsigned long>(iterations));
+    else
+        CtMessage::print(MSG_TEXT, "Number of iterations: Unknown\n");
+    if (doneRead == 0)
+        CtMessage::print(MSG_INFO_DONE, static_cast<int>(done));
+    else
+        CtMessage::print(MSG_TEXT, "Number of VD completed: Unknown\n");
     CtMessage::print(MSG_INFO_EXCLUDED);
     if (excluded->getCount() == 0)
         CtMessage::print(MSG_TEXT, "None");
@@ -199,7 +219,7 @@ int AdpCCSchedulingCp::showInfo(CpController* context) {
     if (excluded->getCount() > 0)
         CtMessage::print(MSG_NEWLINE);
     delete excluded;
-    return 0;
+    return failure.result();
 }
 
 int AdpCCSchedulingCp::setMode(CpController* context, ParsedObject* command) {
@@ -219,8 +239,9 @@ int AdpCCSchedulingCp::setMode(CpController* context, ParsedObject* command) {
     ArrayList<unsigned short>* targets = nullptr;
     if (mode != 0 && numbers) {
         targets = excludedTargetIds(t.manager, numbers, t.number);
+        // The count that could not be read ends the change with the firmware's refusal.
         if (!targets)
-            return -1;
+            return adaptercp::refusalStatus(-1);
     }
     // The seconds of the largest delay the parser lets through fill all 32 bits; the firmware
     // reads them unsigned.
@@ -231,7 +252,7 @@ int AdpCCSchedulingCp::setMode(CpController* context, ParsedObject* command) {
     else
         CtMessage::print(MSG_MODE_SET, t.number, kModeNames[mode]);
     delete targets;
-    return status;
+    return adaptercp::refusalStatus(status);
 }
 
 int AdpCCSchedulingCp::setStartTime(CpController* context, ParsedObject* command) {
@@ -244,7 +265,7 @@ int AdpCCSchedulingCp::setStartTime(CpController* context, ParsedObject* command
         return -1;
     status = t.adapter->setCcStartTime(start);
     CtMessage::print(status == 0 ? MSG_START_SET : MSG_START_FAILED, t.number);
-    return status;
+    return adaptercp::refusalStatus(status);
 }
 
 int AdpCCSchedulingCp::setDelay(CpController* context, ParsedObject* command) {
@@ -257,7 +278,7 @@ int AdpCCSchedulingCp::setDelay(CpController* context, ParsedObject* command) {
     status = t.adapter->setCcExecutionDelay(seconds);
     if (status != 0) {
         CtMessage::print(MSG_DELAY_FAILED, t.number);
-        return status;
+        return adaptercp::refusalStatus(status);
     }
     char text[32];
     if (seconds == 0)

@@ -1,4 +1,5 @@
 // -AdpCacheFlush: asks the controller to write its cache out, one line either way.
+#include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CommandProcessor.h"
@@ -34,9 +35,10 @@ int AdpCacheFlushCp::process(CpController* context, ParsedObject*) {
     Adapter* adapter = adapterOf(context, number);
     if (!adapter)
         return -1;
-    if (adapter->flushCache() != 0) {
+    const int status = adapter->flushCache();
+    if (status != 0) {
         CtMessage::print(MsgFlushFailed, number);
-        return -1;
+        return adaptercp::refusalStatus(status);
     }
     CtMessage::print(MsgFlushed, number);
     return 0;

@@ -1,6 +1,7 @@
 // -AdpEventLog: the controller's event log: its sequence numbers, the events since a number, the
 // latest ones, those of a consistency check's inconsistencies, to the screen or a file, and clearing.
 #include "CpMgmt/CmdPro/adapter/AdpEventLogCp.h"
+#include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
 
 #include "controller/Opcodes.h"
 #include "raid/adapter/Adapter.h"
@@ -373,7 +374,7 @@ int AdpEventLogCp::writeEvents(CpController* context, AdpEventLogPo* command, ui
     if (status != 0 && status != kStatusNoEvents) {
         DebugLog::logMessage(kSource, 204, 3, 0, 0x302, opcode::EventsRead, start, status, 0);
         delete[] chunk;
-        return -1;
+        return adaptercp::refusalStatus(status);
     }
     const uint32_t count = u32At(countBlock, 0);
 
@@ -504,9 +505,10 @@ int AdpEventLogCp::writeCcInconsistencies(CpController* context, AdpEventLogPo* 
     uint32_t start = u32At(info, loginfo::Boot);
 
     uint8_t vdCount = 0;
-    if (!manager || manager->getVdCount(&vdCount) != 0) {
+    status = manager ? manager->getVdCount(&vdCount) : -1;
+    if (status != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "VD count");
-        return -1;
+        return adaptercp::refusalStatus(status);
     }
     if (vdCount == 0) {
         CtMessage::print(MSG_NO_VD, adapterNumber);
@@ -559,9 +561,11 @@ int AdpEventLogCp::writeCcInconsistencies(CpController* context, AdpEventLogPo* 
     delete[] chunk;
 
     ArrayList<VirtualDisk*>* vds = nullptr;
-    if (manager->getVirtualDisks(&vds) != 0 || !vds) {
+    status = manager->getVirtualDisks(&vds);
+    if (status != 0 || !vds) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "VD list");
         delete[] collected;
-        return -1;
+        return adaptercp::refusalStatus(status != 0 ? status : -1);
     }
     manager->sortVirtualDisks(vds);
 

@@ -307,6 +307,7 @@ int AdpFwFlashCp::checkVersion(const uint8_t* info, CpController* context) {
         if (status != 0) {
             AppLog::logFirmwareFailure("CpMgmt/CmdPro/AdFlshCp", __LINE__, opcode::BatteryDesign, status);
             CtMessage::print(MSG_ADAPTER_TEXT, adapterNumberOf(context), "Get BBU Design Info Failed.");
+            checkRefusal_ = status;
             return -1;
         }
         char module[design::ModuleVersionWidth + 1];
@@ -460,7 +461,7 @@ int AdpFwFlashCp::process(CpController* context, ParsedObject* command) {
                 break;
             }
             if (verdict != kImageAccepted) {
-                result = -1;
+                result = checkRefusal_ != 0 ? checkRefusal_ : -1;
                 break;
             }
         }

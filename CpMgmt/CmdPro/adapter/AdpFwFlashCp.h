@@ -54,7 +54,7 @@ public:
     static const uint32_t kBlockSize = 65536;
     static const uint32_t kChunkSize = 32768;
 
-    AdpFwFlashCp() : headers_(nullptr), fwType_(0) {}
+    AdpFwFlashCp() : headers_(nullptr), fwType_(0), checkRefusal_(0) {}
     ~AdpFwFlashCp() override;
     int process(CpController* context, ParsedObject* command) override;
 
@@ -87,6 +87,8 @@ private:
 
     ArrayList<FLASH_HDR*>* headers_;
     uint8_t fwType_;
+    // The firmware's status of a read the version check needed and could not make.
+    int checkRefusal_;
 };
 
 #endif

@@ -2,6 +2,7 @@
 // Its mode, delay, start time, concurrency and SSD participation live in the firmware's
 // patrol-read properties; start, stop, suspend and resume are firmware commands of their own.
 #include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
 
 #include "raid/adapter/Adapter.h"
@@ -112,42 +113,77 @@ bool isSuspendedOnADrive(RaidManager* manager) {
     return false;
 }
 
+// Every line is shown, a value that could not be read as "Unknown"; the report ends with its
+// first failure. The model answers a default for a mode, a delay, a count or a state it could not
+// read, so each read's own outcome is taken from the request it sent.
 int showInfo(RaidManager* manager, Adapter* adapter, uint8_t number) {
-    int result = 0;
+    WalkFailure failure;
     CtMessage::print(MSG_INFO_HEADING, number);
     const uint8_t mode = adapter->getPatrolReadMode();
-    if (mode < sizeof kModeNames / sizeof kModeNames[0]) {
+    int status = adaptercp::lastRequestStatus();
+    if (status == 0 && mode < sizeof kModeNames / sizeof kModeNames[0]) {
         CtMessage::print(MSG_INFO_MODE, kModeNames[mode]);
     } else {
         CtMessage::print(MSG_INFO_MODE, "Unknown");
-        result = -1;
+        failure.first(status);
     }
     const uint32_t delay = static_cast<uint32_t>(adapter->getPatrolReadExecutionDelay());
-    if (delay == 0) {
+    status = adaptercp::lastRequestStatus();
+    if (status != 0 || delay == 0) {
         CtMessage::print(MSG_INFO_DELAY_TEXT, "Unknown");
-        result = -1;
+        failure.first(status);
     } else if (delay == kContinuous) {
         CtMessage::print(MSG_INFO_DELAY_TEXT, "Continuous");
     } else {
         CtMessage::print(MSG_INFO_DELAY_HOURS, static_cast<int>(delay / 3600));
     }
-    CtMessage::print(MSG_INFO_ITERATIONS, static_cast<unsigned long>(adapter->getPatrolReadIterations()));
+    const uint32_t iterations = adapter->getPatrolReadIterations();
+    status = adaptercp::lastRequestStatus();
+    if (status == 0) {
+        CtMessage::print(MSG_INFO_ITERATIONS, static_cast<unsigned long>(iterations));
+    } else {
+        CtMessage::print(MSG_TEXT, "Number of iterations completed: Unknown \n");
+        failure.first(status);
+    }
     struct tm next;
     memset(&next, 0, sizeof next);
-    if (adapter->getPatrolReadNextStartTime(&next) == 0)
+    // -1 is a next start the firmware's time cannot give; only a refused read is a failure.
+    status = adapter->getPatrolReadNextStartTime(&next);
+    if (status == 0)
         CtMessage::print(MSG_NEXT_START, next.tm_mon + 1, next.tm_mday, next.tm_year + 1900, next.tm_hour);
+    else if (status != -1)
+        failure.first(status);
     const uint8_t state = adapter->getPatrolReadState();
-    if (state > kStateActive && state != kStateAborted && isSuspendedOnADrive(manager)) {
+    status = adaptercp::lastRequestStatus();
+    if (status != 0) {
+        CtMessage::print(MSG_INFO_STATE, "Unknown");
+        failure.first(status);
+    } else if (state > kStateActive && state != kStateAborted && isSuspendedOnADrive(manager)) {
         CtMessage::print(MSG_INFO_STATE, "Suspend");
     } else {
         CtMessage::print(MSG_INFO_STATE, stateName(state));
-        if (state == kStateActive)
-            CtMessage::print(MSG_INFO_DRIVES_DONE, number, static_cast<int>(adapter->getPatrolReadPdsCompleted()));
+        if (state == kStateActive) {
+            const uint8_t done = adapter->getPatrolReadPdsCompleted();
+            status = adaptercp::lastRequestStatus();
+            if (status == 0) {
+                CtMessage::print(MSG_INFO_DRIVES_DONE, number, static_cast<int>(done));
+            } else {
+                char line[64];
+                snprintf(line, sizeof line, "Adapter %d: Number of PDs completed: Unknown\n", number);
+                CtMessage::print(MSG_TEXT, line);
+                failure.first(status);
+            }
+        }
     }
     uint8_t ssd = 0;
-    if (adapter->isPatrolReadOnSsdEnabled(&ssd) == 0)
+    status = adapter->isPatrolReadOnSsdEnabled(&ssd);
+    if (status == 0) {
         CtMessage::print(MSG_INFO_SSD, ssd ? "Enabled" : "Disabled");
-    return result;
+    } else {
+        CtMessage::print(MSG_INFO_SSD, "Unknown");
+        failure.first(adaptercp::refusalStatus(status));
+    }
+    return failure.result();
 }
 
 int setMode(Adapter* adapter, const ModeRow& row, uint8_t number) {
@@ -156,7 +192,7 @@ int setMode(Adapter* adapter, const ModeRow& row, uint8_t number) {
         CtMessage::print(MSG_MODE_FAILED, number);
     else
         CtMessage::print(MSG_MODE_SET, number, row.name);
-    return status;
+    return adaptercp::refusalStatus(status);
 }
 
 int start(Adapter* adapter, uint8_t number) {
@@ -171,7 +207,14 @@ int start(Adapter* adapter, uint8_t number) {
 }
 
 int stop(Adapter* adapter, uint8_t number) {
-    if (adapter->getPatrolReadState() == kStateStopped) {
+    const uint8_t state = adapter->getPatrolReadState();
+    // A state that could not be read is not taken for a running patrol read.
+    const int read = adaptercp::lastRequestStatus();
+    if (read != 0) {
+        CtMessage::print(MSG_STOP_FAILED, number);
+        return read;
+    }
+    if (state == kStateStopped) {
         CtMessage::print(MSG_TEXT, "No Patrol Read is in progress\n");
         return 0;
     }
@@ -197,7 +240,7 @@ int setDelay(Adapter* adapter, uint16_t hours, uint8_t number) {
         CtMessage::print(MSG_DELAY_FAILED, number);
     else
         CtMessage::print(MSG_DELAY_SET, number, text);
-    return status;
+    return adaptercp::refusalStatus(status);
 }
 
 int setMaxConcurrent(Adapter* adapter, uint16_t drives, uint8_t number) {
@@ -210,7 +253,7 @@ int setMaxConcurrent(Adapter* adapter, uint16_t drives, uint8_t number) {
         CtMessage::print(MSG_MAX_CONCURRENT_FAILED, number);
     else
         CtMessage::print(MSG_MAX_CONCURRENT_SET, number);
-    return status;
+    return adaptercp::refusalStatus(status);
 }
 
 int setStartTime(Adapter* adapter, const struct tm* start, uint8_t number) {
@@ -221,7 +264,7 @@ int setStartTime(Adapter* adapter, const struct tm* start, uint8_t number) {
         CtMessage::print(MSG_START_TIME_FAILED, number);
     else
         CtMessage::print(MSG_START_TIME_SET, number);
-    return status;
+    return adaptercp::refusalStatus(status);
 }
 
 int suspendOrResume(Adapter* adapter, bool suspend) {
@@ -244,7 +287,7 @@ int setSsd(Adapter* adapter, bool enable, uint8_t number) {
         CtMessage::print(MSG_SSD_FAILED, number);
     else
         CtMessage::print(MSG_SSD_SET, number, enable ? "ENABLED" : "DISABLED");
-    return status;
+    return adaptercp::refusalStatus(status);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // -PhyErrorCounters: four error counters of every PHY of the controller.
+#include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
 #include "CpMgmt/CmdPro/common/AdapterRequests.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
@@ -41,12 +43,16 @@ int AdpPhyErrorCtsCp::process(CpController* context, ParsedObject*) {
     Adapter* element = adapterOf(context, adapter);
     if (!element)
         return -1;
+    // Which read serves the counters is the controller's to say: without its answer none is sent.
     uint8_t extended = 0;
-    CounterQuery query = element->isPhyErrorCountersExtSupported(&extended) == 0 && extended
-                             ? &Adapter::getPhyErrorCountersExt
-                             : &Adapter::getPhyErrorCounters;
+    int status = element->isPhyErrorCountersExtSupported(&extended);
+    if (status != 0) {
+        CtMessage::print(MSG_FAILED, adapter);
+        return adaptercp::refusalStatus(status);
+    }
+    const CounterQuery query = extended ? &Adapter::getPhyErrorCountersExt : &Adapter::getPhyErrorCounters;
     int32_t phys = 0;
-    int status = element->getPhyCount(&phys);
+    status = element->getPhyCount(&phys);
     if (status != 0) {
         CtMessage::print(MSG_FAILED, adapter);
         return status;
@@ -55,31 +61,33 @@ int AdpPhyErrorCtsCp::process(CpController* context, ParsedObject*) {
     CtMessage::print(MSG_SECTION_RULE);
     if (phys > kMaxPhys)
         phys = kMaxPhys;
+    // A PHY whose counters cannot be read is named under its number; the PHYs after it are still
+    // shown, and the command ends with the first such failure.
+    WalkFailure failure;
     for (int32_t phy = 0; phy < phys; ++phy) {
         uint8_t unattached = 0;
         status = element->isPhyUnattached(phy, &unattached);
-        if (status != 0) {
-            CtMessage::print(MSG_FAILED, adapter);
-            return status;
-        }
-        if (unattached) {
+        if (status == 0 && unattached) {
             // A PHY without a device has no counters; the PHYs after it still have theirs.
             CtMessage::print(MSG_DISABLED, phy);
             continue;
         }
         uint8_t record[counters::Size];
         memset(record, 0, sizeof record);
-        status = (element->*query)(static_cast<uint32_t>(phy), record);
+        if (status == 0)
+            status = (element->*query)(static_cast<uint32_t>(phy), record);
+        CtMessage::print(MSG_PHY, phy);
         if (status != 0) {
             CtMessage::print(MSG_FAILED, adapter);
-            return status;
+            failure.first(adaptercp::refusalStatus(status));
+            CtMessage::print(MSG_NEWLINE);
+            continue;
         }
-        CtMessage::print(MSG_PHY, phy);
         CtMessage::print(MSG_INVALID_DWORD, static_cast<int32_t>(u32At(record, counters::InvalidDword)));
         CtMessage::print(MSG_DISPARITY, static_cast<int32_t>(u32At(record, counters::Disparity)));
         CtMessage::print(MSG_SYNC_LOSS, static_cast<int32_t>(u32At(record, counters::SyncLoss)));
         CtMessage::print(MSG_RESET_PROBLEM, static_cast<int32_t>(u32At(record, counters::ResetProblem)));
         CtMessage::print(MSG_NEWLINE);
     }
-    return 0;
+    return failure.result();
 }

@@ -3,6 +3,7 @@
 // record and writes it back once at the end, only when every step succeeded. The property table
 // below holds, per id, how to read and show it and how to write it and say so.
 #include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CmdPro/common/WriteBackCheck.h"
@@ -91,7 +92,8 @@ struct Job {
     uint8_t number; // the adapter number of the messages
     int32_t oemId;
     uint8_t info[info::Size];
-    bool endNow;    // the command ends with -1 at once: no failure line, nothing written
+    bool endNow;    // the command ends at once with the branch's result (-1 for a refusal, the
+                    // firmware's status for a refused read): no failure line, nothing written
     char text[256]; // the set path's success text
 
     bool has(const InfoBit& b) const { return (info[b.offset] >> b.bit) & 1; }
@@ -327,7 +329,7 @@ int setPowerSavingSchedule(Job& j) {
         CtMessage::print(MSG_TEXT, "\nFailed to read MFC default data from adapter\n");
         AppLog::logFirmwareFailure(kLogSource, __LINE__, opcode::DefaultSettingsRead, status);
         j.endNow = true;
-        return -1;
+        return adaptercp::refusalStatus(status);
     }
     if (options == kPowerSavingsDisabled || !(options & kPowerSavingScheduleBit))
         return j.refuse("Failed to schedule disable power savings on the adapter.\n");
@@ -357,10 +359,12 @@ int setDpm(Job& j) {
 
 int getEmergencySpares(Job& j) {
     uint8_t supported = 0;
-    if (j.adapter->isEmergencySpareSupported(&supported) != 0 || !supported)
-        return 0;
+    // A support flag that could not be read is a failure, not a controller without the feature.
+    int status = j.adapter->isEmergencySpareSupported(&supported);
+    if (status != 0 || !supported)
+        return status;
     uint8_t global = 0, unconfigured = 0;
-    int status = j.adapter->isEmergencyGlobalSpareEnabled(&global);
+    status = j.adapter->isEmergencyGlobalSpareEnabled(&global);
     if (status == 0)
         status = j.adapter->isEmergencyUnconfiguredGoodSpareEnabled(&unconfigured);
     if (status != 0)
@@ -427,15 +431,25 @@ int getPerfMode(Job& j) {
     return 0;
 }
 
+// The OEM id chooses the perf-mode options: it is read where they are needed, and one that cannot
+// be read chooses none.
+int readOemId(Job& j) { return adaptercp::refusalStatus(j.adapter->getOemId(&j.oemId)); }
+
 int getPerfModeValues(Job& j) {
     if (needPerfTuning(j) != 0)
         return -1;
-    int status = 0;
+    const int oem = readOemId(j);
+    if (oem != 0)
+        return oem;
+    // Each mode that can be read is shown; the command ends with the first that could not.
+    WalkFailure failure;
     for (uint8_t mode = 0; mode <= props::MaxPerfTuningMode; ++mode) {
         uint8_t flushLines = kNotGiven, latency = kNotGiven;
-        status = j.adapter->getPerfModeTuning(mode, &flushLines, &latency);
-        if (status != 0)
+        const int status = j.adapter->getPerfModeTuning(mode, &flushLines, &latency);
+        if (status != 0) {
+            failure.first(adaptercp::refusalStatus(status));
             continue;
+        }
         char line[160];
         if (j.oemId == kLatencyOemId)
             snprintf(line, sizeof line, "Perf Tuned Mode : %d, %s = %d, %s = %d\n", mode, " Max Flush lines",
@@ -445,12 +459,15 @@ int getPerfModeValues(Job& j) {
                      flushLines, " Number Order IOs ", latency * kOrderedIoStep);
         CtMessage::print(MSG_TEXT, line);
     }
-    return status;
+    return failure.result();
 }
 
 int setPerfMode(Job& j) {
     if (needPerfTuning(j) != 0)
         return -1;
+    const int oem = readOemId(j);
+    if (oem != 0)
+        return oem;
     const uint8_t mode = static_cast<uint8_t>(j.value());
     int status = j.adapter->setPerfMode(mode);
     if (status != 0)
@@ -724,7 +741,6 @@ int AdpPropertyCp::process(CpController* context, ParsedObject* command) {
         AppLog::logFirmwareFailure(kLogSource, __LINE__, opcode::ControllerInfo, status);
         return status;
     }
-    adapter->getOemId(&j.oemId);
 
     if (listed(kPowerSavingIds, id) && !j.has(kLdPowerSaving)) {
         CtMessage::print(MSG_TEXT, "Adapter does not support Power savings on logical drives.\n");
@@ -739,27 +755,29 @@ int AdpPropertyCp::process(CpController* context, ParsedObject* command) {
     if (isGet) {
         int result = runGet(j, row);
         if (j.endNow)
-            return -1;
+            return result != 0 ? result : -1;
         if (result != 0)
             CtMessage::print(MsgGetFailed, number);
-        return result;
+        return adaptercp::refusalStatus(result);
     }
 
     status = adapter->loadProperties();
-    if (status != 0)
-        return status;
+    if (status != 0) {
+        CtMessage::print(MsgSetFailed, number);
+        return adaptercp::refusalStatus(status);
+    }
     int result = runSet(j, row);
     if (j.endNow)
-        return -1;
+        return result != 0 ? result : -1;
     if (result != 0) {
         CtMessage::print(MsgSetFailed, number);
-        return result;
+        return adaptercp::refusalStatus(result);
     }
     status = adapter->saveProperties();
     if (status != 0) {
         CtMessage::print(MsgSetFailed, number);
         AppLog::logFirmwareFailure(kLogSource, __LINE__, opcode::PropertiesWrite, status);
-        return -1;
+        return adaptercp::refusalStatus(status);
     }
     CtMessage::print(MsgSetSuccess, number, j.text);
     return 0;

@@ -110,7 +110,9 @@ enum : size_t {
     Flags = 4,
     FirstReadSize = 12
 };
-}
+// The firmware's answer to a mode-list read on a battery that has no modes.
+const int NotAvailable = 2;
+} // namespace modes
 
 namespace eep {
 enum : size_t { MailboxCommand = 0, MailboxOffset = 4, MailboxByteCount = 8, ReplySize = 9, ReplyValue = 7 };

@@ -1,6 +1,8 @@
 // -AdpGetConnectorMode / -AdpSetConnectorMode: the mode (internal, external, automatic) of the
 // controller's switchable connectors. New modes are written together once every one is set, and
 // take effect after a reboot.
+#include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CmdPro/common/AdapterRequests.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
@@ -77,17 +79,21 @@ int MuxModeCp::process(CpController* context, ParsedObject* command) {
     CtMessage::print(MSG_CONNECTOR_COUNT, adapter, connectors);
     const uint8_t selected = selectedCount(po, connectors);
     if (po->getCommandId() == TOKEN_MUXGETMODE) {
+        // A connector whose mode cannot be read is named in its place; the connectors after it
+        // are still shown, and the command ends with the first such failure.
+        WalkFailure failure;
         for (uint8_t i = 0; i < selected; ++i) {
             const uint8_t connector = selectedAt(po, i);
             uint8_t mode = 0;
             status = element->getMuxConnectorMode(&mode, connector);
             if (status != 0) {
                 CtMessage::print(MSG_GET_FAILED, adapter);
-                return status;
+                failure.first(adaptercp::refusalStatus(status));
+                continue;
             }
             CtMessage::print(MSG_MODE, adapter, connector, modeName(mode));
         }
-        return 0;
+        return failure.result();
     }
     if (po->getCommandId() != TOKEN_MUXSETMODE)
         return 0;

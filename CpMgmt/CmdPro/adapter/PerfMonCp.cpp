@@ -166,8 +166,13 @@ int PerfMonCp::getResults(CpController* context, PerfMonParsedObject* po) {
     }
     memset(results, 0, size);
     status = sendAdapterDcmd(context, opcode::PerfMonResults, results, size);
-    // The report is written whatever the request answered: from a buffer left zero it says there
-    // is nothing to report.
+    // Results the firmware did not give are not reported: a buffer left zero would say there is
+    // nothing to report. The file is left as it was.
+    if (status != 0) {
+        delete[] results;
+        io->close(file);
+        return status;
+    }
     writePerfMonReport(results, file, size);
     delete[] results;
     return reportfile::closeWritten(file) ? status : -1;

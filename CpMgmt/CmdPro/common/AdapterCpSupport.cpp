@@ -2,6 +2,7 @@
 
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
+#include "core/TesError.h"
 #include "raid/adapter/Adapter.h"
 
 #include <string.h>
@@ -30,6 +31,21 @@ int requireBgSuspendResume(Adapter* adapter) {
         return -1;
     }
     return 0;
+}
+
+int refusalStatus(int result) {
+    if (result != -1)
+        return result;
+    const uint32_t last = TesError::peekLastStatus();
+    return isPendingFirmwareStatus(last) ? static_cast<int>(last & 0xFFFF) : result;
+}
+
+int lastRequestStatus() {
+    const uint32_t kCompletedByFirmware = 0x02010000;
+    const uint32_t last = TesError::peekLastStatus();
+    if (last == 0 || last == kCompletedByFirmware)
+        return 0;
+    return isPendingFirmwareStatus(last) ? static_cast<int>(last & 0xFFFF) : -1;
 }
 
 } // namespace adaptercp

@@ -21,6 +21,17 @@ int copyKeptRecord(Adapter* adapter, KeptRecord get, uint8_t* buffer, size_t siz
 // BG Operations." when it does not.
 int requireBgSuspendResume(Adapter* adapter);
 
+// RESULT as the run's result. Several RAID-model operations give -1 when a read they need was
+// refused; the refusal is then the last request's pending firmware status, which this returns
+// instead, so that the run ends with the firmware's code and its description. Any other result is
+// returned as it is.
+int refusalStatus(int result);
+
+// The outcome of the request a RAID-model getter just sent, for the getters that answer a
+// default value when their read fails: 0 when it went through (or nothing was sent since the
+// last one that did), the firmware's status when it refused, -1 when the driver call failed.
+int lastRequestStatus();
+
 } // namespace adaptercp
 
 #endif
