@@ -177,6 +177,7 @@ enum : uint8_t {
 // their base: started, suspended, resumed, completed, aborted.
 namespace evcode {
 enum : uint32_t {
+    EventLogCleared = 0x0004,
     LdCreated = 0x0030,
     LdDeleted = 0x0031,
     LdPropertiesChanged = 0x0032,
@@ -267,6 +268,8 @@ uint8_t driveDownloadMicrocode(FirmwareContext& ctx, ScsiRequest& rq, Drive& d);
 // Runs one pass-through on the device whose device id has the target id as its low byte;
 // returns the firmware status byte.
 uint8_t runScsi(FirmwareContext& ctx, ScsiRequest& rq);
+// Whether DEVICEID names a device of C that answers SCSI pass-through: a drive or an enclosure.
+bool answersPassThrough(const Controller& c, uint32_t deviceId);
 
 // The 96 bytes of standard INQUIRY data of a drive or an enclosure, blank-padded as SCSI
 // identification fields are: the same bytes its INQUIRY answers and its drive information record
