@@ -96,6 +96,78 @@ std::vector<const Drive*> freeDrivesTogether(const Controller& c, size_t count) 
 
 } // namespace
 
+namespace {
+
+ConfigChange driveChange(ConfigChange::Kind kind, const Drive& d) {
+    ConfigChange change;
+    change.kind = kind;
+    change.drive = d;
+    return change;
+}
+
+} // namespace
+
+void setDriveState(Controller& c, Drive& d, const std::string& state) {
+    if (d.state == state)
+        return;
+    ConfigChange change = driveChange(ConfigChange::DriveState, d);
+    change.from = d.state;
+    change.to = state;
+    d.state = state;
+    c.changes.push_back(change);
+}
+
+void noteDriveInserted(Controller& c, const Drive& d) {
+    c.changes.push_back(driveChange(ConfigChange::DriveInserted, d));
+}
+
+void noteDriveRemoved(Controller& c, const Drive& d) {
+    c.changes.push_back(driveChange(ConfigChange::DriveRemoved, d));
+}
+
+void noteLdCreated(Controller& c, const LogicalDrive& l) {
+    ConfigChange change;
+    change.kind = ConfigChange::LdCreated;
+    change.target = l.targetId;
+    change.to = l.state;
+    c.changes.push_back(change);
+}
+
+void setLdState(Controller& c, LogicalDrive& l, const std::string& state) {
+    if (l.state == state)
+        return;
+    ConfigChange change;
+    change.kind = ConfigChange::LdState;
+    change.target = l.targetId;
+    change.from = l.state;
+    change.to = state;
+    l.state = state;
+    c.changes.push_back(change);
+}
+
+namespace {
+
+void noteSpare(Controller& c, const Spare& s, ConfigChange::Kind kind) {
+    ConfigChange change;
+    change.kind = kind;
+    change.spare = s;
+    for (const Drive& d : c.drives)
+        if (d.deviceId == s.deviceId)
+            change.drive = d;
+    c.changes.push_back(change);
+}
+
+} // namespace
+
+void addSpareEntry(Controller& c, const Spare& s) {
+    c.config.spares.push_back(s);
+    noteSpareMade(c, s);
+}
+
+void noteSpareMade(Controller& c, const Spare& s) { noteSpare(c, s, ConfigChange::SpareMade); }
+
+void noteSpareRemoved(Controller& c, const Spare& s) { noteSpare(c, s, ConfigChange::SpareRemoved); }
+
 uint32_t driveStateCode(const std::string& state) { return lookup(kDriveStates, state); }
 
 DriveEntry driveStateEntry(const std::string& state) {
@@ -239,7 +311,7 @@ void refreshLdStates(Controller& c, uint32_t deviceId) {
             for (const ConfigArray& a : c.config.arrays)
                 touched = touched || (a.ref == span.array && holds(a, deviceId));
         if (touched)
-            l.state = ldStateOf(c, l);
+            setLdState(c, l, ldStateOf(c, l));
     }
 }
 
@@ -326,7 +398,7 @@ bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint
         for (uint32_t id : array.drives)
             for (Drive& d : c.drives)
                 if (d.deviceId == id)
-                    d.state = "online";
+                    setDriveState(c, d, "online");
         c.config.arrays.push_back(array);
     }
     // Every span of a logical drive holds as many blocks as the smallest.
@@ -336,6 +408,7 @@ bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint
     for (LdSpan& span : ld.spans)
         span.blocks = spanBlocks;
     c.config.logicalDrives.push_back(ld);
+    noteLdCreated(c, ld);
     return true;
 }
 
@@ -414,8 +487,8 @@ bool addSpare(Controller& c, bool dedicated, uint32_t ldIndex, bool revertible, 
         for (const LdSpan& span : c.config.logicalDrives[ldIndex].spans)
             spare.arrays.push_back(span.array);
     }
-    drive->state = "hot-spare";
-    c.config.spares.push_back(spare);
+    setDriveState(c, *drive, "hot-spare");
+    addSpareEntry(c, spare);
     return true;
 }
 
@@ -458,6 +531,7 @@ bool pullMember(Controller& c, uint32_t ldIndex, std::string& error) {
                                    [&](const Drive& d) { return d.deviceId == a.drives[0]; });
         if (pulled != c.drives.end()) {
             vacateMemberRows(c, pulled->deviceId, pulled->enclosureId, pulled->slot);
+            noteDriveRemoved(c, *pulled);
             c.drives.erase(pulled);
         }
         a.drives[0] = kNoDrive;

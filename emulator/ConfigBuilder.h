@@ -12,6 +12,19 @@
 
 namespace emu {
 
+// The one way a drive, logical drive or spare of C changes: each is noted in C's changes, in the
+// order made, for the event log (a state set to the state held notes nothing).
+void setDriveState(Controller& c, Drive& d, const std::string& state);
+void noteDriveInserted(Controller& c, const Drive& d);
+// D leaves the controller; the caller takes it out of the drive list after.
+void noteDriveRemoved(Controller& c, const Drive& d);
+void noteLdCreated(Controller& c, const LogicalDrive& l);
+void setLdState(Controller& c, LogicalDrive& l, const std::string& state);
+// S is added to (or, for the latter, was taken from) C's spares.
+void addSpareEntry(Controller& c, const Spare& s);
+void noteSpareMade(Controller& c, const Spare& s);
+void noteSpareRemoved(Controller& c, const Spare& s);
+
 // Firmware codes of the state names the state file uses; 0xFFFF for an unknown name.
 uint32_t driveStateCode(const std::string& state);
 // The configuration entry a drive in a state has: none, a place in an array, a spare's.
