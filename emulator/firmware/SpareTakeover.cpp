@@ -105,18 +105,12 @@ bool arrayServesData(const Controller& c, const ConfigArray& a) {
 bool rowMissing(const Controller& c, uint32_t deviceId) { return deviceId == kNoDrive || !findDrive(c, deviceId); }
 
 uint8_t rowFit(const Controller& c, const ConfigArray& a, const Drive& d) {
-    std::vector<const Drive*> together(1, &d);
-    for (uint32_t id : a.drives) {
-        const Drive* member = findDrive(c, id);
-        if (!member || member == &d)
-            continue;
-        if (member->sectorSize != d.sectorSize)
-            return FwDriveUnsuitable;
-        together.push_back(member);
+    switch (rowFitOf(c, a, d)) {
+        case RowFit::Fits: return FwOk;
+        case RowFit::Unsuitable: return FwDriveUnsuitable;
+        case RowFit::TooSmall: break;
     }
-    if (!driveMixAllowed(c, together))
-        return FwDriveUnsuitable;
-    return coercedBlocks(d) < a.sizeBlocks ? FwNotEnoughCapacity : FwOk;
+    return FwNotEnoughCapacity;
 }
 
 void takeOverLostRows(FirmwareContext& ctx) {

@@ -329,7 +329,7 @@ std::ostream& operator<<(std::ostream& out, const CreationRow& row) { return out
 const CreationRow kCreationRows[] = {
     {"Bare", "create"},
     {"TwoControllers", "create --controllers 2 --drives 6,8 --mixed-drives --lds 1:2,5:3"},
-    {"SparesAndOperations", "create --drives 10 --lds 1:2,5:3 --spares global,dedicated=0 --ld-ops ld-check:1:100"},
+    {"SparesAndOperations", "create --drives 12 --lds 1:2,5:3 --spares global,dedicated=0 --ld-ops ld-check:1:100"},
     {"PulledMember", "create --drives 6 --lds 5:3 --pull 0"},
     {"ForeignAndJbod", "create --drives 10 --drive-states 9=jbod --foreign 2"},
 };

@@ -340,4 +340,79 @@ INSTANTIATE_TEST_SUITE_P(
                                    "emu clock advance 3600"}}),
     [](const ::testing::TestParamInfo<HistoryCase>& info) { return std::string(info.param.name); });
 
+// A created host's spares are what a controller's could be: each is a free drive of a kind and
+// size that may replace a member of what it serves, so that the first member of logical drive 0,
+// pulled (by create itself, or after), is rebuilt by a spare that create made; the history reads
+// as the controller lived it. Logical drive 0 is a RAID 5 of hard disks beside solid-state drives
+// that are free and come first in drive order.
+struct CreatedSpareCase {
+    const char* name;
+    const char* create;
+    bool pulledAtCreation;
+};
+
+void PrintTo(const CreatedSpareCase& c, std::ostream* os) { *os << c.name; }
+
+class CreatedSpares : public ::testing::TestWithParam<CreatedSpareCase> {};
+
+TEST_P(CreatedSpares, ServeTheLogicalDrivesTheyAreMadeFor) {
+    const CreatedSpareCase& k = GetParam();
+    EmuHost h(std::string("created-spares-") + k.name);
+    ASSERT_EQ(0, h.emu(words(std::string("create ") + k.create)).exitCode);
+    const emu::Controller made = loadState(h).controllers[0];
+    const uint32_t ref = made.config.logicalDrives.at(0).spans.at(0).array;
+    auto firstRow = [&](const emu::Controller& c) {
+        for (const emu::ConfigArray& a : c.config.arrays)
+            if (a.ref == ref)
+                return a.drives.at(0);
+        ADD_FAILURE() << "no array " << ref;
+        return 0u;
+    };
+    if (!k.pulledAtCreation)
+        step(h, "emu drive pull 32:" + std::to_string(driveWithId(made, firstRow(made)).slot));
+    const emu::Controller c = loadState(h).controllers[0];
+    const uint32_t taker = firstRow(c);
+    EXPECT_EQ("rebuild", driveWithId(c, taker).state);
+    ASSERT_NE(nullptr, operationOn(c, "pd-rebuild", taker));
+    // The drive that rebuilds is one of the spares create made.
+    if (!k.pulledAtCreation) {
+        EXPECT_TRUE(isSpare(made, taker));
+    }
+    h.emu(words("clock advance 3600"));
+    EXPECT_EQ("State               : Optimal", ldState(h));
+    clitest::expectEveryDriveStateLogged(loadState(h).controllers[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Creates, CreatedSpares,
+    ::testing::Values(CreatedSpareCase{"Global", "--lds 5:3 --spares global", false},
+                      CreatedSpareCase{"Dedicated", "--drives 13 --lds 5:3,1:2 --spares dedicated=0", false},
+                      CreatedSpareCase{"GlobalAndOthers", "--drives 14 --lds 5:3,1:2,0:1 --spares dedicated=1,global",
+                                       false},
+                      CreatedSpareCase{"PulledAtCreation", "--lds 5:3 --spares global --pull 0", true}),
+    [](const ::testing::TestParamInfo<CreatedSpareCase>& info) { return std::string(info.param.name); });
+
+// Where no free drive may replace a member of what a spare would serve, create refuses, naming
+// why, and writes no host.
+TEST(CreatedSpares, WithoutADriveThatCanServeCreateIsRefused) {
+    const struct {
+        const char* create;
+        const char* why;
+    } rows[] = {
+        {"create --drives 5 --lds 5:3 --spares global",
+         "norvemu: no free drive can serve as a global spare: none of a kind and size that may replace a member of "
+         "a redundant logical drive\n"},
+        {"create --drives 8 --lds 1:2,10:2 --spares dedicated=0",
+         "norvemu: no free drive can serve logical drive 0 as its spare: none of a kind and size that may replace "
+         "one of its members\n"},
+    };
+    for (const auto& row : rows) {
+        EmuHost h("created-spares-refused");
+        const clitest::Result r = h.emu(words(row.create));
+        EXPECT_EQ(2, r.exitCode) << row.create;
+        EXPECT_EQ(0u, r.err.find(row.why)) << r.err;
+        EXPECT_FALSE(clitest::fileExists(h.stateFile())) << row.create;
+    }
+}
+
 } // namespace
