@@ -165,6 +165,8 @@ uint8_t stopCopyBack(FirmwareContext& ctx, DcmdRequest& rq) {
     }
     removeOperation(c, op);
     ctx.changed = true;
+    // A hot spare that was the destination is free to serve again.
+    takeOverLostRows(ctx);
     return FwOk;
 }
 

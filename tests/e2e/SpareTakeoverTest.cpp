@@ -340,6 +340,28 @@ INSTANTIATE_TEST_SUITE_P(
                                    "emu clock advance 3600"}}),
     [](const ::testing::TestParamInfo<HistoryCase>& info) { return std::string(info.param.name); });
 
+// A hot spare busy as a copyback's destination serves nothing; once the copyback stops it is a
+// spare again and takes a row lost meanwhile, as any spare made then would.
+TEST(SpareDrill, ASpareFreedFromACopybackTakesARowStillLost) {
+    EmuHost h("spare-after-copyback-stop");
+    h.emu(words(std::string("create ") + kCreate));
+    step(h, "-PDHSP -Set -PhysDrv[32:5] -a0");
+    step(h, "-PDCpyBk -Start -PhysDrv[32:1,32:5] -a0");
+    step(h, "emu drive pull 32:2");
+    emu::Controller c = loadState(h).controllers[0];
+    const uint32_t spareId = driveIn(c, 5)->deviceId;
+    EXPECT_EQ("copyback", driveIn(c, 5)->state);
+    EXPECT_EQ(nullptr, operationOn(c, "pd-rebuild", spareId));
+    step(h, "-PDCpyBk -Stop -PhysDrv[32:1] -a0");
+    c = loadState(h).controllers[0];
+    EXPECT_EQ("rebuild", driveIn(c, 5)->state);
+    EXPECT_NE(nullptr, operationOn(c, "pd-rebuild", spareId));
+    EXPECT_EQ("Firmware state: Rebuild", listedState(h, 5));
+    h.emu(words("clock advance 3600"));
+    EXPECT_EQ("State               : Optimal", ldState(h));
+    clitest::expectEveryDriveStateLogged(loadState(h).controllers[0]);
+}
+
 // A created host's spares are what a controller's could be: each is a free drive of a kind and
 // size that may replace a member of what it serves, so that the first member of logical drive 0,
 // pulled (by create itself, or after), is rebuilt by a spare that create made; the history reads
