@@ -1,5 +1,7 @@
 #include "ConfigBuilder.h"
 
+#include "firmware/DriveStates.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -64,14 +66,6 @@ bool placeable(const Controller& c, const Drive& d) {
            coercedBlocks(d) > 0 && !driveInConfiguration(c, d.deviceId);
 }
 
-// The next drive nobody uses.
-Drive* freeDrive(Controller& c) {
-    for (Drive& d : c.drives)
-        if (placeable(c, d))
-            return &d;
-    return nullptr;
-}
-
 // COUNT free drives the firmware lets form one logical drive (its drive-mix rules), in drive
 // order from the first free drive whose class can gather them all; empty when none can.
 std::vector<const Drive*> freeDrivesTogether(const Controller& c, size_t count) {
@@ -95,6 +89,78 @@ std::vector<const Drive*> freeDrivesTogether(const Controller& c, size_t count) 
 }
 
 } // namespace
+
+namespace {
+
+ConfigChange driveChange(ConfigChange::Kind kind, const Drive& d) {
+    ConfigChange change;
+    change.kind = kind;
+    change.drive = d;
+    return change;
+}
+
+} // namespace
+
+void setDriveState(Controller& c, Drive& d, const std::string& state) {
+    if (d.state == state)
+        return;
+    ConfigChange change = driveChange(ConfigChange::DriveState, d);
+    change.from = d.state;
+    change.to = state;
+    d.state = state;
+    c.changes.push_back(change);
+}
+
+void noteDriveInserted(Controller& c, const Drive& d) {
+    c.changes.push_back(driveChange(ConfigChange::DriveInserted, d));
+}
+
+void noteDriveRemoved(Controller& c, const Drive& d) {
+    c.changes.push_back(driveChange(ConfigChange::DriveRemoved, d));
+}
+
+void noteLdCreated(Controller& c, const LogicalDrive& l) {
+    ConfigChange change;
+    change.kind = ConfigChange::LdCreated;
+    change.target = l.targetId;
+    change.to = l.state;
+    c.changes.push_back(change);
+}
+
+void setLdState(Controller& c, LogicalDrive& l, const std::string& state) {
+    if (l.state == state)
+        return;
+    ConfigChange change;
+    change.kind = ConfigChange::LdState;
+    change.target = l.targetId;
+    change.from = l.state;
+    change.to = state;
+    l.state = state;
+    c.changes.push_back(change);
+}
+
+namespace {
+
+void noteSpare(Controller& c, const Spare& s, ConfigChange::Kind kind) {
+    ConfigChange change;
+    change.kind = kind;
+    change.spare = s;
+    for (const Drive& d : c.drives)
+        if (d.deviceId == s.deviceId)
+            change.drive = d;
+    c.changes.push_back(change);
+}
+
+} // namespace
+
+void addSpareEntry(Controller& c, const Spare& s) {
+    c.config.spares.push_back(s);
+    noteSpareMade(c, s);
+}
+
+void noteSpareMade(Controller& c, const Spare& s) { noteSpare(c, s, ConfigChange::SpareMade); }
+
+void noteSpareRemoved(Controller& c, const Spare& s) { noteSpare(c, s, ConfigChange::SpareRemoved); }
 
 uint32_t driveStateCode(const std::string& state) { return lookup(kDriveStates, state); }
 
@@ -132,6 +198,21 @@ bool driveMixAllowed(const Controller& c, const std::vector<const Drive*>& drive
     const DefaultSettings& s = c.defaults;
     return !(hdd && ssd && !s.allowHddSsdMix) && !(sasHdd && sataHdd && !s.allowHddSasSataMix) &&
            !(sasSsd && sataSsd && !s.allowSsdSasSataMix);
+}
+
+RowFit rowFitOf(const Controller& c, const ConfigArray& a, const Drive& d) {
+    std::vector<const Drive*> together(1, &d);
+    for (uint32_t id : a.drives) {
+        auto member = std::find_if(c.drives.begin(), c.drives.end(), [&](const Drive& x) { return x.deviceId == id; });
+        if (member == c.drives.end() || &*member == &d)
+            continue;
+        if (member->sectorSize != d.sectorSize)
+            return RowFit::Unsuitable;
+        together.push_back(&*member);
+    }
+    if (!driveMixAllowed(c, together))
+        return RowFit::Unsuitable;
+    return coercedBlocks(d) < a.sizeBlocks ? RowFit::TooSmall : RowFit::Fits;
 }
 
 bool validLevel(uint32_t level, uint32_t perSpan, uint32_t spans) {
@@ -239,7 +320,7 @@ void refreshLdStates(Controller& c, uint32_t deviceId) {
             for (const ConfigArray& a : c.config.arrays)
                 touched = touched || (a.ref == span.array && holds(a, deviceId));
         if (touched)
-            l.state = ldStateOf(c, l);
+            setLdState(c, l, ldStateOf(c, l));
     }
 }
 
@@ -326,7 +407,7 @@ bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint
         for (uint32_t id : array.drives)
             for (Drive& d : c.drives)
                 if (d.deviceId == id)
-                    d.state = "online";
+                    setDriveState(c, d, "online");
         c.config.arrays.push_back(array);
     }
     // Every span of a logical drive holds as many blocks as the smallest.
@@ -336,6 +417,7 @@ bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint
     for (LdSpan& span : ld.spans)
         span.blocks = spanBlocks;
     c.config.logicalDrives.push_back(ld);
+    noteLdCreated(c, ld);
     return true;
 }
 
@@ -395,10 +477,68 @@ bool startLdOperation(Controller& c, const std::string& kind, uint32_t targetId,
     return true;
 }
 
+namespace {
+
+// The arrays of L.
+std::vector<const ConfigArray*> arraysOf(const Controller& c, const LogicalDrive& l) {
+    std::vector<const ConfigArray*> arrays;
+    for (const LdSpan& span : l.spans)
+        for (const ConfigArray& a : c.config.arrays)
+            if (a.ref == span.array)
+                arrays.push_back(&a);
+    return arrays;
+}
+
+// The free drive that may take a row of the most of ARRAYS, the first in drive order among equals;
+// with no array to serve, the first free drive. Null when none may take a row of any.
+Drive* spareFor(Controller& c, const std::vector<const ConfigArray*>& arrays) {
+    Drive* best = nullptr;
+    size_t bestServed = 0;
+    for (Drive& d : c.drives) {
+        if (!placeable(c, d))
+            continue;
+        if (arrays.empty())
+            return &d;
+        const size_t served = static_cast<size_t>(std::count_if(
+            arrays.begin(), arrays.end(), [&](const ConfigArray* a) { return rowFitOf(c, *a, d) == RowFit::Fits; }));
+        if (served > bestServed) {
+            best = &d;
+            bestServed = served;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
 bool addSpare(Controller& c, bool dedicated, uint32_t ldIndex, bool revertible, bool affinity, std::string& error) {
-    Drive* drive = freeDrive(c);
+    if (dedicated && ldIndex >= c.config.logicalDrives.size()) {
+        error = "no logical drive " + std::to_string(ldIndex) + " to dedicate a spare to";
+        return false;
+    }
+    // A spare serves only as a drive of a kind and size that may replace a member: a dedicated one
+    // its logical drive's arrays, a global one those of every logical drive a rebuild can restore.
+    std::vector<const ConfigArray*> served;
+    if (dedicated) {
+        served = arraysOf(c, c.config.logicalDrives[ldIndex]);
+    } else {
+        for (const LogicalDrive& l : c.config.logicalDrives)
+            if (l.raidLevel != 0) {
+                const std::vector<const ConfigArray*> more = arraysOf(c, l);
+                served.insert(served.end(), more.begin(), more.end());
+            }
+    }
+    Drive* drive = spareFor(c, served);
     if (!drive) {
-        error = "no free drive for a spare";
+        bool anyFree = std::any_of(c.drives.begin(), c.drives.end(), [&](const Drive& d) { return placeable(c, d); });
+        if (!anyFree)
+            error = "no free drive for a spare";
+        else if (dedicated)
+            error = "no free drive can serve logical drive " + std::to_string(ldIndex) +
+                    " as its spare: none of a kind and size that may replace one of its members";
+        else
+            error = "no free drive can serve as a global spare: none of a kind and size that may replace a "
+                    "member of a redundant logical drive";
         return false;
     }
     Spare spare;
@@ -406,16 +546,10 @@ bool addSpare(Controller& c, bool dedicated, uint32_t ldIndex, bool revertible, 
     spare.dedicated = dedicated;
     spare.revertible = revertible;
     spare.enclosureAffinity = affinity;
-    if (dedicated) {
-        if (ldIndex >= c.config.logicalDrives.size()) {
-            error = "no logical drive " + std::to_string(ldIndex) + " to dedicate a spare to";
-            return false;
-        }
-        for (const LdSpan& span : c.config.logicalDrives[ldIndex].spans)
-            spare.arrays.push_back(span.array);
-    }
-    drive->state = "hot-spare";
-    c.config.spares.push_back(spare);
+    for (const ConfigArray* a : dedicated ? served : std::vector<const ConfigArray*>())
+        spare.arrays.push_back(a->ref);
+    setDriveState(c, *drive, "hot-spare");
+    addSpareEntry(c, spare);
     return true;
 }
 
@@ -458,10 +592,16 @@ bool pullMember(Controller& c, uint32_t ldIndex, std::string& error) {
                                    [&](const Drive& d) { return d.deviceId == a.drives[0]; });
         if (pulled != c.drives.end()) {
             vacateMemberRows(c, pulled->deviceId, pulled->enclosureId, pulled->slot);
+            noteDriveRemoved(c, *pulled);
             c.drives.erase(pulled);
         }
         a.drives[0] = kNoDrive;
         refreshLdStates(c, kNoDrive);
+        // The firmware meets the loss as it meets any: a spare that may serve takes the row and
+        // rebuilds it, from the clock of a new host.
+        Host fresh;
+        FirmwareContext ctx{fresh, c, false};
+        takeOverLostRows(ctx);
         return true;
     }
     error = "the logical drive's array is not in the configuration";

@@ -12,6 +12,19 @@
 
 namespace emu {
 
+// The one way a drive, logical drive or spare of C changes: each is noted in C's changes, in the
+// order made, for the event log (a state set to the state held notes nothing).
+void setDriveState(Controller& c, Drive& d, const std::string& state);
+void noteDriveInserted(Controller& c, const Drive& d);
+// D leaves the controller; the caller takes it out of the drive list after.
+void noteDriveRemoved(Controller& c, const Drive& d);
+void noteLdCreated(Controller& c, const LogicalDrive& l);
+void setLdState(Controller& c, LogicalDrive& l, const std::string& state);
+// S is added to (or, for the latter, was taken from) C's spares.
+void addSpareEntry(Controller& c, const Spare& s);
+void noteSpareMade(Controller& c, const Spare& s);
+void noteSpareRemoved(Controller& c, const Spare& s);
+
 // Firmware codes of the state names the state file uses; 0xFFFF for an unknown name.
 uint32_t driveStateCode(const std::string& state);
 // The configuration entry a drive in a state has: none, a place in an array, a spare's.
@@ -48,6 +61,10 @@ void fillRow(ConfigArray& a, size_t row, uint32_t deviceId);
 void vacateMemberRows(Controller& c, uint32_t deviceId, uint32_t enclosureId, uint32_t slot);
 // Whether one logical drive may hold DRIVES together under the controller's drive-mix defaults.
 bool driveMixAllowed(const Controller& c, const std::vector<const Drive*>& drives);
+// Whether D may take a row of A: its kind may serve beside the drives still in A and it has their
+// sector size (else Unsuitable), and it holds a row (else TooSmall).
+enum class RowFit { Fits, Unsuitable, TooSmall };
+RowFit rowFitOf(const Controller& c, const ConfigArray& a, const Drive& d);
 
 // A logical drive of LEVEL (0, 1, 5, 6, 10, 50, 60, 17) on SPANS new arrays of DRIVESPERSPAN free
 // drives each, using PERCENT of each array from its start. Its target id is the lowest free one.
@@ -67,7 +84,8 @@ bool addSpare(Controller& c, bool dedicated, uint32_t ldIndex, bool revertible, 
 // The next N free drives carry a foreign configuration: one logical drive over all of them.
 bool markForeign(Controller& c, uint32_t n, std::string& error);
 // Logical drive LDINDEX loses the first member of its first array: the drive is pulled and the
-// logical drive takes the state that loss gives it.
+// logical drive takes the state that loss gives it; a spare that may serve the array takes the
+// row and rebuilds it, unless automatic rebuild is disabled.
 bool pullMember(Controller& c, uint32_t ldIndex, std::string& error);
 
 } // namespace emu

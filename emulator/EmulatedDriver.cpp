@@ -47,8 +47,7 @@ ScsiFault* takeScsiFault(Host& host, const Controller& c, uint32_t hostNumber, u
     for (size_t i = 0; i < faults.size(); ++i) {
         ScsiFault& f = faults[i];
         if (f.count == 0 || f.cdbOpcode != cdbOpcode || (f.deviceId & 0xFF) != targetId ||
-            (f.host >= 0 && static_cast<uint32_t>(f.host) != hostNumber) ||
-            std::none_of(c.drives.begin(), c.drives.end(), [&](const Drive& d) { return d.deviceId == f.deviceId; }))
+            (f.host >= 0 && static_cast<uint32_t>(f.host) != hostNumber) || !answersPassThrough(c, f.deviceId))
             continue;
         taken = f;
         if (f.count > 0 && --f.count == 0)

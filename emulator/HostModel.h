@@ -807,17 +807,20 @@ void describe(Io& io, Spare& r) {
 }
 
 // A hot spare that became a member in place of a lost one: the spare as it was, and the slot the
-// lost member held, where a new drive takes the data back.
+// lost member held, where a new drive takes the data back; waiting is the device id of a new drive
+// that arrived there before the spare held the data (0xFFFF: none), which takes it once it does.
 struct SpareTakeover {
     Spare spare;
     uint32_t enclosureId = 0xFFFF;
     uint32_t slot = 0;
+    uint32_t waiting = 0xFFFF;
 };
 template <class Io>
 void describe(Io& io, SpareTakeover& r) {
     io.field("spare", r.spare);
     io.field("enclosureId", r.enclosureId);
     io.field("slot", r.slot);
+    io.field("waiting", r.waiting);
 }
 
 struct Configuration {
@@ -1398,6 +1401,18 @@ void describe(Io& io, KeyStore& r) {
 // A key id fills at most its 256-byte field.
 const size_t kKeyIdWidth = 256;
 
+// A change of drives, logical drives or spares, in the order the firmware made it, until the event
+// log tells it: a controller logs each change as it makes it, so a drive that passes through two
+// states in one command logs both, and a command's changes are logged in the order they came.
+struct ConfigChange {
+    enum Kind { DriveState, DriveInserted, DriveRemoved, LdCreated, LdState, SpareMade, SpareRemoved };
+    Kind kind = DriveState;
+    Drive drive; // the drive as it was then: a pulled drive is still named by its place
+    uint32_t target = 0;
+    std::string from, to;
+    Spare spare;
+};
+
 struct Controller {
     uint32_t hostNumber = 0;
     std::string driver = "sas"; // "sas" (norvraid_sas) or "swr" (norvsr)
@@ -1412,7 +1427,8 @@ struct Controller {
     Configuration config;
     std::vector<Event> events;
     EventLog eventLog;
-    EventOrder eventOrder; // not kept in the state file
+    EventOrder eventOrder;             // not kept in the state file
+    std::vector<ConfigChange> changes; // not kept in the state file
     EventCapture eventCapture;
     DpmConfig dpm;
     PerfMonitor perfMonitor;

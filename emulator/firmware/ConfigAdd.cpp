@@ -382,7 +382,7 @@ uint8_t addConfig(FirmwareContext& ctx, DcmdRequest& rq) {
 
     for (const ConfigArray& a : add.newArrays) {
         for (uint32_t id : a.drives)
-            findDrive(c, id)->state = "online";
+            setDriveState(c, *findDrive(c, id), "online");
         c.config.arrays.push_back(a);
     }
     for (LogicalDrive& l : add.lds) {
@@ -391,13 +391,14 @@ uint8_t addConfig(FirmwareContext& ctx, DcmdRequest& rq) {
         // One made on an array that misses a member, or whose member is offline, failed or
         // rebuilding, starts as the logical drives already there.
         c.config.logicalDrives.back().state = ldStateOf(c, c.config.logicalDrives.back());
+        noteLdCreated(c, c.config.logicalDrives.back());
         // A logical drive created encrypted is secured with the key at once, as make-secure does.
         if (l.encryption != kEncryptionNone)
             secureLogicalDrive(c, c.config.logicalDrives.back());
     }
     for (const Spare& s : add.spares) {
-        findDrive(c, s.deviceId)->state = "hot-spare";
-        c.config.spares.push_back(s);
+        setDriveState(c, *findDrive(c, s.deviceId), "hot-spare");
+        addSpareEntry(c, s);
     }
     ctx.changed = true;
     return FwOk;

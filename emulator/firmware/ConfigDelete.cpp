@@ -38,11 +38,11 @@ void release(Controller& c, uint32_t deviceId) {
     if (!d)
         return;
     if (d->state == "failed")
-        d->state = "unconfigured-bad";
+        setDriveState(c, *d, "unconfigured-bad");
     else if (d->state == "configured-shielded" || d->state == "hot-spare-shielded")
-        d->state = "unconfigured-shielded";
+        setDriveState(c, *d, "unconfigured-shielded");
     else
-        d->state = "unconfigured-good";
+        setDriveState(c, *d, "unconfigured-good");
 }
 
 bool reconstructing(const Controller& c, uint32_t targetId) {

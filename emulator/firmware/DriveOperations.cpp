@@ -94,7 +94,7 @@ uint8_t stopRebuild(FirmwareContext& ctx, DcmdRequest& rq) {
     if (!op)
         return FwWrongState;
     removeOperation(c, op);
-    d->state = "offline";
+    setDriveState(c, *d, "offline");
     refreshLdStates(c, d->deviceId);
     driveChanged(ctx, *d);
     return FwOk;
@@ -160,11 +160,13 @@ uint8_t stopCopyBack(FirmwareContext& ctx, DcmdRequest& rq) {
         return FwWrongState;
     Drive* destination = findDrive(c, op->partner);
     if (destination) {
-        destination->state = op->partnerState.empty() ? "unconfigured-good" : op->partnerState;
+        setDriveState(c, *destination, op->partnerState.empty() ? "unconfigured-good" : op->partnerState);
         driveChanged(ctx, *destination);
     }
     removeOperation(c, op);
     ctx.changed = true;
+    // A hot spare that was the destination is free to serve again.
+    takeOverLostRows(ctx);
     return FwOk;
 }
 
@@ -207,18 +209,24 @@ void completeCopyBack(Controller& c, const Operation& op) {
         return;
     for (ConfigArray& a : c.config.arrays)
         std::replace(a.drives.begin(), a.drives.end(), source->deviceId, destination->deviceId);
-    bool wasSpare = false;
+    Spare* swapped = nullptr;
     for (Spare& s : c.config.spares)
         if (s.deviceId == destination->deviceId) {
+            noteSpareRemoved(c, s);
             s.deviceId = source->deviceId;
-            wasSpare = true;
+            swapped = &s;
         }
-    wasSpare = wasSpare || restoreTakenOverSpare(c, source->deviceId);
-    destination->state = "online";
-    source->state = wasSpare ? "hot-spare" : "unconfigured-good";
+    Spare back;
+    const bool returns = !swapped && takeBackSpare(c, source->deviceId, back);
+    setDriveState(c, *destination, "online");
+    setDriveState(c, *source, swapped || returns ? "hot-spare" : "unconfigured-good");
     ++destination->sequence;
     ++source->sequence;
     refreshLdStates(c, destination->deviceId);
+    if (swapped)
+        noteSpareMade(c, *swapped);
+    if (returns)
+        addSpareEntry(c, back);
 }
 
 } // namespace
@@ -236,7 +244,7 @@ bool runsDriveOperation(const Controller& c, uint32_t deviceId) {
 
 void beginRebuild(FirmwareContext& ctx, Drive& d) {
     startOperation(ctx, kRebuild, d.deviceId, driveOperationSeconds(ctx.controller));
-    d.state = "rebuild";
+    setDriveState(ctx.controller, d, "rebuild");
     refreshLdStates(ctx.controller, d.deviceId);
     driveChanged(ctx, d);
 }
@@ -245,7 +253,7 @@ void beginCopyBack(FirmwareContext& ctx, Drive& source, Drive& destination) {
     Operation& op = startOperation(ctx, kCopyBack, source.deviceId, driveOperationSeconds(ctx.controller));
     op.partner = destination.deviceId;
     op.partnerState = destination.state;
-    destination.state = "copyback";
+    setDriveState(ctx.controller, destination, "copyback");
     driveChanged(ctx, destination);
 }
 
@@ -254,7 +262,7 @@ void completeDriveOperation(Controller& c, const Operation& op) {
         Drive* d = findDrive(c, op.target);
         if (!d)
             return;
-        d->state = "online";
+        setDriveState(c, *d, "online");
         ++d->sequence;
         refreshLdStates(c, d->deviceId);
         releaseReplacedFailedDrives(c);
@@ -262,6 +270,13 @@ void completeDriveOperation(Controller& c, const Operation& op) {
         completeCopyBack(c, op);
     }
     // A clear leaves the drive as it was.
+}
+
+void followDriveOperation(FirmwareContext& ctx, const Operation& op) {
+    if (op.kind == kRebuild)
+        copyBackToWaitingDrives(ctx, op.target);
+    else if (op.kind == kCopyBack)
+        takeOverLostRows(ctx);
 }
 
 uint32_t driveOperationAllowedOps(const Controller& c, uint32_t deviceId) {

@@ -27,6 +27,9 @@ void dropDriveOperations(Controller& c, uint32_t deviceId) {
 }
 
 void dropSpare(Controller& c, uint32_t deviceId) {
+    for (const Spare& s : c.config.spares)
+        if (s.deviceId == deviceId)
+            noteSpareRemoved(c, s);
     c.config.spares.erase(std::remove_if(c.config.spares.begin(), c.config.spares.end(),
                                          [&](const Spare& s) { return s.deviceId == deviceId; }),
                           c.config.spares.end());
@@ -38,14 +41,14 @@ void failDrive(FirmwareContext& ctx, Drive& d) {
     Controller& c = ctx.controller;
     dropDriveOperations(c, d.deviceId);
     if (isMember(c, d.deviceId)) {
-        d.state = "failed";
+        setDriveState(c, d, "failed");
         refreshLdStates(c, d.deviceId);
         driveChanged(ctx, d);
         takeOverLostRows(ctx);
         return;
     }
     dropSpare(c, d.deviceId);
-    d.state = "unconfigured-bad";
+    setDriveState(c, d, "unconfigured-bad");
     driveChanged(ctx, d);
 }
 
@@ -59,6 +62,7 @@ void pullDrive(FirmwareContext& ctx, uint32_t deviceId) {
     // The rows of a member are missing now, and no longer name a device id that a new drive may
     // take; they remember the slot, where a new drive takes them back.
     vacateMemberRows(c, deviceId, d->enclosureId, d->slot);
+    noteDriveRemoved(c, *d);
     c.drives.erase(c.drives.begin() + (d - c.drives.data()));
     refreshLdStates(c, kNoDrive);
     ctx.changed = true;
@@ -114,6 +118,7 @@ Drive* insertDrive(FirmwareContext& ctx, const Drive& kind, uint32_t enclosureId
     fresh.sasAddress = names.sasAddress;
     c.drives.push_back(fresh);
     Drive& inserted = c.drives.back();
+    noteDriveInserted(c, inserted);
     ctx.changed = true;
     takeBackRowsOfSlot(ctx, inserted);
     return &inserted;

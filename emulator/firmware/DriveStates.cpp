@@ -7,7 +7,8 @@
 // checks a drive reference, allowedTransition() is the one table of state changes the firmware
 // accepts (as far as the controller information offers them) and refreshLdStates() brings the
 // logical drives on a changed drive up to date; extend them rather than deciding drive states
-// elsewhere.
+// elsewhere. A drive's state changes only through setDriveState() (ConfigBuilder.h), which notes
+// the change for the event log.
 #include "DriveStates.h"
 
 #include "emulator/ConfigBuilder.h"
@@ -135,7 +136,7 @@ uint8_t setState(FirmwareContext& ctx, DcmdRequest& rq) {
     if (d->state == "rebuild")
         if (const Operation* op = findOperation(c, "pd-rebuild", d->deviceId))
             removeOperation(c, op);
-    d->state = to;
+    setDriveState(c, *d, to);
     refreshLdStates(c, d->deviceId);
     driveChanged(ctx, *d);
     if (d->state == "offline")
@@ -154,7 +155,7 @@ uint8_t markMissing(FirmwareContext& ctx, DcmdRequest& rq) {
     if ((d->state != "offline" && d->state != "failed") || !isMember(c, d->deviceId))
         return FwWrongState;
     vacateMemberRows(c, d->deviceId, d->enclosureId, d->slot);
-    d->state = d->state == "failed" ? "unconfigured-bad" : "unconfigured-good";
+    setDriveState(c, *d, d->state == "failed" ? "unconfigured-bad" : "unconfigured-good");
     refreshLdStates(c, kNoDrive);
     driveChanged(ctx, *d);
     takeOverLostRows(ctx);
@@ -187,7 +188,7 @@ uint8_t replaceMissing(FirmwareContext& ctx, DcmdRequest& rq) {
         if (status != FwOk)
             return status;
         fillRow(a, row, d->deviceId);
-        d->state = "offline";
+        setDriveState(c, *d, "offline");
         refreshLdStates(c, d->deviceId);
         driveChanged(ctx, *d);
         return FwOk;

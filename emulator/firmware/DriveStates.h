@@ -78,9 +78,13 @@ void takeOverLostRows(FirmwareContext& ctx);
 // row the slot's drive left and rebuilds it.
 void takeBackRowsOfSlot(FirmwareContext& ctx, Drive& inserted);
 
-// A copyback from the drive DEVICEID ended: when it was a spare that had taken over, it is a spare
-// again as it was (true); false when it goes free.
-bool restoreTakenOverSpare(Controller& c, uint32_t deviceId);
+// The spare SPAREID, which took over a row, holds its data now: a free drive already waiting in
+// the slot of the member it replaced takes the data back (with copyback enabled).
+void copyBackToWaitingDrives(FirmwareContext& ctx, uint32_t spareId);
+
+// A copyback from the drive DEVICEID ended: when it was a spare that had taken over, SPARE is the
+// spare it is again, as it was (true); false when it goes free.
+bool takeBackSpare(Controller& c, uint32_t deviceId, Spare& spare);
 
 // A rebuild ended: a failed drive whose row a spare took is out of the configuration now, and
 // unconfigured bad.

@@ -128,8 +128,13 @@ uint8_t readEventLogInfo(FirmwareContext& ctx, DcmdRequest& rq) {
     return answer(rq, r);
 }
 
+// The clear is an event of its own and the landmark names it: a read from the clear on starts with
+// it and holds nothing from before; the events before it stay in the log as deleted ones, which a
+// read from the oldest still finds.
 uint8_t clearEventLog(FirmwareContext& ctx, DcmdRequest&) {
-    ctx.controller.eventLog.clear = ctx.controller.eventLog.newest;
+    Controller& c = ctx.controller;
+    logControllerEvent(ctx.host, c, evcode::EventLogCleared, EvInfo, LocaleController, "Event log cleared");
+    c.eventLog.clear = c.eventLog.newest;
     ctx.changed = true;
     return FwOk;
 }

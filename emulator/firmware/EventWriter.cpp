@@ -1,10 +1,13 @@
 // The event log's write side: every change the firmware makes becomes an event with the next
 // sequence number and the controller clock's time, and a line of the terminal log.
 //
-// State changes (drives, logical drives, spares, long operations, patrol read, battery learn) are
-// found by comparing the state before and after each command, so a change made by any handler, or
-// by an operation that the clock ran to its end, is logged once whatever path made it. Changes a
-// comparison cannot see (a configuration imported, a key changed) are logged by their handlers.
+// The drives, logical drives and spares change through one set of calls that note each change as it
+// is made (ConfigBuilder.h), and each note becomes its event in the order made: a drive that
+// passes through two states in one command logs both. Long operations, patrol read and battery
+// learn are found by comparing the state before and after each command, as is any change of drives,
+// logical drives or spares that was not noted, so that whatever path made a change, or an
+// operation the clock ran to its end, it is logged once. Changes a comparison cannot see (a
+// configuration imported, a key changed) are logged by their handlers.
 
 #include "Firmware.h"
 
@@ -134,19 +137,20 @@ const Pair* findByFirst(const std::vector<Pair>& list, uint32_t id) {
     return nullptr;
 }
 
-void logStateChange(const Host& h, Controller& c, uint32_t id, const std::string& from, const std::string& to,
-                    bool drive) {
+// A state change of drive D, or (D null) of the logical drive with TARGETID.
+void logStateChange(const Host& h, Controller& c, const Drive* d, uint32_t targetId, const std::string& from,
+                    const std::string& to) {
+    const bool drive = d != nullptr;
     const uint32_t was = drive ? driveStateCode(from) : ldStateCode(from);
     const uint32_t now = drive ? driveStateCode(to) : ldStateCode(to);
     Record args(ArgAreaSize);
     std::string name;
     if (drive) {
-        const Drive* d = findDrive(c, id);
         putDriveAddress(args, 0, c, *d);
         name = driveEventName(c, *d);
     } else {
-        putLdReference(args, 0, id);
-        name = ldEventName(id);
+        putLdReference(args, 0, targetId);
+        name = ldEventName(targetId);
     }
     args.put32(4, was);
     args.put32(8, now);
@@ -159,8 +163,11 @@ void logStateChange(const Host& h, Controller& c, uint32_t id, const std::string
              drive ? LocalePd : LocaleLd, drive ? ArgPdState : ArgLdState, args, text);
 }
 
-void logSpareEvent(const Host& h, Controller& c, const EventSnapshot& before, const Spare& s, bool made) {
-    const Drive* d = findDrive(c, s.deviceId);
+// D is the spare's drive, or null for the one the controller or BEFORE holds.
+void logSpareEvent(const Host& h, Controller& c, const EventSnapshot& before, const Spare& s, bool made,
+                   const Drive* d = nullptr) {
+    if (!d)
+        d = findDrive(c, s.deviceId);
     if (!d)
         d = findDrive(before, s.deviceId);
     if (!d)
@@ -181,6 +188,55 @@ void logSpareEvent(const Host& h, Controller& c, const EventSnapshot& before, co
 }
 
 bool sameOperation(const Operation& a, const Operation& b) { return a.kind == b.kind && a.target == b.target; }
+
+// Logs one noted change, and brings SEEN, what the log has told so far, up to it.
+void logNotedChange(const Host& h, Controller& c, EventSnapshot& seen, const ConfigChange& change) {
+    std::vector<Drive>& drives = seen.drives;
+    auto drive = std::find_if(drives.begin(), drives.end(),
+                              [&](const Drive& d) { return d.deviceId == change.drive.deviceId; });
+    auto ld = std::find_if(seen.logicalDrives.begin(), seen.logicalDrives.end(),
+                           [&](const std::pair<uint32_t, std::string>& l) { return l.first == change.target; });
+    auto spare = std::find_if(seen.spares.begin(), seen.spares.end(),
+                              [&](const Spare& s) { return s.deviceId == change.spare.deviceId; });
+    const bool spareDrive = change.drive.deviceId == change.spare.deviceId;
+    switch (change.kind) {
+        case ConfigChange::DriveState:
+            logStateChange(h, c, &change.drive, 0, change.from, change.to);
+            if (drive != drives.end())
+                drive->state = change.to;
+            break;
+        case ConfigChange::DriveInserted:
+            logDriveEvent(h, c, evcode::PdInserted, EvInfo, change.drive, "Inserted");
+            if (drive == drives.end())
+                drives.push_back(change.drive);
+            break;
+        case ConfigChange::DriveRemoved:
+            logDriveEvent(h, c, evcode::PdRemoved, EvWarning, change.drive, "Removed");
+            if (drive != drives.end())
+                drives.erase(drive);
+            break;
+        case ConfigChange::LdCreated:
+            logLdEvent(h, c, evcode::LdCreated, EvInfo, change.target, "Created");
+            if (ld == seen.logicalDrives.end())
+                seen.logicalDrives.emplace_back(change.target, change.to);
+            break;
+        case ConfigChange::LdState:
+            logStateChange(h, c, nullptr, change.target, change.from, change.to);
+            if (ld != seen.logicalDrives.end())
+                ld->second = change.to;
+            break;
+        case ConfigChange::SpareMade:
+            logSpareEvent(h, c, seen, change.spare, true, spareDrive ? &change.drive : nullptr);
+            if (spare == seen.spares.end())
+                seen.spares.push_back(change.spare);
+            break;
+        case ConfigChange::SpareRemoved:
+            logSpareEvent(h, c, seen, change.spare, false, spareDrive ? &change.drive : nullptr);
+            if (spare != seen.spares.end())
+                seen.spares.erase(spare);
+            break;
+    }
+}
 
 } // namespace
 
@@ -247,6 +303,7 @@ EventSnapshot takeEventSnapshot(const Controller& c) {
     s.operations = c.operations;
     s.patrolReadState = c.patrolRead.state;
     s.batteryLearning = c.battery.learnEndsAt != 0;
+    s.changesFrom = c.changes.size();
     return s;
 }
 
@@ -267,34 +324,41 @@ void logChangesSince(const Host& h, Controller& c, const EventSnapshot& before) 
     for (const auto& was : before.logicalDrives)
         if (!findLogicalDrive(c, was.first))
             logLdEvent(h, c, evcode::LdDeleted, EvInfo, was.first, "Deleted");
-    for (const Drive& was : before.drives)
+    EventSnapshot seen = before;
+    std::vector<ConfigChange> noted;
+    if (before.changesFrom < c.changes.size())
+        noted.assign(c.changes.begin() + static_cast<long>(before.changesFrom), c.changes.end());
+    c.changes.clear();
+    for (const ConfigChange& change : noted)
+        logNotedChange(h, c, seen, change);
+    for (const Drive& was : seen.drives)
         if (!findDrive(c, was.deviceId))
             logDriveEvent(h, c, evcode::PdRemoved, EvWarning, was, "Removed");
     const std::vector<Spare> spares = c.config.spares;
-    for (const Spare& was : before.spares)
+    for (const Spare& was : seen.spares)
         if (!findSpare(spares, was.deviceId))
-            logSpareEvent(h, c, before, was, false);
+            logSpareEvent(h, c, seen, was, false);
     std::vector<Drive> drives = c.drives;
     for (const Drive& d : drives) {
-        const Drive* was = findDrive(before, d.deviceId);
+        const Drive* was = findDrive(seen, d.deviceId);
         if (!was)
             logDriveEvent(h, c, evcode::PdInserted, EvInfo, d, "Inserted");
         else if (was->state != d.state)
-            logStateChange(h, c, d.deviceId, was->state, d.state, true);
+            logStateChange(h, c, &d, 0, was->state, d.state);
     }
     std::vector<LogicalDrive> lds = c.config.logicalDrives;
     for (const LogicalDrive& l : lds) {
-        const auto* was = findByFirst(before.logicalDrives, l.targetId);
+        const auto* was = findByFirst(seen.logicalDrives, l.targetId);
         if (!was)
             logLdEvent(h, c, evcode::LdCreated, EvInfo, l.targetId, "Created");
         else if (was->second != l.state)
-            logStateChange(h, c, l.targetId, was->second, l.state, false);
+            logStateChange(h, c, nullptr, l.targetId, was->second, l.state);
     }
     for (const Operation* op : aborted)
         logOperationEvent(h, c, op->kind, op->target, PhaseAborted);
     for (const Spare& s : spares)
-        if (!findSpare(before.spares, s.deviceId))
-            logSpareEvent(h, c, before, s, true);
+        if (!findSpare(seen.spares, s.deviceId))
+            logSpareEvent(h, c, seen, s, true);
     std::vector<Operation> ops = c.operations;
     for (const Operation& op : ops) {
         auto was = std::find_if(before.operations.begin(), before.operations.end(),

@@ -110,6 +110,10 @@ Operation& startOperation(FirmwareContext& ctx, const char* kind, uint32_t targe
 bool suspendOperation(FirmwareContext& ctx, Operation& op, bool suspend);
 // What an ended drive operation (rebuild, clear, copyback) leaves behind (DriveOperations.cpp).
 void completeDriveOperation(Controller& c, const Operation& op);
+// What the firmware does next once a drive operation ended, as it would on any other cause: a
+// rebuild of a spare that took a pulled member's row copies back to a new drive already waiting in
+// that slot; a spare that a copyback made a spare again takes the rows still lost.
+void followDriveOperation(FirmwareContext& ctx, const Operation& op);
 // The allowed-operations bits of a drive that its running rebuild or copyback decides: 20 and 21
 // suspend and resume of a rebuild, 22 and 23 of a copyback.
 uint32_t driveOperationAllowedOps(const Controller& c, uint32_t deviceId);
@@ -177,6 +181,7 @@ enum : uint8_t {
 // their base: started, suspended, resumed, completed, aborted.
 namespace evcode {
 enum : uint32_t {
+    EventLogCleared = 0x0004,
     LdCreated = 0x0030,
     LdDeleted = 0x0031,
     LdPropertiesChanged = 0x0032,
@@ -227,7 +232,8 @@ void logControllerEvent(const Host& h, Controller& c, uint32_t code, int8_t even
 
 // What the firmware compares to log the changes a command or a turn of the clock made: the drives
 // present and their states, the logical drives and their states, the spares and the running
-// operations. Take one before the change, log against it after.
+// operations. Take one before the change, log against it after: the changes noted as they were
+// made (the controller's changes) are logged in that order, and what changed unnoted after them.
 struct EventSnapshot {
     std::vector<Drive> drives;
     std::vector<std::pair<uint32_t, std::string>> logicalDrives;
@@ -235,6 +241,7 @@ struct EventSnapshot {
     std::vector<Operation> operations;
     uint32_t patrolReadState = 0;
     bool batteryLearning = false;
+    size_t changesFrom = 0; // the controller's changes noted before it was taken
 };
 EventSnapshot takeEventSnapshot(const Controller& c);
 void logChangesSince(const Host& h, Controller& c, const EventSnapshot& before);
@@ -267,6 +274,8 @@ uint8_t driveDownloadMicrocode(FirmwareContext& ctx, ScsiRequest& rq, Drive& d);
 // Runs one pass-through on the device whose device id has the target id as its low byte;
 // returns the firmware status byte.
 uint8_t runScsi(FirmwareContext& ctx, ScsiRequest& rq);
+// Whether DEVICEID names a device of C that answers SCSI pass-through: a drive or an enclosure.
+bool answersPassThrough(const Controller& c, uint32_t deviceId);
 
 // The 96 bytes of standard INQUIRY data of a drive or an enclosure, blank-padded as SCSI
 // identification fields are: the same bytes its INQUIRY answers and its drive information record

@@ -5,6 +5,8 @@
 // good. Both take the set off the list, so the sets after it move down.
 #include "Firmware.h"
 
+#include "emulator/ConfigBuilder.h"
+
 #include <algorithm>
 
 namespace emu {
@@ -197,20 +199,23 @@ uint8_t importSets(FirmwareContext& ctx, DcmdRequest& rq) {
     for (const ConfigArray& a : form.arrays) {
         for (uint32_t id : a.drives) {
             if (Drive* d = findDrive(c, id)) {
-                d->state = "online";
+                setDriveState(c, *d, "online");
                 d->foreign = false;
             }
         }
         c.config.arrays.push_back(a);
     }
+    for (const LogicalDrive& l : form.logicalDrives) {
+        c.config.logicalDrives.push_back(l);
+        noteLdCreated(c, l);
+    }
     for (const Spare& sp : form.spares) {
         if (Drive* d = findDrive(c, sp.deviceId)) {
-            d->state = "hot-spare";
+            setDriveState(c, *d, "hot-spare");
             d->foreign = false;
         }
-        c.config.spares.push_back(sp);
+        addSpareEntry(c, sp);
     }
-    c.config.logicalDrives.insert(c.config.logicalDrives.end(), form.logicalDrives.begin(), form.logicalDrives.end());
     dropSets(c, sets);
     Record args(ArgAreaSize);
     args.put32(4, static_cast<uint32_t>(form.logicalDrives.size()));

@@ -163,11 +163,11 @@ void applyReconstruction(Controller& c, const Operation& op) {
             if (plan.mode == rc::Add) {
                 a->drives.push_back(id);
                 if (d)
-                    d->state = "online";
+                    setDriveState(c, *d, "online");
             } else {
                 a->drives.erase(std::remove(a->drives.begin(), a->drives.end(), id), a->drives.end());
                 if (d)
-                    d->state = "unconfigured-good";
+                    setDriveState(c, *d, "unconfigured-good");
             }
             if (d)
                 ++d->sequence;

@@ -414,7 +414,7 @@ bool firstEnded(const Host& h, const Controller& c, Ending& first) {
     return found;
 }
 
-void endOne(const Host& h, Controller& c, const Ending& e) {
+void endOne(Host& h, Controller& c, const Ending& e) {
     if (e.what == Ends::PatrolRead) {
         advancePatrolRead(h, c);
     } else if (e.what == Ends::LearnCycle) {
@@ -423,6 +423,8 @@ void endOne(const Host& h, Controller& c, const Ending& e) {
         const Operation op = c.operations[e.index];
         c.operations.erase(c.operations.begin() + e.index);
         kindOf(op)->complete(c, op);
+        FirmwareContext ctx{h, c, false};
+        followDriveOperation(ctx, op);
     }
 }
 

@@ -4,6 +4,8 @@
 // (configuration) and 2 (enclosure status), laid out from the enclosure's element lists.
 #include "Firmware.h"
 
+#include <algorithm>
+
 namespace emu {
 
 namespace {
@@ -360,6 +362,12 @@ uint8_t readDefectData(ScsiRequest& rq, const Drive& d) {
     const size_t allocation = (static_cast<size_t>(rq.cdb[6]) << 24) | (static_cast<size_t>(rq.cdb[7]) << 16) |
                               (static_cast<size_t>(rq.cdb[8]) << 8) | rq.cdb[9];
     return answerBytes(rq, reply, allocation);
+}
+
+bool answersPassThrough(const Controller& c, uint32_t deviceId) {
+    return std::any_of(c.drives.begin(), c.drives.end(), [&](const Drive& d) { return d.deviceId == deviceId; }) ||
+           std::any_of(c.enclosures.begin(), c.enclosures.end(),
+                       [&](const Enclosure& e) { return e.deviceId == deviceId; });
 }
 
 uint8_t runScsi(FirmwareContext& ctx, ScsiRequest& rq) {

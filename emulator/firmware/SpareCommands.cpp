@@ -4,6 +4,8 @@
 
 #include "DriveStates.h"
 
+#include "emulator/ConfigBuilder.h"
+
 #include <algorithm>
 
 namespace emu {
@@ -50,8 +52,8 @@ uint8_t makeSpare(FirmwareContext& ctx, DcmdRequest& rq) {
             return FwInvalidParameter;
         spare.arrays.push_back(ref);
     }
-    c.config.spares.push_back(spare);
-    drive->state = "hot-spare";
+    setDriveState(c, *drive, "hot-spare");
+    addSpareEntry(c, spare);
     driveChanged(ctx, *drive);
     takeOverLostRows(ctx);
     return FwOk;
@@ -67,8 +69,9 @@ uint8_t removeSpare(FirmwareContext& ctx, DcmdRequest& rq) {
                               [&](const Spare& s) { return s.deviceId == drive->deviceId; });
     if (spare == c.config.spares.end())
         return FwWrongState;
+    noteSpareRemoved(c, *spare);
     c.config.spares.erase(spare);
-    drive->state = "unconfigured-good";
+    setDriveState(c, *drive, "unconfigured-good");
     driveChanged(ctx, *drive);
     return FwOk;
 }

@@ -4,8 +4,10 @@
 // later, or automatic rebuild switched on later, takes the rows still lost. When a new drive
 // arrives in a lost member's slot, the data copies back to it from the spare that took over (with
 // copyback enabled, the spare then returning to the spares), or it takes the row still missing
-// there and rebuilds it. Every drive that takes a row fits it as the configuration's own members
-// must: the kinds the controller lets share an array, one sector size, room for the row.
+// there and rebuilds it; a new drive that arrives while the spare still rebuilds waits, and the
+// data copies back to it once the rebuild ends. Every drive that takes a row fits it as the
+// configuration's own members must: the kinds the controller lets share an array, one sector
+// size, room for the row.
 #include "DriveStates.h"
 
 #include "emulator/ConfigBuilder.h"
@@ -70,6 +72,7 @@ bool takeOverRow(FirmwareContext& ctx, ConfigArray& a, size_t row) {
     SpareTakeover takeover;
     takeover.spare = *chosen;
     slotOfLostRow(c, a, row, takeover.enclosureId, takeover.slot);
+    noteSpareRemoved(c, *chosen);
     c.config.spares.erase(c.config.spares.begin() + (chosen - c.config.spares.data()));
     Drive* spare = findDrive(c, takeover.spare.deviceId);
     Drive* lost = findDrive(c, a.drives[row]);
@@ -77,7 +80,7 @@ bool takeOverRow(FirmwareContext& ctx, ConfigArray& a, size_t row) {
     // An offline member is free again at once; a failed one stays failed until the spare holds
     // its data.
     if (lost && lost->state == "offline") {
-        lost->state = "unconfigured-good";
+        setDriveState(c, *lost, "unconfigured-good");
         driveChanged(ctx, *lost);
     }
     c.spareTakeovers.push_back(takeover);
@@ -102,18 +105,12 @@ bool arrayServesData(const Controller& c, const ConfigArray& a) {
 bool rowMissing(const Controller& c, uint32_t deviceId) { return deviceId == kNoDrive || !findDrive(c, deviceId); }
 
 uint8_t rowFit(const Controller& c, const ConfigArray& a, const Drive& d) {
-    std::vector<const Drive*> together(1, &d);
-    for (uint32_t id : a.drives) {
-        const Drive* member = findDrive(c, id);
-        if (!member || member == &d)
-            continue;
-        if (member->sectorSize != d.sectorSize)
-            return FwDriveUnsuitable;
-        together.push_back(member);
+    switch (rowFitOf(c, a, d)) {
+        case RowFit::Fits: return FwOk;
+        case RowFit::Unsuitable: return FwDriveUnsuitable;
+        case RowFit::TooSmall: break;
     }
-    if (!driveMixAllowed(c, together))
-        return FwDriveUnsuitable;
-    return coercedBlocks(d) < a.sizeBlocks ? FwNotEnoughCapacity : FwOk;
+    return FwNotEnoughCapacity;
 }
 
 void takeOverLostRows(FirmwareContext& ctx) {
@@ -129,21 +126,55 @@ void takeOverLostRows(FirmwareContext& ctx) {
     }
 }
 
+namespace {
+
+// A new drive, free, in the slot whose member the spare of T took over.
+bool waitsInSlot(const Controller& c, const SpareTakeover& t, const Drive& d) {
+    return d.enclosureId == t.enclosureId && d.slot == t.slot && d.state == "unconfigured-good" && !d.foreign &&
+           !driveInConfiguration(c, d.deviceId) && !runsDriveOperation(c, d.deviceId);
+}
+
+// With copyback enabled, the spare of T, once it holds the row's data (online, its rebuild over),
+// copies it back to DESTINATION when it has room and the sector size.
+bool copyBackToSlot(FirmwareContext& ctx, const SpareTakeover& t, Drive& destination) {
+    Controller& c = ctx.controller;
+    if ((c.properties.flags0 & kCopyBackDisabled) != 0)
+        return false;
+    Drive* source = findDrive(c, t.spare.deviceId);
+    if (!source || source->state != "online" || !driveInConfiguration(c, source->deviceId) ||
+        runsDriveOperation(c, source->deviceId) || source->sectorSize != destination.sectorSize ||
+        coercedBlocks(destination) < coercedBlocks(*source))
+        return false;
+    beginCopyBack(ctx, *source, destination);
+    return true;
+}
+
+} // namespace
+
+void copyBackToWaitingDrives(FirmwareContext& ctx, uint32_t spareId) {
+    Controller& c = ctx.controller;
+    for (const SpareTakeover& t : c.spareTakeovers) {
+        if (t.spare.deviceId != spareId)
+            continue;
+        Drive* waiting = findDrive(c, t.waiting);
+        if (waiting && waitsInSlot(c, t, *waiting))
+            copyBackToSlot(ctx, t, *waiting);
+        return;
+    }
+}
+
 void takeBackRowsOfSlot(FirmwareContext& ctx, Drive& inserted) {
     Controller& c = ctx.controller;
     if (inserted.state != "unconfigured-good" || inserted.foreign)
         return;
-    for (const SpareTakeover& t : c.spareTakeovers) {
+    for (SpareTakeover& t : c.spareTakeovers) {
         if (t.enclosureId != inserted.enclosureId || t.slot != inserted.slot)
             continue;
         if ((c.properties.flags0 & kCopyBackDisabled) != 0)
             break;
-        Drive* source = findDrive(c, t.spare.deviceId);
-        if (!source || source->state != "online" || !driveInConfiguration(c, source->deviceId) ||
-            runsDriveOperation(c, source->deviceId) || source->sectorSize != inserted.sectorSize ||
-            coercedBlocks(inserted) < coercedBlocks(*source))
-            return;
-        beginCopyBack(ctx, *source, inserted);
+        // A new drive that cannot take the data yet (the spare still rebuilds) takes it later.
+        if (!copyBackToSlot(ctx, t, inserted))
+            t.waiting = inserted.deviceId;
         return;
     }
     if (c.properties.autoRebuildDisabled != 0)
@@ -162,11 +193,11 @@ void takeBackRowsOfSlot(FirmwareContext& ctx, Drive& inserted) {
     }
 }
 
-bool restoreTakenOverSpare(Controller& c, uint32_t deviceId) {
+bool takeBackSpare(Controller& c, uint32_t deviceId, Spare& spare) {
     for (size_t i = 0; i < c.spareTakeovers.size(); ++i) {
         if (c.spareTakeovers[i].spare.deviceId != deviceId)
             continue;
-        Spare spare = c.spareTakeovers[i].spare;
+        spare = c.spareTakeovers[i].spare;
         c.spareTakeovers.erase(c.spareTakeovers.begin() + static_cast<long>(i));
         // A dedicated spare returns only to arrays that are still there.
         spare.arrays.erase(std::remove_if(spare.arrays.begin(), spare.arrays.end(),
@@ -175,10 +206,7 @@ bool restoreTakenOverSpare(Controller& c, uint32_t deviceId) {
                                                                   [&](const ConfigArray& a) { return a.ref == ref; });
                                           }),
                            spare.arrays.end());
-        if (spare.dedicated && spare.arrays.empty())
-            return false;
-        c.config.spares.push_back(spare);
-        return true;
+        return !spare.dedicated || !spare.arrays.empty();
     }
     return false;
 }
@@ -186,7 +214,7 @@ bool restoreTakenOverSpare(Controller& c, uint32_t deviceId) {
 void releaseReplacedFailedDrives(Controller& c) {
     for (Drive& d : c.drives)
         if (d.state == "failed" && !isMember(c, d.deviceId)) {
-            d.state = "unconfigured-bad";
+            setDriveState(c, d, "unconfigured-bad");
             ++d.sequence;
         }
 }

@@ -490,7 +490,7 @@ private:
             if (index >= c.drives.size() || emu::driveStateCode(state) == 0xFFFF)
                 usageError("invalid drive state: " + item);
             if (emu::driveStateEntry(state) == emu::DriveEntry::None)
-                c.drives[index].state = state;
+                emu::setDriveState(c, c.drives[index], state);
             else
                 configuredStates.push_back(std::make_pair(static_cast<uint32_t>(index), state));
         }
@@ -551,7 +551,7 @@ private:
             const std::string why = emu::driveStateEntryMissing(c, d, item.second);
             if (!why.empty())
                 throw Unusable{path + ".drives[" + std::to_string(item.first) + "].state: " + why};
-            d.state = item.second;
+            emu::setDriveState(c, d, item.second);
             // A member that no longer serves data degrades its logical drives as on a controller.
             emu::refreshLdStates(c, d.deviceId);
         }
@@ -1075,8 +1075,9 @@ const std::vector<Verb>& Tool::verbs() {
           {"--host", "H", nullptr}},
          &Tool::faultScsi,
          "the next N pass-through commands of operation code OP (the CDB's first\n"
-         "byte) to device D (on host H) end with SCSI status S (default 2, CHECK\n"
-         "CONDITION) and the sense bytes HEX (default a medium error); N < 0: all"},
+         "byte) to device D, a drive or an enclosure (on host H), end with SCSI\n"
+         "status S (default 2, CHECK CONDITION) and the sense bytes HEX (default a\n"
+         "medium error); N < 0: all"},
         {"fault info-unreadable",
          "--host H [--status S]",
          Tail::Options,

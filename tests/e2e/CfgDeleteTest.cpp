@@ -24,7 +24,7 @@ using clitest::words;
 
 // Three logical drives (RAID 5 on 3 drives, RAID 1 on 2, RAID 10 on 2 x 2), a global spare and a
 // spare dedicated to the first one's array; the driver leaves device changes to the tool.
-const std::string kThreeLds = "create --drives 12 --lds 5:3,1:2,10:2 --spares global,dedicated=0";
+const std::string kThreeLds = "create --drives 13 --lds 5:3,1:2,10:2 --spares global,dedicated=0";
 
 void makeHost(const EmuHost& h, const std::string& create) {
     h.emu(words(create));

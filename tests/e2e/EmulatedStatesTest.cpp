@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LdsRow{"EveryLevel", "--drives 40 --lds 0:2,1:2,5:3,6:4,10:2,50:3,60:4,17:3"},
                       LdsRow{"SpannedAndMirrors", "--drives 24 --lds 50:3:2,60:4:2,1:2"},
                       LdsRow{"ManyMirrors", "--drives 24 --lds 1:2,1:2,1:2,1:2,1:2,1:2,1:2"},
-                      LdsRow{"WithSpares", "--lds 1:2,5:3 --spares global,dedicated=0"}),
+                      LdsRow{"WithSpares", "--drives 12 --lds 1:2,5:3 --spares global,dedicated=0"}),
     [](const ::testing::TestParamInfo<LdsRow>& info) { return std::string(info.param.name); });
 
 // A drive of every class is used, and solid-state drives of two interfaces never share a logical

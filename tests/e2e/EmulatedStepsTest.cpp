@@ -1,6 +1,7 @@
-// Every step of a run can be faulted and seen: a pass-through frame to one drive answers the SCSI
-// status and sense a test arms, and the journal lists the operating-system steps (writes under
-// /sys and /proc, the shell's clear, sleeps) among the firmware commands in the order they came.
+// Every step of a run can be faulted and seen: a pass-through frame to one drive or enclosure
+// answers the SCSI status and sense a test arms, and the journal lists the operating-system steps
+// (writes under /sys and /proc, the shell's clear, sleeps) among the firmware commands in the
+// order they came.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
 
@@ -110,6 +111,25 @@ TEST(PassThroughFault, OnlyTheNamedCommandAndDriveAnswerIt) {
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ(std::string::npos, r.out.find("Primary Defect:    ---")) << r.out;
     EXPECT_EQ(2u, clitest::loadState(h).faults.scsi.size());
+}
+
+// An enclosure is a pass-through target as a drive is: a fault armed on its device id answers the
+// enclosure-services page read the status report makes, once, and the next report reads it whole.
+TEST(PassThroughFault, TheEnclosureAnswersItsFaultedPageRead) {
+    EmuHost h("scsi-fault-enclosure");
+    h.emu(words("create"));
+    const emu::Enclosure e = clitest::loadState(h).controllers[0].enclosures.at(0);
+    h.emu(words("fault scsi --device " + std::to_string(e.deviceId) + " --cdb-opcode 0x1c"));
+    Result r = h.cli(words("-EncStatus -a0"));
+    EXPECT_EQ(0x2d, r.exitCode) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("Receive Diagnostic for page code 1 failed!!! Encl Dev Id " +
+                                            std::to_string(e.deviceId) + ", rval 0x2D\n"))
+        << r.out;
+    EXPECT_TRUE(clitest::loadState(h).faults.scsi.empty());
+    r = h.cli(words("-EncStatus -a0"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("Number of Slots              : " + std::to_string(e.slots) + " \n"))
+        << r.out;
 }
 
 // -CfgLdDel releases the logical drive's disk from the operating system before it asks the

@@ -333,16 +333,29 @@ TEST(EventLog, GetLatestWritesTheNewestNewestFirstEachOnce) {
     EXPECT_EQ(static_cast<unsigned>(c.eventLog.newest - c.eventLog.oldest + 1), journalCount(h, 0x01040300));
 }
 
-TEST(EventLog, ClearMovesTheClearLandmarkSoThatOnlyLaterEventsFollow) {
+// The clear is logged as an event of its own, which the clear landmark names: the reads from the
+// clear start with it and hold nothing from before it, while the events before it stay in the log
+// for the read that includes the deleted ones; the other landmarks stay where they were.
+TEST(EventLog, ClearLogsItselfSoThatOnlyItAndLaterEventsFollow) {
     EmuHost h("eventlog-clear");
     makeHostWithHistory(h);
+    const emu::EventLog was = loadState(h).controllers[0].eventLog;
     const clitest::Result cleared = h.cli(words("-AdpEventLog -Clear -a0"));
     EXPECT_EQ(kBlankedLine + "Success in AdpEventLog\n" + exitLine(0), cleared.out);
     EXPECT_EQ(1u, journalCount(h, 0x01040200));
-    // A new event after the clear.
     emu::Host host = loadState(h);
     emu::Controller& c = host.controllers[0];
+    ASSERT_EQ(was.newest + 1, c.eventLog.newest);
     EXPECT_EQ(c.eventLog.newest, c.eventLog.clear);
+    EXPECT_EQ(was.oldest, c.eventLog.oldest);
+    EXPECT_EQ(was.shutdown, c.eventLog.shutdown);
+    EXPECT_EQ(was.boot, c.eventLog.boot);
+    EXPECT_EQ("Event log cleared", c.events.back().description);
+    const std::string info = h.cli(words("-AdpEventLog -GetEventLogInfo -a0")).out;
+    EXPECT_NE(std::string::npos, info.find("Newest Seqnum: 0x" + hex8(c.eventLog.newest) + "\nOldest Seqnum: 0x" +
+                                           hex8(was.oldest) + "\nClear Seqnum: 0x" + hex8(c.eventLog.newest) + "\n"))
+        << info;
+    // A new event after the clear.
     emu::Event later = c.events.back();
     later.sequence = ++c.eventLog.newest;
     c.events.push_back(later);
@@ -351,6 +364,10 @@ TEST(EventLog, ClearMovesTheClearLandmarkSoThatOnlyLaterEventsFollow) {
     std::vector<uint32_t> order;
     blocksOf(clitest::readFile(h.dir() + "/ev.txt"), &order);
     EXPECT_EQ((std::vector<uint32_t>{c.eventLog.clear, c.eventLog.newest}), order);
+    EXPECT_EQ(0, h.cli(words("-AdpEventLog -IncludeDeleted -f all.txt -a0")).exitCode);
+    order.clear();
+    blocksOf(clitest::readFile(h.dir() + "/all.txt"), &order);
+    EXPECT_EQ(c.events.size(), order.size());
 }
 
 TEST(EventLog, SeverityFilterThatMatchesNothingEndsWithOne) {

@@ -201,7 +201,7 @@ const CommandRow kCommands[] = {
     {"spare_removed",
      "--drives 8 --lds 5:3 --spares global",
      {},
-     "-PDHSP -Rmv -PhysDrv [32:3] -a0",
+     "-PDHSP -Rmv -PhysDrv [32:5] -a0",
      {{ArgSpare, LocPd, "Global Hot Spare removed: PD "}, kPdState}},
     {"member_offline",
      "--drives 8 --lds 5:3",

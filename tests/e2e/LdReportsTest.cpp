@@ -334,7 +334,7 @@ TEST(LdInfoE2E, RunningOperationsShowTheirProgressInBitOrder) {
 
 TEST(LdInfoE2E, DedicatedHotSparesFollowTheirLogicalDrive) {
     EmuHost h("ldinfo-spares");
-    h.emu(words("create --drives 10 --lds 1:2,5:3,0:1 --spares dedicated=1,global,dedicated=1,dedicated=0"));
+    h.emu(words("create --drives 13 --lds 1:2,5:3,0:1 --spares dedicated=1,global,dedicated=1,dedicated=0"));
     // The spare of logical drive 0 sits outside any enclosure.
     State before(h);
     int lonely = before.controller()["config"]["spares"][3]["deviceId"];

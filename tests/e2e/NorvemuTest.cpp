@@ -58,9 +58,11 @@ TEST(Norvemu, CreateGivesEachControllerItsKnobs) {
 
 // Logical drives are made in order from the free drives (device ids 8 to 31, then from 40 on past
 // the enclosures' 32 to 39) that the controller lets share one (hard disks of either interface,
-// solid-state drives of one), then the spares, then the foreign drives (those of the remaining
-// free drives that one foreign logical drive can hold together); drive states are set by
-// position, a member's after its logical drive is made.
+// solid-state drives of one), then the spares (hard disks here, as only a drive of a kind and
+// size that may replace a member serves: of every redundant logical drive for the global one, of
+// its own for the dedicated one), then the foreign drives (those of the remaining free drives that
+// one foreign logical drive can hold together); drive states are set by position, a member's
+// after its logical drive is made.
 TEST(Norvemu, CreateHoldsLogicalDrivesOfEveryLevelSparesForeignDrivesAndDriveStates) {
     EmuHost h("emu-create-config");
     h.emu(words("create --controllers 1 --drives 40 --lds 0:2,1:2,5:3,6:4,10:2,50:3,60:4 "
@@ -81,15 +83,15 @@ TEST(Norvemu, CreateHoldsLogicalDrivesOfEveryLevelSparesForeignDrivesAndDriveSta
         {"config.arrays.2.drives", "[11,16,21]"},
         {"config.arrays.9.drives", "[46,47,48,51]"},
         {"config.arrays.8.drives", "[30,41,42,43]"},
-        {"config.spares.0.deviceId", "26"},
+        {"config.spares.0.deviceId", "52"},
         {"config.spares.0.revertible", "true"},
         {"config.spares.0.dedicated", "false"},
-        {"config.spares.1.deviceId", "31"},
+        {"config.spares.1.deviceId", "53"},
         {"config.spares.1.arrays", "[4,5]"},
         {"config.spares.1.enclosureAffinity", "true"},
-        {"drives.24.foreign", "true"},
-        {"drives.29.foreign", "true"},
-        {"drives.25.foreign", "false"},
+        {"drives.18.foreign", "true"},
+        {"drives.23.foreign", "true"},
+        {"drives.24.foreign", "false"},
         {"drives.0.state", "offline"},
         {"drives.39.state", "jbod"},
     };

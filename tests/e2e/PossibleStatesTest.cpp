@@ -333,7 +333,7 @@ std::ostream& operator<<(std::ostream& out, const CreationRow& row) { return out
 const CreationRow kCreationRows[] = {
     {"Bare", "create"},
     {"TwoControllers", "create --controllers 2 --drives 6,8 --mixed-drives --lds 1:2,5:3"},
-    {"SparesAndOperations", "create --drives 10 --lds 1:2,5:3 --spares global,dedicated=0 --ld-ops ld-check:1:100"},
+    {"SparesAndOperations", "create --drives 12 --lds 1:2,5:3 --spares global,dedicated=0 --ld-ops ld-check:1:100"},
     {"PulledMember", "create --drives 6 --lds 5:3 --pull 0"},
     {"ForeignAndJbod", "create --drives 10 --drive-states 9=jbod --foreign 2"},
 };
@@ -373,15 +373,32 @@ TEST_P(NewHostEventLog, HoldsOnlyWhatItsCreationDid) {
             for (uint32_t id : a.drives)
                 pulled += driveOf(c, id) ? 0 : 1;
         EXPECT_EQ(pulled, eventsNamed(c, "Removed: PD"));
-        // Each drive that left the unconfigured good state it started in: members, spares, JBOD.
-        size_t changed = 0;
+        // Each drive that left the unconfigured good state it started in: members (a pulled one
+        // was a member before it left), spares, JBOD.
+        size_t changed = pulled;
         for (const emu::Drive& d : c.drives)
             changed += d.state != "unconfigured-good" ? 1 : 0;
         EXPECT_EQ(changed, eventsNamed(c, "State change on PD"));
+        // A logical drive is created optimal: one that is not lost members after.
+        size_t lost = 0;
+        for (const emu::LogicalDrive& l : c.config.logicalDrives)
+            lost += l.state != "optimal" ? 1 : 0;
+        EXPECT_EQ(lost, eventsNamed(c, "State change on VD"));
         EXPECT_EQ(c.events.size(), eventsNamed(c, "Created VD") + eventsNamed(c, "Global Hot Spare created") +
                                        eventsNamed(c, "Dedicated Hot Spare created") +
                                        eventsNamed(c, "Consistency Check started") + eventsNamed(c, "Removed: PD") +
-                                       eventsNamed(c, "State change on PD"));
+                                       eventsNamed(c, "State change on PD") + eventsNamed(c, "State change on VD"));
+        // What was made comes before what was lost: each pull follows every creation.
+        uint32_t lastCreated = 0, firstRemoved = 0;
+        for (const emu::Event& e : c.events) {
+            if (e.description.compare(0, 10, "Created VD") == 0)
+                lastCreated = e.sequence;
+            if (e.description.compare(0, 11, "Removed: PD") == 0 && firstRemoved == 0)
+                firstRemoved = e.sequence;
+        }
+        if (firstRemoved != 0) {
+            EXPECT_LT(lastCreated, firstRemoved);
+        }
         expected += "\nAdapter: " + std::to_string(i) + " - Number of Events : " + std::to_string(c.events.size()) +
                     "\n\n";
     }

@@ -298,7 +298,7 @@ protected:
     // Two logical drives, the first with a dedicated spare, the second of two spans.
     void SetUp() override {
         h_.reset(new clitest::EmuHost(clitest::copiedHost(std::string("refused-unread-") + GetParam().name,
-                                                          "--drives 8 --lds 1:2,10:2 --spares dedicated=0")));
+                                                          "--drives 11 --lds 1:2,10:2 --spares dedicated=0")));
         const emu::Host state = clitest::loadState(*h_);
         for (size_t i = 0; i < 2; ++i) {
             const uint32_t target = state.controllers[0].config.logicalDrives.at(i).targetId;

@@ -208,6 +208,7 @@ struct CopyBackCase {
     const char* name;
     StatePairs sets;
     bool copiesBack;
+    bool insertedWhileRebuilding; // the new drive goes in before the spare's rebuild ends
 };
 
 void PrintTo(const CopyBackCase& c, std::ostream* os) { *os << c.name; }
@@ -215,7 +216,8 @@ void PrintTo(const CopyBackCase& c, std::ostream* os) { *os << c.name; }
 class CopyBackDrill : public ::testing::TestWithParam<CopyBackCase> {};
 
 // The member in slot 1 is pulled and the global spare in slot 5 rebuilds its row; a new drive then
-// goes into slot 1.
+// goes into slot 1, after the rebuild or while it runs: the data copies back once the spare holds
+// it.
 TEST_P(CopyBackDrill, ANewDriveInTheLostSlotTakesTheDataBack) {
     const CopyBackCase& k = GetParam();
     EmuHost h = clitest::copiedHost(std::string("copyback-") + k.name, kCreate, withPairs(kGlobalAt5, k.sets));
@@ -223,9 +225,21 @@ TEST_P(CopyBackDrill, ANewDriveInTheLostSlotTakesTheDataBack) {
     emu::Controller c = loadState(h).controllers[0];
     const uint32_t spareId = driveIn(c, 5)->deviceId;
     ASSERT_NE(nullptr, operationOn(c, "pd-rebuild", spareId));
-    h.emu({"clock", "advance", std::to_string(operationOn(c, "pd-rebuild", spareId)->duration)});
-    step(h, "emu drive insert 32:1");
+    const emu::Operation rebuild = *operationOn(c, "pd-rebuild", spareId);
+    if (k.insertedWhileRebuilding) {
+        step(h, "emu drive insert 32:1");
+        c = loadState(h).controllers[0];
+        ASSERT_NE(nullptr, driveIn(c, kLostSlot));
+        EXPECT_EQ("unconfigured-good", driveIn(c, kLostSlot)->state);
+        EXPECT_EQ(nullptr, operationOn(c, "pd-copyback", spareId));
+        EXPECT_EQ("Firmware state: Unconfigured(good), Spun Up", listedState(h, kLostSlot));
+    }
+    h.emu({"clock", "advance", std::to_string(rebuild.duration)});
+    if (!k.insertedWhileRebuilding)
+        step(h, "emu drive insert 32:1");
 
+    // The firmware applies what ended when it is next asked.
+    EXPECT_EQ("State               : Optimal", ldState(h));
     c = loadState(h).controllers[0];
     const emu::Drive* fresh = driveIn(c, kLostSlot);
     ASSERT_NE(nullptr, fresh);
@@ -235,19 +249,24 @@ TEST_P(CopyBackDrill, ANewDriveInTheLostSlotTakesTheDataBack) {
         EXPECT_EQ("unconfigured-good", fresh->state);
         EXPECT_TRUE(c.operations.empty());
         EXPECT_EQ("Firmware state: Unconfigured(good), Spun Up", listedState(h, kLostSlot));
-        EXPECT_EQ("State               : Optimal", ldState(h));
         return;
     }
     EXPECT_EQ("copyback", fresh->state);
     const emu::Operation* op = operationOn(c, "pd-copyback", spareId);
     ASSERT_NE(nullptr, op);
     EXPECT_EQ(freshId, op->partner);
+    // A copyback that waited for the rebuild starts when the rebuild ended.
+    if (k.insertedWhileRebuilding) {
+        EXPECT_EQ(rebuild.startedAt + rebuild.duration, op->startedAt);
+    }
     const emu::Operation copyBack = *op;
     EXPECT_EQ("Firmware state: Copyback", listedState(h, kLostSlot));
 
+    const uint64_t past = loadState(h).clock.seconds - copyBack.startedAt;
     h.emu(words("clock advance 65"));
     EXPECT_EQ(kBlankedLine + "Copyback Progress on Device at Enclosure 32, Slot 5 Completed " +
-                  std::to_string(percentAfter(copyBack, 65)) + "% in 1 Minutes.\n" + exitLine(0),
+                  std::to_string(percentAfter(copyBack, past + 65)) + "% in " + std::to_string((past + 65) / 60) +
+                  " Minutes.\n" + exitLine(0),
               h.cli(words("-PDCpyBk -ShowProg -PhysDrv[32:5] -a0")).out);
 
     h.emu({"clock", "advance", std::to_string(copyBack.duration)});
@@ -265,8 +284,157 @@ TEST_P(CopyBackDrill, ANewDriveInTheLostSlotTakesTheDataBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drills, CopyBackDrill,
-    ::testing::Values(CopyBackCase{"CopybackEnabled", {}, true},
-                      CopyBackCase{"CopybackDisabled", {{"controllers.0.properties.flags0", "1"}}, false}),
+    ::testing::Values(CopyBackCase{"CopybackEnabled", {}, true, false},
+                      CopyBackCase{"CopybackDisabled", {{"controllers.0.properties.flags0", "1"}}, false, false},
+                      CopyBackCase{"InsertedWhileRebuilding", {}, true, true},
+                      CopyBackCase{"InsertedWhileRebuildingCopybackDisabled",
+                                   {{"controllers.0.properties.flags0", "1"}},
+                                   false,
+                                   true}),
     [](const ::testing::TestParamInfo<CopyBackCase>& info) { return std::string(info.param.name); });
+
+// Whatever path moves a drive (a command, a failure, a pull or an insertion, an operation that the
+// clock ends, or what the firmware does next on its own), each state it passes through is logged:
+// a new drive that takes a row rebuilds or takes the data back logs its entry into Rebuild or
+// Copyback as it logs its way out. Each drill runs on a host made only through norvemu and NorvCli,
+// so that the log holds the drives' whole history.
+struct HistoryCase {
+    const char* name;
+    std::vector<std::string> steps;
+};
+
+void PrintTo(const HistoryCase& c, std::ostream* os) { *os << c.name; }
+
+class DrillHistory : public ::testing::TestWithParam<HistoryCase> {};
+
+TEST_P(DrillHistory, EveryStateOfEveryDriveIsLogged) {
+    EmuHost h(std::string("history-") + GetParam().name);
+    h.emu(words(std::string("create ") + kCreate));
+    for (const std::string& s : GetParam().steps)
+        step(h, s);
+    // The firmware applies what ended when it is next asked.
+    EXPECT_EQ("State               : Optimal", ldState(h));
+    const emu::Controller c = loadState(h).controllers[0];
+    EXPECT_TRUE(c.operations.empty());
+    clitest::expectEveryDriveStateLogged(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drills, DrillHistory,
+    ::testing::Values(HistoryCase{"CopybackToANewDrive",
+                                  {"-PDHSP -Set -PhysDrv[32:5] -a0", "emu drive pull 32:1", "emu clock advance 3600",
+                                   "-PDList -a0", "emu drive insert 32:1", "emu clock advance 3600"}},
+                      HistoryCase{"NewDriveWaitsForTheRebuild",
+                                  {"-PDHSP -Set -PhysDrv[32:5] -a0", "emu drive pull 32:1", "emu drive insert 32:1",
+                                   "emu clock advance 3600"}},
+                      HistoryCase{"NewDriveRebuildsTheMissingRow",
+                                  {"emu drive pull 32:1", "emu drive insert 32:1", "emu clock advance 3600"}},
+                      HistoryCase{"FailedMemberReplacedBySpare",
+                                  {"-PDHSP -Set -PhysDrv[32:5] -a0", "emu drive fail 32:1", "emu clock advance 3600"}},
+                      HistoryCase{"MissingRowReplacedByHand",
+                                  {"-PDOffline -PhysDrv[32:1] -a0", "-PdMarkMissing -PhysDrv[32:1] -a0",
+                                   "-PdReplaceMissing -PhysDrv[32:5] -Array0 -row1 -a0",
+                                   "-PDRbld -Start -PhysDrv[32:5] -a0", "emu clock advance 3600"}},
+                      HistoryCase{"CopybackByHandToASpare",
+                                  {"-PDHSP -Set -PhysDrv[32:5] -a0", "-PDCpyBk -Start -PhysDrv[32:1,32:5] -a0",
+                                   "emu clock advance 3600"}}),
+    [](const ::testing::TestParamInfo<HistoryCase>& info) { return std::string(info.param.name); });
+
+// A hot spare busy as a copyback's destination serves nothing; once the copyback stops it is a
+// spare again and takes a row lost meanwhile, as any spare made then would.
+TEST(SpareDrill, ASpareFreedFromACopybackTakesARowStillLost) {
+    EmuHost h("spare-after-copyback-stop");
+    h.emu(words(std::string("create ") + kCreate));
+    step(h, "-PDHSP -Set -PhysDrv[32:5] -a0");
+    step(h, "-PDCpyBk -Start -PhysDrv[32:1,32:5] -a0");
+    step(h, "emu drive pull 32:2");
+    emu::Controller c = loadState(h).controllers[0];
+    const uint32_t spareId = driveIn(c, 5)->deviceId;
+    EXPECT_EQ("copyback", driveIn(c, 5)->state);
+    EXPECT_EQ(nullptr, operationOn(c, "pd-rebuild", spareId));
+    step(h, "-PDCpyBk -Stop -PhysDrv[32:1] -a0");
+    c = loadState(h).controllers[0];
+    EXPECT_EQ("rebuild", driveIn(c, 5)->state);
+    EXPECT_NE(nullptr, operationOn(c, "pd-rebuild", spareId));
+    EXPECT_EQ("Firmware state: Rebuild", listedState(h, 5));
+    h.emu(words("clock advance 3600"));
+    EXPECT_EQ("State               : Optimal", ldState(h));
+    clitest::expectEveryDriveStateLogged(loadState(h).controllers[0]);
+}
+
+// A created host's spares are what a controller's could be: each is a free drive of a kind and
+// size that may replace a member of what it serves, so that the first member of logical drive 0,
+// pulled (by create itself, or after), is rebuilt by a spare that create made; the history reads
+// as the controller lived it. Logical drive 0 is a RAID 5 of hard disks beside solid-state drives
+// that are free and come first in drive order.
+struct CreatedSpareCase {
+    const char* name;
+    const char* create;
+    bool pulledAtCreation;
+};
+
+void PrintTo(const CreatedSpareCase& c, std::ostream* os) { *os << c.name; }
+
+class CreatedSpares : public ::testing::TestWithParam<CreatedSpareCase> {};
+
+TEST_P(CreatedSpares, ServeTheLogicalDrivesTheyAreMadeFor) {
+    const CreatedSpareCase& k = GetParam();
+    EmuHost h(std::string("created-spares-") + k.name);
+    ASSERT_EQ(0, h.emu(words(std::string("create ") + k.create)).exitCode);
+    const emu::Controller made = loadState(h).controllers[0];
+    const uint32_t ref = made.config.logicalDrives.at(0).spans.at(0).array;
+    auto firstRow = [&](const emu::Controller& c) {
+        for (const emu::ConfigArray& a : c.config.arrays)
+            if (a.ref == ref)
+                return a.drives.at(0);
+        ADD_FAILURE() << "no array " << ref;
+        return 0u;
+    };
+    if (!k.pulledAtCreation)
+        step(h, "emu drive pull 32:" + std::to_string(driveWithId(made, firstRow(made)).slot));
+    const emu::Controller c = loadState(h).controllers[0];
+    const uint32_t taker = firstRow(c);
+    EXPECT_EQ("rebuild", driveWithId(c, taker).state);
+    ASSERT_NE(nullptr, operationOn(c, "pd-rebuild", taker));
+    // The drive that rebuilds is one of the spares create made.
+    if (!k.pulledAtCreation) {
+        EXPECT_TRUE(isSpare(made, taker));
+    }
+    h.emu(words("clock advance 3600"));
+    EXPECT_EQ("State               : Optimal", ldState(h));
+    clitest::expectEveryDriveStateLogged(loadState(h).controllers[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Creates, CreatedSpares,
+    ::testing::Values(CreatedSpareCase{"Global", "--lds 5:3 --spares global", false},
+                      CreatedSpareCase{"Dedicated", "--drives 13 --lds 5:3,1:2 --spares dedicated=0", false},
+                      CreatedSpareCase{"GlobalAndOthers", "--drives 14 --lds 5:3,1:2,0:1 --spares dedicated=1,global",
+                                       false},
+                      CreatedSpareCase{"PulledAtCreation", "--lds 5:3 --spares global --pull 0", true}),
+    [](const ::testing::TestParamInfo<CreatedSpareCase>& info) { return std::string(info.param.name); });
+
+// Where no free drive may replace a member of what a spare would serve, create refuses, naming
+// why, and writes no host.
+TEST(CreatedSpares, WithoutADriveThatCanServeCreateIsRefused) {
+    const struct {
+        const char* create;
+        const char* why;
+    } rows[] = {
+        {"create --drives 5 --lds 5:3 --spares global",
+         "norvemu: no free drive can serve as a global spare: none of a kind and size that may replace a member of "
+         "a redundant logical drive\n"},
+        {"create --drives 8 --lds 1:2,10:2 --spares dedicated=0",
+         "norvemu: no free drive can serve logical drive 0 as its spare: none of a kind and size that may replace "
+         "one of its members\n"},
+    };
+    for (const auto& row : rows) {
+        EmuHost h("created-spares-refused");
+        const clitest::Result r = h.emu(words(row.create));
+        EXPECT_EQ(2, r.exitCode) << row.create;
+        EXPECT_EQ(0u, r.err.find(row.why)) << r.err;
+        EXPECT_FALSE(clitest::fileExists(h.stateFile())) << row.create;
+    }
+}
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -255,6 +256,32 @@ TEST(EmulatedDriveStatesRequests, ASpareIsRemovedAndOnlyASpare) {
     EXPECT_EQ(0, send(h, 0x04050000, spare));
     EXPECT_TRUE(h.controllers[0].config.spares.empty());
     EXPECT_EQ("unconfigured-good", drive(h, spare).state);
+}
+
+// One command that moves a drive through two states, and changes a drive in a way that is not
+// noted (as a state file edit would), logs each change: the noted ones in the order made, the
+// unnoted one from where the noted ones left it.
+TEST(EmulatedDriveStatesEvents, EveryStateADrivePassesThroughIsLogged) {
+    emu::Host h = baseHost();
+    emu::Controller& c = h.controllers[0];
+    c.events.clear();
+    c.eventLog = emu::EventLog();
+    const emu::EventSnapshot before = emu::takeEventSnapshot(c);
+    emu::setDriveState(c, drive(h, 12), "jbod");
+    emu::setDriveState(c, drive(h, 12), "unconfigured-good");
+    emu::setDriveState(c, drive(h, 13), "unconfigured-good"); // the state it holds: no change
+    drive(h, 14).state = "unconfigured-bad";
+    emu::logChangesSince(h, c, before);
+    std::vector<std::string> logged;
+    for (const emu::Event& e : c.events)
+        logged.push_back(e.description);
+    EXPECT_EQ((std::vector<std::string>{
+                  "State change on PD 0c(e0x20/s4) from UNCONFIGURED-GOOD(0) to JBOD(64)",
+                  "State change on PD 0c(e0x20/s4) from JBOD(64) to UNCONFIGURED-GOOD(0)",
+                  "State change on PD 0e(e0x20/s6) from UNCONFIGURED-GOOD(0) to UNCONFIGURED-BAD(1)",
+              }),
+              logged);
+    EXPECT_TRUE(c.changes.empty());
 }
 
 TEST(EmulatedDriveStatesRequests, TheLoaderRefusesASectorSizeTheRecordCannotHold) {
