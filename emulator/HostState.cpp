@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -742,8 +743,26 @@ bool takeOverOwnerAndMode(int fd, const struct stat& st) {
 
 } // namespace
 
+void passWriteStep() {
+    const char* at = getenv("NORVEMU_CRASH_AFTER_STEP");
+    if (!at || !*at)
+        return;
+    // Counted per process: a child forked in the middle of a count starts its own.
+    static pid_t counter = 0;
+    static long passed = 0;
+    if (counter != getpid()) {
+        counter = getpid();
+        passed = 0;
+    }
+    if (++passed == atol(at))
+        raise(SIGKILL);
+}
+
 bool saveHost(const std::string& file, const Host& host, std::string& error, const SaveInterrupt& interrupt) {
-    auto stopAfter = [&](SaveStep step) { return interrupt && !interrupt(step); };
+    auto stopAfter = [&](SaveStep step) {
+        passWriteStep();
+        return interrupt && !interrupt(step);
+    };
     HostFileWrites hostFiles;
     StateLock lock(file);
     if (!lock.held()) {

@@ -239,8 +239,10 @@ unsigned journalCount(const EmuHost& host) {
 }
 
 void clearJournal(const EmuHost& host) {
-    if (fileExists(emu::journalFileOf(host.stateFile())))
-        writeFile(emu::journalFileOf(host.stateFile()), "");
+    std::string error;
+    if (fileExists(emu::journalFileOf(host.stateFile()))) {
+        EXPECT_TRUE(emu::clearHostJournal(host.stateFile(), error)) << error;
+    }
 }
 
 std::string journalHistogram(const EmuHost& host) {
