@@ -168,6 +168,15 @@ std::string stateValue(const EmuHost& host, const std::string& path) {
     return value;
 }
 
+std::string hostText(const EmuHost& host) {
+    emu::Host state;
+    bool existed = false;
+    std::string error;
+    EXPECT_TRUE(emu::loadHost(host.stateFile(), state, existed, error)) << error;
+    state.journal = emu::JournalMark();
+    return emu::hostToJson(state);
+}
+
 void changeState(const EmuHost& host, const StatePairs& sets) {
     emu::StateLock lock(host.stateFile());
     emu::Host state;
