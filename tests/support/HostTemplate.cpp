@@ -254,6 +254,13 @@ void clearJournal(const EmuHost& host) {
     }
 }
 
+std::string journalText(const EmuHost& host) {
+    std::string text;
+    for (const std::string& line : journalLines(host))
+        text += line + "\n";
+    return text;
+}
+
 std::string journalHistogram(const EmuHost& host) {
     const std::map<std::pair<unsigned, unsigned long>, unsigned> counts = journalCounts(host);
     std::string out;

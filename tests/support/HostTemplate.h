@@ -78,6 +78,9 @@ unsigned journalCountOnHost(const EmuHost& host, unsigned controllerHost, unsign
 unsigned journalCount(const EmuHost& host);
 // As `norvemu journal clear` does it, without its process.
 void clearJournal(const EmuHost& host);
+// The journal as `norvemu journal show` prints it (each line with its line break), without its
+// process.
+std::string journalText(const EmuHost& host);
 
 } // namespace clitest
 
