@@ -306,7 +306,8 @@ private:
         if (line.empty())
             kept = !changed || save(error);
         else
-            kept = emu::appendJournal(stateFile_, line, error, changed ? saved : emu::JournalKeep());
+            kept = changed ? emu::appendJournal(stateFile_, line, error, saved, emu::JournalMark(host_.journal))
+                           : emu::appendJournal(stateFile_, line, error);
         if (kept)
             return true;
         // The host in memory holds what was not kept: the next call reads the file again.

@@ -166,9 +166,20 @@ bool settleTail(int fd, const std::string& stateFile, off_t& end, std::string& e
     return true;
 }
 
+// The state of STATEFILE saved as it is but for its mark of the journal, which it no longer holds.
+bool forgetMark(const std::string& stateFile, std::string& error) {
+    Host host;
+    bool existed = false;
+    if (!loadHost(stateFile, host, existed, error))
+        return false;
+    host.journal = JournalMark();
+    return saveHost(stateFile, host, error);
+}
+
 } // namespace
 
-bool appendJournal(const std::string& stateFile, const std::string& line, std::string& error, const JournalKeep& keep) {
+bool appendJournal(const std::string& stateFile, const std::string& line, std::string& error, const JournalKeep& keep,
+                   const JournalMark& current) {
     HostFileWrites hostFiles;
     const std::string journal = journalFileOf(stateFile);
     int fd = openJournal(journal, true, error);
@@ -179,15 +190,19 @@ bool appendJournal(const std::string& stateFile, const std::string& line, std::s
     // A change's line goes without its break until the state holds the change: whatever moment the
     // run dies at, the line is whole exactly when the state saved with its mark is the one in place.
     const size_t body = keep && !line.empty() && line.back() == '\n' ? line.size() - 1 : line.size();
+    JournalMark mark;
+    mark.length = static_cast<uint64_t>(end) + line.size();
+    mark.line = line.substr(0, body);
+    // A mark the state holds already (one left from a journal emptied or cut back since) would name
+    // this line before the state holds its change: it goes first.
+    if (ok && keep && mark.length == current.length && mark.line == current.line)
+        ok = forgetMark(stateFile, error);
     if (ok && !writeWhole(fd, end, line.substr(0, body))) {
         error = journalError("cannot write", journal);
         ok = false;
     }
     if (ok && keep) {
         passWriteStep();
-        JournalMark mark;
-        mark.length = static_cast<uint64_t>(end) + line.size();
-        mark.line = line.substr(0, body);
         if (!keep(mark, error)) {
             ok = false;
             // The step the line tells of did not happen: the line goes with it.
@@ -228,31 +243,6 @@ bool clearJournal(const std::string& stateFile, std::string& error, const Journa
     }
     close(fd);
     return ok;
-}
-
-bool clearHostJournal(const std::string& stateFile, std::string& error) {
-    StateLock lock(stateFile);
-    if (!lock.held()) {
-        error = lock.error();
-        return false;
-    }
-    Host host;
-    bool existed = false;
-    if (!loadHost(stateFile, host, existed, error))
-        return false;
-    // A mark left in the state could take a line of the new journal, cut short at the same place,
-    // for the line it marked in the old one.
-    if (!existed || (host.journal.length == 0 && host.journal.line.empty()))
-        return clearJournal(stateFile, error);
-    const JournalMark old = host.journal;
-    host.journal = JournalMark();
-    return clearJournal(
-        stateFile, error, [&](std::string& why) { return saveHost(stateFile, host, why); },
-        [&]() {
-            std::string ignored;
-            host.journal = old;
-            saveHost(stateFile, host, ignored);
-        });
 }
 
 bool readJournal(const std::string& stateFile, std::vector<std::string>& lines, bool& torn, std::string& error) {

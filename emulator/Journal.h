@@ -25,19 +25,16 @@ typedef std::function<bool(std::string& error)> JournalStep;
 // Appends LINE (ending in a line break) to the journal of STATEFILE, whole or not at all: false
 // with ERROR naming the journal when it cannot. KEEP, when given, runs once the line is written
 // (without its break: see JournalMark) and before any other line can follow it; when it fails the
-// line is taken back and ERROR is its.
+// line is taken back and ERROR is its. With KEEP, the caller holds the state's lock and CURRENT is
+// the state's mark as it stands.
 bool appendJournal(const std::string& stateFile, const std::string& line, std::string& error,
-                   const JournalKeep& keep = JournalKeep());
+                   const JournalKeep& keep = JournalKeep(), const JournalMark& current = JournalMark());
 
 // Empties the journal of STATEFILE (making it where there is none). REPLACE, when given, runs first,
 // once the journal is known to be one that can be emptied, so that a failure of either leaves both
 // as they were; TAKEBACK undoes REPLACE where the journal fails all the same.
 bool clearJournal(const std::string& stateFile, std::string& error, const JournalStep& replace = JournalStep(),
                   const std::function<void()>& takeBack = std::function<void()>());
-
-// The same for the host's journal alone: the state's mark of it is cleared with it, under the
-// state's lock. False with ERROR when the state cannot be read or written, or the journal emptied.
-bool clearHostJournal(const std::string& stateFile, std::string& error);
 
 // The whole lines of the journal of STATEFILE, without their line breaks (none where there is no
 // journal). A last line without its line break, as a crash in the middle of one leaves it, is no

@@ -830,7 +830,7 @@ private:
 
     int journalClear(const Call&) {
         std::string error;
-        if (!emu::clearHostJournal(file_, error))
+        if (!emu::clearJournal(file_, error))
             throw Failure{error};
         return 0;
     }

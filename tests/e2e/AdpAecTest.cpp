@@ -89,13 +89,13 @@ TEST(AdpAec, ModeDisableAndMasksSendTheirMailboxWords) {
     EXPECT_EQ(1u, clitest::loadState(h).controllers[0].eventCapture.fullMode);
 
     // A group that does not fit its byte is refused before anything is sent.
-    const std::string before = clitest::hostText(h);
+    const std::string before = clitest::readFile(h.stateFile());
     h.emu(words("journal clear"));
     const clitest::Result refused = h.cli(words("-AdpAEC -filter 4096 -group 258 -a0"));
     EXPECT_EQ(1, refused.exitCode);
     EXPECT_NE(std::string::npos, refused.out.find("Failed to parse command. Use -h option for usage.\n"));
     EXPECT_EQ(0u, clitest::journalCount(h, 0x01180100));
-    EXPECT_EQ(before, clitest::hostText(h));
+    EXPECT_EQ(before, clitest::readFile(h.stateFile()));
 }
 
 class AecSegments : public ::testing::TestWithParam<uint32_t> {};

@@ -131,14 +131,14 @@ TEST_F(AdpFwFlash, ValidImageIsDownloadedInChunksAndFlashed) {
     EXPECT_NE(std::string::npos, info.out.find("BIOS Version       : 6.00.01\n")) << info.out;
 
     // The same image again is not newer than what the controller runs.
-    const std::string state = clitest::hostText(h());
+    const std::string state = clitest::readFile(h().stateFile());
     r = flash("");
     EXPECT_NE(std::string::npos, r.out.find("ERROR: The image file has older version than or same as that on the \n"
                                             "       controller. The controller is not flashed.\n\n"))
         << r.out;
     EXPECT_EQ(1, r.exitCode);
     EXPECT_TRUE(flashSequence(h()).empty());
-    EXPECT_EQ(state, clitest::hostText(h()));
+    EXPECT_EQ(state, clitest::readFile(h().stateFile()));
 }
 
 TEST_F(AdpFwFlash, UncheckedImageOfAnySizeGoesInWholeAndShortChunks) {

@@ -248,10 +248,8 @@ unsigned journalCount(const EmuHost& host) {
 }
 
 void clearJournal(const EmuHost& host) {
-    std::string error;
-    if (fileExists(emu::journalFileOf(host.stateFile()))) {
-        EXPECT_TRUE(emu::clearHostJournal(host.stateFile(), error)) << error;
-    }
+    if (fileExists(emu::journalFileOf(host.stateFile())))
+        writeFile(emu::journalFileOf(host.stateFile()), "");
 }
 
 std::string journalText(const EmuHost& host) {

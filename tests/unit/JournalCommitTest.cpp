@@ -31,6 +31,8 @@ using clitest::words;
 
 const char* const kSasNode = "/dev/norvraid_sas_ioctl_node";
 const uint32_t kLocateStart = 0x02070100;
+// More steps than any run's changes take.
+const long kMaxSteps = 40;
 
 void putLe32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -56,9 +58,9 @@ void locatePacket(uint8_t* b, uint16_t deviceId, uint8_t* data) {
 }
 
 // In a child process, as a run of the tool would: a second's sleep on the host's clock and the
-// locate of drive DEVICEID started, each a change with its journal line. The child dies at the
-// STEPth step of the host's writes (none: 0). Its wait status.
-int changeInChild(const EmuHost& h, long step, uint16_t deviceId) {
+// locate of drive DEVICEID started (none: -1), each a change with its journal line. The child dies
+// at the STEPth step of the host's writes (none: 0). Its wait status.
+int changeInChild(const EmuHost& h, long step, int deviceId) {
     fflush(nullptr);
     const pid_t child = fork();
     if (child < 0)
@@ -70,12 +72,14 @@ int changeInChild(const EmuHost& h, long step, uint16_t deviceId) {
         std::unique_ptr<OsSeam> seam(openEmulatedHost(h.stateFile().c_str(), error));
         if (!seam || seam->sleepSeconds(1) != 0)
             _exit(2);
+        if (deviceId < 0)
+            _exit(0);
         const int fd = seam->openFd(kSasNode, O_RDONLY, 0);
         LowMemory area(4096);
         uint8_t packet[276];
         if (fd < 0 || !area.data())
             _exit(3);
-        locatePacket(packet, deviceId, area.data());
+        locatePacket(packet, static_cast<uint16_t>(deviceId), area.data());
         _exit(seam->ioctlFd(fd, 0xC1144D01UL, packet) == 0 && packet[22] == 0 ? 0 : 4);
     }
     int status = 0;
@@ -85,9 +89,9 @@ int changeInChild(const EmuHost& h, long step, uint16_t deviceId) {
     return status;
 }
 
-// The journal as readers see it and the state agree: a second on the clock for each sleep line, a
-// drive located for each locate line, and no line but these.
-void expectAgreement(const EmuHost& h) {
+// The journal as readers see it and the state agree: a second on the clock past CLOCKBASE for each
+// sleep line, a drive located for each locate line, and no line but these.
+void expectAgreement(const EmuHost& h, uint64_t clockBase = 0) {
     std::vector<std::string> lines;
     bool torn = false;
     std::string error;
@@ -114,34 +118,41 @@ void expectAgreement(const EmuHost& h) {
     for (const emu::Drive& d : state.controllers.at(0).drives)
         if (d.locate)
             located.insert(d.deviceId);
-    EXPECT_EQ(sleeps, state.clock.seconds);
+    EXPECT_EQ(clockBase + sleeps, state.clock.seconds);
     EXPECT_EQ(locatedByLine, located);
+}
+
+// A host made by norvemu CREATE, with the node the runs send their commands through.
+void makeHostWithNode(const EmuHost& h, const std::string& create) {
+    h.emu(words(create));
+    std::string error;
+    std::unique_ptr<OsSeam> seam(openEmulatedHost(h.stateFile().c_str(), error));
+    ASSERT_NE(nullptr, seam) << error;
+    ASSERT_EQ(0, seam->makeCharNode(kSasNode, S_IFCHR | 0400, makedev(251, 0)));
+}
+
+emu::Host loadedHost(const EmuHost& h) {
+    emu::Host host;
+    bool existed = false;
+    std::string error;
+    EXPECT_TRUE(emu::loadHost(h.stateFile(), host, existed, error)) << error;
+    return host;
 }
 
 TEST(JournalCommit, ARunKilledAtAnyStepOfItsChangesLeavesTheJournalAndTheStateAgreeing) {
     EmuHost h("commit-kill");
-    h.emu(words("create --drives 48"));
-    {
-        std::string error;
-        std::unique_ptr<OsSeam> seam(openEmulatedHost(h.stateFile().c_str(), error));
-        ASSERT_NE(nullptr, seam) << error;
-        ASSERT_EQ(0, seam->makeCharNode(kSasNode, S_IFCHR | 0400, makedev(251, 0)));
-    }
-    emu::Host created;
-    bool existed = false;
-    std::string error;
-    ASSERT_TRUE(emu::loadHost(h.stateFile(), created, existed, error)) << error;
+    makeHostWithNode(h, "create --drives 48");
+    const emu::Host created = loadedHost(h);
     const std::vector<emu::Drive>& drives = created.controllers.at(0).drives;
     size_t next = 0;
     // Each pass kills a run at every step in turn, up to the first run that lives to its end; the
     // second pass starts from whatever the first left.
-    const long kMaxSteps = 40;
     for (int pass = 0; pass < 2; ++pass) {
         long step = 1;
         for (; step <= kMaxSteps; ++step) {
             SCOPED_TRACE("pass " + std::to_string(pass) + ", killed after step " + std::to_string(step));
             ASSERT_LT(next, drives.size());
-            const int status = changeInChild(h, step, static_cast<uint16_t>(drives[next++].deviceId));
+            const int status = changeInChild(h, step, static_cast<int>(drives[next++].deviceId));
             expectAgreement(h);
             if (HasFailure())
                 return;
@@ -154,18 +165,37 @@ TEST(JournalCommit, ARunKilledAtAnyStepOfItsChangesLeavesTheJournalAndTheStateAg
         EXPECT_LT(step, kMaxSteps);
     }
     // A run that is not killed makes both changes, after whatever the killed ones left.
-    const emu::Host before = [&] {
-        emu::Host host;
-        EXPECT_TRUE(emu::loadHost(h.stateFile(), host, existed, error)) << error;
-        return host;
-    }();
+    const emu::Host before = loadedHost(h);
     ASSERT_LT(next, drives.size());
-    EXPECT_EQ(0, changeInChild(h, 0, static_cast<uint16_t>(drives[next].deviceId)));
+    EXPECT_EQ(0, changeInChild(h, 0, static_cast<int>(drives[next].deviceId)));
     expectAgreement(h);
-    emu::Host after;
-    ASSERT_TRUE(emu::loadHost(h.stateFile(), after, existed, error)) << error;
+    const emu::Host after = loadedHost(h);
     EXPECT_EQ(before.clock.seconds + 1, after.clock.seconds);
     EXPECT_TRUE(after.controllers.at(0).drives.at(next).locate);
+}
+
+// The state keeps its mark of the last change's line when the journal is emptied: a later change
+// whose line lands where that one ended, the same words, is not taken for it while its run may
+// still die before the state holds it.
+TEST(JournalCommit, AMarkLeftFromAnEmptiedJournalIsNeverTakenForALaterLine) {
+    EmuHost h("commit-stale");
+    makeHostWithNode(h, "create");
+    ASSERT_EQ(0, changeInChild(h, 0, -1));
+    const emu::Host slept = loadedHost(h);
+    ASSERT_EQ("os sleep 1", slept.journal.line);
+    const std::string state = clitest::readFile(h.stateFile());
+    long step = 1;
+    for (; step <= kMaxSteps; ++step) {
+        SCOPED_TRACE("killed after step " + std::to_string(step));
+        clitest::writeFile(h.stateFile(), state);
+        h.emu(words("journal clear"));
+        const int status = changeInChild(h, step, -1);
+        expectAgreement(h, slept.clock.seconds);
+        if (HasFailure() || WIFEXITED(status))
+            break;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    }
+    EXPECT_LT(step, kMaxSteps);
 }
 
 } // namespace
