@@ -302,12 +302,13 @@ private:
             host_.journal = mark;
             return save(why);
         };
-        bool kept = true;
+        bool kept = false;
         if (line.empty())
             kept = !changed || save(error);
+        else if (changed)
+            kept = emu::appendJournal(stateFile_, line, error, saved, emu::JournalMark(host_.journal));
         else
-            kept = changed ? emu::appendJournal(stateFile_, line, error, saved, emu::JournalMark(host_.journal))
-                           : emu::appendJournal(stateFile_, line, error);
+            kept = emu::appendJournal(stateFile_, line, error);
         if (kept)
             return true;
         // The host in memory holds what was not kept: the next call reads the file again.

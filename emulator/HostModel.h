@@ -1611,8 +1611,10 @@ void describe(Io& io, HostFacts& r) {
 
 // How far the journal beside the state is kept: a change's line is written without its line
 // break, the state saved with this mark of it, and the break written after. A journal that ends in
-// a line without its break (a run died in between) holds that line only when the state saved with
-// it says so; else the change did not happen, and the line is no line.
+// a line without its break (a run died in between) holds that line only when the state's mark names
+// it, there and in those words; else the change did not happen, and the line is no line. No change
+// is saved with the mark the state holds already (the state forgets that one first), so a mark
+// outliving its journal (emptied, cut back) never names a later line.
 struct JournalMark {
     uint64_t length = 0; // the journal's length with the line and its break
     std::string line;    // the line, without its break
