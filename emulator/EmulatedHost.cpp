@@ -342,8 +342,18 @@ private:
     // in the journal: both or neither. The journal never tells of a change the host does not hold,
     // nor does the host hold one the journal does not tell of. Under the state's lock.
     bool keep(bool changed, const std::string& line, std::string& error) {
-        const emu::JournalKeep saved = [this, changed](std::string& why) { return !changed || save(why); };
-        if (line.empty() ? saved(error) : emu::appendJournal(stateFile_, line, error, saved))
+        const emu::JournalKeep saved = [this](const emu::JournalMark& mark, std::string& why) {
+            host_.journal = mark;
+            return save(why);
+        };
+        bool kept = false;
+        if (line.empty())
+            kept = !changed || save(error);
+        else if (changed)
+            kept = emu::appendJournal(stateFile_, line, error, saved, emu::JournalMark(host_.journal));
+        else
+            kept = emu::appendJournal(stateFile_, line, error);
+        if (kept)
             return true;
         // The host in memory holds what was not kept: the next call reads the file again.
         mark_.forget();

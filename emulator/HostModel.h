@@ -1625,6 +1625,22 @@ void describe(Io& io, HostFacts& r) {
     io.field("memTotalKb", r.memTotalKb);
 }
 
+// How far the journal beside the state is kept: a change's line is written without its line
+// break, the state saved with this mark of it, and the break written after. A journal that ends in
+// a line without its break (a run died in between) holds that line only when the state's mark names
+// it, there and in those words; else the change did not happen, and the line is no line. No change
+// is saved with the mark the state holds already (the state forgets that one first), so a mark
+// outliving its journal (emptied, cut back) never names a later line.
+struct JournalMark {
+    uint64_t length = 0; // the journal's length with the line and its break
+    std::string line;    // the line, without its break
+};
+template <class Io>
+void describe(Io& io, JournalMark& r) {
+    io.field("length", r.length);
+    io.field("line", r.line);
+}
+
 struct Host {
     uint32_t formatVersion = 1;
     // The host's own identity: the world-wide names and serial numbers of its drives are made from
@@ -1640,6 +1656,7 @@ struct Host {
     // The closed storage library's stand-in sits at its install path unless a test takes it away.
     bool closedLibraryInstalled = true;
     HostCaching hostCaching; // the closed library's own section
+    JournalMark journal;
 };
 template <class Io>
 void describe(Io& io, Host& r) {
@@ -1654,6 +1671,7 @@ void describe(Io& io, Host& r) {
     io.field("faults", r.faults);
     io.field("closedLibraryInstalled", r.closedLibraryInstalled);
     io.field("hostCaching", r.hostCaching);
+    io.field("journal", r.journal);
 }
 
 } // namespace emu

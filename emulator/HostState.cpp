@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -704,8 +705,26 @@ bool mayChangeState(const std::string& file) {
     return lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || mayChange(file, st);
 }
 
+void passWriteStep() {
+    const char* at = getenv("NORVEMU_CRASH_AFTER_STEP");
+    if (!at || !*at)
+        return;
+    // Counted per process: a child forked in the middle of a count starts its own.
+    static pid_t counter = 0;
+    static long passed = 0;
+    if (counter != getpid()) {
+        counter = getpid();
+        passed = 0;
+    }
+    if (++passed == atol(at))
+        raise(SIGKILL);
+}
+
 bool saveHost(const std::string& file, const Host& host, std::string& error, const SaveInterrupt& interrupt) {
-    auto stopAfter = [&](SaveStep step) { return interrupt && !interrupt(step); };
+    auto stopAfter = [&](SaveStep step) {
+        passWriteStep();
+        return interrupt && !interrupt(step);
+    };
     HostFileWrites hostFiles;
     StateLock lock(file);
     if (!lock.held()) {

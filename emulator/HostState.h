@@ -111,6 +111,12 @@ bool saveHost(const std::string& file, const Host& host, std::string& error,
 // yet may be).
 bool mayChangeState(const std::string& file);
 
+// A crash at a chosen moment of the host's own writes, for the tests that look at what each moment
+// leaves behind: with NORVEMU_CRASH_AFTER_STEP=N the process dies (SIGKILL, which nothing tidies up
+// after) as it passes the Nth step, counted in this process, of its saves (each SaveStep) and of
+// the journal lines written with a change (the line, its break).
+void passWriteStep();
+
 // Whether a save waits for the disk (fsync of the file and of its directory). NORVEMU_NO_FSYNC
 // set (and not "0") turns it off: the replace stays atomic, so a crashed run still leaves a whole
 // file, but not a crashed machine. The tests set it: a host in a scratch directory need not

@@ -55,13 +55,13 @@ int openJournal(const std::string& stateFile, bool forWriting, std::string& erro
     return fd;
 }
 
-// The journal's end after its last whole line, a torn line a crash left behind it cut off: the
-// next line must not continue it. False (errno set) when it cannot be read or cut.
-bool wholeLinesEnd(int fd, off_t& end) {
+// Where the journal's last whole line ends (END), and the journal's length (SIZE): anything
+// between is a line a run left without its break. False (errno set) when it cannot be read.
+bool lastBreakEnd(int fd, off_t& end, off_t& size) {
     struct stat st;
     if (fstat(fd, &st) != 0)
         return false;
-    end = st.st_size;
+    size = end = st.st_size;
     char buf[4096];
     // Most often the last byte alone shows the journal whole.
     off_t chunk = 1;
@@ -83,7 +83,38 @@ bool wholeLinesEnd(int fd, off_t& end) {
         }
         end = from;
     }
-    return end == st.st_size || ftruncate(fd, end) == 0;
+    return true;
+}
+
+// Whether the line without its break from END to SIZE, the journal's end, is the line of a change
+// the state of STATEFILE holds: its run died after the save and before the break. False with ERROR
+// when the state or the journal cannot be read.
+bool tailKept(const std::string& stateFile, int fd, off_t end, off_t size, bool& kept, std::string& error) {
+    Host host;
+    bool existed = false;
+    if (!loadHost(stateFile, host, existed, error))
+        return false;
+    const JournalMark& mark = host.journal;
+    kept = false;
+    if (!existed || mark.length != static_cast<uint64_t>(size) + 1 ||
+        mark.line.size() != static_cast<size_t>(size - end))
+        return true;
+    std::string tail(mark.line.size(), '\0');
+    size_t done = 0;
+    while (done < tail.size()) {
+        const ssize_t n = pread(fd, &tail[done], tail.size() - done, end + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            error = journalError("cannot read", journalFileOf(stateFile));
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    kept = tail == mark.line;
+    return true;
 }
 
 // LINE written at the journal's END, whole, or the journal cut back to END (errno says why).
@@ -110,37 +141,106 @@ bool writeWhole(int fd, off_t end, const std::string& line) {
 
 } // namespace
 
-bool appendJournal(const std::string& stateFile, const std::string& line, std::string& error, const JournalKeep& keep) {
+namespace {
+
+// The journal's end after its last whole line, where the next line goes: a line a run left
+// without its break is ended when the state holds its change and cut off when it does not, so
+// that no line continues it. False with ERROR when that cannot be done.
+bool settleTail(int fd, const std::string& stateFile, off_t& end, std::string& error) {
+    const std::string journal = journalFileOf(stateFile);
+    off_t size = 0;
+    if (!lastBreakEnd(fd, end, size)) {
+        error = journalError("cannot write", journal);
+        return false;
+    }
+    if (end == size)
+        return true;
+    bool kept = false;
+    if (!tailKept(stateFile, fd, end, size, kept, error))
+        return false;
+    if (kept ? !writeWhole(fd, size, "\n") : ftruncate(fd, end) != 0) {
+        error = journalError("cannot write", journal);
+        return false;
+    }
+    if (kept)
+        end = size + 1;
+    return true;
+}
+
+// The state of STATEFILE saved as it is but for its mark of the journal, which it no longer holds.
+bool forgetMark(const std::string& stateFile, std::string& error) {
+    Host host;
+    bool existed = false;
+    if (!loadHost(stateFile, host, existed, error))
+        return false;
+    host.journal = JournalMark();
+    return saveHost(stateFile, host, error);
+}
+
+} // namespace
+
+bool appendJournal(const std::string& stateFile, const std::string& line, std::string& error, const JournalKeep& keep,
+                   const JournalMark& current) {
     HostFileWrites hostFiles;
     const std::string journal = journalFileOf(stateFile);
     int fd = openJournal(stateFile, true, error);
     if (fd < 0)
         return false;
     off_t end = 0;
-    bool ok = wholeLinesEnd(fd, end) && writeWhole(fd, end, line);
-    if (!ok) {
+    bool ok = settleTail(fd, stateFile, end, error);
+    // A change's line goes without its break until the state holds the change: whatever moment the
+    // run dies at, the line is whole exactly when the state saved with its mark is the one in place.
+    const size_t body = keep && !line.empty() && line.back() == '\n' ? line.size() - 1 : line.size();
+    JournalMark mark;
+    mark.length = static_cast<uint64_t>(end) + line.size();
+    mark.line = line.substr(0, body);
+    // A mark the state holds already (one left from a journal emptied or cut back since) would name
+    // this line before the state holds its change: it goes first.
+    if (ok && keep && mark.length == current.length && mark.line == current.line)
+        ok = forgetMark(stateFile, error);
+    if (ok && !writeWhole(fd, end, line.substr(0, body))) {
         error = journalError("cannot write", journal);
-    } else if (keep && !keep(error)) {
         ok = false;
-        // The step the line tells of did not happen: the line goes with it.
-        if (ftruncate(fd, end) != 0) {
-            // The line stays whole; the step's failure is what the caller reports.
+    }
+    if (ok && keep) {
+        passWriteStep();
+        if (!keep(mark, error)) {
+            ok = false;
+            // The step the line tells of did not happen: the line goes with it.
+            if (ftruncate(fd, end) != 0) {
+                // The line stays without its break, no line to a reader, and the next writer cuts it.
+            }
+        } else if (body < line.size()) {
+            // Where the break cannot be written, the state's mark keeps the line all the same, and
+            // the next writer ends it.
+            if (writeWhole(fd, end + static_cast<off_t>(body), "\n"))
+                passWriteStep();
         }
     }
     close(fd);
     return ok;
 }
 
-bool clearJournal(const std::string& stateFile, std::string& error, const JournalKeep& keep) {
+bool clearJournal(const std::string& stateFile, std::string& error, const JournalStep& replace,
+                  const std::function<void()>& takeBack) {
     HostFileWrites hostFiles;
     const std::string journal = journalFileOf(stateFile);
     int fd = openJournal(stateFile, true, error);
     if (fd < 0)
         return false;
-    bool ok = !keep || keep(error);
-    if (ok && ftruncate(fd, 0) != 0) {
+    // A journal that opens but cannot be cut (an append-only file) is found before REPLACE runs: a
+    // cut to its own length is refused as any other, and changes nothing where it is allowed.
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && ftruncate(fd, st.st_size) == 0;
+    if (!ok) {
+        error = journalError("cannot write", journal);
+    } else if (replace && !replace(error)) {
+        ok = false;
+    } else if (ftruncate(fd, 0) != 0) {
         error = journalError("cannot write", journal);
         ok = false;
+        if (replace && takeBack)
+            takeBack();
     }
     close(fd);
     return ok;
@@ -169,13 +269,21 @@ bool readJournal(const std::string& stateFile, std::vector<std::string>& lines, 
             break;
         text.append(buf, static_cast<size_t>(n));
     }
-    close(fd);
     size_t from = 0;
     for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', from)) {
         lines.push_back(text.substr(from, at - from));
         from = at + 1;
     }
-    torn = from < text.size();
+    bool kept = false;
+    if (from < text.size() &&
+        !tailKept(stateFile, fd, static_cast<off_t>(from), static_cast<off_t>(text.size()), kept, error)) {
+        close(fd);
+        return false;
+    }
+    close(fd);
+    if (kept)
+        lines.push_back(text.substr(from));
+    torn = from < text.size() && !kept;
     return true;
 }
 

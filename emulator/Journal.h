@@ -7,6 +7,8 @@
 // count round trips and check the order of the steps. It is kept as carefully as the state: a line
 // is there whole or not at all, and a step whose line cannot be kept fails.
 
+#include "HostModel.h"
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -14,22 +16,30 @@
 
 namespace emu {
 
-// The step that makes a journal line true (a save of the state): false with its error.
-typedef std::function<bool(std::string& error)> JournalKeep;
+// The step that makes a journal line true (a save of the state, with MARK as the state's
+// JournalMark): false with its error.
+typedef std::function<bool(const JournalMark& mark, std::string& error)> JournalKeep;
+// A step that goes with a journal's clearing (a save of the state): false with its error.
+typedef std::function<bool(std::string& error)> JournalStep;
 
 // Appends LINE (ending in a line break) to the journal of STATEFILE, whole or not at all: false
 // with ERROR naming the journal when it cannot. KEEP, when given, runs once the line is written
-// and before any other line can follow it; when it fails the line is taken back and ERROR is its.
+// (without its break: see JournalMark) and before any other line can follow it; when it fails the
+// line is taken back and ERROR is its. With KEEP, the caller holds the state's lock and CURRENT is
+// the state's mark as it stands.
 bool appendJournal(const std::string& stateFile, const std::string& line, std::string& error,
-                   const JournalKeep& keep = JournalKeep());
+                   const JournalKeep& keep = JournalKeep(), const JournalMark& current = JournalMark());
 
-// Empties the journal of STATEFILE (making it where there is none). KEEP, when given, runs first,
-// once the journal is known to be writable, so that a failure of either leaves both as they were.
-bool clearJournal(const std::string& stateFile, std::string& error, const JournalKeep& keep = JournalKeep());
+// Empties the journal of STATEFILE (making it where there is none). REPLACE, when given, runs first,
+// once the journal is known to be one that can be emptied, so that a failure of either leaves both
+// as they were; TAKEBACK undoes REPLACE where the journal fails all the same.
+bool clearJournal(const std::string& stateFile, std::string& error, const JournalStep& replace = JournalStep(),
+                  const std::function<void()>& takeBack = std::function<void()>());
 
 // The whole lines of the journal of STATEFILE, without their line breaks (none where there is no
 // journal). A last line without its line break, as a crash in the middle of one leaves it, is no
-// line: TORN says whether there was one. False with ERROR naming the journal when it cannot be read.
+// line unless the state's mark keeps it: TORN says whether there was one left out. False with ERROR
+// naming the journal or the state when either cannot be read.
 bool readJournal(const std::string& stateFile, std::vector<std::string>& lines, bool& torn, std::string& error);
 
 // Prints ERROR as the emulated host's and leaves errno EIO, as a driver's failed I/O would.

@@ -456,8 +456,15 @@ private:
         std::string error;
         const bool oldRead = emu::loadHost(file_, old, existed, error);
         // The journal is emptied only once the new host is written, and the host written only once
-        // the journal is known to be writable: a create that fails leaves both as they were.
-        if (!emu::clearJournal(file_, error, [&](std::string& why) { return save(h, oldRead ? &old : nullptr, why); }))
+        // the journal is known to be one that can be emptied: a create that fails leaves both as
+        // they were.
+        const auto replace = [&](std::string& why) { return save(h, oldRead ? &old : nullptr, why); };
+        const auto takeBack = [&]() {
+            std::string ignored;
+            if (oldRead && existed)
+                save(old, &h, ignored);
+        };
+        if (!emu::clearJournal(file_, error, replace, takeBack))
             throw Failure{error};
         return 0;
     }

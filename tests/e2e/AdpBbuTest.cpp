@@ -73,7 +73,7 @@ public:
     }
     Result emu(const std::string& line) const { return h_.emu(words(line)); }
     const std::string& dir() const { return h_.dir(); }
-    std::string journal() const { return clitest::readFile(emu::journalFileOf(h_.stateFile())); }
+    std::string journal() const { return clitest::journalText(h_); }
     unsigned journalCount(unsigned long opcode) const { return clitest::journalCount(h_, opcode); }
 
 private:

@@ -332,9 +332,9 @@ TEST_P(RefusalLeavesEverything, PrintsWhyAndChangesNothing) {
     const RefusalCase& c = GetParam();
     std::unique_ptr<EmuHost> host = hostFrom("failed-refusal", c.create);
     const EmuHost& h = *host;
-    const std::string unarmed = clitest::readFile(h.stateFile());
+    const std::string unarmed = clitest::hostText(h);
     arm(h, c.fault);
-    const std::string armed = clitest::readFile(h.stateFile());
+    const std::string armed = clitest::hostText(h);
     Result r = h.cli(words(c.command));
     EXPECT_EQ(c.exitCode, r.exitCode) << r.out;
     EXPECT_NE(std::string::npos, r.out.find(c.message)) << r.out;
@@ -348,7 +348,7 @@ TEST_P(RefusalLeavesEverything, PrintsWhyAndChangesNothing) {
     const std::string waiting = "\"after\": " + std::to_string(c.fault.after);
     if (c.fault.after > 0 && expected.find(waiting) != std::string::npos)
         expected.replace(expected.find(waiting), waiting.size(), "\"after\": 0");
-    EXPECT_TRUE(expected == clitest::readFile(h.stateFile())) << "the state changed";
+    EXPECT_TRUE(expected == clitest::hostText(h)) << "the state changed";
     if (c.keptDisk >= 0) {
         EXPECT_EQ("", diskDeleted(h, c.keptDisk));
     }

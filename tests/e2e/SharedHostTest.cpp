@@ -14,14 +14,17 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <climits>
 #include <fcntl.h>
 #include <filesystem>
 #include <ftw.h>
+#include <linux/fs.h>
 #include <map>
 #include <pwd.h>
 #include <sstream>
 #include <string>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -43,21 +46,26 @@ Result cliAs(const EmuHost& h, const std::string& spelling, const std::string& l
     return runProgram(NORVCLI_BIN, words(line), h.dir(), {{"NORVCLI_EMULATOR", spelling}});
 }
 
-// The tool against H on a disk that is full at BYTES: a write that reaches it is cut short and the
-// next one fails (EFBIG). The limit is set hard, for the tool's process alone (the emulated host's
-// own files stand outside a soft one), and the signal it raises is ignored so that the tool lives on.
-Result cliOnFullDisk(const EmuHost& h, size_t bytes, const std::string& line) {
+// PROGRAM ARGS against H, in its directory, on a disk that is full at BYTES: a write that reaches
+// it is cut short and the next one fails (EFBIG) and raises the signal whose default ends a
+// process. The limit is set hard, for the program's process alone (the emulated host's own files
+// stand outside a soft one).
+Result onFullDisk(const EmuHost& h, size_t bytes, const std::string& program, const std::vector<std::string>& args) {
     const std::string limit = std::to_string(bytes);
-    std::vector<std::string> args = {"--fsize=" + limit + ":" + limit};
+    std::vector<std::string> full = {"--fsize=" + limit + ":" + limit};
     if (*NORVCLI_LAUNCHER != '\0')
-        args.push_back(NORVCLI_LAUNCHER);
-    args.push_back(NORVCLI_BIN);
-    for (const std::string& w : words(line))
-        args.push_back(w);
-    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
-    Result r = runProgram("/usr/bin/prlimit", args, h.dir(), {{"NORVCLI_EMULATOR", h.stateFile()}});
+        full.push_back(NORVCLI_LAUNCHER);
+    full.push_back(program);
+    full.insert(full.end(), args.begin(), args.end());
+    void (*previous)(int) = signal(SIGXFSZ, SIG_DFL);
+    Result r = runProgram("/usr/bin/prlimit", full, h.dir(), {{"NORVCLI_EMULATOR", h.stateFile()}});
     signal(SIGXFSZ, previous);
     return r;
+}
+
+// The tool with the command LINE against H on a disk that is full at BYTES.
+Result cliOnFullDisk(const EmuHost& h, size_t bytes, const std::string& line) {
+    return onFullDisk(h, bytes, NORVCLI_BIN, words(line));
 }
 
 // norvemu with its state file named as SPELLING, run in the host's directory.
@@ -327,6 +335,130 @@ TEST(SharedHost, AJournalLineCutShortIsNeverKeptNorContinued) {
     ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-LDInfo -L0 -a0").exitCode);
     const std::string after = clitest::readFile(path);
     EXPECT_EQ(journal + journal, after);
+}
+
+// Past a hard file-size limit a write of the host's journal or state fails as on a full disk,
+// rather than end the process in the middle of a line or a save: the run or the norvemu verb fails
+// naming the file, the state stays as it was, the journal holds no line cut short and none for the
+// change, and no temporary is left behind.
+TEST(SharedHost, AWritePastAHardFileSizeLimitFailsAndLeavesNothingHalfWritten) {
+    std::unique_ptr<EmuHost> h = twoLds().copy("shared-fsize");
+    ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-PDList -a0").exitCode);
+    const std::string journal = h->stateFile() + ".journal";
+    const std::string temp = h->stateFile() + ".tmp";
+    const std::string before = clitest::readFile(h->stateFile());
+    const size_t journalSize = clitest::readFile(journal).size();
+    // Room for the lines of a run, not for a whole state: the save is what fails.
+    const size_t midState = before.size() / 2;
+    ASSERT_LT(journalSize + 16384, midState);
+    const std::string stateTooLarge = "cannot write emulated host state " + temp + ": File too large\n";
+    const std::string journalTooLarge = "cannot write emulated host journal " + journal + ": File too large\n";
+    const unsigned long kLocateStart = 0x02070100UL;
+    struct Row {
+        bool byNorvemu;
+        std::string line;
+        size_t limit;
+        std::string err; // how the run's errors start, or all of norvemu's
+    };
+    const std::vector<Row> rows = {
+        {false, "-PdLocate -start -PhysDrv[32:11] -a0", journalSize + 16, "emulated host: " + journalTooLarge},
+        {false, "-PdLocate -start -PhysDrv[32:11] -a0", midState, "emulated host: " + stateTooLarge},
+        {false, "-LDSetProp -Name Lost -L0 -a0", midState, "emulated host: " + stateTooLarge},
+        {true, "clock advance 5", midState, "norvemu: " + stateTooLarge},
+        {true, "set controllers.0.drives.9.temperature 45", midState, "norvemu: " + stateTooLarge},
+        {true, "create --drives 4", midState, "norvemu: " + stateTooLarge},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line + " within " + std::to_string(row.limit) + " bytes");
+        const std::vector<std::string> args = words(row.line);
+        std::vector<std::string> norvemuArgs = {"--state", h->stateFile()};
+        norvemuArgs.insert(norvemuArgs.end(), args.begin(), args.end());
+        Result r = row.byNorvemu ? onFullDisk(*h, row.limit, NORVEMU_BIN, norvemuArgs)
+                                 : onFullDisk(*h, row.limit, NORVCLI_BIN, args);
+        EXPECT_NE(0, r.exitCode);
+        if (row.byNorvemu)
+            EXPECT_EQ(row.err, r.err);
+        else
+            EXPECT_EQ(0u, r.err.find(row.err)) << r.err;
+        EXPECT_TRUE(before == clitest::readFile(h->stateFile()));
+        const std::string lines = clitest::readFile(journal);
+        EXPECT_TRUE(lines.empty() || lines.back() == '\n') << lines.substr(lines.rfind('\n') + 1);
+        EXPECT_EQ(0u, clitest::journalCount(*h, kLocateStart));
+        EXPECT_FALSE(clitest::fileExists(temp));
+    }
+}
+
+// Lines can be added to an append-only file, but it cannot be cut or emptied: PATH is one while
+// this lives (where the file system and the user allow it).
+class AppendOnlyFile {
+public:
+    explicit AppendOnlyFile(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        set_ = fd_ >= 0 && changeFlag(true);
+    }
+    ~AppendOnlyFile() {
+        if (set_)
+            changeFlag(false);
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    bool set() const { return set_; }
+
+private:
+    AppendOnlyFile(const AppendOnlyFile&);
+    AppendOnlyFile& operator=(const AppendOnlyFile&);
+    bool changeFlag(bool on) {
+        int flags = 0;
+        if (ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0)
+            return false;
+        flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+        return ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+
+    int fd_;
+    bool set_ = false;
+};
+
+// A journal that can be added to but not emptied (an append-only file): create and journal clear
+// find that out before they replace anything, and fail naming it. A run whose change cannot be
+// saved cannot take its line back there: the line stays without its end, no line to a reader, and
+// the next run fails rather than continue it.
+TEST(SharedHost, AJournalThatCannotBeEmptiedIsFoundBeforeAnythingIsReplaced) {
+    std::unique_ptr<EmuHost> h = twoLds().copy("shared-appendonly");
+    ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-PdLocate -start -PhysDrv[32:11] -a0").exitCode);
+    const std::string journal = h->stateFile() + ".journal";
+    AppendOnlyFile appendOnly(journal);
+    if (!appendOnly.set())
+        GTEST_SKIP() << "no append-only file can be made here";
+    const std::string lines = clitest::readFile(journal);
+    const std::string currentTree = h->stateFile() + ".sandbox/.current";
+    char tree[PATH_MAX] = "";
+    ASSERT_LT(0, readlink(currentTree.c_str(), tree, sizeof tree - 1));
+    const std::string why = "cannot write emulated host journal " + journal + ": Operation not permitted\n";
+    const std::string before = clitest::readFile(h->stateFile());
+    const std::vector<FailedChange> rows = {
+        {{true, "create --drives 4", "", ""}, "", "norvemu: " + why},
+        {{true, "journal clear", "", ""}, "", "norvemu: " + why},
+    };
+    expectEachFails(*h, before, rows);
+    EXPECT_EQ(lines, clitest::readFile(journal));
+    char treeAfter[PATH_MAX] = "";
+    EXPECT_LT(0, readlink(currentTree.c_str(), treeAfter, sizeof treeAfter - 1));
+    EXPECT_STREQ(tree, treeAfter);
+
+    const unsigned long kLocateStart = 0x02070100UL;
+    const std::string temp = h->stateFile() + ".tmp";
+    ASSERT_EQ(0, mkdir(temp.c_str(), 0755));
+    Result lost = cliAs(*h, h->stateFile(), "-PdLocate -start -PhysDrv[32:10] -a0");
+    EXPECT_NE(0, lost.exitCode);
+    EXPECT_EQ(0u, lost.err.find("emulated host: cannot write emulated host state " + temp + ": Is a directory\n"))
+        << lost.err;
+    ASSERT_EQ(0, rmdir(temp.c_str()));
+    EXPECT_EQ(1u, clitest::journalCount(*h, kLocateStart));
+    Result next = cliAs(*h, h->stateFile(), "-PDList -a0");
+    EXPECT_NE(0, next.exitCode);
+    EXPECT_EQ(0u, next.err.find("emulated host: " + why)) << next.err;
+    EXPECT_EQ(1u, clitest::journalCount(*h, kLocateStart));
+    EXPECT_TRUE(before == clitest::readFile(h->stateFile()));
 }
 
 // A lock that cannot be taken (its name taken by a directory, as a directory the user may not

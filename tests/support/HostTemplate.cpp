@@ -168,6 +168,15 @@ std::string stateValue(const EmuHost& host, const std::string& path) {
     return value;
 }
 
+std::string hostText(const EmuHost& host) {
+    emu::Host state;
+    bool existed = false;
+    std::string error;
+    EXPECT_TRUE(emu::loadHost(host.stateFile(), state, existed, error)) << error;
+    state.journal = emu::JournalMark();
+    return emu::hostToJson(state);
+}
+
 void changeState(const EmuHost& host, const StatePairs& sets) {
     emu::StateLock lock(host.stateFile());
     emu::Host state;
@@ -241,6 +250,13 @@ unsigned journalCount(const EmuHost& host) {
 void clearJournal(const EmuHost& host) {
     if (fileExists(emu::journalFileOf(host.stateFile())))
         writeFile(emu::journalFileOf(host.stateFile()), "");
+}
+
+std::string journalText(const EmuHost& host) {
+    std::string text;
+    for (const std::string& line : journalLines(host))
+        text += line + "\n";
+    return text;
 }
 
 std::string journalHistogram(const EmuHost& host) {

@@ -52,6 +52,10 @@ Result setState(const EmuHost& host, const StatePairs& sets);
 // test's own process: a table that reads many values pays no process start per value. Fails the
 // test (and returns "") when the state has no such field.
 std::string stateValue(const EmuHost& host, const std::string& path);
+// The host HOST's state file holds, as the file lays it out, but for the state's mark of the
+// journal: what a run that changes nothing of the host leaves as it was, whatever became of the
+// journal meanwhile (a firmware command's line, a journal clear).
+std::string hostText(const EmuHost& host);
 
 // `norvemu set` done in the test's own process, with the same checks: all pairs or none, under
 // the state file's lock, saved whole. Fails the test when the state cannot hold the change.
@@ -74,6 +78,9 @@ unsigned journalCountOnHost(const EmuHost& host, unsigned controllerHost, unsign
 unsigned journalCount(const EmuHost& host);
 // As `norvemu journal clear` does it, without its process.
 void clearJournal(const EmuHost& host);
+// The journal as `norvemu journal show` prints it (each line with its line break), without its
+// process.
+std::string journalText(const EmuHost& host);
 
 } // namespace clitest
 

@@ -1,0 +1,201 @@
+// A change is in the journal exactly when the host holds it, whatever moment the run that makes it
+// dies at: a run killed at each step of its changes' saves, round after round, leaves a journal and
+// a state that agree, and the next run goes on from them.
+#include "os/LowMemory.h"
+#include "os/OsSeam.h"
+#include "emulator/EmulatedHost.h"
+#include "emulator/HostState.h"
+#include "emulator/Journal.h"
+#include "support/CliRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <set>
+#include <signal.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using clitest::EmuHost;
+using clitest::words;
+
+const char* const kSasNode = "/dev/norvraid_sas_ioctl_node";
+const uint32_t kLocateStart = 0x02070100;
+// More steps than any run's changes take.
+const long kMaxSteps = 40;
+
+void putLe32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The packet that starts the locate indication of drive DEVICEID on controller host 0; DATA, in
+// LowMemory, takes what the command returns (nothing).
+void locatePacket(uint8_t* b, uint16_t deviceId, uint8_t* data) {
+    memset(b, 0, 276);
+    putLe32(b + 4, 40);
+    putLe32(b + 8, 1);
+    b[20] = 5; // a firmware command
+    b[22] = 0xFF;
+    b[27] = 1;
+    b[36] = 0x10;
+    putLe32(b + 44, kLocateStart);
+    b[48] = static_cast<uint8_t>(deviceId);
+    b[49] = static_cast<uint8_t>(deviceId >> 8);
+    const uint32_t address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data));
+    putLe32(b + 60, address);
+    putLe32(b + 148, address);
+}
+
+// In a child process, as a run of the tool would: a second's sleep on the host's clock and the
+// locate of drive DEVICEID started (none: -1), each a change with its journal line. The child dies
+// at the STEPth step of the host's writes (none: 0). Its wait status.
+int changeInChild(const EmuHost& h, long step, int deviceId) {
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (step > 0)
+            setenv("NORVEMU_CRASH_AFTER_STEP", std::to_string(step).c_str(), 1);
+        std::string error;
+        std::unique_ptr<OsSeam> seam(openEmulatedHost(h.stateFile().c_str(), error));
+        if (!seam || seam->sleepSeconds(1) != 0)
+            _exit(2);
+        if (deviceId < 0)
+            _exit(0);
+        const int fd = seam->openFd(kSasNode, O_RDONLY, 0);
+        LowMemory area(4096);
+        uint8_t packet[276];
+        if (fd < 0 || !area.data())
+            _exit(3);
+        locatePacket(packet, static_cast<uint16_t>(deviceId), area.data());
+        _exit(seam->ioctlFd(fd, 0xC1144D01UL, packet) == 0 && packet[22] == 0 ? 0 : 4);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return status;
+}
+
+// The journal as readers see it and the state agree: a second on the clock past CLOCKBASE for each
+// sleep line, a drive located for each locate line, and no line but these.
+void expectAgreement(const EmuHost& h, uint64_t clockBase = 0) {
+    std::vector<std::string> lines;
+    bool torn = false;
+    std::string error;
+    ASSERT_TRUE(emu::readJournal(h.stateFile(), lines, torn, error)) << error;
+    emu::Host state;
+    bool existed = false;
+    ASSERT_TRUE(emu::loadHost(h.stateFile(), state, existed, error)) << error;
+    uint64_t sleeps = 0;
+    std::set<unsigned> locatedByLine;
+    for (const std::string& line : lines) {
+        unsigned host = 0, opcode = 0, low = 0, high = 0;
+        char rest[64] = "";
+        if (line == "os sleep 1") {
+            ++sleeps;
+        } else if (sscanf(line.c_str(), "host %u opcode 0x%x mailbox %2x%2x%63s", &host, &opcode, &low, &high, rest) ==
+                       5 &&
+                   opcode == kLocateStart && line.find(" status 0x00") == line.size() - 12) {
+            locatedByLine.insert(low | high << 8);
+        } else {
+            ADD_FAILURE() << "a line of no step taken: " << line;
+        }
+    }
+    std::set<unsigned> located;
+    for (const emu::Drive& d : state.controllers.at(0).drives)
+        if (d.locate)
+            located.insert(d.deviceId);
+    EXPECT_EQ(clockBase + sleeps, state.clock.seconds);
+    EXPECT_EQ(locatedByLine, located);
+}
+
+// A host made by norvemu CREATE, with the node the runs send their commands through.
+void makeHostWithNode(const EmuHost& h, const std::string& create) {
+    h.emu(words(create));
+    std::string error;
+    std::unique_ptr<OsSeam> seam(openEmulatedHost(h.stateFile().c_str(), error));
+    ASSERT_NE(nullptr, seam) << error;
+    ASSERT_EQ(0, seam->makeCharNode(kSasNode, S_IFCHR | 0400, makedev(251, 0)));
+}
+
+emu::Host loadedHost(const EmuHost& h) {
+    emu::Host host;
+    bool existed = false;
+    std::string error;
+    EXPECT_TRUE(emu::loadHost(h.stateFile(), host, existed, error)) << error;
+    return host;
+}
+
+TEST(JournalCommit, ARunKilledAtAnyStepOfItsChangesLeavesTheJournalAndTheStateAgreeing) {
+    EmuHost h("commit-kill");
+    makeHostWithNode(h, "create --drives 48");
+    const emu::Host created = loadedHost(h);
+    const std::vector<emu::Drive>& drives = created.controllers.at(0).drives;
+    size_t next = 0;
+    // Each pass kills a run at every step in turn, up to the first run that lives to its end; the
+    // second pass starts from whatever the first left.
+    for (int pass = 0; pass < 2; ++pass) {
+        long step = 1;
+        for (; step <= kMaxSteps; ++step) {
+            SCOPED_TRACE("pass " + std::to_string(pass) + ", killed after step " + std::to_string(step));
+            ASSERT_LT(next, drives.size());
+            const int status = changeInChild(h, step, static_cast<int>(drives[next++].deviceId));
+            expectAgreement(h);
+            if (HasFailure())
+                return;
+            if (WIFEXITED(status)) {
+                EXPECT_EQ(0, WEXITSTATUS(status));
+                break;
+            }
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        }
+        EXPECT_LT(step, kMaxSteps);
+    }
+    // A run that is not killed makes both changes, after whatever the killed ones left.
+    const emu::Host before = loadedHost(h);
+    ASSERT_LT(next, drives.size());
+    EXPECT_EQ(0, changeInChild(h, 0, static_cast<int>(drives[next].deviceId)));
+    expectAgreement(h);
+    const emu::Host after = loadedHost(h);
+    EXPECT_EQ(before.clock.seconds + 1, after.clock.seconds);
+    EXPECT_TRUE(after.controllers.at(0).drives.at(next).locate);
+}
+
+// The state keeps its mark of the last change's line when the journal is emptied: a later change
+// whose line lands where that one ended, the same words, is not taken for it while its run may
+// still die before the state holds it.
+TEST(JournalCommit, AMarkLeftFromAnEmptiedJournalIsNeverTakenForALaterLine) {
+    EmuHost h("commit-stale");
+    makeHostWithNode(h, "create");
+    ASSERT_EQ(0, changeInChild(h, 0, -1));
+    const emu::Host slept = loadedHost(h);
+    ASSERT_EQ("os sleep 1", slept.journal.line);
+    const std::string state = clitest::readFile(h.stateFile());
+    long step = 1;
+    for (; step <= kMaxSteps; ++step) {
+        SCOPED_TRACE("killed after step " + std::to_string(step));
+        clitest::writeFile(h.stateFile(), state);
+        h.emu(words("journal clear"));
+        const int status = changeInChild(h, step, -1);
+        expectAgreement(h, slept.clock.seconds);
+        if (HasFailure() || WIFEXITED(status))
+            break;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    }
+    EXPECT_LT(step, kMaxSteps);
+}
+
+} // namespace
