@@ -61,11 +61,13 @@ public:
         EXPECT_TRUE(emu::loadHost(h_.stateFile(), h, existed, error)) << error;
         return h;
     }
-    // The state without the device nodes the first run makes and the faults a test arms.
+    // The state without the device nodes the first run makes, the faults a test arms and the
+    // journal's mark, which any committed line moves.
     std::string stateText() const {
         emu::Host h = load();
         h.deviceNodes.clear();
         h.faults = emu::Faults();
+        h.journal = emu::JournalMark();
         return emu::hostToJson(h);
     }
     Result cli(const std::string& line, const std::map<std::string, std::string>& env = {}) const {
