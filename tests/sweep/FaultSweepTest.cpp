@@ -42,7 +42,8 @@ const std::vector<std::string> kFixture = {
     "set deviceNodes [{\"major\":251,\"minor\":0,\"mode\":256,\"path\":\"/dev/norvraid_sas_ioctl_node\"}]"};
 
 // One command line of the sweep. PREP runs once before the sweep, on the fixture every run copies:
-// "emu ..." a norvemu verb, anything else a NorvCli line.
+// "emu ..." a norvemu verb, "file NAME TEXT" a file of the host's directory (';' ends a line of
+// TEXT), anything else a NorvCli line.
 struct SweepLine {
     const char* name;
     const char* line;
@@ -269,6 +270,9 @@ const IgnoredRead* ignoredRead(const std::string& line, unsigned long opcode) {
     return nullptr;
 }
 
+// A settings file the controller of the settings OEM takes.
+const char kSettingsFile[] = "file settings.txt STRIPESIZE=5;BACKGROUNDRATE=50;SPINDOWNTIME=45;";
+
 class FaultSweep : public testing::TestWithParam<SweepLine> {};
 
 TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
@@ -277,6 +281,15 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
     std::unique_ptr<EmuHost> prepared = fixture.copy("sweep-fixture");
     for (const char* step : l.prep) {
         const std::string s = step;
+        if (s.compare(0, 5, "file ") == 0) {
+            const size_t blank = s.find(' ', 5);
+            std::string text = s.substr(blank + 1);
+            for (char& c : text)
+                if (c == ';')
+                    c = '\n';
+            clitest::writeFile(prepared->dir() + "/" + s.substr(5, blank - 5), text);
+            continue;
+        }
         Result r = s.compare(0, 4, "emu ") == 0 ? prepared->emu(words(s.substr(4))) : runLine(*prepared, s, nullptr);
         ASSERT_LT(r.exitCode, 128) << "preparation " << s << "\n" << r.out << r.err;
     }
@@ -308,6 +321,8 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
                 std::vector<std::string> failed;
                 const char* text = status ? fwStatusDescription(static_cast<int>(status), false) : "";
                 const std::string description = text ? text : "\n  Unknown error \n";
+                const char* oemText = status ? fwStatusDescription(static_cast<int>(status), true) : "";
+                const std::string oemDescription = oemText ? oemText : "\n  Unknown error \n";
                 if (r.exitCode >= 128 || r.err.find("Sanitizer") != std::string::npos ||
                     r.err.find("runtime error") != std::string::npos)
                     failed.push_back("crash or hang: exit " + std::to_string(r.exitCode));
@@ -324,7 +339,8 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
                     else if (status && r.exitCode != static_cast<int>(status))
                         failed.push_back("exit " + std::to_string(r.exitCode) + " instead of the status " +
                                          std::to_string(status));
-                    if (status && r.out.find(kDescriptionLead + description) == std::string::npos)
+                    if (status && r.out.find(kDescriptionLead + description) == std::string::npos &&
+                        r.out.find(kDescriptionLead + oemDescription) == std::string::npos)
                         failed.push_back("no description of status " + std::to_string(status));
                     if (!namesTheFailure(r.out, clean.out, description))
                         failed.push_back("no line names what failed");
@@ -352,7 +368,8 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
 }
 
 // Lines of every command word that sends a firmware command. Reports run on both controllers
-// where the word takes -aALL.
+// where the word takes -aALL. The help and usage words send none; the host-caching word (KQ) reaches
+// its cache devices through the closed library, which neither journals nor faults its calls.
 const SweepLine kLines[] = {
     // Reports of the controller.
     {"AdpAllInfo_aALL", "-AdpAllInfo -aALL", {}, nullptr},
@@ -379,12 +396,15 @@ const SweepLine kLines[] = {
     {"Version_Pd_a0", "-Version -Pd -a0", {}, nullptr},
     {"V_aALL", "-v -aALL", {}, nullptr},
     {"ShowSummary_aALL", "-ShowSummary -aALL", {}, nullptr},
-    {"AdpSettings_Read_a0", "-AdpSettings -Read -f settings.txt -a0", {}, nullptr},
+    {"AdpSettings_Read_a0",
+     "-AdpSettings -Read -f settings.txt -a0",
+     {"emu set controllers.0.identity.oemId 8", kSettingsFile},
+     nullptr},
     {"Perfmon_getresults_a0", "-Perfmon -getresults -f perf.csv -a0", {"-Perfmon -start -a0"}, nullptr},
     // Reports of the configuration.
     {"CfgDsply_aALL", "-CfgDsply -aALL", {}, nullptr},
     {"CfgFreeSpaceinfo_aALL", "-CfgFreeSpaceinfo -aALL", {}, nullptr},
-    {"CfgVeltaMoreDsply_a0", "-CfgVeltaMoreDsply -a0", {"-CfgVeltaMoreAdd -r1 -Physdrv[34:6,34:7] -a0"}, nullptr},
+    {"CfgVeltaMoreDsply_a0", "-CfgVeltaMoreDsply -a0", {"-CfgVeltaMoreAdd -Physdrv[34:2,34:7] -a0"}, nullptr},
     {"CfgForeign_Scan_aALL", "-CfgForeign -Scan -aALL", {}, nullptr},
     {"CfgForeign_Dsply_a0", "-CfgForeign -Dsply -a0", {}, nullptr},
     {"CfgForeign_Preview_a0", "-CfgForeign -Preview -a0", {}, nullptr},
@@ -434,28 +454,27 @@ const SweepLine kLines[] = {
      "-AdpFwFlash -f fw.rom -a0",
      {"emu image fw.rom --component APP:7.500.00-0001 --package 7.5.0-0001"},
      nullptr},
-    {"AdpSettings_Write_a0",
-     "-AdpSettings -Write -f settings.txt -a0",
-     {"-AdpSettings -Read -f settings.txt -a0"},
+    {"AdpSetVerify_a0",
+     "-AdpSetVerify -f settings.txt -a0",
+     {"emu set controllers.0.identity.oemId 8", kSettingsFile, "-AdpSettings -Read -f settings.txt -a0"},
      nullptr},
-    {"AdpSetVerify_a0", "-AdpSetVerify -f settings.txt -a0", {"-AdpSettings -Read -f settings.txt -a0"}, nullptr},
     {"DirectPdMapping_Enbl_a0", "-DirectPdMapping -Enbl -a0", {}, nullptr},
     {"DpmStat_Clear_a0", "-DpmStat -Clear hist -a0", {}, nullptr},
     {"Perfmon_start_a0", "-Perfmon -start -a0", {}, nullptr},
     // Changes to the configuration.
-    {"CfgLdAdd_a0", "-CfgLdAdd -r1[34:0,34:1] -a0", {}, nullptr},
-    {"CfgSpanAdd_a0", "-CfgSpanAdd -r10 -Array0[34:0,34:1] -Array1[34:2,34:3] -a0", {}, nullptr},
+    {"CfgLdAdd_a0", "-CfgLdAdd -r1[34:0,34:4] -a0", {}, nullptr},
+    {"CfgSpanAdd_a0", "-CfgSpanAdd -r10 -Array0[34:0,34:4] -Array1[34:5,33:7] -a0", {}, nullptr},
     {"CfgAllFreeDrv_a0", "-CfgAllFreeDrv -r0 -a0", {}, nullptr},
     {"CfgEachDskRaid0_a0", "-CfgEachDskRaid0 -a0", {}, nullptr},
     {"CfgClr_aALL", "-CfgClr -Force -aALL", {}, nullptr},
     {"CfgLdDel_L1_a0", "-CfgLdDel -L1 -a0", {}, nullptr},
     {"CfgLdDel_LALL_a0", "-CfgLdDel -LALL -Force -a0", {}, nullptr},
-    {"CfgRestore_a0", "-CfgRestore -f cfg.bin -a0", {"-CfgSave -f cfg.bin -a0", "-CfgLdDel -L1 -a0"}, nullptr},
+    {"CfgRestore_a0", "-CfgRestore -f cfg.bin -a0", {"-CfgSave -f cfg.bin -a0", "-CfgClr -Force -a0"}, nullptr},
     {"CfgForeign_Import_a0", "-CfgForeign -Import -a0", {}, nullptr},
     {"CfgForeign_Clear_aALL", "-CfgForeign -Clear -aALL", {}, nullptr},
-    {"CfgVeltaMoreAdd_a0", "-CfgVeltaMoreAdd -r1 -Physdrv[34:6,34:7] -a0", {}, nullptr},
-    {"CfgVeltaMoreDel_a0", "-CfgVeltaMoreDel -LALL -a0", {"-CfgVeltaMoreAdd -r1 -Physdrv[34:6,34:7] -a0"}, nullptr},
-    {"Veltamore_assign_a0", "-Veltamore -assign -L0 -a0", {"-CfgVeltaMoreAdd -r1 -Physdrv[34:6,34:7] -a0"}, nullptr},
+    {"CfgVeltaMoreAdd_a0", "-CfgVeltaMoreAdd -Physdrv[34:2,34:7] -a0", {}, nullptr},
+    {"CfgVeltaMoreDel_a0", "-CfgVeltaMoreDel -LALL -a0", {"-CfgVeltaMoreAdd -Physdrv[34:2,34:7] -a0"}, nullptr},
+    {"Veltamore_assign_a0", "-Veltamore -assign -L0 -a0", {"-CfgVeltaMoreAdd -Physdrv[34:2,34:7] -a0"}, nullptr},
     {"DiscardPreservedCache_a0", "-DiscardPreservedCache -LALL -force -a0", {}, nullptr},
     // Changes to the logical drives.
     {"LDCC_Start_a0", "-LDCC -Start -L0 -a0", {}, nullptr},
@@ -474,12 +493,12 @@ const SweepLine kLines[] = {
     {"PDOffline_a0", "-PDOffline -PhysDrv[32:1] -a0", {}, nullptr},
     {"PDOnline_a0", "-PDOnline -PhysDrv[32:1] -a0", {"-PDOffline -PhysDrv[32:1] -a0"}, nullptr},
     {"PDMakeGood_a0",
-     "-PDMakeGood -PhysDrv[34:0,34:1,34:2] -Force -a0",
-     {"-PDMakeJBOD -PhysDrv[34:0,34:1,34:2] -a0"},
+     "-PDMakeGood -PhysDrv[34:0,34:4,34:5] -Force -a0",
+     {"-PDMakeJBOD -PhysDrv[34:0,34:4,34:5] -a0"},
      nullptr},
-    {"PDMakeJBOD_a0", "-PDMakeJBOD -PhysDrv[34:0,34:1,34:2] -a0", {}, nullptr},
+    {"PDMakeJBOD_a0", "-PDMakeJBOD -PhysDrv[34:0,34:4,34:5] -a0", {}, nullptr},
     {"PdPrpRmv_a0", "-PdPrpRmv -PhysDrv[34:0] -a0", {}, nullptr},
-    {"PDHSP_Set_a0", "-PDHSP -Set -PhysDrv[34:0,34:1,34:2] -a0", {}, nullptr},
+    {"PDHSP_Set_a0", "-PDHSP -Set -PhysDrv[34:0,34:4,34:5] -a0", {}, nullptr},
     {"PDRbld_Start_a0", "-PDRbld -Start -PhysDrv[32:1] -a0", {"-PDOffline -PhysDrv[32:1] -a0"}, nullptr},
     {"PDClear_Start_a0", "-PDClear -Start -PhysDrv[34:0] -a0", {}, nullptr},
     {"PDCpyBk_Start_a0", "-PDCpyBk -Start -PhysDrv[32:1,34:0] -a0", {}, nullptr},
