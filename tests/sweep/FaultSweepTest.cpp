@@ -323,7 +323,8 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
                 const std::string description = text ? text : "\n  Unknown error \n";
                 const char* oemText = status ? fwStatusDescription(static_cast<int>(status), true) : "";
                 const std::string oemDescription = oemText ? oemText : "\n  Unknown error \n";
-                if (r.exitCode >= 128 || r.err.find("Sanitizer") != std::string::npos ||
+                // 128 + a signal (the time limit's kill among them); 255 is an exit code.
+                if ((r.exitCode > 128 && r.exitCode <= 128 + 64) || r.err.find("Sanitizer") != std::string::npos ||
                     r.err.find("runtime error") != std::string::npos)
                     failed.push_back("crash or hang: exit " + std::to_string(r.exitCode));
                 else if (const IgnoredRead* ignored = ignoredRead(l.line, f.opcode)) {
