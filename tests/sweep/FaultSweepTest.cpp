@@ -262,6 +262,22 @@ std::string excerpt(const std::string& text) {
     return text.size() <= kMost ? text : text.substr(0, 700) + "\n[...]\n" + text.substr(text.size() - 700);
 }
 
+// The lines of A that B lacks (counted: a line twice in A and once in B is once in the answer).
+std::string linesNotIn(const std::string& a, const std::string& b) {
+    std::multiset<std::string> rest;
+    for (const std::string& l : linesOf(b))
+        rest.insert(l);
+    std::string out;
+    for (const std::string& l : linesOf(a)) {
+        auto at = rest.find(l);
+        if (at != rest.end())
+            rest.erase(at);
+        else
+            out += "  " + l + "\n";
+    }
+    return excerpt(out);
+}
+
 const IgnoredRead* ignoredRead(const std::string& line, unsigned long opcode) {
     const std::string word = words(line).at(0);
     for (const IgnoredRead& r : ignoredReads())
@@ -360,8 +376,9 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
                     checks += (checks.empty() ? "" : "; ") + what;
                 ADD_FAILURE() << "SWEEP-FINDING | " << l.line << " | " << f.text() << " | " << checks << " | exit "
                               << r.exitCode << " (unfaulted " << clean.exitCode << ")\n--- faulted output:\n"
-                              << excerpt(r.out) << excerpt(r.err) << "--- unfaulted output:\n"
-                              << excerpt(clean.out);
+                              << excerpt(r.out) << excerpt(r.err) << "--- lines only in the faulted output:\n"
+                              << linesNotIn(r.out, clean.out) << "--- lines only in the unfaulted output:\n"
+                              << linesNotIn(clean.out, r.out);
             }
         }
     }
