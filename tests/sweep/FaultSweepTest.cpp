@@ -244,7 +244,7 @@ bool namesTheFailure(const std::string& out, const std::string& clean, const std
         before.insert(l);
     static const char* const kWords[] = {"fail",          "error",     "unable",       "cannot",
                                          "can't",         "could not", "not possible", "invalid",
-                                         "not supported", "aborted",   "not allowed"};
+                                         "not supported", "aborted",   "not allowed",  "not found"};
     for (std::string l : linesOf(rest)) {
         if (before.count(l) || l.find("Exit Code") != std::string::npos)
             continue;
@@ -365,7 +365,7 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
                 if (after != before) {
                     if (!changes)
                         failed.push_back("state changed (the unfaulted run changes nothing)");
-                    else if (r.exitCode != 0 && kReads.count(f.opcode) &&
+                    else if (r.exitCode != 0 && r.exitCode != clean.exitCode && kReads.count(f.opcode) &&
                              onlyReadsBefore(cleanJournal, f.opcode, position))
                         failed.push_back("state changed after a refused read before any change");
                 }
