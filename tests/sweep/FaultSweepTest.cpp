@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -94,34 +96,47 @@ struct Fault {
     }
 };
 
-// The kinds of fault at each position: all three at the first, one each at the second and third
-// (the driver failure where a retry would hide it, a second status at the third).
+// NORVCLI_SWEEP_FULL=1 in the environment runs every kind at every position of every opcode, the
+// model reads included: some 4,000 runs, for a machine without the launcher's cost.
+bool wholeMatrix() {
+    const char* full = getenv("NORVCLI_SWEEP_FULL");
+    return full && std::string(full) == "1";
+}
+
+// The kinds of fault at each position: a status and a driver failure at the first, the other
+// status at the second (where a retry or the next controller's request would hide a failure), a
+// driver failure at the third.
 std::vector<unsigned> faultKinds(unsigned position) {
     if (position == 1)
-        return {0x03, 0x0c, 0};
-    return position == 2 ? std::vector<unsigned>{0} : std::vector<unsigned>{0x0c};
+        return wholeMatrix() ? std::vector<unsigned>{0x03, 0x0c, 0} : std::vector<unsigned>{0x03, 0};
+    return position == 2 ? std::vector<unsigned>{0x0c} : std::vector<unsigned>{0};
 }
 
 // The reads of the command context's model, which every line sends for each controller before its
-// processor's own requests: the same code, run some 25 times per line. Each line fails each of them
-// once, at its first position, with a kind that turns from line to line, so that every kind meets
-// every read across the table; the lines of kFullModelSweep take the whole matrix. Under the i386
-// launcher the whole matrix on every line would cost three times the sweep's time.
-const std::set<unsigned long> kModelReads = {0x01010000, 0x02010000, 0x04010000, 0x02020000, 0x02010100, 0x010E8481};
+// processor's own requests: the same code, run some 25 times per line. Each line fails two of them
+// once, at their first position, the reads and the kind turning from line to line, so that every
+// kind meets every read across the table; the lines of kFullModelSweep take every read with the
+// whole matrix. Under the i386 launcher the whole matrix on every line would cost three times the
+// sweep's time (measured: 3,900 runs instead of 1,100).
+const std::vector<unsigned long> kModelReads = {0x01010000, 0x02010000, 0x04010000, 0x02020000, 0x02010100, 0x010E8481};
 const std::set<std::string> kFullModelSweep = {"AdpGetTime_aALL", "PDInfo_a0",    "LDInfo_Lall_aALL",
                                                "CfgLdAdd_a0",     "PDOffline_a0", "CfgForeign_Import_a0"};
 
-// The faults one line runs for OPCODE, sent COUNT times; TURN picks the kind of a model read.
+// The faults one line runs for OPCODE, sent COUNT times, as (position, status; 0: the driver call
+// fails). TURN, the line's own number, picks the model reads and their kinds.
 std::vector<std::pair<unsigned, unsigned>> faultsFor(unsigned long opcode, unsigned count, bool fullModel,
                                                      size_t turn) {
-    std::vector<std::pair<unsigned, unsigned>> faults; // position, status (0: driver failure)
-    if (kModelReads.count(opcode) && !fullModel) {
+    std::vector<std::pair<unsigned, unsigned>> faults;
+    const auto model = std::find(kModelReads.begin(), kModelReads.end(), opcode);
+    if (model != kModelReads.end() && !fullModel && !wholeMatrix()) {
+        const size_t index = static_cast<size_t>(model - kModelReads.begin());
         static const unsigned kKinds[] = {0x03, 0, 0x0c};
-        faults.push_back({1, kKinds[turn % 3]});
+        if (index % 3 == turn % 3)
+            faults.push_back({1, kKinds[(turn / 3 + index) % 3]});
         return faults;
     }
     for (unsigned position = 1; position <= std::min(3u, count); ++position)
-        for (unsigned status : faultKinds(position))
+        for (unsigned status : wholeMatrix() ? std::vector<unsigned>{0x03, 0x0c, 0} : faultKinds(position))
             faults.push_back({position, status});
     return faults;
 }
@@ -286,6 +301,9 @@ const IgnoredRead* ignoredRead(const std::string& line, unsigned long opcode) {
     return nullptr;
 }
 
+// The place of L in the table, which turns the model reads a line fails.
+size_t lineNumber(const SweepLine& l);
+
 // A settings file the controller of the settings OEM takes.
 const char kSettingsFile[] = "file settings.txt STRIPESIZE=5;BACKGROUNDRATE=50;SPINDOWNTIME=45;";
 
@@ -322,9 +340,8 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
 
     unsigned runs = 1;
     const std::string name = clitest::testNameOf(l.name);
-    size_t turn = std::hash<std::string>()(name);
+    const size_t turn = lineNumber(l);
     for (const auto& sent : sentOpcodes(cleanJournal)) {
-        ++turn;
         for (const auto& fault : faultsFor(sent.first, sent.second, kFullModelSweep.count(name) > 0, turn)) {
             {
                 const unsigned position = fault.first, status = fault.second;
@@ -541,6 +558,13 @@ const SweepLine kLines[] = {
      {"-CreateSecurityKey -SecurityKey Ab1!cdef -a0"},
      nullptr},
 };
+
+size_t lineNumber(const SweepLine& l) {
+    for (size_t i = 0; i < sizeof kLines / sizeof kLines[0]; ++i)
+        if (std::string(kLines[i].name) == l.name)
+            return i;
+    return 0;
+}
 
 INSTANTIATE_TEST_SUITE_P(Lines, FaultSweep, testing::ValuesIn(kLines), clitest::rowNameOf<SweepLine>);
 
