@@ -248,12 +248,11 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 // A line of the faulted output, not in the unfaulted one, that tells of a failure: the firmware's
 // description and the exit line do not count.
-bool namesTheFailure(const std::string& out, const std::string& clean, const std::string& description) {
+bool namesTheFailure(const std::string& out, const std::string& clean) {
     std::string rest = out;
     size_t d = rest.find(kDescriptionLead);
     if (d != std::string::npos)
         rest.erase(d);
-    (void)description;
     std::set<std::string> before;
     for (const std::string& l : linesOf(clean))
         before.insert(l);
@@ -343,60 +342,62 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
     const size_t turn = lineNumber(l);
     for (const auto& sent : sentOpcodes(cleanJournal)) {
         for (const auto& fault : faultsFor(sent.first, sent.second, kFullModelSweep.count(name) > 0, turn)) {
-            {
-                const unsigned position = fault.first, status = fault.second;
-                const Fault f{sent.first, position, status};
-                std::unique_ptr<EmuHost> h = copyOf(*prepared);
-                ASSERT_TRUE(arm(*h, f));
-                ++runs;
-                const Result r = runLine(*h, l.line, l.stdinText);
-                const std::string after = stateText(*h);
-                std::vector<std::string> failed;
-                const char* text = status ? fwStatusDescription(static_cast<int>(status), false) : "";
-                const std::string description = text ? text : "\n  Unknown error \n";
-                const char* oemText = status ? fwStatusDescription(static_cast<int>(status), true) : "";
-                const std::string oemDescription = oemText ? oemText : "\n  Unknown error \n";
-                // 128 + a signal (the time limit's kill among them); 255 is an exit code.
-                if ((r.exitCode > 128 && r.exitCode <= 128 + 64) || r.err.find("Sanitizer") != std::string::npos ||
-                    r.err.find("runtime error") != std::string::npos)
-                    failed.push_back("crash or hang: exit " + std::to_string(r.exitCode));
-                else if (const IgnoredRead* ignored = ignoredRead(l.line, f.opcode)) {
-                    if (r.exitCode != clean.exitCode || r.out != ignored->shown(clean.out))
-                        failed.push_back(std::string("ignored read (") + ignored->what +
-                                         ") not shown as listed: exit " + std::to_string(r.exitCode) + " (unfaulted " +
-                                         std::to_string(clean.exitCode) + ")");
-                } else {
-                    if (r.exitCode == clean.exitCode && r.out == clean.out)
-                        failed.push_back("hidden: output and exit code as unfaulted");
-                    else if (r.exitCode == 0)
-                        failed.push_back("exit 0: the failure passed for success");
-                    else if (status && r.exitCode != static_cast<int>(status))
-                        failed.push_back("exit " + std::to_string(r.exitCode) + " instead of the status " +
-                                         std::to_string(status));
-                    if (status && r.out.find(kDescriptionLead + description) == std::string::npos &&
-                        r.out.find(kDescriptionLead + oemDescription) == std::string::npos)
-                        failed.push_back("no description of status " + std::to_string(status));
-                    if (!namesTheFailure(r.out, clean.out, description))
-                        failed.push_back("no line names what failed");
-                }
-                if (after != before) {
-                    if (!changes)
-                        failed.push_back("state changed (the unfaulted run changes nothing)");
-                    else if (r.exitCode != 0 && r.exitCode != clean.exitCode && kReads.count(f.opcode) &&
-                             onlyReadsBefore(cleanJournal, f.opcode, position))
-                        failed.push_back("state changed after a refused read before any change");
-                }
-                if (failed.empty())
-                    continue;
-                std::string checks;
-                for (const std::string& what : failed)
-                    checks += (checks.empty() ? "" : "; ") + what;
-                ADD_FAILURE() << "SWEEP-FINDING | " << l.line << " | " << f.text() << " | " << checks << " | exit "
-                              << r.exitCode << " (unfaulted " << clean.exitCode << ")\n--- faulted output:\n"
-                              << excerpt(r.out) << excerpt(r.err) << "--- lines only in the faulted output:\n"
-                              << linesNotIn(r.out, clean.out) << "--- lines only in the unfaulted output:\n"
-                              << linesNotIn(clean.out, r.out);
+            const unsigned position = fault.first, status = fault.second;
+            const Fault f{sent.first, position, status};
+            std::unique_ptr<EmuHost> h = copyOf(*prepared);
+            ASSERT_TRUE(arm(*h, f));
+            ++runs;
+            const Result r = runLine(*h, l.line, l.stdinText);
+            const std::string after = stateText(*h);
+            std::vector<std::string> failed;
+            const char* text = status ? fwStatusDescription(static_cast<int>(status), false) : "";
+            const std::string description = text ? text : "\n  Unknown error \n";
+            const char* oemText = status ? fwStatusDescription(static_cast<int>(status), true) : "";
+            const std::string oemDescription = oemText ? oemText : "\n  Unknown error \n";
+            // 128 + a signal (the time limit's kill among them); 255 is an exit code.
+            if ((r.exitCode > 128 && r.exitCode <= 128 + 64) || r.err.find("Sanitizer") != std::string::npos ||
+                r.err.find("runtime error") != std::string::npos)
+                failed.push_back("crash or hang: exit " + std::to_string(r.exitCode));
+            else if (const IgnoredRead* ignored = ignoredRead(l.line, f.opcode)) {
+                if (r.exitCode != clean.exitCode || r.out != ignored->shown(clean.out))
+                    failed.push_back(std::string("ignored read (") + ignored->what + ") not shown as listed: exit " +
+                                     std::to_string(r.exitCode) + " (unfaulted " + std::to_string(clean.exitCode) +
+                                     ")");
+            } else {
+                if (r.exitCode == clean.exitCode && r.out == clean.out)
+                    failed.push_back("hidden: output and exit code as unfaulted");
+                else if (r.exitCode == 0)
+                    failed.push_back("exit 0: the failure passed for success");
+                else if (status && r.exitCode != static_cast<int>(status))
+                    failed.push_back("exit " + std::to_string(r.exitCode) + " instead of the status " +
+                                     std::to_string(status));
+                if (status && r.out.find(kDescriptionLead + description) == std::string::npos &&
+                    r.out.find(kDescriptionLead + oemDescription) == std::string::npos)
+                    failed.push_back("no description of status " + std::to_string(status));
+                if (!namesTheFailure(r.out, clean.out))
+                    failed.push_back("no line names what failed");
             }
+            if (after != before) {
+                if (!changes)
+                    failed.push_back("state changed (the unfaulted run changes nothing)");
+                else if (r.exitCode != 0 && r.exitCode != clean.exitCode && kReads.count(f.opcode) &&
+                         onlyReadsBefore(cleanJournal, f.opcode, position))
+                    failed.push_back("state changed after a refused read before any change");
+            }
+            if (failed.empty())
+                continue;
+            std::string checks;
+            for (const std::string& what : failed)
+                checks += (checks.empty() ? "" : "; ") + what;
+            ADD_FAILURE() << "SWEEP-FINDING | " << l.line << " | " << f.text() << " | " << checks << " | exit "
+                          << r.exitCode << " (unfaulted " << clean.exitCode << ")\n--- expected: "
+                          << (status ? "exit " + std::to_string(status) +
+                                           ", \"FW error description: \" with the status's text"
+                                     : std::string("a non-zero exit"))
+                          << " and a line naming what failed (or a row of kIgnoredReads)\n--- faulted output:\n"
+                          << excerpt(r.out) << excerpt(r.err) << "--- lines only in the faulted output:\n"
+                          << linesNotIn(r.out, clean.out) << "--- lines only in the unfaulted output:\n"
+                          << linesNotIn(clean.out, r.out);
         }
     }
     RecordProperty("runs", static_cast<int>(runs));
