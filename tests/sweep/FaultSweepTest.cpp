@@ -62,11 +62,28 @@ struct IgnoredRead {
     const char* word; // the command word as the line spells it
     unsigned long opcode;
     const char* what; // which read of which report, and what is printed instead
-    std::function<std::string(const std::string&)> shown;
+    // The output when the POSITION-th request of the opcode fails, from the unfaulted output.
+    std::function<std::string(const std::string&, unsigned position)> shown;
 };
 
+// The POSITION-th line of TEXT that starts with LEAD, its value after LEAD replaced by VALUE.
+std::string withValue(std::string text, const std::string& lead, unsigned position, const std::string& value) {
+    size_t at = 0;
+    for (unsigned seen = 0; (at = text.find("\n" + lead, at)) != std::string::npos; at += lead.size() + 1)
+        if (++seen == position) {
+            const size_t start = at + 1 + lead.size();
+            return text.replace(start, text.find('\n', start) - start, value);
+        }
+    return text;
+}
+
 const std::vector<IgnoredRead>& ignoredReads() {
-    static const std::vector<IgnoredRead> rows = {};
+    static const std::vector<IgnoredRead> rows = {
+        {"-AdpAllInfo", 0x010E0302, "the adapter report's battery FRU: its \"Battery FRU\" line shows \"N/A\"",
+         [](const std::string& out, unsigned position) {
+             return withValue(out, "Battery FRU     : ", position, "N/A");
+         }},
+    };
     return rows;
 }
 
@@ -359,7 +376,7 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
                 r.err.find("runtime error") != std::string::npos)
                 failed.push_back("crash or hang: exit " + std::to_string(r.exitCode));
             else if (const IgnoredRead* ignored = ignoredRead(l.line, f.opcode)) {
-                if (r.exitCode != clean.exitCode || r.out != ignored->shown(clean.out))
+                if (r.exitCode != clean.exitCode || r.out != ignored->shown(clean.out, position))
                     failed.push_back(std::string("ignored read (") + ignored->what + ") not shown as listed: exit " +
                                      std::to_string(r.exitCode) + " (unfaulted " + std::to_string(clean.exitCode) +
                                      ")");
