@@ -340,8 +340,9 @@ TEST(DriveSecurity, UnreadOemIdDecidesNothing) {
     for (const std::string& command : {std::string(kCreateFirst), std::string("-DestroySecurityKey -Force -a0")}) {
         SCOPED_TRACE(command);
         std::unique_ptr<EmuHost> h = keyedHost("security-oem-unread", kKey);
-        // The run's start reads it once, for the wording of the banner and the end.
-        h->emu(words("fault status --opcode 0x010E8481 --status 4 --after 1 --count 1"));
+        // The run's start reads it for the wording of the banner and the end, and the command
+        // reads it again where that failed.
+        h->emu(words("fault status --opcode 0x010E8481 --status 4 --count 2"));
         const std::string before = controllerText(*h);
         EXPECT_EQ(out("Failed to get data on Adapter 0\n\nFW error description: \n Please check the configuration "
                       "and retry the operation.  \n",
@@ -359,8 +360,8 @@ TEST(DriveSecurity, UnreadRebootNoticeIsNamed) {
         host.controllers[0].capabilities.controllerOps |= kExternalKeyManagement;
         host.controllers[0].bios.keyAgents = 0x10;
     });
-    // The controller information is read twice before the question.
-    h->emu(words("fault status --opcode 0x01010000 --status 4 --after 2 --count 1"));
+    // The controller information is read once, when the controller is found, before the question.
+    h->emu(words("fault status --opcode 0x01010000 --status 4 --after 1 --count 1"));
     EXPECT_EQ(out("Adapter 0: Operation successfully done.\nFailed to get data on Adapter 0\n\nFW error description: "
                   "\n Please check the configuration and retry the operation.  \n",
                   4),
