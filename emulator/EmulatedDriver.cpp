@@ -42,7 +42,8 @@ bool takeStatusFault(Host& host, uint32_t hostNumber, uint32_t opcode, uint8_t& 
     return false;
 }
 
-// The first armed pass-through fault for this command block to TARGETID, used up by one.
+// The first armed pass-through fault for this command block to TARGETID (a drive or an enclosure),
+// used up by one.
 ScsiFault* takeScsiFault(Host& host, const Controller& c, uint32_t hostNumber, uint8_t targetId, uint8_t cdbOpcode,
                          ScsiFault& taken) {
     std::vector<ScsiFault>& faults = host.faults.scsi;
@@ -50,7 +51,9 @@ ScsiFault* takeScsiFault(Host& host, const Controller& c, uint32_t hostNumber, u
         ScsiFault& f = faults[i];
         if (f.count == 0 || f.cdbOpcode != cdbOpcode || (f.deviceId & 0xFF) != targetId ||
             (f.host >= 0 && static_cast<uint32_t>(f.host) != hostNumber) ||
-            std::none_of(c.drives.begin(), c.drives.end(), [&](const Drive& d) { return d.deviceId == f.deviceId; }))
+            (std::none_of(c.drives.begin(), c.drives.end(), [&](const Drive& d) { return d.deviceId == f.deviceId; }) &&
+             std::none_of(c.enclosures.begin(), c.enclosures.end(),
+                          [&](const Enclosure& e) { return e.deviceId == f.deviceId; })))
             continue;
         taken = f;
         if (f.count > 0 && --f.count == 0)

@@ -1082,7 +1082,7 @@ const std::vector<Verb>& Tool::verbs() {
           {"--host", "H", nullptr}},
          &Tool::faultScsi,
          "the next N pass-through commands of operation code OP (the CDB's first\n"
-         "byte) to device D (on host H) end with SCSI status S (default 2, CHECK\n"
+         "byte) to device D, a drive or an enclosure (on host H), end with SCSI status S (default 2, CHECK\n"
          "CONDITION) and the sense bytes HEX (default a medium error); N < 0: all"},
         {"fault info-unreadable",
          "--host H [--status S]",

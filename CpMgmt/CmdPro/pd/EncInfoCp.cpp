@@ -174,7 +174,7 @@ private:
         const int fruRead = element->getEnclosureFruInfo(&found, fru, part, serial, module, zoning);
         if (fruRead != 0) {
             // N/A says the enclosure keeps no such data, which an unread answer does not tell.
-            CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Failed to get FRU data of the Enclosure\n");
+            CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Failed to get FRU data of the Enclosure");
             failure.first(fruRead);
         } else if (found) {
             printField("    FRU Part Number               : ", reinterpret_cast<const uint8_t*>(serial.c_str()),
