@@ -167,6 +167,17 @@ const ReportCase kReportCases[] = {
      },
      "Drive's position",
      2},
+    // The refresh before the command could not read the configuration; the report reads it again
+    // before its drives, and is whole.
+    {"PdInfoConfigurationReadAgain",
+     "-PDInfo -PhysDrv[32:1] -a0",
+     {"0x04010000", 1, 0},
+     [](const emu::Controller& c) {
+         return std::vector<std::string>{"Slot Number: " + std::to_string(c.drives.at(1).slot) +
+                                         "\nDrive's position: DiskGroup: 0, Span: 0, Arm: 1\n"};
+     },
+     "Failed to get config data.",
+     0},
     {"PdInfoDriveRecordFails",
      "-PDInfo -PhysDrv[32:1] -a0",
      {"0x02020000", -1, 0},
