@@ -7,14 +7,6 @@
 #include "controller/Controller.h"
 #include "controller/LeBytes.h"
 
-namespace {
-
-// The firmware answers this when the controller's JBOD-to-unconfigured-good conversions are used
-// up; callers print their own text for it, so it travels up unchanged.
-const int kStatusConversionLimit = 95;
-
-} // namespace
-
 int PdDataTgo::driveReference(uint32_t* reference) {
     int status = loadRecord();
     if (status != 0)
@@ -40,11 +32,11 @@ int PdDataTgo::setFirmwareState(uint16_t state) {
     if (u16At(record_, pdrec::FirmwareState) == state)
         return -1;
     status = sendReferenced(opcode::PdSetState, state);
-    if (status == 0) {
+    // A refusal travels up as the firmware gave it: the run ends with its code and description,
+    // and callers tell the conversion limit (95) apart by it.
+    if (status == 0)
         putU16(record_, pdrec::FirmwareState, state);
-        return 0;
-    }
-    return status == kStatusConversionLimit ? status : -1;
+    return status;
 }
 
 int PdDataTgo::markMissing() { return sendReferenced(opcode::PdMarkMissing, 0); }

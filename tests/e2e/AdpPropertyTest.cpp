@@ -510,9 +510,6 @@ const WriteBackRow kWriteBackRows[] = {
      {{"create", "--lds", "5:3,1:2", "--ld-ops", "ld-recon:1:9000"}},
      "Reconstruction is in progress\n"},
     {"OtherOperationRunning", {{"create", "--lds", "5:3", "--ld-ops", "ld-check:0:9000"}}, ""},
-    {"BatteryUnreadable",
-     {{"fault", "status", "--opcode", "0x05010000", "--status", "3"}},
-     "Adapter 0: Get BBU Status Failed.\n"},
 };
 
 void PrintTo(const WriteBackRow& r, std::ostream* os) { *os << r.name; }
@@ -531,5 +528,47 @@ TEST_P(AdpWriteBack, NamesWhatStandsInTheWay) {
 
 INSTANTIATE_TEST_SUITE_P(BatteryStates, AdpWriteBack, testing::ValuesIn(kWriteBackRows),
                          [](const testing::TestParamInfo<WriteBackRow>& i) { return std::string(i.param.name); });
+
+// A record the verdict rests on that cannot be read gives no verdict: the record is named and the
+// command ends with the firmware's refusal, described.
+struct UnreadWriteBackRow {
+    const char* name;
+    const char* fault; // norvemu fault status arguments
+    const char* named; // the line naming what could not be read; "{}" stands for the target id of
+                       // the logical drive being reconstructed
+    int status;
+    const char* description;
+};
+
+const UnreadWriteBackRow kUnreadWriteBackRows[] = {
+    {"Battery", "--opcode 0x05010000 --status 3", "Adapter 0: Get BBU Status Failed.\n", 3,
+     "\n The requested command has invalid arguments.  \n"},
+    // The first logical drive's record is read; the reconstructing one's is not.
+    {"ProgressOfAReconstruction", "--opcode 0x03080000 --status 4 --after 1 --count 1",
+     " Failed to get progress data for VD {}.\n", 4, "\n Please check the configuration and retry the operation.  \n"},
+};
+
+void PrintTo(const UnreadWriteBackRow& r, std::ostream* os) { *os << r.name; }
+
+class AdpWriteBackUnread : public testing::TestWithParam<UnreadWriteBackRow> {};
+
+TEST_P(AdpWriteBackUnread, NamesTheRecordAndGivesNoVerdict) {
+    const UnreadWriteBackRow& r = GetParam();
+    EmuHost h(std::string("adpprop-wb-unread-") + r.name);
+    h.emu(words("create --lds 5:3,1:2 --ld-ops ld-recon:1:9000"));
+    h.emu(words(std::string("fault status ") + r.fault));
+    const std::string target = clitest::stateValue(h, "controllers.0.operations.0.target");
+    const std::string before = controllersState(h);
+    Result run = h.cli(words("-AdpGetProp WBSupport -a0"));
+    EXPECT_EQ(kBlankedLine + fill(r.named, target) + "Adapter 0: Failed to Get Adapter Properties.\n" +
+                  "\nFW error description: " + r.description + exitLine(r.status),
+              run.out)
+        << run.err;
+    EXPECT_EQ(r.status, run.exitCode);
+    EXPECT_EQ(before, controllersState(h));
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, AdpWriteBackUnread, testing::ValuesIn(kUnreadWriteBackRows),
+                         [](const testing::TestParamInfo<UnreadWriteBackRow>& i) { return std::string(i.param.name); });
 
 } // namespace

@@ -130,6 +130,84 @@ TEST(DriveSecurity, KeyLifeExternalKeyManagerAndKeyIds) {
               h->cli(line("-GetKeyID -PhysDrv[32:0,32:1] -a0")).out);
 }
 
+// Key ids the firmware refuses to give or to take: the failure line names what could not be read
+// or set, the others of a drive list are still shown, and the command ends with the first refusal,
+// described.
+const std::string kKeyIdInvalidArguments = "\nFW error description: \n The requested command has invalid arguments.  \n";
+const std::string kKeyIdDeviceMissing = "\nFW error description: \n The requested command cannot be completed, as the "
+                                        "specified device does not exist.  \n";
+
+struct KeyIdRefusal {
+    const char* name;
+    std::vector<std::string> faults; // norvemu fault status arguments, in order
+    const char* command;
+    std::string shown;       // between the blanked line and the description
+    std::string description; // with its heading
+    int exitCode;
+};
+
+void PrintTo(const KeyIdRefusal& r, std::ostream* os) { *os << r.name; }
+
+class DriveSecurityKeyIds : public ::testing::TestWithParam<KeyIdRefusal> {};
+
+TEST_P(DriveSecurityKeyIds, NamesWhatFailedAndEndsWithTheFirstRefusal) {
+    const KeyIdRefusal& r = GetParam();
+    std::unique_ptr<EmuHost> h = fdeHost(std::string("security-keyids-") + r.name, [](emu::Host& host) {
+        host.controllers[0].keyStore.keyId = "adapterId";
+        host.controllers[0].drives[0].keyId = "driveA";
+        host.controllers[0].drives[1].keyId = "driveB";
+        host.controllers[0].drives[2].keyId = "driveC";
+    });
+    for (const std::string& f : r.faults)
+        h->emu(words("fault status " + f));
+    const std::string before = controllerText(*h);
+    clitest::Result run = h->cli(line(r.command));
+    EXPECT_EQ(kBlankedLine + r.shown + r.description + exitLine(r.exitCode), run.out);
+    EXPECT_EQ(r.exitCode, run.exitCode);
+    EXPECT_EQ(before, controllerText(*h));
+}
+
+const char* const kThreeDrives = "-GetKeyID -PhysDrv[32:0,32:1,32:2] -a0";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DriveSecurityKeyIds,
+    ::testing::Values(
+        KeyIdRefusal{"SecondDriveUnread",
+                     {"--opcode 0x01150301 --status 0x0c --after 1 --count 1"},
+                     kThreeDrives,
+                     "Key ID on Device(Encl-32 Slot-0): driveA\nFailed to get the Key ID on Device (Encl-32 Slot-1)\n"
+                     "Key ID on Device(Encl-32 Slot-2): driveC\n",
+                     kKeyIdDeviceMissing,
+                     0x0c},
+        KeyIdRefusal{"TwoDrivesUnread",
+                     {"--opcode 0x01150301 --status 0x0c --count 1", "--opcode 0x01150301 --status 3 --count 1"},
+                     kThreeDrives,
+                     "Failed to get the Key ID on Device (Encl-32 Slot-0)\nFailed to get the Key ID on Device "
+                     "(Encl-32 Slot-1)\nKey ID on Device(Encl-32 Slot-2): driveC\n",
+                     kKeyIdDeviceMissing,
+                     0x0c},
+        // A drive not found ends the list; the failure before it stays the command's.
+        KeyIdRefusal{"UnreadBeforeNotFound",
+                     {"--opcode 0x01150301 --status 3 --count 1"},
+                     "-GetKeyID -PhysDrv[32:0,32:11,32:2] -a0",
+                     "Failed to get the Key ID on Device (Encl-32 Slot-0)\n"
+                     "Adapter 0: Device at Enclosure - 32, Slot - 11 is not found.\n",
+                     kKeyIdInvalidArguments,
+                     3},
+        KeyIdRefusal{"AdapterUnread",
+                     {"--opcode 0x01150301 --status 3 --count 1"},
+                     "-GetKeyID -a0",
+                     "Failed to get the Key ID on Adapter-0\n",
+                     kKeyIdInvalidArguments,
+                     3},
+        KeyIdRefusal{"AdapterSetRefused",
+                     {"--opcode 0x01150302 --status 3 --count 1"},
+                     "-SetKeyID -KeyID other -a0",
+                     "Failed to Create the Key ID on Adapter 0 \n",
+                     kKeyIdInvalidArguments,
+                     3}),
+    [](const ::testing::TestParamInfo<KeyIdRefusal>& info) { return std::string(info.param.name); });
+
 TEST(DriveSecurity, KeyLifeDestruction) {
     std::unique_ptr<EmuHost> h = keyedHost("security-life-destroy", kKey);
     const std::string keyed = controllerText(*h);
@@ -237,6 +315,57 @@ TEST(DriveSecurity, NoKeyAgentRefusesExternalKeyManagement) {
                   1),
               h->cli(line("-CreateSecurityKey -UseEKMS -a0")).out);
     EXPECT_EQ(before, controllerText(*h));
+}
+
+// The key agents that cannot be read decide nothing: the failed read is named, no key management
+// mode is sent and the run ends with the refusal, described.
+TEST(DriveSecurity, UnreadKeyAgentsSendNothing) {
+    std::unique_ptr<EmuHost> h = fdeHost("security-agents-unread", [](emu::Host& host) {
+        host.controllers[0].capabilities.controllerOps |= kExternalKeyManagement;
+        host.controllers[0].bios.keyAgents = 0x10;
+    });
+    h->emu(words("fault status --opcode 0x010C0100 --status 4 --count 1"));
+    const std::string before = controllerText(*h);
+    EXPECT_EQ(out("Failed to get data on Adapter 0\n\nFW error description: \n Please check the configuration and "
+                  "retry the operation.  \n",
+                  4),
+              h->cli(line("-CreateSecurityKey -UseEKMS -a0")).out);
+    EXPECT_EQ(0u, clitest::journalCount(*h, 0x01150100));
+    EXPECT_EQ(before, controllerText(*h));
+}
+
+// The OEM id, which tells a key from a pass phrase, cannot be read: nothing is decided from a
+// default, no key is made or destroyed, and the run ends with the refused read.
+TEST(DriveSecurity, UnreadOemIdDecidesNothing) {
+    for (const std::string& command : {std::string(kCreateFirst), std::string("-DestroySecurityKey -Force -a0")}) {
+        SCOPED_TRACE(command);
+        std::unique_ptr<EmuHost> h = keyedHost("security-oem-unread", kKey);
+        // The run's start reads it once, for the wording of the banner and the end.
+        h->emu(words("fault status --opcode 0x010E8481 --status 4 --after 1 --count 1"));
+        const std::string before = controllerText(*h);
+        EXPECT_EQ(out("Failed to get data on Adapter 0\n\nFW error description: \n Please check the configuration "
+                      "and retry the operation.  \n",
+                      4),
+                  h->cli(line(command)).out);
+        EXPECT_EQ(before, controllerText(*h));
+        EXPECT_EQ(0u, clitest::journalCount(*h, 0x01150100) + clitest::journalCount(*h, 0x01150900));
+    }
+}
+
+// Whether a reboot is needed cannot be read after the key was handed to the key manager: the key
+// is there, the line says so, the failed read is named and the run ends with it.
+TEST(DriveSecurity, UnreadRebootNoticeIsNamed) {
+    std::unique_ptr<EmuHost> h = fdeHost("security-reboot-unread", [](emu::Host& host) {
+        host.controllers[0].capabilities.controllerOps |= kExternalKeyManagement;
+        host.controllers[0].bios.keyAgents = 0x10;
+    });
+    // The controller information is read twice before the question.
+    h->emu(words("fault status --opcode 0x01010000 --status 4 --after 2 --count 1"));
+    EXPECT_EQ(out("Adapter 0: Operation successfully done.\nFailed to get data on Adapter 0\n\nFW error description: "
+                  "\n Please check the configuration and retry the operation.  \n",
+                  4),
+              h->cli(line("-CreateSecurityKey -UseEKMS -a0")).out);
+    EXPECT_TRUE(controllerOf(*h).keyStore.external);
 }
 
 TEST(DriveSecurity, ExternalKeyManagementWithTheRebootNotice) {
@@ -422,6 +551,22 @@ TEST(DriveSecurity, MakeSecureAllInAscendingTargetIdOrder) {
             }
         }
     }
+}
+
+// A logical drive whose allowed operations cannot be read is named, not taken for one that may
+// not be secured; the others are still secured and the run ends with the refused read.
+TEST(DriveSecurity, MakeSecureNamesAnUnreadLogicalDrive) {
+    std::unique_ptr<EmuHost> h = ldCopy("security-unread");
+    h->emu(words("fault status --opcode 0x030B0000 --status 4 --count 1"));
+    EXPECT_EQ(out("Virtual Drive: 0 (Target Id: 0)\nFailed to get VD data on Adapter 0, VD 0\n"
+                  "Virtual Drive: 1 (Target Id: 1)\n\nMaking LD Secure is not allowed. \n"
+                  "Virtual Drive: 2 (Target Id: 2)\n\nMaking LD secure is successfully done. \n"
+                  "\nFW error description: \n Please check the configuration and retry the operation.  \n",
+                  4),
+              h->cli(line("-LDMakeSecure -LALL -a0")).out);
+    const emu::Controller c = controllerOf(*h);
+    EXPECT_FALSE(securedTarget(c, 0));
+    EXPECT_TRUE(securedTarget(c, 2));
 }
 
 // An absent logical drive named before one that is secured: the second is secured and the run

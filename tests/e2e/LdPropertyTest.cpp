@@ -108,6 +108,60 @@ TEST(LdPropertyE2E, WriteBackWithoutBatteryIsStoredForLaterOrRefusedWhenImmediat
     EXPECT_EQ("100", clitest::stateValue(h, "controllers.0.config.logicalDrives.0.currentCachePolicy"));
 }
 
+// The write-back check that cannot read what it rests on decides nothing: the record is named and
+// the command ends with the firmware's refusal, described. With -Immediate nothing is written;
+// without it the policy is stored for later, as it would be whatever the check found.
+struct UnreadCheckRow {
+    const char* name;
+    const char* fault; // norvemu fault status arguments
+    const char* named; // the line naming what could not be read
+    const char* line;
+    bool stored;
+    int status;
+    const char* description;
+};
+
+const char* const kWbInvalidArguments = "\n The requested command has invalid arguments.  \n";
+const char* const kWbCheckConfiguration = "\n Please check the configuration and retry the operation.  \n";
+// The first logical drive's progress is read; the second one's, being reconstructed, is not.
+const char* const kWbReconstructionUnread = "--opcode 0x03080000 --status 4 --after 1 --count 1";
+
+const UnreadCheckRow kUnreadCheckRows[] = {
+    {"BatteryImmediate", "--opcode 0x05010000 --status 3", "Adapter 0: Get BBU Status Failed.\n",
+     "-LDSetProp WB -Immediate -L0 -a0", false, 3, kWbInvalidArguments},
+    {"ReconstructionImmediate", kWbReconstructionUnread, " Failed to get progress data for VD 1.\n",
+     "-LDSetProp WB -Immediate -L0 -a0", false, 4, kWbCheckConfiguration},
+    {"ReconstructionLater", kWbReconstructionUnread, " Failed to get progress data for VD 1.\n",
+     "-LDSetProp WB -L0 -a0", true, 4, kWbCheckConfiguration},
+};
+
+void PrintTo(const UnreadCheckRow& r, std::ostream* os) { *os << r.name; }
+
+class LdWriteBackUnreadE2E : public ::testing::TestWithParam<UnreadCheckRow> {};
+
+TEST_P(LdWriteBackUnreadE2E, NamesTheRecordAndEndsWithItsRefusal) {
+    const UnreadCheckRow& row = GetParam();
+    EmuHost h = clitest::copiedHost(std::string("ldprop-wb-unread-") + row.name, kTwoLds + " --ld-ops ld-recon:1:9000",
+                                    {{kPolicy0, "100"}});
+    h.emu(words(std::string("fault status ") + row.fault));
+    std::string before = config(h);
+    Result r = cli(h, row.line);
+    const std::string outcome = row.stored ? "Set Write Policy to WriteBack on Adapter 0, VD 0 (target id: 0) success\n"
+                                           : "\nAdapter 0: Set Property Failed on Vd object\n";
+    EXPECT_EQ(row.named + outcome + "\nFW error description: " + row.description + exitLine(row.status), body(r));
+    EXPECT_EQ(row.status, r.exitCode);
+    if (row.stored) {
+        EXPECT_EQ("101", clitest::stateValue(h, kPolicy0));
+    } else {
+        EXPECT_EQ(before, config(h));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, LdWriteBackUnreadE2E, ::testing::ValuesIn(kUnreadCheckRows),
+                         [](const ::testing::TestParamInfo<UnreadCheckRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(LdPropertyE2E, OnePropertiesWritePerLogicalDrive) {
     EmuHost h = clitest::copiedHost("ldprop-journal", kTwoLds);
     Result r = cli(h, "-LDSetProp -RO -LALL -a0");

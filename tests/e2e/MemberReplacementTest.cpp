@@ -434,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Adapter 0: Device at Enclosure - 32, Slot - 2 is not found.\n",
                 1},
         // A failed member is unconfigured only once it leaves its row.
-        Refusal{"FailedMemberMadeGood", mirrorFailedMember, {}, {}, "-PDMakeGood -PhysDrv[32:1] -a0", kNotChanged1, 1},
+        Refusal{"FailedMemberMadeGood", mirrorFailedMember, {}, {}, "-PDMakeGood -PhysDrv[32:1] -a0", kNotChanged1, 50},
         Refusal{"FailedMemberRebuiltWithoutForceRebuild",
                 mirrorFailedMember,
                 {},
@@ -448,21 +448,21 @@ INSTANTIATE_TEST_SUITE_P(
                 pdOps(0, kForceOnlineBit),
                 "-PDOnline -PhysDrv[32:1] -a0",
                 kNotChanged1,
-                1},
+                50},
         Refusal{"FailedMemberOfflineWithoutForceOffline",
                 mirrorFailedMember,
                 {},
                 pdOps(0, kForceOfflineBit),
                 "-PDOffline -PhysDrv[32:1] -a0",
                 kNotChanged1,
-                1},
+                50},
         Refusal{"UnconfiguredBadMadeGoodWhereDenied",
                 mirrorFailedMember,
                 {{6, "state", "\"unconfigured-bad\""}},
                 pdOps(kDenyGoodBadBit, 0),
                 "-PDMakeGood -PhysDrv[32:6] -a0",
                 "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-6.\n",
-                1}),
+                50}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 // The adapter report's drive operations are the ones the firmware then accepts or refuses.
@@ -508,11 +508,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Offer{"ForceOffline", 0, kForceOffline, "Yes", "-PDOffline -PhysDrv[32:1] -a0",
                             "Adapter: 0: EnclId-32 SlotId-1 state changed to OffLine.\n", 0, "Offline"},
                       Offer{"NoForceOffline", kForceOfflineBit, kForceOffline, "No", "-PDOffline -PhysDrv[32:1] -a0",
-                            kNotChanged1, 1, "Failed"},
+                            kNotChanged1, 50, "Failed"},
                       Offer{"ForceOnline", 0, kForceOnline, "Yes", "-PDOnline -PhysDrv[32:1] -a0",
                             "EnclId-32 SlotId-1 state changed to OnLine.\n", 0, "Online, Spun Up"},
                       Offer{"NoForceOnline", kForceOnlineBit, kForceOnline, "No", "-PDOnline -PhysDrv[32:1] -a0",
-                            kNotChanged1, 1, "Failed"}),
+                            kNotChanged1, 50, "Failed"}),
     [](const ::testing::TestParamInfo<Offer>& info) { return std::string(info.param.name); });
 
 // A new drive never takes a device id that a row of an array still names: a state written before

@@ -19,6 +19,7 @@ using clitest::EmuHost;
 using clitest::exitLine;
 using clitest::HostCopies;
 using clitest::journalCount;
+using clitest::kBlankedLine;
 using clitest::loadState;
 using clitest::missingInOrder;
 using clitest::words;
@@ -302,6 +303,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "-PdFwDownload -SataBridge -PhysDrv[32:1] -f fw.img -a0",
                     {"Invalid firmware type for Quel device -- valid Quel firmware required\n"}}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// A drive whose allowed operations cannot be read is named and gets nothing; the run ends with the
+// refused read, described.
+TEST(PdFwDownloadTest, ADriveThatCannotBeAskedIsNamedAndNothingSent) {
+    std::unique_ptr<EmuHost> h = plainHost().copy("fwdl-unread");
+    writeImage(*h, "fw.img", kImageSize);
+    h->emu(words("set controllers.0.capabilities.controllerOps 1299709887"));
+    h->emu(words("fault status --opcode 0x020A0000 --status 4 --count 1"));
+    const std::string before = driveInSlot(loadState(*h).controllers[0], 1).firmware;
+    h->emu(words("journal clear"));
+    clitest::Result r = h->cli(words("-PdFwDownload -PhysDrv[32:1] -f fw.img -a0"));
+    EXPECT_EQ(kBlankedLine + "Adapter 0: Failed to Get Drive Information on Device(Encl-32 Slot-1)\n" +
+                  "\nFW error description: \n Please check the configuration and retry the operation.  \n" +
+                  exitLine(4),
+              r.out);
+    EXPECT_EQ(4, r.exitCode);
+    EXPECT_EQ(0u, journalCount(*h, 0x01130200));
+    EXPECT_TRUE(transferCdbs(*h).empty());
+    EXPECT_EQ(before, driveInSlot(loadState(*h).controllers[0], 1).firmware);
+}
 
 // An image that opens but cannot be sent is refused before the prepare request, with a line that
 // says why: the whole output of the run.

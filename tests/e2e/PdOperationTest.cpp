@@ -39,6 +39,11 @@ const HostCopies& threeMirrors() {
     return copies;
 }
 
+// What the program adds for a refused read (firmware status 4) before its exit line.
+const std::string kPdOpCheckConfiguration =
+    "\nFW error description: \n Please check the configuration and retry the operation.  \n";
+const std::string kPdOpProgressUnread = "Adapter #0: Failed to Perform to get progress on PD Operation.\n";
+
 // What the program adds for a drive in the wrong state (firmware status 50) before its exit line.
 const std::string kWrongState =
     "\nFW error description: \n The specified device is in a state that doesn't support the requested command.  \n";
@@ -275,7 +280,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Walks over three drives with a firmware status forced on the second: rebuild reports every
 // drive and ends with the second's status, described though the third drive's rebuild started
 // after it; clear stops at the second; a suspend on a controller
-// without suspend support is refused before any drive.
+// without suspend support is refused before any drive. A progress report names a drive whose
+// record cannot be read, shows the others and ends with the refusal; a drive not found after a
+// refusal ends the walk, which keeps the refusal.
 struct WalkCase {
     const char* name;
     const char* fault; // norvemu fault arguments, or ""
@@ -328,7 +335,26 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"MissingDriveEndsTheWalk", "", "", "-PDRbld -Start -PhysDrv[32:0,32:11,32:4] -a0",
                                "Started rebuild progress on device(Encl-32 Slot-0)\n"
                                "Adapter 0: Device at Enclosure - 32, Slot - 11 is not found.\n",
-                               1, "0x02040100", 1}),
+                               1, "0x02040100", 1},
+                      WalkCase{"MissingDriveAfterARefusal", "--opcode 0x02040100 --status 50 --count 1", "",
+                               "-PDRbld -Start -PhysDrv[32:0,32:11,32:4] -a0",
+                               "Cannot Rebuild Physical Drive at Enclosure - 32, Slot - 0.\n"
+                               "Adapter 0: Device at Enclosure - 32, Slot - 11 is not found.\n" +
+                                   kWrongState,
+                               50, "0x02040100", 1},
+                      WalkCase{"RebuildProgressUnread", "--opcode 0x02060000 --status 4 --count 1", "",
+                               "-PDRbld -ShowProg -PhysDrv[32:0,32:2,32:4] -a0",
+                               kPdOpProgressUnread + "Device(Encl-32 Slot-2) is not in rebuild process\n" +
+                                   "Device(Encl-32 Slot-4) is not in rebuild process\n" + kPdOpCheckConfiguration,
+                               4, "0x02060000", 3},
+                      WalkCase{"ClearProgressUnread", "--opcode 0x02060000 --status 4 --count 1", "",
+                               "-PDClear -ShowProg -PhysDrv[32:6,32:7,32:8] -a0",
+                               kPdOpProgressUnread + "Device(Encl-32 Slot-7) is not in clear process\n" +
+                                   "Device(Encl-32 Slot-8) is not in clear process\n" + kPdOpCheckConfiguration,
+                               4, "0x02060000", 3},
+                      WalkCase{"CopybackProgressUnread", "--opcode 0x02060000 --status 4 --count 1", "",
+                               "-PDCpyBk -ShowProg -PhysDrv[32:1] -a0", kPdOpProgressUnread + kPdOpCheckConfiguration,
+                               4, "0x02060000", 1}),
     [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
 } // namespace

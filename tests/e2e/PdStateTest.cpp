@@ -342,6 +342,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "Cannot perform replace operation with drives having different Sector size . \n",
                     1,
                     "0x02080200"},
+        // The firmware's answer to the drive list read after the model's own two is kept.
+        RefusalCase{"replacelistunread",
+                    pulled,
+                    {"fault status --opcode 0x02010000 --status 4 --after 2 --count 1"},
+                    "-PdReplaceMissing -PhysDrv[32:5] -Array0 -Row0 -a0",
+                    "Adapter #0: Failed to Perform read PD list Operation.\n\nFW error description: ",
+                    4,
+                    "0x02080200"},
+        // The configuration read after the model's own: no list is no missing drive.
+        RefusalCase{"getmissingunread",
+                    pulled,
+                    {"fault status --opcode 0x04010000 --status 4 --after 2 --count 1"},
+                    "-PdGetMissing -a0",
+                    "Adapter #0: Failed to Perform read configuration Operation.\n\nFW error description: ",
+                    4,
+                    nullptr},
         RefusalCase{"replacenotmissing",
                     pulled,
                     {},
@@ -382,14 +398,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "-PDMakeJBOD -PhysDrv[32:0] -a0",
                     "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-0.\n",
-                    1,
+                    50,
                     nullptr},
         RefusalCase{"memberunconfigured",
                     twoLds,
                     {"set controllers.0.drives.0.state \"offline\""},
                     "-PDMakeGood -PhysDrv[32:0] -Force -a0",
                     "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-0.\n",
-                    1,
+                    50,
                     nullptr},
         // Without the drive's state the JBOD check cannot run: nothing is sent.
         RefusalCase{
@@ -405,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "-PDOffline -PhysDrv[32:5] -a0",
                     "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-5.\n",
-                    1,
+                    50,
                     nullptr},
         RefusalCase{"markonline",
                     twoLds,
@@ -444,12 +460,63 @@ INSTANTIATE_TEST_SUITE_P(
                     "0x02030100"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
+const std::string kStateDescription = "\nFW error description: ";
+const std::string kStateWrongState =
+    kStateDescription + "\n The specified device is in a state that doesn't support the requested command.  \n";
+
+// A state change the firmware refuses ends the command with the firmware's status, its description
+// after the failure line; the drive keeps its state.
+struct StateRefusal {
+    const char* name;
+    const char* line;
+    const char* drive; // enclosure:slot
+    const char* status;
+    std::string description;
+    int exitCode;
+};
+
+void PrintTo(const StateRefusal& c, std::ostream* os) { *os << c.name; }
+
+class PdStateFirmwareRefusalTest : public ::testing::TestWithParam<StateRefusal> {};
+
+// Slot 1 (a member of the RAID 1) is offline and slot 5 a JBOD drive; slot 6 is free.
+const HostCopies& stateChangeable() {
+    static const HostCopies copies({"create --mixed-drives --lds 1:2,5:3 --drive-states 1=offline,5=jbod"});
+    return copies;
+}
+
+TEST_P(PdStateFirmwareRefusalTest, EndsWithTheFirmwaresStatus) {
+    const StateRefusal& c = GetParam();
+    std::unique_ptr<EmuHost> h = stateChangeable().copy(std::string("pdstate-fwrefuse-") + c.name);
+    h->emu(words(std::string("fault status --opcode 0x02030100 --count 1 --status ") + c.status));
+    const std::string before = h->emu(words("get controllers.0")).out;
+    const std::string drive = c.drive;
+    const std::string slot = drive.substr(drive.find(':') + 1);
+    EXPECT_EQ(kBlankedLine + "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-" + slot + ".\n" +
+                  c.description + exitLine(c.exitCode),
+              run(*h, c.line, c.exitCode));
+    EXPECT_EQ(before, h->emu(words("get controllers.0")).out);
+    EXPECT_EQ(1u, journalCount(*h, "0x02030100"));
+}
+
+const std::string kStateDeviceMissing =
+    kStateDescription + "\n The requested command cannot be completed, as the specified device does not exist.  \n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, PdStateFirmwareRefusalTest,
+    ::testing::Values(StateRefusal{"offline", "-PDOffline -PhysDrv[32:0] -a0", "32:0", "0x32", kStateWrongState, 50},
+                      StateRefusal{"online", "-PDOnline -PhysDrv[32:1] -a0", "32:1", "0x32", kStateWrongState, 50},
+                      StateRefusal{"good", "-PDMakeGood -PhysDrv[32:5] -Force -a0", "32:5", "0x0c", kStateDeviceMissing,
+                                   12},
+                      StateRefusal{"jbod", "-PDMakeJBOD -PhysDrv[32:6] -a0", "32:6", "0x32", kStateWrongState, 50}),
+    [](const ::testing::TestParamInfo<StateRefusal>& info) { return std::string(info.param.name); });
+
 // The drives before a failing one keep their change; those after it are not touched.
 TEST(PdStateTest, AListStopsAtItsFirstFailingDrive) {
     std::unique_ptr<EmuHost> h = twoLds().copy("pdstate-list");
     EXPECT_EQ(kBlankedLine + "Adapter: 0: EnclId-32 SlotId-5 state changed to JBOD.\n" +
-                  "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-0.\n" + exitLine(1),
-              run(*h, "-PDMakeJBOD -PhysDrv[32:5,32:0,32:6] -a0", 1));
+                  "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-0.\n" + kStateWrongState + exitLine(50),
+              run(*h, "-PDMakeJBOD -PhysDrv[32:5,32:0,32:6] -a0", 50));
     emu::Controller after = controllerOf(*h);
     EXPECT_EQ("jbod", driveAt(after, 32, 5).state);
     EXPECT_EQ("online", driveAt(after, 32, 0).state);

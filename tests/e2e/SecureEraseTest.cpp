@@ -118,6 +118,33 @@ TEST(SecureErase, StopAfterAFailedProgressReadStopsNothing) {
     EXPECT_TRUE(eraseRuns(controllerOf(*h), "pd-erase", driveInSlot(controllerOf(*h), 8).deviceId));
 }
 
+// A progress report names a drive or logical drive whose record cannot be read, reports the
+// others and ends with the refused read, described.
+TEST(SecureErase, ProgressReportGoesOnPastAnUnreadRecord) {
+    std::unique_ptr<EmuHost> h = mirrorHost().copy("erase-showprog-unread");
+    ASSERT_EQ(0, h->cli(words("-SecureErase -Start -Simple -PhysDrv[32:9] -a0")).exitCode);
+    const std::string description =
+        "\nFW error description: \n Please check the configuration and retry the operation.  \n";
+    h->emu(words("fault status --opcode 0x02060000 --status 4 --count 1"));
+    clitest::Result r = h->cli(words("-SecureErase -ShowProg -PhysDrv[32:8,32:9] -a0"));
+    EXPECT_EQ(clitest::kBlankedLine +
+                  "Adapter: 0: Failed to get Secure Erase progress on Physical Device at EnclId-32 SlotId-8 \n"
+                  "Secure Erase Progress on Device at Enclosure 32, Slot 9 Completed 0% in 0 Minutes.\n" +
+                  description + clitest::exitLine(4),
+              r.out);
+    EXPECT_EQ(4, r.exitCode);
+
+    EmuHost lds("erase-showprog-unread-lds");
+    lds.emu(words("create --drives 8 --lds 1:2,1:2 --ld-ops ld-erase:1:0"));
+    lds.emu(words("fault status --opcode 0x03080000 --status 4 --count 1"));
+    r = lds.cli(words("-SecureErase -ShowProg -LALL -a0"));
+    EXPECT_EQ(clitest::kBlankedLine + "Adapter: 0: Failed to get Secure Erase progress on Virtual Drive 0 \n" +
+                  "Secure Erase on VD #1 (target id #1) Completed 0% in 0 Minutes.\n" + description +
+                  clitest::exitLine(4),
+              r.out);
+    EXPECT_EQ(4, r.exitCode);
+}
+
 // Refusals: the line's text, exit 1, nothing started.
 struct Refusal {
     const char* name;

@@ -282,6 +282,42 @@ std::string coercedSizeText(const EmuHost& h, int drive) {
     return text;
 }
 
+// A record the report cannot read is named where its lines would stand, the rest of the report is
+// shown as without the fault, and the run ends with the refused read, described.
+TEST(ShowSummary, AnUnreadItemIsNamedAndTheRestShown) {
+    EmuHost h = clitest::copiedHost("summary-unread", "--drives 12 --lds 10:2:2,5:3");
+    clitest::Result clean = h.cli(words("-ShowSummary -a0"));
+    ASSERT_EQ(0, clean.exitCode) << clean.out;
+    const std::string last = exitLine(0);
+    ASSERT_EQ(clean.out.size() - last.size(), clean.out.rfind(last)) << clean.out;
+    const std::string report = clean.out.substr(0, clean.out.size() - last.size());
+    const std::string refused =
+        "\nFW error description: \n Please check the configuration and retry the operation.  \n" + exitLine(4);
+
+    // The first logical drive's record: its block gives way to the line naming it.
+    const size_t first = report.find("                Virtual drive      : Target Id 0 ,");
+    const size_t second = report.find("                Virtual drive      : Target Id 1 ,");
+    ASSERT_NE(std::string::npos, first) << report;
+    ASSERT_NE(std::string::npos, second) << report;
+    std::string expected = report;
+    expected.replace(first, second - first, "Failed to get VD data on Adapter 0, VD 0\n");
+    h.emu(words("fault status --opcode 0x03020000 --status 4 --count 1"));
+    clitest::Result r = h.cli(words("-ShowSummary -a0"));
+    EXPECT_EQ(expected + refused, r.out);
+    EXPECT_EQ(4, r.exitCode);
+
+    // The first drive's progress: no operation is read into it, the failed read is named.
+    const std::string power = "                Power State        : Active\n";
+    const size_t at = report.find(power);
+    ASSERT_NE(std::string::npos, at) << report;
+    expected = report;
+    expected.insert(at + power.size(), "Adapter #0: Failed to Perform to get progress on PD Operation.\n");
+    h.emu(words("fault status --opcode 0x02060000 --status 4 --count 1"));
+    r = h.cli(words("-ShowSummary -a0"));
+    EXPECT_EQ(expected + refused, r.out);
+    EXPECT_EQ(4, r.exitCode);
+}
+
 // A drive's type, encryption, size, power and the operation running on it.
 TEST(ShowSummary, DriveDetailsAndOperations) {
     EmuHost h = clitest::copiedHost("summary-drives", "");

@@ -607,8 +607,8 @@ TEST(DirectPdMapping, DisplayShowsTheDefaultSetting) {
         EXPECT_NE(std::string::npos, h.cli(words("-AdpAllInfo -a0")).out.find(line)) << line;
     }
     emuOk(h, "fault status --opcode 0x010E0201 --status 0x2d");
-    Result r = h.cli(words("-DirectPdMapping -Dsply -a0"));
-    EXPECT_EQ(kBlankedLine + "Failed to get data on Adapter 0\n" + exitLine(1), r.out);
+    // The firmware's refusal is the command's result, described.
+    expectFirmwareFailure(h.cli(words("-DirectPdMapping -Dsply -a0")), "Failed to get data on Adapter 0\n", 0x2d);
 }
 
 // The setting travels in the whole 72-byte block; a refused write leaves the block as it was.
@@ -617,9 +617,7 @@ TEST(DirectPdMapping, ARefusedWriteChangesNothing) {
     emuOk(h, "create");
     emuOk(h, "fault status --opcode 0x010E0202 --status 0x2d");
     const std::string before = stateText(h);
-    Result r = h.cli(words("-DirectPdMapping -Enbl -a0"));
-    EXPECT_EQ(kBlankedLine + "Failed to Set data on Adapter 0\n" + exitLine(1), r.out);
-    EXPECT_EQ(1, r.exitCode);
+    expectFirmwareFailure(h.cli(words("-DirectPdMapping -Enbl -a0")), "Failed to Set data on Adapter 0\n", 0x2d);
     EXPECT_EQ(1u, clitest::journalCount(h, 0x010E0202));
     EXPECT_TRUE(before == stateText(h)) << "the controller changed";
 }

@@ -8,6 +8,7 @@
 #include "CpMgmt/CmdPro/common/WriteBackCheck.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
+#include "controller/Opcodes.h"
 #include "core/CtMessage.h"
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
@@ -250,8 +251,13 @@ int setLoadBalance(Job& j) {
 int cacheBypass(Job& j) { return j.refuse("Not Supported\n"); }
 
 int writeBack(Job& j) {
-    int status = checkWriteBackPossible(j.context, kLogSource);
-    CtMessage::print(status == 0 ? MsgWriteBackPossible : MsgWriteBackNotPossible, j.number);
+    // Without what the verdict rests on there is none to give: the unread record is named and
+    // the command ends with its failure.
+    int unread = 0;
+    WriteBack verdict = checkWriteBackPossible(j.context, kLogSource, &unread);
+    if (verdict == WriteBack::Unread)
+        return unread;
+    CtMessage::print(verdict == WriteBack::Possible ? MsgWriteBackPossible : MsgWriteBackNotPossible, j.number);
     return 0;
 }
 
@@ -319,7 +325,7 @@ int setPowerSavingSchedule(Job& j) {
     int status = j.adapter->getDefaultPowerSavingOptions(&options);
     if (status != 0) {
         CtMessage::print(MSG_TEXT, "\nFailed to read MFC default data from adapter\n");
-        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, 0x010E0201u, status);
+        AppLog::logFirmwareFailure(kLogSource, __LINE__, opcode::DefaultSettingsRead, status);
         j.endNow = true;
         return -1;
     }
@@ -715,6 +721,7 @@ int AdpPropertyCp::process(CpController* context, ParsedObject* command) {
     int status = adaptercp::copyKeptRecord(adapter, &Adapter::getControllerInfoRecord, j.info, sizeof j.info);
     if (status != 0) {
         CtMessage::print(isGet ? MsgGetFailed : MsgSetFailed, number);
+        AppLog::logFirmwareFailure(kLogSource, __LINE__, opcode::ControllerInfo, status);
         return status;
     }
     adapter->getOemId(&j.oemId);
@@ -748,8 +755,10 @@ int AdpPropertyCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MsgSetFailed, number);
         return result;
     }
-    if (adapter->saveProperties() != 0) {
+    status = adapter->saveProperties();
+    if (status != 0) {
         CtMessage::print(MsgSetFailed, number);
+        AppLog::logFirmwareFailure(kLogSource, __LINE__, opcode::PropertiesWrite, status);
         return -1;
     }
     CtMessage::print(MsgSetSuccess, number, j.text);

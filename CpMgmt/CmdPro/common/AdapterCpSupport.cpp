@@ -21,8 +21,10 @@ int copyKeptRecord(Adapter* adapter, KeptRecord get, uint8_t* buffer, size_t siz
 int requireBgSuspendResume(Adapter* adapter) {
     uint8_t supported = 0;
     int status = adapter->isBgOpSuspendResumeSupported(&supported);
-    if (status != 0)
+    if (status != 0) {
+        CtMessage::print(MSG_TEXT, "Fail To Get Adapter allowed  Operations.\n");
         return status;
+    }
     if (!supported) {
         CtMessage::print(MSG_TEXT, "FW Not Allowed Suspend-Resume on BG Operations.\n");
         return -1;

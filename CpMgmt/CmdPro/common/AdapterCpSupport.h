@@ -17,8 +17,8 @@ typedef int (Adapter::*KeptRecord)(const uint8_t** out);
 int copyKeptRecord(Adapter* adapter, KeptRecord get, uint8_t* buffer, size_t size);
 
 // Whether the controller suspends and resumes background operations: 0 when it does; the status
-// of the query when that fails (nothing printed); -1 after "FW Not Allowed Suspend-Resume on BG
-// Operations." when it does not.
+// of the query when that fails, after a line naming it; -1 after "FW Not Allowed Suspend-Resume on
+// BG Operations." when it does not.
 int requireBgSuspendResume(Adapter* adapter);
 
 } // namespace adaptercp

@@ -9,6 +9,7 @@
 
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CmdPro/common/MissingDrive.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CommandProcessor.h"
 #include "core/CtMessage.h"
 #include "core/MessageIds.h"
@@ -48,6 +49,24 @@ int walkDrives(CpController* context, RaidManager* manager, ArrayList<T*>* drive
             return status;
     }
     return pending;
+}
+
+// The walk of a command that handles every typed drive whatever the ones before it answered: a
+// step's failure is kept and the next drive handled; the first failure is the result. A drive not
+// found ends the walk, a failure before it staying the result.
+template <class T, class NotFound, class Step>
+int walkEveryDrive(CpController* context, RaidManager* manager, ArrayList<T*>* drives, NotFound notFound, Step step) {
+    WalkFailure failure;
+    int walked = walkDrives(context, manager, drives, MissingDrive::Stop, notFound,
+                            [&](PhysicalDevice* drive, uint16_t enclosure, uint8_t slot) {
+                                int status = step(drive, enclosure, slot);
+                                if (status != 0)
+                                    failure.first(status);
+                                return 0;
+                            });
+    if (walked != 0)
+        failure.first(walked);
+    return failure.result();
 }
 
 // The message for a typed drive the model does not hold, on ADAPTER.

@@ -4,6 +4,8 @@
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
+#include "core/MessageIds.h"
+#include "CommandProcessor.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -60,9 +62,10 @@ int suspendOrResume(PhysicalDevice* drive, uint16_t deviceId, const SuspendResum
                     DrivePermission permission, DriveRequest request) {
     uint8_t allowed = 0;
     int status = (drive->*permission)(&allowed);
+    // A refusal ends with the firmware's status, so that the run describes it too.
     if (status != 0) {
         printDeviceIdStatus(texts.queryFailed, deviceId, status);
-        return -1;
+        return status;
     }
     if (!allowed) {
         printDeviceIdText(texts.notAllowed, deviceId);
@@ -71,8 +74,15 @@ int suspendOrResume(PhysicalDevice* drive, uint16_t deviceId, const SuspendResum
     status = (drive->*request)();
     if (status != 0) {
         printDeviceIdStatus(texts.failed, deviceId, status);
-        return -1;
+        return status;
     }
     printDeviceIdText(texts.done, deviceId);
     return 0;
+}
+
+int deviceIdOrNamed(PhysicalDevice* drive, uint8_t adapter, uint16_t enclosure, uint8_t slot, uint16_t* deviceId) {
+    int status = drive->getDeviceId(deviceId);
+    if (status != 0)
+        CtMessage::print(MSG_DRIVE_UNREADABLE, adapter, formatEnclosureId(enclosure), slot);
+    return status;
 }

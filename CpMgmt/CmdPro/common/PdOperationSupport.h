@@ -57,8 +57,13 @@ struct SuspendResumeTexts {
 };
 typedef int (PhysicalDevice::*DrivePermission)(uint8_t* out);
 typedef int (PhysicalDevice::*DriveRequest)();
-// Asks PERMISSION of DRIVE, then sends REQUEST: 0 when done; -1 after a refusal or failure.
+// Asks PERMISSION of DRIVE, then sends REQUEST: 0 when done; the firmware's status when the
+// question or the request failed; -1 when the firmware does not allow it.
 int suspendOrResume(PhysicalDevice* drive, uint16_t deviceId, const SuspendResumeTexts& texts,
                     DrivePermission permission, DriveRequest request);
+
+// DRIVE's device id, which the suspend and resume texts show. A drive whose record cannot be read
+// is named (on ADAPTER, at ENCLOSURE and SLOT) and the read's status is the result.
+int deviceIdOrNamed(PhysicalDevice* drive, uint8_t adapter, uint16_t enclosure, uint8_t slot, uint16_t* deviceId);
 
 #endif

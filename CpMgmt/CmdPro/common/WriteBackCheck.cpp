@@ -1,5 +1,6 @@
 #include "CpMgmt/CmdPro/common/WriteBackCheck.h"
 
+#include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "CpMgmt/CpController.h"
 #include "controller/Controller.h"
 #include "controller/ControllerId.h"
@@ -7,6 +8,8 @@
 #include "controller/Opcodes.h"
 #include "core/CtMessage.h"
 #include "core/Logs.h"
+#include "core/MessageCatalog.h"
+#include "core/MessageIds.h"
 #include "raid/manager/RaidManager.h"
 #include "raid/ld/VirtualDisk.h"
 
@@ -49,52 +52,69 @@ uint8_t adapterNumberOf(Controller* controller) {
 
 } // namespace
 
-int checkWriteBackPossible(CpController* context, const char* logSource) {
+WriteBack checkWriteBackPossible(CpController* context, const char* logSource, int* status) {
+    *status = 0;
     Controller* controller = context ? context->getController() : nullptr;
     const uint8_t adapter = adapterNumberOf(controller);
     RaidManager* manager = controller ? RaidManager::getInstance(controller) : nullptr;
     if (!manager) {
         CtMessage::print(MSG_NO_RAID_MANAGER, adapter);
-        return -1;
+        *status = -1;
+        return WriteBack::Unread;
     }
-    uint8_t status[bbu::Size];
-    memset(status, 0, sizeof status);
-    int result = controller->sendDcmd(opcode::BatteryStatus, 0, 0, 0, status, 0);
+    uint8_t battery[bbu::Size];
+    memset(battery, 0, sizeof battery);
+    int result = controller->sendDcmd(opcode::BatteryStatus, 0, 0, 0, battery, 0);
     if (result != 0) {
-        AppLog::logMessage(logSource, __LINE__, 3, 3, 0x301, opcode::BatteryStatus, result);
+        AppLog::logFirmwareFailure(logSource, __LINE__, opcode::BatteryStatus, result);
         CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Get BBU Status Failed.");
-        return -1;
+        *status = result;
+        return WriteBack::Unread;
     }
-    const uint8_t type = u8At(status, bbu::Type);
-    const uint32_t flags = u32At(status, bbu::Flags);
+    const uint8_t type = u8At(battery, bbu::Type);
+    const uint32_t flags = u32At(battery, bbu::Flags);
     if (type == 0) {
         CtMessage::print(MsgNoBattery);
-        return -1;
+        return WriteBack::NotPossible;
     }
     if (flags & ReplacePack) {
         CtMessage::print(MsgReplaceBattery);
-        return -1;
+        return WriteBack::NotPossible;
     }
     if (flags & LowCapacity) {
         CtMessage::print(MsgLowCapacity);
-        return -1;
+        return WriteBack::NotPossible;
     }
     if (type != kTransparentLearnType && ((flags & LearnFailed) || ((flags & LearnTimedOut) && !(flags & LearnDone)) ||
                                           (flags & LearnActive) || (flags & LearnRequested))) {
         CtMessage::print(MsgLearnCycle);
-        return -1;
+        return WriteBack::NotPossible;
     }
     ArrayList<VirtualDisk*>* vds = nullptr;
-    if (manager->getVirtualDisks(&vds) == 0 && vds) {
-        for (unsigned char i = 0; i < vds->getCount(); ++i) {
-            uint8_t progress[kProgressSize];
-            memset(progress, 0, sizeof progress);
-            VirtualDisk* vd = vds->get(i);
-            if (vd && vd->getProgress(progress) == 0 && (progress[0] & kReconstructionRunning)) {
-                CtMessage::print(MsgReconstruction);
-                return -1;
-            }
+    if (manager->getVirtualDisks(&vds) != 0 || !vds) {
+        CtMessage::print(ldreport::MSG_VD_LIST_FAILED);
+        *status = -1;
+        return WriteBack::Unread;
+    }
+    // A reconstruction on a drive whose progress cannot be read may be running: the first such
+    // drive is named and nothing is decided. A running one found before it still decides.
+    for (unsigned char i = 0; i < vds->getCount(); ++i) {
+        VirtualDisk* vd = vds->get(i);
+        if (!vd)
+            continue;
+        uint8_t progress[kProgressSize];
+        memset(progress, 0, sizeof progress);
+        result = vd->getProgress(progress);
+        if (result != 0) {
+            CtMessage::print(MSG_PROGRESS_FAILED, vd->getTargetId());
+            CtMessage::print(MSG_NEWLINE);
+            *status = result;
+            return WriteBack::Unread;
+        }
+        if (progress[0] & kReconstructionRunning) {
+            CtMessage::print(MsgReconstruction);
+            return WriteBack::NotPossible;
         }
     }
-    return 0;
+    return WriteBack::Possible;
 }

@@ -7,8 +7,15 @@
 
 class CpController;
 
-// 0 when write-back caching is possible; -1 after printing why not. LOGSOURCE names the command
-// in the application-log entry of a failed battery read.
-int checkWriteBackPossible(CpController* context, const char* logSource);
+enum class WriteBack {
+    Possible,
+    NotPossible, // what stands in the way has been printed
+    Unread,      // a record the answer rests on could not be read: it has been named, nothing decided
+};
+
+// The answer, and in *STATUS the failed read's status when the answer is Unread (-1 when no
+// status of its own came with it), 0 otherwise. LOGSOURCE names the command in the
+// application-log entry of a failed battery read.
+WriteBack checkWriteBackPossible(CpController* context, const char* logSource, int* status);
 
 #endif

@@ -282,7 +282,7 @@ Next PropertyRun::disablePi(VirtualDisk* vd) {
     } else if (status == kPiBadTarget) {
         CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber, "TargetId is invalid.");
     } else {
-        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, opcode::LdDisablePi, status);
+        AppLog::logFirmwareFailure(kLogSource, __LINE__, opcode::LdDisablePi, status);
         CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber, "Set PI Disable Failed.");
     }
     fail(status);
@@ -302,20 +302,35 @@ Next PropertyRun::change(VirtualDisk* vd, uint8_t n, int t) {
     vd->getDefaultCachePolicy(&cache);
     char description[120] = {0};
     int status = 0;
+    // The command's result when the change fails: a failed read keeps its own status.
+    int refusal = -1;
     const CacheChange* cacheChange = nullptr;
     for (const CacheChange& c : kCacheChanges)
         if (c.property == property)
             cacheChange = &c;
     if (cacheChange) {
         snprintf(description, sizeof description, "%s", cacheChange->description);
-        if (property == TOKEN_WB && po->immediate == 1)
-            status = checkWriteBackPossible(context, kLogSource);
+        if (property == TOKEN_WB && po->immediate == 1) {
+            // A check that could not read what it rests on allows nothing: the change is refused
+            // and the command ends with the read's failure.
+            int unread = 0;
+            if (checkWriteBackPossible(context, kLogSource, &unread) != WriteBack::Possible) {
+                status = -1;
+                refusal = unread != 0 ? unread : -1;
+            }
+        }
         if (status == 0)
             status = vd->setDefaultCachePolicy(static_cast<uint8_t>((cache & ~cacheChange->clear) | cacheChange->set));
         // Without -Immediate the policy is stored and takes effect once the battery allows it.
-        if (status == 0 && property == TOKEN_WB && po->immediate != 1 &&
-            checkWriteBackPossible(context, kLogSource) != 0)
-            CtMessage::print(MSG_WB_LATER);
+        // Whether it waits is said only when the check could tell; a read that failed is named
+        // and ends the command with its failure, the policy stored all the same.
+        if (status == 0 && property == TOKEN_WB && po->immediate != 1) {
+            int unread = 0;
+            WriteBack verdict = checkWriteBackPossible(context, kLogSource, &unread);
+            if (verdict == WriteBack::NotPossible)
+                CtMessage::print(MSG_WB_LATER);
+            fail(unread);
+        }
     } else {
         switch (property) {
             case TOKEN_ACCESS_RW:
@@ -366,7 +381,7 @@ Next PropertyRun::change(VirtualDisk* vd, uint8_t n, int t) {
     }
     if (status != 0) {
         CtMessage::print(MSG_VD_SET_FAILED, adapterNumber);
-        fail(-1);
+        fail(refusal);
         return Next::End;
     }
     status = vd->saveProperties();

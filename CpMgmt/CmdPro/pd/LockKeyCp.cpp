@@ -4,6 +4,7 @@
 // below names the adapter, never the text typed, and the processor wipes its copies.
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CmdPro/common/KeyRules.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
 #include "raid/pd/PhysicalDevice.h"
@@ -65,19 +66,51 @@ Adapter* freshAdapter(CpController* context, uint8_t number, RaidManager** manag
     return adapter;
 }
 
-// Where the OEM id cannot be read the standard wording holds, as in the version banner.
-int32_t oemIdOf(Adapter* adapter) {
-    int32_t oemId = 1;
-    if (adapter->getOemId(&oemId) != 0)
-        oemId = 1;
-    return oemId;
+// The OEM id decides whether the typed secret is a key or a pass phrase that is itself the key: one
+// that cannot be read decides nothing. It is named and the read's status is the result.
+int oemIdOf(Adapter* adapter, uint8_t number, int32_t* oemId) {
+    *oemId = 1;
+    int status = adapter->getOemId(oemId);
+    if (status != 0)
+        CtMessage::print(MSG_ADAPTER_GET_FAILED, number);
+    return status;
 }
 
-uint8_t ask(Adapter* adapter, int (Adapter::*query)(uint8_t*)) {
-    uint8_t answer = 0;
-    if ((adapter->*query)(&answer) != 0)
-        return 0;
-    return answer;
+// QUERY's answer in *ANSWER. One the firmware did not give decides nothing: it is named and its
+// status is the result.
+int ask(Adapter* adapter, int (Adapter::*query)(uint8_t*), uint8_t number, uint8_t* answer) {
+    *answer = 0;
+    int status = (adapter->*query)(answer);
+    if (status != 0)
+        CtMessage::print(MSG_ADAPTER_GET_FAILED, number);
+    return status;
+}
+
+// 0 when the controller encrypts; otherwise what stands in the way has been printed.
+int needEncryption(Adapter* adapter, uint8_t number) {
+    uint8_t supported = 0;
+    int status = ask(adapter, &Adapter::isEncryptionSupported, number, &supported);
+    if (status != 0)
+        return status;
+    if (!supported) {
+        CtMessage::print(MSG_ENCRYPTION_DISABLED, number);
+        return -1;
+    }
+    return 0;
+}
+
+// The line of a key operation that went through: the reboot it needs, when it needs one. Where
+// that cannot be read the operation is still said to be done, and the failed read named after it.
+int sayDone(Adapter* adapter, uint8_t number) {
+    uint8_t reboot = 0;
+    int status = adapter->isRebootRequired(&reboot);
+    if (status == 0 && reboot == 1)
+        CtMessage::print(MSG_REBOOT);
+    else
+        CtMessage::print(MsgDone, number);
+    if (status != 0)
+        CtMessage::print(MSG_ADAPTER_GET_FAILED, number);
+    return status;
 }
 
 // A copy of a secret that is wiped when it goes. Built by braces from a getter's answer, the
@@ -128,7 +161,7 @@ private:
     int readKeys(LockKeyParsedObject* command, int32_t oemId);
     int createKey() { return adapter_->setSecurityKey(key_, passphrase_, keyId_, kModeCreate); }
     int verifyKey() { return adapter_->verifySecurityKey(key_, 0); }
-    int changeKey(LockKeyParsedObject* command);
+    int changeKey(uint8_t number, LockKeyParsedObject* command);
     int useExternalKeyManagement(uint8_t number, LockKeyParsedObject* command);
 
     string key_;
@@ -169,7 +202,10 @@ int LockKeyCp::process(CpController* context, ParsedObject* parsed) {
     if (!adapter_)
         return -1;
     const uint16_t code = command->getCommandId();
-    const int32_t oemId = oemIdOf(adapter_);
+    int32_t oemId = 1;
+    int status = oemIdOf(adapter_, number, &oemId);
+    if (status != 0)
+        return status;
     const bool passphraseWording = oemId == kOemPassphraseWording;
     Secret passphrase{command->getPassphrase()};
     Secret securityKey{command->getSecurityKey()};
@@ -182,11 +218,13 @@ int LockKeyCp::process(CpController* context, ParsedObject* parsed) {
         CtMessage::print(MSG_TEXT, kInvalidInput);
         return -1;
     }
-    if (!ask(adapter_, &Adapter::isEncryptionSupported)) {
-        CtMessage::print(MSG_ENCRYPTION_DISABLED, number);
-        return -1;
-    }
-    uint8_t assigned = ask(adapter_, &Adapter::isSecurityKeyAssigned);
+    status = needEncryption(adapter_, number);
+    if (status != 0)
+        return status;
+    uint8_t assigned = 0;
+    status = ask(adapter_, &Adapter::isSecurityKeyAssigned, number, &assigned);
+    if (status != 0)
+        return status;
     if (code == TOKEN_CREATESECURITYKEY && assigned == 1) {
         CtMessage::print(MsgKeyPresent);
         return -1;
@@ -206,13 +244,13 @@ int LockKeyCp::process(CpController* context, ParsedObject* parsed) {
             CtMessage::print(MSG_TEXT, kInvalidInput);
             return -1;
         }
-        int status = verifyKey();
+        status = verifyKey();
         CtMessage::print(status != 0 ? MsgVerifyFailed : MsgVerified, number);
         return status;
     }
     if (readKeys(command, oemId) != 0)
         return -1;
-    int status = code == TOKEN_CREATESECURITYKEY ? createKey() : changeKey(command);
+    status = code == TOKEN_CREATESECURITYKEY ? createKey() : changeKey(number, command);
     CtMessage::print(status != 0 ? MsgFailed : MsgDone, number);
     return status;
 }
@@ -242,11 +280,14 @@ int LockKeyCp::readKeys(LockKeyParsedObject* command, int32_t oemId) {
     return 0;
 }
 
-int LockKeyCp::changeKey(LockKeyParsedObject* command) {
+int LockKeyCp::changeKey(uint8_t number, LockKeyParsedObject* command) {
     Secret oldKey{command->getOldSecurityKey()};
+    // The binding decides whether the old key is sent: without it nothing is changed.
     uint8_t binding = 0;
-    adapter_->getLockKeyBinding(&binding);
-    int status = adapter_->setSecurityKey(key_, passphrase_, keyId_, kModeChange);
+    int status = ask(adapter_, &Adapter::getLockKeyBinding, number, &binding);
+    if (status != 0)
+        return status;
+    status = adapter_->setSecurityKey(key_, passphrase_, keyId_, kModeChange);
     if (status != 0)
         return status;
     // A key held externally is applied by the key manager: the old key is not sent.
@@ -255,11 +296,19 @@ int LockKeyCp::changeKey(LockKeyParsedObject* command) {
 }
 
 int LockKeyCp::useExternalKeyManagement(uint8_t number, LockKeyParsedObject* command) {
-    if (!ask(adapter_, &Adapter::isExternalKeyManagementSupported)) {
+    uint8_t supported = 0;
+    int status = ask(adapter_, &Adapter::isExternalKeyManagementSupported, number, &supported);
+    if (status != 0)
+        return status;
+    if (!supported) {
         CtMessage::print(MsgNoExternalKeyManagement);
         return -1;
     }
-    if (!(ask(adapter_, &Adapter::getKeyAgentFlags) & (kAgentBoot | kAgentKeyManagementClient))) {
+    uint8_t agents = 0;
+    status = ask(adapter_, &Adapter::getKeyAgentFlags, number, &agents);
+    if (status != 0)
+        return status;
+    if (!(agents & (kAgentBoot | kAgentKeyManagementClient))) {
         CtMessage::print(MsgNoKeyAgent);
         return -1;
     }
@@ -268,12 +317,14 @@ int LockKeyCp::useExternalKeyManagement(uint8_t number, LockKeyParsedObject* com
         CtMessage::print(MSG_TEXT, kInvalidInput);
         return -1;
     }
-    int status = 0;
     if (command->getCommandId() == TOKEN_CREATESECURITYKEY) {
         status = adapter_->setKeyManagementMode(kModeExternalCreate);
     } else {
+        // The binding decides whether the old key is sent: without it nothing is changed.
         uint8_t binding = 0;
-        adapter_->getLockKeyBinding(&binding);
+        status = ask(adapter_, &Adapter::getLockKeyBinding, number, &binding);
+        if (status != 0)
+            return status;
         status = adapter_->setKeyManagementMode(kModeExternalChange);
         if (status == 0)
             status = binding == kBindingExternal ? adapter_->applySecurityKeyExternal()
@@ -283,11 +334,7 @@ int LockKeyCp::useExternalKeyManagement(uint8_t number, LockKeyParsedObject* com
         CtMessage::print(MsgFailed, number);
         return status;
     }
-    if (ask(adapter_, &Adapter::isRebootRequired) == 1)
-        CtMessage::print(MSG_REBOOT);
-    else
-        CtMessage::print(MsgDone, number);
-    return 0;
+    return sayDone(adapter_, number);
 }
 
 int DestroyLockKeyCp::process(CpController* context, ParsedObject* parsed) {
@@ -298,16 +345,23 @@ int DestroyLockKeyCp::process(CpController* context, ParsedObject* parsed) {
     Adapter* adapter = freshAdapter(context, number);
     if (!adapter)
         return -1;
-    const bool passphraseWording = oemIdOf(adapter) == kOemPassphraseWording;
+    int32_t oemId = 1;
+    int status = oemIdOf(adapter, number, &oemId);
+    if (status != 0)
+        return status;
+    const bool passphraseWording = oemId == kOemPassphraseWording;
     if ((command->typedAsDelete != 0) != passphraseWording) {
         CtMessage::print(MSG_TEXT, kInvalidInput);
         return -1;
     }
-    if (!ask(adapter, &Adapter::isEncryptionSupported)) {
-        CtMessage::print(MSG_ENCRYPTION_DISABLED, number);
-        return -1;
-    }
-    if (!ask(adapter, &Adapter::isSecurityKeyAssigned)) {
+    status = needEncryption(adapter, number);
+    if (status != 0)
+        return status;
+    uint8_t assigned = 0;
+    status = ask(adapter, &Adapter::isSecurityKeyAssigned, number, &assigned);
+    if (status != 0)
+        return status;
+    if (!assigned) {
         CtMessage::print(MsgNoKeyToDestroy);
         return -1;
     }
@@ -315,7 +369,7 @@ int DestroyLockKeyCp::process(CpController* context, ParsedObject* parsed) {
         CtMessage::print(MSG_USE_FORCE);
         return -1;
     }
-    int status = adapter->destroySecurityKey();
+    status = adapter->destroySecurityKey();
     if (status == 0)
         CtMessage::print(MsgDestroyed, number);
     else if (status == kStatusSecureVdsPresent)
@@ -334,19 +388,21 @@ int AdpPdKeyIDSetGetCp::process(CpController* context, ParsedObject* parsed) {
     Adapter* adapter = freshAdapter(context, number, &manager);
     if (!adapter)
         return -1;
-    if (!ask(adapter, &Adapter::isEncryptionSupported)) {
-        CtMessage::print(MSG_ENCRYPTION_DISABLED, number);
-        return -1;
-    }
+    int status = needEncryption(adapter, number);
+    if (status != 0)
+        return status;
+    // A refused request ends the command with the firmware's status, so that its description
+    // follows the failure line.
     if (command->getCommandId() == TOKEN_SET_KEYID) {
         string keyId = command->getKeyId();
         if (keyId.length() > kMaxKeyIdLength) {
             CtMessage::print(MsgKeyIdTooLong);
             return -1;
         }
-        if (adapter->setSecurityKeyId(keyId) != 0) {
+        status = adapter->setSecurityKeyId(keyId);
+        if (status != 0) {
             CtMessage::print(MsgKeyIdSetFailed, number);
-            return -1;
+            return status;
         }
         CtMessage::print(MsgKeyIdSet, number);
         return 0;
@@ -354,9 +410,10 @@ int AdpPdKeyIDSetGetCp::process(CpController* context, ParsedObject* parsed) {
     if (command->getPhysDrvList())
         return showDriveKeyIds(context, number, manager, command->getPhysDrvList());
     string keyId;
-    if (adapter->getSecurityKeyId(keyId) != 0) {
+    status = adapter->getSecurityKeyId(keyId);
+    if (status != 0) {
         CtMessage::print(MsgKeyIdReadFailed, number);
-        return -1;
+        return status;
     }
     CtMessage::print(MsgKeyIdShown, number, keyId.c_str());
     return 0;
@@ -364,20 +421,27 @@ int AdpPdKeyIDSetGetCp::process(CpController* context, ParsedObject* parsed) {
 
 int AdpPdKeyIDSetGetCp::showDriveKeyIds(CpController* context, uint8_t number, RaidManager* manager,
                                         ArrayList<EnclSlotId*>* drives) {
+    // A drive whose key id cannot be read is named and the others are still shown; the command
+    // ends with the first failure, the firmware's status and description kept.
+    WalkFailure failure;
     for (unsigned int i = 0; i < drives->getCount(); ++i) {
         EnclSlotId* typed = drives->get(static_cast<unsigned char>(i));
         const uint8_t slot = typed->getSlot();
         uint16_t enclosure = 0;
         int status = 0;
         PhysicalDevice* drive = findTypedDrive(context, manager, number, typed, &enclosure, &status);
-        if (!drive)
-            return status;
+        if (!drive) {
+            failure.first(status);
+            return failure.result();
+        }
         string keyId;
-        if (drive->getSecurityKeyId(keyId) != 0) {
+        status = drive->getSecurityKeyId(keyId);
+        if (status != 0) {
             CtMessage::print(MsgDriveKeyIdFailed, formatEnclosureId(enclosure), slot);
-            return -1;
+            failure.first(status);
+            continue;
         }
         CtMessage::print(MsgDriveKeyId, formatEnclosureId(enclosure), slot, keyId.c_str());
     }
-    return 0;
+    return failure.result();
 }

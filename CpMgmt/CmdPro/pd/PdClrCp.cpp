@@ -1,5 +1,6 @@
 // -PDClear: start or stop clearing drives, show the clear's progress, or follow it on the
-// progress screen. The first drive that fails ends the command; drives before it stay changed.
+// progress screen. The first drive that fails to start or stop ends the command; drives before it
+// stay changed. The progress report names a drive it cannot read and goes on with the others.
 #include "CommandProcessor.h"
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
@@ -73,10 +74,12 @@ public:
         // No clear operation answers to this number (a suspend or resume line): nothing is sent.
         if (operation > ClearDisplay)
             return -1;
-        return walkDrives(context, manager, clear->getPhysDrvList(), MissingDrive::Stop, driveNotFound(adapter),
-                          [&](PhysicalDevice* drive, uint16_t enclosure, uint8_t slot) {
-                              return clearDrive(drive, operation, adapter, formatEnclosureId(enclosure), slot);
-                          });
+        auto step = [&](PhysicalDevice* drive, uint16_t enclosure, uint8_t slot) {
+            return clearDrive(drive, operation, adapter, formatEnclosureId(enclosure), slot);
+        };
+        if (operation == ClearShowProgress)
+            return walkEveryDrive(context, manager, clear->getPhysDrvList(), driveNotFound(adapter), step);
+        return walkDrives(context, manager, clear->getPhysDrvList(), MissingDrive::Stop, driveNotFound(adapter), step);
     }
 
     static CommandProcessor* create(unsigned short key) { return key == 0 ? new PdClrCp() : nullptr; }

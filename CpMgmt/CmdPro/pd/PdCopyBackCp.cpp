@@ -35,11 +35,13 @@ const SuspendResumeTexts kResumeTexts = {
     "Failed to get copyback resume allowed. pdid = ", "PD Copy Back Resume Operation is not allowed. PDID=",
     "Resume Copy Back Operation Failed. PdId = ", "Resume Copy Back Operation Successfull. PdId = "};
 
-int showProgress(PhysicalDevice* drive, const char* enclosure, uint8_t slot) {
+int showProgress(PhysicalDevice* drive, uint8_t adapter, const char* enclosure, uint8_t slot) {
     PdProgress progress;
     int status = progress.read(drive);
-    if (status != 0)
+    if (status != 0) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, "to get progress on PD");
         return status;
+    }
     if (!progress.running(progress::pdrec::Copyback))
         CtMessage::print(MsgNotInCopyBack);
     else if (progress.suspended(progress::pdrec::Copyback))
@@ -50,9 +52,10 @@ int showProgress(PhysicalDevice* drive, const char* enclosure, uint8_t slot) {
     return 0;
 }
 
-// The destination must have the source's sector size; nothing is sent otherwise.
+// The destination must have the source's sector size; nothing is sent otherwise, nor when a
+// drive's size cannot be read (that drive is named).
 int start(CpController* context, RaidManager* manager, uint8_t adapter, PhysicalDevice* source,
-          const PdIdListObject* listed) {
+          const EnclSlotId& sourceAt, const PdIdListObject* listed) {
     EnclSlotId typed(listed->getEnclId(), listed->getSlotId());
     uint16_t enclosure = 0;
     int status = 0;
@@ -61,10 +64,16 @@ int start(CpController* context, RaidManager* manager, uint8_t adapter, Physical
         return status;
     uint16_t sourceSize = 0, destinationSize = 0;
     status = source->getSectorSize(&sourceSize);
-    if (status == 0)
-        status = destination->getSectorSize(&destinationSize);
-    if (status != 0)
+    if (status != 0) {
+        CtMessage::print(MSG_DRIVE_UNREADABLE, adapter, formatEnclosureId(sourceAt.getEnclosureId()),
+                         sourceAt.getSlot());
         return status;
+    }
+    status = destination->getSectorSize(&destinationSize);
+    if (status != 0) {
+        CtMessage::print(MSG_DRIVE_UNREADABLE, adapter, formatEnclosureId(enclosure), typed.getSlot());
+        return status;
+    }
     if (sourceSize != destinationSize) {
         CtMessage::print(MSG_TEXT, "Cannot perform CopyBack operation on drives with different Sector size");
         return -1;
@@ -110,17 +119,22 @@ public:
         if (!source)
             return status;
         uint16_t deviceId = 0;
-        if (source->getDeviceId(&deviceId) != 0)
-            deviceId = 0xFFFF;
+        if (operation == TOKEN_SUSPEND || operation == TOKEN_RESUME) {
+            status = deviceIdOrNamed(source, adapterNumber, enclosureId, typed.getSlot(), &deviceId);
+            if (status != 0)
+                return status;
+        }
+        const EnclSlotId sourceAt(enclosureId, typed.getSlot());
         switch (operation) {
-            case TOKEN_SHOWPROG: return showProgress(source, formatEnclosureId(enclosureId), typed.getSlot());
+            case TOKEN_SHOWPROG:
+                return showProgress(source, adapterNumber, formatEnclosureId(enclosureId), typed.getSlot());
             case TOKEN_SUSPEND:
                 return suspendOrResume(source, deviceId, kSuspendTexts, &PhysicalDevice::isCopyBackSuspendAllowed,
                                        &PhysicalDevice::suspendCopyBack);
             case TOKEN_RESUME:
                 return suspendOrResume(source, deviceId, kResumeTexts, &PhysicalDevice::isCopyBackResumeAllowed,
                                        &PhysicalDevice::resumeCopyBack);
-            case TOKEN_START: return start(context, manager, adapterNumber, source, drives->get(1));
+            case TOKEN_START: return start(context, manager, adapterNumber, source, sourceAt, drives->get(1));
             case TOKEN_STOP:
                 status = source->stopCopyBack();
                 CtMessage::print(status == 0 ? MsgStopped : MsgNotInCopyBack);

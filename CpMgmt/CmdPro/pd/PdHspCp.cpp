@@ -132,8 +132,9 @@ int PdHspCp::makeSpare(uint16_t enclosure, uint8_t slot) {
     spare_[sparerec::Flags] = flags;
     if (hsp_->dedicated) {
         uint16_t driveSize = 0;
-        if (sectorSizeOf(u16At(record_, pdrec::DeviceId), &driveSize) != 0)
-            return refuse(-1);
+        status = sectorSizeOf(u16At(record_, pdrec::DeviceId), &driveSize);
+        if (status != 0)
+            return refuse(status);
         unsigned char count = hsp_->arrays ? hsp_->arrays->getCount() : 0;
         spare_[sparerec::ArrayCount] = count;
         for (unsigned char j = 0; j < count; ++j) {
@@ -147,8 +148,9 @@ int PdHspCp::makeSpare(uint16_t enclosure, uint8_t slot) {
             for (uint32_t row = 0; row < ConfigRead::rows(array) && memberId == arrayrec::kNoDrive; ++row)
                 memberId = ConfigRead::rowDeviceId(array, row);
             uint16_t arraySize = 0;
-            if (memberId == arrayrec::kNoDrive || sectorSizeOf(memberId, &arraySize) != 0)
-                return refuse(-1);
+            status = memberId == arrayrec::kNoDrive ? -1 : sectorSizeOf(memberId, &arraySize);
+            if (status != 0)
+                return refuse(status);
             if (arraySize != driveSize) {
                 CtMessage::print(MSG_TEXT,
                                  "Failed to assign Ded. HS to one or more arrays due to sector size mismatch . \n");

@@ -42,13 +42,14 @@ int PdMappingCp::process(CpController* context, ParsedObject* command) {
     if (!element)
         return -1;
     // The setting is one byte of the default-settings block, which goes back to the firmware
-    // whole.
+    // whole. A refused read or write ends the command with the firmware's status.
     uint8_t block[defaults::Size];
     memset(block, 0, sizeof block);
     const uint8_t* record = nullptr;
-    if (element->getDefaultSettingsRecord(&record) != 0 || !record) {
+    int status = element->getDefaultSettingsRecord(&record);
+    if (status != 0 || !record) {
         CtMessage::print(MSG_ADAPTER_GET_FAILED, adapter);
-        return -1;
+        return status != 0 ? status : -1;
     }
     memcpy(block, record, sizeof block);
     const uint16_t operation = po->getOperation();
@@ -60,9 +61,10 @@ int PdMappingCp::process(CpController* context, ParsedObject* command) {
         putU8(block, defaults::DirectPdMapping, 1);
     else if (operation == TOKEN_DISABLE)
         putU8(block, defaults::DirectPdMapping, 0);
-    if (element->writeDefaultSettings(block) != 0) {
+    status = element->writeDefaultSettings(block);
+    if (status != 0) {
         CtMessage::print(MSG_ADAPTER_SET_FAILED, adapter);
-        return -1;
+        return status;
     }
     CtMessage::print(MSG_SET_DONE, adapter);
     CtMessage::print(MSG_NEEDS_REBOOT);

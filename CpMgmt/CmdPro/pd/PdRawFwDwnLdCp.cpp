@@ -477,6 +477,12 @@ private:
         return failure.result();
     }
 
+    // A read of the drive that failed: the drive is named and nothing is sent to it.
+    static int unreadDrive(int status, uint8_t adapter, const char* enclosure, uint8_t slot) {
+        CtMessage::print(MSG_DRIVE_UNREADABLE, adapter, enclosure, slot);
+        return status;
+    }
+
     // The checks of a drive named by enclosure and slot; fills in what its download needs.
     static int checkDrive(Download& d, PhysicalDevice* drive, PdFwDownloadPo* po, uint8_t adapter,
                           const char* enclosure, uint8_t slot, uint8_t* mode) {
@@ -484,7 +490,7 @@ private:
         if (po->isSataBridge()) {
             int status = drive->hasSasSataBridge(&d.bridge);
             if (status != 0)
-                return status;
+                return unreadDrive(status, adapter, enclosure, slot);
             if (!d.bridge) {
                 CtMessage::print(MsgNotBridge, adapter, enclosure, slot);
                 return -1;
@@ -499,15 +505,15 @@ private:
         uint8_t allowed = 1;
         int status = drive->isFirmwareDownloadAllowed(&allowed);
         if (status != 0)
-            return status;
+            return unreadDrive(status, adapter, enclosure, slot);
         if (!allowed) {
             CtMessage::print(MsgNotAllowed, enclosure, slot, adapter);
             return -1;
         }
         status = drive->getDeviceId(&d.deviceId);
-        if (status != 0)
-            return status;
-        return drive->getPdType(&d.interface);
+        if (status == 0)
+            status = drive->getPdType(&d.interface);
+        return status != 0 ? unreadDrive(status, adapter, enclosure, slot) : 0;
     }
 };
 

@@ -5,7 +5,6 @@
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CmdPro/common/DriveWalk.h"
-#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CmdPro/common/PdOperationSupport.h"
 #include "CpMgmt/CmdPro/common/PdProgressDisplay.h"
 #include "core/ProgressTerminal.h"
@@ -39,11 +38,13 @@ const SuspendResumeTexts kResumeTexts = {
     "Failed to Get PD Rebuild Resume Allowed Operation PDID=", "PD Rebuild Resume Operation is not allowed. PDID=",
     "PD Rebuild Resume Operation is Failed. PDID=", "PD Rebuild Resume Operation is Successfull. PDID="};
 
-void showProgress(PhysicalDevice* drive, const char* enclosure, uint8_t slot, int* status) {
+void showProgress(PhysicalDevice* drive, uint8_t adapter, const char* enclosure, uint8_t slot, int* status) {
     PdProgress progress;
     *status = progress.read(drive);
-    if (*status != 0)
+    if (*status != 0) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, "to get progress on PD");
         return;
+    }
     if (!progress.running(progress::pdrec::Rebuild))
         CtMessage::print(MsgNotRebuilding, enclosure, slot);
     else if (progress.suspended(progress::pdrec::Rebuild))
@@ -102,18 +103,27 @@ public:
                 return -1;
             }
         }
+        // No rebuild operation answers to this number: nothing is sent.
+        const bool known = suspendResume || operation == TOKEN_SHOWPROG || operation == TOKEN_START ||
+                           operation == TOKEN_STOP;
+        if (!known && rebuild->drives && rebuild->drives->getCount() > 0) {
+            CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "rebuild");
+            return -1;
+        }
         // Every drive is handled; an earlier drive's failure is not hidden by a later success.
-        WalkFailure failure;
-        int walked = walkDrives(
-            context, manager, rebuild->drives, MissingDrive::Stop, driveNotFound(adapterNumber),
+        return walkEveryDrive(
+            context, manager, rebuild->drives, driveNotFound(adapterNumber),
             [&](PhysicalDevice* drive, uint16_t enclosureId, uint8_t slot) {
                 const char* enclosure = formatEnclosureId(enclosureId);
-                status = 0;
                 uint16_t deviceId = 0;
-                if (drive->getDeviceId(&deviceId) != 0)
-                    deviceId = 0xFFFF;
+                if (suspendResume) {
+                    int read = deviceIdOrNamed(drive, adapterNumber, enclosureId, slot, &deviceId);
+                    if (read != 0)
+                        return read;
+                }
+                status = 0;
                 switch (operation) {
-                    case TOKEN_SHOWPROG: showProgress(drive, enclosure, slot, &status); break;
+                    case TOKEN_SHOWPROG: showProgress(drive, adapterNumber, enclosure, slot, &status); break;
                     case TOKEN_SUSPEND:
                         status = suspendOrResume(drive, deviceId, kSuspendTexts,
                                                  &PhysicalDevice::isRebuildSuspendAllowed,
@@ -123,20 +133,13 @@ public:
                         status = suspendOrResume(drive, deviceId, kResumeTexts, &PhysicalDevice::isRebuildResumeAllowed,
                                                  &PhysicalDevice::resumeRebuild);
                         break;
-                    case TOKEN_START:
-                    case TOKEN_STOP:
+                    default:
                         status = operation == TOKEN_START ? drive->startRebuild() : drive->stopRebuild();
                         reportStartStop(status, operation == TOKEN_START, adapterNumber, enclosure, slot);
                         break;
-                    default: CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "rebuild"); return -1;
                 }
-                if (status != 0)
-                    failure.first(status);
-                return 0;
+                return status;
             });
-        if (walked != 0)
-            return walked;
-        return failure.result();
     }
 
     static CommandProcessor* create(unsigned short key) { return key == 0 ? new PdRbldCp() : nullptr; }

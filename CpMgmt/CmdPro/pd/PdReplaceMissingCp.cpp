@@ -27,17 +27,21 @@ enum : unsigned int {
     MsgReplaceFailed = 0x33507,
 };
 
-// The sector size of the first drive present in ARRAY; false when no row holds a drive the RAID
-// model knows, and then there is nothing to compare with.
-bool firstPresentSectorSize(RaidManager* manager, const uint8_t* array, uint16_t* size) {
+// The sector size of the first drive present in ARRAY in *SIZE, *FOUND false when every row waits
+// for a drive and there is nothing to compare with. A present drive whose size cannot be read
+// gives the read's status (-1 when the RAID model does not know it): the check cannot be made.
+int firstPresentSectorSize(RaidManager* manager, const uint8_t* array, uint16_t* size, bool* found) {
+    *found = false;
     for (uint32_t row = 0; row < ConfigRead::rows(array); ++row) {
         uint16_t id = ConfigRead::rowDeviceId(array, row);
         if (id == arrayrec::kNoDrive)
             continue;
         PhysicalDevice* drive = manager->findPhysicalDeviceById(id);
-        return drive && drive->getSectorSize(size) == 0;
+        int status = drive ? drive->getSectorSize(size) : -1;
+        *found = status == 0;
+        return status;
     }
-    return false;
+    return 0;
 }
 
 class PdReplaceMissingCp : public CommandProcessor {
@@ -54,9 +58,10 @@ public:
         }
         Controller* controller = context->getController();
         DriveListRead list;
-        if (readDriveList(controller, list) != 0) {
+        int status = readDriveList(controller, list);
+        if (status != 0) {
             CtMessage::print(MSG_OPERATION_FAILED, adapter, "read PD list");
-            return -1;
+            return status;
         }
         ArrayList<EnclSlotId*>* drives = replace->getPhysDrvList();
         if (!drives || drives->getCount() == 0) {
@@ -66,7 +71,7 @@ public:
         // Only the first drive named takes the row.
         uint16_t enclosure = drives->get(0)->getEnclosureId();
         uint8_t slot = drives->get(0)->getSlot();
-        int status = resolveEnclosureId(context, &enclosure);
+        status = resolveEnclosureId(context, &enclosure);
         if (status != 0)
             return status;
         const uint8_t* entry = list.find(enclosure, slot, true);
@@ -92,9 +97,10 @@ public:
         // A drive the firmware lists but the RAID model does not know has no sector size to check.
         PhysicalDevice* replacement = manager->findPhysicalDeviceById(deviceId);
         uint16_t sectorSize = 0;
-        if (!replacement || replacement->getSectorSize(&sectorSize) != 0) {
+        status = replacement ? replacement->getSectorSize(&sectorSize) : -1;
+        if (status != 0) {
             CtMessage::print(MSG_OPERATION_FAILED, adapter, "get PD info");
-            return -1;
+            return status;
         }
         uint8_t arrayNumber = replace->getArray();
         uint8_t row = replace->getRow();
@@ -112,7 +118,13 @@ public:
             return -1;
         }
         uint16_t arraySectorSize = 0;
-        if (firstPresentSectorSize(manager, array, &arraySectorSize) && arraySectorSize != sectorSize) {
+        bool compared = false;
+        status = firstPresentSectorSize(manager, array, &arraySectorSize, &compared);
+        if (status != 0) {
+            CtMessage::print(MSG_OPERATION_FAILED, adapter, "get PD info");
+            return status;
+        }
+        if (compared && arraySectorSize != sectorSize) {
             CtMessage::print(MSG_TEXT,
                              "Cannot perform replace operation with drives having different Sector size . \n");
             return -1;

@@ -47,14 +47,26 @@ public:
 CpRegistration<PdReprovisionCp> gPdReprovisionCpRegistration;
 CpRegistration<LdMakeSecureCp> gLdMakeSecureCpRegistration;
 
-uint8_t ask(PhysicalDevice* drive, int (PhysicalDevice::*query)(uint8_t*)) {
-    uint8_t answer = 0;
-    return (drive->*query)(&answer) == 0 ? answer : 0;
-}
-uint8_t ask(PhysicalDevice* drive, uint8_t (PhysicalDevice::*query)(uint8_t*)) {
-    uint8_t answer = 0;
-    (drive->*query)(&answer);
-    return answer;
+// Whether DRIVE may be erased although it cannot be erased instantly: a drive locked by a foreign
+// key on a controller that encrypts. 0 with the answer in *ALLOWED, or the status of a read that
+// failed, after a line naming what could not be read.
+int reprovisionAllowed(Adapter* adapter, PhysicalDevice* drive, uint8_t number, uint16_t enclosure, uint8_t slot,
+                       uint8_t* allowed) {
+    *allowed = 0;
+    uint8_t encryption = 0;
+    int status = adapter->isEncryptionSupported(&encryption);
+    if (status != 0) {
+        CtMessage::print(MSG_ADAPTER_GET_FAILED, number);
+        return status;
+    }
+    uint8_t foreign = 0, locked = 0;
+    // These two answer 1 when the drive's record cannot be read.
+    if (drive->isForeignLocked(&foreign) != 0 || drive->isLocked(&locked) != 0) {
+        CtMessage::print(MSG_DRIVE_UNREADABLE, number, formatEnclosureId(enclosure), slot);
+        return -1;
+    }
+    *allowed = foreign == 1 && encryption == 1 && locked == 1;
+    return 0;
 }
 
 VirtualDisk* vdWithTargetId(ArrayList<VirtualDisk*>* vds, uint16_t targetId) {
@@ -91,20 +103,33 @@ int PdReprovisionCp::process(CpController* context, ParsedObject* parsed) {
         uint16_t enclosure = 0;
         int status = 0;
         PhysicalDevice* drive = findTypedDrive(context, manager, number, typed, &enclosure, &status);
-        if (!drive)
-            return status;
-        if (ask(drive, &PhysicalDevice::isInstantSecureEraseAllowed) == 1) {
+        if (!drive) {
+            failure.first(status);
+            return failure.result();
+        }
+        // Whether and how a drive may be erased is read, never assumed: a drive whose answers
+        // cannot be read is named and left as it is, and the others are still handled.
+        uint8_t instant = 0;
+        status = drive->isInstantSecureEraseAllowed(&instant);
+        if (status != 0) {
+            CtMessage::print(MSG_DRIVE_UNREADABLE, number, formatEnclosureId(enclosure), slot);
+            failure.first(status);
+            continue;
+        }
+        if (instant == 1) {
             if (command->force != 1) {
                 CtMessage::print(MSG_USE_FORCE);
                 return -1;
             }
             status = drive->instantSecureErase();
         } else {
-            uint8_t encryption = 0;
-            if (adapter->isEncryptionSupported(&encryption) != 0)
-                encryption = 0;
-            if (!(ask(drive, &PhysicalDevice::isForeignLocked) == 1 && encryption == 1 &&
-                  ask(drive, &PhysicalDevice::isLocked) == 1)) {
+            uint8_t allowed = 0;
+            status = reprovisionAllowed(adapter, drive, number, enclosure, slot, &allowed);
+            if (status != 0) {
+                failure.first(status);
+                continue;
+            }
+            if (!allowed) {
                 CtMessage::print(MsgEraseNotAllowed, number, formatEnclosureId(enclosure), slot);
                 failure.first(-1);
                 continue;
@@ -148,8 +173,10 @@ int LdMakeSecureCp::process(CpController* context, ParsedObject* parsed) {
         return 0;
     }
     ArrayList<VirtualDisk*>* vds = nullptr;
-    if (manager->getVirtualDisks(&vds) != 0 || !vds)
+    if (manager->getVirtualDisks(&vds) != 0 || !vds) {
+        CtMessage::print(MSG_OPERATION_FAILED, number, "LD");
         return -1;
+    }
     manager->sortVirtualDisks(vds);
     // A logical drive that is absent or may not be secured fails the command, though the others
     // are still secured: a drive secured after it must not pass the run off as done.
@@ -172,15 +199,20 @@ int LdMakeSecureCp::process(CpController* context, ParsedObject* parsed) {
             continue;
         }
         CtMessage::print(MSG_VD_HEADING, "", targetId, vd->getTargetId());
+        // A drive whose answer cannot be read is named, not taken for one that may not be secured.
         uint8_t allowed = 0;
-        if (vd->isMakeSecureAllowed(&allowed) != 0)
-            allowed = 0;
+        int status = vd->isMakeSecureAllowed(&allowed);
+        if (status != 0) {
+            CtMessage::print(MSG_VD_UNREADABLE, number, targetId);
+            failure.first(status);
+            continue;
+        }
         if (allowed != 1) {
             CtMessage::print(MsgSecureNotAllowed);
             failure.first(-1);
             continue;
         }
-        int status = vd->makeSecure();
+        status = vd->makeSecure();
         if (status != 0) {
             CtMessage::print(MsgSecureFailed);
             failure.first(status);

@@ -1,11 +1,12 @@
 // -SecureErase: starts, stops and reports the secure erase of drives (-PhysDrv) or of logical
-// drives (-L). Every named entry is walked; one refused for its state or not allowed is reported
-// and skipped, and the command then ends with -1 (a firmware status, where one came back, wins),
-// so a script never reads success from an erase that never started. An erase that is not
-// running is only reported.
+// drives (-L). Every named entry is walked; one refused for its state or not allowed, or whose
+// state or progress cannot be read, is reported and skipped, and the command then ends with its
+// first failure, so a script never reads success from an erase that never started. A start or
+// stop the firmware refuses ends the walk. An erase that is not running is only reported.
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CmdPro/common/ProgressDisplay.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 
 #include "ParsedObjectsLdCfg.h"
 #include "raid/pd/PhysicalDevice.h"
@@ -40,11 +41,13 @@ private:
     int oneLogicalDrive(VirtualDisk* vd, uint8_t n, SecureErasePo* po);
     // Fills the logical-drive progress record (zeroed first): the read's status.
     int readLdProgress(VirtualDisk* vd);
-    // A drive or logical drive the walk had to pass over fails the command once the walk is done.
-    void refuse() { result_ = -1; }
+    // A drive or logical drive the walk had to pass over fails the command once the walk is done;
+    // the walk's first failure is its result.
+    void fail(int status) { failure_->first(status); }
+    void refuse() { fail(-1); }
 
     uint8_t adapter_ = 0;
-    int result_ = 0;
+    WalkFailure* failure_ = nullptr;
     uint8_t ldProgress_[36];
 };
 
@@ -120,10 +123,13 @@ int SecureEraseCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapter_);
         return -1;
     }
-    result_ = 0;
-    if (po->getLdCount() == 0)
-        return eraseDrives(context, manager, po);
-    return eraseLogicalDrives(manager, po);
+    WalkFailure failure;
+    failure_ = &failure;
+    int status = po->getLdCount() == 0 ? eraseDrives(context, manager, po) : eraseLogicalDrives(manager, po);
+    failure_ = nullptr;
+    if (status != 0)
+        failure.first(status);
+    return failure.result();
 }
 
 int SecureEraseCp::eraseDrives(CpController* context, RaidManager* manager, SecureErasePo* po) {
@@ -137,8 +143,15 @@ int SecureEraseCp::eraseDrives(CpController* context, RaidManager* manager, Secu
         const char* encl = formatEnclosureId(enclosure);
         uint8_t slot = typed->get(i)->getSlot();
         if (po->getOperation() == TOKEN_START) {
+            // Only an unconfigured drive is erased: one whose state cannot be read is named and
+            // left as it is.
             uint16_t state = 0xFFFF;
-            drive->getFirmwareState(&state);
+            status = drive->getFirmwareState(&state);
+            if (status != 0) {
+                CtMessage::print(MSG_DRIVE_UNREADABLE, adapter_, encl, slot);
+                fail(status);
+                continue;
+            }
             if (state != kUnconfiguredGood) {
                 CtMessage::print(MSG_PD_WRONG_STATE, adapter_, encl, slot);
                 refuse();
@@ -155,14 +168,15 @@ int SecureEraseCp::eraseDrives(CpController* context, RaidManager* manager, Secu
         }
         if (po->getOperation() != TOKEN_STOP && po->getOperation() != TOKEN_SHOWPROG)
             continue;
-        // A failed read is no running erase: a stop names the failure and goes on with the next
-        // drive, and an -aALL run with the next controller.
+        // A failed read is no running erase: it is named and the next drive handled. The report
+        // ends with the failure; a stop, which only asks before it acts, goes on with the next
+        // controller of an -aALL run.
         uint8_t record[kPdRecordSize];
         status = readDriveProgress(drive, record);
         if (status != 0) {
             CtMessage::print(MSG_PD_PROGRESS_FAILED, adapter_, formatEnclosureId(enclosure), slot);
             if (po->getOperation() == TOKEN_SHOWPROG)
-                return -1;
+                fail(status);
             continue;
         }
         if (!(u32At(record, 0) & kEraseBit)) {
@@ -186,7 +200,7 @@ int SecureEraseCp::eraseDrives(CpController* context, RaidManager* manager, Secu
         }
         CtMessage::print(MSG_PD_STOPPED, adapter_, formatEnclosureId(enclosure), slot);
     }
-    return result_;
+    return 0;
 }
 
 int SecureEraseCp::readLdProgress(VirtualDisk* vd) {
@@ -211,19 +225,23 @@ int SecureEraseCp::eraseLogicalDrives(RaidManager* manager, SecureErasePo* po) {
         vds = nullptr;
     else
         manager->sortVirtualDisks(vds);
-    int status = walkSelected(
+    return walkSelected(
         manager, vds, po, all, items, adapter_, {MissingDrive::Skip, MissingDrive::Skip},
-        [&](VirtualDisk* vd, uint8_t n, int) { return oneLogicalDrive(vd, n, po); }, [&](int) { refuse(); });
-    if (status != 0)
-        return status;
-    return result_;
+        [&](VirtualDisk* vd, uint8_t n, int) { return oneLogicalDrive(vd, n, po); }, [&](int status) { fail(status); });
 }
 
 // 0, or the status that ends the command.
 int SecureEraseCp::oneLogicalDrive(VirtualDisk* vd, uint8_t n, SecureErasePo* po) {
     if (po->getOperation() == TOKEN_START) {
+        // A drive whose state cannot be read is named and left as it is.
         uint8_t state = 0;
-        if (vd->getState(&state) != 0 || state == 0) {
+        int status = vd->getState(&state);
+        if (status != 0) {
+            CtMessage::print(MSG_VD_UNREADABLE, adapter_, n);
+            fail(status);
+            return 0;
+        }
+        if (state == 0) {
             CtMessage::print(MSG_LD_WRONG_STATE, adapter_, n);
             refuse();
             return 0;
@@ -233,8 +251,8 @@ int SecureEraseCp::oneLogicalDrive(VirtualDisk* vd, uint8_t n, SecureErasePo* po
             refuse();
             return 0;
         }
-        int status = vd->startSecureErase(eraseMode(po->getEraseType()), po->deleteVd ? 1 : 0, po->getErasePattern1(),
-                                          po->getErasePattern2());
+        status = vd->startSecureErase(eraseMode(po->getEraseType()), po->deleteVd ? 1 : 0, po->getErasePattern1(),
+                                      po->getErasePattern2());
         if (status != 0) {
             CtMessage::print(MSG_LD_START_FAILED, adapter_, n);
             return status;
@@ -244,11 +262,13 @@ int SecureEraseCp::oneLogicalDrive(VirtualDisk* vd, uint8_t n, SecureErasePo* po
     }
     if (po->getOperation() != TOKEN_STOP && po->getOperation() != TOKEN_SHOWPROG)
         return 0;
-    // As for a drive: a stop whose read failed names the failure and goes on.
+    // As for a drive: a read that failed is named and the walk goes on.
     int status = readLdProgress(vd);
     if (status != 0) {
         CtMessage::print(MSG_LD_PROGRESS_FAILED, adapter_, n);
-        return po->getOperation() == TOKEN_SHOWPROG ? -1 : 0;
+        if (po->getOperation() == TOKEN_SHOWPROG)
+            fail(status);
+        return 0;
     }
     if (!(u32At(ldProgress_, 0) & kEraseBit)) {
         CtMessage::print(MSG_LD_IDLE, n);
@@ -284,18 +304,23 @@ int SecureEraseCp::displayProgress(CpController* context, SecureErasePo* po) {
     std::vector<progress::DriveProgressItems::Drive> shown;
     ArrayList<EnclSlotId*>* typed = po->getPhysDrvList();
     bool pause = false;
+    // A drive whose progress cannot be read is not shown; the command ends with that failure.
+    WalkFailure failure;
     for (unsigned char i = 0; typed && i < typed->getCount(); ++i) {
         uint16_t enclosure = 0;
         int status = 0;
         PhysicalDevice* drive = findTypedDrive(context, manager, adapter_, typed->get(i), &enclosure, &status);
-        if (!drive)
-            return status;
+        if (!drive) {
+            failure.first(status);
+            return failure.result();
+        }
         uint8_t slot = typed->get(i)->getSlot();
         uint8_t record[kPdRecordSize];
         status = readDriveProgress(drive, record);
         if (status != 0) {
             // Not shown, like a drive without a running erase, under its own line.
             CtMessage::print(MSG_PD_PROGRESS_FAILED, adapter_, formatEnclosureId(enclosure), slot);
+            failure.first(status);
             pause = true;
             continue;
         }
@@ -314,8 +339,9 @@ int SecureEraseCp::displayProgress(CpController* context, SecureErasePo* po) {
     if (pause)
         terminal.pause(5);
     if (shown.empty())
-        return 0;
+        return failure.result();
     progress::DriveProgressItems items(shown);
-    return progress::runScreen(terminal, progress::variant(progress::VariantId::SecureEraseDrive), items,
-                               std::vector<uint8_t>(shown.size(), 0));
+    int screen = progress::runScreen(terminal, progress::variant(progress::VariantId::SecureEraseDrive), items,
+                                     std::vector<uint8_t>(shown.size(), 0));
+    return failure.result() != 0 ? failure.result() : screen;
 }

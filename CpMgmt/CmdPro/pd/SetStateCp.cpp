@@ -162,17 +162,22 @@ public:
 
 // PDONLINE, PDMARKMISSING, PDGETMISSING, PDLOCATE --------------------------------------------
 
-// The rows of the configuration whose drive is missing, with the size each array expects.
+// The rows of the configuration whose drive is missing, with the size each array expects. A
+// configuration that cannot be read is named and its refusal is the result: no list is no
+// missing drive.
 int listMissingDrives(CpController* context) {
     uint8_t adapter = adapterNumberOf(context);
     Controller* controller = context ? context->getController() : nullptr;
     ConfigRead config;
-    if (readConfigHeader(controller, config) != 0)
-        return -1;
-    if (config.lds == 0)
+    int status = readConfigHeader(controller, config);
+    if (status == 0 && config.lds == 0)
         return 0;
-    if (readConfigWhole(controller, config) != 0)
-        return -1;
+    if (status == 0)
+        status = readConfigWhole(controller, config);
+    if (status != 0) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, "read configuration");
+        return status;
+    }
     int listed = 0;
     for (uint32_t a = 0; a < config.arrays; ++a) {
         const uint8_t* array = config.array(a);

@@ -19,6 +19,7 @@
 #include "core/CtMessage.h"
 #include "core/FileIO.h"
 #include "CpMgmt/CmdPro/common/ReportFile.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "core/MessageCatalog.h"
 #include "core/SizeFormat.h"
 #include "frontend/ParsedObjectsAdapter.h"
@@ -202,9 +203,15 @@ public:
 private:
     int printSummary(CpController* context, ShowSummaryPo* command);
     int printReport(CpController* context, uint8_t adapter);
-    int printDrives(CpController* context, RaidManager* manager, const std::vector<uint8_t>& list, uint32_t count);
+    // The sections of the report that go on past an item they cannot read: the item is named and
+    // its failure kept in FAILURE (the first one is the report's result).
+    void printEnclosures(CpController* context, RaidManager* manager, const std::vector<uint8_t>& list, uint32_t count,
+                         WalkFailure& failure);
+    void printDrives(CpController* context, RaidManager* manager, const std::vector<uint8_t>& list, uint32_t count,
+                     WalkFailure& failure);
     int printConnector(CpController* context, PhysicalDevice* drive, const uint8_t* record);
-    int printLogicalDrives(CpController* context, Adapter* ctrl, const uint8_t* list, uint32_t count);
+    void printLogicalDrives(CpController* context, Adapter* ctrl, const uint8_t* list, uint32_t count,
+                            WalkFailure& failure);
     void readOsVersion();
     void readDriverVersion();
 
@@ -309,9 +316,12 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "AdpAll information");
         return status != 0 ? status : -1;
     }
+    // A location the driver does not give is named, not shown as bus 0, device 0; the report goes
+    // on and ends with that failure unless a firmware request fails too.
     uint8_t pci[kPciRecordSize] = {};
-    if (controller->sendDriverRequest(opcode::DriverPciLocation, pci, sizeof pci) != 0)
-        memset(pci, 0, sizeof pci);
+    const int pciStatus = controller->sendDriverRequest(opcode::DriverPciLocation, pci, sizeof pci);
+    if (pciStatus != 0)
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, "get PCI location");
     uint8_t defaults[kDefaultSettingsSize];
     status = readRecord(context, opcode::DefaultSettingsRead, defaults, sizeof defaults);
     if (status != 0) {
@@ -405,9 +415,13 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
     put("Hardware\n");
     put("        Controller\n");
     char line[320];
-    snprintf(line, sizeof line, "                 ProductName       : %s(Bus %d, Dev %d)\n",
-             fieldText(info, CiProductName, CiProductNameWidth).c_str(), static_cast<int>(u32At(pci, kPciBus)),
-             u8At(pci, kPciDevice));
+    if (pciStatus == 0)
+        snprintf(line, sizeof line, "                 ProductName       : %s(Bus %d, Dev %d)\n",
+                 fieldText(info, CiProductName, CiProductNameWidth).c_str(), static_cast<int>(u32At(pci, kPciBus)),
+                 u8At(pci, kPciDevice));
+    else
+        snprintf(line, sizeof line, "                 ProductName       : %s\n",
+                 fieldText(info, CiProductName, CiProductNameWidth).c_str());
     put(line);
     snprintf(line, sizeof line, "                 SAS Address       : %llx\n",
              static_cast<unsigned long long>(u64At(defaults, 0)));
@@ -446,29 +460,36 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
             put(std::string("                 Status            : ") + text + "\n");
     }
 
-    // Enclosures the RAID model holds as drives.
-    if (enclosureCount > 0)
+    WalkFailure failure;
+    printEnclosures(context, manager, enclosures, enclosureCount, failure);
+    printDrives(context, manager, drives, driveCount, failure);
+    printLogicalDrives(context, ctrl, lds, ldCount, failure);
+    return failure.result() != 0 ? failure.result() : (pciStatus != 0 ? pciStatus : 0);
+}
+
+// Enclosures the RAID model holds as drives.
+void ShowSummaryCp::printEnclosures(CpController* context, RaidManager* manager, const std::vector<uint8_t>& list,
+                                    uint32_t count, WalkFailure& failure) {
+    if (count > 0)
         put("\n        Enclosure\n");
-    for (uint32_t i = 0; i < enclosureCount; ++i) {
-        const uint8_t* entry = enclosures.data() + kEnclosureEntries + kEnclosureEntrySize * i;
+    uint8_t record[kDriveRecordSize];
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* entry = list.data() + kEnclosureEntries + kEnclosureEntrySize * i;
         uint16_t id = u16At(entry, EnDeviceId);
         if (!manager->findPhysicalDeviceById(id))
             continue;
         memset(record, 0, sizeof record);
-        status = sendDcmd(context, opcode::PdInfo, id, false, record, sizeof record);
+        int status = sendDcmd(context, opcode::PdInfo, id, false, record, sizeof record);
         if (status != 0) {
-            CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Failed to get Inquiry data of the Enclosure\n");
-            return status;
+            CtMessage::print(MSG_ADAPTER_TEXT, adapterNumberOf(context),
+                             "Failed to get Inquiry data of the Enclosure\n");
+            failure.first(status);
+            continue;
         }
         put("                 Product Id        : " + inquiryText(record, PdProduct, PdProductWidth) + "\n");
         put(std::string("                 Type              : ") + enclosureTypeName(entry[EnType]) + "\n");
         put(std::string("                 Status            : ") + (entry[EnStatus] ? "Faulty" : "OK") + "\n\n");
     }
-
-    status = printDrives(context, manager, drives, driveCount);
-    if (status != 0)
-        return status;
-    return printLogicalDrives(context, ctrl, lds, ldCount);
 }
 
 int ShowSummaryCp::printConnector(CpController* context, PhysicalDevice* drive, const uint8_t* record) {
@@ -508,8 +529,8 @@ int ShowSummaryCp::printConnector(CpController* context, PhysicalDevice* drive, 
     return 0;
 }
 
-int ShowSummaryCp::printDrives(CpController* context, RaidManager* manager, const std::vector<uint8_t>& list,
-                               uint32_t count) {
+void ShowSummaryCp::printDrives(CpController* context, RaidManager* manager, const std::vector<uint8_t>& list,
+                                uint32_t count, WalkFailure& failure) {
     if (count > 0)
         put(onScreen() ? "        PD " : "        PD \n");
     // This line end reaches the screen even when the report goes to a file.
@@ -520,18 +541,23 @@ int ShowSummaryCp::printDrives(CpController* context, RaidManager* manager, cons
         uint16_t id = u16At(entry, DlDeviceId);
         memset(record, 0, sizeof record);
         int status = sendDcmd(context, opcode::PdInfo, id, false, record, sizeof record);
-        if (status != 0)
-            return driveUnreadable(adapterNumberOf(context), entry, status);
+        if (status != 0) {
+            failure.first(driveUnreadable(adapterNumberOf(context), entry, status));
+            continue;
+        }
         PhysicalDevice* drive = manager->findPhysicalDeviceById(id);
         if (!drive) {
             CtMessage::print(MSG_FAILED_TO_GET, "PD object");
-            return -1;
+            failure.first(-1);
+            continue;
         }
         if (u16At(record, PdEnclosureId) == id)
             continue; // an enclosure's own device
         status = printConnector(context, drive, record);
-        if (status != 0)
-            return status;
+        if (status != 0) {
+            failure.first(status);
+            continue;
+        }
         put("                Vendor Id          : " + inquiryText(record, PdVendor, PdVendorWidth) + "\n");
         put("                Product Id         : " + inquiryText(record, PdProduct, PdProductWidth) + "\n");
         put(std::string("                State              : ") +
@@ -544,8 +570,13 @@ int ShowSummaryCp::printDrives(CpController* context, RaidManager* manager, cons
         put("                Capacity           : " + sizeText(u64At(record, PdCoercedSize)) + "\n");
         put(std::string("                Power State        : ") +
             (record[PdPowerState] == 0 ? "Active\n" : "Spun down\n"));
+        // A drive whose progress cannot be read is not shown as one without an operation.
         uint8_t progress[kProgressSize] = {};
-        if (drive->getProgress(progress) == 0) {
+        status = drive->getProgress(progress);
+        if (status != 0) {
+            CtMessage::print(MSG_OPERATION_FAILED, adapterNumberOf(context), "to get progress on PD");
+            failure.first(status);
+        } else {
             static const struct {
                 uint8_t bit;
                 const char* text;
@@ -562,27 +593,33 @@ int ShowSummaryCp::printDrives(CpController* context, RaidManager* manager, cons
         }
         put("\n");
     }
-    return 0;
 }
 
-int ShowSummaryCp::printLogicalDrives(CpController* context, Adapter* ctrl, const uint8_t* list, uint32_t count) {
+void ShowSummaryCp::printLogicalDrives(CpController* context, Adapter* ctrl, const uint8_t* list, uint32_t count,
+                                       WalkFailure& failure) {
     if (count > 0) {
         put("Storage\n\n");
         put(onScreen() ? "       Virtual Drives" : "       Virtual Drives\n");
     }
     // This line end reaches the screen even when the report goes to a file.
     CtMessage::print(MSG_NEWLINE);
+    // Without the answer no snapshot line is shown, and the failed read is named.
     uint8_t snapshots = 0;
-    if (count > 0 && ctrl->isSnapshotSupported(&snapshots) != 0)
+    int status = count > 0 ? ctrl->isSnapshotSupported(&snapshots) : 0;
+    if (status != 0) {
+        CtMessage::print(MSG_ADAPTER_GET_FAILED, adapterNumberOf(context));
+        failure.first(status);
         snapshots = 0;
+    }
     uint8_t record[kLdRecordSize];
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t target = list[kLdEntries + kLdEntrySize * i + LlTargetId];
         memset(record, 0, sizeof record);
-        int status = sendDcmd(context, opcode::LdInfo, target, true, record, sizeof record);
+        status = sendDcmd(context, opcode::LdInfo, target, true, record, sizeof record);
         if (status != 0) {
             CtMessage::print(MSG_VD_UNREADABLE, adapterNumberOf(context), target);
-            return status;
+            failure.first(status);
+            continue;
         }
         std::string name = fieldText(record, LdName, LdNameWidth);
         char text[96];
@@ -620,5 +657,4 @@ int ShowSummaryCp::printLogicalDrives(CpController* context, Adapter* ctrl, cons
                                    : "                Snapshot State     : Disabled\n");
         put("\n");
     }
-    return 0;
 }
