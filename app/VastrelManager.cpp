@@ -35,6 +35,9 @@ VastrelManager* VastrelManager::getInstance() {
 int VastrelManager::processCommandLine(const string& line) {
     // What the scanner and the grammar print about the line is not copied into the output log.
     setOutputLogCopy(false);
+    // A failure line of the application log names the command as the administrator typed it.
+    const int blank = line.find(' ');
+    AppLog::setCommandWord(blank < 0 ? apstring(line) : line.substr(0, blank));
 
     Tokenizer* tokenizer = new Tokenizer();
     TokenList* tokens = tokenizer->tokenize(line);

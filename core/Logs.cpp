@@ -85,6 +85,10 @@ void setFrontEndMode(unsigned char& stored, FileLogger& logger, unsigned char mo
 }
 
 unsigned char appLogMode = LOG_MODE_APPEND;
+string& commandWord() {
+    static string word;
+    return word;
+}
 unsigned char debugLogMode = LOG_MODE_APPEND;
 
 } // namespace
@@ -118,6 +122,22 @@ void AppLog::logAndPrint(const char* sourceFile, int line, unsigned char module,
                          const apstring& text) {
     write(sourceFile, line, module, level, text);
     printString(text);
+}
+
+void AppLog::setCommandWord(const apstring& word) { commandWord() = word; }
+
+void AppLog::logFailure(const char* sourceFile, int line, const apstring& reason) {
+    const string& word = commandWord();
+    string text = word.length() != 0 ? word : string("The command");
+    text += string(" failed: ");
+    text += reason;
+    write(sourceFile, line, LOG_MODULE_VASTRELON, LOG_LEVEL_ERROR, text);
+}
+
+void AppLog::logFirmwareFailure(const char* sourceFile, int line, unsigned int opcode, int status) {
+    char reason[64];
+    snprintf(reason, sizeof reason, "opcode 0x%.8x returned status 0x%.2x", opcode, static_cast<unsigned int>(status));
+    logFailure(sourceFile, line, string(reason));
 }
 
 void AppLog::setMode(unsigned char mode) { setFrontEndMode(appLogMode, logger(), mode); }

@@ -74,6 +74,13 @@ void logMessage(const char* sourceFile, int line, unsigned char module, unsigned
 void write(const char* sourceFile, int line, unsigned char module, unsigned char level, const apstring& text);
 // Writes the entry as write() does and prints the same text whatever the log mode.
 void logAndPrint(const char* sourceFile, int line, unsigned char module, unsigned char level, const apstring& text);
+// The command word of this run as typed, which failure lines name; set once by the program entry.
+void setCommandWord(const apstring& word);
+// An Error line "<command word> failed: <reason>". The catalog texts describe successes and
+// traces only, so a failure is never logged through one of them.
+void logFailure(const char* sourceFile, int line, const apstring& reason);
+// The Error line of a firmware command that failed: the command word, the opcode and the status.
+void logFirmwareFailure(const char* sourceFile, int line, unsigned int opcode, int status);
 void setMode(unsigned char mode); // above 2 counts as 2 (off)
 unsigned char getMode();
 void setFileName(const apstring& name);

@@ -2,10 +2,13 @@
 # A benchmark, not a test: builds Release and prints, for the commands the tool carries out, the
 # firmware commands each sends (from the emulated host's journal) on the default host and on a
 # host of 4 controllers x 64 drives, and its run time as a ratio to a trivial 32-bit program
-# started the same way (under the same i386 launcher), timed in alternating pairs. Then the share
-# of the emulated host's state load (and load and save) in -PDList -aALL on 8 controllers of 240
-# drives, and the time of -AdpEventLog -GetEvents on logs of 100 to 1,000,000 events.
-#   scripts/bench.sh [ROUNDS]      (default 20 pairs per command and host)
+# started the same way (under the same i386 launcher): the median of the ratios of ROUNDS
+# alternating pairs, and their spread (lowest-highest). Then the share of the emulated host's
+# state load (and load and save) in -PDList -aALL on 8 controllers of 240 drives, paired the same
+# way, and the time of -AdpEventLog -GetEvents on logs of 100 to 1,000,000 events. Every run's
+# exit code is checked: a command that ends otherwise than it should prints no figure, and the
+# benchmark then ends with exit code 1.
+#   scripts/bench.sh [ROUNDS]      (default 21 pairs per command and host)
 # NORVCLI_BENCH_EVENTS overrides the event-log sizes (blank-separated).
 # NORVCLI_BENCH_LAUNCHER overrides the launcher (e.g. qemu-i386-static on a machine that runs i386
 # natively); set it empty-but-defined to force none.
@@ -13,7 +16,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
-rounds=${1:-20}
+rounds=${1:-21}
 build=$top/build/release
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j 3 --target NorvCli norvemu >/dev/null
@@ -39,79 +42,118 @@ done
 
 now() { date +%s%N; }
 
-run_cli() { # state args...
-  local state=$1; shift
-  NORVCLI_EMULATOR=$state $launcher "$cli" "$@" >/dev/null 2>&1 || true
+# Nanoseconds one run of ARGS... took (its output dropped); when it ends with another exit code
+# than WANT it says so on standard error and fails, so that no figure is made of a failed run.
+timed() { # want args...
+  local want=$1 t0 t1 rc
+  shift
+  t0=$(now)
+  "$@" >/dev/null 2>&1 && rc=0 || rc=$?
+  t1=$(now)
+  if [ "$rc" != "$want" ]; then
+    printf 'bench: %s ended with exit code %s, not %s\n' "$*" "$rc" "$want" >&2
+    return 1
+  fi
+  echo $((t1 - t0))
 }
 
-# "name|host state|copy each run (1/0)|arguments"
+# The median and the spread (lowest-highest) of the ratios A/B of the pairs on standard input,
+# one "A B" pair a line.
+ratio_stats() {
+  awk '$2 > 0 { print $1 / $2 }' | sort -g | awk '{ r[NR] = $1 }
+    END { if (NR == 0) { print "- -"; exit }
+          m = NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2
+          printf "%.2f %.2f-%.2f\n", m, r[1], r[NR] }'
+}
+
+failed=0
+
+# "name|host state|copy each run (1/0)|exit code on the default host/on the large host|arguments"
 commands=(
-  "version|plain|0|-v"
-  "adapter count|plain|0|-AdpCount"
-  "adapter info|plain|0|-AdpAllInfo -aALL"
-  "PCI info|plain|0|-AdpGetPciInfo -aALL"
-  "drive list|plain|0|-PDList -aALL"
-  "enclosures|plain|0|-EncInfo -aALL"
-  "LD info|config|0|-LDInfo -Lall -aALL"
-  "LD+drives info|config|0|-LDPDInfo -aALL"
-  "config display|config|0|-CfgDsply -aALL"
-  "LD add|plain|1|-CfgLdAdd -r1[32:0,32:1] -a0"
-  "LD delete|config|1|-CfgLdDel -L1 -a0"
+  "version|plain|0|0/0|-v"
+  "adapter count|plain|0|1/4|-AdpCount"
+  "adapter info|plain|0|0/0|-AdpAllInfo -aALL"
+  "PCI info|plain|0|0/0|-AdpGetPciInfo -aALL"
+  "drive list|plain|0|0/0|-PDList -aALL"
+  "enclosures|plain|0|0/0|-EncInfo -aALL"
+  "LD info|config|0|0/0|-LDInfo -Lall -aALL"
+  "LD+drives info|config|0|0/0|-LDPDInfo -aALL"
+  "config display|config|0|0/0|-CfgDsply -aALL"
+  "LD add|plain|1|0/0|-CfgLdAdd -r1[32:0,32:1] -a0"
+  "LD delete|config|1|0/0|-CfgLdDel -L1 -a0"
 )
 
-printf '%-15s %-8s %9s %9s %9s  %s\n' command host sent "0x01010000" ratio "opcodes (count x opcode)"
+printf '%-15s %-8s %9s %9s %7s %13s  %s\n' command host sent "0x01010000" ratio "spread" "opcodes (count x opcode)"
 for row in "${commands[@]}"; do
-  IFS='|' read -r name which copy args <<<"$row"
+  IFS='|' read -r name which copy codes args <<<"$row"
   for h in default large; do
+    want=${codes%/*}
+    [ $h = large ] && want=${codes#*/}
     base=$work/$h.json
     [ "$which" = config ] && base=$work/$h-config.json
     state=$work/run.json
     cp "$base" "$state"
     emu --state "$state" journal clear
-    run_cli "$state" $args
+    if ! timed "$want" env NORVCLI_EMULATOR="$state" $launcher "$cli" $args >/dev/null; then
+      failed=1
+      printf '%-15s %-8s  failed: no figures\n' "$name" "$h"
+      continue
+    fi
     journal=$(emu --state "$state" journal show | awk '$3 == "opcode" {print $4}')
     sent=$(printf '%s\n' "$journal" | grep -c . || true)
     info=$(printf '%s\n' "$journal" | grep -c 0x01010000 || true)
     summary=$(printf '%s\n' "$journal" | sort | uniq -c | sort -rn | awk '{printf "%sx%s ", $1, $2}')
-    # Paired timing: the trivial program, then the command, ROUNDS times.
-    floor=0; cost=0
+    # Paired timing, the command then the trivial program, ROUNDS times: each pair gives a ratio.
+    pairs=""
+    ok=1
     for ((i = 0; i < rounds; i++)); do
       [ "$copy" = 1 ] && cp "$base" "$state"
-      t0=$(now); $launcher "$probe"; t1=$(now)
-      run_cli "$state" $args
-      t2=$(now)
-      floor=$((floor + t1 - t0)); cost=$((cost + t2 - t1))
+      cost=$(timed "$want" env NORVCLI_EMULATOR="$state" $launcher "$cli" $args) || { ok=0; break; }
+      floor=$(timed 0 $launcher "$probe") || { ok=0; break; }
+      pairs+="$cost $floor"$'\n'
     done
-    ratio=$(awk -v c="$cost" -v f="$floor" 'BEGIN { printf "%.2f", f ? c / f : 0 }')
-    printf '%-15s %-8s %9s %9s %9s  %s\n' "$name" "$h" "$sent" "$info" "$ratio" "$summary"
+    if [ $ok = 0 ]; then
+      failed=1
+      printf '%-15s %-8s  failed: no figures\n' "$name" "$h"
+      continue
+    fi
+    read -r ratio spread <<<"$(printf '%s' "$pairs" | ratio_stats)"
+    printf '%-15s %-8s %9s %9s %7s %13s  %s\n' "$name" "$h" "$sent" "$info" "$ratio" "$spread" "$summary"
   done
 done
-printf 'launcher: %s; %d pairs per row; trivial program: %s\n' "${launcher:-none}" "$rounds" "$probe"
-
-# Time of ARGS... (nanoseconds) less that of the trivial program, summed over ROUNDS pairs.
-paired() {
-  local floor=0 cost=0 t0 t1 t2 i
-  for ((i = 0; i < rounds; i++)); do
-    t0=$(now); $launcher "$probe"; t1=$(now)
-    "$@" >/dev/null 2>&1 || true
-    t2=$(now)
-    floor=$((floor + t1 - t0)); cost=$((cost + t2 - t1))
-  done
-  echo $((cost > floor ? cost - floor : 0))
-}
+printf 'launcher: %s; %d pairs per row; ratio: the median of the pairs (command / trivial program: %s)\n' \
+  "${launcher:-none}" "$rounds" "$probe"
 
 # The state of a large host: what loading it (norvemu clock show reads it and nothing more) and
 # loading it and making the text a save writes (norvemu show) cost, beside the drive list that
-# loads it once. (clock advance would rebuild the sandbox as well.)
+# loads it once, each round in turn, so that each share is a ratio of one round's runs.
+# (clock advance would rebuild the sandbox as well.)
 big=$work/big.json
 emu --state "$big" create --controllers 8 --drives 240 --enclosures 8 >/dev/null
-list=$(paired env NORVCLI_EMULATOR="$big" $launcher "$cli" -PDList -aALL)
-load=$(paired $launcher "$emu_bin" --state "$big" clock show)
-loadsave=$(paired $launcher "$emu_bin" --state "$big" show)
-awk -v n="$rounds" -v l="$list" -v a="$load" -v b="$loadsave" -v s="$(wc -c <"$big")" 'BEGIN {
-  printf "\nstate of 8 controllers x 240 drives (%d bytes): -PDList -aALL %.0f ms a run;\n", s, l / 1e6 / n
-  printf "  load %.0f ms (%.0f %% of it), load and save text %.0f ms (%.0f %% of it)\n",
-         a / 1e6 / n, l ? 100 * a / l : 0, b / 1e6 / n, l ? 100 * b / l : 0 }'
+load_pairs=""
+save_pairs=""
+lists=""
+big_ok=1
+for ((i = 0; i < rounds; i++)); do
+  list=$(timed 0 env NORVCLI_EMULATOR="$big" $launcher "$cli" -PDList -aALL) || { big_ok=0; break; }
+  load=$(timed 0 $launcher "$emu_bin" --state "$big" clock show) || { big_ok=0; break; }
+  loadsave=$(timed 0 $launcher "$emu_bin" --state "$big" show) || { big_ok=0; break; }
+  load_pairs+="$load $list"$'\n'
+  save_pairs+="$loadsave $list"$'\n'
+  lists+="$list"$'\n'
+done
+if [ $big_ok = 0 ]; then
+  failed=1
+  printf '\nstate of 8 controllers x 240 drives: failed, no figures\n'
+else
+  read -r load_share load_spread <<<"$(printf '%s' "$load_pairs" | ratio_stats)"
+  read -r save_share save_spread <<<"$(printf '%s' "$save_pairs" | ratio_stats)"
+  list_ms=$(printf '%s' "$lists" | sort -n | awk '{ t[NR] = $1 } END { printf "%.0f", t[int((NR + 1) / 2)] / 1e6 }')
+  printf '\nstate of 8 controllers x 240 drives (%d bytes): -PDList -aALL %s ms a run (median of %d);\n' \
+    "$(wc -c <"$big")" "$list_ms" "$rounds"
+  printf '  load / list %s (spread %s), load and save text / list %s (spread %s)\n' \
+    "$load_share" "$load_spread" "$save_share" "$save_spread"
+fi
 
 # The event read: a log of N events on the default host, every event written to a file. norvemu
 # logs the events as the firmware logs them, into a log made to keep N; a log that does not hold
@@ -129,14 +171,14 @@ for n in ${NORVCLI_BENCH_EVENTS:-100 1000 10000 100000 1000000}; do
     printf 'bench: the log holds %s events, not %s\n' "$held" "$n" >&2
     exit 1
   fi
-  t0=$(now)
-  NORVCLI_EMULATOR=$state $launcher "$cli" -AdpEventLog -GetEvents -f "$work/ev.txt" -a0 >/dev/null 2>&1 || true
-  t1=$(now)
+  t=$(timed 0 env NORVCLI_EMULATOR="$state" $launcher "$cli" -AdpEventLog -GetEvents -f "$work/ev.txt" -a0) || exit 1
   written=$(grep -c '^seqNum: ' "$work/ev.txt" 2>/dev/null || true)
   if [ "$written" != "$n" ]; then
     printf 'bench: -AdpEventLog -GetEvents wrote %s of %s events\n' "${written:-0}" "$n" >&2
     exit 1
   fi
   rm -f "$work/ev.txt"
-  awk -v n="$n" -v t=$((t1 - t0)) 'BEGIN { printf "%9d %12.0f %14.2f\n", n, t / 1e6, t / 1e3 / n }'
+  awk -v n="$n" -v t="$t" 'BEGIN { printf "%9d %12.0f %14.2f\n", n, t / 1e6, t / 1e3 / n }'
 done
+# A command that ended otherwise than it should have printed no figure, and fails the benchmark.
+exit $failed

@@ -4,6 +4,7 @@
 #include "support/CliRun.h"
 #include "support/EmuState.h"
 #include "support/HostTemplate.h"
+#include "support/ShownText.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,16 @@ TEST(AdpSettings, UnknownKeysAreReportedAndTheRestApplies) {
               r.out)
         << r.err;
     EXPECT_EQ(0, r.exitCode);
+    // The application log names each unknown key at Error level, and no success.
+    const std::string log = clitest::logEntriesWithoutStamps(clitest::readFile(h.dir() + "/Vastrel.log"));
+    for (const char* key : {"BOGUS", "  FLUSHTIME", "ENABLEPI"})
+        EXPECT_NE(std::string::npos, log.find(std::string(" : Invalid Key: ") + key + "\n")) << log;
+    size_t errors = 0;
+    for (size_t at = log.find("(Vastrelon)(Error) "); at != std::string::npos;
+         at = log.find("(Vastrelon)(Error) ", at + 1))
+        ++errors;
+    EXPECT_EQ(3u, errors) << log;
+    EXPECT_EQ(std::string::npos, log.find("successfully")) << log;
     EXPECT_EQ("9", controllerState(h, "defaults.flushTime"));
     EXPECT_EQ("0", controllerState(h, "defaults.flags40"));
     EXPECT_EQ("128", controllerState(h, "defaults.flags41"));
@@ -170,18 +181,22 @@ INSTANTIATE_TEST_SUITE_P(Values, AdpSettingsInvalid, testing::ValuesIn(kInvalidR
                          [](const testing::TestParamInfo<InvalidRow>& i) { return std::string(i.param.name); });
 
 TEST(AdpSettings, OnlyReadingOnTheSettingsOemIsOffered) {
+    // Each refusal says why on one line of its own.
     struct Row {
         const char* oemId;
         const char* line;
-    } rows[] = {{"8", "-AdpSettings -Write -f settings.txt -a0"},
-                {"2", "-AdpSettings -Read -f settings.txt -a0"},
-                {"8", "-AdpSettings -Read -f missing.txt -a0"}};
+        const char* reason;
+    } rows[] = {
+        {"8", "-AdpSettings -Write -f settings.txt -a0",
+         "Adapter 0: -AdpSettings -Write is not supported; -Read programs the settings from a file.\n"},
+        {"2", "-AdpSettings -Read -f settings.txt -a0", "Adapter 0: -AdpSettings is not supported on this adapter.\n"},
+        {"8", "-AdpSettings -Read -f missing.txt -a0", "ERROR: Failed to open file missing.txt.\n"}};
     for (const Row& r : rows) {
         EmuHost h("adpsettings-refused");
         makeHost(h, "FLUSHTIME=9\n", r.oemId);
         const std::string before = controllersState(h);
         Result run = h.cli(words(r.line));
-        EXPECT_EQ(kBlankedLine + exitLine(1), run.out) << r.line;
+        EXPECT_EQ(kBlankedLine + r.reason + exitLine(1), run.out) << r.line;
         EXPECT_EQ(1, run.exitCode) << r.line;
         EXPECT_EQ(0u, journalCount(h, 0x010E0202)) << r.line;
         EXPECT_EQ(before, controllersState(h)) << r.line;

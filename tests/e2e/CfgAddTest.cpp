@@ -9,6 +9,7 @@
 #include "support/EmuState.h"
 #include "support/HostTemplate.h"
 #include "support/RowName.h"
+#include "emulator/HostModel.h"
 
 #include <gtest/gtest.h>
 
@@ -257,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
     clitest::rowNameOf<BusySpinUp>);
 
 // Without the controller's default settings no logical drive is described, on fresh drives or in
-// a disk group's free space: the command fails and nothing is made.
+// a disk group's free space: the command says so and fails, logs the firmware's failure, and
+// nothing is made.
 struct NoDefaults {
     const char* name;
     const char* lds;
@@ -276,7 +278,16 @@ TEST_P(CfgAddNoDefaults, UnreadableDefaultsFailTheCreation) {
     h.emu({"fault", "status", "--opcode", "0x010e0201", "--status", "0x01", "--count", "1"});
     const Result run = h.cli(words(r.line));
     EXPECT_EQ(1, run.exitCode) << run.out;
-    EXPECT_EQ(kBlankedLine + "\nAdapter 0: Configure Adapter Failed\n" + exitLine(1), run.out);
+    EXPECT_EQ(kBlankedLine + "\nFailed to read MFC default data from adapter\n\nAdapter 0: Configure Adapter Failed\n" +
+                  exitLine(1),
+              run.out);
+    // The application log names the failed read: the command, the opcode and the status of the fault.
+    const std::string word = std::string(r.line).substr(0, std::string(r.line).find(' '));
+    EXPECT_NE(std::string::npos,
+              clitest::readFile(h.dir() + "/Vastrel.log").find("(Vastrelon)(Error) CpMgmt/CmdPro/LdAddCp "))
+        << clitest::readFile(h.dir() + "/Vastrel.log");
+    EXPECT_NE(std::string::npos, clitest::readFile(h.dir() + "/Vastrel.log")
+                                     .find(" : " + word + " failed: opcode 0x010e0201 returned status 0x01\n"));
     EXPECT_EQ(lds, get(h, "config.logicalDrives"));
     EXPECT_EQ("0\n", h.emu({"journal", "count", "--opcode", "0x04020000"}).out);
 }
@@ -312,11 +323,14 @@ TEST(CfgAddTest, AfterLdPlacesTheNewLogicalDrivesInTheFreeSpaceBehindIt) {
               get(h, "config.logicalDrives.2.spans.0.startBlock"));
     EXPECT_EQ(std::to_string(500ull * 2048), get(h, "config.logicalDrives.2.spans.0.blocks"));
 
-    // The segment behind logical drive 0 is taken now: the placement is refused.
+    // The segment behind logical drive 0 is taken now: the placement is refused, saying why.
     const std::string before = clitest::readFile(h.stateFile());
     const Result refused = h.cli(words("-CfgLdAdd -r1[32:0,32:1] -sz100 -AfterLd0 -a0"));
     EXPECT_EQ(3, refused.exitCode);
-    EXPECT_EQ(kBlankedLine + "\nAdapter 0: Configure Adapter Failed\n" + exitLine(3), refused.out);
+    EXPECT_EQ(kBlankedLine +
+                  "There is no free space right after Virtual Drive 0.\n\nAdapter 0: Configure Adapter Failed\n" +
+                  exitLine(3),
+              refused.out);
     EXPECT_EQ(before, clitest::readFile(h.stateFile()));
 }
 
@@ -470,7 +484,11 @@ struct RefusalRow {
 std::ostream& operator<<(std::ostream& out, const RefusalRow& row) { return out << row.what; }
 
 const RefusalRow kRefusalRows[] = {
-    {"too few drives", "", "", "", "-CfgLdAdd -r5[32:0,32:1] -a0", "\nAdapter 0: Configure Adapter Failed\n", 3},
+    // The drive counts a level takes are the controller's limits (driveCounts of its state).
+    {"too few drives", "", "", "", "-CfgLdAdd -r5[32:0,32:1] -a0",
+     "RAID 5 takes 3 to 32 drives in each array; 2 given.\n\nAdapter 0: Configure Adapter Failed\n", 3},
+    {"a mirror of an odd number of drives", "", "", "", "-CfgLdAdd -r1[32:0,32:1,32:5] -a0",
+     "RAID 1 takes an even number of drives in each array; 3 given.\n\nAdapter 0: Configure Adapter Failed\n", 1},
     {"drives in use", "1:2", "", "", "-CfgLdAdd -r0[32:0] -a0", "Drives are not consistent with configured Array.\n",
      3},
     {"drives in use with free ones", "1:2", "", "", "-CfgLdAdd -r1[32:0,32:5] -a0",
@@ -479,11 +497,12 @@ const RefusalRow kRefusalRows[] = {
      "The specified physical disk does not have the appropriate attributes to complete \nthe requested "
      "command.\n\nAdapter 0: Configure Adapter Failed\n",
      38},
-    {"unsupported level", "", "", "", "-CfgLdAdd -r2[32:0,32:1] -a0", "\nAdapter 0: Configure Adapter Failed\n", 30},
+    {"unsupported level", "", "", "", "-CfgLdAdd -r2[32:0,32:1] -a0",
+     "RAID 2 is not supported by the adapter.\n\nAdapter 0: Configure Adapter Failed\n", 30},
     {"a level the controller lacks", "", "capabilities.raidLevels", "231", "-CfgLdAdd -r6[32:0,32:1,32:2,32:5] -a0",
-     "\nAdapter 0: Configure Adapter Failed\n", 30},
+     "RAID 6 is not supported by the adapter.\n\nAdapter 0: Configure Adapter Failed\n", 30},
     {"unsupported spanned level", "", "", "", "-CfgSpanAdd -r11 -Array0[32:0,32:1] -Array1[32:5,32:6] -a0",
-     "\nAdapter 0: Configure Adapter Failed\n", 30},
+     "RAID 11 is not supported by the adapter.\n\nAdapter 0: Configure Adapter Failed\n", 30},
     {"spanned level on one array", "", "", "", "-CfgLdAdd -r10[32:0,32:1] -a0",
      "\nAt least two arrays must be specified to configure spanned VD.\n", 30},
     {"too many logical drives", "1:2", "limits.maxLds", "1", "-CfgLdAdd -r1[32:5,32:6] -a0",
@@ -491,11 +510,14 @@ const RefusalRow kRefusalRows[] = {
     {"a drive that is not there", "", "", "", "-CfgLdAdd -r1[32:0,32:40] -a0",
      "\nDevice at [32 : 40] is not Disk\n\nAdapter 0: Configure Adapter Failed\n", 12},
     {"arrays of unequal length", "", "", "", "-CfgSpanAdd -r10 -Array0[32:0,32:1] -Array1[32:5,32:6,32:7] -a0",
-     "\nAdapter 0: Configure Adapter Failed\n", 9},
+     "Numbers of the physical drives specified are inconsistent across arrays\n\nAdapter 0: Configure Adapter "
+     "Failed\n",
+     9},
+    // MAXMB stands for the megabytes of a drive of slot 0 once coerced (the mirror's most).
     {"size above the maximum", "", "", "", "-CfgLdAdd -r1[32:0,32:1] -sz2TB -a0",
-     "\nAdapter 0: Configure Adapter Failed\n", 13},
+     "The size asked for is larger than the MAXMB MB the drives give.\n\nAdapter 0: Configure Adapter Failed\n", 13},
     {"strip size not a power of two", "", "", "", "-CfgLdAdd -r1[32:0,32:1] -strpsz48 -a0",
-     "\nAdapter 0: Configure Adapter Failed\n", 3},
+     "Strip size 48 KB is not possible on drives of 512-byte sectors.\n\nAdapter 0: Configure Adapter Failed\n", 3},
     {"secure encryption on a controller without it", "", "", "", "-CfgLdAdd -r1[32:0,32:1] -Secure -a0",
      "Invalid input\n", 1},
     {"encryption unlike the disk group's", "1:2:1:30", "", "", "-CfgLdAdd -r1[32:0,32:1] -FDE -a0",
@@ -527,8 +549,15 @@ TEST_P(CfgAddRefusal, RefusalsPrintTheirMessageAndChangeNothing) {
     const std::string before = clitest::readFile(h.stateFile());
     const Result run = h.cli(words(r.line));
     EXPECT_EQ(r.exitCode, run.exitCode) << run.out;
-    EXPECT_NE(std::string::npos, run.out.find(kBlankedLine + r.message)) << run.out;
-    EXPECT_EQ(std::string::npos, run.out.find("Configured the Adapter!!"));
+    std::string message = r.message;
+    const std::string::size_type maxMb = message.find("MAXMB");
+    if (maxMb != std::string::npos) {
+        emu::Drive slot0;
+        slot0.rawBlocks = std::stoull(get(h, "drives.0.rawBlocks"));
+        message.replace(maxMb, 5, std::to_string(emu::coercedBlocks(slot0) / 2048));
+    }
+    // The whole output: the reason, then the command's own failure line, and the exit code.
+    EXPECT_EQ(kBlankedLine + message + exitLine(r.exitCode), run.out);
     EXPECT_EQ(before, clitest::readFile(h.stateFile()));
 }
 

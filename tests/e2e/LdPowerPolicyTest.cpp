@@ -99,8 +99,8 @@ TEST(LdPowerPolicyAllE2E, AMissingListedDriveFailsTheCommandAfterTheOthers) {
 }
 
 // A default-settings block that cannot be read refuses the command before any logical drive is
-// touched, with the firmware's description, and its application-log entry names the command's source and line, whatever the
-// policy and the drives asked for.
+// touched, with the firmware's description, and its application-log entry names the failure under
+// the command's source and line, whatever the policy and the drives asked for.
 struct DefaultsUnread {
     const char* name;
     const char* line;
@@ -120,7 +120,9 @@ TEST_P(LdPowerPolicyDefaultsE2E, RefusedAndLoggedUnderTheCommandsSource) {
                   exitLine(4),
               r.out);
     EXPECT_EQ(4, r.exitCode);
-    EXPECT_EQ(" (Vastrelon)(Error) CpMgmt/CmdPro/LdPwPolCp 233 : AdpAllInfo option execution completed successfully\n",
+    // The failure is named as one, with the command word, the opcode and the status of the fault.
+    EXPECT_EQ(" (Vastrelon)(Error) CpMgmt/CmdPro/LdPwPolCp 233 : -LDSetPowerPolicy failed: opcode 0x010e0201 "
+              "returned status 0x04\n",
               clitest::logEntriesWithoutStamps(clitest::readFile(h.dir() + "/Vastrel.log")));
     EXPECT_EQ(before, clitest::stateValue(h, "controllers.0.config"));
 }

@@ -251,8 +251,8 @@ TEST(SharedHost, AStepWhoseJournalLineCannotBeWrittenFails) {
     ASSERT_EQ(0, mkdir(journal.c_str(), 0755));
     const std::string unwritable = "cannot write emulated host journal " + journal + ": Is a directory\n";
     const std::string unreadable = "emulated host journal " + journal + " is not a regular file\n";
-    // The first command the tool sends fails: it finds no controller it can talk to.
-    const std::string noController = "\nUser specified controller is not present.\nFailed to get CpController object.\n";
+    // The first command the tool sends fails: the controller it names cannot be opened.
+    const std::string noController = "\nAdapter 0: Failed to read controller information.\n";
     const std::string before = clitest::readFile(h->stateFile());
     const std::vector<FailedChange> rows = {
         {{false, "-LDSetProp -Name Lost -L0 -a0", "", ""}, noController, "emulated host: " + unwritable},

@@ -25,6 +25,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,11 +60,17 @@ void PrintTo(const SweepLine& l, std::ostream* os) { *os << l.line; }
 // ends as the unfaulted run did. A row belongs here only where the read decides no action, no
 // count and no exit code: a value shown as unknown or a line left out.
 struct IgnoredRead {
-    const char* word; // the command word as the line spells it
+    const char* word; // the command word as the line spells it; null: every command
     unsigned long opcode;
     const char* what; // which read of which report, and what is printed instead
     // The output when the POSITION-th request of the opcode fails, from the unfaulted output.
     std::function<std::string(const std::string&, unsigned position)> shown;
+    // A run that does not print SHOWN is held to the rule of every failure instead: the same
+    // opcode is also a processor's own read, whose failure must be named.
+    bool elseNamed;
+    // Only the command context's own request of the opcode, the first on each controller; a
+    // later one is the processor's.
+    bool contextOnly;
 };
 
 // The POSITION-th line of TEXT that starts with LEAD, its value after LEAD replaced by VALUE.
@@ -77,12 +84,26 @@ std::string withValue(std::string text, const std::string& lead, unsigned positi
     return text;
 }
 
+std::string unchanged(const std::string& out, unsigned) { return out; }
+
 const std::vector<IgnoredRead>& ignoredReads() {
+    // The command context refreshes the RAID model before every command and goes on whatever the
+    // refresh could not read: the processor reads again what it shows.
+    static const char kRefresh[] = "the command context's refresh of the RAID model: the processor reads it again";
     static const std::vector<IgnoredRead> rows = {
         {"-AdpAllInfo", 0x010E0302, "the adapter report's battery FRU: its \"Battery FRU\" line shows \"N/A\"",
          [](const std::string& out, unsigned position) {
              return withValue(out, "Battery FRU     : ", position, "N/A");
-         }},
+         },
+         false, false},
+        {nullptr, 0x02010000, kRefresh, unchanged, true, false},
+        {nullptr, 0x02010100, kRefresh, unchanged, true, false},
+        {nullptr, 0x04010000, kRefresh, unchanged, true, false},
+        {nullptr, 0x02020000, kRefresh, unchanged, true, false},
+        // Only the wording of the firmware-status descriptions hangs on it, and the sweep's hosts
+        // report the OEM id whose wording is the default.
+        {nullptr, 0x010E8481, "the command context's OEM id: it picks the wording of the status descriptions",
+         unchanged, true, true},
     };
     return rows;
 }
@@ -113,90 +134,142 @@ struct Fault {
     }
 };
 
-// NORVCLI_SWEEP_FULL=1 in the environment runs every kind at every position of every opcode, the
-// model reads included: some 4,000 runs, for a machine without the launcher's cost.
-bool wholeMatrix() {
+// How much of the matrix a run takes. The pruned matrix fails each request of the processor three
+// ways (two at its first position, one at each of the next two) and the model reads in turn; the
+// whole matrix (NORVCLI_SWEEP_FULL=1) every kind at every position of every opcode, some 6,000 runs.
+// The checked build starts each program through the i386 launcher where the kernel needs one, at
+// ten to twenty times the cost of a native start, and its CI run must stay short: it is built with
+// NORVCLI_SWEEP_REDUCED, and fails each request of the processor once, at its first position, the
+// kind turning from request to request and line to line, and leaves the model reads to the
+// sanitizer build, which runs the pruned matrix natively.
+enum class Depth { Reduced, Pruned, Whole };
+
+Depth depth() {
     const char* full = getenv("NORVCLI_SWEEP_FULL");
-    return full && std::string(full) == "1";
+    if (full && std::string(full) == "1")
+        return Depth::Whole;
+#ifdef NORVCLI_SWEEP_REDUCED
+    return Depth::Reduced;
+#else
+    return Depth::Pruned;
+#endif
 }
 
-// The kinds of fault at each position: a status and a driver failure at the first, the other
-// status at the second (where a retry or the next controller's request would hide a failure), a
-// driver failure at the third.
+const unsigned kKinds[] = {0x03, 0, 0x0c};
+
+// The kinds of fault at each position of the pruned matrix: a status and a driver failure at the
+// first, the other status at the second (where a retry or the next controller's request would hide
+// a failure), a driver failure at the third.
 std::vector<unsigned> faultKinds(unsigned position) {
     if (position == 1)
-        return wholeMatrix() ? std::vector<unsigned>{0x03, 0x0c, 0} : std::vector<unsigned>{0x03, 0};
+        return {0x03, 0};
     return position == 2 ? std::vector<unsigned>{0x0c} : std::vector<unsigned>{0};
 }
 
 // The reads of the command context's model, which every line sends for each controller before its
-// processor's own requests: the same code, run some 25 times per line. Each line fails two of them
-// once, at their first position, the reads and the kind turning from line to line, so that every
-// kind meets every read across the table; the lines of kFullModelSweep take every read with the
-// whole matrix. Under the i386 launcher the whole matrix on every line would cost three times the
-// sweep's time (measured: 3,900 runs instead of 1,100).
+// processor's own requests: the same code, run some 25 times per line. Each line of the pruned
+// matrix fails two of them once, at their first position, the reads and the kind turning from line
+// to line, so that every kind meets every read across the table; the lines of kFullModelSweep take
+// every read with the whole matrix. Under the i386 launcher the whole matrix on every line would
+// cost three times the sweep's time (measured: 3,900 runs instead of 1,100).
 const std::vector<unsigned long> kModelReads = {0x01010000, 0x02010000, 0x04010000, 0x02020000, 0x02010100, 0x010E8481};
 const std::set<std::string> kFullModelSweep = {"AdpGetTime_aALL", "PDInfo_a0",    "LDInfo_Lall_aALL",
                                                "CfgLdAdd_a0",     "PDOffline_a0", "CfgForeign_Import_a0"};
 
-// The faults one line runs for OPCODE, sent COUNT times, as (position, status; 0: the driver call
-// fails). TURN, the line's own number, picks the model reads and their kinds.
-std::vector<std::pair<unsigned, unsigned>> faultsFor(unsigned long opcode, unsigned count, bool fullModel,
-                                                     size_t turn) {
+// The faults one line runs for OPCODE, the line's ORDER-th opcode, sent COUNT times, as (position,
+// status; 0: the driver call fails). TURN, the line's own number, turns the kinds.
+std::vector<std::pair<unsigned, unsigned>> faultsFor(unsigned long opcode, unsigned count, bool fullModel, size_t turn,
+                                                     size_t order) {
     std::vector<std::pair<unsigned, unsigned>> faults;
+    const Depth d = depth();
     const auto model = std::find(kModelReads.begin(), kModelReads.end(), opcode);
-    if (model != kModelReads.end() && !fullModel && !wholeMatrix()) {
+    if (d == Depth::Reduced) {
+        if (model == kModelReads.end())
+            faults.push_back({1, kKinds[(turn + order) % 3]});
+        return faults;
+    }
+    if (model != kModelReads.end() && !fullModel && d == Depth::Pruned) {
         const size_t index = static_cast<size_t>(model - kModelReads.begin());
-        static const unsigned kKinds[] = {0x03, 0, 0x0c};
         if (index % 3 == turn % 3)
             faults.push_back({1, kKinds[(turn / 3 + index) % 3]});
         return faults;
     }
     for (unsigned position = 1; position <= std::min(3u, count); ++position)
-        for (unsigned status : wholeMatrix() ? std::vector<unsigned>{0x03, 0x0c, 0} : faultKinds(position))
+        for (unsigned status : d == Depth::Whole ? std::vector<unsigned>{0x03, 0x0c, 0} : faultKinds(position))
             faults.push_back({position, status});
     return faults;
 }
 
-// The opcodes of a journal in order of first use, with how often each was sent.
-std::vector<std::pair<unsigned long, unsigned>> sentOpcodes(const std::string& journal) {
-    std::vector<std::pair<unsigned long, unsigned>> sent;
+// One request of a journal: the host it went to, its opcode, and whether the firmware refused it.
+struct Request {
+    std::string host;
+    unsigned long opcode;
+    bool refused;
+};
+
+std::vector<Request> requestsOf(const std::string& journal) {
+    std::vector<Request> requests;
     std::istringstream in(journal);
     std::string line;
     while (std::getline(in, line)) {
-        size_t at = line.find(" opcode 0x");
+        const size_t at = line.find(" opcode 0x");
         if (at == std::string::npos)
             continue;
-        unsigned long op = std::stoul(line.substr(at + 8, 10), nullptr, 16);
-        bool found = false;
-        for (auto& s : sent)
-            if (s.first == op) {
-                ++s.second;
-                found = true;
-            }
-        if (!found)
-            sent.push_back({op, 1});
+        const size_t status = line.find(" status 0x");
+        requests.push_back({line.substr(0, at), std::stoul(line.substr(at + 8, 10), nullptr, 16),
+                            status != std::string::npos && line.compare(status + 10, 2, "00") != 0});
+    }
+    return requests;
+}
+
+// The opcodes of the requests in order of first use, with how often each was sent.
+std::vector<std::pair<unsigned long, unsigned>> sentOpcodes(const std::vector<Request>& requests) {
+    std::vector<std::pair<unsigned long, unsigned>> sent;
+    for (const Request& r : requests) {
+        auto at = std::find_if(sent.begin(), sent.end(), [&r](const auto& s) { return s.first == r.opcode; });
+        if (at == sent.end())
+            sent.push_back({r.opcode, 1});
+        else
+            ++at->second;
     }
     return sent;
 }
 
-// The index, in the journal, of the POSITION-th request of OPCODE, and whether only reads came
-// before it.
-bool onlyReadsBefore(const std::string& journal, unsigned long opcode, unsigned position) {
-    std::istringstream in(journal);
-    std::string line;
+// The index in REQUESTS of the POSITION-th request of OPCODE (the size when there is none).
+size_t indexOf(const std::vector<Request>& requests, unsigned long opcode, unsigned position) {
     unsigned seen = 0;
-    while (std::getline(in, line)) {
-        size_t at = line.find(" opcode 0x");
-        if (at == std::string::npos)
-            continue;
-        unsigned long op = std::stoul(line.substr(at + 8, 10), nullptr, 16);
-        if (op == opcode && ++seen == position)
-            return true;
-        if (!kReads.count(op))
+    for (size_t i = 0; i < requests.size(); ++i)
+        if (requests[i].opcode == opcode && ++seen == position)
+            return i;
+    return requests.size();
+}
+
+// Whether only reads came before the POSITION-th request of OPCODE.
+bool onlyReadsBefore(const std::vector<Request>& requests, unsigned long opcode, unsigned position) {
+    const size_t at = indexOf(requests, opcode, position);
+    for (size_t i = 0; i < at; ++i)
+        if (!kReads.count(requests[i].opcode))
             return false;
-    }
     return true;
+}
+
+// Whether the POSITION-th request of OPCODE is the first of the opcode on its host.
+bool firstOnItsHost(const std::vector<Request>& requests, unsigned long opcode, unsigned position) {
+    const size_t at = indexOf(requests, opcode, position);
+    for (size_t i = 0; i < at; ++i)
+        if (requests[i].opcode == opcode && requests[i].host == requests[at].host)
+            return false;
+    return at < requests.size();
+}
+
+// Whether the firmware refused a request before the POSITION-th one of OPCODE: that refusal is the
+// run's first failure.
+bool refusedBefore(const std::vector<Request>& requests, unsigned long opcode, unsigned position) {
+    const size_t at = indexOf(requests, opcode, position);
+    for (size_t i = 0; i < at; ++i)
+        if (requests[i].refused)
+            return true;
+    return false;
 }
 
 // The state without its armed faults, which a run uses up: the state file as it is saved, one
@@ -212,14 +285,44 @@ std::string stateText(const EmuHost& h) {
 
 std::string journalOf(const EmuHost& h) { return clitest::readFile(emu::journalFileOf(h.stateFile())); }
 
-// A copy of the prepared host FROM: its state and the files the line reads, with an empty journal.
-std::unique_ptr<EmuHost> copyOf(const EmuHost& from) {
+// A host of its own for one run, removed with everything the run left when it goes: the sweep
+// makes thousands.
+struct RunHost {
+    std::unique_ptr<EmuHost> host;
+    explicit RunHost(std::unique_ptr<EmuHost> h) : host(std::move(h)) {}
+    RunHost(RunHost&&) = default;
+    ~RunHost() {
+        std::error_code ignored;
+        if (host)
+            std::filesystem::remove_all(host->dir(), ignored);
+    }
+};
+
+// A copy of the prepared host FROM, whose state is STATE: the files the line reads and the state
+// with FAULT armed (none when null), with an empty journal. The fault is armed in-process, as
+// norvemu's own code writes it, and spares a start of norvemu per run.
+RunHost copyOf(const EmuHost& from, const emu::Host& state, const Fault* fault) {
     namespace fs = std::filesystem;
-    std::unique_ptr<EmuHost> h(new EmuHost("sweep-run"));
+    RunHost h(std::unique_ptr<EmuHost>(new EmuHost("sweep-run")));
     for (const fs::directory_entry& e : fs::directory_iterator(from.dir()))
-        if (e.is_regular_file() && e.path().extension() != ".lock" && e.path().extension() != ".journal")
-            fs::copy_file(e.path(), fs::path(h->dir()) / e.path().filename(), fs::copy_options::overwrite_existing);
-    clitest::clearJournal(*h);
+        if (e.is_regular_file() && e.path() != fs::path(from.stateFile()) && e.path().extension() != ".lock" &&
+            e.path().extension() != ".journal")
+            fs::copy_file(e.path(), fs::path(h.host->dir()) / e.path().filename(),
+                          fs::copy_options::overwrite_existing);
+    emu::Host armed = state;
+    if (fault) {
+        emu::StatusFault f;
+        f.opcode = static_cast<uint32_t>(fault->opcode);
+        f.count = 1;
+        f.after = fault->position - 1;
+        if (fault->status)
+            f.status = fault->status;
+        else
+            f.errnoValue = 5; // EIO
+        armed.faults.statuses.push_back(f);
+    }
+    clitest::saveState(*h.host, armed);
+    clitest::clearJournal(*h.host);
     return h;
 }
 
@@ -234,21 +337,6 @@ Result runLine(const EmuHost& h, const std::string& line, const char* stdinText)
         args.push_back(w);
     return clitest::runProgram("/usr/bin/timeout", args, h.dir(), {{"NORVCLI_EMULATOR", h.stateFile()}},
                                stdinText ? stdinText : "");
-}
-
-bool arm(const EmuHost& h, const Fault& f) {
-    char op[16];
-    snprintf(op, sizeof op, "0x%08lx", f.opcode);
-    std::vector<std::string> args = {"fault",   "status", "--opcode", op,
-                                     "--count", "1",      "--after",  std::to_string(f.position - 1)};
-    if (f.status) {
-        args.push_back("--status");
-        args.push_back(std::to_string(f.status));
-    } else {
-        args.push_back("--errno");
-        args.push_back("5");
-    }
-    return h.emu(args).exitCode == 0;
 }
 
 const std::string kDescriptionLead = "\nFW error description: ";
@@ -309,12 +397,41 @@ std::string linesNotIn(const std::string& a, const std::string& b) {
     return excerpt(out);
 }
 
-const IgnoredRead* ignoredRead(const std::string& line, unsigned long opcode) {
+const IgnoredRead* ignoredRead(const std::string& line, unsigned long opcode, const std::vector<Request>& requests,
+                               unsigned position) {
     const std::string word = words(line).at(0);
     for (const IgnoredRead& r : ignoredReads())
-        if (word == r.word && opcode == r.opcode)
+        if ((!r.word || word == r.word) && opcode == r.opcode &&
+            (!r.contextOnly || firstOnItsHost(requests, opcode, position)))
             return &r;
     return nullptr;
+}
+
+// The rule of every failure that no row of the table covers: the run ends non-zero and names
+// what failed; a firmware status ends the run with that status, described; a failed driver call
+// carries no status and ends it with 1, unless an earlier refusal is the run's first failure
+// (REFUSED: the unfaulted run was refused before this request).
+void checkNamed(const Result& r, const Result& clean, const Fault& f, bool refused, std::vector<std::string>& failed) {
+    const unsigned status = f.status;
+    if (r.exitCode == clean.exitCode && r.out == clean.out)
+        failed.push_back("hidden: output and exit code as unfaulted");
+    else if (r.exitCode == 0)
+        failed.push_back("exit 0: the failure passed for success");
+    else if (status && r.exitCode != static_cast<int>(status))
+        failed.push_back("exit " + std::to_string(r.exitCode) + " instead of the status " + std::to_string(status));
+    else if (!status && !refused && r.exitCode != 1)
+        failed.push_back("exit " + std::to_string(r.exitCode) + " instead of 1 for a failed driver call");
+    if (status) {
+        const char* text = fwStatusDescription(static_cast<int>(status), false);
+        const char* oemText = fwStatusDescription(static_cast<int>(status), true);
+        const std::string description = text ? text : "\n  Unknown error \n";
+        const std::string oemDescription = oemText ? oemText : "\n  Unknown error \n";
+        if (r.out.find(kDescriptionLead + description) == std::string::npos &&
+            r.out.find(kDescriptionLead + oemDescription) == std::string::npos)
+            failed.push_back("no description of status " + std::to_string(status));
+    }
+    if (!namesTheFailure(r.out, clean.out))
+        failed.push_back("no line names what failed");
 }
 
 // The place of L in the table, which turns the model reads a line fails.
@@ -328,7 +445,8 @@ class FaultSweep : public testing::TestWithParam<SweepLine> {};
 TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
     const SweepLine& l = GetParam();
     static clitest::HostCopies fixture(kFixture);
-    std::unique_ptr<EmuHost> prepared = fixture.copy("sweep-fixture");
+    RunHost preparedHost(fixture.copy("sweep-fixture"));
+    const EmuHost* prepared = preparedHost.host.get();
     for (const char* step : l.prep) {
         const std::string s = step;
         if (s.compare(0, 5, "file ") == 0) {
@@ -344,12 +462,13 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
         ASSERT_LT(r.exitCode, 128) << "preparation " << s << "\n" << r.out << r.err;
     }
     clitest::clearJournal(*prepared);
-    const std::string before = stateText(*prepared);
-
-    std::unique_ptr<EmuHost> cleanHost = copyOf(*prepared);
-    const Result clean = runLine(*cleanHost, l.line, l.stdinText);
-    const std::string cleanJournal = journalOf(*cleanHost);
-    const bool changes = stateText(*cleanHost) != before;
+    const emu::Host preparedState = clitest::loadState(*prepared);
+    RunHost cleanHost = copyOf(*prepared, preparedState, nullptr);
+    const std::string before = stateText(*cleanHost.host);
+    const Result clean = runLine(*cleanHost.host, l.line, l.stdinText);
+    const std::string cleanJournal = journalOf(*cleanHost.host);
+    const std::vector<Request> sentRequests = requestsOf(cleanJournal);
+    const bool changes = stateText(*cleanHost.host) != before;
     ASSERT_LT(clean.exitCode, 127) << l.line << " did not run unfaulted\n" << clean.out << clean.err;
     ASSERT_NE("", cleanJournal) << l.line << " sent no firmware command\n" << clean.out;
     RecordProperty("unfaulted_exit", clean.exitCode);
@@ -357,48 +476,36 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
     unsigned runs = 1;
     const std::string name = clitest::testNameOf(l.name);
     const size_t turn = lineNumber(l);
-    for (const auto& sent : sentOpcodes(cleanJournal)) {
-        for (const auto& fault : faultsFor(sent.first, sent.second, kFullModelSweep.count(name) > 0, turn)) {
+    size_t order = 0;
+    for (const auto& sent : sentOpcodes(sentRequests)) {
+        for (const auto& fault : faultsFor(sent.first, sent.second, kFullModelSweep.count(name) > 0, turn, order++)) {
             const unsigned position = fault.first, status = fault.second;
             const Fault f{sent.first, position, status};
-            std::unique_ptr<EmuHost> h = copyOf(*prepared);
-            ASSERT_TRUE(arm(*h, f));
+            RunHost h = copyOf(*prepared, preparedState, &f);
             ++runs;
-            const Result r = runLine(*h, l.line, l.stdinText);
-            const std::string after = stateText(*h);
+            const Result r = runLine(*h.host, l.line, l.stdinText);
+            const std::string after = stateText(*h.host);
             std::vector<std::string> failed;
-            const char* text = status ? fwStatusDescription(static_cast<int>(status), false) : "";
-            const std::string description = text ? text : "\n  Unknown error \n";
-            const char* oemText = status ? fwStatusDescription(static_cast<int>(status), true) : "";
-            const std::string oemDescription = oemText ? oemText : "\n  Unknown error \n";
             // 128 + a signal (the time limit's kill among them); 255 is an exit code.
             if ((r.exitCode > 128 && r.exitCode <= 128 + 64) || r.err.find("Sanitizer") != std::string::npos ||
                 r.err.find("runtime error") != std::string::npos)
                 failed.push_back("crash or hang: exit " + std::to_string(r.exitCode));
-            else if (const IgnoredRead* ignored = ignoredRead(l.line, f.opcode)) {
-                if (r.exitCode != clean.exitCode || r.out != ignored->shown(clean.out, position))
+            else {
+                const IgnoredRead* ignored = ignoredRead(l.line, f.opcode, sentRequests, position);
+                const bool asListed = ignored && r.exitCode == clean.exitCode &&
+                                      r.out == ignored->shown(clean.out, position);
+                if (ignored && !asListed && !ignored->elseNamed)
                     failed.push_back(std::string("ignored read (") + ignored->what + ") not shown as listed: exit " +
                                      std::to_string(r.exitCode) + " (unfaulted " + std::to_string(clean.exitCode) +
                                      ")");
-            } else {
-                if (r.exitCode == clean.exitCode && r.out == clean.out)
-                    failed.push_back("hidden: output and exit code as unfaulted");
-                else if (r.exitCode == 0)
-                    failed.push_back("exit 0: the failure passed for success");
-                else if (status && r.exitCode != static_cast<int>(status))
-                    failed.push_back("exit " + std::to_string(r.exitCode) + " instead of the status " +
-                                     std::to_string(status));
-                if (status && r.out.find(kDescriptionLead + description) == std::string::npos &&
-                    r.out.find(kDescriptionLead + oemDescription) == std::string::npos)
-                    failed.push_back("no description of status " + std::to_string(status));
-                if (!namesTheFailure(r.out, clean.out))
-                    failed.push_back("no line names what failed");
+                else if (!asListed)
+                    checkNamed(r, clean, f, refusedBefore(sentRequests, f.opcode, position), failed);
             }
             if (after != before) {
                 if (!changes)
                     failed.push_back("state changed (the unfaulted run changes nothing)");
                 else if (r.exitCode != 0 && r.exitCode != clean.exitCode && kReads.count(f.opcode) &&
-                         onlyReadsBefore(cleanJournal, f.opcode, position))
+                         onlyReadsBefore(sentRequests, f.opcode, position))
                     failed.push_back("state changed after a refused read before any change");
             }
             if (failed.empty())
@@ -410,7 +517,7 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
                           << r.exitCode << " (unfaulted " << clean.exitCode << ")\n--- expected: "
                           << (status ? "exit " + std::to_string(status) +
                                            ", \"FW error description: \" with the status's text"
-                                     : std::string("a non-zero exit"))
+                                     : std::string("exit 1"))
                           << " and a line naming what failed (or a row of kIgnoredReads)\n--- faulted output:\n"
                           << excerpt(r.out) << excerpt(r.err) << "--- lines only in the faulted output:\n"
                           << linesNotIn(r.out, clean.out) << "--- lines only in the unfaulted output:\n"

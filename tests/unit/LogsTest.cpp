@@ -132,6 +132,7 @@ protected:
         AppLog::logger().setNewFile(0);
         DebugLog::logger().setNewFile(0);
         DebugLog::setLevel(0);
+        AppLog::setCommandWord(string(""));
     }
     std::string debugLog() const { return clitest::readFile(dir_ + "/debug.log"); }
 
@@ -186,6 +187,36 @@ TEST_F(LogFrontEndsTest, NewFileModeAndDebugLevel) {
     DebugLog::logMessage("src/x.cpp", 42, 3, 2, 0x001);
     DebugLog::logMessage("src/x.cpp", 42, 3, 3, 0x003);
     EXPECT_EQ(withoutStamps(debugLog()), entry("Vastrelon", "Error", "Created a new tokenizer successfully"));
+}
+
+// A failure is logged as one at Error level, naming the command as typed, the opcode and the
+// status (a transport failure's -1 too); never through a catalog text that reports a success.
+TEST_F(LogFrontEndsTest, FirmwareFailureNamesCommandOpcodeAndStatus) {
+    AppLog::setCommandWord(string("-AdpSetProp"));
+    AppLog::logFirmwareFailure("src/x.cpp", 42, 0x010E0201u, 4);
+    AppLog::logFirmwareFailure("src/x.cpp", 42, 0x05010000u, -1);
+    AppLog::logFailure("src/x.cpp", 42, string("Invalid Key: FOO"));
+    AppLog::setCommandWord(string(""));
+    AppLog::logFirmwareFailure("src/x.cpp", 42, 0x03140100u, 0xFF);
+    std::string logged = withoutStamps(log());
+    EXPECT_EQ(logged,
+              entry("Vastrelon", "Error", "-AdpSetProp failed: opcode 0x010e0201 returned status 0x04") +
+                  entry("Vastrelon", "Error", "-AdpSetProp failed: opcode 0x05010000 returned status 0xffffffff") +
+                  entry("Vastrelon", "Error", "-AdpSetProp failed: Invalid Key: FOO") +
+                  entry("Vastrelon", "Error", "The command failed: opcode 0x03140100 returned status 0xff"));
+    EXPECT_EQ(logged.find("successfully"), std::string::npos);
+}
+
+TEST_F(LogFrontEndsTest, FailureLinesFollowTheLogModeAndThreshold) {
+    AppLog::setCommandWord(string("-LDSetPowerPolicy"));
+    AppLog::setMode(LOG_MODE_OFF);
+    AppLog::logFirmwareFailure("src/x.cpp", 42, 0x010E0201u, 4);
+    EXPECT_FALSE(clitest::fileExists(path_));
+    AppLog::setMode(LOG_MODE_APPEND);
+    AppLog::logger().setThreshold(LOG_LEVEL_FATAL);
+    AppLog::logFirmwareFailure("src/x.cpp", 42, 0x010E0201u, 4);
+    AppLog::logger().setThreshold(0);
+    EXPECT_FALSE(clitest::fileExists(path_));
 }
 
 } // namespace

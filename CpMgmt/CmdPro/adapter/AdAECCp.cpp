@@ -155,7 +155,7 @@ int AdAECCp::get(Adapter* adapter, const string& fileName) {
     FileIO* io = FileIO::getInstance();
     FileHandle* file = io->open(fileName.c_str(), "wb");
     if (!file) {
-        AppLog::logMessage("CpMgmt/CmdPro/AdAECCp", 139, 3, 3, 0x300, fileName.c_str());
+        AppLog::logFailure("CpMgmt/CmdPro/AdAECCp", 139, string("cannot open file ") + fileName);
         return -1;
     }
     uint8_t* segment = new (std::nothrow) uint8_t[kSegmentSize];

@@ -96,7 +96,7 @@ int AdpBbuCp::readRecord(CpController* context, uint32_t opcode, const uint8_t**
 }
 
 void AdpBbuCp::logFailure(uint32_t opcode, int status) {
-    AppLog::logMessage("CpMgmt/CmdPro/AdBbuCp", __LINE__, 3, 3, 0x301, opcode, status);
+    AppLog::logFirmwareFailure("CpMgmt/CmdPro/AdBbuCp", __LINE__, opcode, status);
 }
 
 void AdpBbuCp::failureReport(CpController* context, uint32_t opcode, int status, const char* text) {

@@ -402,15 +402,15 @@ int AdpEventLogCp::writeEvents(CpController* context, AdpEventLogPo* command, ui
     for (uint32_t chunks = 0; held == evlist::ChunkRecords && chunks < maxChunks &&
                               static_cast<uint64_t>(start) <= static_cast<uint64_t>(newest) + 1;
          ++chunks) {
-        AppLog::logMessage(kSource, 240, 3, 0, 0x302, opcode::EventsRead, start, 0, 0);
+        DebugLog::logMessage(kSource, 240, 3, 0, 0x302, opcode::EventsRead, start, 0, 0);
         memset(chunk, 0, kChunkSize);
         status = adapter->getEvents(start, chunk, kChunkSize, kAllEvents);
         if (status != 0) {
-            AppLog::logMessage(kSource, 245, 3, 0, 0x302, opcode::EventsRead, start, status, 0);
+            DebugLog::logMessage(kSource, 245, 3, 0, 0x302, opcode::EventsRead, start, status, 0);
             break;
         }
         held = recordsHeld(chunk, kChunkSize, evlist::ChunkRecords, start);
-        AppLog::logMessage(kSource, 249, 3, 0, 0x302, opcode::EventsRead, start, 0, held);
+        DebugLog::logMessage(kSource, 249, 3, 0, 0x302, opcode::EventsRead, start, 0, held);
         for (uint32_t i = 0; i < held; ++i) {
             const uint8_t* record = chunk + evlist::Records + i * evrec::Size;
             if (!passesFilter(record, command->getSeverityMask()))

@@ -305,7 +305,7 @@ int AdpFwFlashCp::checkVersion(const uint8_t* info, CpController* context) {
         memset(record, 0, sizeof record);
         int status = sendDcmd(opcode::BatteryDesign, 0, record, context, 0);
         if (status != 0) {
-            AppLog::logMessage("CpMgmt/CmdPro/AdFlshCp", __LINE__, 3, 3, 0x301, opcode::BatteryDesign, status);
+            AppLog::logFirmwareFailure("CpMgmt/CmdPro/AdFlshCp", __LINE__, opcode::BatteryDesign, status);
             CtMessage::print(MSG_ADAPTER_TEXT, adapterNumberOf(context), "Get BBU Design Info Failed.");
             return -1;
         }

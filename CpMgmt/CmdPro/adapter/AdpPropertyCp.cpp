@@ -8,6 +8,7 @@
 #include "CpMgmt/CmdPro/common/WriteBackCheck.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
+#include "controller/Opcodes.h"
 #include "core/CtMessage.h"
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
@@ -324,7 +325,7 @@ int setPowerSavingSchedule(Job& j) {
     int status = j.adapter->getDefaultPowerSavingOptions(&options);
     if (status != 0) {
         CtMessage::print(MSG_TEXT, "\nFailed to read MFC default data from adapter\n");
-        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, 0x010E0201u, status);
+        AppLog::logFirmwareFailure(kLogSource, __LINE__, opcode::DefaultSettingsRead, status);
         j.endNow = true;
         return -1;
     }
@@ -720,6 +721,7 @@ int AdpPropertyCp::process(CpController* context, ParsedObject* command) {
     int status = adaptercp::copyKeptRecord(adapter, &Adapter::getControllerInfoRecord, j.info, sizeof j.info);
     if (status != 0) {
         CtMessage::print(isGet ? MsgGetFailed : MsgSetFailed, number);
+        AppLog::logFirmwareFailure(kLogSource, __LINE__, opcode::ControllerInfo, status);
         return status;
     }
     adapter->getOemId(&j.oemId);
@@ -753,8 +755,10 @@ int AdpPropertyCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MsgSetFailed, number);
         return result;
     }
-    if (adapter->saveProperties() != 0) {
+    status = adapter->saveProperties();
+    if (status != 0) {
         CtMessage::print(MsgSetFailed, number);
+        AppLog::logFirmwareFailure(kLogSource, __LINE__, opcode::PropertiesWrite, status);
         return -1;
     }
     CtMessage::print(MsgSetSuccess, number, j.text);

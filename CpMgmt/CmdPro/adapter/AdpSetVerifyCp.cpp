@@ -261,7 +261,8 @@ int AdpSetVerifyCp::compareSettings(AdpSetVerifyPo* po, uint32_t recordSize) {
         const Key* k = findKey(line);
         if (!k || (k->sizeLimited && recordSize <= kSizeWhenZero)) {
             CtMessage::print(MSG_INVALID_KEY, line);
-            AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, opcode::DefaultSettingsWrite, result);
+            AppLog::write(kLogSource, __LINE__, LOG_MODULE_VASTRELON, LOG_LEVEL_ERROR,
+                          string("Invalid Key: ") + string(line));
             continue;
         }
         const uint8_t* rec = k->record == Record::Pci ? pci_ : k->record == Record::Feature ? features_ : defaults_;

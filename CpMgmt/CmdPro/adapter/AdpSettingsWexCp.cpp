@@ -5,6 +5,7 @@
 #include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/ReportFile.h"
 #include "CpMgmt/CmdPro/common/SettingsFile.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
@@ -243,9 +244,17 @@ int AdpSettingsWexCp::process(CpController* context, ParsedObject* command) {
     Adapter* adapter = adapterOf(context, number);
     if (!adapter)
         return -1;
+    // A refusal says which of the two it is: a script cannot tell them apart by the exit code.
     int32_t oemId = 0;
-    if (adapter->getOemId(&oemId) != 0 || oemId != kSettingsFileOemId || po->isWrite())
+    if (adapter->getOemId(&oemId) != 0 || oemId != kSettingsFileOemId) {
+        CtMessage::print(MSG_ADAPTER_TEXT, number, "-AdpSettings is not supported on this adapter.");
         return -1;
+    }
+    if (po->isWrite()) {
+        CtMessage::print(MSG_ADAPTER_TEXT, number,
+                         "-AdpSettings -Write is not supported; -Read programs the settings from a file.");
+        return -1;
+    }
     return applySettingsFile(context, po, adapter);
 }
 
@@ -253,7 +262,7 @@ int AdpSettingsWexCp::applySettingsFile(CpController*, AdpSettingsPo* po, Adapte
     int status = adaptercp::copyKeptRecord(adapter, &Adapter::getDefaultSettingsRecord, block_, sizeof block_);
     if (status != 0) {
         CtMessage::print(MSG_TEXT, "\nFailed to get current setting on the adapter\n");
-        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, opcode::DefaultSettingsRead, status);
+        AppLog::logFirmwareFailure(kLogSource, __LINE__, opcode::DefaultSettingsRead, status);
         return status;
     }
     const uint32_t blockSize = block_[kSizeByte] ? block_[kSizeByte] : kSizeWhenZero;
@@ -261,15 +270,18 @@ int AdpSettingsWexCp::applySettingsFile(CpController*, AdpSettingsPo* po, Adapte
     uint8_t info[info::Size];
     status = adaptercp::copyKeptRecord(adapter, &Adapter::getControllerInfoRecord, info, sizeof info);
     if (status != 0) {
-        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, opcode::ControllerInfo, status);
+        CtMessage::print(MSG_TEXT, "\nFailed to read controller information from adapter\n");
+        AppLog::logFirmwareFailure(kLogSource, __LINE__, opcode::ControllerInfo, status);
         return status;
     }
 
     FileIO* files = FileIO::getInstance();
     const string fileName = po->getFileName();
     FileHandle* file = files ? files->open(fileName.c_str(), "r") : nullptr;
-    if (!file)
+    if (!file) {
+        CtMessage::print(reportfile::MsgOpenFailed, fileName.c_str());
         return -1;
+    }
     char line[kLineBuffer];
     char invalidKey[kLineBuffer] = "";
     bool invalid = false;
@@ -286,7 +298,8 @@ int AdpSettingsWexCp::applySettingsFile(CpController*, AdpSettingsPo* po, Adapte
         const Key* k = findKey(key, blockSize);
         if (!k) {
             CtMessage::print(MSG_INVALID_KEY, key);
-            AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, opcode::DefaultSettingsWrite, 0);
+            AppLog::write(kLogSource, __LINE__, LOG_MODULE_VASTRELON, LOG_LEVEL_ERROR,
+                          string("Invalid Key: ") + string(key));
             continue;
         }
         if (!applyKey(*k, value, block_, info)) {
@@ -304,7 +317,7 @@ int AdpSettingsWexCp::applySettingsFile(CpController*, AdpSettingsPo* po, Adapte
     if (status != 0) {
         // No key is at fault: the controller refused the block.
         CtMessage::print(MsgProgramFailed, "");
-        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, opcode::DefaultSettingsWrite, status);
+        AppLog::logFirmwareFailure(kLogSource, __LINE__, opcode::DefaultSettingsWrite, status);
     }
     return status;
 }

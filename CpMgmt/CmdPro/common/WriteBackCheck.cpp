@@ -66,7 +66,7 @@ WriteBack checkWriteBackPossible(CpController* context, const char* logSource, i
     memset(battery, 0, sizeof battery);
     int result = controller->sendDcmd(opcode::BatteryStatus, 0, 0, 0, battery, 0);
     if (result != 0) {
-        AppLog::logMessage(logSource, __LINE__, 3, 3, 0x301, opcode::BatteryStatus, result);
+        AppLog::logFirmwareFailure(logSource, __LINE__, opcode::BatteryStatus, result);
         CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Get BBU Status Failed.");
         *status = result;
         return WriteBack::Unread;

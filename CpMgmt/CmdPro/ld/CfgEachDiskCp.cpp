@@ -178,7 +178,7 @@ int CfgEachDiskCp::createVdOnDrive(CpController* context, CfgAddParsedObject* po
     std::unique_ptr<UnCfgdVdOnFreshPd> vd(createUnCfgdVdOnFreshPd(context->getController()));
     // Without the adapter's defaults there is nothing sound to build on.
     if (!vd)
-        return -1;
+        return reportDefaultsUnread(0, __LINE__, "CpMgmt/CmdPro/CfgEachDiskCp");
     vd->setRaidLevel(kRaid0);
     ArrayList<PhysicalDevice*>* candidates = nullptr;
     vd->getCandidateDrives(&candidates);
@@ -205,7 +205,8 @@ int CfgEachDiskCp::createVdOnDrive(CpController* context, CfgAddParsedObject* po
     uint8_t stripCode = 0xFF;
     int status = getStripSizeCode(po, &stripCode, &blockSize);
     if (status != 0)
-        return status;
+        return refuseCreation(status, "Strip size %d KB is not possible on drives of %d-byte sectors.",
+                              static_cast<int>(po->stripSize), static_cast<int>(blockSize));
     if (stripCode == 0xFF) {
         uint8_t sectorShift = 0;
         for (uint16_t sectors = sectorSize / 512; sectors > 1; sectors >>= 1)
@@ -214,7 +215,8 @@ int CfgEachDiskCp::createVdOnDrive(CpController* context, CfgAddParsedObject* po
         vd->getStripSize(&defaultCode);
         // A default below one strip of the drive's sectors has no code to give.
         if (defaultCode < sectorShift)
-            return 3;
+            return refuseCreation(3, "The adapter's default strip size is too small for drives of %d-byte sectors.",
+                                  static_cast<int>(sectorSize));
         stripCode = static_cast<uint8_t>(defaultCode - sectorShift);
     }
     vd->setStripSize(stripCode);

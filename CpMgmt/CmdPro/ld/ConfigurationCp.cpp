@@ -14,7 +14,10 @@
 #include "core/CtMessage.h"
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
+#include "core/TesError.h"
+#include "core/TextFormat.h"
 
+#include <stdarg.h>
 #include <string.h>
 
 namespace {
@@ -51,9 +54,21 @@ const LevelCode kLevelCodes[] = {
     {10, kNewVdRaid10}, {50, kNewVdRaid50}, {60, kNewVdRaid60},
 };
 
+// A refusal's reason is one short line.
+const size_t kReasonBufferSize = 256;
+
 bool isMaximumPolicy(uint8_t policy) { return policy == kPolicyMaximum || policy == kPolicyMaximumWithoutCaching; }
 
 } // namespace
+
+int ConfigurationCp::refuseCreation(int result, const char* format, ...) {
+    va_list values;
+    va_start(values, format);
+    const string reason = formatBounded(kReasonBufferSize, format, values) + string("\n");
+    va_end(values);
+    CtMessage::print(MSG_TEXT, reason.c_str());
+    return result;
+}
 
 int ConfigurationCp::getStripSizeCode(const CfgParsedObject* po, uint8_t* code, uint16_t* blockSize) {
     *code = 0xFF;
@@ -99,17 +114,24 @@ int ConfigurationCp::freeSpaceSegments(ArrayList<ArraySpaceInfo*>* segments) {
     return 0;
 }
 
+int ConfigurationCp::reportDefaultsUnread(int status, int logLine, const char* logSource) {
+    if (status == 0) {
+        const uint32_t last = TesError::peekLastStatus();
+        status = isPendingFirmwareStatus(last) ? static_cast<int>(last & 0xFFFF) : -1;
+    }
+    CtMessage::print(MSG_TEXT, "\nFailed to read MFC default data from adapter\n");
+    AppLog::logFirmwareFailure(logSource ? logSource : "CpMgmt/CmdPro/LdAddCp", logLine, kLoggedOpcode, status);
+    return -1;
+}
+
 int ConfigurationCp::applyPowerSavingPolicy(UnConfiguredVd* vd, uint8_t policy, int logLine) {
     Adapter* adapter = nullptr;
     int status = raidManager ? raidManager->getAdapter(&adapter) : -1;
     uint8_t restrictions = 0;
     if (status == 0)
         status = adapter ? adapter->getDefaultPowerSavingOptions(&restrictions) : -1;
-    if (status != 0) {
-        CtMessage::print(MSG_TEXT, "\nFailed to read MFC default data from adapter\n");
-        AppLog::logMessage("CpMgmt/CmdPro/LdAddCp", logLine, 3, 3, 0x301, kLoggedOpcode, status);
-        return -1;
-    }
+    if (status != 0)
+        return reportDefaultsUnread(status, logLine);
     // A controller information that cannot be read offers no power saving, which refuses a
     // typed policy.
     uint8_t supported = 0;

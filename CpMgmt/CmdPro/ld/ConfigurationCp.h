@@ -38,6 +38,11 @@ public:
     static void deleteSpanLists(ArrayList<ArrayList<PhysicalDevice*>*>* spans);
 
 protected:
+    // RESULT, after one line that says why the creation is refused (FORMAT and its values, as
+    // printf). A refusal made before any firmware command carries no firmware status, so its
+    // reason is printed ahead of the command's own failure line; a script reads the reason, not
+    // the number.
+    static int refuseCreation(int result, const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Sets raidManager to the context's RAID model and hands out its adapter: 0, or -1 after the
     // message of what is missing.
     int takeRaidManager(CpController* context, Adapter** adapter);
@@ -58,6 +63,10 @@ protected:
     // set on VD: 0, or -1 after the message of the rule that refuses it. LOGLINE tells the
     // application-log entry of a failed read of the manufacturing defaults apart.
     int applyPowerSavingPolicy(UnConfiguredVd* vd, uint8_t policy, int logLine);
+    // -1, after saying that the manufacturing defaults a new logical drive is built on could not
+    // be read, and logging the firmware's STATUS (the last one the firmware gave when 0) under
+    // LOGSOURCE (the creation's own source when null) and LOGLINE.
+    static int reportDefaultsUnread(int status, int logLine, const char* logSource = nullptr);
     // Switches the drives' own write cache off where the controller blocks changing it on
     // solid-state drives and one of the new logical drive's drives is one: 0 or the query's status.
     int applySsdWriteCacheRule(UnConfiguredVd* vd);

@@ -33,6 +33,7 @@ const unsigned int MSG_NOT_A_DISK = 0x35071;
 const unsigned int MSG_NO_SPANNED_SLICING = 0x35076;
 const unsigned int MSG_CONFIGURATION_NOT_POSSIBLE = 0x35078;
 const unsigned int MSG_FREE_SPACE_NOT_FOUND = 0x3505b;
+const unsigned int MSG_UNEQUAL_ARRAYS = 0x35083;
 
 // The result of each code the span check gives (index 0 is never used).
 const int kSpanCheckResults[] = {0, 11, 38, 3, 3, 3, 3, 3, 3, 9, 3, 3, 3};
@@ -248,8 +249,10 @@ int LdAddCp::collectSpanDrives(CpController* context, CfgAddParsedObject* po) {
     }
     for (unsigned char a = 0; a < arrays->getCount(); ++a) {
         ArrayList<PdIdListObject*>* typed = arrays->get(a);
-        if (a > 0 && typed->getCount() != arrays->get(a - 1)->getCount())
+        if (a > 0 && typed->getCount() != arrays->get(a - 1)->getCount()) {
+            CtMessage::print(MSG_UNEQUAL_ARRAYS);
             return 9;
+        }
         ArrayList<PhysicalDevice*>* drives = new ArrayList<PhysicalDevice*>(4);
         if (!drives || !spanDrives->add(drives)) {
             delete drives;

@@ -17,6 +17,7 @@
 #include "core/MessageCatalog.h"
 
 #include <memory>
+#include <stdio.h>
 
 namespace {
 
@@ -66,6 +67,14 @@ ArraySpaceInfo* chooseSegment(SegmentList* segments, uint8_t afterLd) {
     return nullptr;
 }
 
+// 30, after the reason: the RAID level typed, then WHY.
+int refuseLevel(uint8_t typedLevel, const char* why) {
+    char reason[96];
+    snprintf(reason, sizeof reason, "RAID %d %s.\n", typedLevel, why);
+    CtMessage::print(MSG_TEXT, reason);
+    return 30;
+}
+
 } // namespace
 
 int LdAddCp::spinUpDrives(ArrayList<ArrayList<PhysicalDevice*>*>* spans) {
@@ -86,12 +95,12 @@ int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** i
         return status;
     const uint8_t level = raidLevelCode(po->raidLevel);
     if (!adapterLevels || !hasLevel(adapterLevels, level))
-        return 30;
+        return refuseLevel(po->raidLevel, "is not supported by the adapter");
     const unsigned char drivesPerSpan = spanDrives->get(0)->getCount();
     std::unique_ptr<UnCfgdVdOnFreshPd> vd(createUnCfgdVdOnFreshPd(context->getController()));
     // Without the adapter's defaults there is nothing sound to build on.
     if (!vd)
-        return -1;
+        return reportDefaultsUnread(0, kLogLineCreateVd);
     ArrayList<PhysicalDevice*>* candidates = nullptr;
     vd->getCandidateDrives(&candidates);
     ArrayList<unsigned char>* creatable = nullptr;
@@ -100,14 +109,19 @@ int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** i
     if (status != 0 && status != -1)
         return status;
     if (!creatable || !hasLevel(creatable, level))
-        return 30;
+        return refuseLevel(po->raidLevel, "cannot be made on the drives given");
     vd->setRaidLevel(level);
     uint8_t minDrives = 0;
     uint8_t maxDrives = 0;
     adapter->getMinDrivesPerSpan(&minDrives, level);
     adapter->getMaxDrivesPerSpan(&maxDrives, level);
     if (drivesPerSpan < minDrives || drivesPerSpan > maxDrives)
-        return 3;
+        return refuseCreation(3, "RAID %d takes %d to %d drives in each array; %d given.", po->raidLevel, minDrives,
+                              maxDrives, drivesPerSpan);
+    // The model refuses a mirror of an odd number of drives without saying so.
+    if ((po->raidLevel == 1 || po->raidLevel == 10) && drivesPerSpan % 2 != 0)
+        return refuseCreation(-1, "RAID %d takes an even number of drives in each array; %d given.", po->raidLevel,
+                              drivesPerSpan);
     vd->setDrivesPerSpan(drivesPerSpan);
     ArrayList<ArrayList<PhysicalDevice*>*>* spans = new ArrayList<ArrayList<PhysicalDevice*>*>(4);
     if (!spans)
@@ -217,12 +231,14 @@ int LdAddCp::createMoreVds(CpController* context, CfgAddParsedObject* po, DiskGr
     if (!segments)
         return 3;
     ArraySpaceInfo* chosen = chooseSegment(segments.get(), afterLd);
+    if (!chosen && afterLd != kNotGiven)
+        return refuseCreation(3, "There is no free space right after Virtual Drive %d.", afterLd);
     if (!chosen)
-        return 3;
+        return refuseCreation(3, "There is no free space left on the drives given.");
     std::unique_ptr<UnCfgdVdOnFreeSpOnPd> vd(createUnCfgdVdOnFreeSpOnPd(context->getController(), group));
     // Without the adapter's defaults there is nothing sound to build on.
     if (!vd)
-        return -1;
+        return reportDefaultsUnread(0, kLogLineCreateMoreVds);
     // The model offers only segments large enough for a logical drive; the one chosen must be one.
     listed = nullptr;
     vd->getFreeSegments(&listed);
@@ -232,15 +248,15 @@ int LdAddCp::createMoreVds(CpController* context, CfgAddParsedObject* po, DiskGr
         if (offered->get(i)->equals(chosen))
             matching = offered->get(i);
     if (!matching)
-        return 3;
+        return refuseCreation(3, "The free space chosen is too small for a Virtual Drive.");
     const uint8_t level = raidLevelCode(po->raidLevel);
     ArrayList<unsigned char>* creatable = nullptr;
     vd->getCreatableRaidLevels(&creatable);
     std::unique_ptr<ArrayList<unsigned char>> ownedCreatable(creatable);
     if (!creatable || !hasLevel(creatable, level))
-        return 30;
+        return refuseLevel(po->raidLevel, "cannot be made on the drives given");
     if (vd->setFreeSegment(matching) != 0 || !vd->isFreeSegmentValid())
-        return 3;
+        return refuseCreation(3, "The free space chosen cannot hold a Virtual Drive.");
     uint8_t encryption = 0;
     uint8_t secured = 0;
     getEncryption(po, &encryption);
@@ -273,7 +289,8 @@ int LdAddCp::applyStripPoliciesAndSize(CpController* context, CfgAddParsedObject
     uint16_t blockSize = sectorSize;
     int status = getStripSizeCode(po, &stripCode, &blockSize);
     if (status != 0)
-        return status;
+        return refuseCreation(status, "Strip size %d KB is not possible on drives of %d-byte sectors.",
+                              static_cast<int>(po->stripSize), static_cast<int>(blockSize));
     uint8_t sectorShift = 0;
     for (uint16_t sectors = blockSize / 512; sectors > 1; sectors >>= 1)
         ++sectorShift;
@@ -281,7 +298,8 @@ int LdAddCp::applyStripPoliciesAndSize(CpController* context, CfgAddParsedObject
         uint8_t defaultCode = 0;
         vd->getStripSize(&defaultCode);
         if (defaultCode < sectorShift)
-            return 3;
+            return refuseCreation(3, "The adapter's default strip size is too small for drives of %d-byte sectors.",
+                                  static_cast<int>(blockSize));
         stripCode = static_cast<uint8_t>(defaultCode - sectorShift);
     }
     vd->setStripSize(stripCode);
@@ -304,13 +322,15 @@ int LdAddCp::applyStripPoliciesAndSize(CpController* context, CfgAddParsedObject
     // A size of 0 asks for the most the drives or the segment give.
     if (size == 0)
         size = maxSize;
+    const uint64_t blocksPerMb = blockSize != 0 ? (1024u * 1024u) / blockSize : 2048u;
     if (size > maxSize)
-        return 13;
+        return refuseCreation(13, "The size asked for is larger than the %llu MB the drives give.",
+                              static_cast<unsigned long long>(maxSize / blocksPerMb));
     vd->setSize(size);
     uint64_t fitted = 0;
     status = vd->getCreatableSize(&fitted);
     if (status != 0)
-        return 13;
+        return refuseCreation(13, "A Virtual Drive of the size asked for cannot be made on the drives given.");
     vd->setSize(fitted);
     return 0;
 }

@@ -83,8 +83,13 @@ int LdAutoCp::process(CpController* context, ParsedObject* command) {
     const unsigned int spares = po->getHspCount();
     // No span to split into, or no drive left for the logical drive once the spares are kept
     // out: nothing sound can be built.
-    if (k == 0 || spares >= sorted->getCount())
-        return configureFailed(-1, adapterNo);
+    if (k == 0)
+        return configureFailed(refuseCreation(-1, "A Virtual Drive takes at least one span; 0 given."), adapterNo);
+    if (spares >= sorted->getCount())
+        return configureFailed(refuseCreation(-1,
+                                              "%u Hot Spares leave none of the %u free drives for the Virtual Drive.",
+                                              spares, static_cast<unsigned int>(sorted->getCount())),
+                               adapterNo);
     const unsigned int n = sorted->getCount() - spares;
     if (po->raidLevel >= kFirstSpannedLevel && k <= 1) {
         CtMessage::print(MSG_TWO_ARRAYS_NEEDED);

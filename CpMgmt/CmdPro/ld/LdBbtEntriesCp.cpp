@@ -36,8 +36,6 @@ CpRegistration<LdBbtEntriesCp> gLdBbtEntriesCpRegistration;
 
 const char* const kLogSource = "CpMgmt/CmdPro/LdBbtECp";
 const unsigned int MSG_COUNT = 0x7;
-// The opcode the failure entries of the log name.
-const uint32_t kLoggedOpcode = opcode::BatteryStatus;
 const int kStatusBbmDisabled = 1, kStatusInvalidTarget = 12;
 
 // Counts of one drive, and the all-drives record: the number of entries, then 64 entries of the
@@ -78,8 +76,9 @@ void printRow(int targetId, const uint8_t* entry) {
     CtMessage::print(MSG_NEWLINE);
 }
 
-void reportFailure(uint8_t adapterNumber, int status, int line, const char* text) {
-    AppLog::logMessage(kLogSource, line, 3, 3, 0x301, kLoggedOpcode, status);
+// The log names the read that failed.
+void reportFailure(uint8_t adapterNumber, uint32_t failedOpcode, int status, int line, const char* text) {
+    AppLog::logFirmwareFailure(kLogSource, line, failedOpcode, status);
     CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber, text);
 }
 
@@ -98,7 +97,7 @@ int LdBbtEntriesCp::showLdCounts(CpController* context, uint32_t reference) {
     } else if (status == kStatusInvalidTarget) {
         CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber, "TargetId is invalid.");
     } else {
-        reportFailure(adapterNumber, status, __LINE__, "Get LD BBM Log Failed.");
+        reportFailure(adapterNumber, opcode::LdBadBlocksOneDrive, status, __LINE__, "Get LD BBM Log Failed.");
     }
     return status;
 }
@@ -126,7 +125,7 @@ int LdBbtEntriesCp::showAllCounts(CpController* context, ArrayList<VirtualDisk*>
     } else if (status == kStatusBbmDisabled) {
         CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber, "LD bad block management is not enabled.");
     } else {
-        reportFailure(adapterNumber, status, __LINE__, "Get LD BBM Log List Failed.");
+        reportFailure(adapterNumber, opcode::LdBadBlocksAllDrives, status, __LINE__, "Get LD BBM Log List Failed.");
     }
     return status;
 }

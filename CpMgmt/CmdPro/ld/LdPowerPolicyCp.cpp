@@ -70,7 +70,7 @@ int LdPowerPolicyCp::process(CpController* context, ParsedObject* command) {
     int status = readControllerInfo(context, info);
     if (status != 0) {
         CtMessage::print(MSG_TEXT, "\nFailed to read controller information from adapter\n");
-        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, opcode::ControllerInfo, status);
+        AppLog::logFirmwareFailure(kLogSource, __LINE__, opcode::ControllerInfo, status);
         return status;
     }
     if (!(info[kLdPowerByte] & kLdPowerSaving)) {
@@ -82,7 +82,7 @@ int LdPowerPolicyCp::process(CpController* context, ParsedObject* command) {
     status = sendAdapterDcmd(context, opcode::DefaultSettingsRead, defaults, 0);
     if (status != 0) {
         CtMessage::print(MSG_TEXT, "\nFailed to read MFC default data from adapter\n");
-        AppLog::logMessage(kLogSource, kLogLineDefaults, 3, 3, 0x301, opcode::DefaultSettingsRead, status);
+        AppLog::logFirmwareFailure(kLogSource, kLogLineDefaults, opcode::DefaultSettingsRead, status);
         // The firmware's refusal is the result, so that the run ends describing it.
         return status;
     }

@@ -282,7 +282,7 @@ Next PropertyRun::disablePi(VirtualDisk* vd) {
     } else if (status == kPiBadTarget) {
         CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber, "TargetId is invalid.");
     } else {
-        AppLog::logMessage(kLogSource, __LINE__, 3, 3, 0x301, opcode::LdDisablePi, status);
+        AppLog::logFirmwareFailure(kLogSource, __LINE__, opcode::LdDisablePi, status);
         CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber, "Set PI Disable Failed.");
     }
     fail(status);

@@ -167,7 +167,7 @@ int SSCDAddCp::createSscd(CpController* context, CfgSSCDAddParsedObject* po) {
     std::unique_ptr<UnCfgdVdOnFreshPd> vd(createUnCfgdVdOnFreshPd(context->getController()));
     // Without the adapter's defaults there is nothing sound to build on.
     if (!vd)
-        return -1;
+        return reportDefaultsUnread(0, __LINE__, "CpMgmt/CmdPro/SSCDAddCp");
     ArrayList<PhysicalDevice*>* candidates = nullptr;
     vd->getCandidateDrives(&candidates);
     const uint8_t level = po->getRaidLevel();

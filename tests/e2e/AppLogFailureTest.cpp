@@ -1,0 +1,92 @@
+// A firmware failure is written to the application log as a failure: one Error line that names
+// the command as typed, the opcode the firmware refused and its status, under the source of the
+// command that met it; never a catalog text that reports a success.
+#include "support/CliRun.h"
+#include "support/EmuState.h"
+#include "support/HostTemplate.h"
+#include "support/RowName.h"
+#include "support/ShownText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using clitest::EmuHost;
+using clitest::Result;
+using clitest::words;
+
+struct AppLogFailureRow {
+    const char* name;
+    const char* line;    // the command line; its first word is the command the log names
+    unsigned opcode;     // the firmware command the fault refuses
+    unsigned status;     // the status it answers
+    int faults;          // how many of its commands answer it
+    const char* source;  // the source the line is written under
+    const char* printed; // a line the run prints about the failure
+    int exitCode;        // -1: left to the command's own tests
+};
+
+void PrintTo(const AppLogFailureRow& r, std::ostream* os) { *os << r.name; }
+
+const AppLogFailureRow kAppLogFailureRows[] = {
+    {"PropertiesWrite", "-AdpSetProp RebuildRate 40 -a0", 0x01020200, 4, 1, "CpMgmt/CmdPro/AdPropCp",
+     "Adapter 0: Failed to Set Adapter Properties.\n", 1},
+    {"CreationDefaults", "-CfgLdAdd -r1[32:2,32:7] -a0", 0x010E0201, 4, 1, "CpMgmt/CmdPro/LdAddCp",
+     "\nFailed to read MFC default data from adapter\n", 1},
+    {"AllFreeDrivesDefaults", "-CfgAllFreeDrv -r0 -a0", 0x010E0201, 4, 1, "CpMgmt/CmdPro/LdAddCp",
+     "\nFailed to read MFC default data from adapter\n", 1},
+    // The other drives are configured all the same.
+    {"EachDiskDefaults", "-CfgEachDskRaid0 -a0", 0x010E0201, 4, 1, "CpMgmt/CmdPro/CfgEachDiskCp",
+     "\nFailed to read MFC default data from adapter\nFailed to configure physical device at Encl-32:Slot-2.\n", -1},
+    {"PowerPolicyDefaults", "-LDSetPowerPolicy -Automatic -L0 -a0", 0x010E0201, 4, 1, "CpMgmt/CmdPro/LdPwPolCp",
+     "\nFailed to read MFC default data from adapter\n", 4},
+    {"BadBlockCounts", "-GetBbtEntries -LALL -a0", 0x030E0200, 4, 1, "CpMgmt/CmdPro/LdBbtECp",
+     "Adapter 0: Get LD BBM Log List Failed.\n", 4},
+    // The report reads a failed status again before it gives up.
+    {"BatteryStatus", "-AdpBbuCmd -GetBbuStatus -a0", 0x05010000, 4, 5, "CpMgmt/CmdPro/AdBbuCp",
+     "\nFW error description: \n", 4},
+    {"WriteBackBatteryStatus", "-LDSetProp -WB -L0 -a0", 0x05010000, 3, 1, "CpMgmt/CmdPro/LdPropCp",
+     "Adapter 0: Get BBU Status Failed.\n", -1},
+};
+
+class AppLogFailureE2E : public ::testing::TestWithParam<AppLogFailureRow> {};
+
+TEST_P(AppLogFailureE2E, TheLineNamesTheCommandTheOpcodeAndTheStatus) {
+    const AppLogFailureRow& r = GetParam();
+    // Power saving on logical drives (controller-information byte 1509) lets -LDSetPowerPolicy
+    // reach its read of the defaults.
+    EmuHost h = clitest::copiedHost("applog-failure", "--lds 1:2", {{"controllers.0.capabilities.ldOps", "16191"}});
+    char opcode[16];
+    snprintf(opcode, sizeof opcode, "0x%08X", r.opcode);
+    h.emu(words(std::string("fault status --opcode ") + opcode + " --status " + std::to_string(r.status) + " --count " +
+                std::to_string(r.faults)));
+    Result run = h.cli(words(r.line));
+    EXPECT_NE(std::string::npos, run.out.find(r.printed)) << run.out;
+    if (r.exitCode >= 0) {
+        EXPECT_EQ(r.exitCode, run.exitCode) << run.out;
+    }
+
+    const std::string line(r.line);
+    char expected[160];
+    snprintf(expected, sizeof expected, "%s failed: opcode 0x%08x returned status 0x%02x\n",
+             line.substr(0, line.find(' ')).c_str(), r.opcode, r.status);
+    const std::string log = clitest::logEntriesWithoutStamps(clitest::readFile(h.dir() + "/Vastrel.log"));
+    const std::string head = std::string(" (Vastrelon)(Error) ") + r.source + " ";
+    // One entry: the failure, under the command's source, whatever line of it.
+    ASSERT_EQ(0u, log.find(head)) << log;
+    const std::string::size_type text = log.find(" : ");
+    ASSERT_NE(std::string::npos, text) << log;
+    EXPECT_EQ(expected, log.substr(text + 3)) << log;
+    EXPECT_EQ(std::string::npos, log.find("successfully"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, AppLogFailureE2E, ::testing::ValuesIn(kAppLogFailureRows),
+                         [](const ::testing::TestParamInfo<AppLogFailureRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
