@@ -199,22 +199,35 @@ int PdDataTgo::getConnectorLocation(uint8_t* out) {
 }
 
 uint8_t PdDataTgo::isInEnclosure() {
+    uint8_t inside = 1;
+    return inEnclosure(&inside) == 0 ? inside : 1;
+}
+
+int PdDataTgo::inEnclosure(uint8_t* out) {
+    *out = 0;
     uint16_t enclosure = 0, self = 0;
     if (getEnclosureDeviceId(&enclosure) != 0 || getDeviceId(&self) != 0 || enclosure == 0xFFFF)
         return 0;
+    *out = 1;
     if (enclosure == self)
-        return 1;
+        return 0;
     Adapter* adapter = getAdapter();
+    if (!adapter)
+        return 0;
     uint8_t connectors = 0;
-    if (!adapter || adapter->isConnectorInfoSupported(&connectors) != 0 || connectors != 1)
-        return 1;
+    int status = adapter->isConnectorInfoSupported(&connectors);
+    if (status != 0 || connectors != 1)
+        return status;
     EnclosureHop hop;
     PhysicalDevice* enclosureDrive = hop.tooFar() ? nullptr : findDrive(enclosure);
     uint8_t index = 0;
     if (!enclosureDrive || enclosureDrive->getConnectorIndex(&index) != 0)
-        return 1;
+        return 0;
     uint8_t count = 0;
-    return adapter->getConnectorCount(&count) != 0 || index < count ? 1 : 0;
+    status = adapter->getConnectorCount(&count);
+    if (status == 0)
+        *out = index < count ? 1 : 0;
+    return status;
 }
 
 uint8_t PdDataTgo::isEnclosureUnlisted() {

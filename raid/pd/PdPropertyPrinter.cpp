@@ -201,14 +201,19 @@ string PdDataTgo::print() {
     uint8_t group = 0, span = 0, arm = 0;
     if (getDrivePosition(&group, &span, &arm) == 0)
         appendf(out, "Drive's position: DiskGroup: %d, Span: %d, Arm: %d\n", group, span, arm);
-    uint8_t position = 0;
-    if (isInEnclosure() == 1) {
+    // Which record holds the position depends on the controller's connectors: where they cannot
+    // be read the position is not known, rather than taken from a record that may not hold it.
+    uint8_t position = 0, inside = 0;
+    const int located = inEnclosure(&inside);
+    if (located == 0 && inside == 1) {
         if (getEnclosurePosition(&position) != 0)
             position = 0;
-    } else {
+    } else if (located == 0) {
         position = record_[pdrec::EnclosurePosition];
     }
-    if (position != 0)
+    if (located != 0)
+        appendf(out, "Enclosure position: %s\n", "Unknown");
+    else if (position != 0)
         appendf(out, "Enclosure position: %d\n", position);
     else
         appendf(out, "Enclosure position: %s\n", "N/A");

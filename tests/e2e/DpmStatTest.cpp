@@ -238,6 +238,21 @@ INSTANTIATE_TEST_SUITE_P(
                               "020000001000000000000000"}),
     clitest::rowNameOf<ClearKind>);
 
+// A display whose monitoring configuration the firmware refuses shows nothing, names the read and
+// ends with the firmware's status, described.
+TEST(DpmStat, ARefusedConfigurationEndsTheDisplayWithItsStatus) {
+    EmuHost h("dpm-config-refused");
+    clitest::makeHostState(h, "", [](emu::Host&) {});
+    h.emu(words("fault status --opcode 0x0A010000 --status 0x03 --count 1"));
+    clitest::Result r = h.cli(words("-DpmStat -Dsply ra -a0"));
+    EXPECT_EQ(clitest::kBlankedLine +
+                  "Adapter #0: Failed to Perform get DPM performance monitoring configuration Operation.\n"
+                  "\nFW error description: \n The requested command has invalid arguments.  \n" +
+                  clitest::exitLine(3),
+              r.out);
+    EXPECT_EQ(3, r.exitCode);
+}
+
 // A clear the firmware refuses prints its failure and ends with the firmware's status.
 TEST(DpmStat, AClearTheFirmwareRefusesEndsWithItsStatus) {
     EmuHost h("dpm-clear-refused");

@@ -340,8 +340,9 @@ TEST(DriveSecurity, UnreadOemIdDecidesNothing) {
     for (const std::string& command : {std::string(kCreateFirst), std::string("-DestroySecurityKey -Force -a0")}) {
         SCOPED_TRACE(command);
         std::unique_ptr<EmuHost> h = keyedHost("security-oem-unread", kKey);
-        // The run's start reads it once, for the wording of the banner and the end.
-        h->emu(words("fault status --opcode 0x010E8481 --status 4 --after 1 --count 1"));
+        // The run's start reads it for the wording of the banner and the end, and the command
+        // reads it again where that failed.
+        h->emu(words("fault status --opcode 0x010E8481 --status 4 --count 2"));
         const std::string before = controllerText(*h);
         EXPECT_EQ(out("Failed to get data on Adapter 0\n\nFW error description: \n Please check the configuration "
                       "and retry the operation.  \n",
@@ -359,8 +360,8 @@ TEST(DriveSecurity, UnreadRebootNoticeIsNamed) {
         host.controllers[0].capabilities.controllerOps |= kExternalKeyManagement;
         host.controllers[0].bios.keyAgents = 0x10;
     });
-    // The controller information is read twice before the question.
-    h->emu(words("fault status --opcode 0x01010000 --status 4 --after 2 --count 1"));
+    // The controller information is read once, when the controller is found, before the question.
+    h->emu(words("fault status --opcode 0x01010000 --status 4 --after 1 --count 1"));
     EXPECT_EQ(out("Adapter 0: Operation successfully done.\nFailed to get data on Adapter 0\n\nFW error description: "
                   "\n Please check the configuration and retry the operation.  \n",
                   4),
@@ -567,6 +568,51 @@ TEST(DriveSecurity, MakeSecureNamesAnUnreadLogicalDrive) {
     const emu::Controller c = controllerOf(*h);
     EXPECT_FALSE(securedTarget(c, 0));
     EXPECT_TRUE(securedTarget(c, 2));
+}
+
+// The logical drives cannot be counted or their configuration cannot be read: the read is named,
+// nothing is secured and the run ends with the firmware's status, described. A configuration the
+// refresh before the command could not read is read again.
+TEST(DriveSecurity, MakeSecureWithoutItsLogicalDrivesSecuresNothing) {
+    const std::string described =
+        "\nFW error description: \n Please check the configuration and retry the operation.  \n";
+    struct Row {
+        const char* fault;
+        std::string shown;
+    } rows[] = {
+        {"--opcode 0x03010000 --status 4 --count 1", "Failed to get VD count on adapter 0.\n" + described},
+        {"--opcode 0x04010000 --status 4 --count -1", "Adapter #0: Failed to Perform LD Operation.\n" + described},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        std::unique_ptr<EmuHost> h = ldCopy("security-unread-lds");
+        const std::string before = controllerText(*h);
+        h->emu(words(std::string("fault status ") + row.fault));
+        EXPECT_EQ(out(row.shown, 4), h->cli(line("-LDMakeSecure -L0 -a0")).out);
+        EXPECT_EQ(before, controllerText(*h));
+    }
+    std::unique_ptr<EmuHost> h = ldCopy("security-config-read-again");
+    h->emu(words("fault status --opcode 0x04010000 --status 4 --count 1"));
+    EXPECT_EQ(out("Virtual Drive: 0 (Target Id: 0)\n\nMaking LD secure is successfully done. \n", 0),
+              h->cli(line("-LDMakeSecure -L0 -a0")).out);
+    EXPECT_TRUE(securedTarget(controllerOf(*h), 0));
+}
+
+// The key commands ask the model the command context has just refreshed: the drive list is read
+// once, by that refresh, and the controller information and OEM switches once each.
+TEST(DriveSecurity, KeyCommandsReadTheModelOnce) {
+    std::unique_ptr<EmuHost> h = keyedHost("security-model-once", kKey);
+    for (const std::string& command :
+         {"-VerifySecurityKey -SecurityKey " + std::string(kKey) + " -a0", std::string("-GetKeyID -a0"),
+          std::string("-SetKeyID -KeyID second -a0"), std::string("-DestroySecurityKey -Force -a0")}) {
+        SCOPED_TRACE(command);
+        h->emu(words("journal clear"));
+        EXPECT_EQ(0, h->cli(line(command)).exitCode);
+        // The drive list is read in two parts: its size, then the whole of it.
+        EXPECT_EQ(2u, clitest::journalCount(*h, 0x02010000));
+        EXPECT_EQ(1u, clitest::journalCount(*h, 0x01010000));
+        EXPECT_EQ(1u, clitest::journalCount(*h, 0x010E8481));
+    }
 }
 
 // An absent logical drive named before one that is secured: the second is secured and the run

@@ -1,6 +1,7 @@
 // -aALL on hosts of several controllers whose first cannot answer a read that its command only
 // reports: that controller's output names the failed read, every other controller's output follows
-// whole, and the run ends with 0 (nothing of the failure is described at its end).
+// whole, and the run ends with 0 (nothing of the failure is described at its end). A line that
+// cannot do what it was asked ends at that controller with the refusal instead.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
 #include "support/HostTemplate.h"
@@ -91,7 +92,42 @@ const AllRun kAllRuns[] = {
          EXPECT_FALSE(ldOf(after.controllers[1], 1).preservedCache);
          EXPECT_EQ(2u, after.controllers[1].config.logicalDrives.size());
      }},
-    // Whether the first controller's erase runs could not be learnt: it is left running.
+};
+
+class EveryController : public testing::TestWithParam<AllRun> {};
+
+// ROW's command on its host with the first controller's read refused: the output and state as the
+// row says, the run ending with EXITCODE.
+void runWithTheFirstControllerRefusing(const AllRun& row, int exitCode) {
+    EmuHost h = clitest::copiedHost(std::string("allrun-") + row.name, row.create, row.sets);
+    if (row.prepare) {
+        Result prepared = h.cli(words(row.prepare));
+        ASSERT_EQ(0, prepared.exitCode) << prepared.out;
+    }
+    h.emu(words(std::string("fault status ") + kFirstControllerRefuses + row.faultOpcode));
+    const emu::Host before = clitest::loadState(h);
+    Result r = h.cli(words(row.command));
+    EXPECT_EQ("", clitest::wholeBlockDifference(
+                      r.out, {clitest::kBlankedLine, row.shown(before), clitest::exitLine(exitCode)}));
+    EXPECT_EQ(exitCode, r.exitCode);
+    row.left(before, clitest::loadState(h));
+}
+
+TEST_P(EveryController, RunGoesOnPastTheFirstControllersFailedRead) {
+    runWithTheFirstControllerRefusing(GetParam(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstControllerRefusesARead, EveryController, testing::ValuesIn(kAllRuns),
+                         clitest::rowNameOf<AllRun>);
+
+const std::string kStatus4Description =
+    "\nFW error description: \n Please check the configuration and retry the operation.  \n";
+
+// Lines that cannot do what they were asked when a read fails: the run ends at the first controller
+// with the refusal, described, and the controllers after it are not handled.
+const AllRun kStoppingRuns[] = {
+    // Whether the first controller's erase runs could not be learnt: it is left running, and the stop
+    // ends there with the refusal: the other controllers' erases run on too.
     {"SecureEraseStopOfLogicalDrives",
      "--controllers 2 --drives 4,4 --lds 0:1 --ld-ops ld-erase:0:1000",
      {},
@@ -99,12 +135,12 @@ const AllRun kAllRuns[] = {
      "0x03080000",
      "-SecureErase -Stop -L0 -aALL",
      [](const emu::Host&) {
-         return std::string("Adapter: 0: Failed to get Secure Erase progress on Virtual Drive 0 \n"
-                            "Adapter 1: Secure Erase is stopped on Virtual Drive 0.\n");
+         return std::string("Adapter: 0: Failed to get Secure Erase progress on Virtual Drive 0 \n") +
+                kStatus4Description;
      },
      [](const emu::Host&, const emu::Host& after) {
          EXPECT_NE(nullptr, clitest::operationOn(after.controllers[0], "ld-erase", 0));
-         EXPECT_EQ(nullptr, clitest::operationOn(after.controllers[1], "ld-erase", 0));
+         EXPECT_NE(nullptr, clitest::operationOn(after.controllers[1], "ld-erase", 0));
      }},
     {"SecureEraseStopOfDrives",
      "--controllers 2 --drives 4,4",
@@ -116,36 +152,23 @@ const AllRun kAllRuns[] = {
          const emu::Drive& d = clitest::driveInSlot(s.controllers[0], 3);
          return format("Adapter: 0: Failed to get Secure Erase progress on Physical Device at EnclId-%u SlotId-%u \n",
                        d.enclosureId, d.slot) +
-                format("Adapter 1: Secure Erase is stopped on Physical Device at EnclId-%u SlotId-%u.\n",
-                       clitest::driveInSlot(s.controllers[1], 3).enclosureId, d.slot);
+                kStatus4Description;
      },
      [](const emu::Host&, const emu::Host& after) {
          EXPECT_NE(nullptr, clitest::operationOn(after.controllers[0], "pd-erase",
                                                  clitest::driveInSlot(after.controllers[0], 3).deviceId));
-         EXPECT_EQ(nullptr, clitest::operationOn(after.controllers[1], "pd-erase",
+         EXPECT_NE(nullptr, clitest::operationOn(after.controllers[1], "pd-erase",
                                                  clitest::driveInSlot(after.controllers[1], 3).deviceId));
      }},
 };
 
-class EveryController : public testing::TestWithParam<AllRun> {};
+class EveryControllerUntilARefusal : public testing::TestWithParam<AllRun> {};
 
-TEST_P(EveryController, RunGoesOnPastTheFirstControllersFailedRead) {
-    const AllRun& row = GetParam();
-    EmuHost h = clitest::copiedHost(std::string("allrun-") + row.name, row.create, row.sets);
-    if (row.prepare) {
-        Result prepared = h.cli(words(row.prepare));
-        ASSERT_EQ(0, prepared.exitCode) << prepared.out;
-    }
-    h.emu(words(std::string("fault status ") + kFirstControllerRefuses + row.faultOpcode));
-    const emu::Host before = clitest::loadState(h);
-    Result r = h.cli(words(row.command));
-    EXPECT_EQ("",
-              clitest::wholeBlockDifference(r.out, {clitest::kBlankedLine, row.shown(before), clitest::exitLine(0)}));
-    EXPECT_EQ(0, r.exitCode);
-    row.left(before, clitest::loadState(h));
+TEST_P(EveryControllerUntilARefusal, RunEndsAtTheFirstControllersFailedRead) {
+    runWithTheFirstControllerRefusing(GetParam(), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstControllerRefusesARead, EveryController, testing::ValuesIn(kAllRuns),
+INSTANTIATE_TEST_SUITE_P(FirstControllerRefusesARead, EveryControllerUntilARefusal, testing::ValuesIn(kStoppingRuns),
                          clitest::rowNameOf<AllRun>);
 
 // The full adapter report of a controller whose manufacturing data cannot be read: the failure's

@@ -156,16 +156,28 @@ const ReportCase kReportCases[] = {
      },
      "Adapter #0\n",
      2},
-    // The drives are read, but not the configuration that places them: the report is not whole.
+    // The drives are read, but not the configuration that places them: the report is not whole,
+    // and ends with the firmware's refusal, described.
     {"PdListConfigurationFails",
      "-PDList -a0",
      {"0x04010000", -1, 0},
      [](const emu::Controller& c) {
          return std::vector<std::string>{"Slot Number: " + std::to_string(c.drives.at(0).slot) + "\n",
-                                         "Failed to get config data.\n"};
+                                         "Failed to get config data.\n", "\nFW error description: "};
      },
      "Drive's position",
-     1},
+     2},
+    // The refresh before the command could not read the configuration; the report reads it again
+    // before its drives, and is whole.
+    {"PdInfoConfigurationReadAgain",
+     "-PDInfo -PhysDrv[32:1] -a0",
+     {"0x04010000", 1, 0},
+     [](const emu::Controller& c) {
+         return std::vector<std::string>{"Slot Number: " + std::to_string(c.drives.at(1).slot) +
+                                         "\nDrive's position: DiskGroup: 0, Span: 0, Arm: 1\n"};
+     },
+     "Failed to get config data.",
+     0},
     {"PdInfoDriveRecordFails",
      "-PDInfo -PhysDrv[32:1] -a0",
      {"0x02020000", -1, 0},

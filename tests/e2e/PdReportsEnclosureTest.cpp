@@ -413,4 +413,56 @@ TEST(EncStatus, EnclosureWithoutStatusPagesFails) {
     }
 }
 
+// A controller read that the enclosure reports cannot go without, refused: the line naming it,
+// nothing of the report, and the run ends with the firmware's status, described.
+TEST(EncInfo, RefusedControllerReadEndsWithItsStatus) {
+    const std::string described =
+        "\nFW error description: \n Please check the configuration and retry the operation.  \n" + exitLine(4);
+    struct Row {
+        const char* command;
+        const char* opcode;
+        const char* line;
+    } rows[] = {
+        {"-EncInfo -a0", "0x07030000", "Adapter #0: Failed communicating to adapter..."},
+        {"-EncStatus -a0", "0x07030000", "Adapter #0: Failed communicating to adapter..."},
+        {"-EncInfo -a0", "0x09010000", "Failed to get Enclosure List...\n"},
+        {"-EncStatus -a0", "0x09010000", "Failed to get Enclosure List...\n"},
+    };
+    EmuHost h = clitest::copiedHost("encl-refused-read", "");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.command) + " " + row.opcode);
+        emuOk(h, {"fault", "status", "--opcode", row.opcode, "--status", "4", "--count", "1"});
+        Result r = h.cli(words(row.command));
+        EXPECT_EQ(kBlankedLine + row.line + described, r.out);
+        EXPECT_EQ(4, r.exitCode);
+    }
+}
+
+// An enclosure whose FRU data cannot be read: the failed read is named where its lines stand (not
+// shown as N/A, which says the enclosure keeps none), the rest of its report follows, and the run
+// ends with the pass-through's status, described.
+TEST(EncInfo, UnreadFruDataIsNamed) {
+    EmuHost h = clitest::copiedHost(
+        "encinfo-fru-unread", "",
+        {{"controllers.0.enclosures.0.vendor", "Vyl"}, {"controllers.0.enclosures.0.product", "VRN4836"}});
+    const emu::Controller c = stateOf(h).controllers[0];
+    const emu::Enclosure& e = c.enclosures.at(0);
+    std::string block = infoBlock(c, e, 0);
+    const std::string first = "    FRU Part Number               : ";
+    const std::string after = "    Partner Device Id             : ";
+    const size_t from = block.find(first), to = block.find(after);
+    ASSERT_NE(std::string::npos, from);
+    ASSERT_NE(std::string::npos, to);
+    block.replace(from, to - from, "Adapter 0: Failed to get FRU data of the Enclosure\n");
+    emuOk(h, {"fault", "scsi", "--device", std::to_string(e.deviceId), "--cdb-opcode", "0x12", "--count", "1"});
+    Result r = h.cli(words("-EncInfo -a0"));
+    EXPECT_EQ(kBlankedLine + "    Number of enclosures on adapter 0 -- 1\n\n" + block + extendedStatus(e) +
+                  "\nFW error description: "
+                  "\n The requested operation could not be completed as device is busy or unexpected error "
+                  "occurred.  \n" +
+                  exitLine(0x2D),
+              r.out);
+    EXPECT_EQ(0x2D, r.exitCode);
+}
+
 } // namespace

@@ -198,16 +198,16 @@ TEST_P(ShowSummaryFailure, EndsWithTheFirmwareStatus) {
     EXPECT_EQ(std::string::npos, clitest::readFile(h.dir() + "/sum.txt").find("Hardware")) << r.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, ShowSummaryFailure,
-                         ::testing::Values(FailureCase{"defaults", "0x010E0201",
-                                                       "Adapter #0: Failed to Perform AdpAll information Operation.\n"},
-                                           FailureCase{"battery", "0x05010000", "Failed to get BBU Information\n"},
-                                           FailureCase{"drive_list", "0x02010000 --after 2", "\nExit Code: 0x03\n"},
-                                           FailureCase{"enclosures", "0x09010000", "Failed to get Enclosure List...\n"},
-                                           FailureCase{"ld_list", "0x03010000", "\nExit Code: 0x03\n"}),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ShowSummaryFailure,
+    ::testing::Values(FailureCase{"defaults", "0x010E0201",
+                                  "Adapter #0: Failed to Perform AdpAll information Operation.\n"},
+                      FailureCase{"battery", "0x05010000", "Failed to get BBU Information\n"},
+                      FailureCase{"drive_list", "0x02010000 --after 2", "\nExit Code: 0x03\n"},
+                      FailureCase{"enclosures", "0x09010000", "Failed to get Enclosure List...\n"},
+                      FailureCase{"connectors", "0x07030000", "Adapter #0: Failed communicating to adapter...\n"},
+                      FailureCase{"ld_list", "0x03010000", "\nExit Code: 0x03\n"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 
@@ -313,6 +313,46 @@ TEST(ShowSummary, AnUnreadItemIsNamedAndTheRestShown) {
     expected = report;
     expected.insert(at + power.size(), "Adapter #0: Failed to Perform to get progress on PD Operation.\n");
     h.emu(words("fault status --opcode 0x02060000 --status 4 --count 1"));
+    r = h.cli(words("-ShowSummary -a0"));
+    EXPECT_EQ(expected + refused, r.out);
+    EXPECT_EQ(4, r.exitCode);
+}
+
+// Reads the report only names a value of: the PCI location the driver does not give, the
+// battery design whose device name is the battery's type. The line naming the read stands where
+// it was made, the value is left out or Unknown, the rest is shown as without the fault, and the
+// run ends with the refused read, described, whatever the requests after it answered.
+TEST(ShowSummary, AnUnreadValueIsNamedAndTheRestShown) {
+    EmuHost h = clitest::copiedHost("summary-unread-value", "",
+                                    {{"controllers.0.battery.type", "5"}, {"controllers.0.battery.variant", "1"}});
+    clitest::Result clean = h.cli(words("-ShowSummary -a0"));
+    ASSERT_EQ(0, clean.exitCode) << clean.out;
+    const std::string report = clean.out.substr(0, clean.out.size() - exitLine(0).size());
+    const std::string refused =
+        "\nFW error description: \n Please check the configuration and retry the operation.  \n" + exitLine(4);
+    const std::string product = stateValue(h, "controllers.0.identity.productName");
+    const std::string located = product + "(Bus " + stateValue(h, "controllers.0.pci.bus") + ", Dev " +
+                                stateValue(h, "controllers.0.pci.device") + ")\n";
+    const std::string type = "                 BBU Type          : " +
+                             stateValue(h, "controllers.0.battery.design.deviceName") + "\n";
+    const size_t hardware = report.find("\nHardware\n"), at = report.find(located), typed = report.find(type);
+    ASSERT_NE(std::string::npos, hardware) << report;
+    ASSERT_NE(std::string::npos, at) << report;
+    ASSERT_NE(std::string::npos, typed) << report;
+
+    std::string expected = report;
+    expected.replace(at, located.size(), product + "\n");
+    expected.insert(hardware, "Adapter #0: Failed to Perform get PCI location Operation.\n");
+    h.emu(words("fault status --opcode 0xF0010200 --status 4 --count 1"));
+    clitest::Result r = h.cli(words("-ShowSummary -a0"));
+    EXPECT_EQ(expected + refused, r.out);
+    EXPECT_EQ(4, r.exitCode);
+
+    expected = report;
+    expected.replace(typed, type.size(),
+                     "Adapter #0: Failed to Perform get BBU design information Operation.\n"
+                     "                 BBU Type          : Unknown\n");
+    h.emu(words("fault status --opcode 0x05030000 --status 4 --count 1"));
     r = h.cli(words("-ShowSummary -a0"));
     EXPECT_EQ(expected + refused, r.out);
     EXPECT_EQ(4, r.exitCode);

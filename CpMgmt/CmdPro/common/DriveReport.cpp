@@ -58,12 +58,10 @@ void printDriveUnreadable(PhysicalDevice* drive, uint8_t adapter) {
     CtMessage::print(MSG_DRIVE_UNREADABLE, adapter, formatEnclosureId(enclosure), slot);
 }
 
-int checkConfigurationRead(RaidManager* manager) {
-    ArrayList<DiskGroup*>* groups = nullptr;
-    if (manager && manager->getDiskGroups(&groups) == 0)
-        return 0;
-    CtMessage::print(MSG_CONFIG_UNREADABLE);
-    return -1;
+int readConfiguration(RaidManager* manager) {
+    RmCfg* config = nullptr;
+    int status = manager ? manager->getConfig(&config) : -1;
+    return status == 0 && !config ? -1 : status;
 }
 
 int printDriveReport(PhysicalDevice* drive, uint8_t adapter) {

@@ -30,9 +30,11 @@ const int kStatusNoDevice = 12;
 int printDriveReport(PhysicalDevice* drive, uint8_t adapter);
 // Reads DRIVE's record once, before anything of it is printed or compared: 0 or its status.
 int readDriveRecord(PhysicalDevice* drive);
-// 0 when the configuration the drive reports place their drives in could be read; else -1
-// after message 0x35021: their drive-group positions and spare lines are missing.
-int checkConfigurationRead(RaidManager* manager);
+// The configuration the drive reports place their drives in, read again when the refresh before
+// the command could not read it: 0, or the status of the read. Nothing is printed: a report reads
+// it before its drives and, when it failed, names it with message 0x35021 after them (their
+// drive-group positions and spare lines are missing).
+int readConfiguration(RaidManager* manager);
 // Message 0x33006 for DRIVE, located by its drive-list entry, which needs no record.
 void printDriveUnreadable(PhysicalDevice* drive, uint8_t adapter);
 // Replaces the placeholder 0xCCCC by the controller's only enclosure (0xFFFF when it has none).

@@ -265,10 +265,8 @@ int DpmStatCp::process(CpController* context, ParsedObject* command) {
     RaidManager* manager = raidManagerOf(context, adapterNumber);
     if (!manager)
         return -1;
-    if (manager->refresh() != 0) {
-        CtMessage::print(MSG_RM_INIT_FAILED, adapterNumber);
-        return -1;
-    }
+    // The command context has just refreshed the model: a second refresh would read it all again,
+    // and a read the first one failed would pass unseen behind the second.
     Adapter* adapter = nullptr;
     if (manager->getAdapter(&adapter) != 0 || !adapter) {
         CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNumber);
@@ -297,9 +295,10 @@ int DpmStatCp::display(CpController* context, RaidManager* manager, Adapter* ada
     uint8_t enabled = 0;
     uint8_t config[dpmcfg::Size];
     memset(config, 0, sizeof config);
-    if (adapter->getDpmConfig(&enabled, config) != 0) {
+    int read = adapter->getDpmConfig(&enabled, config);
+    if (read != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "get DPM performance monitoring configuration");
-        return -1;
+        return read;
     }
     printf1("Drive Performance Monitor Configuration for %d\n", adapterNumber);
     printf1("Performance Monitor: %s\n", enabled ? "ON" : "OFF");

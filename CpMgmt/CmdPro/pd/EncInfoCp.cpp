@@ -75,16 +75,25 @@ public:
         if (!manager)
             return -1;
         Adapter* ctrl = nullptr;
-        uint8_t connectorInfo = 0, connectors = 0;
-        if (manager->getAdapter(&ctrl) != 0 || !ctrl || ctrl->isConnectorInfoSupported(&connectorInfo) != 0 ||
-            (connectorInfo && ctrl->getConnectorCount(&connectors) != 0)) {
+        if (manager->getAdapter(&ctrl) != 0 || !ctrl) {
             CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapter);
             return -1;
         }
+        // A refused read ends the command with the firmware's status, so that its description
+        // follows the line naming it.
+        uint8_t connectorInfo = 0, connectors = 0;
+        int read = ctrl->isConnectorInfoSupported(&connectorInfo);
+        if (read == 0 && connectorInfo)
+            read = ctrl->getConnectorCount(&connectors);
+        if (read != 0) {
+            CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapter);
+            return read;
+        }
         std::vector<uint8_t> list(kListSize, 0);
-        if (SendEnclDcmd(opcode::EnclosureList, 0, list.data(), kListSize, context) != 0) {
+        read = SendEnclDcmd(opcode::EnclosureList, 0, list.data(), kListSize, context);
+        if (read != 0) {
             CtMessage::print(MSG_NO_ENCLOSURE_LIST);
-            return -1;
+            return read;
         }
         uint32_t count = u32At(list.data(), 0);
         if (info)
@@ -157,9 +166,17 @@ private:
         CtMessage::print(MSG_TEXT, "    Enclosure type                : ");
         CtMessage::print(MSG_TEXT, enclosureType(entry[EnType]));
         CtMessage::print(MSG_NEWLINE);
+        // A part that cannot be read is named in its place and the rest is still shown; the
+        // enclosure's answer is its first failure, its status kept for the end of the run.
+        WalkFailure failure;
         uint8_t found = 0;
         string fru(""), part(""), serial(""), module(""), zoning("");
-        if (element->getEnclosureFruInfo(&found, fru, part, serial, module, zoning) == 0 && found) {
+        const int fruRead = element->getEnclosureFruInfo(&found, fru, part, serial, module, zoning);
+        if (fruRead != 0) {
+            // N/A says the enclosure keeps no such data, which an unread answer does not tell.
+            CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Failed to get FRU data of the Enclosure");
+            failure.first(fruRead);
+        } else if (found) {
             printField("    FRU Part Number               : ", reinterpret_cast<const uint8_t*>(serial.c_str()),
                        serial.length(), "\n");
             printField("    Enclosure Serial Number       : ", reinterpret_cast<const uint8_t*>(fru.c_str()),
@@ -184,7 +201,8 @@ private:
         int status = element->getInquiryData(&data);
         if (status != 0 || !data) {
             CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Failed to get Inquiry data of the Enclosure\n");
-            return status != 0 ? status : -1;
+            failure.first(status != 0 ? status : -1);
+            return failure.result();
         }
         const uint8_t* inquiry = static_cast<const uint8_t*>(data);
         CtMessage::print(MSG_TEXT, "    Inquiry data                  :\n");
@@ -192,7 +210,7 @@ private:
         printField("        Product Identification    : ", inquiry + 16, 16, "\n");
         printField("        Product Revision Level    : ", inquiry + 32, 4, "\n");
         printField("        Vendor Specific           : ", inquiry + 36, 20, "\n\n");
-        return 0;
+        return failure.result();
     }
 };
 

@@ -51,21 +51,6 @@ const uint8_t kBindingExternal = 4;
 const uint32_t kModeCreate = 0, kModeChange = 4, kModeExternalCreate = 16, kModeExternalChange = 20;
 const int kStatusSecureVdsPresent = 75;
 
-// The common start: the manager refreshed and the adapter, or null after its message.
-Adapter* freshAdapter(CpController* context, uint8_t number, RaidManager** managerOut = nullptr) {
-    RaidManager* manager = raidManagerOf(context, number);
-    if (!manager)
-        return nullptr;
-    Adapter* adapter = nullptr;
-    if (manager->refresh() != 0 || manager->getAdapter(&adapter) != 0 || !adapter) {
-        CtMessage::print(MSG_ADAPTER_UNREACHABLE, number);
-        return nullptr;
-    }
-    if (managerOut)
-        *managerOut = manager;
-    return adapter;
-}
-
 // The OEM id decides whether the typed secret is a key or a pass phrase that is itself the key: one
 // that cannot be read decides nothing. It is named and the read's status is the result.
 int oemIdOf(Adapter* adapter, uint8_t number, int32_t* oemId) {
@@ -198,7 +183,9 @@ int LockKeyCp::process(CpController* context, ParsedObject* parsed) {
     const uint8_t number = adapterNumberOf(context);
     if (!command)
         return -1;
-    adapter_ = freshAdapter(context, number);
+    // The model as the command context has just refreshed it: refreshed again, a read that failed
+    // the first time would pass unseen behind the second.
+    adapter_ = adapterOf(context, number);
     if (!adapter_)
         return -1;
     const uint16_t code = command->getCommandId();
@@ -342,7 +329,7 @@ int DestroyLockKeyCp::process(CpController* context, ParsedObject* parsed) {
     const uint8_t number = adapterNumberOf(context);
     if (!command)
         return -1;
-    Adapter* adapter = freshAdapter(context, number);
+    Adapter* adapter = adapterOf(context, number);
     if (!adapter)
         return -1;
     int32_t oemId = 1;
@@ -385,7 +372,7 @@ int AdpPdKeyIDSetGetCp::process(CpController* context, ParsedObject* parsed) {
     if (!command)
         return -1;
     RaidManager* manager = nullptr;
-    Adapter* adapter = freshAdapter(context, number, &manager);
+    Adapter* adapter = adapterOf(context, number, &manager);
     if (!adapter)
         return -1;
     int status = needEncryption(adapter, number);

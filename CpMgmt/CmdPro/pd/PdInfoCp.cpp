@@ -28,6 +28,9 @@ public:
         // The other drives are still reported; the command ends with the first failure, so that
         // a drive not found after an unread one does not hide the firmware's answer.
         WalkFailure failure;
+        const int configRead = readConfiguration(manager);
+        if (configRead != 0)
+            failure.first(configRead);
         for (unsigned char i = 0; drives && i < drives->getCount(); ++i) {
             uint16_t enclosure = drives->get(i)->getEnclosureId();
             uint8_t slot = drives->get(i)->getSlot();
@@ -46,8 +49,8 @@ public:
             // A script must still learn that one was missing.
             failure.first(-1);
         }
-        if (checkConfigurationRead(manager) != 0)
-            failure.first(-1);
+        if (configRead != 0)
+            CtMessage::print(MSG_CONFIG_UNREADABLE);
         return failure.result();
     }
 

@@ -46,8 +46,11 @@ public:
         // to any other and be placed anywhere, and read again, perhaps successfully, when printed.
         PdList readable;
         PdList unreadable;
-        // The report ends with the first drive that could not be read, whatever the reads after it.
+        // The report ends with its first failure, whatever the reads after it.
         WalkFailure failure;
+        const int configRead = readConfiguration(manager);
+        if (configRead != 0)
+            failure.first(configRead);
         for (unsigned char i = 0; drives && i < drives->getCount(); ++i) {
             PhysicalDevice* drive = drives->get(i);
             int read = readDriveRecord(drive);
@@ -64,8 +67,8 @@ public:
             printDriveReport(readable.get(i), adapter);
         for (unsigned char i = 0; i < unreadable.getCount(); ++i)
             printDriveUnreadable(unreadable.get(i), adapter);
-        if (checkConfigurationRead(manager) != 0)
-            failure.first(-1);
+        if (configRead != 0)
+            CtMessage::print(MSG_CONFIG_UNREADABLE);
         return failure.result();
     }
 

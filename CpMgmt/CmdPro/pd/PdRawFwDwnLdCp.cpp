@@ -407,8 +407,10 @@ private:
         RaidManager* manager = raidManagerOf(context, adapterNumber);
         if (!manager)
             return -1;
+        // The model the command context has just refreshed: refreshed again, a read that failed the
+        // first time would pass unseen behind the second.
         Adapter* adapter = nullptr;
-        if (manager->refresh() != 0 || manager->getAdapter(&adapter) != 0 || !adapter) {
+        if (manager->getAdapter(&adapter) != 0 || !adapter) {
             CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNumber);
             return -1;
         }

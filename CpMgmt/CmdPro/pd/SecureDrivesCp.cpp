@@ -160,10 +160,13 @@ int LdMakeSecureCp::process(CpController* context, ParsedObject* parsed) {
     RaidManager* manager = raidManagerOf(context, number);
     if (!manager)
         return -1;
+    // A refused read ends the command with the firmware's status, so that its description follows
+    // the line naming it.
     uint8_t vdCount = 0;
-    if (manager->getVdCount(&vdCount) != 0) {
+    int read = manager->getVdCount(&vdCount);
+    if (read != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, number);
-        return -1;
+        return read;
     }
     const bool all = command->getLdAt(0) == kAllLds;
     if (all)
@@ -172,10 +175,15 @@ int LdMakeSecureCp::process(CpController* context, ParsedObject* parsed) {
         CtMessage::print(MSG_NO_VD, number);
         return 0;
     }
+    // The logical drives come from the configuration, read again when the refresh before the
+    // command could not read it.
     ArrayList<VirtualDisk*>* vds = nullptr;
-    if (manager->getVirtualDisks(&vds) != 0 || !vds) {
+    read = readConfiguration(manager);
+    if (read == 0 && (manager->getVirtualDisks(&vds) != 0 || !vds))
+        read = -1;
+    if (read != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, number, "LD");
-        return -1;
+        return read;
     }
     manager->sortVirtualDisks(vds);
     // A logical drive that is absent or may not be secured fails the command, though the others

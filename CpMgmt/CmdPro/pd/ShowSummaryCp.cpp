@@ -317,36 +317,41 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
         return status != 0 ? status : -1;
     }
     // A location the driver does not give is named, not shown as bus 0, device 0; the report goes
-    // on and ends with that failure unless a firmware request fails too.
+    // on and ends with that failure, the first, whatever fails after it.
+    WalkFailure failure;
+    auto fail = [&failure](int status) {
+        failure.first(status);
+        return failure.result();
+    };
     uint8_t pci[kPciRecordSize] = {};
     const int pciStatus = controller->sendDriverRequest(opcode::DriverPciLocation, pci, sizeof pci);
-    if (pciStatus != 0)
+    if (pciStatus != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "get PCI location");
+        failure.first(pciStatus);
+    }
     uint8_t defaults[kDefaultSettingsSize];
     status = readRecord(context, opcode::DefaultSettingsRead, defaults, sizeof defaults);
     if (status != 0) {
         memset(defaults, 0, sizeof defaults);
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "AdpAll information");
-        return status;
+        return fail(status);
     }
 
-    uint8_t battery[kBatteryRecordSize], design[kBatteryRecordSize] = {};
+    uint8_t battery[kBatteryRecordSize];
     status = readRecord(context, opcode::BatteryStatus, battery, sizeof battery);
     bool hasBattery = status == 0;
     if (status != 0 && status != kNoBattery) {
         CtMessage::print(MSG_TEXT, "Failed to get BBU Information\n");
-        return status;
+        return fail(status);
     }
-    if (hasBattery)
-        readRecord(context, opcode::BatteryDesign, design, sizeof design); // only its device name is shown
-    else
+    if (!hasBattery)
         memset(battery, 0, sizeof battery);
 
     std::vector<uint8_t> drives(kDriveListHeader, 0);
     status = sendDcmd(context, opcode::PdList, 0, false, drives.data(), kDriveListHeader);
     if (status != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "get PD list");
-        return status;
+        return fail(status);
     }
     uint32_t driveCount = u32At(drives.data(), 4);
     if (driveCount > kMaxListedDrives)
@@ -355,7 +360,7 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
     status = sendDcmd(context, opcode::PdList, 0, false, drives.data(), static_cast<uint32_t>(drives.size()));
     if (status != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "get PD list");
-        return status;
+        return fail(status);
     }
     // The second answer may list fewer drives than the first announced.
     if (u32At(drives.data(), 4) < driveCount)
@@ -367,24 +372,26 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
         memset(record, 0, sizeof record);
         status = sendDcmd(context, opcode::PdInfo, u16At(entry, DlDeviceId), false, record, sizeof record);
         if (status != 0)
-            return driveUnreadable(adapter, entry, status);
+            return fail(driveUnreadable(adapter, entry, status));
         uint16_t state = u16At(record, PdState);
         drivesNeedAttention = drivesNeedAttention || state == pdstate::UnconfiguredBad || state == pdstate::Offline ||
                               state == pdstate::Failed;
     }
 
     uint8_t connectorInfo = 0, connectors = 0;
-    if (ctrl->isConnectorInfoSupported(&connectorInfo) != 0 ||
-        (connectorInfo && ctrl->getConnectorCount(&connectors) != 0)) {
+    status = ctrl->isConnectorInfoSupported(&connectorInfo);
+    if (status == 0 && connectorInfo)
+        status = ctrl->getConnectorCount(&connectors);
+    if (status != 0) {
         CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapter);
-        return -1;
+        return fail(status);
     }
 
     std::vector<uint8_t> enclosures(kEnclosureListSize, 0);
     status = sendDcmd(context, opcode::EnclosureList, 0, false, enclosures.data(), kEnclosureListSize);
     if (status != 0) {
         CtMessage::print(MSG_NO_ENCLOSURE_LIST);
-        return status;
+        return fail(status);
     }
     uint32_t enclosureCount = u32At(enclosures.data(), 0);
     if (enclosureCount > kMaxEnclosures)
@@ -400,7 +407,7 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
     status = lists ? lists->getLdList(&cached) : -1;
     if (status != 0 || !cached) {
         CtMessage::print(ldreport::MSG_VD_LIST_FAILED);
-        return status != 0 ? status : -1;
+        return fail(status != 0 ? status : -1);
     }
     uint8_t lds[kLdListSize];
     memcpy(lds, cached, sizeof lds);
@@ -438,10 +445,21 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
         put(onScreen() ? "\n        BBU\n" : "        BBU\n");
         uint8_t type = battery[BsType];
         std::string name;
-        if (type < 5 || (type == 5 && battery[BsSubType] == 0))
+        if (type < 5 || (type == 5 && battery[BsSubType] == 0)) {
             name = kBatteryTypes[type];
-        else if (!onScreen() || battery[BsSubType] != 0)
-            name = fieldText(design, BdDeviceName, BdDeviceNameWidth);
+        } else if (!onScreen() || battery[BsSubType] != 0) {
+            // The design record is read only for the device name it gives: one that cannot be read
+            // is named, not shown as a blank name.
+            uint8_t design[kBatteryRecordSize] = {};
+            status = readRecord(context, opcode::BatteryDesign, design, sizeof design);
+            if (status == 0) {
+                name = fieldText(design, BdDeviceName, BdDeviceNameWidth);
+            } else {
+                name = "Unknown";
+                CtMessage::print(MSG_OPERATION_FAILED, adapter, "get BBU design information");
+                failure.first(status);
+            }
+        }
         put("                 BBU Type          : " + name + "\n");
         static const char* const kBits[] = {
             "Pack Missing",           "Voltage Low",           "Temperature High",     "Charge Active",
@@ -460,11 +478,10 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
             put(std::string("                 Status            : ") + text + "\n");
     }
 
-    WalkFailure failure;
     printEnclosures(context, manager, enclosures, enclosureCount, failure);
     printDrives(context, manager, drives, driveCount, failure);
     printLogicalDrives(context, ctrl, lds, ldCount, failure);
-    return failure.result() != 0 ? failure.result() : (pciStatus != 0 ? pciStatus : 0);
+    return failure.result();
 }
 
 // Enclosures the RAID model holds as drives.
