@@ -7,6 +7,7 @@
 //
 // One test per command line, named by it: `ctest -R 'FaultSweep.*LDGetNum'` runs one word's lines.
 #include "core/FirmwareStatusTexts.h"
+#include "emulator/HostModel.h"
 #include "emulator/HostState.h"
 #include "support/CliRun.h"
 #include "support/EmuState.h"
@@ -272,15 +273,16 @@ bool refusedBefore(const std::vector<Request>& requests, unsigned long opcode, u
     return false;
 }
 
-// The state without its armed faults, which a run uses up: the state file as it is saved, one
-// field to a line, less the faults' block.
+// The state without its armed faults, which a run uses up, and without the journal's mark, which
+// any committed line moves.
 std::string stateText(const EmuHost& h) {
-    std::string text = clitest::readFile(h.stateFile());
-    const size_t start = text.find("\n \"faults\": {");
-    if (start == std::string::npos)
-        return text;
-    const size_t end = text.find("\n }", start);
-    return end == std::string::npos ? text : text.erase(start, end + 3 - start);
+    emu::Host state;
+    bool existed = false;
+    std::string error;
+    EXPECT_TRUE(emu::loadHost(h.stateFile(), state, existed, error)) << error;
+    state.faults = emu::Faults();
+    state.journal = emu::JournalMark();
+    return emu::hostToJson(state);
 }
 
 std::string journalOf(const EmuHost& h) { return clitest::readFile(emu::journalFileOf(h.stateFile())); }
