@@ -87,10 +87,35 @@ std::string withValue(std::string text, const std::string& lead, unsigned positi
 
 std::string unchanged(const std::string& out, unsigned) { return out; }
 
+// The first "Enclosure position" line of the POSITION-th controller's part of a drive report shown
+// as unknown: each controller keeps its connector list once read, so a failed read costs the
+// position of the first drive shown after it, and the next drive reads the list again.
+std::string firstPositionUnknown(const std::string& out, unsigned position) {
+    size_t from = 0;
+    if (position > 1) {
+        const std::string number = std::to_string(position - 1);
+        from = out.find("\nAdapter #" + number + "\n");
+        if (from == std::string::npos)
+            from = out.find("\nAdapter: " + number + "\n");
+        if (from == std::string::npos)
+            return out;
+    }
+    const std::string lead = "Enclosure position: ";
+    const size_t at = out.find("\n" + lead, from);
+    if (at == std::string::npos)
+        return out;
+    std::string shown = out;
+    const size_t start = at + 1 + lead.size();
+    return shown.replace(start, shown.find('\n', start) - start, "Unknown");
+}
+
 const std::vector<IgnoredRead>& ignoredReads() {
     // The command context refreshes the RAID model before every command and goes on whatever the
     // refresh could not read: the processor reads again what it shows.
     static const char kRefresh[] = "the command context's refresh of the RAID model: the processor reads it again";
+    static const char kConnectors[] =
+        "a drive report's connector list: the first drive shown after it gives its \"Enclosure position\" as "
+        "\"Unknown\"";
     static const std::vector<IgnoredRead> rows = {
         {"-AdpAllInfo", 0x010E0302, "the adapter report's battery FRU: its \"Battery FRU\" line shows \"N/A\"",
          [](const std::string& out, unsigned position) {
@@ -101,6 +126,13 @@ const std::vector<IgnoredRead>& ignoredReads() {
         {nullptr, 0x02010100, kRefresh, unchanged, true, false},
         {nullptr, 0x04010000, kRefresh, unchanged, true, false},
         {nullptr, 0x02020000, kRefresh, unchanged, true, false},
+        // The drive reports' enclosure position comes from the controller's connector list, which
+        // decides nothing else.
+        {"-PDInfo", 0x07030000, kConnectors, firstPositionUnknown, true, false},
+        {"-PDList", 0x07030000, kConnectors, firstPositionUnknown, true, false},
+        {"-LdPdInfo", 0x07030000, kConnectors, firstPositionUnknown, true, false},
+        {"-CfgDsply", 0x07030000, kConnectors, firstPositionUnknown, true, false},
+        {"-CfgForeign", 0x07030000, kConnectors, firstPositionUnknown, true, false},
         // Only the wording of the firmware-status descriptions hangs on it, and the sweep's hosts
         // report the OEM id whose wording is the default.
         {nullptr, 0x010E8481, "the command context's OEM id: it picks the wording of the status descriptions",
@@ -662,7 +694,11 @@ const SweepLine kLines[] = {
     {"LDBBMClr_LALL_a0", "-LDBBMClr -LALL -a0", {}, nullptr},
     {"LDBreakMirror_a0", "-LDBreakMirror -L0 -a0", {}, nullptr},
     {"LDJoinMirror_a0", "-LDJoinMirror -DataSrc 0 -L0 -a0", {"-LDBreakMirror -L0 -a0"}, nullptr},
-    {"LDMakeSecure_a0", "-LDMakeSecure -L0 -a0", {"-CreateSecurityKey -SecurityKey Ab1!cdef -a0"}, nullptr},
+    {"LDMakeSecure_a0",
+     "-LDMakeSecure -L0 -a0",
+     {"emu set controllers.0.drives.0.security 1 controllers.0.drives.1.security 1",
+      "-CreateSecurityKey -SecurityKey Ab1!cdef -a0"},
+     nullptr},
     // Changes to the drives.
     {"PDOffline_a0", "-PDOffline -PhysDrv[32:1] -a0", {}, nullptr},
     {"PDOnline_a0", "-PDOnline -PhysDrv[32:1] -a0", {"-PDOffline -PhysDrv[32:1] -a0"}, nullptr},
