@@ -513,16 +513,22 @@ int EmulatedHost::copyMatchingLines(const std::vector<std::string>& w) {
         fclose(in);
         return 1 << 8;
     }
+    // The file the pipeline writes lies in the host's tree: a full disk fails the write, as grep's
+    // own would, and does not end the tool.
+    emu::HostFileWrites hostFiles;
     char line[4096];
     bool matched = false;
+    bool written = true;
     while (fgets(line, sizeof line, in)) {
         if (strstr(line, w[4].c_str())) {
-            fputs(line, out);
+            written = fputs(line, out) >= 0 && written;
             matched = true;
         }
     }
     fclose(in);
-    fclose(out);
+    written = fclose(out) == 0 && written;
+    if (!written)
+        return 2 << 8;           // grep's exit status when it could not write
     return matched ? 0 : 1 << 8; // grep's exit status when nothing matched
 }
 

@@ -396,6 +396,29 @@ TEST(SharedHost, AWritePastAHardFileSizeLimitFailsAndLeavesNothingHalfWritten) {
     }
 }
 
+// The file a shell pipeline of the tool writes lies in the host's tree: past a hard file-size limit
+// its write fails as the pipeline's own would, and the tool lives on to the end of its report
+// (its reads unjournaled, said once), whose other lines are whole.
+TEST(SharedHost, APipelinesFileOnAFullDiskFailsItsWriteAndLeavesTheToolRunning) {
+    std::unique_ptr<EmuHost> h = twoLds().copy("shared-fullpipe");
+    // The first run makes the driver's node, which the host's tree then shows: the second builds
+    // the tree the limited run finds in place.
+    for (int run = 0; run < 2; ++run)
+        ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-AdpAlILog -a0 -NoLog").exitCode);
+    const std::string journal = h->stateFile() + ".journal";
+    const std::string lines = clitest::readFile(journal);
+    Result r = cliOnFullDisk(*h, 16, "-AdpAlILog -a0 -NoLog");
+    EXPECT_EQ(0, r.exitCode) << r.err;
+    EXPECT_EQ("emulated host: cannot write emulated host journal " + journal +
+                  ": File too large; the reads of this run go unjournaled\n",
+              r.err);
+    EXPECT_NE(std::string::npos, r.out.find("\nPhysical Memory:    ")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("\nProcessor:          ")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("Driver Version:     " + stateValue(*h, "driver.version"))) << r.out;
+    EXPECT_EQ(lines, clitest::readFile(journal));
+    EXPECT_FALSE(clitest::fileExists(h->stateFile() + ".sandbox/.current/..rdlog.tmp.tmp"));
+}
+
 // Lines can be added to an append-only file, but it cannot be cut or emptied: PATH is one while
 // this lives (where the file system and the user allow it).
 class AppendOnlyFile {
