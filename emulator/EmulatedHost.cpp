@@ -2,6 +2,7 @@
 
 #include "ClockPace.h"
 #include "EmulatedDriver.h"
+#include "HostFileWrites.h"
 #include "HostState.h"
 #include "Journal.h"
 #include "Sandbox.h"
@@ -122,6 +123,10 @@ public:
         auto it = journaledFds_.find(fd);
         if (it != journaledFds_.end() && !journal(emu::osWriteLine(it->second, static_cast<const char*>(buf), len)))
             return -1;
+        if (it == journaledFds_.end())
+            return write(fd, buf, len);
+        // A file of the host's /sys or /proc, no file of the tool's.
+        emu::HostFileWrites hostFiles;
         return write(fd, buf, len);
     }
     int statPath(const char* path, struct stat* st) override {
@@ -352,7 +357,7 @@ private:
         else if (changed)
             kept = emu::appendJournal(stateFile_, line, error, saved, emu::JournalMark(host_.journal));
         else
-            kept = emu::appendJournal(stateFile_, line, error);
+            kept = emu::appendJournal(stateFile_, line, error, emu::JournalKeep(), host_.journal);
         if (kept)
             return true;
         // The host in memory holds what was not kept: the next call reads the file again.
@@ -366,10 +371,17 @@ private:
     // A call that changed nothing but what the clock made (SETTLED) kept with its journal LINE
     // where it can be. A read needs neither: one that cannot be journaled is answered all the same
     // and said once (a test counting round trips must not count these as none); what the clock
-    // made is made again by the next call.
+    // made is made again by the next call, and the line goes alone, as a read's, with no save.
     void keepRead(bool settled, const std::string& line) {
+        emu::StateLock lock(stateFile_);
         std::string error;
-        if (keep(settled, line, error) || (settled && !line.empty() && emu::appendJournal(stateFile_, line, error)))
+        // The state's mark as it stands, which the line must not meet (a state unreadable meanwhile
+        // leaves the one last read).
+        refresh(error);
+        error.clear();
+        if (keep(settled, line, error))
+            return;
+        if (settled && !line.empty() && refresh(error) && keep(false, line, error))
             return;
         if (line.empty() || readsUnjournaled_)
             return;
@@ -501,16 +513,22 @@ int EmulatedHost::copyMatchingLines(const std::vector<std::string>& w) {
         fclose(in);
         return 1 << 8;
     }
+    // The file the pipeline writes lies in the host's tree: a full disk fails the write, as grep's
+    // own would, and does not end the tool.
+    emu::HostFileWrites hostFiles;
     char line[4096];
     bool matched = false;
+    bool written = true;
     while (fgets(line, sizeof line, in)) {
         if (strstr(line, w[4].c_str())) {
-            fputs(line, out);
+            written = fputs(line, out) >= 0 && written;
             matched = true;
         }
     }
     fclose(in);
-    fclose(out);
+    written = fclose(out) == 0 && written;
+    if (!written)
+        return 2 << 8;           // grep's exit status when it could not write
     return matched ? 0 : 1 << 8; // grep's exit status when nothing matched
 }
 

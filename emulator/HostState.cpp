@@ -477,6 +477,7 @@ bool readLockRecord(int fd, LockRecord& record) {
 
 // A lock file that cannot say who holds it still locks: the waiters and loads only learn less.
 void writeLockRecord(int fd, const LockRecord& record) {
+    HostFileWrites hostFiles;
     char text[kLockRecordSize + 1];
     snprintf(text, sizeof text, kLockRecordLayout, record.holder, record.dev, record.ino);
     const ssize_t written = pwrite(fd, text, kLockRecordSize, 0);

@@ -190,15 +190,17 @@ bool appendJournal(const std::string& stateFile, const std::string& line, std::s
     bool ok = settleTail(fd, stateFile, end, error);
     // A change's line goes without its break until the state holds the change: whatever moment the
     // run dies at, the line is whole exactly when the state saved with its mark is the one in place.
-    const size_t body = keep && !line.empty() && line.back() == '\n' ? line.size() - 1 : line.size();
+    // Any other line goes whole, in one write.
+    const size_t body = !line.empty() && line.back() == '\n' ? line.size() - 1 : line.size();
     JournalMark mark;
     mark.length = static_cast<uint64_t>(end) + line.size();
     mark.line = line.substr(0, body);
     // A mark the state holds already (one left from a journal emptied or cut back since) would name
-    // this line before the state holds its change: it goes first.
-    if (ok && keep && mark.length == current.length && mark.line == current.line)
+    // this line before the state holds its change, or, where a read's line is cut short at its
+    // break and cannot be taken back, a line no run kept: it goes first.
+    if (ok && mark.length == current.length && mark.line == current.line)
         ok = forgetMark(stateFile, error);
-    if (ok && !writeWhole(fd, end, line.substr(0, body))) {
+    if (ok && !writeWhole(fd, end, keep ? mark.line : line)) {
         error = journalError("cannot write", journal);
         ok = false;
     }
@@ -330,6 +332,7 @@ ssize_t streamWrite(void* cookie, const char* buf, size_t size) {
         reportHostFailure(error);
         return 0;
     }
+    HostFileWrites hostFiles;
     size_t n = fwrite(buf, 1, size, s->real);
     fflush(s->real);
     // A stream's write function reports a failure as no byte written.

@@ -25,8 +25,9 @@ typedef std::function<bool(std::string& error)> JournalStep;
 // Appends LINE (ending in a line break) to the journal of STATEFILE, whole or not at all: false
 // with ERROR naming the journal when it cannot. KEEP, when given, runs once the line is written
 // (without its break: see JournalMark) and before any other line can follow it; when it fails the
-// line is taken back and ERROR is its. With KEEP, the caller holds the state's lock and CURRENT is
-// the state's mark as it stands.
+// line is taken back and ERROR is its. CURRENT, given by a caller that holds the state's lock (as
+// one with KEEP does), is the state's mark as it stands: a mark that would name LINE is taken out
+// of the state before LINE is written, so that no line is whole to a reader before its run kept it.
 bool appendJournal(const std::string& stateFile, const std::string& line, std::string& error,
                    const JournalKeep& keep = JournalKeep(), const JournalMark& current = JournalMark());
 

@@ -1,5 +1,7 @@
 #include "SideFiles.h"
 
+#include "HostFileWrites.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -172,6 +174,7 @@ bool waitForLock(int fd, int operation, const std::string& lockFile) {
 }
 
 void writeLockHolder(int fd, long pid) {
+    HostFileWrites hostFiles;
     char text[kLockHolderSize + 1];
     snprintf(text, sizeof text, kLockHolderLayout, pid);
     const ssize_t written = pwrite(fd, text, kLockHolderSize, 0);

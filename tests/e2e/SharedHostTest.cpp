@@ -303,8 +303,10 @@ TEST(SharedHost, AStepWhoseJournalLineCannotBeWrittenFails) {
 }
 
 // A full disk stops the journal in the middle of a line; a crash can leave it so too. A line cut
-// short is taken back (a read goes on unjournaled, and says so); one a crash left is no line to
-// norvemu (which says so) and the next run's lines follow the last whole one.
+// short is taken back (a read goes on unjournaled, and says so, and its process lives on); one a
+// crash left is no line to norvemu (which says so) and the next run's lines follow the last whole
+// one. The tool's own logs are left out of the full disk (-NoLog): a tool writing its own file past
+// a hard limit ends as the shell's limit ends it, which is none of the host's doing.
 TEST(SharedHost, AJournalLineCutShortIsNeverKeptNorContinued) {
     std::unique_ptr<EmuHost> h = twoLds().copy("shared-fulljournal");
     ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-LDInfo -L0 -a0").exitCode);
@@ -314,8 +316,9 @@ TEST(SharedHost, AJournalLineCutShortIsNeverKeptNorContinued) {
     ASSERT_EQ('\n', journal.back());
     const std::string count = std::to_string(clitest::journalCount(*h)) + "\n";
     {
-        Result r = cliOnFullDisk(*h, journal.size() + 16, "-LDInfo -L0 -a0");
+        Result r = cliOnFullDisk(*h, journal.size() + 16, "-LDInfo -L0 -a0 -NoLog");
         EXPECT_EQ(0, r.exitCode) << r.out << r.err;
+        EXPECT_NE(std::string::npos, r.out.find("Name                :" + stateValue(*h, kLd0Name) + "\n")) << r.out;
         EXPECT_EQ("emulated host: cannot write emulated host journal " + path +
                       ": File too large; the reads of this run go unjournaled\n",
                   r.err);
@@ -340,7 +343,9 @@ TEST(SharedHost, AJournalLineCutShortIsNeverKeptNorContinued) {
 // Past a hard file-size limit a write of the host's journal or state fails as on a full disk,
 // rather than end the process in the middle of a line or a save: the run or the norvemu verb fails
 // naming the file, the state stays as it was, the journal holds no line cut short and none for the
-// change, and no temporary is left behind.
+// change, and no temporary is left behind. Where the journal is what is full, the reads the run
+// makes before its change go unjournaled, said once, and the change is refused; the tool's own
+// logs are left out of the full disk (-NoLog), so that what ends each run is the host's answer.
 TEST(SharedHost, AWritePastAHardFileSizeLimitFailsAndLeavesNothingHalfWritten) {
     std::unique_ptr<EmuHost> h = twoLds().copy("shared-fsize");
     ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-PDList -a0").exitCode);
@@ -352,7 +357,8 @@ TEST(SharedHost, AWritePastAHardFileSizeLimitFailsAndLeavesNothingHalfWritten) {
     const size_t midState = before.size() / 2;
     ASSERT_LT(journalSize + 16384, midState);
     const std::string stateTooLarge = "cannot write emulated host state " + temp + ": File too large\n";
-    const std::string journalTooLarge = "cannot write emulated host journal " + journal + ": File too large\n";
+    const std::string journalTooLarge = "cannot write emulated host journal " + journal + ": File too large";
+    const std::string unjournaled = "emulated host: " + journalTooLarge + "; the reads of this run go unjournaled\n";
     const unsigned long kLocateStart = 0x02070100UL;
     struct Row {
         bool byNorvemu;
@@ -361,9 +367,10 @@ TEST(SharedHost, AWritePastAHardFileSizeLimitFailsAndLeavesNothingHalfWritten) {
         std::string err; // how the run's errors start, or all of norvemu's
     };
     const std::vector<Row> rows = {
-        {false, "-PdLocate -start -PhysDrv[32:11] -a0", journalSize + 16, "emulated host: " + journalTooLarge},
-        {false, "-PdLocate -start -PhysDrv[32:11] -a0", midState, "emulated host: " + stateTooLarge},
-        {false, "-LDSetProp -Name Lost -L0 -a0", midState, "emulated host: " + stateTooLarge},
+        {false, "-PdLocate -start -PhysDrv[32:11] -a0 -NoLog", journalSize + 16,
+         unjournaled + "emulated host: " + journalTooLarge + "\n"},
+        {false, "-PdLocate -start -PhysDrv[32:11] -a0 -NoLog", midState, "emulated host: " + stateTooLarge},
+        {false, "-LDSetProp -Name Lost -L0 -a0 -NoLog", midState, "emulated host: " + stateTooLarge},
         {true, "clock advance 5", midState, "norvemu: " + stateTooLarge},
         {true, "set controllers.0.drives.9.temperature 45", midState, "norvemu: " + stateTooLarge},
         {true, "create --drives 4", midState, "norvemu: " + stateTooLarge},
@@ -376,6 +383,7 @@ TEST(SharedHost, AWritePastAHardFileSizeLimitFailsAndLeavesNothingHalfWritten) {
         Result r = row.byNorvemu ? onFullDisk(*h, row.limit, NORVEMU_BIN, norvemuArgs)
                                  : onFullDisk(*h, row.limit, NORVCLI_BIN, args);
         EXPECT_NE(0, r.exitCode);
+        EXPECT_NE(128 + SIGXFSZ, r.exitCode) << r.err;
         if (row.byNorvemu)
             EXPECT_EQ(row.err, r.err);
         else
@@ -386,6 +394,29 @@ TEST(SharedHost, AWritePastAHardFileSizeLimitFailsAndLeavesNothingHalfWritten) {
         EXPECT_EQ(0u, clitest::journalCount(*h, kLocateStart));
         EXPECT_FALSE(clitest::fileExists(temp));
     }
+}
+
+// The file a shell pipeline of the tool writes lies in the host's tree: past a hard file-size limit
+// its write fails as the pipeline's own would, and the tool lives on to the end of its report
+// (its reads unjournaled, said once), whose other lines are whole.
+TEST(SharedHost, APipelinesFileOnAFullDiskFailsItsWriteAndLeavesTheToolRunning) {
+    std::unique_ptr<EmuHost> h = twoLds().copy("shared-fullpipe");
+    // The first run makes the driver's node, which the host's tree then shows: the second builds
+    // the tree the limited run finds in place.
+    for (int run = 0; run < 2; ++run)
+        ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-AdpAlILog -a0 -NoLog").exitCode);
+    const std::string journal = h->stateFile() + ".journal";
+    const std::string lines = clitest::readFile(journal);
+    Result r = cliOnFullDisk(*h, 16, "-AdpAlILog -a0 -NoLog");
+    EXPECT_EQ(0, r.exitCode) << r.err;
+    EXPECT_EQ("emulated host: cannot write emulated host journal " + journal +
+                  ": File too large; the reads of this run go unjournaled\n",
+              r.err);
+    EXPECT_NE(std::string::npos, r.out.find("\nPhysical Memory:    ")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("\nProcessor:          ")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("Driver Version:     " + stateValue(*h, "driver.version"))) << r.out;
+    EXPECT_EQ(lines, clitest::readFile(journal));
+    EXPECT_FALSE(clitest::fileExists(h->stateFile() + ".sandbox/.current/..rdlog.tmp.tmp"));
 }
 
 // Lines can be added to an append-only file, but it cannot be cut or emptied: PATH is one while
@@ -421,7 +452,8 @@ private:
 // A journal that can be added to but not emptied (an append-only file): create and journal clear
 // find that out before they replace anything, and fail naming it. A run whose change cannot be
 // saved cannot take its line back there: the line stays without its end, no line to a reader, and
-// the next run fails rather than continue it.
+// no later run continues it: a read is answered unjournaled, said once, and a change is refused
+// naming the journal.
 TEST(SharedHost, AJournalThatCannotBeEmptiedIsFoundBeforeAnythingIsReplaced) {
     std::unique_ptr<EmuHost> h = twoLds().copy("shared-appendonly");
     ASSERT_EQ(0, cliAs(*h, h->stateFile(), "-PdLocate -start -PhysDrv[32:11] -a0").exitCode);
@@ -454,9 +486,19 @@ TEST(SharedHost, AJournalThatCannotBeEmptiedIsFoundBeforeAnythingIsReplaced) {
         << lost.err;
     ASSERT_EQ(0, rmdir(temp.c_str()));
     EXPECT_EQ(1u, clitest::journalCount(*h, kLocateStart));
-    Result next = cliAs(*h, h->stateFile(), "-PDList -a0");
-    EXPECT_NE(0, next.exitCode);
-    EXPECT_EQ(0u, next.err.find("emulated host: " + why)) << next.err;
+    const std::string cutShort = clitest::readFile(journal);
+    ASSERT_FALSE(cutShort.empty());
+    EXPECT_NE('\n', cutShort.back());
+    const std::string unjournaled = "emulated host: " + why.substr(0, why.size() - 1) +
+                                    "; the reads of this run go unjournaled\n";
+    Result read = cliAs(*h, h->stateFile(), "-PDList -a0");
+    EXPECT_EQ(0, read.exitCode) << read.out << read.err;
+    EXPECT_NE(std::string::npos, read.out.find("Slot Number: 11\n")) << read.out;
+    EXPECT_EQ(unjournaled, read.err);
+    Result change = cliAs(*h, h->stateFile(), "-PdLocate -start -PhysDrv[32:10] -a0");
+    EXPECT_NE(0, change.exitCode);
+    EXPECT_EQ(0u, change.err.find(unjournaled + "emulated host: " + why)) << change.err;
+    EXPECT_EQ(cutShort, clitest::readFile(journal));
     EXPECT_EQ(1u, clitest::journalCount(*h, kLocateStart));
     EXPECT_TRUE(before == clitest::readFile(h->stateFile()));
 }

@@ -139,6 +139,16 @@ emu::Host loadedHost(const EmuHost& h) {
     return host;
 }
 
+// A host made by norvemu create whose one change since, a second's sleep, the state's mark names:
+// the host as it stands then.
+emu::Host hostMarkedBySleep(const EmuHost& h) {
+    makeHostWithNode(h, "create");
+    EXPECT_EQ(0, changeInChild(h, 0, -1));
+    const emu::Host slept = loadedHost(h);
+    EXPECT_EQ("os sleep 1", slept.journal.line);
+    return slept;
+}
+
 TEST(JournalCommit, ARunKilledAtAnyStepOfItsChangesLeavesTheJournalAndTheStateAgreeing) {
     EmuHost h("commit-kill");
     makeHostWithNode(h, "create --drives 48");
@@ -179,10 +189,8 @@ TEST(JournalCommit, ARunKilledAtAnyStepOfItsChangesLeavesTheJournalAndTheStateAg
 // still die before the state holds it.
 TEST(JournalCommit, AMarkLeftFromAnEmptiedJournalIsNeverTakenForALaterLine) {
     EmuHost h("commit-stale");
-    makeHostWithNode(h, "create");
-    ASSERT_EQ(0, changeInChild(h, 0, -1));
-    const emu::Host slept = loadedHost(h);
-    ASSERT_EQ("os sleep 1", slept.journal.line);
+    const emu::Host slept = hostMarkedBySleep(h);
+    ASSERT_FALSE(HasFailure());
     const std::string state = clitest::readFile(h.stateFile());
     long step = 1;
     for (; step <= kMaxSteps; ++step) {
@@ -196,6 +204,32 @@ TEST(JournalCommit, AMarkLeftFromAnEmptiedJournalIsNeverTakenForALaterLine) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     }
     EXPECT_LT(step, kMaxSteps);
+}
+
+// A read's line (written whole, with no save) that lands where a mark left from an emptied journal
+// ended, in the same words, and is cut short at its break where it cannot be taken back (a full
+// disk on an append-only journal): the mark goes before the line is written, so no reader takes
+// the line for a change the state holds.
+TEST(JournalCommit, AReadsLineCutShortIsNotTakenForTheChangeALeftMarkNames) {
+    EmuHost h("commit-readmark");
+    const emu::Host slept = hostMarkedBySleep(h);
+    ASSERT_FALSE(HasFailure());
+    h.emu(words("journal clear"));
+    std::string error;
+    {
+        emu::StateLock lock(h.stateFile());
+        ASSERT_TRUE(emu::appendJournal(h.stateFile(), "os sleep 1\n", error, emu::JournalKeep(), slept.journal))
+            << error;
+    }
+    const std::string journal = emu::journalFileOf(h.stateFile());
+    ASSERT_EQ("os sleep 1\n", clitest::readFile(journal));
+    ASSERT_EQ(0, truncate(journal.c_str(), 10));
+    std::vector<std::string> lines;
+    bool torn = false;
+    ASSERT_TRUE(emu::readJournal(h.stateFile(), lines, torn, error)) << error;
+    EXPECT_TRUE(lines.empty()) << lines.front();
+    EXPECT_TRUE(torn);
+    EXPECT_EQ(slept.clock.seconds, loadedHost(h).clock.seconds);
 }
 
 } // namespace
