@@ -56,7 +56,7 @@ bool sparesHoldDrive(ArrayList<Spare*>* spares, PhysicalDevice* drive) {
 
 SnapShotRaidManager::SnapShotRaidManager(Controller* controller, RmData* data)
     : RaidManager(controller, data), driveMixPolicy_(nullptr), adapter_(nullptr), knownDrives_(nullptr),
-      config_(nullptr), unconfiguredDrives_(nullptr), jbodDrives_(nullptr), physicalDrives_(nullptr),
+      config_(nullptr), configStatus_(0), unconfiguredDrives_(nullptr), jbodDrives_(nullptr), physicalDrives_(nullptr),
       foreignConfigCount_(-1) {}
 
 SnapShotRaidManager::~SnapShotRaidManager() { dropSnapshot(); }
@@ -86,7 +86,13 @@ int SnapShotRaidManager::refresh() {
     int status = getData()->getAdapter(&adapter_);
     if (status != 0)
         return status;
-    if (getData()->getUnconfiguredDrives(&unconfiguredDrives_) == 0) {
+    // The reads after a refused one (the drive-mix flags) would leave the run describing them: the
+    // refusal stays the last status the refresh leaves.
+    KeptLastStatus refusal{KeptLastStatus::Later{}};
+    configStatus_ = getData()->getUnconfiguredDrives(&unconfiguredDrives_);
+    if (configStatus_ != 0)
+        refusal.keep();
+    if (configStatus_ == 0) {
         knownDrives_ = new PdList(4);
         if (knownDrives_) {
             appendAll(knownDrives_, unconfiguredDrives_);
@@ -94,7 +100,12 @@ int SnapShotRaidManager::refresh() {
                 appendAll(knownDrives_, jbodDrives_);
             else
                 jbodDrives_ = nullptr;
-            if (getData()->getConfig(&config_) == 0 && config_->getArrays()) {
+            configStatus_ = getData()->getConfig(&config_);
+            if (configStatus_ != 0) {
+                config_ = nullptr;
+                refusal.keep();
+            }
+            if (configStatus_ == 0 && config_->getArrays()) {
                 ArrayList<Array*>* arrays = config_->getArrays();
                 for (unsigned char i = 0; i < arrays->getCount(); ++i) {
                     PdList* drives = nullptr;
@@ -123,8 +134,10 @@ int SnapShotRaidManager::getConfig(RmCfg** out) {
         int status = getData()->getConfig(&config_);
         if (status != 0) {
             config_ = nullptr;
+            configStatus_ = status;
             return status;
         }
+        configStatus_ = 0;
     }
     *out = config_;
     return 0;
@@ -142,28 +155,28 @@ int SnapShotRaidManager::getAdapter(Adapter** out) {
 
 int SnapShotRaidManager::getDiskGroups(ArrayList<DiskGroup*>** out) {
     if (!config_)
-        return -1;
+        return noConfig();
     *out = config_->getDiskGroups();
     return 0;
 }
 
 int SnapShotRaidManager::getVirtualDisks(ArrayList<VirtualDisk*>** out) {
     if (!config_)
-        return -1;
+        return noConfig();
     *out = config_->getVirtualDisks();
     return 0;
 }
 
 int SnapShotRaidManager::getArrays(ArrayList<Array*>** out) {
     if (!config_)
-        return -1;
+        return noConfig();
     *out = config_->getArrays();
     return 0;
 }
 
 int SnapShotRaidManager::getSpares(ArrayList<Spare*>** out) {
     if (!config_)
-        return -1;
+        return noConfig();
     *out = config_->getSpares();
     return 0;
 }
