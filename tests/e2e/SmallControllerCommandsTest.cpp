@@ -567,9 +567,8 @@ TEST(PciSetLinkSpeed, ARefusedChangeIsNamed) {
         const char* fault;
         std::string end;
     };
-    const Row rows[] = {{"--status 3", clitest::refusalEnd(3)},
-                        {"--status 0x0c", clitest::refusalEnd(12)},
-                        {"--errno 5", exitLine(1)}};
+    const Row rows[] = {
+        {"--status 3", clitest::refusalEnd(3)}, {"--status 0x0c", clitest::refusalEnd(12)}, {"--errno 5", exitLine(1)}};
     for (const Row& row : rows) {
         EmuHost h("pci-speed-refused");
         emuOk(h, "create");
