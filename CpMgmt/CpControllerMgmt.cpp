@@ -57,7 +57,9 @@ CpControllerMgmt* CpControllerMgmt::getInstance() {
     return &instance;
 }
 
-CpControllerMgmt::CpControllerMgmt() : detected_(nullptr), opened_(nullptr) { registerCpControllerKinds(); }
+CpControllerMgmt::CpControllerMgmt() : detected_(nullptr), opened_(nullptr), unopened_(0), unopenedStatus_(0) {
+    registerCpControllerKinds();
+}
 
 ControllerMgmt* CpControllerMgmt::managerFor(uint16_t commandCode) const {
     if (commandCode == kCmdHostCaching)
@@ -86,10 +88,13 @@ Controller* CpControllerMgmt::findOpened(uint8_t adapter, ArrayList<Controller*>
 }
 
 uint8_t CpControllerMgmt::nextNumber() const {
-    if (!opened_ || opened_->getCount() == 0)
-        return 0xFF;
-    Controller* last = opened_->get(static_cast<unsigned char>(opened_->getCount() - 1));
-    return static_cast<uint8_t>(last->getControllerId()->getNumber() + 1);
+    // Numbers are given in detection order, to the controllers that could not be opened too.
+    for (int i = detected_ ? detected_->getCount() - 1 : -1; i >= 0; --i) {
+        const uint8_t number = detected_->get(static_cast<unsigned char>(i))->getNumber();
+        if (number != 255)
+            return static_cast<uint8_t>(number + 1);
+    }
+    return 0xFF;
 }
 
 void CpControllerMgmt::numberAndKeep(Controller* controller) {
@@ -101,6 +106,38 @@ void CpControllerMgmt::numberAndKeep(Controller* controller) {
         opened_ = new ArrayList<Controller*>(4);
     if (opened_)
         opened_->add(controller);
+}
+
+Controller* CpControllerMgmt::openAndNumber(ControllerMgmt* manager, ControllerId* id) {
+    Controller* controller = manager->open(id);
+    if (controller) {
+        numberAndKeep(controller);
+        return controller;
+    }
+    // Every controller kind numbers from 0.
+    const uint8_t number = nextNumber();
+    id->setNumber(number == 0xFF ? 0 : number);
+    return nullptr;
+}
+
+void CpControllerMgmt::reportUnopened(const ControllerId* id) {
+    char line[80];
+    snprintf(line, sizeof line, "Adapter %d: Failed to read controller information.\n", id->getNumber());
+    CtMessage::print(MSG_TEXT, line);
+    if (unopened_ != 0)
+        return;
+    // Nothing but the controller information was sent to open it: the last status is its.
+    unopenedStatus_ = TesError::peekLastStatus();
+    unopened_ = isPendingFirmwareStatus(unopenedStatus_) ? static_cast<int>(unopenedStatus_ & 0xFFFF) : -1;
+}
+
+bool CpControllerMgmt::isUnopened(uint8_t adapter) const {
+    for (unsigned char i = 0; detected_ && i < detected_->getCount(); ++i) {
+        ControllerId* id = detected_->get(i);
+        if (id->getNumber() == adapter)
+            return !findOpened(adapter, opened_);
+    }
+    return false;
 }
 
 CpController* CpControllerMgmt::getCpController(ParsedObject* command) {
@@ -128,19 +165,22 @@ CpController* CpControllerMgmt::getCpController(ParsedObject* command) {
                 resume = i + 1;
                 break;
             }
-        if (resume >= detected_->getCount())
+        if (resume >= detected_->getCount() && !isUnopened(adapter))
             return nullptr;
         ControllerMgmt* manager = managerFor(code);
-        for (int i = resume; manager && i < detected_->getCount(); ++i) {
-            Controller* opened = manager->open(detected_->get(static_cast<unsigned char>(i)));
-            if (!opened)
-                continue;
-            numberAndKeep(opened);
-            if (opened->getControllerId()->getNumber() == adapter) {
+        for (int i = resume; manager && i < detected_->getCount() && !isUnopened(adapter); ++i) {
+            Controller* opened = openAndNumber(manager, detected_->get(static_cast<unsigned char>(i)));
+            if (opened && opened->getControllerId()->getNumber() == adapter)
                 controller = opened;
+            if (controller)
                 break;
-            }
         }
+    }
+    if (!controller && adapter != kAdapterNone && isUnopened(adapter)) {
+        for (unsigned char i = 0; i < detected_->getCount(); ++i)
+            if (detected_->get(i)->getNumber() == adapter)
+                reportUnopened(detected_->get(i));
+        return nullptr;
     }
     if (!controller) {
         if (CpController::needsNoController(code))
@@ -160,16 +200,21 @@ CpController* CpControllerMgmt::getCpController(ParsedObject* command) {
 ArrayList<CpController*>* CpControllerMgmt::getAllCpControllers(ParsedObject* command) {
     if (!opened_) {
         detectControllers(command->getCommandId());
-        ArrayList<Controller*>* all = detected_ ? managerFor(command->getCommandId())->openAll(detected_) : nullptr;
-        if (!all) {
+        ControllerMgmt* manager = managerFor(command->getCommandId());
+        if (!detected_ || detected_->getCount() == 0 || !manager) {
             delete command;
             return nullptr;
         }
-        for (unsigned char i = 0; i < all->getCount(); ++i)
-            numberAndKeep(all->get(i));
-        delete all;
+        // A controller that cannot be opened is named, and the others go on.
+        for (unsigned char i = 0; i < detected_->getCount(); ++i)
+            if (!openAndNumber(manager, detected_->get(i)))
+                reportUnopened(detected_->get(i));
         if (!opened_)
             opened_ = new ArrayList<Controller*>(0);
+    } else {
+        for (unsigned char i = 0; detected_ && i < detected_->getCount(); ++i)
+            if (isUnopened(detected_->get(i)->getNumber()))
+                reportUnopened(detected_->get(i));
     }
     return contextsPerController(command, opened_);
 }
@@ -236,6 +281,8 @@ void CpControllerMgmt::releaseControllers() {
         delete detected_;
         detected_ = nullptr;
     }
+    unopened_ = 0;
+    unopenedStatus_ = 0;
 }
 
 int CpControllerMgmt::run(ArrayList<ParsedObject*>* commands) {
@@ -248,7 +295,10 @@ int CpControllerMgmt::run(ArrayList<ParsedObject*>* commands) {
 
         if (code == kCmdAdpCount) {
             ArrayList<CpController*>* contexts = getAllCpControllers(command);
-            int controllers = contexts ? contexts->getCount() : 0;
+            // Every controller detected counts, one that could not be opened too: the numbers of
+            // -aN go up to the count less one. The count is the result, not a refusal.
+            int controllers = detected_ ? detected_->getCount() : 0;
+            takeLastFirmwareStatus();
             deleteContexts(contexts);
             deleteCommands(commands, next);
             releaseControllers();
@@ -266,7 +316,9 @@ int CpControllerMgmt::run(ArrayList<ParsedObject*>* commands) {
             else
                 delete context;
         } else {
-            CtMessage::print(kMsgNoCpController);
+            // The controller that could not be opened has been named already.
+            if (!isUnopened(command->getAdapter()))
+                CtMessage::print(kMsgNoCpController);
             delete command;
         }
         // All adapters with none that opened has carried nothing out: that is no success.
@@ -276,6 +328,11 @@ int CpControllerMgmt::run(ArrayList<ParsedObject*>* commands) {
             break;
         }
         result = runContexts(contexts, code, result);
+    }
+    // A controller the run named and could not open is its first failure, whatever the others did.
+    if (unopened_ != 0) {
+        result = unopened_;
+        TesError::setLastStatus(unopenedStatus_);
     }
     // The objects after a failed one are neither run nor kept.
     deleteCommands(commands, next);

@@ -2,10 +2,10 @@
 #define NORVCLI_CPMGMT_CPCONTROLLERMGMT_H
 
 // The dispatcher: turns the parsed objects of one command line into work on controllers. It
-// detects the controllers once per run, numbers them as they open (in detection order, skipping
-// any that fail to open), builds one command context per adapter named (one per controller for
-// -aALL), runs them with the stop rules, answers the controller count itself, and releases every
-// controller at the end.
+// detects the controllers once per run, numbers them in detection order (a controller that cannot
+// be opened keeps its number, so that -aN always names the same controller), builds one command
+// context per adapter named (one per controller for -aALL), runs them with the stop rules, answers
+// the controller count itself, and releases every controller at the end.
 
 #include "core/List.h"
 
@@ -48,9 +48,19 @@ private:
     ControllerMgmt* managerFor(uint16_t commandCode) const;
     uint8_t nextNumber() const;
     void numberAndKeep(Controller* controller);
+    // Opens ID with MANAGER and numbers it: the controller, or null when it could not be opened
+    // (its id keeps the number it was given).
+    Controller* openAndNumber(ControllerMgmt* manager, ControllerId* id);
+    // Says that the controller of ID could not be opened and keeps that as the run's first such
+    // failure: the firmware's status when it refused the controller information, else -1.
+    void reportUnopened(const ControllerId* id);
+    // Whether ADAPTER is the number of a controller that could not be opened.
+    bool isUnopened(uint8_t adapter) const;
 
     ArrayList<ControllerId*>* detected_;
     ArrayList<Controller*>* opened_;
+    int unopened_;            // the first failure to open a controller named by the run; 0: none
+    uint32_t unopenedStatus_; // the last status that failure left, for the end of the run
 };
 
 // Adapter numbers in a parsed object.

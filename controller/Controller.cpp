@@ -352,20 +352,6 @@ ControllerMgmt::ControllerMgmt() {
 
 ControllerMgmt::~ControllerMgmt() { releaseVendorDeviceList(); }
 
-ArrayList<Controller*>* ControllerMgmt::openAll(ArrayList<ControllerId*>* ids) {
-    if (!ids || ids->getCount() == 0)
-        return nullptr;
-    ArrayList<Controller*>* controllers = new ArrayList<Controller*>(ids->getCount());
-    if (!controllers)
-        return nullptr;
-    for (unsigned char i = 0; i < ids->getCount(); ++i) {
-        Controller* controller = open(ids->get(i));
-        if (controller)
-            controllers->add(controller);
-    }
-    return controllers;
-}
-
 namespace {
 
 // A typed name can be long: the sum is kept wide enough never to overflow.

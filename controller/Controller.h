@@ -340,8 +340,6 @@ class ControllerMgmt {
 public:
     ControllerMgmt();
     virtual ArrayList<ControllerId*>* enumerate() = 0;
-    // The controllers that opened, in id order; null for an empty id list.
-    virtual ArrayList<Controller*>* openAll(ArrayList<ControllerId*>* ids);
     virtual Controller* open(ControllerId* id) = 0;
     virtual ~ControllerMgmt();
 };

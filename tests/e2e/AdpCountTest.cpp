@@ -1,5 +1,6 @@
-// The controller-count command end to end: the count line, the exit code, and what discovery
-// leaves out of the count.
+// The controller-count command end to end: the count line, the exit code, and the controllers
+// discovery finds but cannot read, which are named and counted (the adapter numbers go up to the
+// count less one).
 #include "support/CliRun.h"
 #include "support/HostTemplate.h"
 
@@ -15,18 +16,20 @@ using clitest::kBlankedLine;
 using clitest::EmuHost;
 using clitest::words;
 
-TEST(AdpCount, CountsTheControllersThatOpen) {
+TEST(AdpCount, CountsTheControllersDetected) {
     struct Case {
         const char* name;
         const char* create;
         const char* fault;
         int count;
+        const char* said = ""; // what is said of the controllers that cannot be read
     } cases[] = {
         {"none", "--controllers 0", nullptr, 0},
         {"one", "--controllers 1", nullptr, 1},
         {"three", "--controllers 3 --hosts 4,0,9", nullptr, 3},
         {"mixed-drivers", "--controllers 3 --driver sas,swr,sas", nullptr, 3},
-        {"unreadable", "--controllers 3", "info-unreadable --host 1", 2},
+        {"unreadable", "--controllers 3", "info-unreadable --host 1", 3,
+         "Adapter 1: Failed to read controller information.\n"},
         {"old-kernel", "--controllers 3 --old-kernel", nullptr, 3},
         {"no-driver", "--controllers 2 --driver-unloaded", nullptr, 0},
     };
@@ -39,7 +42,8 @@ TEST(AdpCount, CountsTheControllersThatOpen) {
         for (const char* spelling : {"-AdpCount", "adpcount"}) {
             clitest::Result r = h.cli({spelling});
             EXPECT_EQ(c.count, r.exitCode) << r.out << r.err;
-            EXPECT_EQ(kBlankedLine + "\nController Count: " + std::to_string(c.count) + ".\n" + exitLine(c.count),
+            EXPECT_EQ(kBlankedLine + c.said + "\nController Count: " + std::to_string(c.count) + ".\n" +
+                          exitLine(c.count),
                       r.out);
         }
     }

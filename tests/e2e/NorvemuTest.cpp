@@ -289,9 +289,9 @@ TEST(Norvemu, StateChangedByOneRunIsSeenByTheNext) {
     EmuHost h("emu-cli-survives");
     h.emu(words("create --controllers 2"));
     h.emu(words("fault status --opcode 0x01010000 --status 0x2d --count 1 --host 0"));
-    EXPECT_EQ(1, h.cli({"-AdpCount"}).exitCode);
+    EXPECT_EQ(0x2d, h.cli(words("-AdpGetTime -a0")).exitCode);
     EXPECT_EQ("[]\n", h.emu(words("get faults.statuses")).out);
-    EXPECT_EQ(2, h.cli({"-AdpCount"}).exitCode);
+    EXPECT_EQ(0, h.cli(words("-AdpGetTime -a0")).exitCode);
 }
 
 // A fault can wait for the Kth command of its opcode, so that a test reaches the one step it means.
@@ -299,11 +299,11 @@ TEST(Norvemu, AStatusFaultStrikesAfterTheCommandsItWaitsFor) {
     EmuHost h("emu-fault-after");
     h.emu(words("create --controllers 2"));
     h.emu(words("fault status --opcode 0x01010000 --status 0x2d --count 1 --host 0 --after 1"));
-    EXPECT_EQ(2, h.cli({"-AdpCount"}).exitCode);
+    EXPECT_EQ(0, h.cli(words("-AdpGetTime -a0")).exitCode);
     EXPECT_EQ("[{\"after\":0,\"count\":1,\"errno\":0,\"host\":0,\"opcode\":16842752,\"status\":45}]\n",
               h.emu(words("get faults.statuses")).out);
-    EXPECT_EQ(1, h.cli({"-AdpCount"}).exitCode);
-    EXPECT_EQ(2, h.cli({"-AdpCount"}).exitCode);
+    EXPECT_EQ(0x2d, h.cli(words("-AdpGetTime -a0")).exitCode);
+    EXPECT_EQ(0, h.cli(words("-AdpGetTime -a0")).exitCode);
 }
 
 // A driver call can be failed at one request too: the command never reaches the firmware (the

@@ -437,6 +437,15 @@ void checkNamed(const Result& r, const Result& clean, const Fault& f, bool refus
 // The place of L in the table, which turns the model reads a line fails.
 size_t lineNumber(const SweepLine& l);
 
+// A controller whose information discovery could not read is named, and a line for all adapters
+// goes on with the other controllers: their changes are the line's.
+bool goesOnWithTheOthers(const std::string& line, const std::vector<Request>& requests, unsigned long opcode,
+                         unsigned position) {
+    const std::vector<std::string> w = words(line);
+    return opcode == 0x01010000 && firstOnItsHost(requests, opcode, position) &&
+           std::find(w.begin(), w.end(), "-aALL") != w.end();
+}
+
 // A settings file the controller of the settings OEM takes.
 const char kSettingsFile[] = "file settings.txt STRIPESIZE=5;BACKGROUNDRATE=50;SPINDOWNTIME=45;";
 
@@ -505,7 +514,8 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
                 if (!changes)
                     failed.push_back("state changed (the unfaulted run changes nothing)");
                 else if (r.exitCode != 0 && r.exitCode != clean.exitCode && kReads.count(f.opcode) &&
-                         onlyReadsBefore(sentRequests, f.opcode, position))
+                         onlyReadsBefore(sentRequests, f.opcode, position) &&
+                         !goesOnWithTheOthers(l.line, sentRequests, f.opcode, position))
                     failed.push_back("state changed after a refused read before any change");
             }
             if (failed.empty())

@@ -93,11 +93,13 @@ TEST(Discovery, NumberingFollowsHostAndPciOrder) {
          "adapter 0 host 1 kind 0 pci 07:00.0\n"
          "adapter 1 host 2 kind 0 pci 0a:01.1\n"
          "adapter 2 host 3 kind 0 pci 05:00.0\n"},
+        // A controller that cannot be read keeps its number: the one after it is still 2.
         {"unreadable", "--controllers 3 --hosts 0,1,2", "info-unreadable --host 1", nullptr,
          "adapter 0 host 0 kind 0 pci 02:00.0\n"
-         "adapter 1 host 2 kind 0 pci 04:00.0\n"},
-        {"lazy", "--controllers 3 --hosts 0,1,2", "info-unreadable --host 1", "1",
-         "adapter 1 host 2 kind 0 pci 04:00.0\n"},
+         "adapter 2 host 2 kind 0 pci 04:00.0\n"},
+        {"lazy", "--controllers 3 --hosts 0,1,2", "info-unreadable --host 1", "2",
+         "adapter 2 host 2 kind 0 pci 04:00.0\n"},
+        {"lazy-unreadable", "--controllers 3 --hosts 0,1,2", "info-unreadable --host 1", "1", ""},
         {"software-raid", "--controllers 2 --driver swr,sas --hosts 5,2", nullptr, nullptr,
          "adapter 0 host 2 kind 0 pci 03:00.0\n"
          "adapter 1 host 5 kind 1 pci 02:00.0\n"},
