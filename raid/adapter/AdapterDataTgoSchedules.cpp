@@ -116,22 +116,22 @@ int AdapterDataTgo::getPatrolReadMode(uint8_t* out) {
 }
 
 int AdapterDataTgo::setPatrolReadMode(uint8_t mode) {
-    if (loadPatrolReadProperties() != 0)
-        return -1;
+    if (const int read = loadPatrolReadProperties())
+        return read;
     putU8(patrolReadProperties_, prp::Mode, mode);
     return savePatrolReadProperties();
 }
 
 int AdapterDataTgo::setPatrolReadMaxConcurrentPds(uint8_t value) {
-    if (loadPatrolReadProperties() != 0)
-        return -1;
+    if (const int read = loadPatrolReadProperties())
+        return read;
     putU8(patrolReadProperties_, prp::MaxConcurrent, value);
     return savePatrolReadProperties();
 }
 
 int AdapterDataTgo::setPatrolReadExecutionDelay(uint32_t seconds) {
-    if (loadPatrolReadProperties() != 0)
-        return -1;
+    if (const int read = loadPatrolReadProperties())
+        return read;
     putU32(patrolReadProperties_, prp::Delay, seconds);
     return savePatrolReadProperties();
 }
@@ -171,8 +171,8 @@ int AdapterDataTgo::isPatrolReadOnSsdEnabled(uint8_t* out) {
 int AdapterDataTgo::setPatrolReadStartTime(const struct tm* value) {
     if (!value)
         return -1;
-    if (loadPatrolReadProperties() != 0)
-        return -1;
+    if (const int read = loadPatrolReadProperties())
+        return read;
     uint32_t seconds = 0;
     if (!localToFirmwareTime(value, &seconds))
         return -1;
@@ -232,8 +232,8 @@ int AdapterDataTgo::isCcSchedulingSupported(uint8_t* out) {
 // start time that cannot become firmware time refuses the whole change.
 int AdapterDataTgo::setCcSchedule(uint8_t mode, ArrayList<unsigned short>* excludedVds, struct tm* start,
                                   int32_t delay) {
-    if (loadCcSchedule() != 0)
-        return -1;
+    if (const int read = loadCcSchedule())
+        return read;
     if (excludedVds && excludedVds->getCount() > ccs::MaxExcluded)
         return -1;
     const bool startGiven = start && (start->tm_mday != 0 || start->tm_year != 0);
@@ -256,8 +256,8 @@ int AdapterDataTgo::setCcSchedule(uint8_t mode, ArrayList<unsigned short>* exclu
 int AdapterDataTgo::setCcStartTime(const struct tm* value) {
     if (!value)
         return -1;
-    if (loadCcSchedule() != 0)
-        return -1;
+    if (const int read = loadCcSchedule())
+        return read;
     uint32_t seconds = 0;
     if (!localToFirmwareTime(value, &seconds))
         return -1;
@@ -266,37 +266,39 @@ int AdapterDataTgo::setCcStartTime(const struct tm* value) {
 }
 
 int AdapterDataTgo::setCcExecutionDelay(uint32_t seconds) {
-    if (loadCcSchedule() != 0)
-        return -1;
+    if (const int read = loadCcSchedule())
+        return read;
     putU32(ccSchedule_, ccs::Delay, seconds == 0 ? kContinuous : seconds);
     return saveCcSchedule();
 }
 
 int AdapterDataTgo::getCcMode(uint8_t* out) {
-    if (loadCcSchedule() != 0)
-        return -1;
+    if (const int read = loadCcSchedule())
+        return read;
     *out = u8At(ccSchedule_, ccs::Mode);
     return 0;
 }
 
 int AdapterDataTgo::getCcExecutionDelay(uint32_t* out) {
-    if (loadCcSchedule() != 0)
-        return -1;
+    if (const int read = loadCcSchedule())
+        return read;
     uint32_t seconds = u32At(ccSchedule_, ccs::Delay);
     *out = seconds == kContinuous ? 0 : seconds;
     return 0;
 }
 
 int AdapterDataTgo::getCcStartTime(struct tm* out) {
-    if (loadCcSchedule() != 0)
-        return -1;
+    if (const int read = loadCcSchedule())
+        return read;
     return firmwareTimeToLocal(u32At(ccSchedule_, ccs::Start), out) ? 0 : -1;
 }
 
 // The count byte can say up to 255; the record holds 74 ids and no more are read.
 int AdapterDataTgo::getCcExcludedVds(ArrayList<unsigned short>* list) {
-    if (!list || loadCcSchedule() != 0)
+    if (!list)
         return -1;
+    if (const int read = loadCcSchedule())
+        return read;
     uint32_t count = u8At(ccSchedule_, ccs::ExcludedCount);
     if (count > ccs::MaxExcluded)
         count = ccs::MaxExcluded;

@@ -1475,11 +1475,13 @@ TEST(RaidAdapterSchedules, ScheduleFieldsAndStatusRecords) {
     // Unreadable patrol-read properties and status: the read's failure, the value left alone.
     uint8_t mode = 7;
     uint32_t prDelay = 7;
-    EXPECT_NE(0, a.getPatrolReadMode(&mode));
+    const int refused = a.getPatrolReadMode(&mode);
+    EXPECT_NE(0, refused);
+    EXPECT_NE(-1, refused); // the firmware's own status, not a made-up failure
     EXPECT_EQ(7, mode);
-    EXPECT_NE(0, a.getPatrolReadExecutionDelay(&prDelay));
+    EXPECT_EQ(refused, a.getPatrolReadExecutionDelay(&prDelay));
     EXPECT_EQ(7u, prDelay);
-    EXPECT_EQ(-1, a.setPatrolReadMode(1));
+    EXPECT_EQ(refused, a.setPatrolReadMode(1));
     c.firmware.answers.erase(0x01070100);
     EXPECT_NE(0, a.getPatrolReadState(&state));
     EXPECT_EQ(1, state);
@@ -1487,9 +1489,9 @@ TEST(RaidAdapterSchedules, ScheduleFieldsAndStatusRecords) {
     // answer.
     c.firmware.answers.erase(0x01140200);
     uint8_t supported = 9;
-    EXPECT_NE(0, a.isCcSchedulingSupported(&supported));
+    EXPECT_EQ(refused, a.isCcSchedulingSupported(&supported));
     EXPECT_EQ(9, supported);
-    EXPECT_EQ(-1, a.getCcMode(&mode));
+    EXPECT_EQ(refused, a.getCcMode(&mode));
 }
 
 // SSD patrol read changes only where the controller properties allow it (byte 0x20 bit 6).

@@ -181,11 +181,17 @@ int AdpCCSchedulingCp::showInfo(CpController* context) {
     memset(&start, 0, sizeof start);
     // Without the schedule there is nothing to show.
     ArrayList<unsigned short>* excluded = new ArrayList<unsigned short>(4);
-    if (!excluded || adapter->getCcMode(&mode) != 0 || adapter->getCcExecutionDelay(&delay) != 0 ||
-        adapter->getCcStartTime(&start) != 0 || adapter->getCcExcludedVds(excluded) != 0) {
+    status = excluded ? adapter->getCcMode(&mode) : -1;
+    if (status == 0)
+        status = adapter->getCcExecutionDelay(&delay);
+    if (status == 0)
+        status = adapter->getCcStartTime(&start);
+    if (status == 0)
+        status = adapter->getCcExcludedVds(excluded);
+    if (status != 0) {
         CtMessage::print(MSG_INFO_FAILED, number);
         delete excluded;
-        return adaptercp::refusalStatus(-1);
+        return status;
     }
     // The state of the current run comes from a status record read for each of its values: one
     // that cannot be read shows as "Unknown", the others are shown, and the report ends with a
