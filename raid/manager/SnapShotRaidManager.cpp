@@ -56,7 +56,7 @@ bool sparesHoldDrive(ArrayList<Spare*>* spares, PhysicalDevice* drive) {
 
 SnapShotRaidManager::SnapShotRaidManager(Controller* controller, RmData* data)
     : RaidManager(controller, data), driveMixPolicy_(nullptr), adapter_(nullptr), knownDrives_(nullptr),
-      config_(nullptr), configStatus_(0), unconfiguredDrives_(nullptr), jbodDrives_(nullptr), physicalDrives_(nullptr),
+      config_(nullptr), unconfiguredDrives_(nullptr), jbodDrives_(nullptr), physicalDrives_(nullptr),
       foreignConfigCount_(-1) {}
 
 SnapShotRaidManager::~SnapShotRaidManager() { dropSnapshot(); }
@@ -87,12 +87,9 @@ int SnapShotRaidManager::refresh() {
     if (status != 0)
         return status;
     // The reads after a refused one (the drive-mix flags) would leave the run describing them: the
-    // refusal stays the last status the refresh leaves.
+    // refusal stays the last status the refresh leaves, for the caller that finds no configuration.
     KeptLastStatus refusal{KeptLastStatus::Later{}};
-    configStatus_ = getData()->getUnconfiguredDrives(&unconfiguredDrives_);
-    if (configStatus_ != 0)
-        refusal.keep();
-    if (configStatus_ == 0) {
+    if (getData()->getUnconfiguredDrives(&unconfiguredDrives_) == 0) {
         knownDrives_ = new PdList(4);
         if (knownDrives_) {
             appendAll(knownDrives_, unconfiguredDrives_);
@@ -100,12 +97,12 @@ int SnapShotRaidManager::refresh() {
                 appendAll(knownDrives_, jbodDrives_);
             else
                 jbodDrives_ = nullptr;
-            configStatus_ = getData()->getConfig(&config_);
-            if (configStatus_ != 0) {
+            const bool configRead = getData()->getConfig(&config_) == 0;
+            if (!configRead) {
                 config_ = nullptr;
                 refusal.keep();
             }
-            if (configStatus_ == 0 && config_->getArrays()) {
+            if (configRead && config_->getArrays()) {
                 ArrayList<Array*>* arrays = config_->getArrays();
                 for (unsigned char i = 0; i < arrays->getCount(); ++i) {
                     PdList* drives = nullptr;
@@ -116,6 +113,7 @@ int SnapShotRaidManager::refresh() {
         }
     } else {
         unconfiguredDrives_ = nullptr;
+        refusal.keep();
     }
     driveMixPolicy_ = DriveMixPolicy::getInstance();
     uint8_t hddSsd = 0, ssdSasSata = 0, hddSasSata = 0;
@@ -134,10 +132,8 @@ int SnapShotRaidManager::getConfig(RmCfg** out) {
         int status = getData()->getConfig(&config_);
         if (status != 0) {
             config_ = nullptr;
-            configStatus_ = status;
             return status;
         }
-        configStatus_ = 0;
     }
     *out = config_;
     return 0;
@@ -155,28 +151,28 @@ int SnapShotRaidManager::getAdapter(Adapter** out) {
 
 int SnapShotRaidManager::getDiskGroups(ArrayList<DiskGroup*>** out) {
     if (!config_)
-        return noConfig();
+        return -1;
     *out = config_->getDiskGroups();
     return 0;
 }
 
 int SnapShotRaidManager::getVirtualDisks(ArrayList<VirtualDisk*>** out) {
     if (!config_)
-        return noConfig();
+        return -1;
     *out = config_->getVirtualDisks();
     return 0;
 }
 
 int SnapShotRaidManager::getArrays(ArrayList<Array*>** out) {
     if (!config_)
-        return noConfig();
+        return -1;
     *out = config_->getArrays();
     return 0;
 }
 
 int SnapShotRaidManager::getSpares(ArrayList<Spare*>** out) {
     if (!config_)
-        return noConfig();
+        return -1;
     *out = config_->getSpares();
     return 0;
 }

@@ -111,11 +111,6 @@ private:
     Adapter* adapter_;
     PdList* knownDrives_;
     RmCfg* config_;
-    // The status of the refresh's read that left no configuration (0: none failed): the getters
-    // of the configuration's parts give it, so that a caller ends with the firmware's word.
-    int configStatus_;
-    // configStatus_, or -1 when no read failed.
-    int noConfig() const { return configStatus_ != 0 ? configStatus_ : -1; }
     PdList* unconfiguredDrives_;
     PdList* jbodDrives_;
     PdList* physicalDrives_; // every listed disk and tape, whatever its state
