@@ -37,7 +37,6 @@ enum : uint32_t { Size = 16, Iterations = 0x00, State = 0x04, Done = 0x05 };
 
 const uint32_t kContinuous = 0xFFFFFFFF;
 const uint8_t kPatrolReadActive = 2;
-const uint8_t kPatrolReadStatusUnreadable = 3;
 const uint8_t kSuspend = 0, kResume = 1;
 // The schedule read answers this when the controller does not schedule checks.
 const int kCcSchedulingUnsupported = 2;
@@ -91,8 +90,9 @@ int AdapterDataTgo::getCcStatus(uint8_t* status) {
 template <class T>
 int AdapterDataTgo::ccStatusField(uint32_t offset, T* out) {
     uint8_t status[opst::Size];
-    if (getCcStatus(status) != 0)
-        return -1;
+    const int read = getCcStatus(status);
+    if (read != 0)
+        return read;
     *out = static_cast<T>(sizeof(T) == 4 ? u32At(status, offset) : u8At(status, offset));
     return 0;
 }
@@ -108,33 +108,39 @@ int AdapterDataTgo::resumePatrolRead() {
 }
 
 // Patrol read: settings.
-uint8_t AdapterDataTgo::getPatrolReadMode() {
-    return loadPatrolReadProperties() == 0 ? u8At(patrolReadProperties_, prp::Mode) : 0;
+int AdapterDataTgo::getPatrolReadMode(uint8_t* out) {
+    const int status = loadPatrolReadProperties();
+    if (status == 0)
+        *out = u8At(patrolReadProperties_, prp::Mode);
+    return status;
 }
 
 int AdapterDataTgo::setPatrolReadMode(uint8_t mode) {
-    if (loadPatrolReadProperties() != 0)
-        return -1;
+    if (const int read = loadPatrolReadProperties())
+        return read;
     putU8(patrolReadProperties_, prp::Mode, mode);
     return savePatrolReadProperties();
 }
 
 int AdapterDataTgo::setPatrolReadMaxConcurrentPds(uint8_t value) {
-    if (loadPatrolReadProperties() != 0)
-        return -1;
+    if (const int read = loadPatrolReadProperties())
+        return read;
     putU8(patrolReadProperties_, prp::MaxConcurrent, value);
     return savePatrolReadProperties();
 }
 
 int AdapterDataTgo::setPatrolReadExecutionDelay(uint32_t seconds) {
-    if (loadPatrolReadProperties() != 0)
-        return -1;
+    if (const int read = loadPatrolReadProperties())
+        return read;
     putU32(patrolReadProperties_, prp::Delay, seconds);
     return savePatrolReadProperties();
 }
 
-int32_t AdapterDataTgo::getPatrolReadExecutionDelay() {
-    return loadPatrolReadProperties() == 0 ? static_cast<int32_t>(u32At(patrolReadProperties_, prp::Delay)) : 0;
+int AdapterDataTgo::getPatrolReadExecutionDelay(uint32_t* out) {
+    const int status = loadPatrolReadProperties();
+    if (status == 0)
+        *out = u32At(patrolReadProperties_, prp::Delay);
+    return status;
 }
 
 int AdapterDataTgo::setPatrolReadOnSsd(uint8_t value) {
@@ -165,8 +171,8 @@ int AdapterDataTgo::isPatrolReadOnSsdEnabled(uint8_t* out) {
 int AdapterDataTgo::setPatrolReadStartTime(const struct tm* value) {
     if (!value)
         return -1;
-    if (loadPatrolReadProperties() != 0)
-        return -1;
+    if (const int read = loadPatrolReadProperties())
+        return read;
     uint32_t seconds = 0;
     if (!localToFirmwareTime(value, &seconds))
         return -1;
@@ -181,37 +187,53 @@ int AdapterDataTgo::getPatrolReadNextStartTime(struct tm* out) {
     return firmwareTimeToLocal(u32At(patrolReadProperties_, prp::NextStart), out) ? 0 : -1;
 }
 
-// Patrol read: status.
-uint8_t AdapterDataTgo::getPatrolReadState() {
+// Patrol read: status, one read for each value.
+int AdapterDataTgo::getPatrolReadState(uint8_t* out) {
     uint8_t status[opst::Size];
-    return getPatrolReadStatus(status) == 0 ? u8At(status, opst::State) : kPatrolReadStatusUnreadable;
+    const int read = getPatrolReadStatus(status);
+    if (read == 0)
+        *out = u8At(status, opst::State);
+    return read;
 }
 
-uint32_t AdapterDataTgo::getPatrolReadIterations() {
+int AdapterDataTgo::getPatrolReadIterations(uint32_t* out) {
     uint8_t status[opst::Size];
-    return getPatrolReadStatus(status) == 0 ? u32At(status, opst::Iterations) : 0;
+    const int read = getPatrolReadStatus(status);
+    if (read == 0)
+        *out = u32At(status, opst::Iterations);
+    return read;
 }
 
-uint8_t AdapterDataTgo::getPatrolReadPdsCompleted() {
+// Only an active patrol read counts drives done.
+int AdapterDataTgo::getPatrolReadPdsCompleted(uint8_t* out) {
     uint8_t status[opst::Size];
-    if (getPatrolReadStatus(status) != 0 || u8At(status, opst::State) != kPatrolReadActive)
-        return 0;
-    return u8At(status, opst::Done);
+    const int read = getPatrolReadStatus(status);
+    if (read == 0)
+        *out = u8At(status, opst::State) == kPatrolReadActive ? u8At(status, opst::Done) : 0;
+    return read;
 }
 
-// Consistency-check scheduling.
-uint8_t AdapterDataTgo::isCcSchedulingSupported() {
+// Consistency-check scheduling. The schedule is read afresh; the firmware's "not supported"
+// answer is an answer, any other failure of the read is the check's failure.
+int AdapterDataTgo::isCcSchedulingSupported(uint8_t* out) {
     delete[] ccSchedule_;
     ccSchedule_ = nullptr;
-    return loadCcSchedule() == kCcSchedulingUnsupported ? 0 : 1;
+    const int status = loadCcSchedule();
+    if (status == kCcSchedulingUnsupported) {
+        *out = 0;
+        return 0;
+    }
+    if (status == 0)
+        *out = 1;
+    return status;
 }
 
 // Everything is checked before the cached schedule changes: a list the record cannot hold or a
 // start time that cannot become firmware time refuses the whole change.
 int AdapterDataTgo::setCcSchedule(uint8_t mode, ArrayList<unsigned short>* excludedVds, struct tm* start,
                                   int32_t delay) {
-    if (loadCcSchedule() != 0)
-        return -1;
+    if (const int read = loadCcSchedule())
+        return read;
     if (excludedVds && excludedVds->getCount() > ccs::MaxExcluded)
         return -1;
     const bool startGiven = start && (start->tm_mday != 0 || start->tm_year != 0);
@@ -234,8 +256,8 @@ int AdapterDataTgo::setCcSchedule(uint8_t mode, ArrayList<unsigned short>* exclu
 int AdapterDataTgo::setCcStartTime(const struct tm* value) {
     if (!value)
         return -1;
-    if (loadCcSchedule() != 0)
-        return -1;
+    if (const int read = loadCcSchedule())
+        return read;
     uint32_t seconds = 0;
     if (!localToFirmwareTime(value, &seconds))
         return -1;
@@ -244,37 +266,39 @@ int AdapterDataTgo::setCcStartTime(const struct tm* value) {
 }
 
 int AdapterDataTgo::setCcExecutionDelay(uint32_t seconds) {
-    if (loadCcSchedule() != 0)
-        return -1;
+    if (const int read = loadCcSchedule())
+        return read;
     putU32(ccSchedule_, ccs::Delay, seconds == 0 ? kContinuous : seconds);
     return saveCcSchedule();
 }
 
 int AdapterDataTgo::getCcMode(uint8_t* out) {
-    if (loadCcSchedule() != 0)
-        return -1;
+    if (const int read = loadCcSchedule())
+        return read;
     *out = u8At(ccSchedule_, ccs::Mode);
     return 0;
 }
 
 int AdapterDataTgo::getCcExecutionDelay(uint32_t* out) {
-    if (loadCcSchedule() != 0)
-        return -1;
+    if (const int read = loadCcSchedule())
+        return read;
     uint32_t seconds = u32At(ccSchedule_, ccs::Delay);
     *out = seconds == kContinuous ? 0 : seconds;
     return 0;
 }
 
 int AdapterDataTgo::getCcStartTime(struct tm* out) {
-    if (loadCcSchedule() != 0)
-        return -1;
+    if (const int read = loadCcSchedule())
+        return read;
     return firmwareTimeToLocal(u32At(ccSchedule_, ccs::Start), out) ? 0 : -1;
 }
 
 // The count byte can say up to 255; the record holds 74 ids and no more are read.
 int AdapterDataTgo::getCcExcludedVds(ArrayList<unsigned short>* list) {
-    if (!list || loadCcSchedule() != 0)
+    if (!list)
         return -1;
+    if (const int read = loadCcSchedule())
+        return read;
     uint32_t count = u8At(ccSchedule_, ccs::ExcludedCount);
     if (count > ccs::MaxExcluded)
         count = ccs::MaxExcluded;

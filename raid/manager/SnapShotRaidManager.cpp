@@ -86,6 +86,9 @@ int SnapShotRaidManager::refresh() {
     int status = getData()->getAdapter(&adapter_);
     if (status != 0)
         return status;
+    // The reads after a refused one (the drive-mix flags) would leave the run describing them: the
+    // refusal stays the last status the refresh leaves, for the caller that finds no configuration.
+    KeptLastStatus refusal{KeptLastStatus::Later{}};
     if (getData()->getUnconfiguredDrives(&unconfiguredDrives_) == 0) {
         knownDrives_ = new PdList(4);
         if (knownDrives_) {
@@ -94,7 +97,12 @@ int SnapShotRaidManager::refresh() {
                 appendAll(knownDrives_, jbodDrives_);
             else
                 jbodDrives_ = nullptr;
-            if (getData()->getConfig(&config_) == 0 && config_->getArrays()) {
+            const bool configRead = getData()->getConfig(&config_) == 0;
+            if (!configRead) {
+                config_ = nullptr;
+                refusal.keep();
+            }
+            if (configRead && config_->getArrays()) {
                 ArrayList<Array*>* arrays = config_->getArrays();
                 for (unsigned char i = 0; i < arrays->getCount(); ++i) {
                     PdList* drives = nullptr;
@@ -105,6 +113,7 @@ int SnapShotRaidManager::refresh() {
         }
     } else {
         unconfiguredDrives_ = nullptr;
+        refusal.keep();
     }
     driveMixPolicy_ = DriveMixPolicy::getInstance();
     uint8_t hddSsd = 0, ssdSasSata = 0, hddSasSata = 0;

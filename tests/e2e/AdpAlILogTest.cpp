@@ -440,6 +440,36 @@ TEST(AdpAlILog, AnUnreadBatteryIsUnknown) {
     EXPECT_TRUE(has(r.out, "Online History")) << r.out;
 }
 
+// A logical drive's device list comes from a configuration the report reads afresh: one the
+// firmware refuses to give is named where the list would be, the report goes on, and the run ends
+// with that refusal's status, described, though the reads after it in the same refresh went
+// through.
+TEST(AdpAlILog, AnUnreadDeviceListEndsWithTheConfigurationsStatus) {
+    struct Row {
+        const char* fault;
+        std::string end;
+    };
+    const Row rows[] = {{"--status 3", clitest::refusalEnd(3)}, {"--errno 5", clitest::exitLine(1)}};
+    // The wall clock's date lines differ between runs.
+    const auto undated = [](std::string text) {
+        for (size_t at = text.find("Date/Time:"); at != std::string::npos; at = text.find("Date/Time:", at))
+            text.erase(at, text.find('\n', at) + 1 - at);
+        return text;
+    };
+    for (const Row& row : rows) {
+        std::unique_ptr<EmuHost> h = clitest::HostCopies({"create --drives 4 --lds 1:2,0:1"}).copy("alilog-ld-list");
+        const clitest::Result clean = h->cli(words("-AdpAlILog -a0"));
+        const std::string list = "Number of Physical Devices  : 2 \nDevice IDs:     8 \nDevice IDs:     9 \n";
+        ASSERT_TRUE(has(clean.out, list)) << clean.out;
+        std::string expected = clean.out.substr(0, clean.out.size() - clitest::exitLine(0).size()) + row.end;
+        expected.replace(expected.find(list), list.size(), "Failed to get Disk Group list\n\n");
+        // The command context's refresh reads the configuration twice before the report's own.
+        h->emu(words(std::string("fault status --opcode 0x04010000 --after 2 --count 1 ") + row.fault));
+        const clitest::Result r = h->cli(words("-AdpAlILog -a0"));
+        EXPECT_EQ(undated(expected), undated(r.out)) << row.fault;
+    }
+}
+
 // A terminal log that cannot be read ends its own section only: the closing date line follows,
 // and the report is done (0, no firmware description).
 TEST(AdpAlILog, AFailedTermLogReadGoesOnToTheEndAndTheReportIsDone) {

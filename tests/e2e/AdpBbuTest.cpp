@@ -819,15 +819,18 @@ TEST(AdpBbuE2E, ScheduleLearnWhoseBatteryTypeCannotBeReadChangesNothing) {
 
 // The design mode of the status report comes from the battery's properties and its mode list: one
 // that cannot be read is named where the mode would be, the rest of the report is shown, and the
-// run ends with the refusal's status.
+// run ends with the refusal's status, or with 1 when the driver call failed.
 TEST(AdpBbuE2E, StatusWithAnUnreadDesignModeEndsWithItsStatus) {
     struct Row {
         const char* fault;
         const char* shown;
+        int status; // 0: the driver call failed
     };
     const Row rows[] = {
-        {"fault status --opcode 0x05050100 --status 3 --count 1", "Adapter 0: Get BBU Properties Failed.\n"},
-        {"fault status --opcode 0x05070100 --status 3 --count 1", "Adapter 0: Get BBU Modes Failed.\n"},
+        {"fault status --opcode 0x05050100 --status 3 --count 1", "Adapter 0: Get BBU Properties Failed.\n", 3},
+        {"fault status --opcode 0x05070100 --status 3 --count 1", "Adapter 0: Get BBU Modes Failed.\n", 3},
+        {"fault status --opcode 0x05070100 --errno 5 --count 1", "Adapter 0: Get BBU Modes Failed.\n", 0},
+        {"fault status --opcode 0x05070100 --errno 5 --after 1 --count 1", "Adapter 0: Get BBU Modes Failed.\n", 0},
     };
     for (const Row& row : rows) {
         BbuHost h("bbu-status-design-mode");
@@ -840,7 +843,7 @@ TEST(AdpBbuE2E, StatusWithAnUnreadDesignModeEndsWithItsStatus) {
         const Result r = h.cli("-AdpBbuCmd -GetBbuStatus -a0");
         EXPECT_EQ(whole.out.substr(0, mode) + row.shown +
                       whole.out.substr(after, whole.out.size() - after - clitest::exitLine(0).size()) +
-                      clitest::refusalEnd(3),
+                      (row.status ? clitest::refusalEnd(row.status) : clitest::exitLine(1)),
                   r.out)
             << row.fault;
     }

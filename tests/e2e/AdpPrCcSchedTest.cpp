@@ -145,8 +145,8 @@ std::string withLine(const std::string& text, const std::string& head, const std
 
 // An information command run once per row on a fresh host whose PATH holds VALUE, with the row's
 // fault armed: the line that starts with the row's head reads the row's value instead of what the
-// state gives, every other line is as SHOWN makes it from the state, and the run ends with the
-// row's status and its description.
+// state gives, every other line is as SHOWN makes it from the state, the line NAMED follows them,
+// and the run ends with the row's status and its description.
 struct UnreadRow {
     const char* fault;
     const char* head;
@@ -155,14 +155,15 @@ struct UnreadRow {
 };
 
 void expectUnreadLines(const char* tag, const char* path, const char* value, const char* command,
-                       const std::function<std::string(const EmuHost&)>& shown, const std::vector<UnreadRow>& rows) {
+                       const std::function<std::string(const EmuHost&)>& shown, const std::string& named,
+                       const std::vector<UnreadRow>& rows) {
     for (const UnreadRow& row : rows) {
         EmuHost h = hostFrom(tag, "create");
         set(h, path, value);
         const std::string whole = shown(h);
         h.emu(words(std::string("fault status ") + row.fault));
         const Result r = h.cli(words(command));
-        EXPECT_EQ(withLine(kBlankedLine + whole, row.head, row.value) + clitest::refusalEnd(row.status), r.out)
+        EXPECT_EQ(withLine(kBlankedLine + whole, row.head, row.value) + named + clitest::refusalEnd(row.status), r.out)
             << row.fault;
     }
 }
@@ -173,6 +174,7 @@ TEST(AdpPatrolRead, InfoNamesEachUnreadValueAndEndsWithItsStatus) {
     expectUnreadLines(
         "pr-info-unread", "controllers.0.patrolRead.iterations", "7", "-AdpPR -Info -a0",
         [](const EmuHost& h) { return prInfo(patrolRead(h), "Current State: Stopped\n"); },
+        "Adapter #0: Failed to Perform Patrol Read information read Operation.\n",
         {{"--opcode 0x01070200 --status 3 --count 1", "Patrol Read Mode: ", "Unknown", 3},
          {"--opcode 0x01070100 --status 0x0c --count 1", "Number of iterations completed: ", "Unknown ", 12},
          {"--opcode 0x01070100 --status 3 --after 1 --count 1", "Current State: ", "Unknown", 3},
@@ -554,6 +556,7 @@ TEST(AdpCcSched, InfoNamesEachUnreadValueOfTheRun) {
     expectUnreadLines(
         "cc-info-unread", "controllers.0.ccSchedule.iterations", "12", "-AdpCcSched -Info -a0",
         [](const EmuHost& h) { return ccInfo(ccSchedule(h), "None"); },
+        "\nAdapter #0: Failed to Perform Consistency Check status read Operation.\n",
         {{"--opcode 0x01140100 --status 3 --count 1", "Current State: ", "Unknown", 3},
          {"--opcode 0x01140100 --status 0x0c --after 1 --count 1", "Number of iterations: ", "Unknown", 12},
          {"--opcode 0x01140100 --status 3 --after 2 --count 1", "Number of VD completed: ", "Unknown", 3}});
@@ -621,12 +624,38 @@ TEST(AdpCcSched, AControllerWithoutSchedulingSaysSo) {
     r = h.cli(words("-AdpCcSched -ModeSeq -ExcludeLD -L0 -a0"));
     EXPECT_EQ(kBlankedLine + "Failed to get VD count on adapter 0.\n" + clitest::refusalEnd(3), r.out);
     EXPECT_EQ(0u, clitest::journalCount(h, "0x01140300"));
-    h = hostFrom("cc-unsupported", "create");
-    // Any other failure of the schedule read still counts as scheduling, whose read then fails
-    // with the firmware's status and its description.
-    h.emu(words("fault status --opcode 0x01140200 --status 3 --count 2"));
-    r = h.cli(words("-AdpCcSched -Info -a0"));
-    EXPECT_EQ(kBlankedLine + "Adapter 0: Failed to get scheduled CC information.\n" + clitest::refusalEnd(3), r.out);
+}
+
+// The support check reads the schedule: any failure of that read other than "not supported" is
+// no answer, so neither the information nor a change goes on, even when a second read would
+// succeed; the run ends with the read's status, nothing is written.
+TEST(AdpCcSched, ASupportCheckWhoseReadFailsEndsTheCommand) {
+    struct Row {
+        const char* line;
+        const char* fault;
+        int exitCode;
+    };
+    const Row rows[] = {
+        {"-AdpCcSched -Info -a0", "--status 3", 3},
+        {"-AdpCcSched -Info -a0", "--errno 5", 1},
+        {"-AdpCcSched -SetStartTime 20400715 10 -a0", "--status 0x0c", 12},
+        {"-AdpCcSched -SetDelay 12 -a0", "--status 3", 3},
+        {"-AdpCcSched -ModeConc -a0", "--errno 5", 1},
+    };
+    for (const Row& row : rows) {
+        EmuHost h = hostFrom("cc-support-unread", "create");
+        const std::string before = controllerText(h);
+        h.emu(words(std::string("fault status --opcode 0x01140200 --count 1 ") + row.fault));
+        const Result r = h.cli(words(row.line));
+        EXPECT_EQ(kBlankedLine + "Adapter 0: Failed to get scheduled CC information.\n" +
+                      (row.exitCode == 1 ? exitLine(1) : clitest::refusalEnd(row.exitCode)),
+                  r.out)
+            << row.line << " " << row.fault;
+        EXPECT_EQ(0u, clitest::journalCount(h, "0x01140300")) << row.line;
+        // The journal keeps what reached the firmware: a failed driver call is not among it.
+        EXPECT_EQ(row.exitCode == 1 ? 0u : 1u, clitest::journalCount(h, "0x01140200")) << row.line;
+        EXPECT_EQ(before, controllerText(h)) << row.line;
+    }
 }
 
 } // namespace

@@ -560,6 +560,28 @@ TEST(PciSetLinkSpeed, ComparesWithTheHighestAndTheCurrentSpeed) {
     EXPECT_EQ(caps.maxHostLinkSpeed, stateOf(h).controllers.at(0).capabilities.hostLinkSpeed);
 }
 
+// A speed change the firmware refuses, or whose driver call fails, is named and ends the command
+// with the firmware's status (1 for the driver call); the speed stays.
+TEST(PciSetLinkSpeed, ARefusedChangeIsNamed) {
+    struct Row {
+        const char* fault;
+        std::string end;
+    };
+    const Row rows[] = {
+        {"--status 3", clitest::refusalEnd(3)}, {"--status 0x0c", clitest::refusalEnd(12)}, {"--errno 5", exitLine(1)}};
+    for (const Row& row : rows) {
+        EmuHost h("pci-speed-refused");
+        emuOk(h, "create");
+        emuOk(h, "set controllers.0.capabilities.hostLinkSpeed 1");
+        const emu::ControllerCapabilities caps = stateOf(h).controllers.at(0).capabilities;
+        emuOk(h, std::string("fault status --opcode 0x010E0103 --count 1 ") + row.fault);
+        const Result r = h.cli({"-PciSetLinkSpeed", std::to_string(caps.maxHostLinkSpeed), "-a0"});
+        EXPECT_EQ(kBlankedLine + "Adapter #0: Failed to Perform PCI Link Speed set Operation.\n" + row.end, r.out)
+            << row.fault;
+        EXPECT_EQ(1u, stateOf(h).controllers.at(0).capabilities.hostLinkSpeed);
+    }
+}
+
 // ---- Connector modes ---------------------------------------------------------------------------
 
 std::string modeLines(const emu::Controller& c, const std::vector<size_t>& connectors) {

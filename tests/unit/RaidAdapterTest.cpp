@@ -1460,23 +1460,38 @@ TEST(RaidAdapterSchedules, ScheduleFieldsAndStatusRecords) {
     EXPECT_EQ(0u, delay);
 
     // Ready, not active: no drives are counted as done.
-    EXPECT_EQ(1, a.getPatrolReadState());
-    EXPECT_EQ(5u, a.getPatrolReadIterations());
-    EXPECT_EQ(0, a.getPatrolReadPdsCompleted());
+    uint8_t state = 0, done = 9;
+    uint32_t iterations = 0;
+    ASSERT_EQ(0, a.getPatrolReadState(&state));
+    EXPECT_EQ(1, state);
+    ASSERT_EQ(0, a.getPatrolReadIterations(&iterations));
+    EXPECT_EQ(5u, iterations);
+    ASSERT_EQ(0, a.getPatrolReadPdsCompleted(&done));
+    EXPECT_EQ(0, done);
     prStatus[4] = 2;
-    EXPECT_EQ(3, a.getPatrolReadPdsCompleted());
+    ASSERT_EQ(0, a.getPatrolReadPdsCompleted(&done));
+    EXPECT_EQ(3, done);
     EXPECT_EQ(4, c.firmware.sent[0x01070100]);
-    // Unreadable patrol-read properties and status: the answers of "nothing known".
-    EXPECT_EQ(0, a.getPatrolReadMode());
-    EXPECT_EQ(0, a.getPatrolReadExecutionDelay());
-    EXPECT_EQ(-1, a.setPatrolReadMode(1));
+    // Unreadable patrol-read properties and status: the read's failure, the value left alone.
+    uint8_t mode = 7;
+    uint32_t prDelay = 7;
+    const int refused = a.getPatrolReadMode(&mode);
+    EXPECT_NE(0, refused);
+    EXPECT_NE(-1, refused); // the firmware's own status, not a made-up failure
+    EXPECT_EQ(7, mode);
+    EXPECT_EQ(refused, a.getPatrolReadExecutionDelay(&prDelay));
+    EXPECT_EQ(7u, prDelay);
+    EXPECT_EQ(refused, a.setPatrolReadMode(1));
     c.firmware.answers.erase(0x01070100);
-    EXPECT_EQ(3, a.getPatrolReadState());
-    // A failed schedule read other than "not supported" still counts as supported.
+    EXPECT_NE(0, a.getPatrolReadState(&state));
+    EXPECT_EQ(1, state);
+    // A failed schedule read other than "not supported" is the support check's failure, not an
+    // answer.
     c.firmware.answers.erase(0x01140200);
-    EXPECT_EQ(1, a.isCcSchedulingSupported());
-    uint8_t mode = 0;
-    EXPECT_EQ(-1, a.getCcMode(&mode));
+    uint8_t supported = 9;
+    EXPECT_EQ(refused, a.isCcSchedulingSupported(&supported));
+    EXPECT_EQ(9, supported);
+    EXPECT_EQ(refused, a.getCcMode(&mode));
 }
 
 // SSD patrol read changes only where the controller properties allow it (byte 0x20 bit 6).

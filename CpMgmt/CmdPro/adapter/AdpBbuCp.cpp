@@ -361,9 +361,10 @@ int AdpBbuCp::readModeList(CpController* context, uint8_t** list, uint32_t* entr
     *entries = 0;
     uint8_t head[bbu::modes::FirstReadSize];
     memset(head, 0, sizeof head);
+    // A failed driver call stays -1: it carries no firmware status.
     int status = sendDcmd(opcode::BatteryModesRead, head, context);
     if (status != 0)
-        return status & 0xFF;
+        return status < 0 ? status : status & 0xFF;
     // The whole list in one read, its length as wide as the count makes it; a mode number is
     // one byte, so no firmware lists more than 255 modes.
     uint32_t count = u32At(head, bbu::modes::Count);
@@ -379,7 +380,7 @@ int AdpBbuCp::readModeList(CpController* context, uint8_t** list, uint32_t* entr
     status = context->getController()->sendDcmd(opcode::BatteryModesRead, 0, 0, 0, buffer, length);
     if (status != 0) {
         delete[] buffer;
-        return status & 0xFF;
+        return status < 0 ? status : status & 0xFF;
     }
     // Only the entries this read carried, whatever the count in it says now.
     uint32_t listed = u32At(buffer, bbu::modes::Count);

@@ -143,7 +143,14 @@ int AdpCCSchedulingCp::process(CpController* context, ParsedObject* command) {
     int status = adapterOf(context, number, &manager, &adapter);
     if (status != 0)
         return status;
-    if (!adapter->isCcSchedulingSupported()) {
+    // A schedule that cannot be read says nothing of the support: the command stops there.
+    uint8_t supported = 0;
+    status = adapter->isCcSchedulingSupported(&supported);
+    if (status != 0) {
+        CtMessage::print(MSG_INFO_FAILED, number);
+        return status;
+    }
+    if (!supported) {
         CtMessage::print(MSG_NOT_SUPPORTED, number);
         return -1;
     }
@@ -174,23 +181,29 @@ int AdpCCSchedulingCp::showInfo(CpController* context) {
     memset(&start, 0, sizeof start);
     // Without the schedule there is nothing to show.
     ArrayList<unsigned short>* excluded = new ArrayList<unsigned short>(4);
-    if (!excluded || adapter->getCcMode(&mode) != 0 || adapter->getCcExecutionDelay(&delay) != 0 ||
-        adapter->getCcStartTime(&start) != 0 || adapter->getCcExcludedVds(excluded) != 0) {
+    status = excluded ? adapter->getCcMode(&mode) : -1;
+    if (status == 0)
+        status = adapter->getCcExecutionDelay(&delay);
+    if (status == 0)
+        status = adapter->getCcStartTime(&start);
+    if (status == 0)
+        status = adapter->getCcExcludedVds(excluded);
+    if (status != 0) {
         CtMessage::print(MSG_INFO_FAILED, number);
         delete excluded;
-        return adaptercp::refusalStatus(-1);
+        return status;
     }
     // The state of the current run comes from a status record read for each of its values: one
-    // that cannot be read shows as "Unknown", the others are shown, and the report ends with the
-    // first such failure.
+    // that cannot be read shows as "Unknown", the others are shown, and the report ends with a
+    // line that names the unread status and with the first such failure.
     WalkFailure failure;
-    const int stateRead = adaptercp::refusalStatus(adapter->getCcState(&state));
+    const int stateRead = adapter->getCcState(&state);
     if (stateRead != 0)
         failure.first(stateRead);
-    const int iterationsRead = adaptercp::refusalStatus(adapter->getCcIterations(&iterations));
+    const int iterationsRead = adapter->getCcIterations(&iterations);
     if (iterationsRead != 0)
         failure.first(iterationsRead);
-    const int doneRead = adaptercp::refusalStatus(adapter->getCcVdsCompleted(&done));
+    const int doneRead = adapter->getCcVdsCompleted(&done);
     if (doneRead != 0)
         failure.first(doneRead);
     CtMessage::print(MSG_ADAPTER_HEADING, number);
@@ -216,9 +229,12 @@ int AdpCCSchedulingCp::showInfo(CpController* context) {
             CtMessage::print(MSG_TEXT, ", ");
         CtMessage::print(MSG_NUMBER, static_cast<int>(excluded->get(i)));
     }
-    if (excluded->getCount() > 0)
+    // "None" ends no line of its own; the line naming an unread status starts on the next one.
+    if (excluded->getCount() > 0 || failure.result() != 0)
         CtMessage::print(MSG_NEWLINE);
     delete excluded;
+    if (failure.result() != 0)
+        CtMessage::print(MSG_OPERATION_FAILED, number, "Consistency Check status read");
     return failure.result();
 }
 

@@ -113,37 +113,40 @@ bool isSuspendedOnADrive(RaidManager* manager) {
     return false;
 }
 
-// Every line is shown, a value that could not be read as "Unknown"; the report ends with its
-// first failure. The model answers a default for a mode, a delay, a count or a state it could not
-// read, so each read's own outcome is taken from the request it sent.
+// Every line is shown, a value that could not be read as "Unknown"; the report ends with a line
+// naming what it could not read and with its first failure.
 int showInfo(RaidManager* manager, Adapter* adapter, uint8_t number) {
     WalkFailure failure;
+    bool unread = false;
     CtMessage::print(MSG_INFO_HEADING, number);
-    const uint8_t mode = adapter->getPatrolReadMode();
-    int status = adaptercp::lastRequestStatus();
+    uint8_t mode = 0;
+    int status = adapter->getPatrolReadMode(&mode);
     if (status == 0 && mode < sizeof kModeNames / sizeof kModeNames[0]) {
         CtMessage::print(MSG_INFO_MODE, kModeNames[mode]);
     } else {
         CtMessage::print(MSG_INFO_MODE, "Unknown");
         failure.first(status);
+        unread = unread || status != 0;
     }
-    const uint32_t delay = static_cast<uint32_t>(adapter->getPatrolReadExecutionDelay());
-    status = adaptercp::lastRequestStatus();
+    uint32_t delay = 0;
+    status = adapter->getPatrolReadExecutionDelay(&delay);
     if (status != 0 || delay == 0) {
         CtMessage::print(MSG_INFO_DELAY_TEXT, "Unknown");
         failure.first(status);
+        unread = unread || status != 0;
     } else if (delay == kContinuous) {
         CtMessage::print(MSG_INFO_DELAY_TEXT, "Continuous");
     } else {
         CtMessage::print(MSG_INFO_DELAY_HOURS, static_cast<int>(delay / 3600));
     }
-    const uint32_t iterations = adapter->getPatrolReadIterations();
-    status = adaptercp::lastRequestStatus();
+    uint32_t iterations = 0;
+    status = adapter->getPatrolReadIterations(&iterations);
     if (status == 0) {
         CtMessage::print(MSG_INFO_ITERATIONS, static_cast<unsigned long>(iterations));
     } else {
         CtMessage::print(MSG_TEXT, "Number of iterations completed: Unknown \n");
         failure.first(status);
+        unread = true;
     }
     struct tm next;
     memset(&next, 0, sizeof next);
@@ -153,18 +156,20 @@ int showInfo(RaidManager* manager, Adapter* adapter, uint8_t number) {
         CtMessage::print(MSG_NEXT_START, next.tm_mon + 1, next.tm_mday, next.tm_year + 1900, next.tm_hour);
     else if (status != -1)
         failure.first(status);
-    const uint8_t state = adapter->getPatrolReadState();
-    status = adaptercp::lastRequestStatus();
+    unread = unread || (status != 0 && status != -1);
+    uint8_t state = 0;
+    status = adapter->getPatrolReadState(&state);
     if (status != 0) {
         CtMessage::print(MSG_INFO_STATE, "Unknown");
         failure.first(status);
+        unread = true;
     } else if (state > kStateActive && state != kStateAborted && isSuspendedOnADrive(manager)) {
         CtMessage::print(MSG_INFO_STATE, "Suspend");
     } else {
         CtMessage::print(MSG_INFO_STATE, stateName(state));
         if (state == kStateActive) {
-            const uint8_t done = adapter->getPatrolReadPdsCompleted();
-            status = adaptercp::lastRequestStatus();
+            uint8_t done = 0;
+            status = adapter->getPatrolReadPdsCompleted(&done);
             if (status == 0) {
                 CtMessage::print(MSG_INFO_DRIVES_DONE, number, static_cast<int>(done));
             } else {
@@ -172,6 +177,7 @@ int showInfo(RaidManager* manager, Adapter* adapter, uint8_t number) {
                 snprintf(line, sizeof line, "Adapter %d: Number of PDs completed: Unknown\n", number);
                 CtMessage::print(MSG_TEXT, line);
                 failure.first(status);
+                unread = true;
             }
         }
     }
@@ -182,7 +188,10 @@ int showInfo(RaidManager* manager, Adapter* adapter, uint8_t number) {
     } else {
         CtMessage::print(MSG_INFO_SSD, "Unknown");
         failure.first(adaptercp::refusalStatus(status));
+        unread = true;
     }
+    if (unread)
+        CtMessage::print(MSG_OPERATION_FAILED, number, "Patrol Read information read");
     return failure.result();
 }
 
@@ -207,9 +216,9 @@ int start(Adapter* adapter, uint8_t number) {
 }
 
 int stop(Adapter* adapter, uint8_t number) {
-    const uint8_t state = adapter->getPatrolReadState();
+    uint8_t state = 0;
     // A state that could not be read is not taken for a running patrol read.
-    const int read = adaptercp::lastRequestStatus();
+    const int read = adapter->getPatrolReadState(&state);
     if (read != 0) {
         CtMessage::print(MSG_STOP_FAILED, number);
         return read;

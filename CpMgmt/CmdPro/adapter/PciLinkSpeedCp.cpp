@@ -35,10 +35,13 @@ int PciLinkSpeedCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_CAST_FAILED, adapterNumberOf(context), "PciLinkSpeedParsedObject *");
         return -1;
     }
+    const uint8_t adapter = adapterNumberOf(context);
     uint8_t info[kControllerInfoSize] = {};
     int status = readControllerInfo(context, info);
-    if (status != 0)
+    if (status != 0) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, "Controller information");
         return status;
+    }
     const uint8_t highest = u8At(info, kMaxLinkSpeed);
     if (highest == 0)
         return -1;
@@ -48,7 +51,10 @@ int PciLinkSpeedCp::process(CpController* context, ParsedObject* command) {
     if (speed == u8At(info, kCurrentLinkSpeed))
         return 0;
     status = sendAdapterDcmd(context, opcode::SetPciLinkSpeed, nullptr, 0, speed);
+    // The firmware takes the speed for the next start; any other answer is a refusal.
     if (status == kRebootNeeded)
         CtMessage::print(MSG_REBOOT);
+    else if (status != 0)
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, "PCI Link Speed set");
     return status;
 }

@@ -40,12 +40,4 @@ int refusalStatus(int result) {
     return isPendingFirmwareStatus(last) ? static_cast<int>(last & 0xFFFF) : result;
 }
 
-int lastRequestStatus() {
-    const uint32_t kCompletedByFirmware = 0x02010000;
-    const uint32_t last = TesError::peekLastStatus();
-    if (last == 0 || last == kCompletedByFirmware)
-        return 0;
-    return isPendingFirmwareStatus(last) ? static_cast<int>(last & 0xFFFF) : -1;
-}
-
 } // namespace adaptercp

@@ -27,11 +27,6 @@ int requireBgSuspendResume(Adapter* adapter);
 // returned as it is.
 int refusalStatus(int result);
 
-// The outcome of the request a RAID-model getter just sent, for the getters that answer a
-// default value when their read fails: 0 when it went through (or nothing was sent since the
-// last one that did), the firmware's status when it refused, -1 when the driver call failed.
-int lastRequestStatus();
-
 } // namespace adaptercp
 
 #endif
