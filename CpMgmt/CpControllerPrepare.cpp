@@ -38,8 +38,13 @@ int CpController::prepareController(uint8_t adapter) {
 
     int oemId = 0;
     gOemWording = 0;
-    if (adapterElement->getOemId(&oemId) == 0 && oemId == kOemSecondWording)
-        gOemWording = 1;
+    {
+        // A refused OEM id only leaves the wording as it is: its status must not stand as the
+        // run's pending failure, which would take the place of a count or of a later success.
+        KeptLastStatus before;
+        if (adapterElement->getOemId(&oemId) == 0 && oemId == kOemSecondWording)
+            gOemWording = 1;
+    }
 
     uint8_t mismatch = 0;
     uint16_t firmwareLevel = 0;

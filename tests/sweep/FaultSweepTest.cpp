@@ -60,6 +60,8 @@ void PrintTo(const SweepLine& l, std::ostream* os) { *os << l.line; }
 // A read whose failure the command passes over: the run prints SHOWN(its unfaulted output) and
 // ends as the unfaulted run did. A row belongs here only where the read decides no action, no
 // count and no exit code: a value shown as unknown or a line left out.
+enum class Positions { Every, FirstOnItsHost, LaterOnItsHost };
+
 struct IgnoredRead {
     const char* word; // the command word as the line spells it; null: every command
     unsigned long opcode;
@@ -69,9 +71,9 @@ struct IgnoredRead {
     // A run that does not print SHOWN is held to the rule of every failure instead: the same
     // opcode is also a processor's own read, whose failure must be named.
     bool elseNamed;
-    // Only the command context's own request of the opcode, the first on each controller; a
-    // later one is the processor's.
-    bool contextOnly;
+    // Which requests of the opcode the row covers: the first on each controller (the command
+    // context's own, or a processor's read ahead of its sub-command), or only the later ones.
+    Positions positions;
 };
 
 // The POSITION-th line of TEXT that starts with LEAD, its value after LEAD replaced by VALUE.
@@ -121,22 +123,38 @@ const std::vector<IgnoredRead>& ignoredReads() {
          [](const std::string& out, unsigned position) {
              return withValue(out, "Battery FRU     : ", position, "N/A");
          },
-         false, false},
-        {nullptr, 0x02010000, kRefresh, unchanged, true, false},
-        {nullptr, 0x02010100, kRefresh, unchanged, true, false},
-        {nullptr, 0x04010000, kRefresh, unchanged, true, false},
-        {nullptr, 0x02020000, kRefresh, unchanged, true, false},
+         false, Positions::Every},
+        {nullptr, 0x02010000, kRefresh, unchanged, true, Positions::Every},
+        {nullptr, 0x02010100, kRefresh, unchanged, true, Positions::Every},
+        {nullptr, 0x04010000, kRefresh, unchanged, true, Positions::Every},
+        {nullptr, 0x02020000, kRefresh, unchanged, true, Positions::Every},
         // The drive reports' enclosure position comes from the controller's connector list, which
         // decides nothing else.
-        {"-PDInfo", 0x07030000, kConnectors, firstPositionUnknown, true, false},
-        {"-PDList", 0x07030000, kConnectors, firstPositionUnknown, true, false},
-        {"-LdPdInfo", 0x07030000, kConnectors, firstPositionUnknown, true, false},
-        {"-CfgDsply", 0x07030000, kConnectors, firstPositionUnknown, true, false},
-        {"-CfgForeign", 0x07030000, kConnectors, firstPositionUnknown, true, false},
+        {"-PDInfo", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every},
+        {"-PDList", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every},
+        {"-LdPdInfo", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every},
+        {"-CfgDsply", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every},
+        {"-CfgForeign", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every},
+        // A refresh of the model after the command context's re-reads the controller information
+        // only for the drive-mix flags, which the first refresh of the run has set for good.
+        {nullptr, 0x01010000, "a later refresh of the RAID model: the drive-mix flags it reads are kept from the first",
+         unchanged, true, Positions::LaterOnItsHost},
+        // The battery commands read the battery's status ahead of every sub-command; each part
+        // reads it again where it uses it.
+        {"-AdpBbuCmd", 0x05010000, "the battery status read ahead of the sub-command: each part reads it again",
+         unchanged, true, Positions::FirstOnItsHost},
+        // The close sent before the open, in case an earlier run left a flash sequence open: its
+        // answer decides nothing, and a sequence still open makes the open refuse, which is named.
+        {"-AdpFwFlash", 0x010F0400, "the close of a flash sequence an earlier run may have left open", unchanged, true,
+         Positions::FirstOnItsHost},
+        // The support report names its battery from the design record only for the battery types
+        // whose name it holds; the sweep's battery takes its name from its type.
+        {"-AdpAlILog", 0x05030000, "the battery design record: a battery named by it shows \"Unknown\"", unchanged,
+         true, Positions::Every},
         // Only the wording of the firmware-status descriptions hangs on it, and the sweep's hosts
         // report the OEM id whose wording is the default.
         {nullptr, 0x010E8481, "the command context's OEM id: it picks the wording of the status descriptions",
-         unchanged, true, true},
+         unchanged, true, Positions::FirstOnItsHost},
     };
     return rows;
 }
@@ -436,7 +454,8 @@ const IgnoredRead* ignoredRead(const std::string& line, unsigned long opcode, co
     const std::string word = words(line).at(0);
     for (const IgnoredRead& r : ignoredReads())
         if ((!r.word || word == r.word) && opcode == r.opcode &&
-            (!r.contextOnly || firstOnItsHost(requests, opcode, position)))
+            (r.positions == Positions::Every ||
+             (r.positions == Positions::FirstOnItsHost) == firstOnItsHost(requests, opcode, position)))
             return &r;
     return nullptr;
 }
