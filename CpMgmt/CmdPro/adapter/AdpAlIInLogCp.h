@@ -24,6 +24,7 @@ public:
     static const size_t kLineSize = 80;
 
     AdpAlIInLogCp();
+    bool isReport(const ParsedObject&) const override { return true; }
     int process(CpController* context, ParsedObject* command) override;
 
     static CommandProcessor* create(unsigned short key);

@@ -27,6 +27,7 @@ public:
     static const int kDefaultPostDelay = 90;
 
     AdpAllInfoCp();
+    bool isReport(const ParsedObject&) const override { return true; }
     int process(CpController* context, ParsedObject* command) override;
 
     static CommandProcessor* create(unsigned short key);

@@ -138,6 +138,22 @@ int AdpBbuCp::getBatteryType(CpController* context, uint8_t* type) {
     return 0;
 }
 
+bool AdpBbuCp::isReport(const ParsedObject& command) const {
+    const AdpBbuPo* po = dynamic_cast<const AdpBbuPo*>(&command);
+    if (!po)
+        return false;
+    switch (po->getSubCommand()) {
+        case BBU_GET_STATUS:
+        case BBU_GET_CAPACITY:
+        case BBU_GET_DESIGN:
+        case BBU_GET_PROPERTIES:
+        case BBU_GET_GG_EEP_DATA:
+        case BBU_GET_MODES:
+        case BBU_FULL_REPORT: return true;
+        default: return false;
+    }
+}
+
 int AdpBbuCp::process(CpController* context, ParsedObject* command) {
     AdpBbuPo* po = dynamic_cast<AdpBbuPo*>(command);
     if (!po || !context) {
