@@ -13,6 +13,7 @@
 #include <stdint.h>
 
 class Controller;
+class WalkFailure;
 
 class AdpAllInfoCp : public CommandProcessor {
 public:
@@ -41,7 +42,7 @@ public:
 
 private:
     // False when the report cannot be printed; RESULT is the command's result either way.
-    bool gather(Controller* controller, uint8_t adapter, int* result);
+    bool gather(Controller* controller, uint8_t adapter, WalkFailure* failure);
     void printAll(uint8_t adapter, int defaultsSize);
     void printVersions();
     void printImages();

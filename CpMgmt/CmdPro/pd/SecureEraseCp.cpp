@@ -28,6 +28,10 @@ using namespace ldreport;
 
 class SecureEraseCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject& command) const override {
+        const SecureErasePo* po = dynamic_cast<const SecureErasePo*>(&command);
+        return po && (po->getOperation() == TOKEN_SHOWPROG || po->getOperation() == TOKEN_PROGDSPLY);
+    }
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<SecureEraseCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_SECUREERASE}); }
@@ -169,14 +173,13 @@ int SecureEraseCp::eraseDrives(CpController* context, RaidManager* manager, Secu
         if (po->getOperation() != TOKEN_STOP && po->getOperation() != TOKEN_SHOWPROG)
             continue;
         // A failed read is no running erase: it is named and the next drive handled. The report
-        // ends with the failure; a stop, which only asks before it acts, goes on with the next
-        // controller of an -aALL run.
+        // and the stop end with the failure: a stop that could not learn whether the erase runs
+        // has left it running.
         uint8_t record[kPdRecordSize];
         status = readDriveProgress(drive, record);
         if (status != 0) {
             CtMessage::print(MSG_PD_PROGRESS_FAILED, adapter_, formatEnclosureId(enclosure), slot);
-            if (po->getOperation() == TOKEN_SHOWPROG)
-                fail(status);
+            fail(status);
             continue;
         }
         if (!(u32At(record, 0) & kEraseBit)) {
@@ -266,8 +269,7 @@ int SecureEraseCp::oneLogicalDrive(VirtualDisk* vd, uint8_t n, SecureErasePo* po
     int status = readLdProgress(vd);
     if (status != 0) {
         CtMessage::print(MSG_LD_PROGRESS_FAILED, adapter_, n);
-        if (po->getOperation() == TOKEN_SHOWPROG)
-            fail(status);
+        fail(status);
         return 0;
     }
     if (!(u32At(ldProgress_, 0) & kEraseBit)) {
