@@ -1,8 +1,9 @@
-// -aALL on hosts of several controllers whose first cannot answer a read that its command only
-// reports: that controller's output names the failed read, every other controller's output follows
-// whole, and the run ends with 0 (nothing of the failure is described at its end).
+// -aALL on hosts of several controllers whose first cannot answer a read. A report names the failed
+// read there, shows every other controller whole, and ends with the refusal, described. A command
+// that changes the configuration names it and stops: nothing on the controllers after it changes.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
+#include "support/FaultedRun.h"
 #include "support/HostTemplate.h"
 #include "support/ReportBlock.h"
 #include "support/RowName.h"
@@ -42,7 +43,7 @@ std::string controllersOf(const emu::Host& host) {
 }
 
 // The first controller's answer to OPCODE is a refusal, the others answer as they should.
-const char* const kFirstControllerRefuses = "--status 4 --host 0 --opcode ";
+const char* const kFirstControllerRefuses = "--status 3 --host 0 --opcode ";
 
 struct AllRun {
     const char* name;
@@ -51,7 +52,8 @@ struct AllRun {
     const char* prepare; // a command line run on every controller before the fault is armed, or null
     const char* faultOpcode;
     const char* command;
-    // What the run prints after the blanked command line, up to the exit line, from the state.
+    // What the run prints after the blanked command line, up to the refusal's description, from
+    // the state.
     std::function<std::string(const emu::Host&)> shown;
     // What the run must have left in the state, and what it must not have changed.
     std::function<void(const emu::Host& before, const emu::Host& after)> left;
@@ -77,21 +79,27 @@ const AllRun kAllRuns[] = {
                 "Adapter 2: No Virtual Drive has Preserved Cache Data.\n";
      },
      [](const emu::Host& before, const emu::Host& after) { EXPECT_EQ(controllersOf(before), controllersOf(after)); }},
-    // The first controller's cache data stays, the second's is discarded.
-    {"PreservedCacheDiscard", kThreeControllers, kCacheOnTheFirstTwo, nullptr, "0x030D0000",
-     "-DiscardPreservedCache -Lall -aALL",
-     [](const emu::Host& s) {
-         return kCacheListUnread +
-                format("Adapter #1\n\nVirtual Drive(Target ID %02u): Preserved Cache Data Cleared.\n",
-                       ldOf(s.controllers[1], 1).targetId) +
-                "Adapter 2: No Virtual Drive has Preserved Cache Data.\n";
+    {"ControllerClock",
+     "--controllers 2",
+     {},
+     "-AdpSetTime 20140305 07 08 09 -aALL",
+     "0x01080101",
+     "-AdpGetTime -aALL",
+     [](const emu::Host&) {
+         return std::string("Failed to get data on Adapter 0\n"
+                            "\nAdapter 1:\n    Date: 03/05/2014\n    Time: 07:08:09\n");
      },
+     [](const emu::Host& before, const emu::Host& after) { EXPECT_EQ(controllersOf(before), controllersOf(after)); }},
+    // A discard stops at the first controller: no cache data is discarded anywhere.
+    {"PreservedCacheDiscard", kThreeControllers, kCacheOnTheFirstTwo, nullptr, "0x030D0000",
+     "-DiscardPreservedCache -Lall -aALL", [](const emu::Host&) { return std::string(kCacheListUnread); },
      [](const emu::Host&, const emu::Host& after) {
          EXPECT_TRUE(ldOf(after.controllers[0], 0).preservedCache);
-         EXPECT_FALSE(ldOf(after.controllers[1], 1).preservedCache);
+         EXPECT_TRUE(ldOf(after.controllers[1], 1).preservedCache);
          EXPECT_EQ(2u, after.controllers[1].config.logicalDrives.size());
      }},
-    // Whether the first controller's erase runs could not be learnt: it is left running.
+    // Whether the first controller's erase runs could not be learnt: it is left running, and the
+    // stop goes no further.
     {"SecureEraseStopOfLogicalDrives",
      "--controllers 2 --drives 4,4 --lds 0:1 --ld-ops ld-erase:0:1000",
      {},
@@ -99,12 +107,11 @@ const AllRun kAllRuns[] = {
      "0x03080000",
      "-SecureErase -Stop -L0 -aALL",
      [](const emu::Host&) {
-         return std::string("Adapter: 0: Failed to get Secure Erase progress on Virtual Drive 0 \n"
-                            "Adapter 1: Secure Erase is stopped on Virtual Drive 0.\n");
+         return std::string("Adapter: 0: Failed to get Secure Erase progress on Virtual Drive 0 \n");
      },
      [](const emu::Host&, const emu::Host& after) {
          EXPECT_NE(nullptr, clitest::operationOn(after.controllers[0], "ld-erase", 0));
-         EXPECT_EQ(nullptr, clitest::operationOn(after.controllers[1], "ld-erase", 0));
+         EXPECT_NE(nullptr, clitest::operationOn(after.controllers[1], "ld-erase", 0));
      }},
     {"SecureEraseStopOfDrives",
      "--controllers 2 --drives 4,4",
@@ -115,21 +122,19 @@ const AllRun kAllRuns[] = {
      [](const emu::Host& s) {
          const emu::Drive& d = clitest::driveInSlot(s.controllers[0], 3);
          return format("Adapter: 0: Failed to get Secure Erase progress on Physical Device at EnclId-%u SlotId-%u \n",
-                       d.enclosureId, d.slot) +
-                format("Adapter 1: Secure Erase is stopped on Physical Device at EnclId-%u SlotId-%u.\n",
-                       clitest::driveInSlot(s.controllers[1], 3).enclosureId, d.slot);
+                       d.enclosureId, d.slot);
      },
      [](const emu::Host&, const emu::Host& after) {
          EXPECT_NE(nullptr, clitest::operationOn(after.controllers[0], "pd-erase",
                                                  clitest::driveInSlot(after.controllers[0], 3).deviceId));
-         EXPECT_EQ(nullptr, clitest::operationOn(after.controllers[1], "pd-erase",
+         EXPECT_NE(nullptr, clitest::operationOn(after.controllers[1], "pd-erase",
                                                  clitest::driveInSlot(after.controllers[1], 3).deviceId));
      }},
 };
 
 class EveryController : public testing::TestWithParam<AllRun> {};
 
-TEST_P(EveryController, RunGoesOnPastTheFirstControllersFailedRead) {
+TEST_P(EveryController, FirstControllersFailedReadEndsTheRun) {
     const AllRun& row = GetParam();
     EmuHost h = clitest::copiedHost(std::string("allrun-") + row.name, row.create, row.sets);
     if (row.prepare) {
@@ -140,8 +145,8 @@ TEST_P(EveryController, RunGoesOnPastTheFirstControllersFailedRead) {
     const emu::Host before = clitest::loadState(h);
     Result r = h.cli(words(row.command));
     EXPECT_EQ("",
-              clitest::wholeBlockDifference(r.out, {clitest::kBlankedLine, row.shown(before), clitest::exitLine(0)}));
-    EXPECT_EQ(0, r.exitCode);
+              clitest::wholeBlockDifference(r.out, {clitest::kBlankedLine, row.shown(before), clitest::refusalEnd(3)}));
+    EXPECT_EQ(3, r.exitCode);
     row.left(before, clitest::loadState(h));
 }
 
@@ -150,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(FirstControllerRefusesARead, EveryController, testing::
 
 // The full adapter report of a controller whose manufacturing data cannot be read: the failure's
 // line, then the report with unknown manufacturing fields (serial number, dates, revision), then the
-// next controller's report, all as the same host reports them without the fault.
+// next controller's report, all as the same host reports them without the fault; the run ends with
+// the refusal, described.
 TEST(EveryControllerFullReport, ManufacturingDataUnreadOnTheFirstController) {
     EmuHost h = clitest::copiedHost("allrun-adpallinfo", "--controllers 2 --drives 4,4");
     const emu::Host state = clitest::loadState(h);
@@ -177,12 +183,36 @@ TEST(EveryControllerFullReport, ManufacturingDataUnreadOnTheFirstController) {
         expected.replace(at, line.first.size(), line.second);
     }
     expected.insert(clitest::kBlankedLine.size(), "Adapter #0: Failed to Perform AdpAll information Operation.\n");
-    expected += whole.out.substr(secondAt);
+    const std::string cleanEnd = clitest::exitLine(0);
+    ASSERT_EQ(whole.out.size() - cleanEnd.size(), whole.out.rfind(cleanEnd));
+    expected += whole.out.substr(secondAt, whole.out.size() - cleanEnd.size() - secondAt) + clitest::refusalEnd(3);
 
     h.emu(words(std::string("fault status ") + kFirstControllerRefuses + "0x010E0301"));
     Result r = h.cli(words("-AdpAllInfo -aALL"));
     EXPECT_EQ("", clitest::wholeBlockDifference(r.out, {expected}));
-    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ(3, r.exitCode);
+}
+
+// A controller the tool refuses to work with before the command starts (firmware newer than the
+// tool): a report goes on with the next controller and ends with the refusal; a change stops there.
+TEST(EveryControllerPreparation, ARefusedFirstControllerEndsTheRun) {
+    EmuHost h = clitest::copiedHost("allrun-forward", "--controllers 2");
+    ASSERT_EQ(0, h.cli(words("-AdpSetTime 20140305 07 08 09 -aALL")).exitCode);
+    h.emu(words("set controllers.0.capabilities.forwardLevel 3"));
+    const std::string refusal = "Adapter #0: Please Update Application.\nFirmware Forward Compatibility Version:3\n"
+                                "Application Forward Compatibility Version:0\n";
+
+    Result report = h.cli(words("-AdpGetTime -aALL"));
+    EXPECT_EQ(clitest::kBlankedLine + refusal + "\nAdapter 1:\n    Date: 03/05/2014\n    Time: 07:08:09\n" +
+                  clitest::exitLine(1),
+              report.out);
+    EXPECT_EQ(1, report.exitCode);
+
+    const std::string before = controllersOf(clitest::loadState(h));
+    Result change = h.cli(words("-AdpSetTime 20200102 03 04 05 -aALL"));
+    EXPECT_EQ(clitest::kBlankedLine + refusal + clitest::exitLine(1), change.out);
+    EXPECT_EQ(1, change.exitCode);
+    EXPECT_EQ(before, controllersOf(clitest::loadState(h)));
 }
 
 } // namespace
