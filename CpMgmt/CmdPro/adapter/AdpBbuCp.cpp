@@ -183,7 +183,7 @@ int AdpBbuCp::process(CpController* context, ParsedObject* command) {
         case BBU_FULL_REPORT: {
             // A controller without a battery answers the capacity and property reads with the
             // status that the battery is not there: each part reports its own failure, and that
-            // absence is no failure of the report, so an -aALL run goes on to the next controller.
+            // absence is no failure of the report.
             // Any other failure of a part ends the report with the first one, after the others
             // were shown.
             WalkFailure failure;
