@@ -1,6 +1,7 @@
 // -aALL on hosts of several controllers whose first cannot answer a read. A report names the failed
 // read there, shows every other controller whole, and ends with the refusal, described. A command
 // that changes the configuration names it and stops: nothing on the controllers after it changes.
+// Adapters named one by one are run each, and the first failure ends the run all the same.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
 #include "support/FaultedRun.h"
@@ -213,6 +214,37 @@ TEST(EveryControllerPreparation, ARefusedFirstControllerEndsTheRun) {
     EXPECT_EQ(clitest::kBlankedLine + refusal + clitest::exitLine(1), change.out);
     EXPECT_EQ(1, change.exitCode);
     EXPECT_EQ(before, controllersOf(clitest::loadState(h)));
+}
+
+} // namespace
+
+namespace {
+
+// Adapters named one by one (-a0,1): each is its own command, run whatever the one before it
+// ended with; the first failure is the run's, though the later ones succeed.
+TEST(EveryNamedController, FirstFailureOfTheNamedAdaptersEndsTheRun) {
+    EmuHost h = clitest::copiedHost("allrun-named", "--controllers 2");
+    ASSERT_EQ(0, h.cli(words("-AdpSetTime 20140305 07 08 09 -aALL")).exitCode);
+
+    h.emu(words(std::string("fault status ") + kFirstControllerRefuses + "0x01080101"));
+    Result report = h.cli(words("-AdpGetTime -a0,1"));
+    EXPECT_EQ("," + clitest::kBlankedLine + "Failed to get data on Adapter 0\n" +
+                  "\nAdapter 1:\n    Date: 03/05/2014\n    Time: 07:08:09\n" + clitest::refusalEnd(3),
+              report.out);
+    EXPECT_EQ(3, report.exitCode);
+
+    h.emu(words("fault clear"));
+    h.emu(words(std::string("fault status ") + kFirstControllerRefuses + "0x01080102"));
+    Result change = h.cli(words("-AdpSetTime 20200102 03 04 05 -a0,1"));
+    EXPECT_EQ("," + clitest::kBlankedLine + "Failed to Set data on Adapter 0\n" +
+                  "New date/time is set on Adapter 1\n" + clitest::refusalEnd(3),
+              change.out);
+    EXPECT_EQ(3, change.exitCode);
+    h.emu(words("fault clear"));
+    Result after = h.cli(words("-AdpGetTime -a0,1"));
+    EXPECT_EQ("," + clitest::kBlankedLine + "\nAdapter 0:\n    Date: 03/05/2014\n    Time: 07:08:09\n" +
+                  "\nAdapter 1:\n    Date: 01/02/2020\n    Time: 03:04:05\n" + clitest::exitLine(0),
+              after.out);
 }
 
 } // namespace
