@@ -4,7 +4,6 @@
 // Adapters named one by one are run each, and the first failure ends the run all the same.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
-#include "support/FaultedRun.h"
 #include "support/HostTemplate.h"
 #include "support/ReportBlock.h"
 #include "support/RowName.h"
@@ -44,7 +43,9 @@ std::string controllersOf(const emu::Host& host) {
 }
 
 // The first controller's answer to OPCODE is a refusal, the others answer as they should.
-const char* const kFirstControllerRefuses = "--status 3 --host 0 --opcode ";
+const char* const kFirstControllerRefuses = "--status 4 --host 0 --opcode ";
+const std::string kStatus4Description =
+    "\nFW error description: \n Please check the configuration and retry the operation.  \n";
 
 struct AllRun {
     const char* name;
@@ -53,8 +54,7 @@ struct AllRun {
     const char* prepare; // a command line run on every controller before the fault is armed, or null
     const char* faultOpcode;
     const char* command;
-    // What the run prints after the blanked command line, up to the refusal's description, from
-    // the state.
+    // What the run prints after the blanked command line, up to the exit line, from the state.
     std::function<std::string(const emu::Host&)> shown;
     // What the run must have left in the state, and what it must not have changed.
     std::function<void(const emu::Host& before, const emu::Host& after)> left;
@@ -77,7 +77,7 @@ const AllRun kAllRuns[] = {
          const emu::LogicalDrive& l = ldOf(s.controllers[1], 1);
          return kCacheListUnread + format("Adapter #1\n\nVirtual Drive:01(Target ID %02u): ", l.targetId) + l.name +
                 ", Size:" + std::to_string(l.spans.at(0).blocks / 2048) + "MB, Offline .\n" +
-                "Adapter 2: No Virtual Drive has Preserved Cache Data.\n";
+                "Adapter 2: No Virtual Drive has Preserved Cache Data.\n" + kStatus4Description;
      },
      [](const emu::Host& before, const emu::Host& after) { EXPECT_EQ(controllersOf(before), controllersOf(after)); }},
     {"ControllerClock",
@@ -88,19 +88,51 @@ const AllRun kAllRuns[] = {
      "-AdpGetTime -aALL",
      [](const emu::Host&) {
          return std::string("Failed to get data on Adapter 0\n"
-                            "\nAdapter 1:\n    Date: 03/05/2014\n    Time: 07:08:09\n");
+                            "\nAdapter 1:\n    Date: 03/05/2014\n    Time: 07:08:09\n") +
+                kStatus4Description;
      },
      [](const emu::Host& before, const emu::Host& after) { EXPECT_EQ(controllersOf(before), controllersOf(after)); }},
+};
+
+class EveryController : public testing::TestWithParam<AllRun> {};
+
+// ROW's command on its host with the first controller's read refused: the output and state as the
+// row says, the run ending with EXITCODE.
+void runWithTheFirstControllerRefusing(const AllRun& row, int exitCode) {
+    EmuHost h = clitest::copiedHost(std::string("allrun-") + row.name, row.create, row.sets);
+    if (row.prepare) {
+        Result prepared = h.cli(words(row.prepare));
+        ASSERT_EQ(0, prepared.exitCode) << prepared.out;
+    }
+    h.emu(words(std::string("fault status ") + kFirstControllerRefuses + row.faultOpcode));
+    const emu::Host before = clitest::loadState(h);
+    Result r = h.cli(words(row.command));
+    EXPECT_EQ("", clitest::wholeBlockDifference(
+                      r.out, {clitest::kBlankedLine, row.shown(before), clitest::exitLine(exitCode)}));
+    EXPECT_EQ(exitCode, r.exitCode);
+    row.left(before, clitest::loadState(h));
+}
+
+TEST_P(EveryController, RunGoesOnPastTheFirstControllersFailedRead) {
+    runWithTheFirstControllerRefusing(GetParam(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstControllerRefusesARead, EveryController, testing::ValuesIn(kAllRuns),
+                         clitest::rowNameOf<AllRun>);
+
+// Lines that cannot do what they were asked when a read fails: the run ends at the first controller
+// with the refusal, described, and the controllers after it are not handled.
+const AllRun kStoppingRuns[] = {
     // A discard stops at the first controller: no cache data is discarded anywhere.
     {"PreservedCacheDiscard", kThreeControllers, kCacheOnTheFirstTwo, nullptr, "0x030D0000",
-     "-DiscardPreservedCache -Lall -aALL", [](const emu::Host&) { return std::string(kCacheListUnread); },
+     "-DiscardPreservedCache -Lall -aALL", [](const emu::Host&) { return kCacheListUnread + kStatus4Description; },
      [](const emu::Host&, const emu::Host& after) {
          EXPECT_TRUE(ldOf(after.controllers[0], 0).preservedCache);
          EXPECT_TRUE(ldOf(after.controllers[1], 1).preservedCache);
          EXPECT_EQ(2u, after.controllers[1].config.logicalDrives.size());
      }},
-    // Whether the first controller's erase runs could not be learnt: it is left running, and the
-    // stop goes no further.
+    // Whether the first controller's erase runs could not be learnt: it is left running, and the stop
+    // ends there with the refusal: the other controllers' erases run on too.
     {"SecureEraseStopOfLogicalDrives",
      "--controllers 2 --drives 4,4 --lds 0:1 --ld-ops ld-erase:0:1000",
      {},
@@ -108,7 +140,8 @@ const AllRun kAllRuns[] = {
      "0x03080000",
      "-SecureErase -Stop -L0 -aALL",
      [](const emu::Host&) {
-         return std::string("Adapter: 0: Failed to get Secure Erase progress on Virtual Drive 0 \n");
+         return std::string("Adapter: 0: Failed to get Secure Erase progress on Virtual Drive 0 \n") +
+                kStatus4Description;
      },
      [](const emu::Host&, const emu::Host& after) {
          EXPECT_NE(nullptr, clitest::operationOn(after.controllers[0], "ld-erase", 0));
@@ -123,7 +156,8 @@ const AllRun kAllRuns[] = {
      [](const emu::Host& s) {
          const emu::Drive& d = clitest::driveInSlot(s.controllers[0], 3);
          return format("Adapter: 0: Failed to get Secure Erase progress on Physical Device at EnclId-%u SlotId-%u \n",
-                       d.enclosureId, d.slot);
+                       d.enclosureId, d.slot) +
+                kStatus4Description;
      },
      [](const emu::Host&, const emu::Host& after) {
          EXPECT_NE(nullptr, clitest::operationOn(after.controllers[0], "pd-erase",
@@ -133,25 +167,13 @@ const AllRun kAllRuns[] = {
      }},
 };
 
-class EveryController : public testing::TestWithParam<AllRun> {};
+class EveryControllerUntilARefusal : public testing::TestWithParam<AllRun> {};
 
-TEST_P(EveryController, FirstControllersFailedReadEndsTheRun) {
-    const AllRun& row = GetParam();
-    EmuHost h = clitest::copiedHost(std::string("allrun-") + row.name, row.create, row.sets);
-    if (row.prepare) {
-        Result prepared = h.cli(words(row.prepare));
-        ASSERT_EQ(0, prepared.exitCode) << prepared.out;
-    }
-    h.emu(words(std::string("fault status ") + kFirstControllerRefuses + row.faultOpcode));
-    const emu::Host before = clitest::loadState(h);
-    Result r = h.cli(words(row.command));
-    EXPECT_EQ("",
-              clitest::wholeBlockDifference(r.out, {clitest::kBlankedLine, row.shown(before), clitest::refusalEnd(3)}));
-    EXPECT_EQ(3, r.exitCode);
-    row.left(before, clitest::loadState(h));
+TEST_P(EveryControllerUntilARefusal, RunEndsAtTheFirstControllersFailedRead) {
+    runWithTheFirstControllerRefusing(GetParam(), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstControllerRefusesARead, EveryController, testing::ValuesIn(kAllRuns),
+INSTANTIATE_TEST_SUITE_P(FirstControllerRefusesARead, EveryControllerUntilARefusal, testing::ValuesIn(kStoppingRuns),
                          clitest::rowNameOf<AllRun>);
 
 // The full adapter report of a controller whose manufacturing data cannot be read: the failure's
@@ -186,14 +208,14 @@ TEST(EveryControllerFullReport, ManufacturingDataUnreadOnTheFirstController) {
     expected.insert(clitest::kBlankedLine.size(), "Adapter #0: Failed to Perform AdpAll information Operation.\n");
     const std::string cleanEnd = clitest::exitLine(0);
     ASSERT_EQ(whole.out.size() - cleanEnd.size(), whole.out.rfind(cleanEnd));
-    expected += whole.out.substr(secondAt, whole.out.size() - cleanEnd.size() - secondAt) + clitest::refusalEnd(3);
+    expected += whole.out.substr(secondAt, whole.out.size() - cleanEnd.size() - secondAt) + kStatus4Description +
+                clitest::exitLine(4);
 
     h.emu(words(std::string("fault status ") + kFirstControllerRefuses + "0x010E0301"));
     Result r = h.cli(words("-AdpAllInfo -aALL"));
     EXPECT_EQ("", clitest::wholeBlockDifference(r.out, {expected}));
-    EXPECT_EQ(3, r.exitCode);
+    EXPECT_EQ(4, r.exitCode);
 }
-
 // A controller the tool refuses to work with before the command starts (firmware newer than the
 // tool): a report goes on with the next controller and ends with the refusal; a change stops there.
 TEST(EveryControllerPreparation, ARefusedFirstControllerEndsTheRun) {
@@ -216,10 +238,6 @@ TEST(EveryControllerPreparation, ARefusedFirstControllerEndsTheRun) {
     EXPECT_EQ(before, controllersOf(clitest::loadState(h)));
 }
 
-} // namespace
-
-namespace {
-
 // Adapters named one by one (-a0,1): each is its own command, run whatever the one before it
 // ended with; the first failure is the run's, though the later ones succeed.
 TEST(EveryNamedController, FirstFailureOfTheNamedAdaptersEndsTheRun) {
@@ -229,17 +247,18 @@ TEST(EveryNamedController, FirstFailureOfTheNamedAdaptersEndsTheRun) {
     h.emu(words(std::string("fault status ") + kFirstControllerRefuses + "0x01080101"));
     Result report = h.cli(words("-AdpGetTime -a0,1"));
     EXPECT_EQ("," + clitest::kBlankedLine + "Failed to get data on Adapter 0\n" +
-                  "\nAdapter 1:\n    Date: 03/05/2014\n    Time: 07:08:09\n" + clitest::refusalEnd(3),
+                  "\nAdapter 1:\n    Date: 03/05/2014\n    Time: 07:08:09\n" + kStatus4Description +
+                  clitest::exitLine(4),
               report.out);
-    EXPECT_EQ(3, report.exitCode);
+    EXPECT_EQ(4, report.exitCode);
 
     h.emu(words("fault clear"));
     h.emu(words(std::string("fault status ") + kFirstControllerRefuses + "0x01080102"));
     Result change = h.cli(words("-AdpSetTime 20200102 03 04 05 -a0,1"));
     EXPECT_EQ("," + clitest::kBlankedLine + "Failed to Set data on Adapter 0\n" +
-                  "New date/time is set on Adapter 1\n" + clitest::refusalEnd(3),
+                  "New date/time is set on Adapter 1\n" + kStatus4Description + clitest::exitLine(4),
               change.out);
-    EXPECT_EQ(3, change.exitCode);
+    EXPECT_EQ(4, change.exitCode);
     h.emu(words("fault clear"));
     Result after = h.cli(words("-AdpGetTime -a0,1"));
     EXPECT_EQ("," + clitest::kBlankedLine + "\nAdapter 0:\n    Date: 03/05/2014\n    Time: 07:08:09\n" +

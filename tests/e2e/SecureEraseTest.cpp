@@ -3,13 +3,11 @@
 // full-screen display on a pseudo-terminal until the erase ends on the virtual clock.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
-#include "support/FaultedRun.h"
 #include "support/HostTemplate.h"
 #include "support/TerminalRun.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -106,17 +104,17 @@ TEST(SecureErase, StopAndNotRunning) {
 }
 
 // A progress record that could not be read decides nothing: the erase goes on, the failed read is
-// named and the stop ends with it, described.
+// named and the stop ends with the refusal, described: an erase that may still run was not stopped.
 TEST(SecureErase, StopAfterAFailedProgressReadStopsNothing) {
     std::unique_ptr<EmuHost> h = mirrorHost().copy("erase-stop-unread");
     ASSERT_EQ(0, h->cli(words("-SecureErase -Start -Simple -PhysDrv[32:8] -a0")).exitCode);
     h->emu(words("fault status --opcode 0x02060000 --status 3"));
     clitest::Result r = h->cli(words("-SecureErase -Stop -PhysDrv[32:8] -a0"));
-    EXPECT_NE(std::string::npos,
-              r.out.find("Adapter: 0: Failed to get Secure Erase progress on Physical Device at EnclId-32 SlotId-8 \n"))
-        << r.out;
-    const std::string end = clitest::refusalEnd(3);
-    EXPECT_EQ(end, r.out.substr(r.out.size() - std::min(r.out.size(), end.size())));
+    EXPECT_EQ(clitest::kBlankedLine +
+                  "Adapter: 0: Failed to get Secure Erase progress on Physical Device at EnclId-32 SlotId-8 \n"
+                  "\nFW error description: \n The requested command has invalid arguments.  \n" +
+                  clitest::exitLine(3),
+              r.out);
     EXPECT_EQ(3, r.exitCode);
     EXPECT_EQ(0u, clitest::journalCount(*h, 0x020F0200));
     EXPECT_TRUE(eraseRuns(controllerOf(*h), "pd-erase", driveInSlot(controllerOf(*h), 8).deviceId));

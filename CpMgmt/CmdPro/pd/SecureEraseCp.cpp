@@ -172,9 +172,8 @@ int SecureEraseCp::eraseDrives(CpController* context, RaidManager* manager, Secu
         }
         if (po->getOperation() != TOKEN_STOP && po->getOperation() != TOKEN_SHOWPROG)
             continue;
-        // A failed read is no running erase: it is named and the next drive handled. The report
-        // and the stop end with the failure: a stop that could not learn whether the erase runs
-        // has left it running.
+        // A failed read is no running erase: it is named and the next drive handled. The report or
+        // the stop ends with the failure: an erase that may still run was not stopped.
         uint8_t record[kPdRecordSize];
         status = readDriveProgress(drive, record);
         if (status != 0) {
@@ -213,9 +212,10 @@ int SecureEraseCp::readLdProgress(VirtualDisk* vd) {
 
 int SecureEraseCp::eraseLogicalDrives(RaidManager* manager, SecureErasePo* po) {
     uint8_t vdCount = 0;
-    if (manager->getVdCount(&vdCount) != 0) {
+    int read = manager->getVdCount(&vdCount);
+    if (read != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter_, "LD");
-        return -1;
+        return read;
     }
     bool all = po->getLdAt(0) == kAllLds;
     unsigned items = all ? vdCount : po->getLdCount();
@@ -265,7 +265,7 @@ int SecureEraseCp::oneLogicalDrive(VirtualDisk* vd, uint8_t n, SecureErasePo* po
     }
     if (po->getOperation() != TOKEN_STOP && po->getOperation() != TOKEN_SHOWPROG)
         return 0;
-    // As for a drive: a read that failed is named and the walk goes on.
+    // As for a drive: a read that failed is named, the walk goes on and ends with the failure.
     int status = readLdProgress(vd);
     if (status != 0) {
         CtMessage::print(MSG_LD_PROGRESS_FAILED, adapter_, n);
