@@ -430,8 +430,8 @@ TEST(AdpAlILog, AFailedEventLogQueryIsNamedAndTheReportGoesOn) {
 }
 
 // A battery whose status the firmware refuses to give is not shown as no battery, nor with the zeros
-// of a record that was not read: its type reads "Unknown" and no battery value follows. The
-// report ends with the refused read, described.
+// of a record that was not read: the failed read is named, its type reads "Unknown" and no battery
+// value follows. The report ends with the refused read, described.
 TEST(AdpAlILog, AnUnreadBatteryIsUnknown) {
     auto h = hostWith("alilog-battery-unread", [](emu::Host&) {});
     h->emu(words("fault status --opcode 0x05010000 --status 3 --count 1"));
@@ -439,6 +439,7 @@ TEST(AdpAlILog, AnUnreadBatteryIsUnknown) {
     EXPECT_EQ(3, r.exitCode);
     const std::string end = clitest::refusalEnd(3);
     EXPECT_EQ(end, r.out.substr(r.out.size() - std::min(r.out.size(), end.size())));
+    EXPECT_TRUE(has(r.out, "Adapter #0: Failed to Perform get battery status Operation.\n")) << r.out;
     EXPECT_TRUE(has(r.out, std::string(kBatteryType) + "Unknown\n")) << r.out;
     EXPECT_FALSE(has(r.out, "No Battery")) << r.out;
     EXPECT_FALSE(has(r.out, "BBU Voltage:")) << r.out;

@@ -614,8 +614,10 @@ int AdpAlIInLogCp::process(CpController* context, ParsedObject* command) {
     if (batteryStatus_ != 0) {
         memset(battery_, 0, sizeof battery_);
         // A controller without a battery answers with the status that it is not there: no failure.
-        if (batteryStatus_ != kStatusNotPresent)
+        if (batteryStatus_ != kStatusNotPresent) {
+            CtMessage::print(MSG_OPERATION_FAILED, adapter, "get battery status");
             failure.first(batteryStatus_);
+        }
     }
     // The record the command context has just read serves the report: it is read once per run.
     const int status = readControllerInfo(context, info_);
@@ -625,11 +627,17 @@ int AdpAlIInLogCp::process(CpController* context, ParsedObject* command) {
         failure.first(status);
         return failure.result();
     }
+    // The design record only names a battery type the status record does not: it is read for
+    // that name alone.
     memset(design_, 0, sizeof design_);
-    designStatus_ = sendDcmd(controller, opcode::BatteryDesign, 0, design_, kBatterySize);
-    // The design record only names a battery type the status record does not.
-    if (designStatus_ != 0 && batteryStatus_ == 0 && !typeIsNamed(battery_))
-        failure.first(designStatus_);
+    designStatus_ = 0;
+    if (batteryStatus_ == 0 && !typeIsNamed(battery_)) {
+        designStatus_ = sendDcmd(controller, opcode::BatteryDesign, 0, design_, kBatterySize);
+        if (designStatus_ != 0) {
+            CtMessage::print(MSG_OPERATION_FAILED, adapter, "get battery design");
+            failure.first(designStatus_);
+        }
+    }
     printAdapterReport(context, adapter, &failure);
     return failure.result();
 }

@@ -596,7 +596,7 @@ bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, WalkFailure* 
     int status = 0;
     sendOwnCommand(controller, opcode::ManufacturingData, mfg_, &status);
     mfgStatus_ = status;
-    // Only the manufacturing fields go unknown, under the failure's own line.
+    // A record that feeds only some lines leaves them unknown, under the failure's own line.
     if (status != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, kOperationName);
         memset(mfg_, 0, sizeof mfg_);
@@ -607,8 +607,10 @@ bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, WalkFailure* 
     memset(variables_, 0, sizeof variables_);
     sendOwnCommand(controller, opcode::Variables, variables_, &status);
     variablesStatus_ = status;
-    if (status != 0)
+    if (status != 0) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, "get POST delay");
         failure->first(status);
+    }
     postDelay_ = postDelayOf(variables_, sizeof variables_);
 
     uint8_t oemSwitches[kOemSwitchesSize];
@@ -616,8 +618,10 @@ bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, WalkFailure* 
     readModelRecord(controller, &Adapter::getOemSwitches, opcode::OemSwitches, oemSwitches, sizeof oemSwitches,
                     &status);
     oemSwitchesStatus_ = status;
-    if (status != 0)
+    if (status != 0) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, "get OEM switches");
         failure->first(status);
+    }
     clusterDisable_ = status == 0 ? oemSwitches[OEM_CLUSTER_DISABLE] : 1;
     sasDisable_ = status == 0 ? oemSwitches[OEM_SAS_DISABLE] : 0;
 
@@ -650,6 +654,7 @@ bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, WalkFailure* 
     timeStatus_ = status;
     if (status != 0) {
         memset(time_, 0, sizeof time_);
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, "get controller time");
         failure->first(status);
     }
     // The FRU area is optional: one that cannot be read is shown as not there, no failure.
