@@ -29,6 +29,10 @@ public:
     // True when the result of the last process was a count read, which is no failure whatever
     // its value; only the count commands answer with counts.
     virtual bool resultIsCount() const { return false; }
+    // True when COMMAND only reads and prints what it read (a processor whose sub-commands differ
+    // answers by COMMAND's): a failure on one controller changes nothing the others would do, so
+    // an all-adapters run reports them all and ends with the first failure.
+    virtual bool isReport(const ParsedObject& /*command*/) const { return false; }
     virtual ~CommandProcessor() {}
 };
 

@@ -37,30 +37,33 @@ bool CpController::isDone() const { return processor_ ? processor_->isDone() : t
 
 bool CpController::resultIsCount() const { return processor_ && processor_->resultIsCount(); }
 
+bool CpController::isReport() const { return processor_ && command_ && processor_->isReport(*command_); }
+
 int CpController::process() {
     // A copy that could not be made leaves nothing to carry out.
     if (!command_)
         return -1;
     uint16_t code = command_->getCommandId();
     uint8_t adapter = command_->getAdapter();
-    int result = -1;
-    if (controller_ && !skipsPreparation(code)) {
-        result = prepareController(adapter);
-        if (result != 0)
-            return result;
-    }
     if (!controller_ && !needsNoController(code)) {
         // Only version and help run without a controller; any other processor would reach for
         // one that is not there.
         return -1;
     }
+    // The processor is made before the controller is prepared: whether the command only reports
+    // decides how an all-adapters run goes on, also when the preparation fails.
     if (!processor_) {
         processor_ = CpFactory::getInstance()->createProcessor(this, command_);
         if (!processor_) {
-            // A command the tool cannot carry out has failed, whatever the preparation said.
+            // A command the tool cannot carry out has failed.
             CtMessage::print(MSG_TEXT, "Un-supported command\n");
             return -1;
         }
+    }
+    if (controller_ && !skipsPreparation(code)) {
+        int result = prepareController(adapter);
+        if (result != 0)
+            return result;
     }
     return processor_->process(this, command_);
 }

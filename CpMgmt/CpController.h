@@ -25,6 +25,8 @@ public:
     bool isDone() const;
     // The processor's result was a count it read (a count command), not a failure.
     virtual bool resultIsCount() const;
+    // The command only reads and prints (its processor says so); false when none was made.
+    virtual bool isReport() const;
     ParsedObject* getParsedObject() const { return command_; }
 
     // Commands that run without a controller (version and help).

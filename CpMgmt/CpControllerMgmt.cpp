@@ -1,5 +1,6 @@
 #include "CpControllerMgmt.h"
 
+#include "CmdPro/common/WalkFailure.h"
 #include "CpController.h"
 #include "controller/Controller.h"
 #include "controller/LinuxDiscovery.h"
@@ -30,8 +31,8 @@ enum : unsigned int {
     kMsgControllerCount = 0x31001,
 };
 
-// The count commands report counts: a non-zero result does not stop the other controllers.
-bool stopsOnNonZero(uint16_t code) { return code != kCmdLdGetNum && code != kCmdPdGetNum; }
+// The count commands answer with counts: a non-zero result is no failure by itself.
+bool answersCounts(uint16_t code) { return code == kCmdLdGetNum || code == kCmdPdGetNum; }
 
 // Deletes the objects from FIRST on (the earlier ones were given away) and the list.
 void deleteCommands(ArrayList<ParsedObject*>* commands, unsigned char first) {
@@ -246,26 +247,28 @@ ArrayList<CpController*>* CpControllerMgmt::contextsPerController(ParsedObject* 
     return contexts;
 }
 
-int CpControllerMgmt::runContexts(ArrayList<CpController*>* contexts, uint16_t commandCode, int result) {
-    // A controller whose count could not be read is the run's result, however the controllers
-    // after it answered; its last status is put back for the description at the end.
-    int failedCount = 0;
-    KeptLastStatus failure{KeptLastStatus::Later{}};
+int CpControllerMgmt::runContexts(ArrayList<CpController*>* contexts, uint16_t commandCode, int result,
+                                  WalkFailure* failure) {
+    // A command that changes the configuration stops at its first failed controller: what it did
+    // there may be what the next one's change depends on. A count or a report reads only, so the
+    // others are still read; the run ends with the first failure whatever came after it, its last
+    // status put back for the description at the end.
+    WalkFailure own;
+    WalkFailure& first = failure ? *failure : own;
     while (contexts && contexts->getCount() > 0) {
         CpController* context = contexts->get(0);
         contexts->removeAt(0);
         result = context->process();
-        bool count = context->resultIsCount();
+        const bool failed = answersCounts(commandCode) ? !context->resultIsCount() : result != 0;
+        const bool goesOn = answersCounts(commandCode) || context->isReport();
         delete context;
-        if (result != 0 && stopsOnNonZero(commandCode))
+        if (failed)
+            first.first(result);
+        if (failed && !goesOn)
             break;
-        if (!stopsOnNonZero(commandCode) && !count && failedCount == 0) {
-            failedCount = result != 0 ? result : -1;
-            failure.keep();
-        }
     }
     deleteContexts(contexts);
-    return failedCount != 0 ? failedCount : result;
+    return first.result() != 0 ? first.result() : result;
 }
 
 void CpControllerMgmt::releaseControllers() {
@@ -287,6 +290,9 @@ void CpControllerMgmt::releaseControllers() {
 
 int CpControllerMgmt::run(ArrayList<ParsedObject*>* commands) {
     int result = 0;
+    // A failure on one parsed object does not stop the next, nor does the next one's success hide
+    // it: the run ends with its first failure, described as it was (kept past the releases below).
+    WalkFailure failure;
     unsigned char count = commands ? commands->getCount() : 0;
     unsigned char next = 0;
     while (next < count) {
@@ -321,22 +327,22 @@ int CpControllerMgmt::run(ArrayList<ParsedObject*>* commands) {
                 CtMessage::print(kMsgNoCpController);
             delete command;
         }
+        // A controller named and not opened failed before any context of this object ran.
+        if (unopened_ != 0 && failure.result() == 0) {
+            TesError::setLastStatus(unopenedStatus_);
+            failure.first(unopened_);
+        }
         // All adapters with none that opened has carried nothing out: that is no success.
         if (!contexts || contexts->getCount() == 0) {
             deleteContexts(contexts);
             result = -1;
             break;
         }
-        result = runContexts(contexts, code, result);
-    }
-    // A controller the run named and could not open is its first failure, whatever the others did.
-    if (unopened_ != 0) {
-        result = unopened_;
-        TesError::setLastStatus(unopenedStatus_);
+        result = runContexts(contexts, code, result, &failure);
     }
     // The objects after a failed one are neither run nor kept.
     deleteCommands(commands, next);
     releaseRaidManagers();
     releaseControllers();
-    return result;
+    return failure.result() != 0 ? failure.result() : result;
 }

@@ -16,6 +16,7 @@ class ControllerId;
 class ControllerMgmt;
 class CpController;
 class ParsedObject;
+class WalkFailure;
 
 class CpControllerMgmt {
 public:
@@ -35,10 +36,13 @@ public:
     // controller's adapter; COMMAND is deleted. Null (with every context made so far deleted)
     // when a context cannot be made.
     static ArrayList<CpController*>* contextsPerController(ParsedObject* command, ArrayList<Controller*>* controllers);
-    // Runs the contexts in order, deleting each after it ran (and the list): the last result, or
-    // RESULT when none ran. A non-zero result skips the rest, except for the count commands,
-    // whose results are counts.
-    static int runContexts(ArrayList<CpController*>* contexts, uint16_t commandCode, int result);
+    // Runs the contexts in order, deleting each after it ran (and the list). A failure skips the
+    // rest, except for the count commands (whose results are counts) and the reports (which
+    // change nothing): those go on. The first failure met is kept in FAILURE (a walk of its own
+    // when null), whose last status is put back when it ends; the result is that first failure,
+    // else the last result, or RESULT when none ran.
+    static int runContexts(ArrayList<CpController*>* contexts, uint16_t commandCode, int result,
+                           WalkFailure* failure = nullptr);
     // Releases every controller opened and forgets the detection (a run ends with it; a test that
     // asks for contexts itself ends with it too).
     void releaseControllers();

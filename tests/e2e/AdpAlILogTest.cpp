@@ -4,6 +4,7 @@
 // answers that claim more than they hold.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
+#include "support/FaultedRun.h"
 #include "support/HostTemplate.h"
 #include "support/ReportBlock.h"
 #include "support/ShownText.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -428,12 +430,16 @@ TEST(AdpAlILog, AFailedEventLogQueryIsNamedAndTheReportGoesOn) {
 }
 
 // A battery whose status the firmware refuses to give is not shown as no battery, nor with the zeros
-// of a record that was not read: its type reads "Unknown" and no battery value follows.
+// of a record that was not read: the failed read is named, its type reads "Unknown" and no battery
+// value follows. The report ends with the refused read, described.
 TEST(AdpAlILog, AnUnreadBatteryIsUnknown) {
     auto h = hostWith("alilog-battery-unread", [](emu::Host&) {});
     h->emu(words("fault status --opcode 0x05010000 --status 3 --count 1"));
     clitest::Result r = h->cli(words("-AdpAlILog -a0"));
-    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ(3, r.exitCode);
+    const std::string end = clitest::refusalEnd(3);
+    EXPECT_EQ(end, r.out.substr(r.out.size() - std::min(r.out.size(), end.size())));
+    EXPECT_TRUE(has(r.out, "Adapter #0: Failed to Perform get battery status Operation.\n")) << r.out;
     EXPECT_TRUE(has(r.out, std::string(kBatteryType) + "Unknown\n")) << r.out;
     EXPECT_FALSE(has(r.out, "No Battery")) << r.out;
     EXPECT_FALSE(has(r.out, "BBU Voltage:")) << r.out;
@@ -471,12 +477,12 @@ TEST(AdpAlILog, AnUnreadDeviceListEndsWithTheConfigurationsStatus) {
 }
 
 // A terminal log that cannot be read ends its own section only: the closing date line follows,
-// and the report is done (0, no firmware description).
-TEST(AdpAlILog, AFailedTermLogReadGoesOnToTheEndAndTheReportIsDone) {
+// and the report ends with the refused read, described.
+TEST(AdpAlILog, AFailedTermLogReadGoesOnToTheEndAndEndsWithTheRefusal) {
     auto h = hostWith("alilog-tlfail", [](emu::Host&) {});
-    h->emu(words("fault status --opcode 0x01090200 --status 4"));
+    h->emu(words("fault status --opcode 0x01090200 --status 3"));
     clitest::Result r = h->cli(words("-AdpAlILog -a0"));
-    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ(3, r.exitCode);
     const size_t at = r.out.find("Firmware Term Log Information on controller 0:\n");
     ASSERT_NE(std::string::npos, at) << r.out;
     std::string rest;
@@ -487,7 +493,7 @@ TEST(AdpAlILog, AFailedTermLogReadGoesOnToTheEndAndTheReportIsDone) {
     // The closing date line is the wall clock's, like the opening one.
     const std::string dateLabel = "Date/Time:          ";
     ASSERT_EQ(0u, rest.find(dateLabel)) << rest;
-    EXPECT_EQ("", clitest::wholeBlockDifference(rest.substr(rest.find('\n') + 1), {"\n\n", clitest::exitLine(0)}));
+    EXPECT_EQ("", clitest::wholeBlockDifference(rest.substr(rest.find('\n') + 1), {"\n\n", clitest::refusalEnd(3)}));
     EXPECT_EQ(2u, countOf(r.out, dateLabel));
 }
 
@@ -804,7 +810,7 @@ std::string logicalDriveSection(const emu::Controller& c) {
 
 // The whole report of every controller whose terminal log cannot be read: every section from the
 // state, the error in the log's place, the closing date line, and the next controller's report
-// after it; the run ends with 0 and no firmware description. The date lines are the wall clock's
+// after it; the run ends with the refused read, described. The date lines are the wall clock's
 // and are matched by their form. One row has neither drives nor logical drives, one a RAID 1 on
 // two SAS disks in an enclosure, one two controllers without drives.
 class AdpAlILogWhole : public ::testing::TestWithParam<const char*> {};
@@ -819,11 +825,11 @@ TEST_P(AdpAlILogWhole, ReportWithAFailedTermLogRead) {
             c.enclosures.clear();
         clitest::saveState(h, host);
     }
-    h.emu(words("fault status --opcode 0x01090200 --status 4 --count -1"));
+    h.emu(words("fault status --opcode 0x01090200 --status 3 --count -1"));
     const emu::Host state = clitest::loadState(h);
 
     clitest::Result r = h.cli(words("-AdpAlILog -aALL"));
-    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ(3, r.exitCode);
 
     const std::string dateLabel = "Date/Time:          ";
     const std::string wallClock = dateLabel + "(wall clock)\n";
@@ -846,7 +852,7 @@ TEST_P(AdpAlILogWhole, ReportWithAFailedTermLogRead) {
             "Firmware Term Log Information on controller " + number + ":\n\nError reading firmware term log data.\n" +
             "\n\n" + wallClock + "\n\n";
     }
-    expected += clitest::exitLine(0);
+    expected += clitest::refusalEnd(3);
 
     std::string shown;
     // The wall-clock date: "Sun Dec 13 04:05:06 AM" (A upper case, a lower case, # digit, ? blank or digit,

@@ -222,11 +222,13 @@ TEST(AdpAllInfoE2E, UnreadableControllerInformationPrintsNoReportAndExitsWithThe
 }
 
 // A record that only feeds lines of the report and that the firmware refuses: each of its values
-// reads "Unknown" (never a zero, an empty field or a default the controller did not give), the rest
-// of the report is as the same host shows it without the fault, and the run ends with 0.
+// reads "Unknown" (never a zero, an empty field or a default the controller did not give) under a
+// line that names the failed read, the rest of the report is as the same host shows it without the
+// fault, and the run ends with the refusal, described.
 TEST(AdpAllInfoE2E, AValueWhoseReadFailedIsShownAsUnknown) {
     struct Row {
         const char* fault;
+        const char* failure;                                    // the line that names what failed
         std::vector<std::pair<std::string, std::string>> lines; // line head, its value without the fault
     };
     const clitest::FaultedRun host = {"adpallinfo-unknown", "--drives 4", "clear", "-AdpAllInfo -a0"};
@@ -243,28 +245,41 @@ TEST(AdpAllInfoE2E, AValueWhoseReadFailedIsShownAsUnknown) {
     for (const std::string& variable : c.manufacturing.variables)
         if (variable.compare(0, 9, "delaySOD=") == 0)
             delay = variable.substr(9);
+    // The clock runs on: its value is the one the clean run showed.
+    const std::string clockHead = "Current Time                     : ";
+    const size_t clockAt = clean.result.out.find(clockHead);
+    ASSERT_NE(std::string::npos, clockAt) << clean.result.out;
+    const size_t clockValue = clockAt + clockHead.size();
+    const std::string clock = clean.result.out.substr(clockValue, clean.result.out.find('\n', clockAt) - clockValue);
     const Row rows[] = {
         {"--opcode 0x010E0301 --status 3 --count 1",
+         "Adapter #0: Failed to Perform AdpAll information Operation.\n",
          {{"Serial No       : ", c.identity.serialNumber},
           {"Mfg. Date       : ", date},
           {"Rework Date     : ", rework},
           {"Revision No     : ", c.manufacturing.revision}}},
-        {"--opcode 0x010B0100 --status 3 --count 1", {{"POST delay\t\t\t : ", delay + " seconds"}}},
+        {"--opcode 0x010B0100 --status 3 --count 1",
+         "Adapter #0: Failed to Perform get POST delay Operation.\n",
+         {{"POST delay\t\t\t : ", delay + " seconds"}}},
+        {"--opcode 0x01080101 --status 3 --count 1",
+         "Adapter #0: Failed to Perform get controller time Operation.\n",
+         {{clockHead, clock}}},
     };
+    const std::string cleanEnd = clitest::exitLine(0);
+    ASSERT_EQ(clean.result.out.size() - cleanEnd.size(), clean.result.out.rfind(cleanEnd));
     for (const Row& row : rows) {
-        std::string expected = clean.result.out;
+        std::string expected = clean.result.out.substr(0, clean.result.out.size() - cleanEnd.size());
         for (const auto& line : row.lines)
             expected = clitest::replacedOnce(expected, "\n" + line.first + line.second + "\n",
                                              "\n" + line.first + "Unknown\n");
-        if (std::string(row.fault).find("0x010E0301") != std::string::npos)
-            expected.insert(clitest::kBlankedLine.size(),
-                            "Adapter #0: Failed to Perform AdpAll information Operation.\n");
+        expected.insert(clitest::kBlankedLine.size(), row.failure);
+        expected += clitest::refusalEnd(3);
         clitest::FaultedRun faulted = host;
         const std::string fault = std::string("status ") + row.fault;
         faulted.fault = fault.c_str();
         const clitest::FaultedHost run = clitest::runFaulted(faulted);
         EXPECT_EQ("", clitest::wholeBlockDifference(run.result.out, {expected})) << row.fault;
-        EXPECT_EQ(0, run.result.exitCode) << row.fault;
+        EXPECT_EQ(3, run.result.exitCode) << row.fault;
     }
 }
 

@@ -1,7 +1,7 @@
-// -aALL on hosts of several controllers whose first cannot answer a read that its command only
-// reports: that controller's output names the failed read, every other controller's output follows
-// whole, and the run ends with 0 (nothing of the failure is described at its end). A line that
-// cannot do what it was asked ends at that controller with the refusal instead.
+// -aALL on hosts of several controllers whose first cannot answer a read. A report names the failed
+// read there, shows every other controller whole, and ends with the refusal, described. A command
+// that changes the configuration names it and stops: nothing on the controllers after it changes.
+// Adapters named one by one are run each, and the first failure ends the run all the same.
 #include "support/CliRun.h"
 #include "support/EmuState.h"
 #include "support/HostTemplate.h"
@@ -44,6 +44,8 @@ std::string controllersOf(const emu::Host& host) {
 
 // The first controller's answer to OPCODE is a refusal, the others answer as they should.
 const char* const kFirstControllerRefuses = "--status 4 --host 0 --opcode ";
+const std::string kStatus4Description =
+    "\nFW error description: \n Please check the configuration and retry the operation.  \n";
 
 struct AllRun {
     const char* name;
@@ -75,23 +77,21 @@ const AllRun kAllRuns[] = {
          const emu::LogicalDrive& l = ldOf(s.controllers[1], 1);
          return kCacheListUnread + format("Adapter #1\n\nVirtual Drive:01(Target ID %02u): ", l.targetId) + l.name +
                 ", Size:" + std::to_string(l.spans.at(0).blocks / 2048) + "MB, Offline .\n" +
-                "Adapter 2: No Virtual Drive has Preserved Cache Data.\n";
+                "Adapter 2: No Virtual Drive has Preserved Cache Data.\n" + kStatus4Description;
      },
      [](const emu::Host& before, const emu::Host& after) { EXPECT_EQ(controllersOf(before), controllersOf(after)); }},
-    // The first controller's cache data stays, the second's is discarded.
-    {"PreservedCacheDiscard", kThreeControllers, kCacheOnTheFirstTwo, nullptr, "0x030D0000",
-     "-DiscardPreservedCache -Lall -aALL",
-     [](const emu::Host& s) {
-         return kCacheListUnread +
-                format("Adapter #1\n\nVirtual Drive(Target ID %02u): Preserved Cache Data Cleared.\n",
-                       ldOf(s.controllers[1], 1).targetId) +
-                "Adapter 2: No Virtual Drive has Preserved Cache Data.\n";
+    {"ControllerClock",
+     "--controllers 2",
+     {},
+     "-AdpSetTime 20140305 07 08 09 -aALL",
+     "0x01080101",
+     "-AdpGetTime -aALL",
+     [](const emu::Host&) {
+         return std::string("Failed to get data on Adapter 0\n"
+                            "\nAdapter 1:\n    Date: 03/05/2014\n    Time: 07:08:09\n") +
+                kStatus4Description;
      },
-     [](const emu::Host&, const emu::Host& after) {
-         EXPECT_TRUE(ldOf(after.controllers[0], 0).preservedCache);
-         EXPECT_FALSE(ldOf(after.controllers[1], 1).preservedCache);
-         EXPECT_EQ(2u, after.controllers[1].config.logicalDrives.size());
-     }},
+     [](const emu::Host& before, const emu::Host& after) { EXPECT_EQ(controllersOf(before), controllersOf(after)); }},
 };
 
 class EveryController : public testing::TestWithParam<AllRun> {};
@@ -114,18 +114,23 @@ void runWithTheFirstControllerRefusing(const AllRun& row, int exitCode) {
 }
 
 TEST_P(EveryController, RunGoesOnPastTheFirstControllersFailedRead) {
-    runWithTheFirstControllerRefusing(GetParam(), 0);
+    runWithTheFirstControllerRefusing(GetParam(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstControllerRefusesARead, EveryController, testing::ValuesIn(kAllRuns),
                          clitest::rowNameOf<AllRun>);
 
-const std::string kStatus4Description =
-    "\nFW error description: \n Please check the configuration and retry the operation.  \n";
-
 // Lines that cannot do what they were asked when a read fails: the run ends at the first controller
 // with the refusal, described, and the controllers after it are not handled.
 const AllRun kStoppingRuns[] = {
+    // A discard stops at the first controller: no cache data is discarded anywhere.
+    {"PreservedCacheDiscard", kThreeControllers, kCacheOnTheFirstTwo, nullptr, "0x030D0000",
+     "-DiscardPreservedCache -Lall -aALL", [](const emu::Host&) { return kCacheListUnread + kStatus4Description; },
+     [](const emu::Host&, const emu::Host& after) {
+         EXPECT_TRUE(ldOf(after.controllers[0], 0).preservedCache);
+         EXPECT_TRUE(ldOf(after.controllers[1], 1).preservedCache);
+         EXPECT_EQ(2u, after.controllers[1].config.logicalDrives.size());
+     }},
     // Whether the first controller's erase runs could not be learnt: it is left running, and the stop
     // ends there with the refusal: the other controllers' erases run on too.
     {"SecureEraseStopOfLogicalDrives",
@@ -173,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(FirstControllerRefusesARead, EveryControllerUntilARefus
 
 // The full adapter report of a controller whose manufacturing data cannot be read: the failure's
 // line, then the report with unknown manufacturing fields (serial number, dates, revision), then the
-// next controller's report, all as the same host reports them without the fault.
+// next controller's report, all as the same host reports them without the fault; the run ends with
+// the refusal, described.
 TEST(EveryControllerFullReport, ManufacturingDataUnreadOnTheFirstController) {
     EmuHost h = clitest::copiedHost("allrun-adpallinfo", "--controllers 2 --drives 4,4");
     const emu::Host state = clitest::loadState(h);
@@ -200,12 +206,64 @@ TEST(EveryControllerFullReport, ManufacturingDataUnreadOnTheFirstController) {
         expected.replace(at, line.first.size(), line.second);
     }
     expected.insert(clitest::kBlankedLine.size(), "Adapter #0: Failed to Perform AdpAll information Operation.\n");
-    expected += whole.out.substr(secondAt);
+    const std::string cleanEnd = clitest::exitLine(0);
+    ASSERT_EQ(whole.out.size() - cleanEnd.size(), whole.out.rfind(cleanEnd));
+    expected += whole.out.substr(secondAt, whole.out.size() - cleanEnd.size() - secondAt) + kStatus4Description +
+                clitest::exitLine(4);
 
     h.emu(words(std::string("fault status ") + kFirstControllerRefuses + "0x010E0301"));
     Result r = h.cli(words("-AdpAllInfo -aALL"));
     EXPECT_EQ("", clitest::wholeBlockDifference(r.out, {expected}));
-    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ(4, r.exitCode);
+}
+// A controller the tool refuses to work with before the command starts (firmware newer than the
+// tool): a report goes on with the next controller and ends with the refusal; a change stops there.
+TEST(EveryControllerPreparation, ARefusedFirstControllerEndsTheRun) {
+    EmuHost h = clitest::copiedHost("allrun-forward", "--controllers 2");
+    ASSERT_EQ(0, h.cli(words("-AdpSetTime 20140305 07 08 09 -aALL")).exitCode);
+    h.emu(words("set controllers.0.capabilities.forwardLevel 3"));
+    const std::string refusal = "Adapter #0: Please Update Application.\nFirmware Forward Compatibility Version:3\n"
+                                "Application Forward Compatibility Version:0\n";
+
+    Result report = h.cli(words("-AdpGetTime -aALL"));
+    EXPECT_EQ(clitest::kBlankedLine + refusal + "\nAdapter 1:\n    Date: 03/05/2014\n    Time: 07:08:09\n" +
+                  clitest::exitLine(1),
+              report.out);
+    EXPECT_EQ(1, report.exitCode);
+
+    const std::string before = controllersOf(clitest::loadState(h));
+    Result change = h.cli(words("-AdpSetTime 20200102 03 04 05 -aALL"));
+    EXPECT_EQ(clitest::kBlankedLine + refusal + clitest::exitLine(1), change.out);
+    EXPECT_EQ(1, change.exitCode);
+    EXPECT_EQ(before, controllersOf(clitest::loadState(h)));
+}
+
+// Adapters named one by one (-a0,1): each is its own command, run whatever the one before it
+// ended with; the first failure is the run's, though the later ones succeed.
+TEST(EveryNamedController, FirstFailureOfTheNamedAdaptersEndsTheRun) {
+    EmuHost h = clitest::copiedHost("allrun-named", "--controllers 2");
+    ASSERT_EQ(0, h.cli(words("-AdpSetTime 20140305 07 08 09 -aALL")).exitCode);
+
+    h.emu(words(std::string("fault status ") + kFirstControllerRefuses + "0x01080101"));
+    Result report = h.cli(words("-AdpGetTime -a0,1"));
+    EXPECT_EQ("," + clitest::kBlankedLine + "Failed to get data on Adapter 0\n" +
+                  "\nAdapter 1:\n    Date: 03/05/2014\n    Time: 07:08:09\n" + kStatus4Description +
+                  clitest::exitLine(4),
+              report.out);
+    EXPECT_EQ(4, report.exitCode);
+
+    h.emu(words("fault clear"));
+    h.emu(words(std::string("fault status ") + kFirstControllerRefuses + "0x01080102"));
+    Result change = h.cli(words("-AdpSetTime 20200102 03 04 05 -a0,1"));
+    EXPECT_EQ("," + clitest::kBlankedLine + "Failed to Set data on Adapter 0\n" +
+                  "New date/time is set on Adapter 1\n" + kStatus4Description + clitest::exitLine(4),
+              change.out);
+    EXPECT_EQ(4, change.exitCode);
+    h.emu(words("fault clear"));
+    Result after = h.cli(words("-AdpGetTime -a0,1"));
+    EXPECT_EQ("," + clitest::kBlankedLine + "\nAdapter 0:\n    Date: 03/05/2014\n    Time: 07:08:09\n" +
+                  "\nAdapter 1:\n    Date: 01/02/2020\n    Time: 03:04:05\n" + clitest::exitLine(0),
+              after.out);
 }
 
 } // namespace

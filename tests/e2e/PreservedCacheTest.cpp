@@ -203,11 +203,11 @@ const Row kRows[] = {
      "Adapter #0\n\nVirtual Drive(Target ID 02): Doesn't have Preserved Cache Data.\n",
      0},
     // A map that could not be read is not taken for an empty one: its own line, nothing done, and
-    // the command is over (an -aALL run goes on to the next controller).
+    // the command ends with the refused read.
     {"ListUnreadableMap", kOfflineWithCache, "--opcode 0x030D0000 --status 4", "-GetPreservedCacheList -a0",
-     "Adapter 0: Get Preserved Cache List Failed.\n", 0},
+     "Adapter 0: Get Preserved Cache List Failed.\n", 4},
     {"DiscardUnreadableMap", kOfflineWithCache, "--opcode 0x030D0000 --status 4",
-     "-DiscardPreservedCache -LALL -force -a0", "Adapter 0: Get Preserved Cache List Failed.\n", 0},
+     "-DiscardPreservedCache -LALL -force -a0", "Adapter 0: Get Preserved Cache List Failed.\n", 4},
     {"DiscardRefusedByFirmware",
      {{kLd + "1.preservedCache", "true"}},
      "--opcode 0x030D0100 --status 3",

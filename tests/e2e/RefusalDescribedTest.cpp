@@ -359,7 +359,8 @@ INSTANTIATE_TEST_SUITE_P(Reports, UnreadLogicalDrive, testing::ValuesIn(kUnreadR
                          clitest::rowNameOf<UnreadReport>);
 
 // The full report of a controller whose clock cannot be read and that has no battery, whose FRU
-// is read after the clock and refused too: the report ends with the clock's status, described.
+// is read after the clock and refused too: the clock's failure is named and the report ends with
+// its status, described.
 TEST(RefusalDescribedReports, UnreadClockBeforeTheRefusedBatteryFru) {
     clitest::EmuHost h = clitest::copiedHost("refused-adpallinfo", "--drives 4 --no-battery");
     clitest::Result clean = cleanRun(h, "-AdpAllInfo -a0");
@@ -369,9 +370,9 @@ TEST(RefusalDescribedReports, UnreadClockBeforeTheRefusedBatteryFru) {
     const size_t end = clean.out.find('\n', at);
     const std::string last = exitLine(0);
     ASSERT_EQ(clean.out.size() - last.size(), clean.out.rfind(last)) << clean.out;
-    const std::string expected = clean.out.substr(0, at) + clock + "Unknown" +
-                                 clean.out.substr(end, clean.out.size() - last.size() - end) +
-                                 described(kDeviceMissing, 12);
+    std::string expected = clean.out.substr(0, at) + clock + "Unknown" +
+                           clean.out.substr(end, clean.out.size() - last.size() - end) + described(kDeviceMissing, 12);
+    expected.insert(kBlankedLine.size(), "Adapter #0: Failed to Perform get controller time Operation.\n");
 
     clitest::clearJournal(h);
     h.emu(words("fault status --opcode 0x01080101 --status 12"));

@@ -110,11 +110,12 @@ TEST(AdpAllInfo, RecordsThatStopTheReportAndRecordsThatOnlyBlankALine) {
         {"0x010C0100", 5, false, 5, "Failed to Perform AdpAll information Operation.\n"},
         {"0x01010000", 6, false, 6, "Failed to Perform AdpAll information Operation.\n"},
         // Printed with the values of the failed read unknown (the manufacturing fields under the
-        // failure's line); the report is done.
-        {"0x010E0301", 7, true, 0, "Mfg. Date       : Unknown\n"},
-        {"0x010B0100", 8, true, 0, "POST delay\t\t\t : Unknown\n"},
-        {"0x010E8481", 9, true, 0, "Cluster Disable                  : Unknown\n"},
-        {"0x01080101", 10, true, 0, "Current Time                     : Unknown\n"},
+        // failure's line); the report ends with the failure.
+        {"0x010E0301", 7, true, 7, "Mfg. Date       : Unknown\n"},
+        {"0x010B0100", 8, true, 8, "POST delay\t\t\t : Unknown\n"},
+        {"0x010E8481", 9, true, 9, "Cluster Disable                  : Unknown\n"},
+        {"0x01080101", 10, true, 10, "Current Time                     : Unknown\n"},
+        // The FRU area is optional: one that cannot be read is not there, and the report is done.
         {"0x010E0302", 11, true, 0, "Battery FRU     : N/A\n"},
     };
     for (const Row& r : rows) {
@@ -141,6 +142,18 @@ TEST(AdpAllInfo, ClockAndBatteryBothUnreadableGiveTheClockStatus) {
     EXPECT_EQ(12, rep.result);
     EXPECT_TRUE(has(rep.out, "Battery FRU     : N/A\n"));
     EXPECT_TRUE(has(rep.out, "Current Time                     : Unknown\n"));
+}
+
+// Two records unread: both show as unknown, and the report ends with the first refusal.
+TEST(AdpAllInfo, TwoUnreadRecordsEndWithTheFirst) {
+    EmuHost h("adpallinfo-two");
+    h.emu(words("create --controllers 1"));
+    h.emu(words("fault status --opcode 0x010B0100 --status 8"));
+    h.emu(words("fault status --opcode 0x01080101 --status 10"));
+    Report rep = runReport(h);
+    EXPECT_EQ(8, rep.result);
+    EXPECT_TRUE(has(rep.out, "POST delay\t\t\t : Unknown\n")) << rep.out;
+    EXPECT_TRUE(has(rep.out, "Current Time                     : Unknown\n")) << rep.out;
 }
 
 TEST(AdpAllInfo, EachRecordIsReadOnce) {

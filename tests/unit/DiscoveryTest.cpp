@@ -206,14 +206,18 @@ TEST(Discovery, NodeMadeMeanwhileByAnotherRunIsUsed) {
 
 namespace {
 
-// Processors on codes no command uses: each reports the adapter it ran on and answers the
-// result its code stands for (210: 5, 211: 0).
+// Processors on codes no command uses: each prints the adapter it ran on and answers the
+// result its code stands for (210: 5, 211: 0; 212 only reads, and fails with 6 on adapter 0 and
+// with 7 on adapter 2).
 class ReportingCp : public CommandProcessor {
 public:
     int process(CpController*, ParsedObject* command) override {
         printf("ran %d on %d\n", command->getCommandId(), command->getAdapter());
+        if (command->getCommandId() == 212)
+            return command->getAdapter() == 0 ? 6 : command->getAdapter() == 2 ? 7 : 0;
         return command->getCommandId() == 210 ? 5 : 0;
     }
+    bool isReport(const ParsedObject& command) const override { return command.getCommandId() == 212; }
     static CommandProcessor* create(unsigned short) { return new ReportingCp(); }
 };
 
@@ -230,6 +234,7 @@ std::string runLines(const EmuHost& h, const std::string& commands) {
     if (!registered) {
         CpFactory::getInstance()->registerCreator(210, makeFunctor(&ReportingCp::create));
         CpFactory::getInstance()->registerCreator(211, makeFunctor(&ReportingCp::create));
+        CpFactory::getInstance()->registerCreator(212, makeFunctor(&ReportingCp::create));
         registered = true;
     }
     clitest::InstalledHost installed(h);
@@ -260,12 +265,16 @@ TEST(Dispatcher, RunOverSeveralCommands) {
         const char* commands;
         const char* lines;
     } cases[] = {
-        // A failing command does not stop the next one; the last result is the run's.
-        {"210:0 211:1", "ran 210 on 0\nran 211 on 1\nresult 0\n"},
+        // A failing command does not stop the next one, whose success does not hide the failure.
+        {"210:0 211:1", "ran 210 on 0\nran 211 on 1\nresult 5\n"},
         {"211:1 210:2", "ran 211 on 1\nran 210 on 2\nresult 5\n"},
-        // All adapters: one copy per controller, stopping at the first failure.
+        {"211:0 211:1", "ran 211 on 0\nran 211 on 1\nresult 0\n"},
+        // All adapters: one copy per controller; a change stops at the first failure.
         {"211:252", "ran 211 on 0\nran 211 on 1\nran 211 on 2\nresult 0\n"},
-        {"210:252 211:0", "ran 210 on 0\nran 211 on 0\nresult 0\n"},
+        {"210:252 211:0", "ran 210 on 0\nran 211 on 0\nresult 5\n"},
+        // A report reads every controller and ends with its first failure.
+        {"212:252", "ran 212 on 0\nran 212 on 1\nran 212 on 2\nresult 6\n"},
+        {"212:1 212:2 212:0", "ran 212 on 1\nran 212 on 2\nran 212 on 0\nresult 7\n"},
         // An adapter that is not there ends the run with -1.
         {"211:0 211:7 211:1", "ran 211 on 0\nresult -1\n"},
         // Without a controller only version and help may run.

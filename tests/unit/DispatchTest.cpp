@@ -1,9 +1,11 @@
 // The dispatcher's rules for all adapters, the command contexts and the processor registry.
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CpControllerMgmt.h"
 #include "controller/Controller.h"
 #include "controller/PellanoxIr2.h"
+#include "core/TesError.h"
 #include "frontend/ParsedObject.h"
 
 #include <gtest/gtest.h>
@@ -81,55 +83,111 @@ TEST(Dispatcher, AllAdaptersCloneThePerControllerCommand) {
 
 int gDestroyedContexts = 0;
 
+// Each context leaves the last status 0x100 plus its position, as its last request would.
 class ScriptedContext : public CpController {
 public:
-    ScriptedContext(int result, bool count, std::vector<int>* ran, int tag)
-        : CpController(nullptr, nullptr), result_(result), count_(count), ran_(ran), tag_(tag) {}
+    ScriptedContext(int result, bool count, bool report, std::vector<int>* ran, int tag)
+        : CpController(nullptr, nullptr), result_(result), count_(count), report_(report), ran_(ran), tag_(tag) {}
     ~ScriptedContext() override { ++gDestroyedContexts; }
     int process() override {
         ran_->push_back(tag_);
+        TesError::setLastStatus(0x100 + static_cast<uint32_t>(tag_));
         return result_;
     }
     bool resultIsCount() const override { return count_; }
+    bool isReport() const override { return report_; }
 
 private:
     int result_;
     bool count_;
+    bool report_;
     std::vector<int>* ran_;
     int tag_;
 };
 
-TEST(Dispatcher, StopRulesAndLastResult) {
+const uint16_t kChanging = 27;
+const uint16_t kLdGetNum = 26;
+const uint16_t kPdGetNum = 35;
+
+TEST(Dispatcher, StopRulesAndFirstFailure) {
     struct Case {
         uint16_t code;
+        bool report;
         std::vector<int> results;
         std::vector<int> ran;
         int result;
+        // The context whose last status the run ends with (-1: the status before the run).
+        int described;
         // The contexts whose result is a failure, not a count (the count commands only).
         std::vector<size_t> failed = {};
     } cases[] = {
-        {27, {0, 5, 0}, {0, 1}, 5}, // stops at the first failure
-        {27, {0, 0, 0}, {0, 1, 2}, 0},
-        {26, {3, 0, 7}, {0, 1, 2}, 7}, // counts never stop: the last one is the result
-        {35, {2, 4}, {0, 1}, 4},
+        {kChanging, false, {0, 5, 0}, {0, 1}, 5, 1}, // a change stops at the first failure
+        {kChanging, false, {0, 0, 0}, {0, 1, 2}, 0, 2},
+        {kChanging, false, {-1}, {0}, -1, 0},
+        {kChanging, false, {}, {}, 42, -1}, // nothing ran: the result so far stays
+        // A report goes on past failures and ends with the first, described as it was.
+        {kChanging, true, {0, 5, 0, 3}, {0, 1, 2, 3}, 5, 1},
+        {kChanging, true, {-1, 4}, {0, 1}, -1, 0},
+        {kChanging, true, {0, 0}, {0, 1}, 0, 1},
+        {kLdGetNum, false, {3, 0, 7}, {0, 1, 2}, 7, 2}, // counts never stop: the last one is the result
+        {kPdGetNum, false, {2, 4}, {0, 1}, 4, 1},
         // A count that could not be read does not stop the others, and is the result.
-        {26, {4, 3}, {0, 1}, 4, {0}},
-        {35, {0, -1, 5}, {0, 1, 2}, -1, {1}},
-        {26, {2, 3, 4}, {0, 1, 2}, 3, {1, 2}}, // the first of two
-        {27, {-1}, {0}, -1},
-        {27, {}, {}, 42}, // nothing ran: the result so far stays
+        {kLdGetNum, false, {4, 3}, {0, 1}, 4, 0, {0}},
+        {kPdGetNum, false, {0, -1, 5}, {0, 1, 2}, -1, 1, {1}},
+        {kLdGetNum, false, {2, 3, 4}, {0, 1, 2}, 3, 1, {1, 2}}, // the first of two
     };
     for (const Case& c : cases) {
         ArrayList<CpController*>* contexts = new ArrayList<CpController*>(4);
         std::vector<int> ran;
         for (size_t i = 0; i < c.results.size(); ++i) {
             const bool failed = std::find(c.failed.begin(), c.failed.end(), i) != c.failed.end();
-            contexts->add(new ScriptedContext(c.results[i], c.code != 27 && !failed, &ran, static_cast<int>(i)));
+            contexts->add(
+                new ScriptedContext(c.results[i], c.code != kChanging && !failed, c.report, &ran, static_cast<int>(i)));
         }
         gDestroyedContexts = 0;
+        TesError::setLastStatus(0x99);
         EXPECT_EQ(c.result, CpControllerMgmt::runContexts(contexts, c.code, 42));
         EXPECT_EQ(c.ran, ran);
         EXPECT_EQ(static_cast<int>(c.results.size()), gDestroyedContexts);
+        EXPECT_EQ(c.described < 0 ? 0x99u : 0x100u + static_cast<uint32_t>(c.described), TesError::peekLastStatus());
+    }
+}
+
+// Across the parsed objects of one run (one per adapter named), the first failure is the result
+// however the later objects end, and it is what the last status describes.
+TEST(Dispatcher, FirstFailureOfSeveralParsedObjects) {
+    struct Object {
+        bool report;
+        std::vector<int> results;
+    };
+    struct Case {
+        std::vector<Object> objects;
+        std::vector<int> ran;
+        int result;
+        int described;
+    } cases[] = {
+        {{{false, {7}}, {false, {0}}}, {0, 1}, 7, 0},
+        {{{false, {0}}, {false, {3}}, {false, {0}}}, {0, 1, 2}, 3, 1},
+        {{{true, {0, 9}}, {false, {0}}}, {0, 1, 2}, 9, 1},
+        {{{false, {0}}, {true, {0}}}, {0, 1}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> ran;
+        int tag = 0;
+        int result = 0;
+        TesError::setLastStatus(0x99);
+        {
+            WalkFailure failure;
+            for (const Object& o : c.objects) {
+                ArrayList<CpController*>* contexts = new ArrayList<CpController*>(4);
+                for (int r : o.results)
+                    contexts->add(new ScriptedContext(r, false, o.report, &ran, tag++));
+                result = CpControllerMgmt::runContexts(contexts, kChanging, result, &failure);
+            }
+        }
+        EXPECT_EQ(c.result, result);
+        EXPECT_EQ(c.ran, ran);
+        EXPECT_EQ(0x100u + static_cast<uint32_t>(c.described), TesError::peekLastStatus());
     }
 }
 

@@ -60,6 +60,7 @@ enum : uint8_t {
 class AdAECCp : public CommandProcessor {
 public:
     AdAECCp() : manager_(nullptr) {}
+    bool isReport(const ParsedObject& command) const override;
     int process(CpController* context, ParsedObject* command) override;
 
     static CommandProcessor* create(unsigned short key) { return createForAcceptedKey<AdAECCp>(key); }
@@ -100,6 +101,11 @@ int readSettings(Adapter* adapter, uint8_t number, uint8_t* settings) {
 }
 
 } // namespace
+
+bool AdAECCp::isReport(const ParsedObject& command) const {
+    const AdAECPo* po = dynamic_cast<const AdAECPo*>(&command);
+    return po && (po->getSubCommand() == SubGet || po->getSubCommand() == SubShow);
+}
 
 int AdAECCp::process(CpController* context, ParsedObject* command) {
     const uint8_t adapterNumber = adapterNumberOf(context);

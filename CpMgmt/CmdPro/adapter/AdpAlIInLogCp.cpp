@@ -360,6 +360,13 @@ const LevelName kLevelNames[] = {
 const char* const kBatteryTypes[] = {"No Battery", "Varko",   "BBU",   "ZCR Legacy",
                                      "Orvel3",     "Varko08", "ZEV-C", "Unknown"};
 
+// Whether the battery status record names its type itself; a type it does not name is the design
+// record's.
+bool typeIsNamed(const uint8_t* battery) {
+    const uint8_t type = u8At(battery, bbu::Type);
+    return type <= 4 || (type == 5 && u8At(battery, bbu::SubType) == 0);
+}
+
 const char* hostInterfaceText(uint8_t bits) {
     return (bits & 1) ? "PCIX" : (bits & 2) ? "PCIE" : (bits & 4) ? "iSCSI" : (bits & 8) ? "SAS-3G" : "UNKNOWN";
 }
@@ -598,23 +605,44 @@ int AdpAlIInLogCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_CAST_FAILED, adapter, "AdpAllInfoParsedObject *");
         return -1;
     }
+    // A part of the report that cannot be read is shown as unknown or names its own failure, and
+    // the report goes on: what could be read is what the support request needs. The report ends
+    // with the first failure all the same.
+    WalkFailure failure;
     memset(battery_, 0, sizeof battery_);
     batteryStatus_ = sendDcmd(controller, opcode::BatteryStatus, 0, battery_, kBatterySize);
-    if (batteryStatus_ != 0)
+    if (batteryStatus_ != 0) {
         memset(battery_, 0, sizeof battery_);
+        // A controller without a battery answers with the status that it is not there: no failure.
+        if (batteryStatus_ != kStatusNotPresent) {
+            CtMessage::print(MSG_OPERATION_FAILED, adapter, "get battery status");
+            failure.first(batteryStatus_);
+        }
+    }
     // The record the command context has just read serves the report: it is read once per run.
     const int status = readControllerInfo(context, info_);
     if (status != 0) {
         memset(info_, 0, sizeof info_);
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "AdpAll information");
-        return status;
+        failure.first(status);
+        return failure.result();
     }
+    // The design record only names a battery type the status record does not: it is read for
+    // that name alone.
     memset(design_, 0, sizeof design_);
-    designStatus_ = sendDcmd(controller, opcode::BatteryDesign, 0, design_, kBatterySize);
-    return printAdapterReport(context, adapter);
+    designStatus_ = 0;
+    if (batteryStatus_ == 0 && !typeIsNamed(battery_)) {
+        designStatus_ = sendDcmd(controller, opcode::BatteryDesign, 0, design_, kBatterySize);
+        if (designStatus_ != 0) {
+            CtMessage::print(MSG_OPERATION_FAILED, adapter, "get battery design");
+            failure.first(designStatus_);
+        }
+    }
+    printAdapterReport(context, adapter, &failure);
+    return failure.result();
 }
 
-int AdpAlIInLogCp::printAdapterReport(CpController* context, uint8_t adapter) {
+void AdpAlIInLogCp::printAdapterReport(CpController* context, uint8_t adapter, WalkFailure* failure) {
     if (u16At(info_, ci::VendorId) == kOemVendorId) {
         printString("\n     Ostra(R) RAID Command Line Utilities Version ");
         printString("     =========================================================================");
@@ -638,35 +666,33 @@ int AdpAlIInLogCp::printAdapterReport(CpController* context, uint8_t adapter) {
     printBattery();
     newline();
     newline();
-    // A section that cannot be read names its failure and the report goes on with the next: what
-    // could be read is what the support request needs. The report ends with the first failure.
-    WalkFailure failure;
+    // A section that cannot be read names its failure and the report goes on with the next.
     int status = printDeviceInformation(context, adapter);
     if (status != 0)
-        failure.first(status);
+        failure->first(status);
     newline();
     status = printLogicalDrives(context, adapter);
     if (status != 0)
-        failure.first(status);
+        failure->first(status);
     newline();
     status = printNvramEventHistory(context, adapter);
     if (status != 0)
-        failure.first(status);
+        failure->first(status);
     newline();
     newline();
     text("                              Online History");
     text("\n                            ===============");
     for (int i = 0; i < 4; ++i)
         newline();
-    // A terminal log that cannot be read ends its own section only, with its own line: the
-    // report is whole otherwise, and an -aALL run goes on to the next controller.
-    printTermLog(context->getController(), adapter);
+    // A terminal log that cannot be read ends its own section only, with its own line.
+    status = printTermLog(context->getController(), adapter);
+    if (status != 0)
+        failure->first(status);
     newline();
     newline();
     printDateTime();
     newline();
     newline();
-    return failure.result();
 }
 
 void AdpAlIInLogCp::printControllerSections() {
@@ -791,8 +817,7 @@ void AdpAlIInLogCp::printBattery() {
         return;
     }
     const uint8_t type = u8At(battery_, bbu::Type);
-    const uint8_t subType = u8At(battery_, bbu::SubType);
-    if (type <= 4 || (type == 5 && subType == 0))
+    if (typeIsNamed(battery_))
         text(kBatteryTypes[type]);
     else
         text(designStatus_ == 0 ? fixedText(design_ + bbu::DeviceName, kBatterySize - bbu::DeviceName).c_str()
@@ -1254,7 +1279,7 @@ int AdpAlIInLogCp::printNvramEventHistory(CpController* context, uint8_t adapter
     return 0;
 }
 
-void AdpAlIInLogCp::printTermLog(Controller* controller, uint8_t adapter) {
+int AdpAlIInLogCp::printTermLog(Controller* controller, uint8_t adapter) {
     CtMessage::print(MSG_TERM_LOG_HEADING, adapter);
     newline();
     uint8_t chunk[tlog::BufferSize];
@@ -1263,7 +1288,7 @@ void AdpAlIInLogCp::printTermLog(Controller* controller, uint8_t adapter) {
         const int status = sendDcmd(controller, opcode::TermLogRead, offset, chunk, tlog::DataLength);
         if (status != 0) {
             CtMessage::print(MSG_TERM_LOG_READ_FAILED);
-            return;
+            return status;
         }
         text(reinterpret_cast<const char*>(chunk + tlog::Text));
         const uint32_t count = u32At(chunk, tlog::Count);
@@ -1272,4 +1297,5 @@ void AdpAlIInLogCp::printTermLog(Controller* controller, uint8_t adapter) {
             break;
         offset += count;
     }
+    return 0;
 }

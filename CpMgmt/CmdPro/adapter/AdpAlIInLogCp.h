@@ -15,6 +15,7 @@
 
 class Controller;
 class RaidManager;
+class WalkFailure;
 
 class AdpAlIInLogCp : public CommandProcessor {
 public:
@@ -24,6 +25,7 @@ public:
     static const size_t kLineSize = 80;
 
     AdpAlIInLogCp();
+    bool isReport(const ParsedObject&) const override { return true; }
     int process(CpController* context, ParsedObject* command) override;
 
     static CommandProcessor* create(unsigned short key);
@@ -47,7 +49,7 @@ public:
     static string eventLine(const uint8_t* event, uint32_t sequence);
 
 private:
-    int printAdapterReport(CpController* context, uint8_t adapter);
+    void printAdapterReport(CpController* context, uint8_t adapter, WalkFailure* failure);
     void printControllerSections();
     void printBattery();
     int printDeviceInformation(CpController* context, uint8_t adapter);
@@ -56,7 +58,8 @@ private:
     void printRedundantSpace(const uint8_t* ld);
     int printLdDeviceIds(uint8_t targetId, uint8_t adapter);
     int printNvramEventHistory(CpController* context, uint8_t adapter);
-    void printTermLog(Controller* controller, uint8_t adapter);
+    // 0, or the status of the read that ended the log.
+    int printTermLog(Controller* controller, uint8_t adapter);
     uint16_t ldSectorSize(uint8_t targetId);
 
     RaidManager* manager_;

@@ -5,6 +5,7 @@
 
 #include "CpMgmt/CmdPro/common/AdapterRequests.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
+#include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CpController.h"
 #include "controller/Controller.h"
 #include "controller/LeBytes.h"
@@ -581,29 +582,35 @@ int AdpAllInfoCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_CAST_FAILED, adapter, "AdpAllInfoParsedObject *");
         return -1;
     }
-    int result = 0;
-    if (!gather(controller, adapter, &result))
-        return result;
+    // A record that only feeds lines of the report and cannot be read shows its values as unknown,
+    // and the report is printed whole otherwise; the run ends with the first failure all the same.
+    WalkFailure failure;
+    if (!gather(controller, adapter, &failure))
+        return failure.result();
     int defaultsSize = u8At(defaults_, def::BlockSize);
     printAll(command->getAdapter(), defaultsSize ? defaultsSize : kDefaultsSizeWhenZero);
-    return result;
+    return failure.result();
 }
 
-bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) {
+bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, WalkFailure* failure) {
     int status = 0;
     sendOwnCommand(controller, opcode::ManufacturingData, mfg_, &status);
     mfgStatus_ = status;
-    // Only the manufacturing fields go unknown, under the failure's own line: the report is
-    // whole otherwise, and an -aALL run goes on to the next controller.
+    // A record that feeds only some lines leaves them unknown, under the failure's own line.
     if (status != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, kOperationName);
         memset(mfg_, 0, sizeof mfg_);
+        failure->first(status);
     }
 
     // A list that could not be read is all zero and names no delay.
     memset(variables_, 0, sizeof variables_);
     sendOwnCommand(controller, opcode::Variables, variables_, &status);
     variablesStatus_ = status;
+    if (status != 0) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, "get POST delay");
+        failure->first(status);
+    }
     postDelay_ = postDelayOf(variables_, sizeof variables_);
 
     uint8_t oemSwitches[kOemSwitchesSize];
@@ -611,6 +618,10 @@ bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) 
     readModelRecord(controller, &Adapter::getOemSwitches, opcode::OemSwitches, oemSwitches, sizeof oemSwitches,
                     &status);
     oemSwitchesStatus_ = status;
+    if (status != 0) {
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, "get OEM switches");
+        failure->first(status);
+    }
     clusterDisable_ = status == 0 ? oemSwitches[OEM_CLUSTER_DISABLE] : 1;
     sasDisable_ = status == 0 ? oemSwitches[OEM_SAS_DISABLE] : 0;
 
@@ -618,14 +629,14 @@ bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) 
     if (status != 0) {
         memset(defaults_, 0, sizeof defaults_);
         CtMessage::print(MSG_OPERATION_FAILED, adapter, kOperationName);
-        *result = status;
+        failure->first(status);
         return false;
     }
     sendOwnCommand(controller, opcode::BiosRead, bios_, &status);
     if (status != 0) {
         // Nothing of the report is printed: the failure is at least named.
         CtMessage::print(MSG_OPERATION_FAILED, adapter, kOperationName);
-        *result = status;
+        failure->first(status);
         return false;
     }
     readModelRecord(controller, &Adapter::getControllerInfoRecord, opcode::ControllerInfo, info_, sizeof info_,
@@ -633,25 +644,21 @@ bool AdpAllInfoCp::gather(Controller* controller, uint8_t adapter, int* result) 
     if (status != 0) {
         memset(info_, 0, sizeof info_);
         CtMessage::print(MSG_OPERATION_FAILED, adapter, kOperationName);
-        *result = status;
+        failure->first(status);
         return false;
     }
 
-    // A time that could not be read shows as not set.
+    // A time that could not be read shows as unknown.
     memset(time_, 0, sizeof time_);
     sendOwnCommand(controller, opcode::TimeRead, time_, &status);
     timeStatus_ = status;
-    if (status != 0)
+    if (status != 0) {
         memset(time_, 0, sizeof time_);
-    *result = status;
-    {
-        // When the battery FRU cannot be read either, the report ends with the clock's status, and
-        // the end of the run describes the clock's failure, not the FRU's.
-        const KeptLastStatus clock;
-        sendOwnCommand(controller, opcode::BatteryFru, fru_, &fruStatus_);
+        CtMessage::print(MSG_OPERATION_FAILED, adapter, "get controller time");
+        failure->first(status);
     }
-    if (fruStatus_ == 0)
-        *result = 0;
+    // The FRU area is optional: one that cannot be read is shown as not there, no failure.
+    sendOwnCommand(controller, opcode::BatteryFru, fru_, &fruStatus_);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <stdint.h>
 
 class Controller;
+class WalkFailure;
 
 class AdpAllInfoCp : public CommandProcessor {
 public:
@@ -27,6 +28,7 @@ public:
     static const int kDefaultPostDelay = 90;
 
     AdpAllInfoCp();
+    bool isReport(const ParsedObject&) const override { return true; }
     int process(CpController* context, ParsedObject* command) override;
 
     static CommandProcessor* create(unsigned short key);
@@ -40,7 +42,7 @@ public:
 
 private:
     // False when the report cannot be printed; RESULT is the command's result either way.
-    bool gather(Controller* controller, uint8_t adapter, int* result);
+    bool gather(Controller* controller, uint8_t adapter, WalkFailure* failure);
     void printAll(uint8_t adapter, int defaultsSize);
     void printVersions();
     void printImages();

@@ -12,6 +12,7 @@
 
 class AdpAutoRbldCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject& command) const override;
     int process(CpController* context, ParsedObject* command) override;
 
     static CommandProcessor* create(unsigned short key) { return createForAcceptedKey<AdpAutoRbldCp>(key); }
@@ -30,6 +31,11 @@ enum : unsigned int {
 };
 
 } // namespace
+
+bool AdpAutoRbldCp::isReport(const ParsedObject& command) const {
+    const AdpAutoRbldParsedObject* po = dynamic_cast<const AdpAutoRbldParsedObject*>(&command);
+    return po && po->getOperation() == TOKEN_DISPLAY;
+}
 
 int AdpAutoRbldCp::process(CpController* context, ParsedObject* command) {
     const uint8_t number = adapterNumberOf(context);

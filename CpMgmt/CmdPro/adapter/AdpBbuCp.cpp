@@ -138,6 +138,22 @@ int AdpBbuCp::getBatteryType(CpController* context, uint8_t* type) {
     return 0;
 }
 
+bool AdpBbuCp::isReport(const ParsedObject& command) const {
+    const AdpBbuPo* po = dynamic_cast<const AdpBbuPo*>(&command);
+    if (!po)
+        return false;
+    switch (po->getSubCommand()) {
+        case BBU_GET_STATUS:
+        case BBU_GET_CAPACITY:
+        case BBU_GET_DESIGN:
+        case BBU_GET_PROPERTIES:
+        case BBU_GET_GG_EEP_DATA:
+        case BBU_GET_MODES:
+        case BBU_FULL_REPORT: return true;
+        default: return false;
+    }
+}
+
 int AdpBbuCp::process(CpController* context, ParsedObject* command) {
     AdpBbuPo* po = dynamic_cast<AdpBbuPo*>(command);
     if (!po || !context) {
@@ -167,7 +183,7 @@ int AdpBbuCp::process(CpController* context, ParsedObject* command) {
         case BBU_FULL_REPORT: {
             // A controller without a battery answers the capacity and property reads with the
             // status that the battery is not there: each part reports its own failure, and that
-            // absence is no failure of the report, so an -aALL run goes on to the next controller.
+            // absence is no failure of the report.
             // Any other failure of a part ends the report with the first one, after the others
             // were shown.
             WalkFailure failure;

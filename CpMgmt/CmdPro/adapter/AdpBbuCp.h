@@ -19,6 +19,7 @@ class AdpBbuCp : public CommandProcessor {
 public:
     AdpBbuCp();
     ~AdpBbuCp() override;
+    bool isReport(const ParsedObject& command) const override;
     int process(CpController* context, ParsedObject* command) override;
 
     static CommandProcessor* create(unsigned short key);

@@ -20,6 +20,7 @@
 class AdpBiosCp : public CommandProcessor {
 public:
     AdpBiosCp() { memset(record_, 0, sizeof record_); }
+    bool isReport(const ParsedObject& command) const override;
     int process(CpController* context, ParsedObject* command) override;
 
     static CommandProcessor* create(unsigned short key) { return createForAcceptedKey<AdpBiosCp>(key); }
@@ -128,6 +129,11 @@ int AdpBiosCp::change(uint16_t operation, uint8_t adapter, bool headlessModes, C
         return 0;
     }
     return 0;
+}
+
+bool AdpBiosCp::isReport(const ParsedObject& command) const {
+    const AdpBiosParsedObject* po = dynamic_cast<const AdpBiosParsedObject*>(&command);
+    return po && po->getOperation() == TOKEN_DISPLAY;
 }
 
 int AdpBiosCp::process(CpController* context, ParsedObject* command) {

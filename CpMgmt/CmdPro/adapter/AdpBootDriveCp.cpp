@@ -15,6 +15,7 @@
 
 class AdpBootDriveCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject& command) const override;
     int process(CpController* context, ParsedObject* command) override;
 
     static CommandProcessor* create(unsigned short key) { return createForAcceptedKey<AdpBootDriveCp>(key); }
@@ -158,6 +159,11 @@ int changeBootVd(CpController* context, RaidManager* manager, Adapter* adapter, 
 }
 
 } // namespace
+
+bool AdpBootDriveCp::isReport(const ParsedObject& command) const {
+    const AdpBootDriveParsedObject* po = dynamic_cast<const AdpBootDriveParsedObject*>(&command);
+    return po && po->getOperation() == TOKEN_GET;
+}
 
 int AdpBootDriveCp::process(CpController* context, ParsedObject* command) {
     const uint8_t number = adapterNumberOf(context);

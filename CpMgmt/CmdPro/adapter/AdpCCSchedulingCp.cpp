@@ -20,6 +20,7 @@ using namespace ldreport;
 
 class AdpCCSchedulingCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject& command) const override;
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<AdpCCSchedulingCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_CC_SCHEDULING}); }
@@ -135,6 +136,12 @@ ArrayList<unsigned short>* excludedTargetIds(RaidManager* manager, const ArrayLi
 }
 
 } // namespace
+
+bool AdpCCSchedulingCp::isReport(const ParsedObject& command) const {
+    const AdpCCSchedParsedObject* po = dynamic_cast<const AdpCCSchedParsedObject*>(&command);
+    // Sub-command 0 shows the schedule; the others set it.
+    return po && po->getSubCommand() == 0;
+}
 
 int AdpCCSchedulingCp::process(CpController* context, ParsedObject* command) {
     const uint8_t number = adapterNumber(context);

@@ -302,6 +302,11 @@ bool AdpEventLogCp::passesFilter(const uint8_t* record, uint8_t mask) {
     return true;
 }
 
+bool AdpEventLogCp::isReport(const ParsedObject& command) const {
+    const AdpEventLogPo* po = dynamic_cast<const AdpEventLogPo*>(&command);
+    return po && po->getSubCommand() != SubClear;
+}
+
 int AdpEventLogCp::process(CpController* context, ParsedObject* command) {
     AdpEventLogPo* po = dynamic_cast<AdpEventLogPo*>(command);
     if (!po) {

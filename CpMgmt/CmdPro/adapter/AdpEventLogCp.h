@@ -35,6 +35,7 @@ enum : uint32_t { Count = 0, Records = 8, ChunkRecords = 128 };
 class AdpEventLogCp : public CommandProcessor {
 public:
     AdpEventLogCp() : noMatch_(1) {}
+    bool isReport(const ParsedObject& command) const override;
     int process(CpController* context, ParsedObject* command) override;
 
     static CommandProcessor* create(unsigned short key);

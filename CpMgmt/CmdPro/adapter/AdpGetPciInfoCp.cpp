@@ -16,6 +16,7 @@
 class AdpGetPciInfoCp : public CommandProcessor {
 public:
     AdpGetPciInfoCp() { memset(location_, 0, sizeof location_); }
+    bool isReport(const ParsedObject&) const override { return true; }
     int process(CpController* context, ParsedObject* command) override;
 
     static CommandProcessor* create(unsigned short key) { return createForAcceptedKey<AdpGetPciInfoCp>(key); }

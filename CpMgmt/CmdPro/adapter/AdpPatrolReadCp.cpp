@@ -21,6 +21,7 @@ using namespace ldreport;
 
 class AdpPatrolReadCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject& command) const override;
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<AdpPatrolReadCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_ADPPR}); }
@@ -300,6 +301,11 @@ int setSsd(Adapter* adapter, bool enable, uint8_t number) {
 }
 
 } // namespace
+
+bool AdpPatrolReadCp::isReport(const ParsedObject& command) const {
+    const AdpPrParsedObject* po = dynamic_cast<const AdpPrParsedObject*>(&command);
+    return po && po->getOperation() == TOKEN_PRINFO;
+}
 
 int AdpPatrolReadCp::process(CpController* context, ParsedObject* command) {
     const uint8_t number = adapterNumber(context);

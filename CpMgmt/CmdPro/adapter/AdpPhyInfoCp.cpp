@@ -29,6 +29,7 @@ const uint8_t kDeviceTypeMask = 0x07, kLinkRateShift = 2;
 class AdpPhyInfoCp : public CommandProcessor {
 public:
     AdpPhyInfoCp() { memset(phyBlock_, 0, sizeof phyBlock_); }
+    bool isReport(const ParsedObject&) const override { return true; }
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForAcceptedKey<AdpPhyInfoCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_PHYINFO}); }

@@ -23,6 +23,9 @@
 
 class AdpPropertyCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject& command) const override {
+        return command.getCommandId() == TOKEN_GET_ADPPROPERTY;
+    }
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForAcceptedKey<AdpPropertyCp>(key); }
     static ArrayList<unsigned short>* commandIds() {

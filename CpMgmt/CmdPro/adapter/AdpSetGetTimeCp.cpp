@@ -15,6 +15,7 @@
 
 class AdpSetGetTimeCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject& command) const override { return command.getCommandId() == TOKEN_GETTIME; }
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForAcceptedKey<AdpSetGetTimeCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_SETTIME, TOKEN_GETTIME}); }

@@ -35,6 +35,7 @@ public:
         memset(pci_, 0, sizeof pci_);
         memset(features_, 0, sizeof features_);
     }
+    bool isReport(const ParsedObject&) const override { return true; }
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForAcceptedKey<AdpSetVerifyCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_ADPSETVERIFY}); }

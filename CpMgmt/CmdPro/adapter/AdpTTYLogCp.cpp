@@ -15,6 +15,7 @@
 
 class AdpTTYLogCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject& command) const override;
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForAcceptedKey<AdpTTYLogCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_ADPTERMLOG}); }
@@ -122,6 +123,11 @@ int AdpTTYLogCp::display(CpController* context, uint8_t adapter) {
             return -1;
         }
     }
+}
+
+bool AdpTTYLogCp::isReport(const ParsedObject& command) const {
+    const AdpTTYLogPo* po = dynamic_cast<const AdpTTYLogPo*>(&command);
+    return po && po->getSubCommand() == kDisplay;
 }
 
 int AdpTTYLogCp::process(CpController* context, ParsedObject* command) {

@@ -14,6 +14,7 @@
 
 class MuxModeCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject& command) const override { return command.getCommandId() == TOKEN_MUXGETMODE; }
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForAcceptedKey<MuxModeCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_MUXGETMODE, TOKEN_MUXSETMODE}); }

@@ -82,6 +82,7 @@ enum : uint8_t { SubStart = 0, SubStop = 1, SubResults = 2 };
 
 class PerfMonCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject& command) const override;
     int process(CpController* context, ParsedObject* command) override;
 
     static CommandProcessor* create(unsigned short key) { return createForAcceptedKey<PerfMonCp>(key); }
@@ -92,6 +93,11 @@ private:
 };
 
 CpRegistration<PerfMonCp> gPerfMonCpRegistration;
+
+bool PerfMonCp::isReport(const ParsedObject& command) const {
+    const PerfMonParsedObject* po = dynamic_cast<const PerfMonParsedObject*>(&command);
+    return po && po->getSubCommand() == SubResults;
+}
 
 int PerfMonCp::process(CpController* context, ParsedObject* command) {
     const uint8_t adapterNumber = adapterNumberOf(context);

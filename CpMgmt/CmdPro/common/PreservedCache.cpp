@@ -35,10 +35,11 @@ Start begin(CpController* context, uint8_t adapterNumber, RaidManager** manager,
     memset(record, 0, sizeof record);
     // An unread map is no answer: taking it for an empty one would tell that no cache data is left
     // when the controller was never asked, so its own line says so. Nothing is done on this
-    // controller, and an -aALL run goes on to the next one.
-    if ((*adapter)->getPreservedCacheList(record) != 0) {
+    // controller, and the command ends with the failed read.
+    const int status = (*adapter)->getPreservedCacheList(record);
+    if (status != 0) {
         CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber, "Get Preserved Cache List Failed.");
-        *result = 0;
+        *result = status;
         return Start::End;
     }
     *map = u64At(record, 0);

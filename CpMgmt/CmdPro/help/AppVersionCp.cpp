@@ -15,6 +15,7 @@
 class AppVersionCp : public CommandProcessor {
 public:
     AppVersionCp() : oemId(HelpText::kDefaultOemId) {}
+    bool isReport(const ParsedObject&) const override { return true; }
     int process(CpController* context, ParsedObject* command) override;
 
     static CommandProcessor* create(unsigned short) { return new AppVersionCp(); }

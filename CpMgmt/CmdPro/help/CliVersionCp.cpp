@@ -61,6 +61,7 @@ class CliVersionCp : public CommandProcessor {
 public:
     CliVersionCp() { memset(info_, 0, sizeof info_); }
 
+    bool isReport(const ParsedObject&) const override { return true; }
     int process(CpController* context, ParsedObject* command) override {
         uint8_t adapter = adapterNumberOf(context);
         CliVersionPo* version = dynamic_cast<CliVersionPo*>(command);

@@ -22,6 +22,7 @@ using namespace ldreport;
 
 class CfgDsplyCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject&) const override { return true; }
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<CfgDsplyCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_ADPCFGDISP, TOKEN_VELTAMOREDSPLY}); }

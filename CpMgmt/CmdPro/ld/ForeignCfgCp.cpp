@@ -20,6 +20,7 @@ using namespace ldreport;
 
 class ForeignCfgCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject& command) const override;
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<ForeignCfgCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_ADPFRNCFG}); }
@@ -115,6 +116,12 @@ void wipe(string& text) {
 }
 
 } // namespace
+
+bool ForeignCfgCp::isReport(const ParsedObject& command) const {
+    const ForeignCfgParsedObject* po = dynamic_cast<const ForeignCfgParsedObject*>(&command);
+    return po && (po->getOperation() == TOKEN_SCAN || po->getOperation() == TOKEN_DISPLAY ||
+                  po->getOperation() == TOKEN_PREVIEW);
+}
 
 int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
     ForeignCfgParsedObject* po = dynamic_cast<ForeignCfgParsedObject*>(command);

@@ -16,6 +16,7 @@ using namespace ldreport;
 
 class FreeSpaceInfoCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject&) const override { return true; }
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<FreeSpaceInfoCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_ADPFREESPACEINFO}); }

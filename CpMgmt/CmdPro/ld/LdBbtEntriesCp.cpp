@@ -21,6 +21,7 @@ using namespace ldreport;
 
 class LdBbtEntriesCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject&) const override { return true; }
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<LdBbtEntriesCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_LDGETBBTENTRIES}); }

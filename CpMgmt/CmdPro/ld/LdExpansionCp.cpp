@@ -327,6 +327,7 @@ int runExpansionCommand(CpController* context, ParsedObject* command, MakeWalk m
 
 class LdExpansionInfoCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject&) const override { return true; }
     int process(CpController* context, ParsedObject* command) override {
         return runExpansionCommand(context, command, [](RaidManager* manager, uint8_t adapter) -> ExpansionWalk* {
             return new InfoWalk(manager, adapter);

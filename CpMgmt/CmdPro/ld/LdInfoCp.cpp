@@ -15,6 +15,7 @@ using namespace ldreport;
 
 class LdInfoCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject&) const override { return true; }
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<LdInfoCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_LDINFO}); }

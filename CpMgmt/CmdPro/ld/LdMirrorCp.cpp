@@ -20,6 +20,7 @@ using namespace ldreport;
 
 class LdMirrorCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject& command) const override { return command.getCommandId() == TOKEN_LDVIEWMIRROR; }
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<LdMirrorCp>(key); }
     static ArrayList<unsigned short>* commandIds() {

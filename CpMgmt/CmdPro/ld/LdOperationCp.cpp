@@ -23,6 +23,11 @@ using namespace ldreport;
 
 class LdOperationCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject& command) const override {
+        const LdOperationParsedObject* po = dynamic_cast<const LdOperationParsedObject*>(&command);
+        return po && (po->getOperation() == TOKEN_SHOWPROG || po->getOperation() == TOKEN_PROGDSPLY ||
+                      po->getOperation() == TOKEN_GETSETTING);
+    }
     int process(CpController* context, ParsedObject* command) override;
     // The full-screen display of the selected drives' operation; it starts and stops nothing.
     int displayProgress(CpController* context, ParsedObject* command);

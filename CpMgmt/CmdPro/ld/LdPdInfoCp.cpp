@@ -16,6 +16,7 @@ using namespace ldreport;
 
 class LdPdInfoCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject&) const override { return true; }
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<LdPdInfoCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_LDPDINFO}); }

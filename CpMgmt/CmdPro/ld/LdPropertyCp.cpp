@@ -24,6 +24,7 @@ using namespace ldreport;
 
 class LdPropertyCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject& command) const override { return command.getCommandId() == TOKEN_GET_LDPROPERTY; }
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<LdPropertyCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_SET_LDPROPERTY, TOKEN_GET_LDPROPERTY}); }

@@ -23,6 +23,10 @@ using namespace ldreport;
 
 class LdReconstructCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject& command) const override {
+        const LdReconstructParsedObject* po = dynamic_cast<const LdReconstructParsedObject*>(&command);
+        return po && (po->getOperation() == TOKEN_SHOWPROG || po->getOperation() == TOKEN_PROGDSPLY);
+    }
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<LdReconstructCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_LDRECON}); }

@@ -17,6 +17,7 @@ using namespace ldreport;
 
 class PreservedCacheListCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject&) const override { return true; }
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<PreservedCacheListCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_PRESERVEDCACHELIST}); }

@@ -246,6 +246,7 @@ bool byEnclosureThenSlot(PhysicalDevice* a, PhysicalDevice* b) {
 
 class DpmStatCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject& command) const override;
     int process(CpController* context, ParsedObject* command) override;
 
     static CommandProcessor* create(unsigned short key) { return createForAcceptedKey<DpmStatCp>(key); }
@@ -259,6 +260,11 @@ private:
 };
 
 CpRegistration<DpmStatCp> gDpmStatCpRegistration;
+
+bool DpmStatCp::isReport(const ParsedObject& command) const {
+    const DpmStatParsedObject* po = dynamic_cast<const DpmStatParsedObject*>(&command);
+    return po && po->getOperation() == TOKEN_DISPLAY;
+}
 
 int DpmStatCp::process(CpController* context, ParsedObject* command) {
     const uint8_t adapterNumber = adapterNumberOf(context);

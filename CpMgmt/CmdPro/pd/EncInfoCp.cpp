@@ -68,6 +68,7 @@ const char* enclosureType(uint8_t type) {
 
 class EncInfoCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject&) const override { return true; }
     int process(CpController* context, ParsedObject* command) override {
         uint8_t adapter = adapterNumberOf(context);
         bool info = !command || command->getCommandId() == TOKEN_ENCINFO;

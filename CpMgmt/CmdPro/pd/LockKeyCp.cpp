@@ -164,6 +164,7 @@ public:
 
 class AdpPdKeyIDSetGetCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject& command) const override { return command.getCommandId() == TOKEN_GET_KEYID; }
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return key == 0 ? new AdpPdKeyIDSetGetCp() : nullptr; }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_GET_KEYID, TOKEN_SET_KEYID}); }

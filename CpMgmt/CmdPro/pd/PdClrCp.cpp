@@ -56,6 +56,10 @@ int clearDrive(PhysicalDevice* drive, uint8_t operation, uint8_t adapter, const 
 
 class PdClrCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject& command) const override {
+        const PdClrParsedObject* po = dynamic_cast<const PdClrParsedObject*>(&command);
+        return po && (po->operation == ClearShowProgress || po->operation == ClearDisplay);
+    }
     int process(CpController* context, ParsedObject* command) override {
         uint8_t adapter = adapterNumberOf(context);
         PdClrParsedObject* clear = dynamic_cast<PdClrParsedObject*>(command);

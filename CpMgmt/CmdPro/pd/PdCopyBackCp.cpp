@@ -85,6 +85,10 @@ int start(CpController* context, RaidManager* manager, uint8_t adapter, Physical
 
 class PdCopyBackCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject& command) const override {
+        const PdCopyBackParsedObject* po = dynamic_cast<const PdCopyBackParsedObject*>(&command);
+        return po && (po->getOperation() == TOKEN_SHOWPROG || po->getOperation() == TOKEN_PROGDSPLY);
+    }
     int process(CpController* context, ParsedObject* command) override {
         uint8_t adapterNumber = adapterNumberOf(context);
         PdCopyBackParsedObject* copyBack = dynamic_cast<PdCopyBackParsedObject*>(command);

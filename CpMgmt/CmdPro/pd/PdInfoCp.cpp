@@ -14,6 +14,7 @@ namespace {
 
 class PdInfoCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject&) const override { return true; }
     int process(CpController* context, ParsedObject* command) override {
         uint8_t adapter = adapterNumberOf(context);
         PdInfoParsedObject* info = dynamic_cast<PdInfoParsedObject*>(command);

@@ -29,6 +29,7 @@ int compareByEnclosureAndSlot(const void* left, const void* right) {
 
 class PdListCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject&) const override { return true; }
     int process(CpController* context, ParsedObject* command) override {
         uint8_t adapter = command ? command->getAdapter() : adapterNumberOf(context);
         RaidManager* manager = raidManagerOf(context, adapter);

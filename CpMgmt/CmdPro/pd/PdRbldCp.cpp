@@ -68,6 +68,10 @@ void reportStartStop(int status, bool start, uint8_t adapter, const char* enclos
 
 class PdRbldCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject& command) const override {
+        const PdRebuildParsedObject* po = dynamic_cast<const PdRebuildParsedObject*>(&command);
+        return po && (po->getOperation() == TOKEN_SHOWPROG || po->getOperation() == TOKEN_PROGDSPLY);
+    }
     int process(CpController* context, ParsedObject* command) override {
         uint8_t adapterNumber = adapterNumberOf(context);
         PdRebuildParsedObject* rebuild = dynamic_cast<PdRebuildParsedObject*>(command);

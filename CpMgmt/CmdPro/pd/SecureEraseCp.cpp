@@ -28,6 +28,10 @@ using namespace ldreport;
 
 class SecureEraseCp : public CommandProcessor {
 public:
+    bool isReport(const ParsedObject& command) const override {
+        const SecureErasePo* po = dynamic_cast<const SecureErasePo*>(&command);
+        return po && (po->getOperation() == TOKEN_SHOWPROG || po->getOperation() == TOKEN_PROGDSPLY);
+    }
     int process(CpController* context, ParsedObject* command) override;
     static CommandProcessor* create(unsigned short key) { return createForKey<SecureEraseCp>(key); }
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_SECUREERASE}); }

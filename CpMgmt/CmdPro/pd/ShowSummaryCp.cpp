@@ -192,6 +192,7 @@ std::string readSystemText(const char* path, size_t width, bool firstLineOnly) {
 class ShowSummaryCp : public CommandProcessor {
 public:
     ShowSummaryCp() : file_(nullptr) {}
+    bool isReport(const ParsedObject&) const override { return true; }
     int process(CpController* context, ParsedObject* command) override;
 
     static CommandProcessor* create(unsigned short key) { return createForAcceptedKey<ShowSummaryCp>(key); }
