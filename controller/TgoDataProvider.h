@@ -17,8 +17,9 @@ public:
     TgoDataProvider();
     ~TgoDataProvider() override;
 
-    // The handler's status cut to 16 bits (a transport failure of -1 becomes 65535); -1 when no
-    // handler takes the kind.
+    // The handler's status: the firmware's status byte, or -1 when the request could not be sent
+    // or no handler takes the kind. A failed driver call stays -1, so that the run ends with 1
+    // and not with a status the firmware never gave.
     int execute(DpParams* params) override;
     bool supports(int kind) override;
 
@@ -32,7 +33,7 @@ public:
     void setError(int error) { error_ = error; }
 
 private:
-    typedef CBFunctor1wRet<TgoDpParams*, uint16_t> Handler;
+    typedef CBFunctor1wRet<TgoDpParams*, int> Handler;
     struct HandlerRow {
         uint16_t kind;
         Handler handler;
@@ -40,10 +41,10 @@ private:
     static const int kMaxHandlers = 32;
 
     void addHandler(uint16_t kind, const Handler& handler);
-    uint16_t callDcmd(TgoDpParams* p) { return static_cast<uint16_t>(handleDcmd(p)); }
-    uint16_t callDcdb(TgoDpParams* p) { return static_cast<uint16_t>(handleDcdb(p)); }
-    uint16_t callDriver(TgoDpParams* p) { return static_cast<uint16_t>(handleDriverCommand(p)); }
-    uint16_t callStp(TgoDpParams* p) { return static_cast<uint16_t>(handleStp(p)); }
+    int callDcmd(TgoDpParams* p) { return handleDcmd(p); }
+    int callDcdb(TgoDpParams* p) { return handleDcdb(p); }
+    int callDriver(TgoDpParams* p) { return handleDriverCommand(p); }
+    int callStp(TgoDpParams* p) { return handleStp(p); }
 
     HandlerRow handlers_[kMaxHandlers];
     uint8_t handlerCount_;

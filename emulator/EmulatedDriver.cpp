@@ -19,9 +19,10 @@ Controller* findController(Host& host, const std::string& driver, uint32_t hostN
     return nullptr;
 }
 
-// The first armed fault for this command, used up by one. A fault still waiting counts the
-// command down instead, which changes the state (CHANGED) without failing the command.
-bool takeStatusFault(Host& host, uint32_t hostNumber, uint32_t opcode, uint8_t& status, bool& changed) {
+// The first armed fault for this command, used up by one: the status it answers, or the errno
+// its driver call fails with (ERR, 0 for a status). A fault still waiting counts the command down
+// instead, which changes the state (CHANGED) without failing the command.
+bool takeStatusFault(Host& host, uint32_t hostNumber, uint32_t opcode, uint8_t& status, int& err, bool& changed) {
     std::vector<StatusFault>& faults = host.faults.statuses;
     for (size_t i = 0; i < faults.size(); ++i) {
         StatusFault& f = faults[i];
@@ -33,6 +34,7 @@ bool takeStatusFault(Host& host, uint32_t hostNumber, uint32_t opcode, uint8_t& 
             return false;
         }
         status = static_cast<uint8_t>(f.status);
+        err = f.errnoValue;
         if (f.count > 0 && --f.count == 0)
             faults.erase(faults.begin() + static_cast<long>(i));
         return true;
@@ -189,8 +191,14 @@ int driverIoctl(Host& host, uint32_t nodeMajor, unsigned long request, void* pac
     call.length = frameLength;
 
     uint8_t status;
-    if (takeStatusFault(host, hostNumber, rq.opcode, status, call.stateChanged)) {
+    int err = 0;
+    if (takeStatusFault(host, hostNumber, rq.opcode, status, err, call.stateChanged)) {
         call.stateChanged = true;
+        if (err != 0) {
+            call.reachedFirmware = false;
+            errno = err;
+            return -1;
+        }
     } else {
         FirmwareContext ctx{host, *c, false};
         status = runDcmd(ctx, rq);

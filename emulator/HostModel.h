@@ -1541,13 +1541,15 @@ void describe(Io& io, DeviceNode& r) {
 }
 
 // The next COUNT firmware commands of OPCODE (on HOST, or any host when negative) answer STATUS;
-// a negative count never runs out.
+// a negative count never runs out. With a non-zero ERRNO the driver call of each of them fails
+// with that errno instead, and the command never reaches the firmware.
 struct StatusFault {
     uint32_t opcode = 0;
     uint32_t status = 1;
     int32_t host = -1;
     int32_t count = 1;
     uint32_t after = 0; // commands of the opcode served normally before the fault strikes
+    int32_t errnoValue = 0;
 };
 template <class Io>
 void describe(Io& io, StatusFault& r) {
@@ -1556,6 +1558,7 @@ void describe(Io& io, StatusFault& r) {
     io.field("host", r.host);
     io.field("count", r.count);
     io.field("after", r.after);
+    io.field("errno", r.errnoValue);
 }
 
 // A pass-through to one device that its device answers with a SCSI status and sense data instead

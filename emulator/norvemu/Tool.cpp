@@ -634,7 +634,12 @@ private:
         const Options& o = call.options;
         emu::StatusFault f;
         f.opcode = number(o.required("--opcode"), "opcode");
-        f.status = number(o.required("--status"), "status", 0xFF);
+        if (o.has("--errno") == o.has("--status"))
+            usageError("fault status needs either --status or --errno");
+        if (o.has("--status"))
+            f.status = number(o.get("--status"), "status", 0xFF);
+        else if ((f.errnoValue = signedNumber(o.get("--errno"), "errno")) <= 0)
+            usageError("errno must be positive");
         f.count = signedNumber(o.get("--count", "1"), "count");
         f.host = o.has("--host") ? static_cast<int32_t>(number(o.get("--host"), "host", 0xFFFF)) : -1;
         f.after = number(o.get("--after", "0"), "after");
@@ -1048,20 +1053,22 @@ const std::vector<Verb>& Tool::verbs() {
          &Tool::faultDriverFailure,
          "the next N driver calls fail (N < 0: all; default 1, errno 5)"},
         {"fault status",
-         "--opcode OP --status S [--count N] [--host H] [--after K]",
+         "--opcode OP (--status S | --errno E) [--count N] [--host H] [--after K]",
          Tail::Options,
          0,
          0,
          // clang-format off
          {{"--opcode", "OP", nullptr},
           {"--status", "S", nullptr},
+          {"--errno", "E", nullptr},
           {"--count", "N", nullptr},
           {"--host", "H", nullptr},
           {"--after", "K", nullptr}},
          // clang-format on
          &Tool::faultStatus,
-         "the next N commands of OP (on host H) answer firmware status S,\n"
-         "once the first K of them have been served (default 0)"},
+         "the next N commands of OP (on host H) answer firmware status S, or\n"
+         "their driver calls fail with errno E, once the first K of them have\n"
+         "been served (default 0)"},
         {"fault scsi",
          "--device D --cdb-opcode OP [--scsi-status S] [--sense HEX] [--count N] [--host H]",
          Tail::Options,

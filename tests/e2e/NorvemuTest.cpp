@@ -208,26 +208,26 @@ TEST_P(NorvemuMisuse, IsNamedWithTheUsageAndChangesNothing) {
     EXPECT_EQ(before, clitest::readFile(h.stateFile()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Verbs, NorvemuMisuse,
-                         ::testing::Values(MisusedVerb{"get", "unknown command: get"},
-                                           MisusedVerb{"get kernelRelease hostId", "unknown command: get"},
-                                           MisusedVerb{"clock advance", "unknown command: clock"},
-                                           MisusedVerb{"clock pace 1 2", "unknown command: clock"},
-                                           MisusedVerb{"sandbox extra", "unknown command: sandbox"},
-                                           MisusedVerb{"foreign remove", "unknown command: foreign"},
-                                           MisusedVerb{"drive fail", "unknown command: drive"},
-                                           MisusedVerb{"drive eject 32:0", "unknown drive change: eject"},
-                                           MisusedVerb{"drive eject 32:0 --bogus 1", "unknown option: --bogus"},
-                                           MisusedVerb{"drive pull 32:0 --like 32:1", "--like belongs to drive insert"},
-                                           MisusedVerb{"fault overheat", "unknown fault: overheat"},
-                                           MisusedVerb{"fault clear --count 1", "unknown option: --count"},
-                                           MisusedVerb{"fault status --opcode 1 --status 2 --errno 5",
-                                                       "unknown option: --errno"},
-                                           MisusedVerb{"journal rewind", "unknown journal command: rewind"},
-                                           MisusedVerb{"journal show stray", "unexpected argument: stray"},
-                                           MisusedVerb{"create --controllers", "--controllers needs a value"},
-                                           MisusedVerb{"create --no-battery 1", "unexpected argument: 1"},
-                                           MisusedVerb{"image out.bin --bogus 1", "unknown option: --bogus"}));
+INSTANTIATE_TEST_SUITE_P(
+    Verbs, NorvemuMisuse,
+    ::testing::Values(
+        MisusedVerb{"get", "unknown command: get"}, MisusedVerb{"get kernelRelease hostId", "unknown command: get"},
+        MisusedVerb{"clock advance", "unknown command: clock"}, MisusedVerb{"clock pace 1 2", "unknown command: clock"},
+        MisusedVerb{"sandbox extra", "unknown command: sandbox"},
+        MisusedVerb{"foreign remove", "unknown command: foreign"}, MisusedVerb{"drive fail", "unknown command: drive"},
+        MisusedVerb{"drive eject 32:0", "unknown drive change: eject"},
+        MisusedVerb{"drive eject 32:0 --bogus 1", "unknown option: --bogus"},
+        MisusedVerb{"drive pull 32:0 --like 32:1", "--like belongs to drive insert"},
+        MisusedVerb{"fault overheat", "unknown fault: overheat"},
+        MisusedVerb{"fault clear --count 1", "unknown option: --count"},
+        MisusedVerb{"fault status --opcode 1 --status 2 --errno 5", "fault status needs either --status or --errno"},
+        MisusedVerb{"fault status --opcode 1", "fault status needs either --status or --errno"},
+        MisusedVerb{"fault status --opcode 1 --errno 0", "errno must be positive"},
+        MisusedVerb{"journal rewind", "unknown journal command: rewind"},
+        MisusedVerb{"journal show stray", "unexpected argument: stray"},
+        MisusedVerb{"create --controllers", "--controllers needs a value"},
+        MisusedVerb{"create --no-battery 1", "unexpected argument: 1"},
+        MisusedVerb{"image out.bin --bogus 1", "unknown option: --bogus"}));
 
 TEST(Norvemu, UnusableStateFileIsNamedNotCrashedOn) {
     EmuHost h("emu-badfile");
@@ -300,10 +300,26 @@ TEST(Norvemu, AStatusFaultStrikesAfterTheCommandsItWaitsFor) {
     h.emu(words("create --controllers 2"));
     h.emu(words("fault status --opcode 0x01010000 --status 0x2d --count 1 --host 0 --after 1"));
     EXPECT_EQ(2, h.cli({"-AdpCount"}).exitCode);
-    EXPECT_EQ("[{\"after\":0,\"count\":1,\"host\":0,\"opcode\":16842752,\"status\":45}]\n",
+    EXPECT_EQ("[{\"after\":0,\"count\":1,\"errno\":0,\"host\":0,\"opcode\":16842752,\"status\":45}]\n",
               h.emu(words("get faults.statuses")).out);
     EXPECT_EQ(1, h.cli({"-AdpCount"}).exitCode);
     EXPECT_EQ(2, h.cli({"-AdpCount"}).exitCode);
+}
+
+// A driver call can be failed at one request too: the command never reaches the firmware (the
+// journal does not hold it), the fault is used up, and the commands of the other host pass.
+TEST(Norvemu, AnErrnoFaultFailsTheDriverCallOfOneCommand) {
+    EmuHost h("emu-fault-errno");
+    h.emu(words("create --controllers 2"));
+    h.emu(words("fault status --opcode 0x01010000 --errno 5 --count 1 --host 0"));
+    clitest::clearJournal(h);
+    h.cli({"-AdpCount"});
+    EXPECT_EQ("[]\n", h.emu(words("get faults.statuses")).out);
+    EXPECT_EQ(0u, clitest::journalCountOnHost(h, 0, 0x01010000));
+    EXPECT_EQ(1u, clitest::journalCountOnHost(h, 1, 0x01010000));
+    clitest::clearJournal(h);
+    h.cli({"-AdpCount"});
+    EXPECT_EQ(1u, clitest::journalCountOnHost(h, 0, 0x01010000));
 }
 
 TEST(Norvemu, ClockAndFaultsPersistAndClear) {
@@ -315,8 +331,8 @@ TEST(Norvemu, ClockAndFaultsPersistAndClear) {
     h.emu(words("fault status --opcode 0x010E8481 --status 0x2d --count 3 --host 0"));
     h.emu(words("fault info-unreadable --host 0"));
     h.emu(words("fault driver-failure --count -1"));
-    EXPECT_EQ("[{\"after\":0,\"count\":3,\"host\":0,\"opcode\":17728641,\"status\":45},"
-              "{\"after\":0,\"count\":-1,\"host\":0,\"opcode\":16842752,\"status\":1}]\n",
+    EXPECT_EQ("[{\"after\":0,\"count\":3,\"errno\":0,\"host\":0,\"opcode\":17728641,\"status\":45},"
+              "{\"after\":0,\"count\":-1,\"errno\":0,\"host\":0,\"opcode\":16842752,\"status\":1}]\n",
               h.emu(words("get faults.statuses")).out);
     EXPECT_EQ("-1\n", h.emu(words("get faults.driverFailures")).out);
     h.emu(words("fault clear"));

@@ -461,3 +461,27 @@ INSTANTIATE_TEST_SUITE_P(Sections, SupportReportSection, testing::ValuesIn(kUnre
                          clitest::rowNameOf<UnreadSection>);
 
 } // namespace
+
+// A driver call that fails carries no firmware status: the run ends with 1 and describes nothing,
+// the same whether the processor stops at once or goes on to the next item of its walk.
+TEST(RefusalDescribedDriverCall, EndsWithOneAndNoDescription) {
+    const struct {
+        const char* name;
+        const char* opcode;
+        const char* command;
+    } cases[] = {
+        {"PropertyRead", "0x01020100", "-AdpSetProp RebuildRate 44 -a0"},
+        {"DriveProgress", "0x02060000", "-PDRbld -ShowProg -PhysDrv[32:0] -a0"},
+        {"CacheAssociations", "0x03100200", "-CfgLdDel -LALL -Force -a0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clitest::EmuHost h = clitest::copiedHost("refused-driver-call", "--drives 8 --lds 1:2,0:1");
+        h.emu(words(std::string("fault status --count 1 --errno 5 --opcode ") + c.opcode));
+        clitest::Result r = h.cli(words(c.command));
+        EXPECT_EQ(1, r.exitCode) << r.out;
+        EXPECT_EQ(std::string::npos, r.out.find("FW error description")) << r.out;
+        const std::string last = exitLine(1);
+        EXPECT_EQ(r.out.size() - last.size(), r.out.rfind(last)) << r.out;
+    }
+}

@@ -98,7 +98,7 @@ TEST(Controller, SendCommandGoesToTheTransportOfItsKind) {
     EXPECT_EQ(-1, sas.sendCommand(&dcmd));
     sas.addDataProvider(LinuxTgoDataProvider::getInstance());
     // The driver transport took it, stamped the id, and refused the closed node.
-    EXPECT_EQ(65535, sas.sendCommand(&dcmd));
+    EXPECT_EQ(-1, sas.sendCommand(&dcmd));
     EXPECT_EQ(&closedNode, dcmd.getControllerId());
     uint8_t record[kLibCommandSize] = {};
     PellanoxIr2DpParams library(record);

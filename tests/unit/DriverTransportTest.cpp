@@ -233,10 +233,11 @@ TEST_F(DriverTransport, SoftwareRaidNodeAndExecuteResults) {
     uint8_t record[40] = {};
     PellanoxIr2DpParams library(record);
     EXPECT_EQ(-1, provider->execute(&library));
-    // A handler's -1 leaves execute as 65535.
+    // A request that could not be sent stays -1 through execute: cut to 16 bits it would read as
+    // a status no firmware gave.
     LinuxCtrlId closed(kDriverSas, 0, 3);
     p.setControllerId(&closed);
-    EXPECT_EQ(65535, provider->execute(&p));
+    EXPECT_EQ(-1, provider->execute(&p));
 }
 
 } // namespace
