@@ -215,15 +215,27 @@ const ReportCase kReportCases[] = {
      },
      "Name                :",
      1},
+    // The report ends with the status of the configuration read that left it without a list,
+    // described, also when only the refresh before the command could not read it.
     {"LdInfoConfigurationFails",
      "-LDInfo -Lall -a0",
      {"0x04010000", -1, 0},
      [](const emu::Controller&) {
          return std::vector<std::string>{"\nAdapter 0 -- Virtual Drive Information:\n",
-                                         "Failed to get Virtual Drive list\n"};
+                                         "Failed to get Virtual Drive list\n",
+                                         "\nFW error description: "};
      },
      "Virtual Drive: ",
-     1},
+     2},
+    {"LdInfoConfigurationFailsOnce",
+     "-LDInfo -Lall -a0",
+     {"0x04010000", 1, 0, 3},
+     [](const emu::Controller&) {
+         return std::vector<std::string>{"\nAdapter 0 -- Virtual Drive Information:\n",
+                                         "Failed to get Virtual Drive list\n", "\nFW error description: "};
+     },
+     "Virtual Drive: ",
+     3},
     {"VersionPdDriveListFails",
      "-Version -Pd -a0",
      {"0x02010000", -1, 0},
@@ -378,7 +390,7 @@ const RefusalCase kRefusalCases[] = {
      "-CfgLdDel -LALL -a0",
      {"0x04010000", -1, 0},
      "Failed to get Virtual Drive list\n",
-     1,
+     2,
      0},
     {"LdDelReleaseCannotReadTheRecord", kTwoLds, "-CfgLdDel -L1 -a0", {"0x03020000", 1, 0}, kDeleteFailed, 2, 1},
     {"CfgClrReleaseCannotReadTheList", kTwoLds, "-CfgClr -a0", {"0x03010000", -1, 0}, kClearFailed, 1, 0},
