@@ -56,8 +56,8 @@ bool sparesHoldDrive(ArrayList<Spare*>* spares, PhysicalDevice* drive) {
 
 SnapShotRaidManager::SnapShotRaidManager(Controller* controller, RmData* data)
     : RaidManager(controller, data), driveMixPolicy_(nullptr), adapter_(nullptr), knownDrives_(nullptr),
-      config_(nullptr), unconfiguredDrives_(nullptr), jbodDrives_(nullptr), physicalDrives_(nullptr),
-      configStatus_(-1), configLastStatus_(0), foreignConfigCount_(-1) {}
+      config_(nullptr), unconfiguredDrives_(nullptr), jbodDrives_(nullptr), physicalDrives_(nullptr), configStatus_(-1),
+      configLastStatus_(0), foreignConfigCount_(-1) {}
 
 SnapShotRaidManager::~SnapShotRaidManager() { dropSnapshot(); }
 

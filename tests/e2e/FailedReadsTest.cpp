@@ -222,8 +222,7 @@ const ReportCase kReportCases[] = {
      {"0x04010000", -1, 0},
      [](const emu::Controller&) {
          return std::vector<std::string>{"\nAdapter 0 -- Virtual Drive Information:\n",
-                                         "Failed to get Virtual Drive list\n",
-                                         "\nFW error description: "};
+                                         "Failed to get Virtual Drive list\n", "\nFW error description: "};
      },
      "Virtual Drive: ",
      2},
