@@ -121,7 +121,8 @@ int ConfigurationCp::reportDefaultsUnread(int status, int logLine, const char* l
     }
     CtMessage::print(MSG_TEXT, "\nFailed to read MFC default data from adapter\n");
     AppLog::logFirmwareFailure(logSource ? logSource : "CpMgmt/CmdPro/LdAddCp", logLine, kLoggedOpcode, status);
-    return -1;
+    // The read's status ends the command, so that its end describes the refusal.
+    return status;
 }
 
 int ConfigurationCp::applyPowerSavingPolicy(UnConfiguredVd* vd, uint8_t policy, int logLine) {
