@@ -412,6 +412,15 @@ const RefusalCase kRefusalCases[] = {
      "\nAdapter 0: Configure Adapter Failed\n",
      3,
      -1},
+    // The target ids the firmware keeps for itself cannot be read: a free one cannot be told, and
+    // the creation ends with the read's status.
+    {"LdAddReservedTargetIdsUnread",
+     kFreeSasPair,
+     "-CfgLdAdd -r1[32:5,32:6] -a0",
+     {"0x03010100", 1, 0, 3},
+     "\nAdapter 0: Configure Adapter Failed\n\nFW error description: ",
+     3,
+     -1},
     {"LdAddFirmwareAtItsLimit",
      kFreeSasPair,
      "-CfgLdAdd -r1[32:5,32:6] -a0",
