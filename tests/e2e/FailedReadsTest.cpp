@@ -392,9 +392,10 @@ const RefusalCase kRefusalCases[] = {
      2,
      0},
     {"LdDelReleaseCannotReadTheRecord", kTwoLds, "-CfgLdDel -L1 -a0", {"0x03020000", 1, 0}, kDeleteFailed, 2, 1},
-    {"CfgClrReleaseCannotReadTheList", kTwoLds, "-CfgClr -a0", {"0x03010000", -1, 0}, kClearFailed, 1, 0},
-    {"CfgClrForcedReleaseCannotReadTheListOnce", kTwoLds, "-CfgClr -Force -a0", {"0x03010000", 1, 0}, kClearFailed, 1, 0},
-    {"CfgClrReleaseCannotReadTheRecords", kTwoLds, "-CfgClr -a0", {"0x03020000", -1, 0}, kClearFailed, 1, 0},
+    // The clear ends with the refusal of the read that held it back, described.
+    {"CfgClrReleaseCannotReadTheList", kTwoLds, "-CfgClr -a0", {"0x03010000", -1, 0}, kClearFailed, 2, 0},
+    {"CfgClrForcedReleaseCannotReadTheListOnce", kTwoLds, "-CfgClr -Force -a0", {"0x03010000", 1, 0}, kClearFailed, 2, 0},
+    {"CfgClrReleaseCannotReadTheRecords", kTwoLds, "-CfgClr -a0", {"0x03020000", -1, 0}, kClearFailed, 2, 0},
     // A spare that is also a member is refused before anything is sent to be made.
     {"LdAddSpareIsAMember",
      kFreeSasPair,
