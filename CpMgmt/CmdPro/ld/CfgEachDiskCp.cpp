@@ -97,8 +97,11 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     Adapter* adapter = nullptr;
-    if (takeRaidManager(context, &adapter) != 0 || checkEncryptionForOem(po, adapter) != 0)
+    if (takeRaidManager(context, &adapter) != 0)
         return -1;
+    int encryptionChecked = checkEncryptionForOem(po, adapter);
+    if (encryptionChecked != 0)
+        return encryptionChecked;
     const uint8_t powerPolicy = po->getPowerPolicy();
     PdList* drives = nullptr;
     int status = raidManager->getUnconfiguredDrives(&drives);
