@@ -1,5 +1,6 @@
 // -CfgEachDskRaid0: one single-drive RAID 0 logical drive per available drive.
 #include "CpMgmt/CmdPro/ld/CfgEachDiskCp.h"
+#include "CpMgmt/CmdPro/common/LdReportSupport.h"
 
 #include "controller/Opcodes.h"
 #include "raid/adapter/Adapter.h"
@@ -237,7 +238,9 @@ int CfgEachDiskCp::createVdOnDrive(CpController* context, CfgAddParsedObject* po
     // Without the adapter's defaults there is nothing sound to build on.
     if (!vd)
         return reportDefaultsUnread(0, __LINE__, "CpMgmt/CmdPro/CfgEachDiskCp");
-    vd->setRaidLevel(kRaid0);
+    int levelSet = vd->setRaidLevel(kRaid0);
+    if (levelSet != 0)
+        return ldreport::refusedStatus(levelSet);
     ArrayList<PhysicalDevice*>* candidates = nullptr;
     vd->getCandidateDrives(&candidates);
     std::unique_ptr<ArrayList<PhysicalDevice*>> driveList(new ArrayList<PhysicalDevice*>(4));
