@@ -147,7 +147,13 @@ int UnConfiguredVd::setRaidLevel(uint8_t level) {
     RaidManager* manager = nullptr;
     Adapter* adapter = nullptr;
     int32_t oemId = 0;
-    if (reachAdapter(&manager, &adapter) == 0 && adapter->getOemId(&oemId) == 0 && oemId == kOemForcingWriteBack)
+    // The OEM id decides the write policy: one that cannot be read is the answer, not a guess.
+    int status = reachAdapter(&manager, &adapter);
+    if (status == 0)
+        status = adapter->getOemId(&oemId);
+    if (status != 0)
+        return status;
+    if (oemId == kOemForcingWriteBack)
         writePolicy_ = 0;
     return 0;
 }

@@ -74,6 +74,8 @@ public:
         *out = raidLevel_;
         return 0;
     }
+    // Sets the level, and the write policy the controller's OEM forces; the status of a failed
+    // read of the OEM id.
     int setRaidLevel(uint8_t level);
     int getStripSize(uint8_t* out) const {
         *out = stripExponent_;

@@ -52,7 +52,8 @@ private:
     int readWhole(uint32_t opcode, uint32_t mbox0, uint32_t size, uint8_t fill, uint8_t** out);
     int readTargetList(uint32_t opcode, uint8_t fill, uint32_t maxEntries, uint8_t* header, uint8_t** list);
 
-    // The property text, in its two forms, over the attached record and the association list.
+    // The property text, in its two forms, over the attached record and the association list
+    // (null: it could not be read, and what it would tell is shown unknown).
     string entryName() const;
     string sscdText(const uint8_t* associations, uint32_t associated);
     string plainText(Adapter* adapter, const uint8_t* associations, uint32_t associated);

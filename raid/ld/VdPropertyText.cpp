@@ -219,7 +219,10 @@ string VdDataTgo::sscdText(const uint8_t* associations, uint32_t associated) {
     text += "Target Id of the Associated LDs : ";
     for (uint32_t i = 0; i < associated; ++i)
         appendf(text, "%d,", associations[kAssociationTargets + i]);
-    if (associated == 0)
+    // An unread list is no empty one.
+    if (!associations)
+        text += "Unknown ";
+    else if (associated == 0)
         text += "None ";
     // The trailing comma (or blank) gives way to the line end.
     text[text.length() - 1] = '\n';
@@ -317,6 +320,9 @@ string VdDataTgo::plainText(Adapter* adapter, const uint8_t* associations, uint3
 }
 
 string VdDataTgo::cachedText(Adapter* adapter, const uint8_t* associations, uint32_t associated) {
+    // The list could not be read (and the controller does not need it): that is no "No".
+    if (!associations)
+        return string("Unknown");
     for (uint32_t i = 0; i < associated; ++i) {
         if (associations[kAssociationTargets + i] != ldTargetId())
             continue;

@@ -72,7 +72,7 @@ int RmDataTgo::getReservedTargetIds(void** out) {
 }
 
 // Whether target ids may be reserved by the firmware at all; RESERVED gets the list when so.
-// A list that cannot be read leaves every target id in doubt: -1.
+// A list that cannot be read leaves every target id in doubt: the read's status.
 static int readReservedTargets(RmDataTgo* data, Adapter* adapter, uint8_t** reserved) {
     // A controller that cannot tell whether it keeps target ids is asked for its list anyway.
     uint8_t snapshots = 0, ssc = 0;
@@ -82,8 +82,9 @@ static int readReservedTargets(RmDataTgo* data, Adapter* adapter, uint8_t** rese
     if (!snapshots && !ssc)
         return 0;
     void* list = nullptr;
-    if (data->getReservedTargetIds(&list) != 0)
-        return -1;
+    int status = data->getReservedTargetIds(&list);
+    if (status != 0)
+        return status;
     *reserved = static_cast<uint8_t*>(list);
     return 0;
 }
@@ -111,8 +112,11 @@ int RmDataTgo::findFreeTargetId(uint8_t* out) {
     // pass as free; each is read once for the whole search.
     uint8_t* config = nullptr;
     uint8_t* reserved = nullptr;
-    if (!tgoData_ || tgoData_->getConfig(&config, 0) != 0 || readReservedTargets(this, adapter, &reserved) != 0)
-        return -1;
+    int status = tgoData_ ? tgoData_->getConfig(&config, 0) : -1;
+    if (status == 0)
+        status = readReservedTargets(this, adapter, &reserved);
+    if (status != 0)
+        return status;
     int result = -1;
     for (uint32_t t = 0; t < maxVds && result != 0; ++t) {
         uint8_t target = static_cast<uint8_t>(t);
@@ -174,8 +178,11 @@ static int putLdRecord(RmDataTgo* data, UnConfiguredVd* vd, uint8_t* ld, uint32_
     LdHead head;
     const char* name = nullptr;
     vd->getRaidLevel(level);
-    if (primaryLevel(*level, drives, &head.primary, &head.qualifier) != 0 || data->findFreeTargetId(&head.target) != 0)
+    if (primaryLevel(*level, drives, &head.primary, &head.qualifier) != 0)
         return -1;
+    int found = data->findFreeTargetId(&head.target);
+    if (found != 0)
+        return found;
     VdIdTgo* id = new (std::nothrow) VdIdTgo(head.target, -1);
     if (!id)
         return -1;

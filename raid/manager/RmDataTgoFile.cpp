@@ -14,6 +14,7 @@
 #include "controller/LeBytes.h"
 #include "controller/LinExpLd.h"
 #include "core/FileIO.h"
+#include "core/TesError.h"
 
 #include <new>
 #include <string.h>
@@ -222,12 +223,19 @@ int RmDataTgo::restoreConfiguration(const char* fileName) {
     if (status == 0)
         status = sendDcmd(getController(), opcode::ConfigAdd, 0, blob, size);
     if (status == 0) {
-        LinExpLd::getInstance()->expose(getController(), 0, kExposeAdd);
+        // The operating system not told of the restored drives is reported once the properties
+        // are written too, with the status of what kept it from being told.
+        int exposed = LinExpLd::getInstance()->expose(getController(), 0, kExposeAdd);
+        const uint32_t exposeStatus = TesError::peekLastStatus();
         uint16_t sequence = 0;
         status = adapter->getPropertiesSequenceNumber(&sequence);
         if (status == 0) {
             putU16(properties, 0, sequence);
             status = sendDcmd(getController(), opcode::PropertiesWrite, 0, properties, sizeof properties);
+        }
+        if (status == 0 && exposed != 0) {
+            TesError::setLastStatus(exposeStatus);
+            status = kOsStepFailed;
         }
     }
     for (unsigned char i = 0; drives && i < drives->getCount(); ++i)

@@ -25,14 +25,15 @@ enum : uint32_t { HeaderSize = 12, Count = 0x04 };
 const uint8_t kWholeList = 0;
 } // namespace assoc
 
-// Whether some logical drive is cached by an SSD caching volume; false when the list cannot be
-// read, which leaves nothing that could keep the drives exposed.
-bool hasCacheAssociations(Controller* controller) {
+// Whether some logical drive is cached by an SSD caching volume, in OUT; the read's status.
+int hasCacheAssociations(Controller* controller, bool* out) {
     uint8_t header[assoc::HeaderSize];
     memset(header, 0, sizeof header);
-    if (sendDcmd(controller, opcode::CacheAssociationsGet, assoc::kWholeList, 0, 0, header, sizeof header) != 0)
-        return false;
-    return u32At(header, assoc::Count) != 0;
+    int status = sendDcmd(controller, opcode::CacheAssociationsGet, assoc::kWholeList, 0, 0, header, sizeof header);
+    if (status != 0)
+        return status;
+    *out = u32At(header, assoc::Count) != 0;
+    return 0;
 }
 
 // The firmware's answer to a removal the operating system was told of first. A refused removal
@@ -84,8 +85,13 @@ int RmDataTgo::deleteVirtualDisk(VdId* id, uint8_t keepExposed, uint8_t force, i
 int RmDataTgo::clearConfiguration(uint8_t force) {
     int osStatus = 0;
     // Cached logical drives stay with the operating system until the clear is forced: the
-    // firmware refuses it while their data sits in the SSD cache. The list is read either way.
-    bool cached = hasCacheAssociations(getController());
+    // firmware refuses it while their data sits in the SSD cache. The list is read either way;
+    // forced, nothing hangs on it, and unforced, a list that cannot be read leaves everything
+    // as it is rather than release drives whose cache may still hold their data.
+    bool cached = false;
+    int read = hasCacheAssociations(getController(), &cached);
+    if (read != 0 && !force)
+        return read;
     bool released = force || !cached;
     if (released) {
         int exposed = LinExpLd::getInstance()->expose(getController(), 0, kExposeRemoveAll);

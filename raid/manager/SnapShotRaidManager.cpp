@@ -56,8 +56,8 @@ bool sparesHoldDrive(ArrayList<Spare*>* spares, PhysicalDevice* drive) {
 
 SnapShotRaidManager::SnapShotRaidManager(Controller* controller, RmData* data)
     : RaidManager(controller, data), driveMixPolicy_(nullptr), adapter_(nullptr), knownDrives_(nullptr),
-      config_(nullptr), unconfiguredDrives_(nullptr), jbodDrives_(nullptr), physicalDrives_(nullptr),
-      foreignConfigCount_(-1) {}
+      config_(nullptr), unconfiguredDrives_(nullptr), jbodDrives_(nullptr), physicalDrives_(nullptr), configStatus_(-1),
+      configLastStatus_(0), foreignConfigCount_(-1) {}
 
 SnapShotRaidManager::~SnapShotRaidManager() { dropSnapshot(); }
 
@@ -83,13 +83,17 @@ int SnapShotRaidManager::refresh() {
     dropSnapshot();
     getData()->resetPdCache();
     // Only a failure to make the adapter fails the refresh: without it nothing else can be asked.
+    configStatus_ = -1;
+    configLastStatus_ = 0;
     int status = getData()->getAdapter(&adapter_);
     if (status != 0)
         return status;
     // The reads after a refused one (the drive-mix flags) would leave the run describing them: the
     // refusal stays the last status the refresh leaves, for the caller that finds no configuration.
     KeptLastStatus refusal{KeptLastStatus::Later{}};
-    if (getData()->getUnconfiguredDrives(&unconfiguredDrives_) == 0) {
+    configStatus_ = getData()->getUnconfiguredDrives(&unconfiguredDrives_);
+    configLastStatus_ = TesError::peekLastStatus();
+    if (configStatus_ == 0) {
         knownDrives_ = new PdList(4);
         if (knownDrives_) {
             appendAll(knownDrives_, unconfiguredDrives_);
@@ -97,12 +101,13 @@ int SnapShotRaidManager::refresh() {
                 appendAll(knownDrives_, jbodDrives_);
             else
                 jbodDrives_ = nullptr;
-            const bool configRead = getData()->getConfig(&config_) == 0;
-            if (!configRead) {
+            configStatus_ = getData()->getConfig(&config_);
+            configLastStatus_ = TesError::peekLastStatus();
+            if (configStatus_ != 0) {
                 config_ = nullptr;
                 refusal.keep();
             }
-            if (configRead && config_->getArrays()) {
+            if (config_ && config_->getArrays()) {
                 ArrayList<Array*>* arrays = config_->getArrays();
                 for (unsigned char i = 0; i < arrays->getCount(); ++i) {
                     PdList* drives = nullptr;
@@ -132,11 +137,24 @@ int SnapShotRaidManager::getConfig(RmCfg** out) {
         int status = getData()->getConfig(&config_);
         if (status != 0) {
             config_ = nullptr;
+            configStatus_ = status;
+            configLastStatus_ = TesError::peekLastStatus();
             return status;
         }
+        configStatus_ = 0;
     }
     *out = config_;
     return 0;
+}
+
+int SnapShotRaidManager::configFailure() {
+    // The requests since have overwritten the driver's last status: the end of the run describes
+    // the read that failed.
+    if (configStatus_ == 0)
+        return -1;
+    if (configLastStatus_ != 0)
+        TesError::setLastStatus(configLastStatus_);
+    return configStatus_;
 }
 
 int SnapShotRaidManager::getAdapter(Adapter** out) {
@@ -151,28 +169,28 @@ int SnapShotRaidManager::getAdapter(Adapter** out) {
 
 int SnapShotRaidManager::getDiskGroups(ArrayList<DiskGroup*>** out) {
     if (!config_)
-        return -1;
+        return configFailure();
     *out = config_->getDiskGroups();
     return 0;
 }
 
 int SnapShotRaidManager::getVirtualDisks(ArrayList<VirtualDisk*>** out) {
     if (!config_)
-        return -1;
+        return configFailure();
     *out = config_->getVirtualDisks();
     return 0;
 }
 
 int SnapShotRaidManager::getArrays(ArrayList<Array*>** out) {
     if (!config_)
-        return -1;
+        return configFailure();
     *out = config_->getArrays();
     return 0;
 }
 
 int SnapShotRaidManager::getSpares(ArrayList<Spare*>** out) {
     if (!config_)
-        return -1;
+        return configFailure();
     *out = config_->getSpares();
     return 0;
 }

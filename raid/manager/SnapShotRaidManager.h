@@ -104,6 +104,9 @@ public:
 
 private:
     void dropSnapshot();
+    // The status of the read that left the snapshot without a configuration (-1 when none
+    // failed), its firmware status made the run's last again.
+    int configFailure();
     // Whether the firmware holds as many virtual disks as the adapter allows.
     int vdLimitReached(bool* full);
 
@@ -114,6 +117,11 @@ private:
     PdList* unconfiguredDrives_;
     PdList* jbodDrives_;
     PdList* physicalDrives_; // every listed disk and tape, whatever its state
+    // Why the snapshot holds no configuration: the status of the refresh's read that failed (the
+    // configuration's, or the drive list's before it), -1 when none was made. The refresh goes on
+    // past it; a getter that needs the configuration ends with it.
+    int configStatus_;
+    uint32_t configLastStatus_; // the driver's last status as that read left it
     // Never read: the count is asked of the firmware each time, an import or a clear changes it.
     [[maybe_unused]] int32_t foreignConfigCount_;
 };

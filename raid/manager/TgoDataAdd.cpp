@@ -100,11 +100,11 @@ int TgoData::findFreeTargetId(uint8_t* target) {
     // each is read once for the whole search.
     uint8_t* config = nullptr;
     uint8_t* listed = nullptr;
-    if (getConfig(&config, 0) != 0)
-        return -1;
-    if (((info[info::ControllerOps + 3] >> kSnapshotsBit) & 1) &&
-        readTargetList(controller_, kListedTargetsQuery, &listed) != 0)
-        return -1;
+    status = getConfig(&config, 0);
+    if (status == 0 && ((info[info::ControllerOps + 3] >> kSnapshotsBit) & 1))
+        status = readTargetList(controller_, kListedTargetsQuery, &listed);
+    if (status != 0)
+        return status;
     uint32_t arrays = u16At(config, cfgrec::ArrayCount), lds = u16At(config, cfgrec::LdCount);
     uint32_t ldStart = cfgrec::Header + arrays * cfgrec::ArrayEntry;
     int result = -1;

@@ -36,9 +36,9 @@ const AppLogFailureRow kAppLogFailureRows[] = {
     {"PropertiesWrite", "-AdpSetProp RebuildRate 40 -a0", 0x01020200, 4, 1, "CpMgmt/CmdPro/AdPropCp",
      "Adapter 0: Failed to Set Adapter Properties.\n", 4},
     {"CreationDefaults", "-CfgLdAdd -r1[32:2,32:7] -a0", 0x010E0201, 4, 1, "CpMgmt/CmdPro/LdAddCp",
-     "\nFailed to read MFC default data from adapter\n", 1},
+     "\nFailed to read MFC default data from adapter\n", 4},
     {"AllFreeDrivesDefaults", "-CfgAllFreeDrv -r0 -a0", 0x010E0201, 4, 1, "CpMgmt/CmdPro/LdAddCp",
-     "\nFailed to read MFC default data from adapter\n", 1},
+     "\nFailed to read MFC default data from adapter\n", 4},
     // The other drives are configured all the same.
     {"EachDiskDefaults", "-CfgEachDskRaid0 -a0", 0x010E0201, 4, 1, "CpMgmt/CmdPro/CfgEachDiskCp",
      "\nFailed to read MFC default data from adapter\nFailed to configure physical device at Encl-32:Slot-2.\n", -1},

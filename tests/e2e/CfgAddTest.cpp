@@ -275,11 +275,12 @@ TEST_P(CfgAddNoDefaults, UnreadableDefaultsFailTheCreation) {
     EmuHost h("cfgadd-no-defaults");
     makeHost(h, r.lds);
     const std::string lds = get(h, "config.logicalDrives");
-    h.emu({"fault", "status", "--opcode", "0x010e0201", "--status", "0x01", "--count", "1"});
+    h.emu({"fault", "status", "--opcode", "0x010e0201", "--status", "0x03", "--count", "1"});
     const Result run = h.cli(words(r.line));
-    EXPECT_EQ(1, run.exitCode) << run.out;
+    // The creation ends with the read's status, described.
+    EXPECT_EQ(3, run.exitCode) << run.out;
     EXPECT_EQ(kBlankedLine + "\nFailed to read MFC default data from adapter\n\nAdapter 0: Configure Adapter Failed\n" +
-                  exitLine(1),
+                  "\nFW error description: \n The requested command has invalid arguments.  \n" + exitLine(3),
               run.out);
     // The application log names the failed read: the command, the opcode and the status of the fault.
     const std::string word = std::string(r.line).substr(0, std::string(r.line).find(' '));
@@ -287,7 +288,7 @@ TEST_P(CfgAddNoDefaults, UnreadableDefaultsFailTheCreation) {
               clitest::readFile(h.dir() + "/Vastrel.log").find("(Vastrelon)(Error) CpMgmt/CmdPro/LdAddCp "))
         << clitest::readFile(h.dir() + "/Vastrel.log");
     EXPECT_NE(std::string::npos, clitest::readFile(h.dir() + "/Vastrel.log")
-                                     .find(" : " + word + " failed: opcode 0x010e0201 returned status 0x01\n"));
+                                     .find(" : " + word + " failed: opcode 0x010e0201 returned status 0x03\n"));
     EXPECT_EQ(lds, get(h, "config.logicalDrives"));
     EXPECT_EQ("0\n", h.emu({"journal", "count", "--opcode", "0x04020000"}).out);
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -293,23 +294,29 @@ TEST(CfgLdDel, ForceDeletesADriveTheSsdCacheServes) {
     EXPECT_TRUE(after.config.logicalDrives[2].cachedTargets.empty());
 }
 
-// Forced, a logical drive whose SSD-cache associations cannot be read is deleted all the same, but
-// the run names the failed read and ends with its description, whatever the deletions after it
-// answered.
-TEST(CfgLdDel, ForcedDeletionNamesTheUnreadAssociations) {
-    EmuHost h("cfgdel-force-unread");
-    makeHost(h, kThreeLds + " --sscd 0:1:1");
-    h.emu(words("fault status --opcode 0x03100200 --status 0x2d --count 1"));
-    clitest::Result r = h.cli(words("-CfgLdDel -L0,1 -Force -a0"));
-    EXPECT_EQ("," + kBlankedLine + " Failed to read the Velta More associations of the Virtual Disk \n" +
-                  "Adapter 0: Deleted Virtual Drive-0(target id-0)\n" +
-                  "Adapter 0: Deleted Virtual Drive-1(target id-1)\n" +
-                  "\nFW error description: \n The requested operation could not be completed as device is busy or "
-                  "unexpected error occurred.  \n" +
-                  exitLine(45),
-              r.out);
-    EXPECT_EQ(45, r.exitCode);
-    EXPECT_EQ((std::vector<uint32_t>{2, 3}), targetIds(controllerOf(h)));
+// Forced or not, a logical drive whose SSD-cache associations cannot be read is kept, and so is
+// every drive after it: the run names the failed read and ends with its description. -LALL is no
+// exception.
+TEST(CfgLdDel, ForcedDeletionKeepsTheDriveWhoseAssociationsAreUnread) {
+    // The comma of a drive list echoes before the blanked line.
+    const std::pair<const char*, const char*> lines[] = {{"-CfgLdDel -L0,1 -Force -a0", ","},
+                                                         {"-CfgLdDel -LALL -Force -a0", ""}};
+    for (const auto& [line, lead] : lines) {
+        EmuHost h("cfgdel-force-unread");
+        makeHost(h, kThreeLds + " --sscd 0:1:1");
+        const std::vector<uint32_t> before = targetIds(controllerOf(h));
+        h.emu(words("fault status --opcode 0x03100200 --status 0x2d --count 1"));
+        clitest::Result r = h.cli(words(line));
+        EXPECT_EQ(lead + kBlankedLine + " Failed to read the Velta More associations of the Virtual Disk \n" +
+                      "\nFW error description: \n The requested operation could not be completed as device is busy "
+                      "or unexpected error occurred.  \n" +
+                      exitLine(45),
+                  r.out)
+            << line;
+        EXPECT_EQ(45, r.exitCode) << line;
+        EXPECT_EQ(before, targetIds(controllerOf(h))) << line;
+        EXPECT_EQ("", diskDeleted(h, 0)) << line;
+    }
 }
 
 TEST(CfgClr, ClearsWhatIsLeft) {

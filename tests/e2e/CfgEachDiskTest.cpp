@@ -135,8 +135,7 @@ INSTANTIATE_TEST_SUITE_P(CfgEachDiskTest, CfgEachDiskBusySpinUp,
                          clitest::rowNameOf<BusySpinUp>);
 
 // A walk that cannot go on, or that leaves a drive it was to configure: the run names why and
-// ends with the first failure the walk did not make good, described, whatever the drives
-// configured around it. A drive refused once and configured on a later round is no failure.
+// ends with its first failure, described, whatever the drives configured around it.
 struct WalkEnd {
     const char* name;
     const char* create;
@@ -226,8 +225,9 @@ INSTANTIATE_TEST_SUITE_P(CfgEachDiskTest, CfgEachDiskWalkEnd, testing::ValuesIn(
                          clitest::rowNameOf<WalkEnd>);
 
 // The first drive's logical drive is refused once; it is configured on the next round, after the
-// second drive's: every drive is configured and the run succeeds.
-TEST(CfgEachDiskTest, ADriveRefusedOnceAndConfiguredLaterIsNoFailure) {
+// second drive's: every drive is configured, and the run ends with the refusal it reported,
+// described.
+TEST(CfgEachDiskTest, ADriveRefusedOnceAndConfiguredLaterStillEndsWithTheRefusal) {
     EmuHost h = clitest::copiedHost("cfgeach-refused-once", "--drives 3");
     h.emu(words("fault status --opcode 0x04020000 --status 4 --count 1"));
     const Result run = h.cli(words("-CfgEachDskRaid0 -a0"));
@@ -235,9 +235,23 @@ TEST(CfgEachDiskTest, ADriveRefusedOnceAndConfiguredLaterIsNoFailure) {
     EXPECT_EQ(0u, clitest::afterCommandLine(run).find(failed)) << run.out;
     for (int d = 0; d < 3; ++d)
         EXPECT_EQ(1u, countOf(run.out, configuredLine(h, d))) << run.out;
-    EXPECT_NE(std::string::npos, run.out.find("\n3 physical devices are Configured on adapter 0.\n")) << run.out;
-    EXPECT_EQ(0, run.exitCode);
+    EXPECT_NE(std::string::npos,
+              run.out.find("\n3 physical devices are Configured on adapter 0.\n\nFW error description: " +
+                           std::string(kCheckConfiguration)))
+        << run.out;
+    EXPECT_EQ(4, run.exitCode);
     EXPECT_EQ(3u, countOf(get(h, "config.logicalDrives"), "\"targetId\""));
+}
+
+// Drives that are not available for a logical drive (here those of a foreign configuration) are
+// left when the available ones are done: the walk ends there, and that is no failure.
+TEST(CfgEachDiskTest, DrivesNotAvailableEndTheWalkWithoutAFailure) {
+    EmuHost h = clitest::copiedHost("cfgeach-unavailable-left", "--drives 4 --foreign 2");
+    const Result run = h.cli(words("-CfgEachDskRaid0 -a0"));
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    EXPECT_EQ(std::string::npos, run.out.find("Failed")) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("\n2 physical devices are Configured on adapter 0.\n")) << run.out;
+    EXPECT_EQ(2u, countOf(get(h, "config.logicalDrives"), "\"targetId\""));
 }
 
 } // namespace

@@ -133,6 +133,26 @@ TEST(CfgRestore, RefusalOfTheConfigurationIsDescribed) {
     EXPECT_TRUE(after.config.arrays.empty());
 }
 
+// The configuration is restored, but the logical drives the operating system is to be told of
+// cannot be listed: the restore says so after its own line, and ends with the list's refusal,
+// described; the configuration and the properties are in the controller all the same.
+TEST(CfgRestore, AnOperatingSystemNotToldOfTheDrivesIsNamed) {
+    std::unique_ptr<EmuHost> h = mirrorAndSpare().copy("cfgrestore-os");
+    savedFile(*h);
+    ASSERT_EQ(0, h->cli(words("-CfgClr -a0")).exitCode);
+    h->emu(words("set driver.supportDeviceChange 0"));
+    h->emu(words("journal clear"));
+    h->emu(words("fault status --opcode 0x03010000 --status 3 --count 1"));
+    clitest::Result r = h->cli(words("-CfgRestore -f cfg.bin -a0"));
+    EXPECT_EQ("Config data is restored to the adapter.\nFailed while adding the configuration to OS.\n"
+              "\nFW error description: \n The requested command has invalid arguments.  \n" +
+                  clitest::exitLine(3),
+              clitest::afterCommandLine(r));
+    EXPECT_EQ(3, r.exitCode);
+    EXPECT_EQ(1u, clitest::loadState(*h).controllers.at(0).config.logicalDrives.size());
+    EXPECT_EQ(1u, clitest::journalCount(*h, 0x01020200));
+}
+
 // Damaged files: each is refused with the restore's message, exit 1, nothing sent, nothing changed.
 struct Damage {
     const char* name;

@@ -227,15 +227,26 @@ const ReportCase kReportCases[] = {
      },
      "Name                :",
      1},
+    // The report ends with the status of the configuration read that left it without a list,
+    // described, also when only the refresh before the command could not read it.
     {"LdInfoConfigurationFails",
      "-LDInfo -Lall -a0",
      {"0x04010000", -1, 0},
      [](const emu::Controller&) {
          return std::vector<std::string>{"\nAdapter 0 -- Virtual Drive Information:\n",
-                                         "Failed to get Virtual Drive list\n"};
+                                         "Failed to get Virtual Drive list\n", "\nFW error description: "};
      },
      "Virtual Drive: ",
-     1},
+     2},
+    {"LdInfoConfigurationFailsOnce",
+     "-LDInfo -Lall -a0",
+     {"0x04010000", 1, 0, 3},
+     [](const emu::Controller&) {
+         return std::vector<std::string>{"\nAdapter 0 -- Virtual Drive Information:\n",
+                                         "Failed to get Virtual Drive list\n", "\nFW error description: "};
+     },
+     "Virtual Drive: ",
+     3},
     {"VersionPdDriveListFails",
      "-Version -Pd -a0",
      {"0x02010000", -1, 0},
@@ -390,12 +401,13 @@ const RefusalCase kRefusalCases[] = {
      "-CfgLdDel -LALL -a0",
      {"0x04010000", -1, 0},
      "Failed to get Virtual Drive list\n",
-     1,
+     2,
      0},
     {"LdDelReleaseCannotReadTheRecord", kTwoLds, "-CfgLdDel -L1 -a0", {"0x03020000", 1, 0}, kDeleteFailed, 2, 1},
-    {"CfgClrReleaseCannotReadTheList", kTwoLds, "-CfgClr -a0", {"0x03010000", -1, 0}, kClearFailed, 1, 0},
-    {"CfgClrForcedReleaseCannotReadTheListOnce", kTwoLds, "-CfgClr -Force -a0", {"0x03010000", 1, 0}, kClearFailed, 1, 0},
-    {"CfgClrReleaseCannotReadTheRecords", kTwoLds, "-CfgClr -a0", {"0x03020000", -1, 0}, kClearFailed, 1, 0},
+    // The clear ends with the refusal of the read that held it back, described.
+    {"CfgClrReleaseCannotReadTheList", kTwoLds, "-CfgClr -a0", {"0x03010000", -1, 0}, kClearFailed, 2, 0},
+    {"CfgClrForcedReleaseCannotReadTheListOnce", kTwoLds, "-CfgClr -Force -a0", {"0x03010000", 1, 0}, kClearFailed, 2, 0},
+    {"CfgClrReleaseCannotReadTheRecords", kTwoLds, "-CfgClr -a0", {"0x03020000", -1, 0}, kClearFailed, 2, 0},
     // A spare that is also a member is refused before anything is sent to be made.
     {"LdAddSpareIsAMember",
      kFreeSasPair,
@@ -411,6 +423,15 @@ const RefusalCase kRefusalCases[] = {
      "-CfgLdAdd -r1[32:5,32:6] -strpsz0 -a0",
      {nullptr, 0, 0},
      "\nAdapter 0: Configure Adapter Failed\n",
+     3,
+     -1},
+    // The target ids the firmware keeps for itself cannot be read: a free one cannot be told, and
+    // the creation ends with the read's status.
+    {"LdAddReservedTargetIdsUnread",
+     kFreeSasPair,
+     "-CfgLdAdd -r1[32:5,32:6] -a0",
+     {"0x03010100", 1, 0, 3},
+     "\nAdapter 0: Configure Adapter Failed\n\nFW error description: ",
      3,
      -1},
     {"LdAddFirmwareAtItsLimit",

@@ -222,8 +222,14 @@ std::vector<std::string> foreignViewLines(const emu::Controller& c, const std::v
                 const uint64_t shownTarget = firstTarget < 0 ? l.targetId : static_cast<uint64_t>(target++);
                 lines.push_back(pdreports::format("Virtual Drive: %llu ", v++) +
                                 pdreports::format("(Target Id: %llu)\n", shownTarget));
+                // The controller is asked for the caching associations of the target id the drive is
+                // shown with (0 asks for its whole list): one it holds no logical drive of goes
+                // unanswered, and the line says that it is not known.
+                bool local = shownTarget == 0;
+                for (const emu::LogicalDrive& own : c.config.logicalDrives)
+                    local = local || own.targetId == shownTarget;
                 for (const std::string& line : cfgview::ldTextLines(k, l))
-                    lines.push_back(line);
+                    lines.push_back(!local && line == "Is VD Cached: No\n" ? "Is VD Cached: Unknown\n" : line);
             }
             cfgview::addDriveBlock(lines, shown, a);
         }
@@ -445,6 +451,25 @@ INSTANTIATE_TEST_SUITE_P(Rows, CfgForeignRefusal,
                                      ch = '_';
                              return name;
                          });
+
+// Which kind of key the controller takes hangs on its OEM id: an id that cannot be read (the read
+// after the command context's own) refuses the key, with the read's status described, and nothing
+// is imported. Without a key the id is not asked for.
+TEST(CfgForeign, AnUnreadOemIdRefusesAKey) {
+    std::unique_ptr<EmuHost> h = threeSets().copy("foreign-oem-unread");
+    const std::string before = clitest::controllersState(*h);
+    h->emu(words("fault status --opcode 0x010E8481 --status 3 --count 1 --after 1"));
+    clitest::Result r = h->cli(words("-CfgForeign -Import 0 -SecurityKey Secret12 -a0"));
+    EXPECT_EQ("Adapter #0: Failed to Perform Foreign Config Operation.\n\nFW error description: \n The requested "
+              "command has invalid arguments.  \n" +
+                  clitest::exitLine(3),
+              clitest::afterCommandLine(r));
+    EXPECT_EQ(3, r.exitCode);
+    EXPECT_EQ(before, clitest::controllersState(*h));
+    h->emu(words("journal clear"));
+    ASSERT_EQ(0, h->cli(words("-CfgForeign -Scan -a0")).exitCode);
+    EXPECT_EQ(1u, clitest::journalCount(*h, 0x010E8481));
+}
 
 // An import past the controller's limits is refused with the status of the limit, which the tool
 // describes at its end, and nothing is imported. The tool's own check counts only the logical drives

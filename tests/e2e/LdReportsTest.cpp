@@ -485,7 +485,8 @@ TEST(LdInfoE2E, SsdCachingVolumeShowsItsOwnTextAndItsAssociations) {
 }
 
 // The association list cannot be read: where the OEM switches require it the logical drive's text
-// is left out (its heading stays); elsewhere the text goes on as if nothing were associated.
+// is left out (its heading stays); elsewhere the text goes on with what the list would tell shown
+// unknown, never as if nothing were associated.
 TEST(LdInfoE2E, UnreadableAssociationListEmptiesTheTextOnlyWhereRequired) {
     struct Case {
         int required;
@@ -495,10 +496,10 @@ TEST(LdInfoE2E, UnreadableAssociationListEmptiesTheTextOnlyWhereRequired) {
     };
     const Case cases[] = {
         {0,
-         {"Virtual Drive: 0 (Target Id: 0)\nName                :", "Is VD Cached: No\n\n\n"},
+         {"Virtual Drive: 0 (Target Id: 0)\nName                :", "Is VD Cached: Unknown\n\n\n"},
          {"VeltaMore Virtual Drive: 1 (Target Id: 1)\nVirtual Drive Type    : VeltaMore \n",
-          "Target Id of the Associated LDs : None\nDefault Cache Policy  : "},
-         {"Velta More Type"}},
+          "Target Id of the Associated LDs : Unknown\nDefault Cache Policy  : "},
+         {"Velta More Type", "Is VD Cached: No", "Associated LDs : None"}},
         // Where the list is required, no text can be built: each drive keeps its heading, its text
         // is named as failed, and the report fails.
         {1,

@@ -225,4 +225,25 @@ TEST(ConfigRemoval, ClearIsRefusedOverCachedDataUntilForced) {
     EXPECT_EQ("{\"arrays\":[],\"logicalDrives\":[],\"spares\":[]}\n", h.emu(words("get controllers.0.config")).out);
 }
 
+// Unforced, an association list that cannot be read may hide cached data: the clear is refused
+// with the read's status before the operating system lets go of anything. Forced, the list is
+// not needed, and the clear goes through.
+TEST(ConfigRemoval, UnreadAssociationListRefusesOnlyAnUnforcedClear) {
+    for (int force : {0, 1}) {
+        SCOPED_TRACE(force);
+        EmuHost h("rm-clear-unread");
+        h.emu(words("create --drives 12 --lds 5:3,1:2"));
+        h.emu(words("set driver.supportDeviceChange 0"));
+        const std::string before = configText(h);
+        h.emu(words("fault status --opcode 0x03100200 --status 3 --count 1"));
+        h.emu(words("journal clear"));
+        EXPECT_EQ(force ? "0 " : "3 ", run(h, force ? "clear 1" : "clear 0"));
+        EXPECT_EQ(force ? 1u : 0u, journalCount(h, kConfigClear));
+        EXPECT_EQ(force ? "1" : "", sysfsWritten(h, "bus/scsi/devices/0:2:0:0/delete"));
+        if (!force) {
+            EXPECT_EQ(before, configText(h));
+        }
+    }
+}
+
 } // namespace

@@ -73,12 +73,15 @@ Adapter* managerAdapter(RaidManager* manager, uint8_t adapter) {
     return found;
 }
 
-ArrayList<VirtualDisk*>* sortedVirtualDisks(RaidManager* manager) {
+int sortedVirtualDisks(RaidManager* manager, ArrayList<VirtualDisk*>** out) {
     ArrayList<VirtualDisk*>* vds = nullptr;
-    if (manager->getVirtualDisks(&vds) != 0 || !vds)
-        return nullptr;
+    *out = nullptr;
+    int status = manager->getVirtualDisks(&vds);
+    if (status != 0 || !vds)
+        return status != 0 ? status : -1;
     manager->sortVirtualDisks(vds);
-    return vds;
+    *out = vds;
+    return 0;
 }
 
 VirtualDisk* vdWithTargetId(ArrayList<VirtualDisk*>* vds, uint16_t targetId, int* index) {

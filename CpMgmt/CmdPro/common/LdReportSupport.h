@@ -64,8 +64,9 @@ int vdPropertyText(VirtualDisk* vd, uint8_t adapter, string* text);
 int refusedStatus(int status);
 // The adapter of MANAGER; null after message 0x30023 names ADAPTER as unreachable.
 Adapter* managerAdapter(RaidManager* manager, uint8_t adapter);
-// The snapshot's logical drives in ascending target-id order; null when there is no list.
-ArrayList<VirtualDisk*>* sortedVirtualDisks(RaidManager* manager);
+// The snapshot's logical drives in ascending target-id order in OUT; the status of the read that
+// left the snapshot without them (-1 when there is none to hand up) when there is no list.
+int sortedVirtualDisks(RaidManager* manager, ArrayList<VirtualDisk*>** out);
 // The first logical drive of VDS with TARGETID, and its index in VDS; null and -1 when none has it.
 VirtualDisk* vdWithTargetId(ArrayList<VirtualDisk*>* vds, uint16_t targetId, int* index = nullptr);
 // Whether VD is one of the snapshot's logical drives (else a lookup made it for its caller, who

@@ -274,10 +274,11 @@ int displayLdList(RaidManager* manager, LdParsedObject* po, uint8_t adapter, Var
     }
     std::vector<uint8_t> numbers;
     if (po->getLdCount() > 0 && po->getLdAt(0) == 64) {
-        ArrayList<VirtualDisk*>* vds = ldreport::sortedVirtualDisks(manager);
-        if (!vds) {
+        ArrayList<VirtualDisk*>* vds = nullptr;
+        int listed = ldreport::sortedVirtualDisks(manager, &vds);
+        if (listed != 0) {
             CtMessage::print(MSG_OPERATION_FAILED, adapter, "LD");
-            return -1;
+            return listed;
         }
         // The count and the list come from one snapshot; a shorter list ends the items.
         for (unsigned char i = 0; i < vdCount && i < vds->getCount(); ++i)

@@ -91,9 +91,10 @@ WriteBack checkWriteBackPossible(CpController* context, const char* logSource, i
         return WriteBack::NotPossible;
     }
     ArrayList<VirtualDisk*>* vds = nullptr;
-    if (manager->getVirtualDisks(&vds) != 0 || !vds) {
+    int listed = manager->getVirtualDisks(&vds);
+    if (listed != 0 || !vds) {
         CtMessage::print(ldreport::MSG_VD_LIST_FAILED);
-        *status = -1;
+        *status = listed != 0 ? listed : -1;
         return WriteBack::Unread;
     }
     // A reconstruction on a drive whose progress cannot be read may be running: the first such

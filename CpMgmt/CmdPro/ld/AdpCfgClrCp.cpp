@@ -56,5 +56,7 @@ int AdpCfgClrCp::process(CpController* context, ParsedObject* command) {
         return kOsStepFailed;
     }
     CtMessage::print(MSG_CLEAR_FAILED, adapter);
-    return status;
+    // A clear held back because the drives it would let go of could not be read ends with that
+    // read's refusal.
+    return refusedStatus(status);
 }

@@ -1,5 +1,6 @@
 // -CfgEachDskRaid0: one single-drive RAID 0 logical drive per available drive.
 #include "CpMgmt/CmdPro/ld/CfgEachDiskCp.h"
+#include "CpMgmt/CmdPro/common/LdReportSupport.h"
 
 #include "controller/Opcodes.h"
 #include "raid/adapter/Adapter.h"
@@ -32,6 +33,8 @@ const unsigned int MSG_SPUN_UP = 0x36077;
 // The result the RAID model gives a drive it will not take.
 const int kDriveRefused = 38;
 const int kNoDrive = 12;
+// The RAID model's answer when none of the unconfigured drives is available for a logical drive.
+const int kNoAvailableDrive = 11;
 
 const uint8_t kEncryptionFde = 1;
 const uint8_t kEncryptionSecure = 3;
@@ -66,13 +69,6 @@ public:
                 return;
         failures_.push_back({deviceId, status != 0 ? status : -1, TesError::peekLastStatus()});
     }
-    void drop(uint16_t deviceId) {
-        for (size_t i = 0; i < failures_.size(); ++i)
-            if (failures_[i].deviceId == deviceId) {
-                failures_.erase(failures_.begin() + static_cast<long>(i));
-                return;
-            }
-    }
     int result() const { return failures_.empty() ? 0 : failures_.front().status; }
     ~DriveFailures() {
         if (!failures_.empty())
@@ -102,8 +98,11 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     Adapter* adapter = nullptr;
-    if (takeRaidManager(context, &adapter) != 0 || checkEncryptionForOem(po, adapter) != 0)
+    if (takeRaidManager(context, &adapter) != 0)
         return -1;
+    int encryptionChecked = checkEncryptionForOem(po, adapter);
+    if (encryptionChecked != 0)
+        return encryptionChecked;
     const uint8_t powerPolicy = po->getPowerPolicy();
     PdList* drives = nullptr;
     int status = raidManager->getUnconfiguredDrives(&drives);
@@ -182,8 +181,8 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
             printFormatted("Failed to configure physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
             continue;
         }
-        // A drive refused before and configured now is no longer a failure of the walk.
-        failures.drop(deviceId);
+        // A drive refused before and configured now stays a failure of the walk: its refusal was
+        // reported, and the run ends with it.
         printFormatted("Configured physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
         if (result == kOsStepFailed) {
             osStepFailed = true;
@@ -207,7 +206,10 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
             uint8_t allowed = 0;
             uint8_t someDriveNotPi = 0;
             status = raidManager->canCreateVdOnDrives(&allowed, &someDriveNotPi);
-            // The model answers a controller full of logical drives with its own status.
+            // The model answers a controller full of logical drives with its own status, and one
+            // whose drives left are none of them available with 11: the walk is done.
+            if (status == kNoAvailableDrive && !allowed)
+                break;
             if (status == kFwStatusLdLimit) {
                 allowed = 0;
             } else if (status != 0) {
@@ -223,8 +225,8 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
         index = 0;
     }
     printFormatted("\n%d physical devices are Configured on adapter %d.\n", configured, adapterNo);
-    // The first failure the walk did not make good later is the result, however the drives after
-    // it went; then a configuration the operating system was not told of.
+    // The first failure of the walk is the result, however the drives after it went; then a
+    // configuration the operating system was not told of.
     if (failures.result() != 0)
         return failures.result();
     return osStepFailed ? kOsStepFailed : 0;
@@ -236,7 +238,9 @@ int CfgEachDiskCp::createVdOnDrive(CpController* context, CfgAddParsedObject* po
     // Without the adapter's defaults there is nothing sound to build on.
     if (!vd)
         return reportDefaultsUnread(0, __LINE__, "CpMgmt/CmdPro/CfgEachDiskCp");
-    vd->setRaidLevel(kRaid0);
+    int levelSet = vd->setRaidLevel(kRaid0);
+    if (levelSet != 0)
+        return ldreport::refusedStatus(levelSet);
     ArrayList<PhysicalDevice*>* candidates = nullptr;
     vd->getCandidateDrives(&candidates);
     std::unique_ptr<ArrayList<PhysicalDevice*>> driveList(new ArrayList<PhysicalDevice*>(4));

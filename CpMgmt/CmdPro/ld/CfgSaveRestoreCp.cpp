@@ -79,9 +79,11 @@ int CfgSaveRestoreCp::restoreConfig(CpController* context, CfgSaveRestorePo* po)
     if (!manager)
         return status;
     status = manager->restoreConfiguration(po->getFileName());
-    if (status == 0) {
+    if (status == 0 || status == kOsStepFailed) {
         CtMessage::print(MSG_RESTORED);
-        return 0;
+        if (status == kOsStepFailed)
+            CtMessage::print(MSG_OS_STEP_FAILED);
+        return status;
     }
     CtMessage::print(MSG_RESTORE_FAILED);
     // A request the firmware refused is the result, and is described.

@@ -5,6 +5,7 @@
 #include "raid/manager/Array.h"
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "raid/pd/PhysicalDevice.h"
 #include "ParsedObjectBases.h"
 #include "raid/manager/RaidManager.h"
@@ -121,7 +122,8 @@ int ConfigurationCp::reportDefaultsUnread(int status, int logLine, const char* l
     }
     CtMessage::print(MSG_TEXT, "\nFailed to read MFC default data from adapter\n");
     AppLog::logFirmwareFailure(logSource ? logSource : "CpMgmt/CmdPro/LdAddCp", logLine, kLoggedOpcode, status);
-    return -1;
+    // The read's status ends the command, so that its end describes the refusal.
+    return status;
 }
 
 int ConfigurationCp::applyPowerSavingPolicy(UnConfiguredVd* vd, uint8_t policy, int logLine) {
@@ -178,9 +180,18 @@ int ConfigurationCp::applySsdWriteCacheRule(UnConfiguredVd* vd) {
         CtMessage::print(MSG_NEWLINE);
         return status;
     }
+    if (!blocked || !anyDriveSsd)
+        return 0;
+    // Whether the controller keeps the drives' own write cache cannot be told without its OEM id:
+    // the logical drive is not made on a guess.
     int32_t oemId = 0;
-    adapter->getOemId(&oemId);
-    if (oemId != kOemKeepsSsdWriteCacheA && oemId != kOemKeepsSsdWriteCacheB && blocked && anyDriveSsd)
+    status = adapter->getOemId(&oemId);
+    if (status != 0) {
+        CtMessage::print(MSG_TEXT, "Fail To Get Adapter OEM id.");
+        CtMessage::print(MSG_NEWLINE);
+        return ldreport::refusedStatus(status);
+    }
+    if (oemId != kOemKeepsSsdWriteCacheA && oemId != kOemKeepsSsdWriteCacheB)
         vd->setDiskCachePolicy(0);
     return 0;
 }
@@ -246,10 +257,17 @@ int ConfigurationCp::takeRaidManager(CpController* context, Adapter** adapter) {
 int ConfigurationCp::checkEncryptionForOem(const CfgParsedObject* po, Adapter* adapter) {
     const int32_t kOemSecureOnly = 2;
     const uint8_t kEncryptionFde = 1, kEncryptionCtrlBased = 2, kEncryptionSecure = 3;
-    int32_t oemId = 0;
-    adapter->getOemId(&oemId);
     uint8_t encryption = 0;
     getEncryption(po, &encryption);
+    // Only an encryption asked for hangs on the OEM id; one that cannot be read refuses it.
+    if (encryption != kEncryptionSecure && encryption != kEncryptionFde && encryption != kEncryptionCtrlBased)
+        return 0;
+    int32_t oemId = 0;
+    int status = adapter->getOemId(&oemId);
+    if (status != 0) {
+        CtMessage::print(MSG_OPERATION_FAILED, po->getAdapter(), "get OEM id");
+        return ldreport::refusedStatus(status);
+    }
     if ((encryption == kEncryptionSecure && oemId != kOemSecureOnly) ||
         ((encryption == kEncryptionFde || encryption == kEncryptionCtrlBased) && oemId == kOemSecureOnly)) {
         CtMessage::print(MSG_TEXT, "Invalid input\n");

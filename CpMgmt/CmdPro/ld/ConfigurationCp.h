@@ -63,9 +63,9 @@ protected:
     // set on VD: 0, or -1 after the message of the rule that refuses it. LOGLINE tells the
     // application-log entry of a failed read of the manufacturing defaults apart.
     int applyPowerSavingPolicy(UnConfiguredVd* vd, uint8_t policy, int logLine);
-    // -1, after saying that the manufacturing defaults a new logical drive is built on could not
-    // be read, and logging the firmware's STATUS (the last one the firmware gave when 0) under
-    // LOGSOURCE (the creation's own source when null) and LOGLINE.
+    // STATUS (when 0, the firmware's status of the last refusal, else -1), after saying that the
+    // manufacturing defaults a new logical drive is built on could not be read, and logging that
+    // status under LOGSOURCE (the creation's own source when null) and LOGLINE.
     static int reportDefaultsUnread(int status, int logLine, const char* logSource = nullptr);
     // Switches the drives' own write cache off where the controller blocks changing it on
     // solid-state drives and one of the new logical drive's drives is one: 0 or the query's status.

@@ -148,8 +148,16 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter_, "Foreign Config");
         return -1;
     }
+    // Only a key given hangs on the OEM id, which says which kind of key the controller takes: an
+    // id that cannot be read refuses the key rather than guess.
     int32_t oemId = 0;
-    adapter->getOemId(&oemId);
+    if (po->keyKind == kPassphrase || po->keyKind == kSecurityKey) {
+        status = adapter->getOemId(&oemId);
+        if (status != 0) {
+            CtMessage::print(MSG_OPERATION_FAILED, adapter_, "Foreign Config");
+            return refusedStatus(status);
+        }
+    }
     string key = po->getSecurityKey();
     // A key that does not fit the escrow block with its terminator is refused, never cut.
     if ((po->keyKind == kPassphrase && oemId != kPassphraseOem) ||

@@ -123,8 +123,11 @@ int LdAddCp::process(CpController* context, ParsedObject* command) {
     }
     allDrivesSsd = 0;
     Adapter* adapter = nullptr;
-    if (takeRaidManager(context, &adapter) != 0 || checkEncryptionForOem(po, adapter) != 0)
+    if (takeRaidManager(context, &adapter) != 0)
         return -1;
+    int encryptionChecked = checkEncryptionForOem(po, adapter);
+    if (encryptionChecked != 0)
+        return encryptionChecked;
     int status = checkPiSupport(adapter, po->isEnblPI());
     if (status != 0)
         return status;

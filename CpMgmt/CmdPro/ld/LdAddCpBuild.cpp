@@ -1,6 +1,7 @@
 // Building one new logical drive for -CfgLdAdd and -CfgSpanAdd: on the unconfigured drives the
 // command named, or in a free segment of the disk group they form.
 #include "CpMgmt/CmdPro/ld/LdAddCp.h"
+#include "CpMgmt/CmdPro/common/LdReportSupport.h"
 
 #include "raid/adapter/Adapter.h"
 #include "raid/manager/Array.h"
@@ -110,7 +111,9 @@ int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** i
         return status;
     if (!creatable || !hasLevel(creatable, level))
         return refuseLevel(po->raidLevel, "cannot be made on the drives given");
-    vd->setRaidLevel(level);
+    status = vd->setRaidLevel(level);
+    if (status != 0)
+        return ldreport::refusedStatus(status);
     uint8_t minDrives = 0;
     uint8_t maxDrives = 0;
     adapter->getMinDrivesPerSpan(&minDrives, level);
@@ -269,7 +272,9 @@ int LdAddCp::createMoreVds(CpController* context, CfgAddParsedObject* po, DiskGr
     status = applyPowerSavingPolicy(vd.get(), po->getPowerPolicy(), kLogLineCreateMoreVds);
     if (status != 0)
         return status;
-    vd->setRaidLevel(level);
+    status = vd->setRaidLevel(level);
+    if (status != 0)
+        return ldreport::refusedStatus(status);
     vd->setPiEnabled(po->isEnblPI() ? kPiEnabled : 0);
     ArrayList<PhysicalDevice*>* drives = nullptr;
     uint16_t sectorSize = 0;

@@ -154,10 +154,11 @@ int LdBbtEntriesCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_NO_VD, adapterNumber);
         return 0;
     }
-    ArrayList<VirtualDisk*>* vds = sortedVirtualDisks(manager);
-    if (!vds) {
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    int listed = sortedVirtualDisks(manager, &vds);
+    if (listed != 0) {
         CtMessage::print(MSG_VD_LIST_FAILED);
-        return -1;
+        return listed;
     }
     if (po->getLdAt(0) == 64)
         return showAllCounts(context, vds);

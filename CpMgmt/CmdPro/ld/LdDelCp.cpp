@@ -98,25 +98,20 @@ Verdict Deletion::checkKind(VirtualDisk* vd, uint16_t targetId, uint8_t ssd) {
                        : refuse(" Virtual Disk is an Velta More. Please Use VeltaMore Command for Deleting the VD \n");
     void* list = nullptr;
     status = vd->getCacheAssociations(&list);
-    // A list that could not be read may hide an association: without -Force the drive is taken
-    // for associated and kept, since deleting it would lose the data its cache still holds.
-    bool associated = status != 0 || (list && listsTarget(static_cast<uint8_t*>(list), targetId));
+    bool associated = status == 0 && list && listsTarget(static_cast<uint8_t*>(list), targetId);
     delete[] static_cast<uint8_t*>(list);
-    if (associated && po->force != 1) {
-        if (status == 0)
-            return refuse(" Virtual Disk is associate with Velta More. Please Use force option to delete \n");
-        // Nothing says the drive is associated: the user is told the list could not be read,
-        // and the read's status stays the result.
-        CtMessage::print(MSG_TEXT, " Failed to read the Velta More associations of the Virtual Disk. Please Use force "
-                                   "option to delete \n");
+    // A list that could not be read may hide an association: the drive is kept, forced or not,
+    // since the deletion cannot tell what its cache still holds. The read's status is the
+    // result, and nothing after it is deleted.
+    if (status != 0) {
+        CtMessage::print(MSG_TEXT, po->force == 1 ? " Failed to read the Velta More associations of the Virtual Disk \n"
+                                                  : " Failed to read the Velta More associations of the Virtual "
+                                                    "Disk. Please Use force option to delete \n");
         fail(status);
         return Verdict::End;
     }
-    // Forced, the unread list does not hold the deletion up, but the command names it and fails.
-    if (status != 0) {
-        CtMessage::print(MSG_TEXT, " Failed to read the Velta More associations of the Virtual Disk \n");
-        fail(status);
-    }
+    if (associated && po->force != 1)
+        return refuse(" Virtual Disk is associate with Velta More. Please Use force option to delete \n");
     return Verdict::Delete;
 }
 

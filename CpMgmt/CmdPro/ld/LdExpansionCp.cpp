@@ -63,10 +63,11 @@ private:
 };
 
 int ExpansionWalk::run(LdParsedObject* po) {
-    ArrayList<VirtualDisk*>* vds = sortedVirtualDisks(manager_);
-    if (!vds) {
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    int listed = sortedVirtualDisks(manager_, &vds);
+    if (listed != 0) {
         CtMessage::print(MSG_VD_LIST_FAILED);
-        return -1;
+        return listed;
     }
     bool all = po->getLdCount() > 0 && po->getLdAt(0) == 64;
     unsigned items = all ? vds->getCount() : po->getLdCount();

@@ -134,10 +134,11 @@ int LdMirrorCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_NO_VD, adapter);
         return 0;
     }
-    ArrayList<VirtualDisk*>* vds = sortedVirtualDisks(manager);
-    if (!vds) {
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    int listed = sortedVirtualDisks(manager, &vds);
+    if (listed != 0) {
         CtMessage::print(MSG_VD_LIST_FAILED);
-        return -1;
+        return listed;
     }
     unsigned items = all ? count : po->getLdCount();
     // A mirror that cannot be shown whole is named and the next one still shown; the first

@@ -317,10 +317,11 @@ int LdOperationCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     ArrayList<VirtualDisk*>* vds = nullptr;
-    if (manager->getVirtualDisks(&vds) != 0 || !vds) {
+    int listed = manager->getVirtualDisks(&vds);
+    if (listed != 0 || !vds) {
         if (all) {
             CtMessage::print(MSG_OPERATION_FAILED, adapter, "LD");
-            return -1;
+            return listed != 0 ? listed : -1;
         }
         vds = nullptr;
     } else {

@@ -109,9 +109,10 @@ int LdPowerPolicyCp::process(CpController* context, ParsedObject* command) {
     bool all = po->getLdCount() > 0 && po->getLdAt(0) == 64;
     unsigned items = all ? vdCount : po->getLdCount();
     ArrayList<VirtualDisk*>* vds = nullptr;
-    if (manager->getVirtualDisks(&vds) != 0 || !vds) {
+    int listed = manager->getVirtualDisks(&vds);
+    if (listed != 0 || !vds) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "LD");
-        return -1;
+        return listed != 0 ? listed : -1;
     }
     manager->sortVirtualDisks(vds);
     // A refused save is reported and the walk goes on: the first refusal stays the result, so a

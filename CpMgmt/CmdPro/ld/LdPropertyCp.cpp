@@ -438,9 +438,10 @@ int LdPropertyCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     ArrayList<VirtualDisk*>* vds = nullptr;
-    if (manager->getVirtualDisks(&vds) != 0 || !vds) {
+    int listed = manager->getVirtualDisks(&vds);
+    if (listed != 0 || !vds) {
         CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "LD");
-        return -1;
+        return listed != 0 ? listed : -1;
     }
     manager->sortVirtualDisks(vds);
     PropertyRun run = {context, manager, adapter, po, adapterNumber, all, {}};

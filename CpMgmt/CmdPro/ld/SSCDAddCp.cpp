@@ -1,5 +1,6 @@
 // -CfgVeltaMoreAdd and -Veltamore: the SSD caching logical drive and its associations.
 #include "CpMgmt/CmdPro/ld/SSCDAddCp.h"
+#include "CpMgmt/CmdPro/common/LdReportSupport.h"
 
 #include "raid/adapter/Adapter.h"
 #include "CpController.h"
@@ -176,7 +177,9 @@ int SSCDAddCp::createSscd(CpController* context, CfgSSCDAddParsedObject* po) {
         CtMessage::print(MSG_TEXT, "Unsupported RAID level \n");
         return -1;
     }
-    vd->setRaidLevel(level);
+    int levelSet = vd->setRaidLevel(level);
+    if (levelSet != 0)
+        return ldreport::refusedStatus(levelSet);
     vd->setWritePolicy(po->getWritePolicy());
     vd->setDrivesPerSpan(spanDrives->get(0)->getCount());
     ArrayList<ArrayList<PhysicalDevice*>*>* spans = new ArrayList<ArrayList<PhysicalDevice*>*>(1);
