@@ -12,6 +12,7 @@
 #include "support/CliRun.h"
 #include "support/EmuState.h"
 #include "support/HostTemplate.h"
+#include "support/ReportBlock.h"
 #include "support/RowName.h"
 
 #include <gtest/gtest.h>
@@ -66,8 +67,9 @@ struct IgnoredRead {
     const char* word; // the command word as the line spells it; null: every command
     unsigned long opcode;
     const char* what; // which read of which report, and what is printed instead
-    // The output when the POSITION-th request of the opcode fails, from the unfaulted output.
-    std::function<std::string(const std::string&, unsigned position)> shown;
+    // The output when the POSITION-th request of the opcode fails, from the unfaulted output (and,
+    // for a value read once per item, the faulted output, which tells the item).
+    std::function<std::string(const std::string& clean, unsigned position, const std::string& faulted)> shown;
     // A run that does not print SHOWN is held to the rule of every failure instead: the same
     // opcode is also a processor's own read, whose failure must be named.
     bool elseNamed;
@@ -87,12 +89,31 @@ std::string withValue(std::string text, const std::string& lead, unsigned positi
     return text;
 }
 
-std::string unchanged(const std::string& out, unsigned) { return out; }
+std::string unchanged(const std::string& out, unsigned, const std::string&) { return out; }
+
+// CLEAN with the value of one line that starts with LEAD shown as VALUE: the line FAULTED shows so,
+// when it differs from CLEAN in that line alone (a value read once for each item it is shown for).
+std::string oneValueShownAs(const std::string& clean, const std::string& faulted, const std::string& lead,
+                            const std::string& value) {
+    const std::vector<std::string> a = clitest::splitLines(clean), b = clitest::splitLines(faulted);
+    if (a.size() != b.size())
+        return clean;
+    size_t differing = a.size();
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) {
+            if (differing != a.size())
+                return clean;
+            differing = i;
+        }
+    if (differing == a.size() || a[differing].compare(0, lead.size(), lead) != 0 || b[differing] != lead + value + "\n")
+        return clean;
+    return faulted;
+}
 
 // The first "Enclosure position" line of the POSITION-th controller's part of a drive report shown
 // as unknown: each controller keeps its connector list once read, so a failed read costs the
 // position of the first drive shown after it, and the next drive reads the list again.
-std::string firstPositionUnknown(const std::string& out, unsigned position) {
+std::string firstPositionUnknown(const std::string& out, unsigned position, const std::string&) {
     size_t from = 0;
     if (position > 1) {
         const std::string number = std::to_string(position - 1);
@@ -118,9 +139,13 @@ const std::vector<IgnoredRead>& ignoredReads() {
     static const char kConnectors[] =
         "a drive report's connector list: the first drive shown after it gives its \"Enclosure position\" as "
         "\"Unknown\"";
+    static const char kCached[] = "the caching association list: one logical drive's \"Is VD Cached\" shows \"Unknown\"";
+    static const auto cachedUnknown = [](const std::string& clean, unsigned, const std::string& faulted) {
+        return oneValueShownAs(clean, faulted, "Is VD Cached: ", "Unknown");
+    };
     static const std::vector<IgnoredRead> rows = {
         {"-AdpAllInfo", 0x010E0302, "the adapter report's battery FRU: its \"Battery FRU\" line shows \"N/A\"",
-         [](const std::string& out, unsigned position) {
+         [](const std::string& out, unsigned position, const std::string&) {
              return withValue(out, "Battery FRU     : ", position, "N/A");
          },
          false, Positions::Every},
@@ -151,6 +176,18 @@ const std::vector<IgnoredRead>& ignoredReads() {
         // whose name it holds; the sweep's battery takes its name from its type.
         {"-AdpAlILog", 0x05030000, "the battery design record: a battery named by it shows \"Unknown\"", unchanged,
          true, Positions::Every},
+        // The caching association list only tells whether a logical drive is cached; a forced
+        // clear of the configuration does not need it.
+        {"-LDInfo", 0x03100200, kCached, cachedUnknown, true, Positions::Every},
+        {"-LdPdInfo", 0x03100200, kCached, cachedUnknown, true, Positions::Every},
+        {"-CfgDsply", 0x03100200, kCached, cachedUnknown, true, Positions::Every},
+        {"-CfgForeign", 0x03100200, kCached, cachedUnknown, true, Positions::Every},
+        {"-CfgClr", 0x03100200, "the caching association list: a forced clear does not need it", unchanged, true,
+         Positions::Every},
+        // The foreign views ask the controller about the target ids the foreign logical drives
+        // would take there; nothing they show hangs on the answer.
+        {"-CfgForeign", 0x03020000, "a foreign view's read of a logical drive by the target id it would take",
+         unchanged, true, Positions::Every},
         // Only the wording of the firmware-status descriptions hangs on it, and the sweep's hosts
         // report the OEM id whose wording is the default.
         {nullptr, 0x010E8481, "the command context's OEM id: it picks the wording of the status descriptions",
@@ -501,6 +538,10 @@ bool goesOnWithTheOthers(const std::string& line, const std::vector<Request>& re
 
 // A settings file the controller of the settings OEM takes.
 const char kSettingsFile[] = "file settings.txt STRIPESIZE=5;BACKGROUNDRATE=50;SPINDOWNTIME=45;";
+// Mirrors of the first three logical drives of the first controller, on free drives of enclosure
+// 34, on a controller that answers the allowed-operations query the mirror commands ask first.
+const char kMirrors[] =
+    "emu set controllers.0.capabilities.controllerOps 1568145343 controllers.0.mirrors [{\"target\":0,\"config\":{\"arrays\":[{\"ref\":20,\"sizeBlocks\":2048000,\"drives\":[24,25]}],\"logicalDrives\":[{\"targetId\":0,\"raidLevel\":1,\"spans\":[{\"array\":20,\"blocks\":2048000}]}]}},{\"target\":1,\"config\":{\"arrays\":[{\"ref\":21,\"sizeBlocks\":2048000,\"drives\":[26]}],\"logicalDrives\":[{\"targetId\":1,\"raidLevel\":0,\"spans\":[{\"array\":21,\"blocks\":2048000}]}]}},{\"target\":2,\"config\":{\"arrays\":[{\"ref\":22,\"sizeBlocks\":2048000,\"drives\":[27,28,29]}],\"logicalDrives\":[{\"targetId\":2,\"raidLevel\":5,\"spans\":[{\"array\":22,\"blocks\":4096000}]}]}}]";
 
 class FaultSweep : public testing::TestWithParam<SweepLine> {};
 
@@ -521,7 +562,7 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
             continue;
         }
         Result r = s.compare(0, 4, "emu ") == 0 ? prepared->emu(words(s.substr(4))) : runLine(*prepared, s, nullptr);
-        ASSERT_LT(r.exitCode, 128) << "preparation " << s << "\n" << r.out << r.err;
+        ASSERT_EQ(0, r.exitCode) << "preparation " << s << "\n" << r.out << r.err;
     }
     clitest::clearJournal(*prepared);
     const emu::Host preparedState = clitest::loadState(*prepared);
@@ -555,7 +596,7 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
             else {
                 const IgnoredRead* ignored = ignoredRead(l.line, f.opcode, sentRequests, position);
                 const bool asListed = ignored && r.exitCode == clean.exitCode &&
-                                      r.out == ignored->shown(clean.out, position);
+                                      r.out == ignored->shown(clean.out, position, r.out);
                 if (ignored && !asListed && !ignored->elseNamed)
                     failed.push_back(std::string("ignored read (") + ignored->what + ") not shown as listed: exit " +
                                      std::to_string(r.exitCode) + " (unfaulted " + std::to_string(clean.exitCode) +
@@ -627,7 +668,7 @@ const SweepLine kLines[] = {
     // Reports of the configuration.
     {"CfgDsply_aALL", "-CfgDsply -aALL", {}, nullptr},
     {"CfgFreeSpaceinfo_aALL", "-CfgFreeSpaceinfo -aALL", {}, nullptr},
-    {"CfgVeltaMoreDsply_a0", "-CfgVeltaMoreDsply -a0", {"-CfgVeltaMoreAdd -Physdrv[34:2,34:7] -a0"}, nullptr},
+    {"CfgVeltaMoreDsply_a0", "-CfgVeltaMoreDsply -a0", {"-CfgVeltaMoreAdd -Physdrv[34:2] -a0"}, nullptr},
     {"CfgForeign_Scan_aALL", "-CfgForeign -Scan -aALL", {}, nullptr},
     {"CfgForeign_Dsply_a0", "-CfgForeign -Dsply -a0", {}, nullptr},
     {"CfgForeign_Preview_a0", "-CfgForeign -Preview -a0", {}, nullptr},
@@ -637,7 +678,7 @@ const SweepLine kLines[] = {
     {"LdPdInfo_aALL", "-LdPdInfo -aALL", {}, nullptr},
     {"LDGetNum_aALL", "-LDGetNum -aALL", {}, nullptr},
     {"LDGetProp_Name_LALL_a0", "-LDGetProp -Name -LALL -a0", {}, nullptr},
-    {"LDViewMirror_Lall_a0", "-LDViewMirror -Lall -a0", {}, nullptr},
+    {"LDViewMirror_a0", "-LDViewMirror -L0,1,2 -a0", {kMirrors}, nullptr},
     {"GetBbtEntries_LALL_a0", "-GetBbtEntries -LALL -a0", {}, nullptr},
     {"GetLdExpansionInfo_LALL_a0", "-GetLdExpansionInfo -LALL -a0", {}, nullptr},
     {"GetPreservedCacheList_aALL", "-GetPreservedCacheList -aALL", {}, nullptr},
@@ -697,9 +738,12 @@ const SweepLine kLines[] = {
     {"CfgRestore_a0", "-CfgRestore -f cfg.bin -a0", {"-CfgSave -f cfg.bin -a0", "-CfgClr -Force -a0"}, nullptr},
     {"CfgForeign_Import_a0", "-CfgForeign -Import -a0", {}, nullptr},
     {"CfgForeign_Clear_aALL", "-CfgForeign -Clear -aALL", {}, nullptr},
-    {"CfgVeltaMoreAdd_a0", "-CfgVeltaMoreAdd -Physdrv[34:2,34:7] -a0", {}, nullptr},
-    {"CfgVeltaMoreDel_a0", "-CfgVeltaMoreDel -LALL -a0", {"-CfgVeltaMoreAdd -Physdrv[34:2,34:7] -a0"}, nullptr},
-    {"Veltamore_assign_a0", "-Veltamore -assign -L0 -a0", {"-CfgVeltaMoreAdd -Physdrv[34:2,34:7] -a0"}, nullptr},
+    {"CfgVeltaMoreAdd_a0", "-CfgVeltaMoreAdd -Physdrv[34:2] -a0", {}, nullptr},
+    {"CfgVeltaMoreDel_a0", "-CfgVeltaMoreDel -LALL -a0", {"-CfgVeltaMoreAdd -Physdrv[34:2] -a0"}, nullptr},
+    {"Veltamore_assign_a0",
+     "-Veltamore -assign -L0 -a0",
+     {"emu set controllers.0.capabilities.manualSscAssociation 1", "-CfgVeltaMoreAdd -Physdrv[34:2] -a0"},
+     nullptr},
     {"DiscardPreservedCache_a0", "-DiscardPreservedCache -LALL -force -a0", {}, nullptr},
     // Changes to the logical drives.
     {"LDCC_Start_a0", "-LDCC -Start -L0 -a0", {}, nullptr},
@@ -711,8 +755,8 @@ const SweepLine kLines[] = {
     {"LdExpansion_a0", "-LdExpansion -p50 -L0 -a0", {}, nullptr},
     {"LDRecon_Start_a0", "-LDRecon -Start -r0 -Add -PhysDrv[34:0] -L1 -a0", {}, nullptr},
     {"LDBBMClr_LALL_a0", "-LDBBMClr -LALL -a0", {}, nullptr},
-    {"LDBreakMirror_a0", "-LDBreakMirror -L0 -a0", {}, nullptr},
-    {"LDJoinMirror_a0", "-LDJoinMirror -DataSrc 0 -L0 -a0", {"-LDBreakMirror -L0 -a0"}, nullptr},
+    {"LDBreakMirror_a0", "-LDBreakMirror -L0 -a0", {kMirrors}, nullptr},
+    {"LDJoinMirror_a0", "-LDJoinMirror -DataSrc 0 -L0 -a0", {kMirrors}, nullptr},
     {"LDMakeSecure_a0",
      "-LDMakeSecure -L0 -a0",
      {"emu set controllers.0.drives.0.security 1 controllers.0.drives.1.security 1",
