@@ -139,9 +139,13 @@ const std::vector<IgnoredRead>& ignoredReads() {
     static const char kConnectors[] =
         "a drive report's connector list: the first drive shown after it gives its \"Enclosure position\" as "
         "\"Unknown\"";
-    static const char kCached[] = "the caching association list: one logical drive's \"Is VD Cached\" shows \"Unknown\"";
+    static const char kCached[] =
+        "the caching association list: one logical drive's \"Is VD Cached\" (a cache's associated target ids) "
+        "shows \"Unknown\"";
     static const auto cachedUnknown = [](const std::string& clean, unsigned, const std::string& faulted) {
-        return oneValueShownAs(clean, faulted, "Is VD Cached: ", "Unknown");
+        const std::string cached = oneValueShownAs(clean, faulted, "Is VD Cached: ", "Unknown");
+        return cached != clean ? cached
+                               : oneValueShownAs(clean, faulted, "Target Id of the Associated LDs : ", "Unknown");
     };
     static const std::vector<IgnoredRead> rows = {
         {"-AdpAllInfo", 0x010E0302, "the adapter report's battery FRU: its \"Battery FRU\" line shows \"N/A\"",
@@ -160,6 +164,8 @@ const std::vector<IgnoredRead>& ignoredReads() {
         {"-LdPdInfo", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every},
         {"-CfgDsply", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every},
         {"-CfgForeign", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every},
+        {"-LDViewMirror", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every},
+        {"-CfgVeltaMoreDsply", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every},
         // A refresh of the model after the command context's re-reads the controller information
         // only for the drive-mix flags, which the first refresh of the run has set for good.
         {nullptr, 0x01010000, "a later refresh of the RAID model: the drive-mix flags it reads are kept from the first",
@@ -182,6 +188,8 @@ const std::vector<IgnoredRead>& ignoredReads() {
         {"-LdPdInfo", 0x03100200, kCached, cachedUnknown, true, Positions::Every},
         {"-CfgDsply", 0x03100200, kCached, cachedUnknown, true, Positions::Every},
         {"-CfgForeign", 0x03100200, kCached, cachedUnknown, true, Positions::Every},
+        {"-LDViewMirror", 0x03100200, kCached, cachedUnknown, true, Positions::Every},
+        {"-CfgVeltaMoreDsply", 0x03100200, kCached, cachedUnknown, true, Positions::Every},
         {"-CfgClr", 0x03100200, "the caching association list: a forced clear does not need it", unchanged, true,
          Positions::Every},
         // The foreign views ask the controller about the target ids the foreign logical drives
@@ -532,6 +540,10 @@ size_t lineNumber(const SweepLine& l);
 bool goesOnWithTheOthers(const std::string& line, const std::vector<Request>& requests, unsigned long opcode,
                          unsigned position) {
     const std::vector<std::string> w = words(line);
+    // Each drive of -CfgEachDskRaid0 is a logical drive of its own: a drive refused is passed
+    // over, and the drives after it are still configured.
+    if (w.at(0) == "-CfgEachDskRaid0")
+        return true;
     return opcode == 0x01010000 && firstOnItsHost(requests, opcode, position) &&
            std::find(w.begin(), w.end(), "-aALL") != w.end();
 }
