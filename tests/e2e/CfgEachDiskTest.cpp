@@ -3,6 +3,7 @@
 // Expected values come from the emulated state.
 #include "support/CliRun.h"
 #include "support/HostTemplate.h"
+#include "support/FaultedRun.h"
 #include "support/RowName.h"
 #include "support/ShownText.h"
 
@@ -69,6 +70,22 @@ TEST(CfgEachDiskTest, ASolidStateDriveRefusingThePowerPolicyIsReportedAfterEachS
     EXPECT_EQ(1u, countOf(run.out, configuredLine(h, 2)));
     EXPECT_NE(std::string::npos, run.out.find("\n2 physical devices are Configured on adapter 0.\n")) << run.out;
     EXPECT_EQ("unconfigured-good", get(h, "drives.0.state"));
+}
+
+// The first logical drive is made, and the list the tool reads to tell the operating system of it
+// is refused: the walk goes on with the next drive, and the run ends describing that refusal, not
+// the successes after it.
+TEST(CfgEachDiskTest, AnOperatingSystemNotToldBecauseOfARefusedReadEndsWithTheRefusal) {
+    EmuHost h = clitest::copiedHost("cfgeach-os-refused", "--drives 4 --lds 1:2",
+                                    {{"driver.supportDeviceChange", "0"}});
+    h.emu(words("fault status --opcode 0x03010000 --status 12 --after 1 --count 1"));
+    const Result run = h.cli(words("-CfgEachDskRaid0 -a0"));
+    const std::string first = configuredLine(h, 2), second = configuredLine(h, 3);
+    EXPECT_EQ(first + "Failed while adding the configuration to OS.\n" + first + "Adapter 0: Created VD " +
+                  get(h, "config.logicalDrives.2.targetId") + "\n" + second +
+                  "\n2 physical devices are Configured on adapter 0.\n" + clitest::refusalEnd(12),
+              clitest::afterCommandLine(run));
+    EXPECT_EQ(12, run.exitCode);
 }
 
 TEST(CfgEachDiskTest, TheControllerLimitEndsTheWalk) {

@@ -505,10 +505,15 @@ const IgnoredRead* ignoredRead(const std::string& line, unsigned long opcode, co
     return nullptr;
 }
 
+// The tool's own code (-2) for a change the firmware made and the operating system was not told
+// of, as a script sees it.
+const int kOsNotToldExit = 254;
+
 // The rule of every failure that no row of the table covers: the run ends non-zero and names
 // what failed; a firmware status ends the run with that status, described; a failed driver call
-// carries no status and ends it with 1, unless an earlier refusal is the run's first failure
-// (REFUSED: the unfaulted run was refused before this request).
+// carries no status and ends it with 1 (or with the code of a change the operating system was not
+// told of, where the failed call came after the change), unless an earlier refusal is the run's
+// first failure (REFUSED: the unfaulted run was refused before this request).
 void checkNamed(const Result& r, const Result& clean, const Fault& f, bool refused, std::vector<std::string>& failed) {
     const unsigned status = f.status;
     if (r.exitCode == clean.exitCode && r.out == clean.out)
@@ -517,7 +522,7 @@ void checkNamed(const Result& r, const Result& clean, const Fault& f, bool refus
         failed.push_back("exit 0: the failure passed for success");
     else if (status && r.exitCode != static_cast<int>(status))
         failed.push_back("exit " + std::to_string(r.exitCode) + " instead of the status " + std::to_string(status));
-    else if (!status && !refused && r.exitCode != 1)
+    else if (!status && !refused && r.exitCode != 1 && r.exitCode != kOsNotToldExit)
         failed.push_back("exit " + std::to_string(r.exitCode) + " instead of 1 for a failed driver call");
     if (status) {
         const char* text = fwStatusDescription(static_cast<int>(status), false);

@@ -134,6 +134,10 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
     DriveFailures failures;
     int result = 0;
     bool osStepFailed = false;
+    // A configuration the operating system was not told of because a read of the firmware was
+    // refused ends the run describing that refusal; the drives after it would leave their own
+    // successes. Declared after the failures, whose first one wins where there is one.
+    KeptLastStatus osStepStatus{KeptLastStatus::Later{}};
     unsigned char index = 0;
     while (drives && index < drives->getCount()) {
         PhysicalDevice* drive = drives->get(index++);
@@ -185,6 +189,8 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
         // reported, and the run ends with it.
         printFormatted("Configured physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
         if (result == kOsStepFailed) {
+            if (!osStepFailed)
+                osStepStatus.keep();
             osStepFailed = true;
             CtMessage::print(MSG_OS_STEP_FAILED);
             printFormatted("Configured physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
