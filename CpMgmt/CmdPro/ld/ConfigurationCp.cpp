@@ -220,8 +220,9 @@ int ConfigurationCp::associateVdWithCache(uint8_t targetId, uint8_t adapterNumbe
         return -1;
     }
     ArrayList<unsigned char> ids(4);
-    if (readCacheIds(adapter, static_cast<uint8_t>(cacheVd->getTargetId()), &ids) != 0)
-        return 1;
+    int read = readCacheIds(adapter, static_cast<uint8_t>(cacheVd->getTargetId()), &ids);
+    if (read != 0)
+        return read;
     if (!raidManager->isVdPresent(targetId, 1)) {
         CtMessage::print(MSG_VD_MISSING, adapterNumber, targetId);
         return -1;
@@ -316,8 +317,11 @@ VirtualDisk* ConfigurationCp::findCacheVd() {
 
 int ConfigurationCp::readCacheIds(Adapter* adapter, uint8_t cacheTarget, ArrayList<unsigned char>* ids) {
     void* current = nullptr;
-    if ((adapter->getSscAssociations(&current, cacheTarget) & 0xFF) != 0)
-        return 1;
+    int status = adapter->getSscAssociations(&current, cacheTarget);
+    if (status != 0) {
+        CtMessage::print(MSG_FAILED_TO_GET, "VeltaMore association list");
+        return status;
+    }
     const uint8_t count = current ? u8At(current, kSscListCount) : 0;
     for (uint8_t i = 0; i < count; ++i)
         ids->add(u8At(current, kSscListIds + i));

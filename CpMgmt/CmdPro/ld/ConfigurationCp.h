@@ -75,8 +75,8 @@ protected:
     int associateVdWithCache(uint8_t targetId, uint8_t adapter);
     // The SSD caching logical drive: the first in target-id order; null when there is none.
     VirtualDisk* findCacheVd();
-    // Appends the target ids associated with the cache CACHETARGET to IDS: 0, or 1 when the
-    // list cannot be read.
+    // Appends the target ids associated with the cache CACHETARGET to IDS: 0, or the read's
+    // status when the list cannot be read (named here).
     static int readCacheIds(Adapter* adapter, uint8_t cacheTarget, ArrayList<unsigned char>* ids);
     // Writes IDS as the whole association list (an empty list is one empty entry): the status
     // byte, -1 without memory.
