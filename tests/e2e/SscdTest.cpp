@@ -187,9 +187,10 @@ TEST(SscdTest, MoreDrivesThanARowHolds) {
     EXPECT_EQ("[]", get(h, "config.logicalDrives"));
 }
 
-// A read the command needed that failed is named and ends the command with its failure: the
-// firmware's status (described), or 1 for a failed driver call; it never stands for a refusal of
-// the command's own, and nothing is written.
+// A request the command needed that failed is named and ends the command with its failure: the
+// firmware's status (described), or 1 for a failed driver call; a failed read never stands for a
+// refusal of the command's own, and nothing is written after it (a write the driver call failed
+// never reaches the firmware).
 struct UnreadRow {
     const char* name;
     std::vector<const char*> prep; // command lines run first, on a host allowing manual association
@@ -226,6 +227,7 @@ TEST_P(SscdUnreadTest, NamesTheReadAndChangesNothing) {
 
 const char* const kNoDevice =
     "\n The requested command cannot be completed, as the specified device does not exist.  \n";
+const char* const kInvalidArguments = "\n The requested command has invalid arguments.  \n";
 // The cache on a controller with a logical drive to associate; REMOVE also associates it.
 const std::vector<const char*> kCacheMade = {"-CfgLdAdd -r0[32:0] -a0", "-CfgVeltaMoreAdd -Physdrv[32:3] -a0"};
 const std::vector<const char*> kCacheAssociated = {"-CfgLdAdd -r0[32:0] -a0", "-CfgVeltaMoreAdd -Physdrv[32:3] -a0",
@@ -254,6 +256,13 @@ const UnreadRow kUnreads[] = {
      "Failed to get VeltaMore association list\n", kNoDevice, 12},
     {"RemoveListDriverCall", kCacheAssociated, "-Veltamore -remove -L0 -a0", "--opcode 0x03100200 --errno 5",
      "Failed to get VeltaMore association list\n", nullptr, 1},
+    // The logical drives the model holds, where the cache is looked for: no cache may pass for
+    // none.
+    {"AssignLdListRefused", kCacheMade, "-Veltamore -assign -L0 -a0", "--opcode 0x04010000 --status 3",
+     "Failed to get Virtual Drive list\n", kInvalidArguments, 3},
+    // The write itself: a failed driver call is not status 255.
+    {"RemoveWriteDriverCall", kCacheAssociated, "-Veltamore -remove -L0 -a0", "--opcode 0x03100100 --errno 5",
+     "Dis-association failed ! \n", nullptr, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, SscdUnreadTest, ::testing::ValuesIn(kUnreads),

@@ -212,7 +212,10 @@ int ConfigurationCp::associateVdWithCache(uint8_t targetId, uint8_t adapterNumbe
         CtMessage::print(MSG_TEXT, "Vd association is not supported \n");
         return -1;
     }
-    VirtualDisk* cacheVd = findCacheVd();
+    VirtualDisk* cacheVd = nullptr;
+    int found = findCacheVd(&cacheVd);
+    if (found != 0)
+        return found;
     uint16_t cacheSize = 0;
     adapter->getCurrentSscSize(&cacheSize);
     if (!cacheVd || cacheSize == 0) {
@@ -304,15 +307,21 @@ void ConfigurationCp::applyTypedPolicies(const CfgParsedObject* po, UnConfigured
         vd->setCachedBadBbu(po->cachedBadBbu);
 }
 
-VirtualDisk* ConfigurationCp::findCacheVd() {
+int ConfigurationCp::findCacheVd(VirtualDisk** out) {
+    *out = nullptr;
     ArrayList<VirtualDisk*>* vds = nullptr;
-    if (!raidManager || raidManager->getVirtualDisks(&vds) != 0 || !vds)
-        return nullptr;
+    int status = raidManager ? raidManager->getVirtualDisks(&vds) : -1;
+    if (status != 0 || !vds) {
+        CtMessage::print(ldreport::MSG_VD_LIST_FAILED);
+        return status != 0 ? status : -1;
+    }
     raidManager->sortVirtualDisks(vds);
     for (unsigned char i = 0; i < vds->getCount(); ++i)
-        if (vds->get(i) && vds->get(i)->isSscd())
-            return vds->get(i);
-    return nullptr;
+        if (vds->get(i) && vds->get(i)->isSscd()) {
+            *out = vds->get(i);
+            break;
+        }
+    return 0;
 }
 
 int ConfigurationCp::readCacheIds(Adapter* adapter, uint8_t cacheTarget, ArrayList<unsigned char>* ids) {
@@ -340,7 +349,7 @@ int ConfigurationCp::writeCacheIds(Adapter* adapter, const ArrayList<unsigned ch
     putU32(record, kSscListCount, n);
     for (uint32_t i = 0; i < n; ++i)
         putU8(record, kSscListIds + i, ids.get(static_cast<unsigned char>(i)));
-    int status = adapter->setSscAssociations(record) & 0xFF;
+    int status = adapter->setSscAssociations(record);
     delete[] record;
     return status;
 }

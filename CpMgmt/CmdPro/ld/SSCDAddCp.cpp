@@ -265,7 +265,10 @@ int SSCDAddCp::changeAssociations(CpController* context, CfgSSCDAddParsedObject*
     }
     const uint8_t operation = po->assignOrRemove;
     uint8_t cacheTarget = 0;
-    VirtualDisk* cacheVd = findCacheVd();
+    VirtualDisk* cacheVd = nullptr;
+    int found = findCacheVd(&cacheVd);
+    if (found != 0)
+        return found;
     if (sscdId) {
         cacheTarget = static_cast<uint8_t>(sscdId->getFirmwareTargetId());
     } else if (cacheVd) {
