@@ -801,7 +801,9 @@ int AdapterDataTgo::setSscAssociations(int32_t* block) {
         return -1;
     uint32_t length = static_cast<uint32_t>(block[0]);
     int status = sendDcmd(getController(), opcode::CacheAssociationsSet, 255, block, length);
-    return status & 0xFF;
+    // The firmware's answer counts by its low byte only; a driver call that failed stays a
+    // failure rather than becoming status 255.
+    return status < 0 ? status : status & 0xFF;
 }
 
 int AdapterDataTgo::getSscAssociations(void** out, uint8_t cacheVd) {

@@ -246,7 +246,7 @@ int VdDataTgo::getAllowedOpBit25(uint8_t* out) { return allowedBit(25, out); }
 int VdDataTgo::isAllowedOpBit7() { return allowedBitOrAllowed(7); }
 int VdDataTgo::isAllowedOpBit8() { return allowedBitOrAllowed(8); }
 int VdDataTgo::isAllowedOpBit9() { return allowedBitOrAllowed(9); }
-int VdDataTgo::hasMirror() { return allowedBitOrAllowed(AllowedMirror); }
+int VdDataTgo::hasMirror(uint8_t* out) { return allowedBit(AllowedMirror, out); }
 int VdDataTgo::isAllowedOpBit15() { return allowedBitOrAllowed(15); }
 int VdDataTgo::isSecureEraseAllowed() { return allowedBitOrAllowed(AllowedSecureErase); }
 int VdDataTgo::isSecureEraseAbortAllowed() { return allowedBitOrAllowed(AllowedSecureEraseAbort); }

@@ -275,7 +275,11 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Failed to get Mirror Configuration\n",
                                    "\n The requested command cannot be completed, as the specified device does not "
                                    "exist.  \n",
-                                   12}),
+                                   12},
+                      // Whether the drive has a mirror at all is the allowed-operations word's.
+                      UnreadMirror{"FirstAllowedOperations", "--opcode 0x030b0000 --status 3 --count 1", false,
+                                   "Failed to get Allowed Operations\n",
+                                   "\n The requested command has invalid arguments.  \n", 3}),
     [](const ::testing::TestParamInfo<UnreadMirror>& info) { return std::string(info.param.name); });
 
 TEST(LdMirrorE2E, ViewOfADriveWithoutMirrorStops) {
@@ -308,6 +312,44 @@ TEST(LdMirrorE2E, JoinFromTheMirrorNeedsForce) {
     EXPECT_EQ(1u, state.controllers[0].mirrors[0].target);
 }
 
+const std::string kNoDevice =
+    "\n The requested command cannot be completed, as the specified device does not exist.  \n";
+const std::string kWrongState = "\n The specified device is in a state that doesn't support the requested command.  \n";
+
+// A join whose allowed-operations word could not be read does not know whether there is a mirror
+// to join: it names the read, sends no join, and ends with the refusal's status (1 for a failed
+// driver call).
+struct JoinUnread {
+    const char* name;
+    const char* fault;       // norvemu fault status arguments
+    std::string description; // empty: no firmware status to describe
+    int exitCode;
+};
+
+void PrintTo(const JoinUnread& row, std::ostream* os) { *os << row.name; }
+
+class LdMirrorJoinUnread : public ::testing::TestWithParam<JoinUnread> {};
+
+TEST_P(LdMirrorJoinUnread, SendsNoJoin) {
+    const JoinUnread& row = GetParam();
+    EmuHost h = mirroredHost(std::string("mirror-join-unread-") + row.name);
+    const std::string before = clitest::controllersState(h);
+    h.emu(words(std::string("fault status --opcode 0x030b0000 --count 1 ") + row.fault));
+    Result r = h.cli(words("-LDJoinMirror -DataSrc 0 -L0 -a0"));
+    EXPECT_EQ(framed("Failed to get Allowed Operations\n" +
+                         (row.description.empty() ? "" : "\nFW error description: " + row.description),
+                     row.exitCode),
+              body(r));
+    EXPECT_EQ(row.exitCode, r.exitCode);
+    EXPECT_EQ(0u, clitest::journalCount(h, kJoinOpcode));
+    EXPECT_EQ(before, clitest::controllersState(h));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LdMirrorJoinUnread,
+                         ::testing::Values(JoinUnread{"Refused", "--status 0x0c", kNoDevice, 12},
+                                           JoinUnread{"DriverCallFailed", "--errno 5", "", 1}),
+                         [](const ::testing::TestParamInfo<JoinUnread>& info) { return std::string(info.param.name); });
+
 // The join writes the mirror's drives back into the logical drive: with one of them pulled out, or
 // failed, the firmware refuses it and the mirror stays as it was.
 struct JoinRefusal {
@@ -319,10 +361,6 @@ struct JoinRefusal {
 };
 
 void PrintTo(const JoinRefusal& row, std::ostream* os) { *os << row.name; }
-
-const std::string kNoDevice =
-    "\n The requested command cannot be completed, as the specified device does not exist.  \n";
-const std::string kWrongState = "\n The specified device is in a state that doesn't support the requested command.  \n";
 
 class LdMirrorJoinRefusal : public ::testing::TestWithParam<JoinRefusal> {};
 

@@ -4,11 +4,14 @@
 //
 // The default host's solid-state drives are slots 3, 4, 8 and 9; its hard disks the others.
 #include "support/CliRun.h"
+#include "support/EmuState.h"
 #include "support/HostTemplate.h"
+#include "support/ShownText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,7 @@ using clitest::words;
 std::string get(const EmuHost& h, const std::string& path) { return clitest::stateValue(h, "controllers.0." + path); }
 
 const unsigned long kWriteAssociations = 0x03100100;
+const unsigned long kConfigAdd = 0x04020000;
 // SSD-cache redundancy: bit 7 of the second byte of the logical-drive operations word.
 const char* const kLdOpsWithRedundancy = "65343";
 const char* const kRaid5ForTheCache = "64";
@@ -182,6 +186,87 @@ TEST(SscdTest, MoreDrivesThanARowHolds) {
     EXPECT_NE(std::string::npos, run.out.find("\nAdapter 0: Configure Adapter Failed\n")) << run.out;
     EXPECT_EQ("[]", get(h, "config.logicalDrives"));
 }
+
+// A request the command needed that failed is named and ends the command with its failure: the
+// firmware's status (described), or 1 for a failed driver call; a failed read never stands for a
+// refusal of the command's own, and nothing is written after it (a write the driver call failed
+// never reaches the firmware).
+struct UnreadRow {
+    const char* name;
+    std::vector<const char*> prep; // command lines run first, on a host allowing manual association
+    const char* line;
+    const char* fault;       // norvemu fault status arguments
+    const char* named;       // the line naming what failed
+    const char* description; // null: a failed driver call
+    int exitCode;
+};
+
+std::ostream& operator<<(std::ostream& out, const UnreadRow& row) { return out << row.name; }
+
+class SscdUnreadTest : public ::testing::TestWithParam<UnreadRow> {};
+
+TEST_P(SscdUnreadTest, NamesTheReadAndChangesNothing) {
+    const UnreadRow& row = GetParam();
+    EmuHost h = clitest::copiedHost(std::string("sscd-unread-") + row.name, "",
+                                    {{"controllers.0.capabilities.manualSscAssociation", "1"}});
+    for (const char* line : row.prep)
+        ASSERT_EQ(0, h.cli(words(line)).exitCode) << line;
+    const std::string before = clitest::controllersState(h);
+    clitest::clearJournal(h);
+    ASSERT_EQ(0, h.emu(words(std::string("fault status --count 1 ") + row.fault)).exitCode);
+    const Result run = h.cli(words(row.line));
+    EXPECT_EQ(std::string(row.named) +
+                  (row.description ? std::string("\nFW error description: ") + row.description : std::string()) +
+                  clitest::exitLine(row.exitCode),
+              clitest::afterCommandLine(run));
+    EXPECT_EQ(row.exitCode, run.exitCode);
+    EXPECT_EQ(0u, clitest::journalCount(h, kWriteAssociations));
+    EXPECT_EQ(0u, clitest::journalCount(h, kConfigAdd));
+    EXPECT_EQ(before, clitest::controllersState(h));
+}
+
+const char* const kNoDevice =
+    "\n The requested command cannot be completed, as the specified device does not exist.  \n";
+const char* const kInvalidArguments = "\n The requested command has invalid arguments.  \n";
+// The cache on a controller with a logical drive to associate; REMOVE also associates it.
+const std::vector<const char*> kCacheMade = {"-CfgLdAdd -r0[32:0] -a0", "-CfgVeltaMoreAdd -Physdrv[32:3] -a0"};
+const std::vector<const char*> kCacheAssociated = {"-CfgLdAdd -r0[32:0] -a0", "-CfgVeltaMoreAdd -Physdrv[32:3] -a0",
+                                                   "-Veltamore -assign -L0 -a0"};
+
+const UnreadRow kUnreads[] = {
+    // The target ids the firmware keeps, which the new cache's id must not take.
+    {"ReservedTargetIdsDriverCall",
+     {},
+     "-CfgVeltaMoreAdd -Physdrv[32:3] -a0",
+     "--opcode 0x03010100 --errno 5",
+     "\nAdapter 0: Configure Adapter Failed\n",
+     nullptr,
+     1},
+    {"ReservedTargetIdsRefused",
+     {},
+     "-CfgVeltaMoreAdd -Physdrv[32:3] -a0",
+     "--opcode 0x03010100 --status 0x0c",
+     "\nAdapter 0: Configure Adapter Failed\n",
+     kNoDevice,
+     12},
+    // The association list an assignment or removal changes.
+    {"AssignListDriverCall", kCacheMade, "-Veltamore -assign -L0 -a0", "--opcode 0x03100200 --errno 5",
+     "Failed to get VeltaMore association list\n", nullptr, 1},
+    {"AssignListRefused", kCacheMade, "-Veltamore -assign -L0 -a0", "--opcode 0x03100200 --status 0x0c",
+     "Failed to get VeltaMore association list\n", kNoDevice, 12},
+    {"RemoveListDriverCall", kCacheAssociated, "-Veltamore -remove -L0 -a0", "--opcode 0x03100200 --errno 5",
+     "Failed to get VeltaMore association list\n", nullptr, 1},
+    // The logical drives the model holds, where the cache is looked for: no cache may pass for
+    // none.
+    {"AssignLdListRefused", kCacheMade, "-Veltamore -assign -L0 -a0", "--opcode 0x04010000 --status 3",
+     "Failed to get Virtual Drive list\n", kInvalidArguments, 3},
+    // The write itself: a failed driver call is not status 255.
+    {"RemoveWriteDriverCall", kCacheAssociated, "-Veltamore -remove -L0 -a0", "--opcode 0x03100100 --errno 5",
+     "Dis-association failed ! \n", nullptr, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, SscdUnreadTest, ::testing::ValuesIn(kUnreads),
+                         [](const ::testing::TestParamInfo<UnreadRow>& info) { return std::string(info.param.name); });
 
 // Drives that already hold a logical drive never become the cache.
 TEST(SscdTest, DrivesInUseAreRefused) {

@@ -212,7 +212,10 @@ int ConfigurationCp::associateVdWithCache(uint8_t targetId, uint8_t adapterNumbe
         CtMessage::print(MSG_TEXT, "Vd association is not supported \n");
         return -1;
     }
-    VirtualDisk* cacheVd = findCacheVd();
+    VirtualDisk* cacheVd = nullptr;
+    int found = findCacheVd(&cacheVd);
+    if (found != 0)
+        return found;
     uint16_t cacheSize = 0;
     adapter->getCurrentSscSize(&cacheSize);
     if (!cacheVd || cacheSize == 0) {
@@ -220,8 +223,9 @@ int ConfigurationCp::associateVdWithCache(uint8_t targetId, uint8_t adapterNumbe
         return -1;
     }
     ArrayList<unsigned char> ids(4);
-    if (readCacheIds(adapter, static_cast<uint8_t>(cacheVd->getTargetId()), &ids) != 0)
-        return 1;
+    int read = readCacheIds(adapter, static_cast<uint8_t>(cacheVd->getTargetId()), &ids);
+    if (read != 0)
+        return read;
     if (!raidManager->isVdPresent(targetId, 1)) {
         CtMessage::print(MSG_VD_MISSING, adapterNumber, targetId);
         return -1;
@@ -303,21 +307,30 @@ void ConfigurationCp::applyTypedPolicies(const CfgParsedObject* po, UnConfigured
         vd->setCachedBadBbu(po->cachedBadBbu);
 }
 
-VirtualDisk* ConfigurationCp::findCacheVd() {
+int ConfigurationCp::findCacheVd(VirtualDisk** out) {
+    *out = nullptr;
     ArrayList<VirtualDisk*>* vds = nullptr;
-    if (!raidManager || raidManager->getVirtualDisks(&vds) != 0 || !vds)
-        return nullptr;
+    int status = raidManager ? raidManager->getVirtualDisks(&vds) : -1;
+    if (status != 0 || !vds) {
+        CtMessage::print(ldreport::MSG_VD_LIST_FAILED);
+        return status != 0 ? status : -1;
+    }
     raidManager->sortVirtualDisks(vds);
     for (unsigned char i = 0; i < vds->getCount(); ++i)
-        if (vds->get(i) && vds->get(i)->isSscd())
-            return vds->get(i);
-    return nullptr;
+        if (vds->get(i) && vds->get(i)->isSscd()) {
+            *out = vds->get(i);
+            break;
+        }
+    return 0;
 }
 
 int ConfigurationCp::readCacheIds(Adapter* adapter, uint8_t cacheTarget, ArrayList<unsigned char>* ids) {
     void* current = nullptr;
-    if ((adapter->getSscAssociations(&current, cacheTarget) & 0xFF) != 0)
-        return 1;
+    int status = adapter->getSscAssociations(&current, cacheTarget);
+    if (status != 0) {
+        CtMessage::print(MSG_FAILED_TO_GET, "VeltaMore association list");
+        return status;
+    }
     const uint8_t count = current ? u8At(current, kSscListCount) : 0;
     for (uint8_t i = 0; i < count; ++i)
         ids->add(u8At(current, kSscListIds + i));
@@ -336,7 +349,7 @@ int ConfigurationCp::writeCacheIds(Adapter* adapter, const ArrayList<unsigned ch
     putU32(record, kSscListCount, n);
     for (uint32_t i = 0; i < n; ++i)
         putU8(record, kSscListIds + i, ids.get(static_cast<unsigned char>(i)));
-    int status = adapter->setSscAssociations(record) & 0xFF;
+    int status = adapter->setSscAssociations(record);
     delete[] record;
     return status;
 }

@@ -70,16 +70,18 @@ protected:
     // Switches the drives' own write cache off where the controller blocks changing it on
     // solid-state drives and one of the new logical drive's drives is one: 0 or the query's status.
     int applySsdWriteCacheRule(UnConfiguredVd* vd);
-    // Adds the logical drive TARGETID to the SSD cache's association list: the write's status
-    // byte, -1 when refused (after its message), 1 when the list cannot be read.
+    // Adds the logical drive TARGETID to the SSD cache's association list: the write's status,
+    // -1 when refused (after its message), or the status of a read it needed.
     int associateVdWithCache(uint8_t targetId, uint8_t adapter);
-    // The SSD caching logical drive: the first in target-id order; null when there is none.
-    VirtualDisk* findCacheVd();
-    // Appends the target ids associated with the cache CACHETARGET to IDS: 0, or 1 when the
-    // list cannot be read.
+    // The SSD caching logical drive in OUT: the first in target-id order; null when there is
+    // none. A logical-drive list that cannot be read is named here and its status returned: no
+    // cache it could hold may pass for none.
+    int findCacheVd(VirtualDisk** out);
+    // Appends the target ids associated with the cache CACHETARGET to IDS: 0, or the read's
+    // status when the list cannot be read (named here).
     static int readCacheIds(Adapter* adapter, uint8_t cacheTarget, ArrayList<unsigned char>* ids);
     // Writes IDS as the whole association list (an empty list is one empty entry): the status
-    // byte, -1 without memory.
+    // byte, or -1 when the driver call failed or without memory.
     static int writeCacheIds(Adapter* adapter, const ArrayList<unsigned char>& ids);
 
     RaidManager* raidManager; // not owned; set by process before first use

@@ -153,7 +153,18 @@ int LdMirrorCp::process(CpController* context, ParsedObject* command) {
                 CtMessage::print(MSG_NEWLINE);
                 return -1;
             }
-            if (!vd->hasMirror()) {
+            // Whether the drive has a mirror is the allowed-operations word's: a word that could
+            // not be read is named, and it ends a join; a view goes on with the next drive.
+            uint8_t mirrored = 0;
+            int read = vd->hasMirror(&mirrored);
+            if (read != 0) {
+                CtMessage::print(MSG_FAILED_TO_GET, "Allowed Operations");
+                if (po->getCommandId() != TOKEN_LDVIEWMIRROR)
+                    return read;
+                failure.first(read);
+                return 0;
+            }
+            if (!mirrored) {
                 CtMessage::print(MSG_TEXT, "VD does not have mirror");
                 return -1;
             }

@@ -238,11 +238,14 @@ int SSCDAddCp::createSscd(CpController* context, CfgSSCDAddParsedObject* po) {
     delete sscdId;
     sscdId = nullptr;
     vd->getVdId(&sscdId);
+    // A creation that failed before its target id was chosen (a read it needed failed) ends with
+    // that failure, not as a cache without an id.
+    if (status != 0)
+        return status;
     if (!sscdId)
         return 3;
-    if (status == 0)
-        CtMessage::print(MSG_CREATED, adapterNo, static_cast<uint8_t>(sscdId->getFirmwareTargetId()));
-    return status;
+    CtMessage::print(MSG_CREATED, adapterNo, static_cast<uint8_t>(sscdId->getFirmwareTargetId()));
+    return 0;
 }
 
 int SSCDAddCp::changeAssociations(CpController* context, CfgSSCDAddParsedObject* po) {
@@ -262,7 +265,10 @@ int SSCDAddCp::changeAssociations(CpController* context, CfgSSCDAddParsedObject*
     }
     const uint8_t operation = po->assignOrRemove;
     uint8_t cacheTarget = 0;
-    VirtualDisk* cacheVd = findCacheVd();
+    VirtualDisk* cacheVd = nullptr;
+    int found = findCacheVd(&cacheVd);
+    if (found != 0)
+        return found;
     if (sscdId) {
         cacheTarget = static_cast<uint8_t>(sscdId->getFirmwareTargetId());
     } else if (cacheVd) {
@@ -279,8 +285,9 @@ int SSCDAddCp::changeAssociations(CpController* context, CfgSSCDAddParsedObject*
         return -1;
     }
     ArrayList<unsigned char> ids(4);
-    if (readCacheIds(adapter, cacheTarget, &ids) != 0)
-        return 1;
+    int read = readCacheIds(adapter, cacheTarget, &ids);
+    if (read != 0)
+        return read;
     const unsigned char before = ids.getCount();
     const ArrayList<unsigned char>* listed = po->getLdList();
     if (!listed || listed->getCount() == 0)
