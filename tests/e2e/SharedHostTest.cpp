@@ -412,8 +412,9 @@ TEST(SharedHost, APipelinesFileOnAFullDiskFailsItsWriteAndLeavesTheToolRunning) 
     EXPECT_EQ("emulated host: cannot write emulated host journal " + journal +
                   ": File too large; the reads of this run go unjournaled\n",
               r.err);
-    EXPECT_NE(std::string::npos, r.out.find("\nPhysical Memory:    ")) << r.out;
-    EXPECT_NE(std::string::npos, r.out.find("\nProcessor:          ")) << r.out;
+    // The pipelines' lines, cut short by the limit, are failed reads: named, with no value.
+    EXPECT_NE(std::string::npos, r.out.find("\nPhysical Memory:    Unknown\n")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("\nProcessor:          Unknown\n")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("Driver Version:     " + stateValue(*h, "driver.version"))) << r.out;
     EXPECT_EQ(lines, clitest::readFile(journal));
     EXPECT_FALSE(clitest::fileExists(h->stateFile() + ".sandbox/.current/..rdlog.tmp.tmp"));
