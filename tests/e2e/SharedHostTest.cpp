@@ -425,6 +425,8 @@ TEST(SharedHost, APipelinesFileOnAFullDiskFailsItsWriteAndLeavesTheToolRunning) 
 // says once that its reads go unjournaled. The disk is a small file system mounted in a namespace
 // of the test's own, where the system allows one.
 TEST(SharedHost, AReadOnAFullDiskIsAnsweredFromATreeOfTheUsersOwn) {
+    if (access("/usr/bin/unshare", X_OK) != 0)
+        GTEST_SKIP() << "no unshare here";
     std::unique_ptr<EmuHost> h = twoLds().copy("shared-fulltree");
     const std::string disk = h->dir() + "/disk", apart = h->dir() + "/apart";
     ASSERT_EQ(0, mkdir(disk.c_str(), 0755));
