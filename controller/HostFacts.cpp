@@ -19,10 +19,11 @@ void removeScratch() {
 }
 
 // Runs PIPELINE into the scratch file and hands its stream from byte SKIP on; null when the
-// scratch file cannot be opened.
-FILE* scratchFrom(const char* pipeline, long skip) {
+// scratch file cannot be opened. FAILED says whether the pipeline ended with a failure (its write
+// cut short on a full disk, nothing matched): what it left is no fact.
+FILE* scratchFrom(const char* pipeline, long skip, bool& failed) {
     removeScratch();
-    osSeam().runShell(pipeline);
+    failed = osSeam().runShell(pipeline) != 0;
     FILE* file = osSeam().openStream(kScratch, "r");
     if (file && fseek(file, skip, SEEK_SET) != 0) {
         fclose(file);
@@ -39,22 +40,30 @@ void copyFromFirstNonBlank(const char* value, char (&text)[hostfacts::kFactSize]
 }
 
 // The fact PIPELINE leaves in the scratch file from byte SKIP on: its first line (at most 254
-// bytes), or its first 15 bytes; blanks before it skipped.
-bool pipelineFact(const char* pipeline, long skip, bool wholeLine, char (&text)[hostfacts::kFactSize]) {
-    FILE* file = scratchFrom(pipeline, skip);
+// bytes), or its first 15 bytes (fewer where its line ends first); blanks before it skipped. A
+// failed pipeline, or a line the file does not hold whole, is a fact that could not be read.
+hostfacts::FactRead pipelineFact(const char* pipeline, long skip, bool wholeLine, char (&text)[hostfacts::kFactSize]) {
+    bool failed = false;
+    FILE* file = scratchFrom(pipeline, skip, failed);
     if (!file)
-        return false;
+        return hostfacts::FactAbsent;
     char value[255];
+    bool whole = false;
     if (wholeLine) {
-        if (!fgets(value, sizeof value, file))
-            value[0] = 0;
+        whole = fgets(value, sizeof value, file) != 0 &&
+                (strchr(value, '\n') != 0 || strlen(value) == sizeof value - 1);
     } else {
-        value[fread(value, 1, 15, file)] = 0;
+        const size_t n = fread(value, 1, 15, file);
+        value[n] = 0;
+        whole = n == 15 || memchr(value, '\n', n) != 0;
     }
+    whole = whole && !ferror(file);
     fclose(file);
     removeScratch();
+    if (failed || !whole)
+        return hostfacts::FactUnread;
     copyFromFirstNonBlank(value, text);
-    return true;
+    return hostfacts::FactGiven;
 }
 
 } // namespace
@@ -74,11 +83,11 @@ bool kernelVersion(char (&text)[kFactSize]) {
     return true;
 }
 
-bool memoryTotal(char (&text)[kFactSize]) {
+FactRead memoryTotal(char (&text)[kFactSize]) {
     return pipelineFact("cat /proc/meminfo | grep MemTotal > /..rdlog.tmp.tmp", 10, false, text);
 }
 
-bool processorName(char (&text)[kFactSize]) {
+FactRead processorName(char (&text)[kFactSize]) {
     return pipelineFact("cat /proc/cpuinfo | grep \"model name\" > /..rdlog.tmp.tmp", 12, true, text);
 }
 

@@ -17,10 +17,14 @@ const size_t kFactSize = 256;
 // report then leaves its line out.
 // The kernel's version line (/proc/version) up to its first '('.
 bool kernelVersion(char (&text)[kFactSize]);
+// What a fact taken through a shell pipeline came to: TEXT filled (FactGiven), no scratch file to
+// read (FactAbsent: the line is left out) or a pipeline that failed or left no whole line
+// (FactUnread: TEXT untouched, a failed read that the report names instead of showing a value).
+enum FactRead { FactGiven, FactAbsent, FactUnread };
 // The value of /proc/meminfo's MemTotal line, blanks before it skipped.
-bool memoryTotal(char (&text)[kFactSize]);
+FactRead memoryTotal(char (&text)[kFactSize]);
 // The value of /proc/cpuinfo's "model name" line, blanks before it skipped, line end kept.
-bool processorName(char (&text)[kFactSize]);
+FactRead processorName(char (&text)[kFactSize]);
 // The version the controller driver gives, without its line end.
 bool driverVersion(char (&text)[kFactSize]);
 

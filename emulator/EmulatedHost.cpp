@@ -79,10 +79,11 @@ public:
             return false;
         if (sandbox_.build(host_, error))
             return true;
-        // Reads need no write: a user who may not write the host's files still reads it, from a
-        // tree of the user's own.
+        // Reads need no write: a user who may not write the host's files, or whose disk is full,
+        // still reads it, from a tree of the user's own.
         std::string apartError;
-        return (errno == EACCES || errno == EPERM || errno == EROFS) && sandbox_.buildApart(host_, apartError);
+        return (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC || errno == EDQUOT) &&
+               sandbox_.buildApart(host_, apartError);
     }
 
     FILE* openStream(const char* path, const char* mode) override {

@@ -455,16 +455,20 @@ namespace {
 
 std::string lockFileOf(const std::string& stateFile) { return stateFile + ".lock"; }
 
-// The lock file says who holds the lock now and which state file the last save wrote, in a
-// fixed layout so that a rewrite never leaves it shorter and a reader without the lock sees one
-// or the other whole: "holder PID\nstate DEV INO\n", PID 0 while no one holds it (the holder line
-// every lock file of the host opens with, SideFiles.h).
+// The lock file says who holds the lock now, which state file the last save wrote and which one
+// a save under way is about to put in its place, in a fixed layout so that a rewrite never leaves
+// it shorter and a reader without the lock sees one or the other whole:
+// "holder PID\nstate DEV INO\nnext DEV INO\n", PID 0 while no one holds it (the holder line every
+// lock file of the host opens with, SideFiles.h). The next file is named before the rename and
+// the state after it, so that a save killed between any two of its steps leaves a record that
+// names the file at the path, whichever it is.
 struct LockRecord {
     long holder = 0;
-    unsigned long long dev = 0, ino = 0; // 0 0: no save named its file yet
+    unsigned long long dev = 0, ino = 0;         // 0 0: no save named its file yet
+    unsigned long long nextDev = 0, nextIno = 0; // 0 0: no save under way
 };
-const char kLockRecordLayout[] = "holder %10ld\nstate %20llu %20llu\n";
-const size_t kLockRecordSize = 6 + 1 + 10 + 1 + 5 + 1 + 20 + 1 + 20 + 1;
+const char kLockRecordLayout[] = "holder %10ld\nstate %20llu %20llu\nnext %20llu %20llu\n";
+const size_t kLockRecordSize = 6 + 1 + 10 + 1 + 5 + 1 + 20 + 1 + 20 + 1 + 4 + 1 + 20 + 1 + 20 + 1;
 
 bool readLockRecord(int fd, LockRecord& record) {
     char text[kLockRecordSize + 1];
@@ -472,16 +476,22 @@ bool readLockRecord(int fd, LockRecord& record) {
     if (n != static_cast<ssize_t>(kLockRecordSize))
         return false;
     text[n] = '\0';
-    return sscanf(text, "holder %ld\nstate %llu %llu\n", &record.holder, &record.dev, &record.ino) == 3;
+    return sscanf(text, "holder %ld\nstate %llu %llu\nnext %llu %llu\n", &record.holder, &record.dev, &record.ino,
+                  &record.nextDev, &record.nextIno) == 5;
 }
 
 // A lock file that cannot say who holds it still locks: the waiters and loads only learn less.
 void writeLockRecord(int fd, const LockRecord& record) {
     HostFileWrites hostFiles;
     char text[kLockRecordSize + 1];
-    snprintf(text, sizeof text, kLockRecordLayout, record.holder, record.dev, record.ino);
+    snprintf(text, sizeof text, kLockRecordLayout, record.holder, record.dev, record.ino, record.nextDev,
+             record.nextIno);
     const ssize_t written = pwrite(fd, text, kLockRecordSize, 0);
     (void)written;
+}
+
+bool namesFile(unsigned long long dev, unsigned long long ino, const struct stat& st) {
+    return dev == static_cast<unsigned long long>(st.st_dev) && ino == static_cast<unsigned long long>(st.st_ino);
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -516,8 +526,7 @@ bool StateMark::keptTo(const std::string& file, std::string& error) const {
     const bool named = fd >= 0 && readLockRecord(fd, record) && (record.dev != 0 || record.ino != 0);
     if (fd >= 0)
         close(fd);
-    if (!named || (record.dev == static_cast<unsigned long long>(now.st_dev) &&
-                   record.ino == static_cast<unsigned long long>(now.st_ino)))
+    if (!named || namesFile(record.dev, record.ino, now) || namesFile(record.nextDev, record.nextIno, now))
         return true;
     error = replacedText(file);
     return false;
@@ -790,20 +799,37 @@ bool saveHost(const std::string& file, const Host& host, std::string& error, con
     }
     if (stopAfter(SaveSynced))
         return false;
+    // The runs that read the file before tell by the record that the new one is a save, not another
+    // host: it names the new file before the rename, and as the state once it is done.
+    LockRecord record;
+    const bool recorded = gLockedFile == file && readLockRecord(gLockFd, record);
+    if (recorded) {
+        record.holder = static_cast<long>(getpid());
+        record.nextDev = static_cast<unsigned long long>(st.st_dev);
+        record.nextIno = static_cast<unsigned long long>(st.st_ino);
+        writeLockRecord(gLockFd, record);
+    }
+    if (stopAfter(SaveNamed))
+        return false;
     if (rename(temp.c_str(), file.c_str()) != 0) {
         error = errnoText("cannot replace emulated host state", file);
         unlink(temp.c_str());
+        if (recorded) {
+            record.nextDev = record.nextIno = 0;
+            writeLockRecord(gLockFd, record);
+        }
         return false;
     }
-    // The runs that read the file before tell by this that the new one is a save, not another host.
+    if (stopAfter(SaveRenamed))
+        return false;
     if (gLockedFile == file) {
-        LockRecord record;
         record.holder = static_cast<long>(getpid());
         record.dev = static_cast<unsigned long long>(st.st_dev);
         record.ino = static_cast<unsigned long long>(st.st_ino);
+        record.nextDev = record.nextIno = 0;
         writeLockRecord(gLockFd, record);
     }
-    if (stopAfter(SaveRenamed))
+    if (stopAfter(SaveRecorded))
         return false;
     // The rename itself must reach the disk before the save counts as done.
     int dfd = sync ? open(dirOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;

@@ -98,7 +98,17 @@ private:
 };
 
 // The steps of a save, in order; a test can stop a save after any of them, as a crash would.
-enum SaveStep { SaveLocked, SaveTempOpened, SaveHalfWritten, SaveWritten, SaveSynced, SaveRenamed, SaveDone };
+enum SaveStep {
+    SaveLocked,
+    SaveTempOpened,
+    SaveHalfWritten,
+    SaveWritten,
+    SaveSynced,
+    SaveNamed, // the lock file names the new file as the next state
+    SaveRenamed,
+    SaveRecorded, // the lock file names the new file as the state
+    SaveDone
+};
 typedef std::function<bool(SaveStep)> SaveInterrupt; // false: stop right after this step
 
 // Writes HOST to FILE (as resolveStateFile gave it: the temporary beside it and the rename would

@@ -412,11 +412,46 @@ TEST(SharedHost, APipelinesFileOnAFullDiskFailsItsWriteAndLeavesTheToolRunning) 
     EXPECT_EQ("emulated host: cannot write emulated host journal " + journal +
                   ": File too large; the reads of this run go unjournaled\n",
               r.err);
-    EXPECT_NE(std::string::npos, r.out.find("\nPhysical Memory:    ")) << r.out;
-    EXPECT_NE(std::string::npos, r.out.find("\nProcessor:          ")) << r.out;
+    // The pipelines' lines, cut short by the limit, are failed reads: named, with no value.
+    EXPECT_NE(std::string::npos, r.out.find("\nPhysical Memory:    Unknown\n")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("\nProcessor:          Unknown\n")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("Driver Version:     " + stateValue(*h, "driver.version"))) << r.out;
     EXPECT_EQ(lines, clitest::readFile(journal));
     EXPECT_FALSE(clitest::fileExists(h->stateFile() + ".sandbox/.current/..rdlog.tmp.tmp"));
+}
+
+// A host on a full disk: its files cannot be built beside the state, and a read is answered from a
+// tree built in a directory of the user's own, as a user's who may only read the host is; the run
+// says once that its reads go unjournaled. The disk is a small file system mounted in a namespace
+// of the test's own, where the system allows one.
+TEST(SharedHost, AReadOnAFullDiskIsAnsweredFromATreeOfTheUsersOwn) {
+    if (access("/usr/bin/unshare", X_OK) != 0)
+        GTEST_SKIP() << "no unshare here";
+    std::unique_ptr<EmuHost> h = twoLds().copy("shared-fulltree");
+    const std::string disk = h->dir() + "/disk", apart = h->dir() + "/apart";
+    ASSERT_EQ(0, mkdir(disk.c_str(), 0755));
+    ASSERT_EQ(0, mkdir(apart.c_str(), 0700));
+    // Exit 77: no disk of the test's own could be had here.
+    const std::string script = "mount -t tmpfs -o size=256k tmpfs \"$1\" || exit 77\n"
+                               "cp \"$2\" \"$1/host.json\" || exit 77\n"
+                               "head -c 1000000 /dev/zero > \"$1/filler\" 2>/dev/null\n"
+                               "export NORVCLI_EMULATOR=\"$1/host.json\"\n"
+                               "shift 2\n"
+                               "exec \"$@\"\n";
+    std::vector<std::string> args = {"-r", "-m", "/bin/sh", "-c", script, "sh", disk, h->stateFile()};
+    if (*NORVCLI_LAUNCHER != '\0')
+        args.push_back(NORVCLI_LAUNCHER);
+    for (const std::string& w : {std::string(NORVCLI_BIN), std::string("-LDInfo"), std::string("-L0"),
+                                 std::string("-a0"), std::string("-NoLog")})
+        args.push_back(w);
+    const Result r = clitest::runProgram("/usr/bin/unshare", args, h->dir(), {{"TMPDIR", apart}});
+    if (r.exitCode == 77 || r.err.find("unshare: ") == 0)
+        GTEST_SKIP() << "no file system of the test's own: " << r.err;
+    EXPECT_EQ(0, r.exitCode) << r.out << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("Name                :" + stateValue(*h, kLd0Name) + "\n")) << r.out;
+    EXPECT_EQ("emulated host: cannot write emulated host journal " + disk +
+                  "/host.json.journal: No space left on device; the reads of this run go unjournaled\n",
+              r.err);
 }
 
 // Lines can be added to an append-only file, but it cannot be cut or emptied: PATH is one while

@@ -139,6 +139,13 @@ emu::Host loadedHost(const EmuHost& h) {
     return host;
 }
 
+// The drives of a new host of 48 drives made in H, with its node, each the target of one run's
+// locate.
+std::vector<emu::Drive> drivesOfNewHost(const EmuHost& h) {
+    makeHostWithNode(h, "create --drives 48");
+    return loadedHost(h).controllers.at(0).drives;
+}
+
 // A host made by norvemu create whose one change since, a second's sleep, the state's mark names:
 // the host as it stands then.
 emu::Host hostMarkedBySleep(const EmuHost& h) {
@@ -151,9 +158,7 @@ emu::Host hostMarkedBySleep(const EmuHost& h) {
 
 TEST(JournalCommit, ARunKilledAtAnyStepOfItsChangesLeavesTheJournalAndTheStateAgreeing) {
     EmuHost h("commit-kill");
-    makeHostWithNode(h, "create --drives 48");
-    const emu::Host created = loadedHost(h);
-    const std::vector<emu::Drive>& drives = created.controllers.at(0).drives;
+    const std::vector<emu::Drive> drives = drivesOfNewHost(h);
     size_t next = 0;
     // Each pass kills a run at every step in turn, up to the first run that lives to its end; the
     // second pass starts from whatever the first left.
@@ -230,6 +235,30 @@ TEST(JournalCommit, AReadsLineCutShortIsNotTakenForTheChangeALeftMarkNames) {
     EXPECT_TRUE(lines.empty()) << lines.front();
     EXPECT_TRUE(torn);
     EXPECT_EQ(slept.clock.seconds, loadedHost(h).clock.seconds);
+}
+
+// A run that read the host before another run's save died goes on with the file at the path,
+// whichever step the save died at: the lock file names the file a save puts there before its
+// rename, so that a save killed between the rename and its record is not taken for another host
+// moved into place.
+TEST(JournalCommit, ARunThatReadTheHostReadsOnAfterAnotherDiedAtAnyStepOfItsSave) {
+    EmuHost h("commit-reader");
+    const std::vector<emu::Drive> drives = drivesOfNewHost(h);
+    long step = 1;
+    for (; step <= kMaxSteps; ++step) {
+        SCOPED_TRACE("killed after step " + std::to_string(step));
+        std::string error;
+        std::unique_ptr<OsSeam> reader(openEmulatedHost(h.stateFile().c_str(), error));
+        ASSERT_NE(nullptr, reader) << error;
+        ASSERT_LT(static_cast<size_t>(step), drives.size());
+        const int status = changeInChild(h, step, static_cast<int>(drives[static_cast<size_t>(step)].deviceId));
+        EXPECT_EQ(0u, reader->sleepSeconds(1));
+        expectAgreement(h);
+        if (HasFailure() || WIFEXITED(status))
+            break;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    }
+    EXPECT_LT(step, kMaxSteps);
 }
 
 } // namespace

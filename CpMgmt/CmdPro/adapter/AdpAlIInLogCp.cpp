@@ -313,14 +313,17 @@ void printOsLine(int system) {
 
 void printMemory() {
     char value[hostfacts::kFactSize];
-    if (hostfacts::memoryTotal(value))
-        printFactLine("Physical Memory:", value, true);
+    const hostfacts::FactRead read = hostfacts::memoryTotal(value);
+    if (read != hostfacts::FactAbsent)
+        printFactLine("Physical Memory:", read == hostfacts::FactGiven ? value : kUnknown, true);
 }
 
 void printProcessor() {
     char value[hostfacts::kFactSize];
-    if (hostfacts::processorName(value))
-        printFactLine("Processor:", value, false);
+    const hostfacts::FactRead read = hostfacts::processorName(value);
+    // The name read keeps its own line end.
+    if (read != hostfacts::FactAbsent)
+        printFactLine("Processor:", read == hostfacts::FactGiven ? value : kUnknown, read != hostfacts::FactGiven);
 }
 
 void printDriverVersion() {
