@@ -117,6 +117,8 @@ UnConfiguredVd::UnConfiguredVd(Controller* controller, uint8_t stripExponent, ui
     uint8_t policy = 0;
     if (reachAdapter(&manager, &adapter) == 0 && adapter->getDefaultDiskCachePolicy(&policy) == 0)
         diskCachePolicy_ = policy;
+    else
+        diskCachePolicyUnread_ = true;
 }
 
 int UnConfiguredVd::reachAdapter(RaidManager** manager, Adapter** adapter) {
@@ -155,6 +157,14 @@ int UnConfiguredVd::setRaidLevel(uint8_t level) {
         return status;
     if (oemId == kOemForcingWriteBack)
         writePolicy_ = 0;
+    if (diskCachePolicyUnread_) {
+        uint8_t policy = 0;
+        status = adapter->getDefaultDiskCachePolicy(&policy);
+        if (status != 0)
+            return status;
+        diskCachePolicy_ = policy;
+        diskCachePolicyUnread_ = false;
+    }
     return 0;
 }
 

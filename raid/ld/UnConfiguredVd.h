@@ -201,6 +201,9 @@ protected:
     uint8_t writePolicy_;
     uint8_t cachedBadBbu_;
     uint8_t diskCachePolicy_;
+    // The default disk cache policy hangs on the OEM id, which the constructor could not read: the
+    // policy is taken once the id has been read.
+    bool diskCachePolicyUnread_ = false;
     char name_[16];
     VdIdTgo* vdId_;
     uint8_t secured_;

@@ -88,6 +88,19 @@ TEST(CfgEachDiskTest, AnOperatingSystemNotToldBecauseOfARefusedReadEndsWithTheRe
     EXPECT_EQ(12, run.exitCode);
 }
 
+// The default disk cache policy of a new logical drive hangs on the OEM id (2 on the controllers of
+// OEM id 7): a read of it that fails as the second drive's logical drive is built is read again
+// before the drive is made, and the policy is not taken from the failed read.
+TEST(CfgEachDiskTest, AnUnreadOemIdDoesNotDecideTheDiskCachePolicy) {
+    EmuHost h = clitest::copiedHost("cfgeach-oem-unread", "--drives 4 --lds 1:2 --oem-id 7",
+                                    {{"driver.supportDeviceChange", "0"}});
+    h.emu(words("fault status --opcode 0x010e8481 --status 3 --after 1 --count 1"));
+    const Result run = h.cli(words("-CfgEachDskRaid0 -a0"));
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    EXPECT_EQ("2", get(h, "config.logicalDrives.1.diskCachePolicy"));
+    EXPECT_EQ("2", get(h, "config.logicalDrives.2.diskCachePolicy"));
+}
+
 TEST(CfgEachDiskTest, TheControllerLimitEndsTheWalk) {
     EmuHost h = clitest::copiedHost("cfgeach-limit", "--drives 3", {{"controllers.0.limits.maxLds", "2"}});
     const Result run = h.cli(words("-CfgEachDskRaid0 -a0"));

@@ -226,7 +226,7 @@ const ReportCase kReportCases[] = {
              vdHeading(c.config.logicalDrives.at(1)), vdUnreadable(c.config.logicalDrives.at(1))};
      },
      "Name                :",
-     1},
+     2},
     // The report ends with the status of the configuration read that left it without a list,
     // described, also when only the refresh before the command could not read it.
     {"LdInfoConfigurationFails",

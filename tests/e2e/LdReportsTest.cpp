@@ -515,8 +515,9 @@ TEST(LdInfoE2E, UnreadableAssociationListEmptiesTheTextOnlyWhereRequired) {
         State s(h);
         ASSERT_TRUE(s.ld(1)["sscd"].get<bool>());
         Result r = c.required ? h.cli(words("-LDInfo -Lall -a0")) : report(h, "-LDInfo -Lall -a0");
+        // A text the list is required for ends the run with the list's refusal.
         if (c.required) {
-            EXPECT_EQ(1, r.exitCode) << r.out;
+            EXPECT_EQ(3, r.exitCode) << r.out;
         }
         EXPECT_EQ("", missingInOrder(r.out, c.cached)) << c.required << "\n" << r.out;
         EXPECT_EQ("", missingInOrder(r.out, c.volume)) << c.required << "\n" << r.out;

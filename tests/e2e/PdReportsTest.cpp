@@ -558,18 +558,24 @@ TEST_P(ObjNumberCountFailure, IsNamedAndIsTheResult) {
 INSTANTIATE_TEST_SUITE_P(ObjNumber, ObjNumberCountFailure, testing::ValuesIn(kCountFailures),
                          clitest::rowNameOf<CountFailure>);
 
-// The OEM id only picks the wording of the status descriptions: a controller that will not give
-// it still counts, and its refusal does not stand in for the count as the run's exit code.
-TEST(ObjNumberCount, AnUnreadOemIdLeavesTheCountTheExitCode) {
-    clitest::EmuHost h = clitest::copiedHost("objnumber-oem-unread", "--controllers 2 --drives 12,8");
-    emuOk(h, "fault status --opcode 0x010E8481 --status 3 --count -1 --host 1");
-    const emu::Host state = stateOf(h);
-    const int last = static_cast<int>(state.controllers[1].drives.size());
-    Result r = h.cli(words("-PDGetNum -aALL"));
-    EXPECT_EQ(pdCount(0, state.controllers[0].drives.size()) + pdCount(1, state.controllers[1].drives.size()) +
-                  exitLine(last),
-              clitest::afterCommandLine(r));
-    EXPECT_EQ(last, r.exitCode);
+// Reads the count does not hang on: the OEM id only picks the wording of the status descriptions,
+// and the configuration, which the refresh before the command passes over, holds no drive count. A
+// controller that will not give them still counts, and their refusal does not stand in for the
+// count as the run's exit code.
+TEST(ObjNumberCount, ARefusedReadTheCountDoesNotNeedLeavesTheCountTheExitCode) {
+    for (const char* opcode : {"0x010E8481", "0x04010000"}) {
+        SCOPED_TRACE(opcode);
+        clitest::EmuHost h = clitest::copiedHost(std::string("objnumber-unneeded-") + opcode,
+                                                 "--controllers 2 --drives 12,8");
+        emuOk(h, std::string("fault status --opcode ") + opcode + " --status 3 --count -1 --host 1");
+        const emu::Host state = stateOf(h);
+        const int last = static_cast<int>(state.controllers[1].drives.size());
+        Result r = h.cli(words("-PDGetNum -aALL"));
+        EXPECT_EQ(pdCount(0, state.controllers[0].drives.size()) + pdCount(1, state.controllers[1].drives.size()) +
+                      exitLine(last),
+                  clitest::afterCommandLine(r));
+        EXPECT_EQ(last, r.exitCode);
+    }
 }
 
 } // namespace

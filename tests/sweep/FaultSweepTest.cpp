@@ -196,6 +196,11 @@ const std::vector<IgnoredRead>& ignoredReads() {
         // would take there; nothing they show hangs on the answer.
         {"-CfgForeign", 0x03020000, "a foreign view's read of a logical drive by the target id it would take",
          unchanged, true, Positions::Every},
+        // Each drive's new logical drive is built on a fresh model, whose OEM id its defaults read
+        // first; one that fails is read again before the drive is made, and that read decides.
+        {"-CfgEachDskRaid0", 0x010E8481,
+         "a new logical drive's defaults: the OEM id is read again before the drive is made", unchanged, true,
+         Positions::LaterOnItsHost},
         // Only the wording of the firmware-status descriptions hangs on it, and the sweep's hosts
         // report the OEM id whose wording is the default.
         {nullptr, 0x010E8481, "the command context's OEM id: it picks the wording of the status descriptions",

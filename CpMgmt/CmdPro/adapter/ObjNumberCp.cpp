@@ -7,6 +7,7 @@
 #include "raid/manager/RaidManager.h"
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
+#include "core/TesError.h"
 #include "frontend/ParsedObject.h"
 #include "frontend/TokenCodes.h"
 
@@ -33,8 +34,7 @@ public:
                 return status;
             }
             CtMessage::print(MSG_VD_COUNT, adapter, count);
-            counted_ = true;
-            return count;
+            return counted(count);
         }
         if (code == TOKEN_PDNUMBER) {
             uint16_t count = 0;
@@ -44,8 +44,7 @@ public:
                 return status;
             }
             CtMessage::print(MSG_PD_COUNT, adapter, count);
-            counted_ = true;
-            return count;
+            return counted(count);
         }
         CtMessage::print(MSG_TEXT, "ObjNumberCp called incorrectly...");
         return 0;
@@ -57,6 +56,14 @@ public:
     static ArrayList<unsigned short>* commandIds() { return newCodeList({TOKEN_LDNUMBER, TOKEN_PDNUMBER}); }
 
 private:
+    // The count is the run's answer: a read the model passed over before it (a configuration the
+    // refresh could not read, say) must not stand as a pending failure in its place.
+    int counted(int count) {
+        counted_ = true;
+        TesError::setLastStatus(0);
+        return count;
+    }
+
     bool counted_ = false;
 };
 

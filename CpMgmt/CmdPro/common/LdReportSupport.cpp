@@ -32,8 +32,9 @@ int vdPropertyText(VirtualDisk* vd, uint8_t adapter, string* text) {
     int status = vd ? vd->readInfoRecord() : -1;
     if (status == 0) {
         *text = vd->print();
+        // The text stops at the first record it cannot read, the last request sent.
         if (text->length() == 0)
-            status = -1;
+            status = refusedStatus(-1);
     }
     if (status != 0)
         CtMessage::print(MSG_VD_UNREADABLE, adapter, vd ? vdTargetId(vd) : 0);
