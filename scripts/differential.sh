@@ -3,7 +3,8 @@
 # (each a build directory holding NorvCli, norvemu and libpellanoxir-2.so), and every run whose
 # output (standard output and error) or exit code differs, with a unified diff.
 #
-#   scripts/differential.sh [-j N] [-w WORKDIR] [-f 'FAULT ARGS'] [-c CASEFILE]... [-r REGEX] [-H HOSTS] OLD NEW
+#   scripts/differential.sh [-j N] [-w WORKDIR] [-f 'FAULT ARGS'] [-c CASEFILE]... [-r REGEX] [-H HOSTS]
+#                           [-m old|new] OLD NEW
 #
 # -j N        runs at a time (default 3)
 # -w WORKDIR  keep the hosts and outputs there (default a temporary directory, removed at the end)
@@ -12,10 +13,12 @@
 # -c CASEFILE the hosts and runs (default scripts/differential-lines.txt; several may be given)
 # -r REGEX    only the runs whose command line matches REGEX (grep -E)
 # -H HOSTS    only the runs on these hosts (comma-separated names)
+# -m SIDE     the hosts of both sides made by one side's norvemu (old or new), where the other tree
+#             reads that state: the trees' norvemu may make different hosts of the same verbs
 #
 # Each tree's own norvemu makes its own hosts, since the state format may differ between trees,
-# and each host is made in a directory of its own on the state file host.json, so that both
-# sides get the same drive names. The file format is described at the top of the case file. Ends
+# each in a directory of its own on the state file host.json; a host made without --host-id takes
+# its drive names from the state file's full path, so the case file names one. The file format is described at the top of the case file. Ends
 # 0 when no run differs, 1 when some do, 2 when the harness itself cannot run.
 set -euo pipefail
 
@@ -112,8 +115,8 @@ if [ "${1:-}" = "--prepare" ]; then
     exit 0
 fi
 
-jobs=3 work="" fault="" only="" onlyHosts="" caseFiles=()
-while getopts "j:w:f:c:r:H:" o; do
+jobs=3 work="" fault="" only="" onlyHosts="" madeBy="" caseFiles=()
+while getopts "j:w:f:c:r:H:m:" o; do
     case $o in
     j) jobs=$OPTARG ;;
     w) work=$OPTARG ;;
@@ -121,6 +124,7 @@ while getopts "j:w:f:c:r:H:" o; do
     c) caseFiles+=("$OPTARG") ;;
     r) only=$OPTARG ;;
     H) onlyHosts=",$OPTARG," ;;
+    m) madeBy=$OPTARG ;;
     *) sed -n '2,/^set/p' "$0" | sed -n 's/^# \{0,1\}//p' >&2 && exit 2 ;;
     esac
 done
@@ -201,7 +205,8 @@ for r in "${runs[@]}"; do
     done
 done
 total=$(wc -l <"$work/runs.tsv")
-echo "differential: $total runs on ${#hostOrder[@]} hosts, $(wc -l <"$work/preps.tsv") preparations${fault:+, fault $fault}" >&2
+echo "differential: $total runs on $(cut -d$'\x1f' -f1 "$work/runs.tsv" | sort -u | wc -l) hosts," \
+    "$(wc -l <"$work/preps.tsv") preparations${fault:+, fault $fault}" >&2
 
 for side in old new; do
     bin=$old
@@ -209,10 +214,13 @@ for side in old new; do
     dir="$work/$side"
     rm -rf "$dir"
     mkdir -p "$dir/host" "$dir/prep" "$dir/run" "$dir/result"
+    maker=$bin
+    [ "$madeBy" = old ] && maker=$old
+    [ "$madeBy" = new ] && maker=$new
     launcher=()
-    [ -s "$bin/i386-launcher" ] && launcher=("$(cat "$bin/i386-launcher")")
+    [ -s "$maker/i386-launcher" ] && launcher=("$(cat "$maker/i386-launcher")")
     for h in "${hostOrder[@]}"; do
-        [ -z "$onlyHosts" ] || [ "${onlyHosts#*,"$h",}" != "$onlyHosts" ] || continue
+        grep -q "^$h"$'\x1f' "$work/runs.tsv" || continue
         mkdir -p "$dir/host/$h"
         # Verbs run in the host's directory: "--state OTHER.json VERB" works on a second state
         # there (the source of a foreign configuration), anything else on host.json.
@@ -222,7 +230,7 @@ for side in old new; do
             read -ra w <<<"$v"
             set +f
             [ "${w[0]}" = "--state" ] || w=(--state host.json "${w[@]}")
-            (cd "$dir/host/$h" && "${launcher[@]}" "$bin/norvemu" "${w[@]}" >/dev/null) ||
+            (cd "$dir/host/$h" && "${launcher[@]}" "$maker/norvemu" "${w[@]}" >/dev/null) ||
                 { echo "differential: $side host $h: norvemu $v failed" >&2 && exit 2; }
         done <<<"${hostVerbs[$h]}"
         rm -f "$dir/host/$h"/*.journal
