@@ -178,6 +178,10 @@ CpController* CpControllerMgmt::getCpController(ParsedObject* command) {
         }
     }
     if (!controller && adapter != kAdapterNone && isUnopened(adapter)) {
+        // Version and help print whatever the controller answers: one whose information could not
+        // be read leaves them the standard wording, as one that is not there does, and no failure.
+        if (CpController::needsNoController(code))
+            return new CpController(nullptr, command);
         for (unsigned char i = 0; i < detected_->getCount(); ++i)
             if (detected_->get(i)->getNumber() == adapter)
                 reportUnopened(detected_->get(i));

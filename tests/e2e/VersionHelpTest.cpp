@@ -3,6 +3,7 @@
 // expected texts are the reviewed transcriptions in tests/unit/data.
 #include "CpMgmt/CmdPro/help/HelpText.h"
 #include "support/CliRun.h"
+#include "support/EmuState.h"
 #include "support/HostTemplate.h"
 #include "support/RowName.h"
 
@@ -154,6 +155,58 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Case>& info) {
         return clitest::testNameOf(std::string(info.param.host) + " " + info.param.args);
     });
+
+// Version and help need no controller: a controller whose information cannot be read, refused with
+// a status or by a failed driver call, leaves them the standard wording and no failure, and nothing
+// of the host changes. Where the other controller answers, its banner keeps its own wording.
+struct UnreadCase {
+    const char* create;
+    const char* args;
+    std::string out; // after the blanked command line
+    int exitCode;
+};
+
+std::ostream& operator<<(std::ostream& o, const UnreadCase& c) { return o << c.create << ": " << c.args; }
+
+const char* const kUnreadableInfo[] = {"--status 0x3", "--errno 5"};
+
+class UnreadableControllerInformation : public testing::TestWithParam<std::tuple<UnreadCase, int>> {};
+
+TEST_P(UnreadableControllerInformation, LeavesTheStandardWordingAndNoFailure) {
+    const UnreadCase& c = std::get<0>(GetParam());
+    EmuHost h("versionhelp-unread");
+    h.emu(words(c.create));
+    // Controller 0 (SCSI host 0) answers no controller-information read, however often asked.
+    const std::string fault = std::string("fault status --opcode 0x01010000 --host 0 --count -1 ") +
+                              kUnreadableInfo[std::get<1>(GetParam())];
+    ASSERT_EQ(0, h.emu(words(fault)).exitCode);
+    const std::string before = clitest::controllersState(h);
+    clitest::Result r = h.cli(words(c.args));
+    EXPECT_EQ(c.exitCode, r.exitCode);
+    const std::string echo = std::string(c.args).find(',') != std::string::npos ? "," : "";
+    EXPECT_EQ(echo + kBlankedLine + c.out + exitLine(c.exitCode), r.out);
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(before, clitest::controllersState(h));
+}
+
+INSTANTIATE_TEST_SUITE_P(VersionHelp, UnreadableControllerInformation,
+                         testing::Combine(testing::ValuesIn(std::vector<UnreadCase>{
+                                              {"create --controllers 1", "-v", kBanner, 0},
+                                              {"create --controllers 1", "-h", kBanner + kUsage, 0},
+                                              {"create --controllers 1", "-Help", kBanner + kUsage, 0},
+                                              {"create --controllers 1", "?", kBanner + kUsage, 0},
+                                              {"create --controllers 1 --oem-id 2", "-h -CfgForeign",
+                                               kBanner + page("help-config.txt", "CFGFOREIGN"), 0},
+                                              {"create --controllers 1", "-h Foo", kBanner + unknownTopic("FOO"), 1},
+                                              {"create --controllers 2 --oem-id 2,8", "-v -a1,0", kOem8Banner + kBanner,
+                                               0},
+                                          }),
+                                          testing::Range(0, 2)),
+                         [](const testing::TestParamInfo<std::tuple<UnreadCase, int>>& info) {
+                             return clitest::testNameOf(std::string(std::get<0>(info.param).args) + " " +
+                                                        (std::get<1>(info.param) == 0 ? "status" : "driver call") +
+                                                        " " + std::get<0>(info.param).create);
+                         });
 
 // Every topic word prints its page: without a controller in the standard wording, on a controller
 // of OEM id 8 with the other program name, and on one of OEM id 2 in its own wording. One ctest
