@@ -6,6 +6,7 @@
 #include "controller/LinuxDiscovery.h"
 #include "controller/PellanoxIr2.h"
 #include "core/CtMessage.h"
+#include "core/CtPrint.h"
 #include "core/TesError.h"
 #include "frontend/ParsedObject.h"
 
@@ -262,6 +263,9 @@ int CpControllerMgmt::runContexts(ArrayList<CpController*>* contexts, uint16_t c
     while (contexts && contexts->getCount() > 0) {
         CpController* context = contexts->get(0);
         contexts->removeAt(0);
+        // A failure line a controller left open is ended before the next controller prints.
+        if (first.result() != 0 && CtPrint::getInstance()->isLineOpen())
+            CtMessage::print(MSG_NEWLINE);
         result = context->process();
         const bool failed = answersCounts(commandCode) ? !context->resultIsCount() : result != 0;
         const bool goesOn = answersCounts(commandCode) || context->isReport();
@@ -334,6 +338,8 @@ int CpControllerMgmt::run(ArrayList<ParsedObject*>* commands) {
         // A controller named and not opened failed before any context of this object ran.
         if (unopened_ != 0 && failure.result() == 0) {
             TesError::setLastStatus(unopenedStatus_);
+            // Its OEM id was never read: it is described in the standard words.
+            gOemWording = 0;
             failure.first(unopened_);
         }
         // All adapters with none that opened has carried nothing out: that is no success.

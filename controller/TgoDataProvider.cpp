@@ -7,6 +7,7 @@
 #include "core/TesError.h"
 #include "os/LowMemory.h"
 
+#include <cerrno>
 #include <cstring>
 
 TgoDataProvider::TgoDataProvider() : handlers_(), handlerCount_(0), error_(0) {
@@ -159,7 +160,9 @@ int sendTgoFrame(OsSeam& seam, TgoDpParams* params) {
         putU8(stagedFrame, kFrameStatus, status);
         TesError::setLastStatus(kStatusCompleted | status);
     } else {
+        const int error = errno;
         TesError::setLastStatus(static_cast<uint32_t>(rc) | kStatusDriverFailed);
+        recordDriverFailure(passThrough ? 0 : u32At(stagedFrame, kDcmdOpcode), rc, error);
     }
 
     int result = -1;

@@ -16,17 +16,34 @@ string* CtMessage::getText() {
     return text_;
 }
 
-void CtMessage::print(unsigned int id, ...) {
+namespace {
+
+void printFormatted(unsigned int id, va_list values, bool endLine) {
     CtMessage message(id);
     string* text = message.getText();
     if (text == nullptr || text->length() == 0) {
         return;
     }
+    string formatted = formatBounded(CtMessage::kScreenBufferSize, text->c_str(), values);
+    if (endLine && (formatted.length() == 0 || formatted.c_str()[formatted.length() - 1] != '\n'))
+        formatted += '\n';
+    CtPrint::getInstance()->print(formatted);
+}
+
+} // namespace
+
+void CtMessage::print(unsigned int id, ...) {
     va_list values;
     va_start(values, id);
-    string formatted = formatBounded(kScreenBufferSize, text->c_str(), values);
+    printFormatted(id, values, false);
     va_end(values);
-    CtPrint::getInstance()->print(formatted);
+}
+
+void CtMessage::printFailureLine(unsigned int id, ...) {
+    va_list values;
+    va_start(values, id);
+    printFormatted(id, values, true);
+    va_end(values);
 }
 
 int CtMessage::printToFile(FileHandle* handle, unsigned int id, ...) {

@@ -22,6 +22,9 @@ public:
 
     // Prints message ID through the printer; an id without a text prints nothing.
     static void print(unsigned int id, ...);
+    // Prints message ID, a failure whose text leaves its line open, and ends that line: what the
+    // run prints next (the next drive, the next controller) starts a line of its own.
+    static void printFailureLine(unsigned int id, ...);
     // Writes message ID to an open file: -1 when the write fails, else 0 (also for no text).
     static int printToFile(FileHandle* handle, unsigned int id, ...);
 

@@ -14,6 +14,8 @@ OsCtPrint* CtPrint::getInstance() {
 OsCtPrint::OsCtPrint(FILE* screen, FILE* keyboard) : screen_(screen), keyboard_(keyboard) {}
 
 int OsCtPrint::print(const apstring& text) {
+    if (text.length() != 0)
+        lineOpen_ = text.c_str()[text.length() - 1] != '\n';
     if (mode_ & MODE_SCREEN) {
         writeToScreen(text.c_str());
     }

@@ -28,6 +28,8 @@ public:
     virtual void setLogFileName(const apstring& name) { logFileName_ = name; }
     virtual unsigned short getLineCount() const { return lineCount_; }
     virtual void setLineCount(unsigned short count) { lineCount_ = count; }
+    // True when the last text printed left its line open (it did not end with a line feed).
+    bool isLineOpen() const { return lineOpen_; }
     virtual ~CtPrint() {}
 
 protected:
@@ -37,6 +39,7 @@ protected:
     unsigned char pageLines_;  // 0: no paging
     unsigned short lineCount_; // lines since the last page prompt
     string logFileName_;
+    bool lineOpen_ = false;
 };
 
 class OsCtPrint : public CtPrint {

@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <sys/stat.h>
 
 #include "CtError.h"
 #include "CtPrint.h"
 #include "FileIO.h"
+#include "TesError.h"
 #include "TextFormat.h"
 #include "os/OsSeam.h"
 
@@ -135,8 +137,21 @@ void AppLog::logFailure(const char* sourceFile, int line, const apstring& reason
 }
 
 void AppLog::logFirmwareFailure(const char* sourceFile, int line, unsigned int opcode, int status) {
-    char reason[64];
-    snprintf(reason, sizeof reason, "opcode 0x%.8x returned status 0x%.2x", opcode, static_cast<unsigned int>(status));
+    char reason[160];
+    DriverFailure driver;
+    if (status > 0 && status <= 0xFF) {
+        snprintf(reason, sizeof reason, "opcode 0x%.8x returned status 0x%.2x", opcode,
+                 static_cast<unsigned int>(status));
+    } else if (lastDriverFailure(opcode, &driver)) {
+        // The firmware never answered: what failed is the driver call, and its error says why.
+        if (driver.result == -1)
+            snprintf(reason, sizeof reason, "opcode 0x%.8x: driver call failed: %s", opcode, strerror(driver.error));
+        else
+            snprintf(reason, sizeof reason, "opcode 0x%.8x: driver call failed: ioctl returned %d", opcode,
+                     driver.result);
+    } else {
+        snprintf(reason, sizeof reason, "opcode 0x%.8x failed without a firmware status", opcode);
+    }
     logFailure(sourceFile, line, string(reason));
 }
 

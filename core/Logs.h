@@ -79,7 +79,8 @@ void setCommandWord(const apstring& word);
 // An Error line "<command word> failed: <reason>". The catalog texts describe successes and
 // traces only, so a failure is never logged through one of them.
 void logFailure(const char* sourceFile, int line, const apstring& reason);
-// The Error line of a firmware command that failed: the command word, the opcode and the status.
+// The Error line of a firmware command that failed: the command word, the opcode and the
+// firmware's status, or, where the driver call itself failed, that call's error.
 void logFirmwareFailure(const char* sourceFile, int line, unsigned int opcode, int status);
 void setMode(unsigned char mode); // above 2 counts as 2 (off)
 unsigned char getMode();

@@ -15,4 +15,24 @@ uint32_t TesError::peekLastStatus() { return lastStatus_; }
 
 uint32_t takeLastFirmwareStatus() { return TesError::takeLastStatus(); }
 
+namespace {
+DriverFailure gDriverFailure = {0, 0, 0};
+bool gDriverFailed = false;
+} // namespace
+
+void recordDriverFailure(uint32_t opcode, int result, int error) {
+    gDriverFailure.opcode = opcode;
+    gDriverFailure.result = result;
+    gDriverFailure.error = result == -1 ? error : 0;
+    gDriverFailed = result != 0;
+}
+
+bool lastDriverFailure(uint32_t opcode, DriverFailure* failure) {
+    if (!gDriverFailed || gDriverFailure.opcode != opcode)
+        return false;
+    if (failure)
+        *failure = gDriverFailure;
+    return true;
+}
+
 bool isPendingFirmwareStatus(uint32_t status) { return ((status >> 16) & 0xFF) == 1 && (status & 0xFFFF) != 0; }

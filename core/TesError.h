@@ -22,6 +22,18 @@ private:
 
 uint32_t takeLastFirmwareStatus();
 
+// The last driver call that failed, for a log line that names it: the firmware never saw the
+// command, so it has no status to tell. Kept past the calls that succeed after it.
+struct DriverFailure {
+    uint32_t opcode; // the management command it carried, 0 for a pass-through
+    int result;      // what the ioctl returned
+    int error;       // its errno when it returned -1, else 0
+};
+// A RESULT of 0 is no failure: nothing is kept.
+void recordDriverFailure(uint32_t opcode, int result, int error);
+// False when no driver call carrying OPCODE has failed in this run.
+bool lastDriverFailure(uint32_t opcode, DriverFailure* failure);
+
 // Keeps the last status of a refused request through the requests that follow it (a rescan, a
 // re-read, the next items of a walk that goes on past the refusal): the end of the run describes
 // the refusal, not the last request that went through.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -86,6 +87,58 @@ TEST_P(AppLogFailureE2E, TheLineNamesTheCommandTheOpcodeAndTheStatus) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, AppLogFailureE2E, ::testing::ValuesIn(kAppLogFailureRows),
                          [](const ::testing::TestParamInfo<AppLogFailureRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A driver call that failed carried the command to no firmware: its line names the failed call
+// and its error, never a status the firmware did not answer.
+struct DriverFailureRow {
+    const char* name;
+    const char* line;
+    unsigned opcode;
+    int faults;
+    const char* source;
+    const char* printed;
+};
+
+void PrintTo(const DriverFailureRow& r, std::ostream* os) { *os << r.name; }
+
+const DriverFailureRow kDriverFailureRows[] = {
+    {"PropertiesWrite", "-AdpSetProp RebuildRate 40 -a0", 0x01020200, 1, "CpMgmt/CmdPro/AdPropCp",
+     "Adapter 0: Failed to Set Adapter Properties.\n"},
+    {"CreationDefaults", "-CfgLdAdd -r1[32:2,32:7] -a0", 0x010E0201, 1, "CpMgmt/CmdPro/LdAddCp",
+     "\nFailed to read MFC default data from adapter\n"},
+    {"BatteryStatus", "-AdpBbuCmd -GetBbuStatus -a0", 0x05010000, 5, "CpMgmt/CmdPro/AdBbuCp", "\nExit Code: 0x01\n"},
+};
+
+class AppLogDriverFailureE2E : public ::testing::TestWithParam<DriverFailureRow> {};
+
+TEST_P(AppLogDriverFailureE2E, TheLineNamesTheFailedDriverCall) {
+    const DriverFailureRow& r = GetParam();
+    EmuHost h = clitest::copiedHost("applog-failure", "--lds 1:2", {{"controllers.0.capabilities.ldOps", "16191"}});
+    char opcode[16];
+    snprintf(opcode, sizeof opcode, "0x%08X", r.opcode);
+    h.emu(words(std::string("fault status --opcode ") + opcode + " --errno 5 --count " + std::to_string(r.faults)));
+    Result run = h.cli(words(r.line));
+    EXPECT_NE(std::string::npos, run.out.find(r.printed)) << run.out;
+    // A failed driver call has no firmware status to describe.
+    EXPECT_EQ(std::string::npos, run.out.find("FW error description")) << run.out;
+    EXPECT_EQ(1, run.exitCode) << run.out;
+
+    const std::string line(r.line);
+    char expected[200];
+    snprintf(expected, sizeof expected, "%s failed: opcode 0x%08x: driver call failed: %s\n",
+             line.substr(0, line.find(' ')).c_str(), r.opcode, strerror(5));
+    const std::string log = clitest::logEntriesWithoutStamps(clitest::readFile(h.dir() + "/Vastrel.log"));
+    const std::string head = std::string(" (Vastrelon)(Error) ") + r.source + " ";
+    ASSERT_EQ(0u, log.find(head)) << log;
+    const std::string::size_type text = log.find(" : ");
+    ASSERT_NE(std::string::npos, text) << log;
+    EXPECT_EQ(expected, log.substr(text + 3)) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, AppLogDriverFailureE2E, ::testing::ValuesIn(kDriverFailureRows),
+                         [](const ::testing::TestParamInfo<DriverFailureRow>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -108,7 +108,8 @@ const Refused kRefused[] = {
      0x1c,
      "0x03060100",
      "0x03060100"},
-    // The second logical drive's progress is read after the first one's read failed.
+    // The second logical drive's progress is read after the first one's read failed, on a line
+    // of its own.
     {"ProgressOfTheNextLogicalDrive",
      "--drives 6 --lds 1:2,1:2 --ld-ops ld-check:1:30000",
      {},
@@ -118,7 +119,7 @@ const Refused kRefused[] = {
      [](const emu::Host& s) {
          const emu::Controller& c = s.controllers[0];
          const emu::Operation& check = c.operations.at(0);
-         return kBlankedLine + " Failed to get progress data for VD 0." +
+         return kBlankedLine + " Failed to get progress data for VD 0.\n" +
                 format("Check Consistency on VD #1 (target id #%u) Completed %u%% in 0 Minutes.\n",
                        c.config.logicalDrives.at(1).targetId, check.progress * 100 / 65535);
      },

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 
 #include "Logs.h"
 #include "PrinterCapture.h"
+#include "TesError.h"
 
 namespace {
 
@@ -190,21 +193,34 @@ TEST_F(LogFrontEndsTest, NewFileModeAndDebugLevel) {
 }
 
 // A failure is logged as one at Error level, naming the command as typed, the opcode and the
-// status (a transport failure's -1 too); never through a catalog text that reports a success.
+// firmware's status; never through a catalog text that reports a success. A command the firmware
+// never answered has no status: its line names the failed driver call of that opcode and its
+// error, and never reads the transport's -1 as a status.
 TEST_F(LogFrontEndsTest, FirmwareFailureNamesCommandOpcodeAndStatus) {
     AppLog::setCommandWord(string("-AdpSetProp"));
     AppLog::logFirmwareFailure("src/x.cpp", 42, 0x010E0201u, 4);
+    recordDriverFailure(0x05010000u, -1, EIO);
     AppLog::logFirmwareFailure("src/x.cpp", 42, 0x05010000u, -1);
+    recordDriverFailure(0x05010000u, 7, EIO);
+    AppLog::logFirmwareFailure("src/x.cpp", 42, 0x05010000u, -1);
+    // The driver failure kept is another command's: nothing names this one's.
+    AppLog::logFirmwareFailure("src/x.cpp", 42, 0x01010000u, -1);
+    recordDriverFailure(0, 0, 0);
     AppLog::logFailure("src/x.cpp", 42, string("Invalid Key: FOO"));
     AppLog::setCommandWord(string(""));
     AppLog::logFirmwareFailure("src/x.cpp", 42, 0x03140100u, 0xFF);
     std::string logged = withoutStamps(log());
-    EXPECT_EQ(logged,
-              entry("Vastrelon", "Error", "-AdpSetProp failed: opcode 0x010e0201 returned status 0x04") +
-                  entry("Vastrelon", "Error", "-AdpSetProp failed: opcode 0x05010000 returned status 0xffffffff") +
-                  entry("Vastrelon", "Error", "-AdpSetProp failed: Invalid Key: FOO") +
-                  entry("Vastrelon", "Error", "The command failed: opcode 0x03140100 returned status 0xff"));
+    EXPECT_EQ(
+        logged,
+        entry("Vastrelon", "Error", "-AdpSetProp failed: opcode 0x010e0201 returned status 0x04") +
+            entry("Vastrelon", "Error",
+                  std::string("-AdpSetProp failed: opcode 0x05010000: driver call failed: ") + strerror(EIO)) +
+            entry("Vastrelon", "Error", "-AdpSetProp failed: opcode 0x05010000: driver call failed: ioctl returned 7") +
+            entry("Vastrelon", "Error", "-AdpSetProp failed: opcode 0x01010000 failed without a firmware status") +
+            entry("Vastrelon", "Error", "-AdpSetProp failed: Invalid Key: FOO") +
+            entry("Vastrelon", "Error", "The command failed: opcode 0x03140100 returned status 0xff"));
     EXPECT_EQ(logged.find("successfully"), std::string::npos);
+    EXPECT_EQ(logged.find("0xffffffff"), std::string::npos);
 }
 
 TEST_F(LogFrontEndsTest, FailureLinesFollowTheLogModeAndThreshold) {

@@ -4,7 +4,8 @@
 // The result of a walk that goes on past a failure: its first failure, whatever the items after it
 // answered. The requests sent for those items would leave the end of the run describing the last
 // of them: the last status of the failure kept is put back when the walk is done, so that the run
-// ends describing the failure the result carries.
+// ends describing the failure the result carries. So is the wording of the controller it failed
+// on: a walk over controllers prepares others after it, each choosing its own.
 
 #include "core/TesError.h"
 
@@ -17,13 +18,22 @@ public:
             return;
         result_ = status != 0 ? status : -1;
         kept_.keep();
+        wording_ = gOemWording;
     }
+    ~WalkFailure() {
+        if (result_ != 0)
+            gOemWording = wording_;
+    }
+    WalkFailure() = default;
+    WalkFailure(const WalkFailure&) = delete;
+    WalkFailure& operator=(const WalkFailure&) = delete;
     // 0 when the walk met no failure.
     int result() const { return result_; }
 
 private:
     int result_ = 0;
     KeptLastStatus kept_{KeptLastStatus::Later{}};
+    unsigned char wording_ = 0;
 };
 
 #endif

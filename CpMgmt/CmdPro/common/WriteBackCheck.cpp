@@ -107,8 +107,7 @@ WriteBack checkWriteBackPossible(CpController* context, const char* logSource, i
         memset(progress, 0, sizeof progress);
         result = vd->getProgress(progress);
         if (result != 0) {
-            CtMessage::print(MSG_PROGRESS_FAILED, vd->getTargetId());
-            CtMessage::print(MSG_NEWLINE);
+            CtMessage::printFailureLine(MSG_PROGRESS_FAILED, vd->getTargetId());
             *status = result;
             return WriteBack::Unread;
         }

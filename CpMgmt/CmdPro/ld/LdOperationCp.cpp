@@ -162,7 +162,7 @@ void Walk::stop(VirtualDisk* vd, uint8_t n, int t) {
 void Walk::showProgress(VirtualDisk* vd, uint8_t n, int t) {
     int status = readProgress(vd);
     if (status != 0) {
-        CtMessage::print(MSG_PROGRESS_FAILED, n);
+        CtMessage::printFailureLine(MSG_PROGRESS_FAILED, n);
         fail(status);
         return;
     }
