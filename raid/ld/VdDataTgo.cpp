@@ -1,6 +1,7 @@
 #include "raid/ld/VdDataTgo.h"
 
 #include "controller/Opcodes.h"
+#include "raid/manager/Array.h"
 #include "raid/manager/ConfigRecords.h"
 #include "raid/pd/PhysicalDevice.h"
 #include "raid/manager/RaidManager.h"
@@ -23,7 +24,7 @@ uint8_t* newZeroed(uint32_t size) {
 } // namespace
 
 VdDataTgo::VdDataTgo(Controller* controller, VdIdTgo* id)
-    : VdData(controller, id), recordOptional_(0), dirty_(0), properties_(nullptr), parameters_(nullptr),
+    : VdData(controller, id), recordOptional_(0), foreign_(0), dirty_(0), properties_(nullptr), parameters_(nullptr),
       infoRecord_(nullptr), allowedOps_(0), spans_(nullptr), vdId_(id) {}
 
 VdDataTgo::VdDataTgo(Controller* controller, VdIdTgo* id, uint8_t raidLevel, uint8_t stripSize,
@@ -69,6 +70,10 @@ int VdDataTgo::loadInfoRecord() {
     infoRecord_ = newZeroed(ldrec::InfoSize);
     if (!infoRecord_)
         return -1;
+    // What the controller would answer for a foreign drive's target id is another drive's record
+    // or none: the drive's own figures come from its configuration entry, and nothing runs on it.
+    if (foreign_)
+        return 0;
     int status = getController() ? getController()->sendDcmd(opcode::LdInfo, vdId_->getFirmwareTargetId() & 0xFF, 0, 0,
                                                              infoRecord_, ldrec::InfoSize)
                                  : -1;
@@ -344,11 +349,29 @@ int VdDataTgo::setPiEnabled(uint8_t value) {
 int VdDataTgo::getCurrentAccessPolicy(uint8_t* out) { return parameter(ldrec::CurrentAccessPolicy, out); }
 int VdDataTgo::isSscdOffline(uint8_t* out) { return parameter(ldrec::SscdOffline, out); }
 
+int VdDataTgo::spanDrives(ArrayList<PhysicalDevice*>* drives) {
+    for (unsigned char s = 0; spans_ && s < spans_->getCount(); ++s) {
+        Array* array = nullptr;
+        ArrayList<PhysicalDevice*>* members = nullptr;
+        if (!spans_->get(s) || spans_->get(s)->getArray(&array) != 0 || array->getDrives(&members) != 0 || !members)
+            continue;
+        for (unsigned char d = 0; d < members->getCount(); ++d)
+            if (members->get(d) && !drives->add(members->get(d)))
+                return -1;
+    }
+    return 0;
+}
+
 int VdDataTgo::firstDrive(bool sectorSize, uint16_t* out) {
     *out = 0;
     RaidManager* manager = RaidManager::getInstance(getController());
     PdList drives(32);
-    if (!manager || !vdId_ || manager->getVdDrives(&drives, vdId_->getFirmwareTargetId() & 0xFF) != 0)
+    int status = -1;
+    if (foreign_)
+        status = spanDrives(&drives);
+    else if (manager && vdId_)
+        status = manager->getVdDrives(&drives, vdId_->getFirmwareTargetId() & 0xFF);
+    if (status != 0)
         return 0;
     for (unsigned char i = 0; i < drives.getCount(); ++i) {
         PhysicalDevice* drive = drives.get(i);

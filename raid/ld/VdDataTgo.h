@@ -30,6 +30,10 @@ public:
     int attachProperties();
     int attachParameters();
     VdIdTgo* getVdId() const { return vdId_; }
+    // A drive of a foreign configuration: the controller holds no record of it, and its target id
+    // is the one another controller gave it (or the one it would take here), which may be a
+    // local drive's. Nothing is read by that id; its drives are those of its own spans.
+    void setForeign() { foreign_ = 1; }
 
 private:
     VdDataTgo(const VdDataTgo&);
@@ -65,9 +69,12 @@ private:
     int setProperty(uint32_t offset, uint8_t value);
     int sizes(uint64_t* data, uint64_t* redundancy);
     int firstDrive(bool sectorSize, uint16_t* out);
+    // The present drives of this drive's own spans, in span order.
+    int spanDrives(ArrayList<PhysicalDevice*>* drives);
     bool isNew() const;
 
     uint8_t recordOptional_;
+    uint8_t foreign_;
     uint8_t dirty_;
     uint8_t* properties_;
     uint8_t* parameters_;

@@ -180,17 +180,24 @@ string VdDataTgo::print() {
     const uint8_t* oem = nullptr;
     if (adapter->getOemSwitches(&oem) != 0 || !oem)
         return empty;
-    uint8_t* associations = nullptr;
-    void* list = nullptr;
-    if (getCacheAssociations(&list) == 0)
-        associations = static_cast<uint8_t*>(list);
-    else if (oem[kAssociationListRequired] != 0)
-        return empty;
+    // No cache of this controller is associated with a drive it has not imported, and the list
+    // read by a foreign drive's target id would be a local drive's.
+    static const uint8_t kNoAssociations[kAssociationTargets] = {0};
+    const uint8_t* associations = kNoAssociations;
+    uint8_t* read = nullptr;
+    if (!foreign_) {
+        void* list = nullptr;
+        if (getCacheAssociations(&list) == 0)
+            read = static_cast<uint8_t*>(list);
+        else if (oem[kAssociationListRequired] != 0)
+            return empty;
+        associations = read;
+    }
     uint32_t associated = associations ? u32At(associations, kAssociationCount) : 0;
 
     string text = parameters_[ldrec::Sscd - ldrec::Parameters] == 1 ? sscdText(associations, associated)
                                                                     : plainText(adapter, associations, associated);
-    delete[] associations;
+    delete[] read;
     return text;
 }
 

@@ -561,6 +561,8 @@ int RmDataTgo::parseBlob(uint8_t* blob, uint32_t length, uint8_t foreign, RmCfg*
         if (data) {
             data->setPropertiesEntry(rec);
             data->setParametersEntry(rec + ldrec::Parameters);
+            if (foreign)
+                data->setForeign();
         }
         VirtualDisk* vd = makeElement<VirtualDisk>(kElementVirtualDisk, data, controller);
         if (!vd || !vds->add(vd)) {

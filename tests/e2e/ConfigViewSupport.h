@@ -73,8 +73,15 @@ inline void expectMadeProperties(const emu::LogicalDrive& l) {
     EXPECT_FALSE(l.sscd);
 }
 
-// The logical drive's own text: its layout from its spans in K, then its properties.
-inline std::vector<std::string> ldTextLines(const emu::Configuration& k, const emu::LogicalDrive& l) {
+// BLOCKS of SECTORSIZE bytes in KB.
+inline uint64_t blocksKb(uint64_t blocks, uint32_t sectorSize) {
+    return sectorSize == 512 ? blocks / 2 : blocks * (sectorSize / 1024);
+}
+
+// The logical drive's own text: its layout from its spans in K, on drives of SECTORSIZE-byte
+// sectors, then its properties.
+inline std::vector<std::string> ldTextLines(const emu::Configuration& k, const emu::LogicalDrive& l,
+                                            uint32_t sectorSize = 512) {
     expectMadeProperties(l);
     const LevelName* level = nullptr;
     for (const LevelName& n : kLevelNames)
@@ -96,19 +103,19 @@ inline std::vector<std::string> ldTextLines(const emu::Configuration& k, const e
         }
     }
     const std::string redundancyLine = level->primary == 1
-                                           ? "Mirror Data         : " + sizeKb(redundancy / 2) + "\n"
-                                           : "Parity Size         : " + (redundancy ? sizeKb(redundancy / 2) : "0") +
-                                                 "\n";
+                                           ? "Mirror Data         : " + sizeKb(blocksKb(redundancy, sectorSize)) + "\n"
+                                           : "Parity Size         : " +
+                                                 (redundancy ? sizeKb(blocksKb(redundancy, sectorSize)) : "0") + "\n";
     const uint64_t depth = l.spans.size();
     return {
         "Name                :" + l.name + "\n",
         format("RAID Level          : Primary-%llu, ", level->primary) + format("Secondary-%llu, ", level->secondary) +
             format("RAID Level Qualifier-%llu\n", level->qualifier),
-        "Size                : " + sizeKb(data / 2) + "\n",
-        "Sector Size         : 512\n",
+        "Size                : " + sizeKb(blocksKb(data, sectorSize)) + "\n",
+        format("Sector Size         : %llu\n", sectorSize),
         redundancyLine,
         "State               : Optimal\n",
-        "Strip Size          : " + sizeKb(1ull << (l.stripSizeExp - 1)) + "\n",
+        "Strip Size          : " + sizeKb(static_cast<uint64_t>(sectorSize / 512) << (l.stripSizeExp - 1)) + "\n",
         depth >= 2 ? format("Number Of Drives per span:%llu\n", perSpan)
                    : format("Number Of Drives    : %llu\n", perSpan),
         format("Span Depth          : %llu\n", depth),

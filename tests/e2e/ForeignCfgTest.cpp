@@ -191,8 +191,10 @@ std::unique_ptr<EmuHost> twoSetsCopy(const std::string& tag) {
 // The view of SETS (indexes into the controller's foreign sets; one disk group of one span per
 // array here), every line from their configurations: a logical drive's heading gives its place in
 // its array and then its target id, the set's own (FIRSTTARGET < 0) or the one an import would
-// give it, counted from FIRSTTARGET set by set. Each drive shows as the set lists it, an online
-// member, and where the controller's own configuration puts it (nowhere).
+// give it, counted from FIRSTTARGET set by set. A logical drive's text is all its set's, on the
+// set's drives, whatever the controller holds under the same target id: nothing runs on it and no
+// cache of the controller holds it. Each drive shows as the set lists it, an online member, and
+// where the controller's own configuration puts it (nowhere).
 std::vector<std::string> foreignViewLines(const emu::Controller& c, const std::vector<size_t>& sets, int firstTarget) {
     emu::Controller shown = c;
     size_t groups = 0;
@@ -222,14 +224,10 @@ std::vector<std::string> foreignViewLines(const emu::Controller& c, const std::v
                 const uint64_t shownTarget = firstTarget < 0 ? l.targetId : static_cast<uint64_t>(target++);
                 lines.push_back(pdreports::format("Virtual Drive: %llu ", v++) +
                                 pdreports::format("(Target Id: %llu)\n", shownTarget));
-                // The controller is asked for the caching associations of the target id the drive is
-                // shown with (0 asks for its whole list): one it holds no logical drive of goes
-                // unanswered, and the line says that it is not known.
-                bool local = shownTarget == 0;
-                for (const emu::LogicalDrive& own : c.config.logicalDrives)
-                    local = local || own.targetId == shownTarget;
-                for (const std::string& line : cfgview::ldTextLines(k, l))
-                    lines.push_back(!local && line == "Is VD Cached: No\n" ? "Is VD Cached: Unknown\n" : line);
+                const emu::Drive* member = driveById(c, a.drives.at(0));
+                EXPECT_TRUE(member);
+                for (const std::string& line : cfgview::ldTextLines(k, l, member ? member->sectorSize : 512))
+                    lines.push_back(line);
             }
             cfgview::addDriveBlock(lines, shown, a);
         }
@@ -320,6 +318,73 @@ INSTANTIATE_TEST_SUITE_P(Rows, CfgForeignWholeView,
                                            WholeView{"PreviewAll", "-CfgForeign -Preview -a0", previewOfAll},
                                            WholeView{"PreviewOne", "-CfgForeign -Preview 1 -a0", previewOfSecond}),
                          [](const ::testing::TestParamInfo<WholeView>& info) { return std::string(info.param.name); });
+
+void append(std::vector<std::string>& lines, const std::vector<std::string>& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+}
+
+// A foreign logical drive beside the controller's own logical drive of the same target id (0), a
+// RAID 5 that a consistency check runs on and an SSD cache holds. The view shows nothing of that
+// drive under the foreign one: no progress, no cache, not its drives' sector size. The preview
+// gives the foreign drive a target id the controller holds no logical drive of (2), whose caching
+// associations the controller does not answer for: the drive is still not cached.
+struct BesideLocal {
+    const char* name;
+    const char* line;
+    const char* heading;
+    bool preview;
+    uint32_t sectorSize; // of the set's drives; the controller's own have 512-byte sectors
+};
+
+void PrintTo(const BesideLocal& row, std::ostream* os) { *os << row.name; }
+
+const clitest::HostCopies& besideLocal() {
+    static clitest::HostCopies copies({"create --drives 4 --lds 5:3 --sscd 0:1:0 --ld-ops ld-check:0:29491",
+                                       "foreign add --from " + sources().mirror.stateFile(), "journal clear"});
+    return copies;
+}
+
+class CfgForeignBesideLocal : public ::testing::TestWithParam<BesideLocal> {};
+
+TEST_P(CfgForeignBesideLocal, ShowsOnlyTheSet) {
+    const BesideLocal& row = GetParam();
+    std::unique_ptr<EmuHost> h = besideLocal().copy(std::string("foreign-beside-") + row.name);
+    emu::Host host = clitest::loadState(*h);
+    emu::Controller& own = host.controllers[0];
+    for (uint32_t id : own.foreignConfigs.at(0).config.arrays.at(0).drives)
+        for (emu::Drive& d : own.drives)
+            if (d.deviceId == id)
+                d.sectorSize = row.sectorSize;
+    clitest::saveState(*h, host);
+    const emu::Controller c = controllerOf(*h);
+    // The fixture is what the rows rely on: the set's drive and the controller's own share target
+    // id 0, which a check runs on and the cache holds.
+    ASSERT_EQ(2u, c.config.logicalDrives.size());
+    ASSERT_EQ(0u, c.foreignConfigs.at(0).config.logicalDrives.at(0).targetId);
+    ASSERT_EQ(1u, c.operations.size());
+    ASSERT_EQ(0u, c.operations[0].target);
+    ASSERT_EQ(std::vector<uint32_t>{0}, c.config.logicalDrives.at(1).cachedTargets);
+    const std::string before = clitest::controllersState(*h);
+    std::vector<std::string> expected = {row.heading};
+    append(expected, foreignViewLines(c, {0}, row.preview ? static_cast<int>(c.config.logicalDrives.size()) : -1));
+    expected.push_back(exitLine(0));
+    clitest::Result r = h->cli(words(row.line));
+    EXPECT_EQ("", clitest::wholeBlockDifference(clitest::afterCommandLine(r), expected));
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ(before, clitest::controllersState(*h));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CfgForeignBesideLocal,
+    ::testing::Values(BesideLocal{"Display", "-CfgForeign -Dsply -a0", "Foreign configuration 0 on controller 0:\n",
+                                  false, 512},
+                      BesideLocal{"DisplayOn4kDrives", "-CfgForeign -Dsply -a0",
+                                  "Foreign configuration 0 on controller 0:\n", false, 4096},
+                      BesideLocal{"Preview", "-CfgForeign -Preview -a0",
+                                  "Foreign configuration on controller 0(After import):\n", true, 512},
+                      BesideLocal{"PreviewOn4kDrives", "-CfgForeign -Preview 0 -a0",
+                                  "Foreign configuration 0 on controller 0(after import):\n", true, 4096}),
+    [](const ::testing::TestParamInfo<BesideLocal>& info) { return std::string(info.param.name); });
 
 TEST(CfgForeign, PreviewWithoutAllAtOnceShowsEverySet) {
     std::unique_ptr<EmuHost> h = threeSets().copy("foreign-preview-each");
@@ -681,9 +746,9 @@ TEST(CfgForeign, PiSetIsNotImportedWithoutPiSupport) {
     EXPECT_EQ(0u, clitest::journalCount(*h, 0x04060400));
 }
 
-// A set whose drives cannot be read is shown whole: each unreadable drive is named where its
-// report would be, the set is named as not shown whole, and the run fails. (Which status it ends
-// with is the model's: with its drives unread, the logical drive's record is no longer optional.)
+// A set whose drives cannot be read is shown whole: its logical drive's text is the set's own,
+// each unreadable drive is named where its report would be, the set is named as not shown whole,
+// and the run fails with the drives' refusal.
 TEST(CfgForeign, UnreadDrivesAreNamedAndTheSetIsShownWhole) {
     EmuHost h("foreign-unread-drives");
     h.emu(words("create --drives 4"));
@@ -694,10 +759,10 @@ TEST(CfgForeign, UnreadDrivesAreNamedAndTheSetIsShownWhole) {
     clitest::Result r = h.cli(words("-CfgForeign -Dsply -a0"));
     std::string expected = "Foreign configuration 0 on controller 0:\nNumber of DISK GROUPS: 1\n\nDISK GROUP: 0\n" +
                            cfgview::diskGroupText(1) + "SPAN: 0\nVirtual Drive Information:\n" +
-                           pdreports::format("Virtual Drive: 0 (Target Id: %llu)\n", set.logicalDrives.at(0).targetId) +
-                           pdreports::format("Failed to get VD data on Adapter 0, VD %llu\n",
-                                             set.logicalDrives.at(0).targetId) +
-                           "Physical Disk Information:\n";
+                           pdreports::format("Virtual Drive: 0 (Target Id: %llu)\n", set.logicalDrives.at(0).targetId);
+    for (const std::string& line : cfgview::ldTextLines(set, set.logicalDrives.at(0)))
+        expected += line;
+    expected += "Physical Disk Information:\n";
     for (size_t i = 0; i < set.arrays.at(0).drives.size(); ++i) {
         const emu::Drive* d = driveById(c, set.arrays[0].drives[i]);
         ASSERT_TRUE(d);
@@ -707,7 +772,7 @@ TEST(CfgForeign, UnreadDrivesAreNamedAndTheSetIsShownWhole) {
                     pdreports::format("Slot-%llu)\n", d->slot);
     }
     expected += "Failed to get foreign configuration 0 on controller 0.\n";
-    EXPECT_NE(0, r.exitCode);
+    EXPECT_EQ(4, r.exitCode);
     EXPECT_EQ(expected, clitest::shownBeforeExit(clitest::afterCommandLine(r), r.exitCode));
     EXPECT_NE(std::string::npos, r.out.find("\nFW error description: ")) << r.out;
 }
@@ -739,10 +804,6 @@ void PrintTo(const WalkRefusal& row, std::ostream* os) { *os << row.name; }
 
 std::string failedToGet(size_t i) {
     return "Failed to get foreign configuration " + std::to_string(i) + " on controller 0.\n";
-}
-
-void append(std::vector<std::string>& lines, const std::vector<std::string>& more) {
-    lines.insert(lines.end(), more.begin(), more.end());
 }
 
 std::vector<std::string> displayed(const emu::Controller& c, size_t i) {

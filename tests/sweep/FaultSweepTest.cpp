@@ -187,15 +187,10 @@ const std::vector<IgnoredRead>& ignoredReads() {
         {"-LDInfo", 0x03100200, kCached, cachedUnknown, true, Positions::Every},
         {"-LdPdInfo", 0x03100200, kCached, cachedUnknown, true, Positions::Every},
         {"-CfgDsply", 0x03100200, kCached, cachedUnknown, true, Positions::Every},
-        {"-CfgForeign", 0x03100200, kCached, cachedUnknown, true, Positions::Every},
         {"-LDViewMirror", 0x03100200, kCached, cachedUnknown, true, Positions::Every},
         {"-CfgVeltaMoreDsply", 0x03100200, kCached, cachedUnknown, true, Positions::Every},
         {"-CfgClr", 0x03100200, "the caching association list: a forced clear does not need it", unchanged, true,
          Positions::Every},
-        // The foreign views ask the controller about the target ids the foreign logical drives
-        // would take there; nothing they show hangs on the answer.
-        {"-CfgForeign", 0x03020000, "a foreign view's read of a logical drive by the target id it would take",
-         unchanged, true, Positions::Every},
         // Each drive's new logical drive is built on a fresh model, whose OEM id its defaults read
         // first; one that fails is read again before the drive is made, and that read decides.
         {"-CfgEachDskRaid0", 0x010E8481,
