@@ -5,6 +5,10 @@
 #include "CtPrint.h"
 #include "TextFormat.h"
 
+namespace {
+unsigned long printCount = 0;
+} // namespace
+
 CtMessage::CtMessage(unsigned int id) : id_(id), text_(new string()) {}
 
 CtMessage::~CtMessage() { delete text_; }
@@ -26,8 +30,11 @@ void CtMessage::print(unsigned int id, ...) {
     va_start(values, id);
     string formatted = formatBounded(kScreenBufferSize, text->c_str(), values);
     va_end(values);
+    ++printCount;
     CtPrint::getInstance()->print(formatted);
 }
+
+unsigned long CtMessage::getPrintCount() { return printCount; }
 
 int CtMessage::printToFile(FileHandle* handle, unsigned int id, ...) {
     FileIO* files = FileIO::getInstance();

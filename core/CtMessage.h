@@ -22,6 +22,9 @@ public:
 
     // Prints message ID through the printer; an id without a text prints nothing.
     static void print(unsigned int id, ...);
+    // How many messages with a text this run has printed: a caller that must say why it refuses
+    // tells by it whether a step below already did.
+    static unsigned long getPrintCount();
     // Writes message ID to an open file: -1 when the write fails, else 0 (also for no text).
     static int printToFile(FileHandle* handle, unsigned int id, ...);
 
