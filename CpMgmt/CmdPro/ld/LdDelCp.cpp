@@ -12,6 +12,7 @@
 #include "raid/ld/VirtualDisk.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/MessageCatalog.h"
 #include "frontend/TokenCodes.h"
 
@@ -185,13 +186,13 @@ int LdDelCp::process(CpController* context, ParsedObject* command) {
     if (!adapter)
         return -1;
     uint8_t vdCount = 0;
-    int status = manager->getVdCount(&vdCount);
-    if (status != 0) {
+    // An unread count ends the command with 1, the firmware's refusal described.
+    if (manager->getVdCount(&vdCount) != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, adapterNumber);
-        return status;
+        return describedFailure(-1);
     }
     ArrayList<VirtualDisk*>* vds = nullptr;
-    status = manager->getVirtualDisks(&vds);
+    int status = manager->getVirtualDisks(&vds);
     if (status == 0 && vds) {
         manager->sortVirtualDisks(vds);
     } else if (po->all) {
