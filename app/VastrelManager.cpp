@@ -168,9 +168,7 @@ int finishRun(int result) {
         // The exit code is the firmware's status, and the description is that status's: a result
         // that names another code must not describe a failure the exit code does not carry.
         exitCode = static_cast<int>(status & 0xFFFF);
-        CtMessage::print(MSG_TEXT, "\nFW error description: ");
-        const char* description = fwStatusDescription(exitCode, gOemWording == 1);
-        CtMessage::print(MSG_TEXT, description != nullptr ? description : "\n  Unknown error \n");
+        printFwStatusDescription(exitCode);
     }
     CtMessage::print(MSG_EXIT_CODE, exitCode);
     return exitCode;

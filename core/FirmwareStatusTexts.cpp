@@ -1,5 +1,9 @@
 #include "FirmwareStatusTexts.h"
 
+#include "CtMessage.h"
+#include "MessageCatalog.h"
+#include "TesError.h"
+
 const FwStatusText kFwStatusTextsStandard[kFwStatusTextCount] = {
     {1, "\n The requested command is not supported at this time.  \n"},
     {2, "\n The requested command is invalid.  \n"},
@@ -238,4 +242,17 @@ const char* fwStatusDescription(int code, bool oemWording) {
         }
     }
     return nullptr;
+}
+
+void printFwStatusDescription(int status) {
+    CtMessage::print(MSG_TEXT, "\nFW error description: ");
+    const char* description = fwStatusDescription(status, gOemWording == 1);
+    CtMessage::print(MSG_TEXT, description != nullptr ? description : "\n  Unknown error \n");
+}
+
+int describedFailure(int result) {
+    const uint32_t last = TesError::peekLastStatus();
+    if (isPendingFirmwareStatus(last))
+        printFwStatusDescription(static_cast<int>(last & 0xFFFF));
+    return result;
 }

@@ -17,4 +17,13 @@ extern const FwStatusText kFwStatusTextsOem[kFwStatusTextCount];
 // The text of the first row whose code is CODE in the chosen wording, or null when none is.
 const char* fwStatusDescription(int code, bool oemWording);
 
+// Prints "\nFW error description: " and the text of STATUS in the wording of the controller last
+// prepared ("\n  Unknown error \n" for a code without a row).
+void printFwStatusDescription(int status);
+
+// RESULT, a command's own code for a failure (-1 and the like), once the firmware's refusal behind
+// it, the pending last status, is described: the end of the run describes only a status that is
+// its exit code. Nothing is printed when no firmware status is pending (a failed driver call).
+int describedFailure(int result);
+
 #endif

@@ -549,17 +549,31 @@ TEST(AdpCcSched, InfoShowsTheStoredSchedule) {
     EXPECT_TRUE(has(h.cli(words("-AdpCcSched -Info -a0")), "Current State: Unknown\n"));
 }
 
-// The state, iterations and completed drives of the current run come from a status record read for
-// each: one read the firmware refuses shows as "Unknown", the rest of the information is shown, and
-// the run ends with the refusal's status.
-TEST(AdpCcSched, InfoNamesEachUnreadValueOfTheRun) {
-    expectUnreadLines(
-        "cc-info-unread", "controllers.0.ccSchedule.iterations", "12", "-AdpCcSched -Info -a0",
-        [](const EmuHost& h) { return ccInfo(ccSchedule(h), "None"); },
-        "\nAdapter #0: Failed to Perform Consistency Check status read Operation.\n",
-        {{"--opcode 0x01140100 --status 3 --count 1", "Current State: ", "Unknown", 3},
-         {"--opcode 0x01140100 --status 0x0c --after 1 --count 1", "Number of iterations: ", "Unknown", 12},
-         {"--opcode 0x01140100 --status 3 --after 2 --count 1", "Number of VD completed: ", "Unknown", 3}});
+// Any value of the schedule that cannot be read, the state, iterations and completed drives of the
+// current run among them (a status record read for each), leaves nothing shown: the run names the
+// failure and ends with 1, a firmware status described.
+TEST(AdpCcSched, AnUnreadValueShowsNothingAndEndsWithOne) {
+    struct Row {
+        const char* fault;
+        int status; // 0: the driver call fails
+    };
+    const Row rows[] = {
+        {"--opcode 0x01140100 --status 3 --count 1", 3},
+        {"--opcode 0x01140100 --status 0x0c --after 1 --count 1", 12},
+        {"--opcode 0x01140100 --errno 5 --after 2 --count 1", 0},
+        {"--opcode 0x01140200 --status 3 --count 2", 3},
+    };
+    for (const Row& row : rows) {
+        EmuHost h = hostFrom("cc-info-unread", "create");
+        set(h, "controllers.0.ccSchedule.iterations", "12");
+        h.emu(words(std::string("fault status ") + row.fault));
+        const Result r = h.cli(words("-AdpCcSched -Info -a0"));
+        EXPECT_EQ(kBlankedLine + "Adapter 0: Failed to get scheduled CC information.\n" +
+                      (row.status ? clitest::describedEnd(row.status, 1) : exitLine(1)),
+                  r.out)
+            << row.fault;
+        EXPECT_EQ(1, r.exitCode) << row.fault;
+    }
 }
 
 TEST(AdpCcSched, ModeExcludedDrivesAndDelayGoInOneWrite) {
@@ -618,44 +632,50 @@ TEST(AdpCcSched, AControllerWithoutSchedulingSaysSo) {
     Result r = h.cli(words("-AdpCcSched -Info -a0"));
     EXPECT_EQ(kBlankedLine + "Adapter 0: Scheduled Chceck Consistency is not supported.\n" + exitLine(1), r.out);
     EXPECT_EQ(1, r.exitCode);
-    // A schedule whose excluded drives cannot be checked against the logical drives is not written.
+    // A schedule whose excluded drives cannot be checked against the logical drives is not written:
+    // the run ends with 1, the refusal described.
     h = hostFrom("cc-count-unread", "create --lds 1:2,1:2");
     h.emu(words("fault status --opcode 0x03010000 --status 3 --count 1"));
     r = h.cli(words("-AdpCcSched -ModeSeq -ExcludeLD -L0 -a0"));
-    EXPECT_EQ(kBlankedLine + "Failed to get VD count on adapter 0.\n" + clitest::refusalEnd(3), r.out);
+    EXPECT_EQ(kBlankedLine + "Failed to get VD count on adapter 0.\n" + clitest::describedEnd(3, 1), r.out);
     EXPECT_EQ(0u, clitest::journalCount(h, "0x01140300"));
 }
 
-// The support check reads the schedule: any failure of that read other than "not supported" is
-// no answer, so neither the information nor a change goes on, even when a second read would
-// succeed; the run ends with the read's status, nothing is written.
-TEST(AdpCcSched, ASupportCheckWhoseReadFailsEndsTheCommand) {
+// Only the firmware's "not supported" answer to the support check's read of the schedule says that
+// the controller has none: a read failed otherwise decides nothing. Each sub-command reads the
+// schedule again, and shows or changes it as it would have.
+TEST(AdpCcSched, ASupportCheckWhoseReadFailsDecidesNothing) {
     struct Row {
         const char* line;
         const char* fault;
-        int exitCode;
+        const char* done; // the success line; empty for the information
     };
     const Row rows[] = {
-        {"-AdpCcSched -Info -a0", "--status 3", 3},
-        {"-AdpCcSched -Info -a0", "--errno 5", 1},
-        {"-AdpCcSched -SetStartTime 20400715 10 -a0", "--status 0x0c", 12},
-        {"-AdpCcSched -SetDelay 12 -a0", "--status 3", 3},
-        {"-AdpCcSched -ModeConc -a0", "--errno 5", 1},
+        {"-AdpCcSched -Info -a0", "--status 3", ""},
+        {"-AdpCcSched -Info -a0", "--errno 5", ""},
+        {"-AdpCcSched -SetStartTime 20400715 10 -a0", "--status 0x0c", "Adapter 0: Scheduled CC start time is set.\n"},
+        {"-AdpCcSched -SetDelay 0 -a0", "--status 3",
+         "Adapter 0: Scheduled CC execution delay is set to Continuous.\n"},
+        {"-AdpCcSched -ModeConc -a0", "--errno 5", "Adapter 0: Scheduled CC mode is set to Concurrent.\n"},
     };
     for (const Row& row : rows) {
         EmuHost h = hostFrom("cc-support-unread", "create");
-        const std::string before = controllerText(h);
+        set(h, "controllers.0.ccSchedule.iterations", "12");
+        set(h, "controllers.0.ccSchedule.delay", "7200");
         h.emu(words(std::string("fault status --opcode 0x01140200 --count 1 ") + row.fault));
         const Result r = h.cli(words(row.line));
-        EXPECT_EQ(kBlankedLine + "Adapter 0: Failed to get scheduled CC information.\n" +
-                      (row.exitCode == 1 ? exitLine(1) : clitest::refusalEnd(row.exitCode)),
-                  r.out)
+        const Json cc = ccSchedule(h);
+        EXPECT_EQ(kBlankedLine + (*row.done ? std::string(row.done) : ccInfo(cc, "None")) + exitLine(0), r.out)
             << row.line << " " << row.fault;
-        EXPECT_EQ(0u, clitest::journalCount(h, "0x01140300")) << row.line;
-        // The journal keeps what reached the firmware: a failed driver call is not among it.
-        EXPECT_EQ(row.exitCode == 1 ? 0u : 1u, clitest::journalCount(h, "0x01140200")) << row.line;
-        EXPECT_EQ(before, controllerText(h)) << row.line;
+        EXPECT_EQ(0, r.exitCode) << row.line;
+        EXPECT_EQ(*row.done ? 1u : 0u, clitest::journalCount(h, "0x01140300")) << row.line;
     }
+    // The state the changes left, read back.
+    EmuHost h = hostFrom("cc-support-unread-change", "create");
+    h.emu(words("fault status --opcode 0x01140200 --count 1 --status 3"));
+    ASSERT_EQ(0, h.cli(words("-AdpCcSched -ModeConc -SetDelay 24 -a0")).exitCode);
+    EXPECT_EQ(2, ccSchedule(h)["mode"]);
+    EXPECT_EQ(86400u, ccSchedule(h)["delay"]);
 }
 
 } // namespace

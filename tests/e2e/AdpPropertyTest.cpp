@@ -423,8 +423,9 @@ const RefusalRow kRefusals[] = {
     {"ScheduleDefaultsUnreadable",
      {set("defaults.powerSavingOptions", "64"), {"fault", "status", "--opcode", "0x010E0201", "--status", "3"}},
      "-AdpSetProp -DisableLdPS -interval 4 -time 120 -a0",
-     "\nFailed to read MFC default data from adapter\n",
-     3},
+     "\nFailed to read MFC default data from adapter\n\nFW error description: \n The requested command has invalid "
+     "arguments.  \n",
+     1},
     {"CacheBypassSet", {}, "-AdpSetProp DsblCacheBypass 1 -a0", "Not Supported\n", 1},
     {"CacheBypassGet", {}, "-AdpGetProp DsblCacheBypass -a0", "Not Supported\n", 1},
     {"SsdPatrolReadUnsupported",
@@ -496,14 +497,25 @@ TEST(AdpPropPerfMode, AnUnreadOemIdChoosesNothing) {
     }
 }
 
+// A write the firmware refuses ends with 1, as the command's other refusals do, and the
+// firmware's answer is still described; a failed driver call has no answer to describe.
 TEST(AdpSetPropWrite, AFailedWriteIsReportedAndLeavesTheControllerAsItWas) {
-    EmuHost h("adpprop-write-fails");
-    h.emu(words("fault status --opcode 0x01020200 --status 3"));
-    const std::string before = controllersState(h);
-    Result run = h.cli(words("-AdpSetProp RebuildRate 44 -a0"));
-    EXPECT_EQ(kBlankedLine + kSetFailed + clitest::refusalEnd(3), run.out) << run.err;
-    EXPECT_EQ(3, run.exitCode);
-    EXPECT_EQ(before, controllersState(h));
+    struct Row {
+        const char* fault;
+        std::string end;
+    };
+    const Row rows[] = {{"--status 3", clitest::describedEnd(3, 1)},
+                        {"--status 0x0c", clitest::describedEnd(12, 1)},
+                        {"--errno 5", exitLine(1)}};
+    for (const Row& row : rows) {
+        EmuHost h("adpprop-write-fails");
+        h.emu(words(std::string("fault status --opcode 0x01020200 ") + row.fault));
+        const std::string before = controllersState(h);
+        Result run = h.cli(words("-AdpSetProp RebuildRate 44 -a0"));
+        EXPECT_EQ(kBlankedLine + kSetFailed + row.end, run.out) << row.fault << run.err;
+        EXPECT_EQ(1, run.exitCode) << row.fault;
+        EXPECT_EQ(before, controllersState(h)) << row.fault;
+    }
 }
 
 // ---- Whether write-back caching is possible -------------------------------------------------

@@ -34,8 +34,9 @@ struct AppLogFailureRow {
 void PrintTo(const AppLogFailureRow& r, std::ostream* os) { *os << r.name; }
 
 const AppLogFailureRow kAppLogFailureRows[] = {
+    // A refused properties write ends with 1, its status described.
     {"PropertiesWrite", "-AdpSetProp RebuildRate 40 -a0", 0x01020200, 4, 1, "CpMgmt/CmdPro/AdPropCp",
-     "Adapter 0: Failed to Set Adapter Properties.\n", 4},
+     "Adapter 0: Failed to Set Adapter Properties.\n", 1},
     {"CreationDefaults", "-CfgLdAdd -r1[32:2,32:7] -a0", 0x010E0201, 4, 1, "CpMgmt/CmdPro/LdAddCp",
      "\nFailed to read MFC default data from adapter\n", 4},
     {"AllFreeDrivesDefaults", "-CfgAllFreeDrv -r0 -a0", 0x010E0201, 4, 1, "CpMgmt/CmdPro/LdAddCp",

@@ -294,28 +294,39 @@ TEST(CfgLdDel, ForceDeletesADriveTheSsdCacheServes) {
     EXPECT_TRUE(after.config.logicalDrives[2].cachedTargets.empty());
 }
 
-// Forced or not, a logical drive whose SSD-cache associations cannot be read is kept, and so is
-// every drive after it: the run names the failed read and ends with its description. -LALL is no
-// exception.
-TEST(CfgLdDel, ForcedDeletionKeepsTheDriveWhoseAssociationsAreUnread) {
-    // The comma of a drive list echoes before the blanked line.
-    const std::pair<const char*, const char*> lines[] = {{"-CfgLdDel -L0,1 -Force -a0", ","},
-                                                         {"-CfgLdDel -LALL -Force -a0", ""}};
-    for (const auto& [line, lead] : lines) {
+// Forced, a logical drive whose SSD-cache associations cannot be read is deleted all the same, as
+// an association would not keep it either, and so is every drive after it: the run names the
+// failed read and ends with its status, described. -LALL passes the caching volume over.
+TEST(CfgLdDel, ForcedDeletionDeletesTheDriveWhoseAssociationsAreUnread) {
+    struct Row {
+        const char* line;
+        const char* lead; // the comma of a drive list echoes before the blanked line
+        std::vector<uint32_t> deleted;
+    };
+    const Row rows[] = {{"-CfgLdDel -L0,1 -Force -a0", ",", {0, 1}}, {"-CfgLdDel -LALL -Force -a0", "", {0, 1, 2}}};
+    for (const Row& row : rows) {
         EmuHost h("cfgdel-force-unread");
         makeHost(h, kThreeLds + " --sscd 0:1:1");
-        const std::vector<uint32_t> before = targetIds(controllerOf(h));
+        std::vector<uint32_t> left = targetIds(controllerOf(h));
         h.emu(words("fault status --opcode 0x03100200 --status 0x2d --count 1"));
-        clitest::Result r = h.cli(words(line));
-        EXPECT_EQ(lead + kBlankedLine + " Failed to read the Velta More associations of the Virtual Disk \n" +
+        clitest::Result r = h.cli(words(row.line));
+        std::string deleted;
+        for (uint32_t target : row.deleted) {
+            const std::string t = std::to_string(target);
+            deleted += "Adapter 0: Deleted Virtual Drive-" + t + "(target id-" + t + ")\n";
+            left.erase(std::find(left.begin(), left.end(), target));
+        }
+        EXPECT_EQ(row.lead + kBlankedLine + " Failed to read the Velta More associations of the Virtual Disk \n" +
+                      deleted +
                       "\nFW error description: \n The requested operation could not be completed as device is busy "
                       "or unexpected error occurred.  \n" +
                       exitLine(45),
                   r.out)
-            << line;
-        EXPECT_EQ(45, r.exitCode) << line;
-        EXPECT_EQ(before, targetIds(controllerOf(h))) << line;
-        EXPECT_EQ("", diskDeleted(h, 0)) << line;
+            << row.line;
+        EXPECT_EQ(45, r.exitCode) << row.line;
+        EXPECT_EQ(left, targetIds(controllerOf(h))) << row.line;
+        for (uint32_t target : row.deleted)
+            EXPECT_EQ("1", diskDeleted(h, target)) << row.line << " " << target;
     }
 }
 

@@ -392,8 +392,9 @@ const RefusalCase kRefusalCases[] = {
     // record (the second read of it, after the snapshot check) before it lets go of the disk.
     // The deletion reads the list and the drive's record once, and its release step works from
     // what they said: when either cannot be read, nothing is released or deleted.
-    {"LdDelReleaseCannotReadTheList", kTwoLds, "-CfgLdDel -L1 -a0", {"0x03010000", 1, 0}, kNoLdCount, 2, 1},
-    {"LdDelForcedReleaseCannotReadTheList", kTwoLds, "-CfgLdDel -L1 -Force -a0", {"0x03010000", -1, 0}, kNoLdCount, 2, 1},
+    // An unread count ends the deletion with 1, its refusal described.
+    {"LdDelReleaseCannotReadTheList", kTwoLds, "-CfgLdDel -L1 -a0", {"0x03010000", 1, 0}, kNoLdCount, 1, 1},
+    {"LdDelForcedReleaseCannotReadTheList", kTwoLds, "-CfgLdDel -L1 -Force -a0", {"0x03010000", -1, 0}, kNoLdCount, 1, 1},
     // Every logical drive is to go, and the configuration that lists them cannot be read: that is
     // no empty list, and nothing is deleted.
     {"LdDelAllCannotReadTheConfiguration",

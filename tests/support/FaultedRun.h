@@ -12,15 +12,18 @@
 
 namespace clitest {
 
-// The description a run ending with firmware STATUS prints before its exit line, for the statuses
-// the fault tables inject (3 and 12).
-inline std::string refusalEnd(int status) {
+// The description of firmware STATUS and the exit line of EXITCODE, for the statuses the fault
+// tables inject (3 and 12): a run that ends with its own code for a refusal still describes it.
+inline std::string describedEnd(int status, int exitCode) {
     const char* description =
         status == 3    ? "\n The requested command has invalid arguments.  \n"
         : status == 12 ? "\n The requested command cannot be completed, as the specified device does not exist.  \n"
                        : "\n  Unknown error \n";
-    return std::string("\nFW error description: ") + description + exitLine(status);
+    return std::string("\nFW error description: ") + description + exitLine(exitCode);
 }
+
+// The description a run ending with firmware STATUS prints before its exit line.
+inline std::string refusalEnd(int status) { return describedEnd(status, status); }
 
 struct FaultedRun {
     const char* name;

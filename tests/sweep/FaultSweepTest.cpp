@@ -196,6 +196,10 @@ const std::vector<IgnoredRead>& ignoredReads() {
         {"-CfgEachDskRaid0", 0x010E8481,
          "a new logical drive's defaults: the OEM id is read again before the drive is made", unchanged, true,
          Positions::LaterOnItsHost},
+        // The consistency-check schedule's support check: only the firmware's own "not supported"
+        // answer decides; the sub-command reads the schedule again before it shows or changes it.
+        {"-AdpCcSched", 0x01140200, "the schedule read of the support check: the sub-command reads it again", unchanged,
+         true, Positions::FirstOnItsHost},
         // Only the wording of the firmware-status descriptions hangs on it, and the sweep's hosts
         // report the OEM id whose wording is the default.
         {nullptr, 0x010E8481, "the command context's OEM id: it picks the wording of the status descriptions",
@@ -509,18 +513,49 @@ const IgnoredRead* ignoredRead(const std::string& line, unsigned long opcode, co
 // of, as a script sees it.
 const int kOsNotToldExit = 254;
 
+// Failures for which the command's own rule names the code the run ends with, in place of the
+// firmware's status; the refusal is still described. Reviewed one by one: a row only where the
+// rule names the code of that very failure.
+struct NamedCode {
+    const char* word;
+    unsigned long opcode;
+    int exitCode;
+    const char* rule; // the command's rule, in its words
+};
+
+const NamedCode kNamedCodes[] = {
+    // The properties record is written back once at the end; its refusal is the command's own.
+    {"-AdpSetProp", 0x01020200, 1, "a failing write-back prints the failure line and returns -1"},
+    // The deletion's count of logical drives.
+    {"-CfgLdDel", 0x03010000, 1, "a failed count prints its message and gives -1"},
+    // The schedule information is shown whole or not at all.
+    {"-AdpCcSched", 0x01140100, 1,
+     "the first failed read of the schedule information prints its message and gives -1; nothing else is printed"},
+};
+
+// The exit code the command's rule names for a failure of OPCODE in LINE, or 0 when it names none.
+int namedCode(const std::string& line, unsigned long opcode) {
+    const std::string word = words(line).at(0);
+    for (const NamedCode& n : kNamedCodes)
+        if (word == n.word && opcode == n.opcode)
+            return n.exitCode;
+    return 0;
+}
+
 // The rule of every failure that no row of the table covers: the run ends non-zero and names
-// what failed; a firmware status ends the run with that status, described; a failed driver call
-// carries no status and ends it with 1 (or with the code of a change the operating system was not
-// told of, where the failed call came after the change), unless an earlier refusal is the run's
-// first failure (REFUSED: the unfaulted run was refused before this request).
-void checkNamed(const Result& r, const Result& clean, const Fault& f, bool refused, std::vector<std::string>& failed) {
+// what failed; a firmware status ends the run with that status (or with the code kNamedCodes
+// gives, NAMED), described; a failed driver call carries no status and ends it with 1 (or with the
+// code of a change the operating system was not told of, where the failed call came after the
+// change), unless an earlier refusal is the run's first failure (REFUSED: the unfaulted run was
+// refused before this request).
+void checkNamed(const Result& r, const Result& clean, const Fault& f, bool refused, int named,
+                std::vector<std::string>& failed) {
     const unsigned status = f.status;
     if (r.exitCode == clean.exitCode && r.out == clean.out)
         failed.push_back("hidden: output and exit code as unfaulted");
     else if (r.exitCode == 0)
         failed.push_back("exit 0: the failure passed for success");
-    else if (status && r.exitCode != static_cast<int>(status))
+    else if (status && r.exitCode != static_cast<int>(status) && r.exitCode != named)
         failed.push_back("exit " + std::to_string(r.exitCode) + " instead of the status " + std::to_string(status));
     else if (!status && !refused && r.exitCode != 1 && r.exitCode != kOsNotToldExit)
         failed.push_back("exit " + std::to_string(r.exitCode) + " instead of 1 for a failed driver call");
@@ -548,6 +583,10 @@ bool goesOnWithTheOthers(const std::string& line, const std::vector<Request>& re
     // Each drive of -CfgEachDskRaid0 is a logical drive of its own: a drive refused is passed
     // over, and the drives after it are still configured.
     if (w.at(0) == "-CfgEachDskRaid0")
+        return true;
+    // A forced deletion does not wait for the caching associations it could not read: an
+    // association would not keep the drive either.
+    if (w.at(0) == "-CfgLdDel" && opcode == 0x03100200 && std::find(w.begin(), w.end(), "-Force") != w.end())
         return true;
     return opcode == 0x01010000 && firstOnItsHost(requests, opcode, position) &&
            std::find(w.begin(), w.end(), "-aALL") != w.end();
@@ -619,7 +658,8 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
                                      std::to_string(r.exitCode) + " (unfaulted " + std::to_string(clean.exitCode) +
                                      ")");
                 else if (!asListed)
-                    checkNamed(r, clean, f, refusedBefore(sentRequests, f.opcode, position), failed);
+                    checkNamed(r, clean, f, refusedBefore(sentRequests, f.opcode, position),
+                               namedCode(l.line, f.opcode), failed);
             }
             if (after != before) {
                 if (!changes)

@@ -3,13 +3,13 @@
 // delay between runs, with the state of the current run.
 #include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
-#include "CpMgmt/CmdPro/common/WalkFailure.h"
 
 #include "raid/adapter/Adapter.h"
 #include "ParsedObjectsAdapter.h"
 #include "raid/manager/RaidManager.h"
 #include "raid/ld/VirtualDisk.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/MessageCatalog.h"
 #include "frontend/TokenCodes.h"
 
@@ -150,14 +150,11 @@ int AdpCCSchedulingCp::process(CpController* context, ParsedObject* command) {
     int status = adapterOf(context, number, &manager, &adapter);
     if (status != 0)
         return status;
-    // A schedule that cannot be read says nothing of the support: the command stops there.
-    uint8_t supported = 0;
-    status = adapter->isCcSchedulingSupported(&supported);
-    if (status != 0) {
-        CtMessage::print(MSG_INFO_FAILED, number);
-        return status;
-    }
-    if (!supported) {
+    // Only the firmware's own "no schedule" answer means unsupported. A read that failed
+    // otherwise decides nothing: each sub-command reads the schedule again before it shows or
+    // changes anything, and ends with that read's failure.
+    uint8_t supported = 1;
+    if (adapter->isCcSchedulingSupported(&supported) == 0 && !supported) {
         CtMessage::print(MSG_NOT_SUPPORTED, number);
         return -1;
     }
@@ -186,7 +183,8 @@ int AdpCCSchedulingCp::showInfo(CpController* context) {
     uint32_t delay = 0, iterations = 0;
     struct tm start;
     memset(&start, 0, sizeof start);
-    // Without the schedule there is nothing to show.
+    // A schedule shown in part would pass for the whole: the first value that cannot be read
+    // ends the report with nothing shown, with 1 and the firmware's refusal described.
     ArrayList<unsigned short>* excluded = new ArrayList<unsigned short>(4);
     status = excluded ? adapter->getCcMode(&mode) : -1;
     if (status == 0)
@@ -194,40 +192,27 @@ int AdpCCSchedulingCp::showInfo(CpController* context) {
     if (status == 0)
         status = adapter->getCcStartTime(&start);
     if (status == 0)
+        status = adapter->getCcState(&state);
+    if (status == 0)
+        status = adapter->getCcIterations(&iterations);
+    if (status == 0)
+        status = adapter->getCcVdsCompleted(&done);
+    if (status == 0)
         status = adapter->getCcExcludedVds(excluded);
     if (status != 0) {
         CtMessage::print(MSG_INFO_FAILED, number);
         delete excluded;
-        return status;
+        return describedFailure(-1);
     }
-    // The state of the current run comes from a status record read for each of its values: one
-    // that cannot be read shows as "Unknown", the others are shown, and the report ends with a
-    // line that names the unread status and with the first such failure.
-    WalkFailure failure;
-    const int stateRead = adapter->getCcState(&state);
-    if (stateRead != 0)
-        failure.first(stateRead);
-    const int iterationsRead = adapter->getCcIterations(&iterations);
-    if (iterationsRead != 0)
-        failure.first(iterationsRead);
-    const int doneRead = adapter->getCcVdsCompleted(&done);
-    if (doneRead != 0)
-        failure.first(doneRead);
     CtMessage::print(MSG_ADAPTER_HEADING, number);
     CtMessage::print(MSG_INFO_MODE, mode <= kHighestMode ? kModeNames[mode] : "Invalid");
     char hours[24];
     snprintf(hours, sizeof hours, "%lu", static_cast<unsigned long>(delay / 3600));
     CtMessage::print(MSG_INFO_DELAY, delay == 0 ? "Continuous" : hours);
     CtMessage::print(MSG_NEXT_START, start.tm_mon + 1, start.tm_mday, start.tm_year + 1900, start.tm_hour);
-    CtMessage::print(MSG_INFO_STATE, stateRead == 0 ? ccStateName(state) : "Unknown");
-    if (iterationsRead == 0)
-        CtMessage::print(MSG_INFO_ITERATIONS, static_cast<unsigned long>(iterations));
-    else
-        CtMessage::print(MSG_TEXT, "Number of iterations: Unknown\n");
-    if (doneRead == 0)
-        CtMessage::print(MSG_INFO_DONE, static_cast<int>(done));
-    else
-        CtMessage::print(MSG_TEXT, "Number of VD completed: Unknown\n");
+    CtMessage::print(MSG_INFO_STATE, ccStateName(state));
+    CtMessage::print(MSG_INFO_ITERATIONS, static_cast<unsigned long>(iterations));
+    CtMessage::print(MSG_INFO_DONE, static_cast<int>(done));
     CtMessage::print(MSG_INFO_EXCLUDED);
     if (excluded->getCount() == 0)
         CtMessage::print(MSG_TEXT, "None");
@@ -236,13 +221,10 @@ int AdpCCSchedulingCp::showInfo(CpController* context) {
             CtMessage::print(MSG_TEXT, ", ");
         CtMessage::print(MSG_NUMBER, static_cast<int>(excluded->get(i)));
     }
-    // "None" ends no line of its own; the line naming an unread status starts on the next one.
-    if (excluded->getCount() > 0 || failure.result() != 0)
+    if (excluded->getCount() > 0)
         CtMessage::print(MSG_NEWLINE);
     delete excluded;
-    if (failure.result() != 0)
-        CtMessage::print(MSG_OPERATION_FAILED, number, "Consistency Check status read");
-    return failure.result();
+    return 0;
 }
 
 int AdpCCSchedulingCp::setMode(CpController* context, ParsedObject* command) {
@@ -262,9 +244,9 @@ int AdpCCSchedulingCp::setMode(CpController* context, ParsedObject* command) {
     ArrayList<unsigned short>* targets = nullptr;
     if (mode != 0 && numbers) {
         targets = excludedTargetIds(t.manager, numbers, t.number);
-        // The count that could not be read ends the change with the firmware's refusal.
+        // A count that could not be read ends the change with 1, the firmware's refusal described.
         if (!targets)
-            return adaptercp::refusalStatus(-1);
+            return describedFailure(-1);
     }
     // The seconds of the largest delay the parser lets through fill all 32 bits; the firmware
     // reads them unsigned.

@@ -11,6 +11,7 @@
 #include "CpMgmt/CpController.h"
 #include "controller/Opcodes.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
 #include "frontend/ParsedObjectsAdapter.h"
@@ -95,8 +96,7 @@ struct Job {
     uint8_t number; // the adapter number of the messages
     int32_t oemId;
     uint8_t info[info::Size];
-    bool endNow;    // the command ends at once with the branch's result (-1 for a refusal, the
-                    // firmware's status for a refused read): no failure line, nothing written
+    bool endNow;    // the command ends at once with -1: no failure line, nothing written
     char text[256]; // the set path's success text
 
     bool has(const InfoBit& b) const { return (info[b.offset] >> b.bit) & 1; }
@@ -332,7 +332,7 @@ int setPowerSavingSchedule(Job& j) {
         CtMessage::print(MSG_TEXT, "\nFailed to read MFC default data from adapter\n");
         AppLog::logFirmwareFailure(kLogSource, __LINE__, opcode::DefaultSettingsRead, status);
         j.endNow = true;
-        return adaptercp::refusalStatus(status);
+        return describedFailure(-1);
     }
     if (options == kPowerSavingsDisabled || !(options & kPowerSavingScheduleBit))
         return j.refuse("Failed to schedule disable power savings on the adapter.\n");
@@ -776,11 +776,13 @@ int AdpPropertyCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MsgSetFailed, number);
         return adaptercp::refusalStatus(result);
     }
+    // A refused write ends with 1 like the command's other refusals; the firmware's answer is
+    // still described.
     status = adapter->saveProperties();
     if (status != 0) {
         CtMessage::print(MsgSetFailed, number);
         AppLog::logFirmwareFailure(kLogSource, __LINE__, opcode::PropertiesWrite, status);
-        return adaptercp::refusalStatus(status);
+        return describedFailure(-1);
     }
     CtMessage::print(MsgSetSuccess, number, j.text);
     return 0;

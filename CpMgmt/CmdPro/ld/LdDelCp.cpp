@@ -12,6 +12,7 @@
 #include "raid/ld/VirtualDisk.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/MessageCatalog.h"
 #include "frontend/TokenCodes.h"
 
@@ -100,14 +101,17 @@ Verdict Deletion::checkKind(VirtualDisk* vd, uint16_t targetId, uint8_t ssd) {
     status = vd->getCacheAssociations(&list);
     bool associated = status == 0 && list && listsTarget(static_cast<uint8_t*>(list), targetId);
     delete[] static_cast<uint8_t*>(list);
-    // A list that could not be read may hide an association: the drive is kept, forced or not,
-    // since the deletion cannot tell what its cache still holds. The read's status is the
-    // result, and nothing after it is deleted.
+    // A list that could not be read may hide an association: without -Force the drive is kept,
+    // and the user is told to force it. Forced, an association would not keep it either: it is
+    // deleted, and the unread list is named and stays the result.
     if (status != 0) {
-        CtMessage::print(MSG_TEXT, po->force == 1 ? " Failed to read the Velta More associations of the Virtual Disk \n"
-                                                  : " Failed to read the Velta More associations of the Virtual "
-                                                    "Disk. Please Use force option to delete \n");
         fail(status);
+        if (po->force == 1) {
+            CtMessage::print(MSG_TEXT, " Failed to read the Velta More associations of the Virtual Disk \n");
+            return Verdict::Delete;
+        }
+        CtMessage::print(MSG_TEXT, " Failed to read the Velta More associations of the Virtual Disk. Please Use force "
+                                   "option to delete \n");
         return Verdict::End;
     }
     if (associated && po->force != 1)
@@ -182,13 +186,13 @@ int LdDelCp::process(CpController* context, ParsedObject* command) {
     if (!adapter)
         return -1;
     uint8_t vdCount = 0;
-    int status = manager->getVdCount(&vdCount);
-    if (status != 0) {
+    // An unread count ends the command with 1, the firmware's refusal described.
+    if (manager->getVdCount(&vdCount) != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, adapterNumber);
-        return status;
+        return describedFailure(-1);
     }
     ArrayList<VirtualDisk*>* vds = nullptr;
-    status = manager->getVirtualDisks(&vds);
+    int status = manager->getVirtualDisks(&vds);
     if (status == 0 && vds) {
         manager->sortVirtualDisks(vds);
     } else if (po->all) {
