@@ -135,6 +135,7 @@ int SSCDAddCp::process(CpController* context, ParsedObject* command) {
     }
     if (group) {
         // The drives already form a disk group: the cache is never made on drives in use.
+        refuseCreation(0, "The drives given already hold a Virtual Drive.");
         fputs("\n error in configuration \n", stdout);
         fflush(stdout);
         return -1;
@@ -222,6 +223,12 @@ int SSCDAddCp::createSscd(CpController* context, CfgSSCDAddParsedObject* po) {
         *vd->getSpans() = nullptr;
         CtMessage::print(MSG_OPERATION_FAILED, adapterNo, "configuration");
         return 3;
+    }
+    // The model refuses a drive named twice without saying why.
+    if (refuseRepeatedDrive(spans, -1) != 0) {
+        deleteSpanLists(spans);
+        *vd->getSpans() = nullptr;
+        return -1;
     }
     if (po->getName())
         vd->setName(po->getName());
