@@ -224,11 +224,11 @@ int SSCDAddCp::createSscd(CpController* context, CfgSSCDAddParsedObject* po) {
         CtMessage::print(MSG_OPERATION_FAILED, adapterNo, "configuration");
         return 3;
     }
-    // The model refuses a drive named twice without saying why.
-    if (refuseRepeatedDrive(spans, -1) != 0) {
+    // The model refuses a drive named twice without saying why, and no id is made for it.
+    if (refuseRepeatedDrive(spans, 3) != 0) {
         deleteSpanLists(spans);
         *vd->getSpans() = nullptr;
-        return -1;
+        return 3;
     }
     if (po->getName())
         vd->setName(po->getName());
