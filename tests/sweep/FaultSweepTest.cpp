@@ -531,6 +531,11 @@ const NamedCode kNamedCodes[] = {
     // The schedule information is shown whole or not at all.
     {"-AdpCcSched", 0x01140100, 1,
      "the first failed read of the schedule information prints its message and gives -1; nothing else is printed"},
+    // A new logical drive is described on the manufacturing defaults before anything is sent.
+    {"-CfgLdAdd", 0x010E0201, 1, "a failed read of the manufacturing default data prints its message and gives -1"},
+    {"-CfgSpanAdd", 0x010E0201, 1, "a failed read of the manufacturing default data prints its message and gives -1"},
+    {"-CfgAllFreeDrv", 0x010E0201, 1,
+     "a failed read of the manufacturing default data prints its message and gives -1"},
 };
 
 // The exit code the command's rule names for a failure of OPCODE in LINE, or 0 when it names none.
