@@ -817,7 +817,7 @@ const CtMessageRow kMessageCatalog[] = {
     {0x37304, "Invalid name %s: the name of a virtual drive holds at most %d characters.\n"},
     {0x37320, "A dedicated hot spare serves at most %d arrays: %d are given.\n"},
     {0x37321, "Invalid array %d: Adapter %d has %d array(s), numbered from 0.\n"},
-    {0x37322, "The drive at EnclId-%s SlotId-%d belongs to an array and cannot be a hot spare.\n"},
+    {0x37322, "The drive at EnclId-%s SlotId-%d belongs to an array.\n"},
     {0x37323, "The device at EnclId-%s SlotId-%d is not a disk.\n"},
     {0x37324, "The drive at EnclId-%s SlotId-%d is in that state already.\n"},
     {0x37325, "At most %d drives can be given here: %d are given.\n"},

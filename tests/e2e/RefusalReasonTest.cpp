@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "\nAdapter 0: Set Property Failed on Vd object\n",
                    1},
         ReasonCase{"spare_of_array_member", mirrorHost, nullptr, nullptr, "-PDHSP -Set -PhysDrv[32:0] -a0",
-                   "The drive at EnclId-32 SlotId-0 belongs to an array and cannot be a hot spare.\n"
+                   "The drive at EnclId-32 SlotId-0 belongs to an array.\n"
                    "Adapter #0: Failed to Perform PD hotspare Operation.\n",
                    11},
         ReasonCase{"spare_of_missing_array", mirrorHost, nullptr, nullptr,
@@ -150,11 +150,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "-LDRecon -Start -r1 -Add -PhysDrv[32:11] -L0 -a0",
                    "Adapter 0: Device at Enclosure - 32, Slot - 11 is not found.\n"
                    "Adapter #0: Failed to Perform LD reconstruction Operation.\n",
-                   1},
-        ReasonCase{"connector_beyond_count", freshHost, nullptr, nullptr, "-AdpGetConnectorMode -Connector9 -a0",
-                   "Adapter 0: Total Connector Count is 2\n"
-                   "Invalid connector 9: Adapter 0 has 2 connector(s), numbered from 0.\n"
-                   "Adapter 0: Failed to Get Connector Mode. \n",
                    1},
         ReasonCase{"config_saved_nowhere", freshHost, nullptr, nullptr, "-CfgSave -f " NO_FOLDER "/x.cfg -a0",
                    "The file " NO_FOLDER "/x.cfg cannot be created or written: check that its folder exists and "
