@@ -208,15 +208,15 @@ int RmDataTgo::saveConfiguration(const char* fileName) {
     FileIO* io = FileIO::getInstance();
     FileHandle* file = io->open(fileName, "wb");
     if (!file)
-        return kCfgFileUnwritable;
+        return -1;
     if (io->write(header, sizeof header, 1, file) != 1 || io->write(blob, size, 1, file) != 1) {
         io->close(file);
-        return kCfgFileUnwritable;
+        return -1;
     }
     bool written = io->write(properties, sizeof properties, 1, file) == 1;
     // A buffered write shows its failure only when the file is closed.
     bool closed = io->closeWritten(file) == 0;
-    return written && closed ? 0 : kCfgFileUnwritable;
+    return written && closed ? 0 : -1;
 }
 
 int RmDataTgo::restoreConfiguration(const char* fileName) {
