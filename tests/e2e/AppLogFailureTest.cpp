@@ -37,10 +37,11 @@ const AppLogFailureRow kAppLogFailureRows[] = {
     // A refused properties write ends with 1, its status described.
     {"PropertiesWrite", "-AdpSetProp RebuildRate 40 -a0", 0x01020200, 4, 1, "CpMgmt/CmdPro/AdPropCp",
      "Adapter 0: Failed to Set Adapter Properties.\n", 1},
+    // Unread manufacturing defaults end a creation with 1, the refusal described.
     {"CreationDefaults", "-CfgLdAdd -r1[32:2,32:7] -a0", 0x010E0201, 4, 1, "CpMgmt/CmdPro/LdAddCp",
-     "\nFailed to read MFC default data from adapter\n", 4},
+     "\nFailed to read MFC default data from adapter\n", 1},
     {"AllFreeDrivesDefaults", "-CfgAllFreeDrv -r0 -a0", 0x010E0201, 4, 1, "CpMgmt/CmdPro/LdAddCp",
-     "\nFailed to read MFC default data from adapter\n", 4},
+     "\nFailed to read MFC default data from adapter\n", 1},
     // The other drives are configured all the same.
     {"EachDiskDefaults", "-CfgEachDskRaid0 -a0", 0x010E0201, 4, 1, "CpMgmt/CmdPro/CfgEachDiskCp",
      "\nFailed to read MFC default data from adapter\nFailed to configure physical device at Encl-32:Slot-2.\n", -1},
