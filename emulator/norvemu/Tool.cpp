@@ -647,7 +647,10 @@ private:
             f.status = number(o.get("--status"), "status", 0xFF);
         else if ((f.errnoValue = signedNumber(o.get("--errno"), "errno")) <= 0)
             usageError("errno must be positive");
-        f.count = signedNumber(o.get("--count", "1"), "count");
+        if (o.has("--every") && o.has("--count"))
+            usageError("fault status takes either --every or --count");
+        // A read that a later caller retries absorbs one failure: --every fails each one.
+        f.count = o.has("--every") ? -1 : signedNumber(o.get("--count", "1"), "count");
         f.host = o.has("--host") ? static_cast<int32_t>(number(o.get("--host"), "host", 0xFFFF)) : -1;
         f.after = number(o.get("--after", "0"), "after");
         return change([&](Host& h) { h.faults.statuses.push_back(f); });
@@ -1060,7 +1063,7 @@ const std::vector<Verb>& Tool::verbs() {
          &Tool::faultDriverFailure,
          "the next N driver calls fail (N < 0: all; default 1, errno 5)"},
         {"fault status",
-         "--opcode OP (--status S | --errno E) [--count N] [--host H] [--after K]",
+         "--opcode OP (--status S | --errno E) [--count N | --every] [--host H] [--after K]",
          Tail::Options,
          0,
          0,
@@ -1069,13 +1072,15 @@ const std::vector<Verb>& Tool::verbs() {
           {"--status", "S", nullptr},
           {"--errno", "E", nullptr},
           {"--count", "N", nullptr},
+          {"--every", nullptr, nullptr},
           {"--host", "H", nullptr},
           {"--after", "K", nullptr}},
          // clang-format on
          &Tool::faultStatus,
          "the next N commands of OP (on host H) answer firmware status S, or\n"
          "their driver calls fail with errno E, once the first K of them have\n"
-         "been served (default 0)"},
+         "been served (default 0); with --every, every one of them after the\n"
+         "first K, for as long as the fault stands"},
         {"fault scsi",
          "--device D --cdb-opcode OP [--scsi-status S] [--sense HEX] [--count N] [--host H]",
          Tail::Options,

@@ -100,6 +100,24 @@ TEST(DriverTransportEmulated, FirmwareStatusAndDriverFailure) {
 
 // A read that ends with the partial (0x55) or read-done (0x59) status still hands back what the
 // transfer area holds; any other failing status leaves the caller's buffer as it was.
+// A read that its caller retries hides a fault that strikes once; --every strikes each request
+// past the first K for as long as the fault stands.
+TEST(DriverTransportEmulated, AFaultOnEveryRequestStrikesEachOneAfterTheFirstK) {
+    EmulatedController c("--controllers 1");
+    EXPECT_NE(0, c.host.emu(words("fault status --opcode 0x01010000 --status 3 --every --count 2")).exitCode);
+    c.host.emu(words("fault status --opcode 0x01010000 --status 3 --every --after 1"));
+    c.open();
+    int fd = openNode(*c.seam, "norvraid_sas_ioctl", "/dev/norvraid_sas_ioctl_node");
+    ASSERT_GE(fd, 0);
+    LinuxCtrlId id(kDriverSas, fd, 0);
+    uint8_t info[2048];
+    DcmdTgoDpParams params(0x01010000, 0, 0, 0, info, sizeof info);
+    params.setControllerId(&id);
+    EXPECT_EQ(0, sendTgoFrame(*c.seam, &params));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(3, sendTgoFrame(*c.seam, &params)) << "request " << i + 2;
+}
+
 TEST(DriverTransportEmulated, CopyBackOfAReadFollowsTheFirmwareStatus) {
     const struct {
         const char* status;
