@@ -8,6 +8,7 @@
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
+#include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CpController.h"
 #include "controller/Controller.h"
@@ -1150,10 +1151,13 @@ void AdpAlIInLogCp::printRedundantSpace(const uint8_t* r) {
 }
 
 int AdpAlIInLogCp::printLdDeviceIds(uint8_t targetId, uint8_t adapter) {
-    if (!manager_ || manager_->refresh() != 0) {
+    if (!manager_) {
         CtMessage::print(MSG_RM_INIT_FAILED, adapter);
-        return adaptercp::refusalStatus(-1);
+        return -1;
     }
+    const int refreshed = refreshModel(manager_, adapter);
+    if (refreshed != 0)
+        return refreshed;
     ArrayList<DiskGroup*>* groups = 0;
     int status = manager_->getDiskGroups(&groups);
     if (status != 0 || !groups) {
@@ -1214,10 +1218,9 @@ int AdpAlIInLogCp::printNvramEventHistory(CpController* context, uint8_t adapter
         CtMessage::print(MSG_NO_RAID_MANAGER, adapter);
         return -1;
     }
-    if (manager_->refresh() != 0) {
-        CtMessage::print(MSG_RM_INIT_FAILED, adapter);
-        return -1;
-    }
+    const int refreshed = refreshModel(manager_, adapter);
+    if (refreshed != 0)
+        return refreshed;
     Adapter* facade = 0;
     if (manager_->getAdapter(&facade) != 0 || !facade) {
         CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapter);

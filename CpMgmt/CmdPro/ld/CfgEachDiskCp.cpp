@@ -199,8 +199,12 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
         if (configured >= maxRounds)
             break;
         // The drive objects and their states change with the new logical drive: read them anew.
-        raidManager->refresh();
         drives = nullptr;
+        status = refreshModel(raidManager, adapterNo);
+        if (status != 0) {
+            failures.add(0xFFFF, status);
+            break;
+        }
         status = raidManager->getUnconfiguredDrives(&drives);
         if (status != 0 || !drives) {
             // The drives left cannot be told: the walk ends, and says why.
