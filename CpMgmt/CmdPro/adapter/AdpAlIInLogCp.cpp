@@ -1151,19 +1151,20 @@ void AdpAlIInLogCp::printRedundantSpace(const uint8_t* r) {
 }
 
 int AdpAlIInLogCp::printLdDeviceIds(uint8_t targetId, uint8_t adapter) {
-    if (!manager_) {
+    if (!manager_ || manager_->refresh() != 0) {
         CtMessage::print(MSG_RM_INIT_FAILED, adapter);
-        return -1;
+        return adaptercp::refusalStatus(-1);
     }
-    const int refreshed = refreshModel(manager_, adapter);
-    if (refreshed != 0)
-        return refreshed;
     ArrayList<DiskGroup*>* groups = 0;
     int status = manager_->getDiskGroups(&groups);
     if (status != 0 || !groups) {
         CtMessage::print(MSG_DISK_GROUP_LIST_FAILED);
         return adaptercp::refusalStatus(status != 0 ? status : -1);
     }
+    // The configuration is whole; a drive list or record the refresh passed over is not read again.
+    status = passedOverByRefresh(manager_, adapter);
+    if (status != 0)
+        return status;
     for (unsigned int g = 0; g < groups->getCount(); ++g) {
         ArrayList<Array*>* arrays = 0;
         status = groups->get(static_cast<unsigned char>(g))->getArrays(&arrays);

@@ -32,9 +32,16 @@ RaidManager* raidManagerOf(CpController* context, uint8_t adapter) {
 }
 
 int refreshModel(RaidManager* manager, uint8_t adapter) {
-    int status = manager->refresh();
-    if (status == 0)
-        status = manager->refreshFailure();
+    const int status = manager->refresh();
+    if (status != 0) {
+        CtMessage::print(MSG_RM_INIT_FAILED, adapter);
+        return status;
+    }
+    return passedOverByRefresh(manager, adapter);
+}
+
+int passedOverByRefresh(RaidManager* manager, uint8_t adapter) {
+    const int status = manager->refreshFailure();
     if (status != 0)
         CtMessage::print(MSG_RM_INIT_FAILED, adapter);
     return status;

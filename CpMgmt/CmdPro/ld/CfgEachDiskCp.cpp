@@ -199,12 +199,8 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
         if (configured >= maxRounds)
             break;
         // The drive objects and their states change with the new logical drive: read them anew.
+        raidManager->refresh();
         drives = nullptr;
-        status = refreshModel(raidManager, adapterNo);
-        if (status != 0) {
-            failures.add(0xFFFF, status);
-            break;
-        }
         status = raidManager->getUnconfiguredDrives(&drives);
         if (status != 0 || !drives) {
             // The drives left cannot be told: the walk ends, and says why.
@@ -231,6 +227,13 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
                 printFormatted("\nNo More Configuration is allowed on adapter %d.\n", adapterNo);
                 break;
             }
+        }
+        // What the walk reads next it took from that refresh: a drive record passed over there
+        // would leave a drive out of the walk or in it as whatever its empty record says.
+        status = passedOverByRefresh(raidManager, adapterNo);
+        if (status != 0) {
+            failures.add(0xFFFF, status);
+            break;
         }
         index = 0;
     }
