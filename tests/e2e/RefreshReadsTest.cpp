@@ -2,8 +2,6 @@
 // fault each: a refresh a processor asks for itself names a read it could not make and ends with
 // it; a refusal the command context's refresh passed over never becomes the result of a command
 // that refuses on its own; a decision that hangs on an OEM id never rests on an id not read.
-#include "emulator/HostModel.h"
-#include "emulator/HostState.h"
 #include "support/CliRun.h"
 #include "support/HostTemplate.h"
 
@@ -29,17 +27,6 @@ const std::vector<std::string> kFourDrives = {
     "create --drives 4 --lds 1:2,0:1", "set driver.supportDeviceChange 0",
     "set deviceNodes [{\"major\":251,\"minor\":0,\"mode\":256,\"path\":\"/dev/norvraid_sas_ioctl_node\"}]"};
 const int kDrives = 4;
-
-// The state without the faults a run uses up, for a comparison of before and after.
-std::string stateOf(const EmuHost& h) {
-    emu::Host state;
-    bool existed = false;
-    std::string error;
-    EXPECT_TRUE(emu::loadHost(h.stateFile(), state, existed, error)) << error;
-    state.faults = emu::Faults();
-    state.journal = emu::JournalMark();
-    return emu::hostToJson(state);
-}
 
 std::string description(const char* text) { return "\nFW error description: \n " + std::string(text) + "  \n"; }
 
@@ -71,14 +58,16 @@ TEST_P(RefreshReads, NamesTheReadOrChangesNothing) {
         const Result r = s.compare(0, 4, "emu ") == 0 ? h.emu(words(s.substr(4))) : h.cli(words(s));
         ASSERT_EQ(0, r.exitCode) << s << "\n" << r.out << r.err;
     }
+    const std::string before = clitest::hostText(h);
     std::vector<std::string> fault = {"fault", "status"};
     fault.insert(fault.end(), c.fault.begin(), c.fault.end());
     ASSERT_EQ(0, h.emu(fault).exitCode);
-    const std::string before = stateOf(h);
     const Result r = h.cli(words(c.command));
     EXPECT_EQ(c.out + exitLine(c.exitCode), r.out);
     EXPECT_EQ(c.exitCode, r.exitCode);
-    EXPECT_EQ(c.changes, stateOf(h) != before);
+    // The faults left armed (a fault on every request stays) are no change of the run's.
+    ASSERT_EQ(0, h.emu({"fault", "clear"}).exitCode);
+    EXPECT_EQ(c.changes, clitest::hostText(h) != before);
 }
 
 const RefreshCase kCases[] = {
