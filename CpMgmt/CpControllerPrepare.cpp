@@ -63,6 +63,10 @@ int CpController::prepareController(uint8_t adapter) {
         CtMessage::print(MsgUpdateFirmware, adapter, firmwareLevel, applicationLevel);
         return -1;
     }
+    // What the refresh could not read it passed over, and the processor reads again what it
+    // needs: a refusal left pending here would become the result of a command that never sent the
+    // request, in place of its own refusal or count.
+    TesError::setLastStatus(0);
     return 0;
 }
 

@@ -1,9 +1,34 @@
 #include "TesError.h"
 
 uint32_t TesError::lastStatus_ = 0;
+FirstRefusal* TesError::watch_ = nullptr;
 unsigned char gOemWording = 0;
 
-void TesError::setLastStatus(uint32_t value) { lastStatus_ = value; }
+namespace {
+
+const uint32_t kCompletedBySuccess = 0x02010000;
+
+} // namespace
+
+void TesError::setLastStatus(uint32_t value) {
+    lastStatus_ = value;
+    if (watch_)
+        watch_->note(value);
+}
+
+FirstRefusal::FirstRefusal() : outer_(TesError::watch_) { TesError::watch_ = this; }
+
+FirstRefusal::~FirstRefusal() {
+    TesError::watch_ = outer_;
+    if (outer_)
+        outer_->note(status_);
+}
+
+void FirstRefusal::note(uint32_t value) {
+    // A failed driver call leaves its return code or'ed into the value, whatever its high half.
+    if (status_ == 0 && value != 0 && value != kCompletedBySuccess)
+        status_ = value;
+}
 
 uint32_t TesError::takeLastStatus() {
     uint32_t value = lastStatus_;

@@ -17,7 +17,9 @@ public:
     static uint32_t peekLastStatus();
 
 private:
+    friend class FirstRefusal;
     static uint32_t lastStatus_;
+    static class FirstRefusal* watch_;
 };
 
 uint32_t takeLastFirmwareStatus();
@@ -59,6 +61,26 @@ public:
 private:
     uint32_t kept_ = 0;
     bool held_ = false;
+};
+
+// The first request refused while it stands (a firmware status that is not success, or a failed
+// driver call), as the last status it left: a walk that passes over refused reads and goes on can
+// still tell afterwards that, and how, one of them failed. An inner watch hands what it saw to the
+// one around it when it goes.
+class FirstRefusal {
+public:
+    FirstRefusal();
+    ~FirstRefusal();
+    FirstRefusal(const FirstRefusal&) = delete;
+    FirstRefusal& operator=(const FirstRefusal&) = delete;
+
+    // The last status the refused request left, 0 when none was refused.
+    uint32_t status() const { return status_; }
+    void note(uint32_t value);
+
+private:
+    FirstRefusal* outer_;
+    uint32_t status_ = 0;
 };
 
 // A firmware status is pending when the third byte says "completed by firmware" (1) and the

@@ -144,6 +144,8 @@ public:
     // The configuration file: the blob and the controller properties behind a checked header.
     virtual int saveConfiguration(const char*) { return -1; }
     virtual int restoreConfiguration(const char*) { return -1; }
+    // The step the last failed restore stopped at, in words, once the file was read; null before.
+    virtual const char* getRestoreFailure() const { return nullptr; }
 
     // The firmware list cache's own creation paths: a logical drive on drives named by enclosure
     // and slot, or one spanning drive lists with the policies of the logical drive VD.
@@ -212,6 +214,10 @@ public:
     virtual PhysicalDevice* findPhysicalDeviceById(uint16_t deviceId) = 0;
     virtual int getOnlyEnclosureId(uint16_t* out) = 0;
     virtual int refresh() = 0;
+    // What the last refresh passed over: 0 when it read every drive list, drive and the
+    // configuration, else the status of the first read refused (-1 for a failed driver call),
+    // which becomes the run's last status again.
+    virtual int refreshFailure() = 0;
     virtual int getConfig(RmCfg** out) = 0;
     virtual int getAdapter(Adapter** out) = 0;
     virtual int getDiskGroups(ArrayList<DiskGroup*>** out) = 0;
@@ -234,6 +240,7 @@ public:
     virtual int clearConfiguration(uint8_t force) = 0;
     virtual int saveConfiguration(const string& fileName) = 0;
     virtual int restoreConfiguration(const string& fileName) = 0;
+    virtual const char* getRestoreFailure() = 0;
     virtual int addVdFromRequest(DriveListLdParams* request) = 0;
     virtual int addSpannedVd(VirtualDisk* vd, SpanDriveLists* spans, SpannedLdParams* request) = 0;
     virtual int createVirtualDisk(VirtualDisk** out, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4, uint8_t p5) = 0;

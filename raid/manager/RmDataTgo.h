@@ -78,6 +78,7 @@ public:
     int getConflictingForeignDrives(PdList* drives) override;
     int saveConfiguration(const char* fileName) override;
     int restoreConfiguration(const char* fileName) override;
+    const char* getRestoreFailure() const override { return restoreFailure_; }
 
     // Every entry of the firmware drive list (disks and tapes only with DISKSONLY): new elements
     // the caller owns, or with CACHED the cache's own elements in a list the caller owns.
@@ -100,6 +101,7 @@ public:
     int buildNewDrivesConfig(UnConfiguredVd* vd, uint8_t** out);
 
 private:
+    const char* restoreFailure_ = nullptr;
     RmDataTgo(const RmDataTgo&);
     RmDataTgo& operator=(const RmDataTgo&);
 

@@ -125,13 +125,34 @@ bool readConfigFile(const char* fileName, uint8_t** blob, uint32_t* size, uint8_
     return true;
 }
 
-PhysicalDevice* driveWithId(PdList* drives, uint16_t deviceId) {
+// The drive of DRIVES with DEVICEID into *OUT: 0; else the status of the first drive whose id could
+// not be read (it may be the one), or -1 when every id was read.
+int driveWithId(PdList* drives, uint16_t deviceId, PhysicalDevice** out) {
+    int unread = 0;
+    uint32_t unreadLastStatus = 0;
     for (unsigned char i = 0; i < drives->getCount(); ++i) {
         uint16_t id = 0;
-        if (drives->get(i) && drives->get(i)->getDeviceId(&id) == 0 && id == deviceId)
-            return drives->get(i);
+        const int status = drives->get(i) ? drives->get(i)->getDeviceId(&id) : 0;
+        if (status != 0 && unread == 0) {
+            unread = status;
+            unreadLastStatus = TesError::peekLastStatus();
+        }
+        if (drives->get(i) && status == 0 && id == deviceId) {
+            *out = drives->get(i);
+            return 0;
+        }
     }
-    return nullptr;
+    if (unread == 0)
+        return -1;
+    // The reads of the drives after it went through: the run describes the one refused.
+    TesError::setLastStatus(unreadLastStatus);
+    return unread;
+}
+
+// DRIVES' member DEVICEID and its sequence number: 0, or the status of the read that failed.
+int sequenceOf(PdList* drives, uint16_t deviceId, PhysicalDevice** drive, uint16_t* sequence) {
+    int status = driveWithId(drives, deviceId, drive);
+    return status != 0 ? status : (*drive)->getSequenceNumber(sequence);
 }
 
 // The blob brought up to date with the drives present: members and spares carry the drives'
@@ -144,12 +165,13 @@ int refreshBlob(const BlobLayout& layout, PdList* drives) {
             uint16_t deviceId = u16At(entry, arrayrec::DriveId);
             if (deviceId == arrayrec::kNoDrive)
                 continue;
-            PhysicalDevice* drive = driveWithId(drives, deviceId);
+            PhysicalDevice* drive = nullptr;
             uint16_t sequence = 0;
-            if (!drive || drive->getSequenceNumber(&sequence) != 0)
-                return -1;
+            int status = sequenceOf(drives, deviceId, &drive, &sequence);
+            if (status != 0)
+                return status;
             putU16(entry, arrayrec::DriveSequence, sequence);
-            int status = drive->spinUp();
+            status = drive->spinUp();
             if (status != 0)
                 return status;
         }
@@ -158,10 +180,11 @@ int refreshBlob(const BlobLayout& layout, PdList* drives) {
         putU16(layout.ldRecords + l * cfgrec::LdEntry, ldrec::SequenceNumber, 0);
     for (uint32_t k = 0; k < layout.spares; ++k) {
         uint8_t* rec = const_cast<uint8_t*>(layout.spareRecords) + k * cfgrec::SpareEntry;
-        PhysicalDevice* drive = driveWithId(drives, u16At(rec, sparerec::DeviceId));
+        PhysicalDevice* drive = nullptr;
         uint16_t sequence = 0;
-        if (!drive || drive->getSequenceNumber(&sequence) != 0)
-            return -1;
+        const int status = sequenceOf(drives, u16At(rec, sparerec::DeviceId), &drive, &sequence);
+        if (status != 0)
+            return status;
         putU16(rec, sparerec::SequenceNumber, sequence);
     }
     return 0;
@@ -209,6 +232,7 @@ int RmDataTgo::restoreConfiguration(const char* fileName) {
     uint8_t* blob = nullptr;
     uint32_t size = 0;
     uint8_t properties[cfgfile::PropertiesSize];
+    restoreFailure_ = nullptr;
     if (!fileName || !readConfigFile(fileName, &blob, &size, properties))
         return -1;
     BlobLayout layout;
@@ -216,21 +240,31 @@ int RmDataTgo::restoreConfiguration(const char* fileName) {
     RaidManager* manager = RaidManager::getInstance(getController());
     Adapter* adapter = nullptr;
     PdList* drives = nullptr;
-    int status = -1;
-    if (manager && manager->refresh() == 0 && manager->getAdapter(&adapter) == 0 && adapter &&
-        getAllDrives(&drives) == 0)
-        status = refreshBlob(layout, drives);
+    restoreFailure_ = "Restore Drive Read";
+    int status = manager ? manager->refresh() : -1;
+    // The blob is matched against every drive: one whose record the refresh could not read would
+    // be matched as whatever its empty record says.
     if (status == 0)
+        status = manager->refreshFailure();
+    if (status == 0)
+        status = manager->getAdapter(&adapter) == 0 && adapter && getAllDrives(&drives) == 0 ? 0 : -1;
+    if (status == 0)
+        status = refreshBlob(layout, drives);
+    if (status == 0) {
+        restoreFailure_ = "Restore Config Add";
         status = sendDcmd(getController(), opcode::ConfigAdd, 0, blob, size);
+    }
     if (status == 0) {
         // The operating system not told of the restored drives is reported once the properties
         // are written too, with the status of what kept it from being told.
         int exposed = LinExpLd::getInstance()->expose(getController(), 0, kExposeAdd);
         const uint32_t exposeStatus = TesError::peekLastStatus();
         uint16_t sequence = 0;
+        restoreFailure_ = "Restore Properties Read";
         status = adapter->getPropertiesSequenceNumber(&sequence);
         if (status == 0) {
             putU16(properties, 0, sequence);
+            restoreFailure_ = "Restore Properties Write";
             status = sendDcmd(getController(), opcode::PropertiesWrite, 0, properties, sizeof properties);
         }
         if (status == 0 && exposed != 0) {

@@ -57,7 +57,7 @@ bool sparesHoldDrive(ArrayList<Spare*>* spares, PhysicalDevice* drive) {
 SnapShotRaidManager::SnapShotRaidManager(Controller* controller, RmData* data)
     : RaidManager(controller, data), driveMixPolicy_(nullptr), adapter_(nullptr), knownDrives_(nullptr),
       config_(nullptr), unconfiguredDrives_(nullptr), jbodDrives_(nullptr), physicalDrives_(nullptr), configStatus_(-1),
-      configLastStatus_(0), foreignConfigCount_(-1) {}
+      configLastStatus_(0), refreshRefusal_(0), foreignConfigCount_(-1) {}
 
 SnapShotRaidManager::~SnapShotRaidManager() { dropSnapshot(); }
 
@@ -81,10 +81,14 @@ int SnapShotRaidManager::refresh() {
     if (adapter_ && getController())
         getController()->forgetControllerInfo();
     dropSnapshot();
+    // A drive list or a drive's record refused is passed over (the drive cache, the lists below),
+    // and the configuration is read past it: the caller that needs every read asks refreshFailure.
+    FirstRefusal passedOver;
     getData()->resetPdCache();
     // Only a failure to make the adapter fails the refresh: without it nothing else can be asked.
     configStatus_ = -1;
     configLastStatus_ = 0;
+    refreshRefusal_ = 0;
     int status = getData()->getAdapter(&adapter_);
     if (status != 0)
         return status;
@@ -120,6 +124,7 @@ int SnapShotRaidManager::refresh() {
         unconfiguredDrives_ = nullptr;
         refusal.keep();
     }
+    refreshRefusal_ = passedOver.status();
     driveMixPolicy_ = DriveMixPolicy::getInstance();
     uint8_t hddSsd = 0, ssdSasSata = 0, hddSasSata = 0;
     if (adapter_->isHddSsdMixInVdAllowed(&hddSsd) != 0)
@@ -130,6 +135,13 @@ int SnapShotRaidManager::refresh() {
         ssdSasSata = 0;
     driveMixPolicy_->setFlags(hddSsd, ssdSasSata, hddSasSata);
     return 0;
+}
+
+int SnapShotRaidManager::refreshFailure() {
+    if (refreshRefusal_ == 0)
+        return 0;
+    TesError::setLastStatus(refreshRefusal_);
+    return isPendingFirmwareStatus(refreshRefusal_) ? static_cast<int>(refreshRefusal_ & 0xFFFF) : -1;
 }
 
 int SnapShotRaidManager::getConfig(RmCfg** out) {

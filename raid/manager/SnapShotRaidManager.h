@@ -20,6 +20,7 @@ public:
     PhysicalDevice* findPhysicalDeviceById(uint16_t deviceId) override;
     int getOnlyEnclosureId(uint16_t* out) override;
     int refresh() override;
+    int refreshFailure() override;
     int getConfig(RmCfg** out) override;
     int getAdapter(Adapter** out) override;
     int getDiskGroups(ArrayList<DiskGroup*>** out) override;
@@ -47,6 +48,7 @@ public:
     int restoreConfiguration(const string& fileName) override {
         return getData()->restoreConfiguration(fileName.c_str());
     }
+    const char* getRestoreFailure() override { return getData()->getRestoreFailure(); }
     int addVdFromRequest(DriveListLdParams* request) override { return getData()->addVdFromRequest(request); }
     int addSpannedVd(VirtualDisk* vd, SpanDriveLists* spans, SpannedLdParams* request) override {
         return getData()->addSpannedVd(vd, spans, request);
@@ -122,6 +124,7 @@ private:
     // past it; a getter that needs the configuration ends with it.
     int configStatus_;
     uint32_t configLastStatus_; // the driver's last status as that read left it
+    uint32_t refreshRefusal_;   // the last status of the refresh's first refused read, 0 when none
     // Never read: the count is asked of the firmware each time, an import or a clear changes it.
     [[maybe_unused]] int32_t foreignConfigCount_;
 };

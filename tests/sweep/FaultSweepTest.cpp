@@ -95,6 +95,9 @@ struct IgnoredRead {
     // context's own, or a processor's read ahead of its sub-command), only the later ones, or
     // those of the command context's refresh, which come before the processor's on each host.
     Positions positions;
+    // The lines whose value a read failed on every request shows as "Unknown", each item its own:
+    // such a run differs from the unfaulted one in those values alone.
+    std::vector<std::string> unknownLeads = {};
 };
 
 // The POSITION-th line of TEXT that starts with LEAD, its value after LEAD replaced by VALUE.
@@ -109,6 +112,24 @@ std::string withValue(std::string text, const std::string& lead, unsigned positi
 }
 
 std::string unchanged(const std::string& out, unsigned, const std::string&) { return out; }
+
+// Whether FAULTED is CLEAN with some values of lines that start with one of LEADS shown as
+// "Unknown", and nothing else changed.
+bool onlyValuesUnknown(const std::string& clean, const std::string& faulted, const std::vector<std::string>& leads) {
+    const std::vector<std::string> a = clitest::splitLines(clean), b = clitest::splitLines(faulted);
+    if (leads.empty() || a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i])
+            continue;
+        bool unknown = false;
+        for (const std::string& lead : leads)
+            unknown = unknown || (a[i].compare(0, lead.size(), lead) == 0 && b[i] == lead + "Unknown\n");
+        if (!unknown)
+            return false;
+    }
+    return true;
+}
 
 // CLEAN with the value of one line that starts with LEAD shown as VALUE: the line FAULTED shows so,
 // when it differs from CLEAN in that line alone (a value read once for each item it is shown for).
@@ -161,6 +182,8 @@ const std::vector<IgnoredRead>& ignoredReads() {
     static const char kCached[] =
         "the caching association list: one logical drive's \"Is VD Cached\" (a cache's associated target ids) "
         "shows \"Unknown\"";
+    static const std::vector<std::string> kPositionLead = {"Enclosure position: "};
+    static const std::vector<std::string> kCachedLeads = {"Is VD Cached: ", "Target Id of the Associated LDs : "};
     static const auto cachedUnknown = [](const std::string& clean, unsigned, const std::string& faulted) {
         const std::string cached = oneValueShownAs(clean, faulted, "Is VD Cached: ", "Unknown");
         return cached != clean ? cached
@@ -178,13 +201,13 @@ const std::vector<IgnoredRead>& ignoredReads() {
         {nullptr, 0x02020000, kRefresh, unchanged, true, Positions::InRefresh},
         // The drive reports' enclosure position comes from the controller's connector list, which
         // decides nothing else.
-        {"-PDInfo", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every},
-        {"-PDList", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every},
-        {"-LdPdInfo", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every},
-        {"-CfgDsply", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every},
-        {"-CfgForeign", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every},
-        {"-LDViewMirror", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every},
-        {"-CfgVeltaMoreDsply", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every},
+        {"-PDInfo", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every, kPositionLead},
+        {"-PDList", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every, kPositionLead},
+        {"-LdPdInfo", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every, kPositionLead},
+        {"-CfgDsply", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every, kPositionLead},
+        {"-CfgForeign", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every, kPositionLead},
+        {"-LDViewMirror", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every, kPositionLead},
+        {"-CfgVeltaMoreDsply", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every, kPositionLead},
         // A refresh of the model after the command context's re-reads the controller information
         // only for the drive-mix flags, which the first refresh of the run has set for good.
         {nullptr, 0x01010000, "a later refresh of the RAID model: the drive-mix flags it reads are kept from the first",
@@ -203,11 +226,11 @@ const std::vector<IgnoredRead>& ignoredReads() {
          true, Positions::Every},
         // The caching association list only tells whether a logical drive is cached; a forced
         // clear of the configuration does not need it.
-        {"-LDInfo", 0x03100200, kCached, cachedUnknown, true, Positions::Every},
-        {"-LdPdInfo", 0x03100200, kCached, cachedUnknown, true, Positions::Every},
-        {"-CfgDsply", 0x03100200, kCached, cachedUnknown, true, Positions::Every},
-        {"-LDViewMirror", 0x03100200, kCached, cachedUnknown, true, Positions::Every},
-        {"-CfgVeltaMoreDsply", 0x03100200, kCached, cachedUnknown, true, Positions::Every},
+        {"-LDInfo", 0x03100200, kCached, cachedUnknown, true, Positions::Every, kCachedLeads},
+        {"-LdPdInfo", 0x03100200, kCached, cachedUnknown, true, Positions::Every, kCachedLeads},
+        {"-CfgDsply", 0x03100200, kCached, cachedUnknown, true, Positions::Every, kCachedLeads},
+        {"-LDViewMirror", 0x03100200, kCached, cachedUnknown, true, Positions::Every, kCachedLeads},
+        {"-CfgVeltaMoreDsply", 0x03100200, kCached, cachedUnknown, true, Positions::Every, kCachedLeads},
         {"-CfgClr", 0x03100200, "the caching association list: a forced clear does not need it", unchanged, true,
          Positions::Every},
         // Each drive's new logical drive is built on a fresh model, whose OEM id its defaults read
@@ -846,7 +869,8 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
         } else {
             const IgnoredRead* ignored = ignoredRead(l.line, f, sentRequests);
             const bool asListed = ignored && r.exitCode == clean.exitCode &&
-                                  r.out == ignored->shown(clean.out, position, r.out);
+                                  (r.out == ignored->shown(clean.out, position, r.out) ||
+                                   (f.every && onlyValuesUnknown(clean.out, r.out, ignored->unknownLeads)));
             if (ignored && !asListed && !ignored->elseNamed)
                 failed.push_back(std::string("ignored read (") + ignored->what + ") not shown as listed: exit " +
                                  std::to_string(r.exitCode) + " (unfaulted " + std::to_string(clean.exitCode) + ")");

@@ -119,7 +119,9 @@ int AdAECCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_NO_RAID_MANAGER, adapterNumber);
         return -1;
     }
-    manager_->refresh();
+    const int refreshed = refreshModel(manager_, adapterNumber);
+    if (refreshed != 0)
+        return refreshed;
     Adapter* adapter = nullptr;
     if (manager_->getAdapter(&adapter) != 0 || !adapter) {
         CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapterNumber);

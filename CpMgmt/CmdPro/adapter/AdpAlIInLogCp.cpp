@@ -8,6 +8,7 @@
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
+#include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CpController.h"
 #include "controller/Controller.h"
@@ -1160,6 +1161,10 @@ int AdpAlIInLogCp::printLdDeviceIds(uint8_t targetId, uint8_t adapter) {
         CtMessage::print(MSG_DISK_GROUP_LIST_FAILED);
         return adaptercp::refusalStatus(status != 0 ? status : -1);
     }
+    // The configuration is whole; a drive list or record the refresh passed over is not read again.
+    status = passedOverByRefresh(manager_, adapter);
+    if (status != 0)
+        return status;
     for (unsigned int g = 0; g < groups->getCount(); ++g) {
         ArrayList<Array*>* arrays = 0;
         status = groups->get(static_cast<unsigned char>(g))->getArrays(&arrays);
@@ -1214,10 +1219,9 @@ int AdpAlIInLogCp::printNvramEventHistory(CpController* context, uint8_t adapter
         CtMessage::print(MSG_NO_RAID_MANAGER, adapter);
         return -1;
     }
-    if (manager_->refresh() != 0) {
-        CtMessage::print(MSG_RM_INIT_FAILED, adapter);
-        return -1;
-    }
+    const int refreshed = refreshModel(manager_, adapter);
+    if (refreshed != 0)
+        return refreshed;
     Adapter* facade = 0;
     if (manager_->getAdapter(&facade) != 0 || !facade) {
         CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapter);

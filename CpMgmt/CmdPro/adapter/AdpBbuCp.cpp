@@ -2,6 +2,7 @@
 // schedule and the property file.
 #include "CpMgmt/CmdPro/adapter/AdpBbuCp.h"
 #include "CpMgmt/CmdPro/common/WalkFailure.h"
+#include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
 
 #include "controller/Opcodes.h"
 #include "raid/adapter/Adapter.h"
@@ -239,12 +240,14 @@ int AdpBbuCp::showCapacity(CpController* context, AdpBbuPo* po) {
     if (!adapter)
         return -1;
     int32_t oemId = 0;
-    adapter->getOemId(&oemId);
+    const int oemRead = adapter->getOemId(&oemId);
 
     char runTime[64] = "", averageTime[64] = "", fullTime[64] = "";
     uint16_t run = u16At(cap, bbu::capacity::RunTimeToEmpty);
     uint16_t average = u16At(cap, bbu::capacity::AverageTimeToEmpty);
     uint16_t full = u16At(cap, bbu::capacity::TimeToFull);
+    if (full == 0 && oemRead != 0)
+        return adaptercp::oemIdUnread(po->getAdapter(), oemRead);
     if (run == kNoTime)
         snprintf(runTime, sizeof runTime, "%s", kNotCharging);
     else
@@ -444,7 +447,7 @@ int AdpBbuCp::showChargeTime(CpController* context, AdpBbuPo* po) {
     if (!adapter)
         return -1;
     int32_t oemId = 0;
-    adapter->getOemId(&oemId);
+    const int oemRead = adapter->getOemId(&oemId);
     const uint8_t* s = 0;
     int status = readRecord(context, opcode::BatteryStatus, &s);
     if (status != 0) {
@@ -453,6 +456,8 @@ int AdpBbuCp::showChargeTime(CpController* context, AdpBbuPo* po) {
         return status;
     }
     uint8_t hours = s[bbu::status::ChargeTime];
+    if (hours == 0 && oemRead != 0)
+        return adaptercp::oemIdUnread(po->getAdapter(), oemRead);
     char line[64];
     if (oemId == kOemNotAvailableZero && hours == 0)
         snprintf(line, sizeof line, "  Battery backup charge time : N/A");

@@ -246,7 +246,10 @@ int AdpSettingsWexCp::process(CpController* context, ParsedObject* command) {
         return -1;
     // A refusal says which of the two it is: a script cannot tell them apart by the exit code.
     int32_t oemId = 0;
-    if (adapter->getOemId(&oemId) != 0 || oemId != kSettingsFileOemId) {
+    const int read = adapter->getOemId(&oemId);
+    if (read != 0)
+        return adaptercp::oemIdUnread(number, read);
+    if (oemId != kSettingsFileOemId) {
         CtMessage::print(MSG_ADAPTER_TEXT, number, "-AdpSettings is not supported on this adapter.");
         return -1;
     }

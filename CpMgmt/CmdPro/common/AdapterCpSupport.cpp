@@ -40,4 +40,9 @@ int refusalStatus(int result) {
     return isPendingFirmwareStatus(last) ? static_cast<int>(last & 0xFFFF) : result;
 }
 
+int oemIdUnread(uint8_t adapter, int status) {
+    CtMessage::print(MSG_OPERATION_FAILED, adapter, "get OEM id");
+    return refusalStatus(status);
+}
+
 } // namespace adaptercp

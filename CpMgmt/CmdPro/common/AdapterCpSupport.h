@@ -27,6 +27,10 @@ int requireBgSuspendResume(Adapter* adapter);
 // returned as it is.
 int refusalStatus(int result);
 
+// A decision that hangs on the OEM id of ADAPTER, whose read gave STATUS: the line naming the read,
+// and its status as the result. An unread id is no id of any OEM.
+int oemIdUnread(uint8_t adapter, int status);
+
 } // namespace adaptercp
 
 #endif

@@ -31,6 +31,22 @@ RaidManager* raidManagerOf(CpController* context, uint8_t adapter) {
     return manager;
 }
 
+int refreshModel(RaidManager* manager, uint8_t adapter) {
+    const int status = manager->refresh();
+    if (status != 0) {
+        CtMessage::print(MSG_RM_INIT_FAILED, adapter);
+        return status;
+    }
+    return passedOverByRefresh(manager, adapter);
+}
+
+int passedOverByRefresh(RaidManager* manager, uint8_t adapter) {
+    const int status = manager->refreshFailure();
+    if (status != 0)
+        CtMessage::print(MSG_RM_INIT_FAILED, adapter);
+    return status;
+}
+
 Adapter* adapterOf(CpController* context, uint8_t adapter, RaidManager** manager) {
     RaidManager* found = raidManagerOf(context, adapter);
     if (!found)

@@ -16,6 +16,14 @@ class RaidManager;
 uint8_t adapterNumberOf(CpController* context);
 // The context's RAID manager; null after message 0x30021 with ADAPTER.
 RaidManager* raidManagerOf(CpController* context, uint8_t adapter);
+// A processor's own refresh of MANAGER, which it then works from: 0, or after message 0x30022 for
+// ADAPTER the status of the refresh or of the first read it passed over (a drive list, a drive's
+// record, the configuration). The command context's refresh may pass them over; a processor's may
+// not, as nothing reads them again after it.
+int refreshModel(RaidManager* manager, uint8_t adapter);
+// The second half of refreshModel, for a processor that reads again first what its own messages
+// name: 0, or after message 0x30022 the status of the first read MANAGER's last refresh passed over.
+int passedOverByRefresh(RaidManager* manager, uint8_t adapter);
 // The context's adapter (and, when MANAGER is given, its RAID manager); null after message
 // 0x30021 or 0x30023 with ADAPTER.
 Adapter* adapterOf(CpController* context, uint8_t adapter, RaidManager** manager = nullptr);

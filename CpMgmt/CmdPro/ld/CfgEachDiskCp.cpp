@@ -228,6 +228,13 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
                 break;
             }
         }
+        // What the walk reads next it took from that refresh: a drive record passed over there
+        // would leave a drive out of the walk or in it as whatever its empty record says.
+        status = passedOverByRefresh(raidManager, adapterNo);
+        if (status != 0) {
+            failures.add(0xFFFF, status);
+            break;
+        }
         index = 0;
     }
     printFormatted("\n%d physical devices are Configured on adapter %d.\n", configured, adapterNo);

@@ -1,5 +1,6 @@
 // -CfgSave and -CfgRestore: the controller's configuration to a file and back. The file's layout
 // and its checks belong to the RAID model; this command hands the name over and reports.
+#include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
 
 #include "ParsedObjectsLdCfg.h"
@@ -51,11 +52,9 @@ RaidManager* CfgSaveRestoreCp::refreshedManager(CpController* context, int* stat
         *status = -1;
         return nullptr;
     }
-    *status = manager->refresh();
-    if (*status != 0) {
-        CtMessage::print(MSG_RM_INIT_FAILED, ldreport::adapterNumber(context));
+    *status = refreshModel(manager, ldreport::adapterNumber(context));
+    if (*status != 0)
         return nullptr;
-    }
     return manager;
 }
 
@@ -85,6 +84,10 @@ int CfgSaveRestoreCp::restoreConfig(CpController* context, CfgSaveRestorePo* po)
             CtMessage::print(MSG_OS_STEP_FAILED);
         return status;
     }
+    // What the restore could not read or do is named ahead of the failure; a file it refused
+    // names no step.
+    if (const char* step = manager->getRestoreFailure())
+        CtMessage::print(MSG_OPERATION_FAILED, ldreport::adapterNumber(context), step);
     CtMessage::print(MSG_RESTORE_FAILED);
     // A request the firmware refused is the result, and is described.
     return ldreport::refusedStatus(status);

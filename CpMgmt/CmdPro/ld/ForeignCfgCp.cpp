@@ -137,9 +137,10 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     Adapter* adapter = nullptr;
-    int status = manager->refresh();
-    if (status == 0)
-        status = manager->getAdapter(&adapter);
+    int status = refreshModel(manager, adapter_);
+    if (status != 0)
+        return status;
+    status = manager->getAdapter(&adapter);
     if (status != 0) {
         CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapter_);
         return status;
@@ -193,7 +194,7 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
             CtMessage::print(MSG_ESCROW_FAILED, adapter_);
             return status;
         }
-        status = manager->refresh();
+        status = refreshModel(manager, adapter_);
         if (status != 0)
             return status;
     }

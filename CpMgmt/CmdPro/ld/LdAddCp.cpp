@@ -185,7 +185,11 @@ int LdAddCp::process(CpController* context, ParsedObject* command) {
     for (unsigned int i = created; i < wanted; ++i) {
         if (i > 0) {
             // Each refresh rebuilds the drive and disk-group objects the previous lists held.
-            raidManager->refresh();
+            status = refreshModel(raidManager, adapterNo);
+            if (status != 0) {
+                running = status;
+                break;
+            }
             if (newId && afterLd != kAfterLdNone) {
                 VirtualDisk* previous = nullptr;
                 if (raidManager->findVirtualDisk(newId, &previous) == 0 && previous)
@@ -357,7 +361,9 @@ int LdAddCp::setHotSpares(CpController* context, ArrayList<PdIdListObject*>* spa
     // dedicate them to, and they are not quietly made global instead.
     if (!vdId)
         return -1;
-    raidManager->refresh();
+    const int refreshed = refreshModel(raidManager, adapterNo);
+    if (refreshed != 0)
+        return refreshed;
     VirtualDisk* vd = nullptr;
     ArrayList<Array*> vdArrays(4);
     int status = collectVdArrays(vdId, &vd, &vdArrays);

@@ -130,7 +130,9 @@ int LdAutoCp::process(CpController* context, ParsedObject* command) {
             CtMessage::print(MSG_CONFIGURED, adapterNo);
         return result;
     }
-    raidManager->refresh();
+    status = refreshModel(raidManager, adapterNo);
+    if (status != 0)
+        return configureFailed(status, adapterNo);
     listed = nullptr;
     status = raidManager->getSortedDrives(&listed, po->isSataOnly());
     sorted.reset(listed);

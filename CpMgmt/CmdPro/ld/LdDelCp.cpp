@@ -2,6 +2,7 @@
 // kind of drive when the controller does SSD caching. A refused or failed deletion ends the
 // command (drives deleted before it stay deleted); every failure, also one the command goes on
 // after, leaves the result non-zero.
+#include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "CpMgmt/CmdPro/common/WalkFailure.h"
 
@@ -181,7 +182,9 @@ int LdDelCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_NO_RAID_MANAGER, adapterNumber);
         return -1;
     }
-    manager->refresh();
+    const int refreshed = refreshModel(manager, adapterNumber);
+    if (refreshed != 0)
+        return refreshed;
     Adapter* adapter = managerAdapter(manager, adapterNumber);
     if (!adapter)
         return -1;

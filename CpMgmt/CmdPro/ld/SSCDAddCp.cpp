@@ -260,8 +260,11 @@ int SSCDAddCp::changeAssociations(CpController* context, CfgSSCDAddParsedObject*
     const uint8_t adapterNo = po->getAdapter();
     // A cache made by this run is read afresh: its id names it. The refresh replaces every model
     // object, the adapter included, so it comes before any of them is taken.
-    if (sscdId)
-        raidManager->refresh();
+    if (sscdId) {
+        const int refreshed = refreshModel(raidManager, adapterNo);
+        if (refreshed != 0)
+            return refreshed;
+    }
     Adapter* adapter = nullptr;
     if (raidManager->getAdapter(&adapter) != 0 || !adapter)
         return -1;
