@@ -365,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "KQ -RemVd sdd:sde",
                         withGroupOfTwo(statusAfter(11, 9, 1)),
                         "\n Device \"sdd\" removed successfully. \n"
-                        "\n Failed to remove VD \"sde\". \n Device sde not configured. \n",
+                        "\n Device sde not configured. \n",
                         {{"hostCaching.vds.0.configured", "false"}, {"hostCaching.vds.1.configured", "true"}}},
         NamedFailureRow{"online_vd",
                         "KQ -OnlineVd sde",

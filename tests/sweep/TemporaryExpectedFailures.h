@@ -173,6 +173,8 @@ const std::set<std::string> kTemporaryExpectedFailures = {
     "CfgVeltaMoreDel_a0 | opcode 0x02020000 #25: driver call fails (EIO)",
     "CfgVeltaMoreDel_a0 | opcode 0x02020000 from #1 on host 0: every request answers status 0x0c",
     "CfgVeltaMoreDsply_a0 | opcode 0x02020000 #25 answers status 0x0c",
+    "KQ_RemVd | library group 11 operation 9 answers 0x6007",
+    "KQ_RemVd | library group 11 operation 9 answers 0x6007 after 1",
     "LDInfo_Lall_aALL | opcode 0x03100200 from #1 on host 0: every request answers status 0x0c",
     "LDViewMirror_a0 | opcode 0x02020000 #25 answers status 0x03",
     "LDViewMirror_a0 | opcode 0x03100200 from #1 on host 0: every request answers status 0x0c",

@@ -55,10 +55,8 @@ void say(const std::string& text) { CtMessage::print(MSG_TEXT, text.c_str()); }
 
 // The library's internal error names nothing: the line before it says what could not be done
 // and on what.
-void failedTo(const std::string& what) { say("\n Failed to " + what + ". "); }
-
 void internalError(const std::string& what) {
-    failedTo(what);
+    say("\n Failed to " + what + ". ");
     CtMessage::print(MSG_INTERNAL_ERROR);
 }
 
@@ -118,11 +116,10 @@ bool reportChangeFailure(int status, uint8_t operation, const char* name) {
         case vmoh::kStatusAlreadyConfigured: CtMessage::print(MSG_ALREADY_CONFIGURED, name); return false;
         case vmoh::kStatusNotConfigured: CtMessage::print(MSG_NOT_CONFIGURED, name); return false;
         case vmoh::kStatusInternal:
-            // The library's internal error, which a VD's removal takes for a VD it does not cache.
-            if (operation == SubRemVd) {
-                failedTo(changeText(operation, name));
+            // The driver's answer for a VD it does not cache, which its own line names.
+            if (operation == SubRemVd)
                 CtMessage::print(MSG_NOT_CONFIGURED, name);
-            } else
+            else
                 internalError(changeText(operation, name));
             return false;
         case vmoh::kStatusBusy:
