@@ -130,17 +130,21 @@ void describe(Io& io, FlashCard& r) {
     io.field("status", r.status);
 }
 
-// The library answers STATUS to every request of GROUP and OPERATION while this stands.
+// The library answers STATUS to every request of GROUP and OPERATION while this stands, but for
+// the first AFTER of them, which it answers as it would without it (each one counts AFTER down):
+// a walk over several devices fails at a later one.
 struct LibraryStatus {
     uint32_t group = 0;
     uint32_t operation = 0;
     uint32_t status = 0;
+    uint32_t after = 0;
 };
 template <class Io>
 void describe(Io& io, LibraryStatus& r) {
     io.field("group", r.group);
     io.field("operation", r.operation);
     io.field("status", r.status);
+    io.field("after", r.after);
 }
 
 inline CachingDevice cachingDevice(const char* name, unsigned target, const char* vendor, const char* model,

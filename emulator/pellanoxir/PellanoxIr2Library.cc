@@ -100,15 +100,6 @@ bool stateFile(std::string& file) {
     return state && *state && emu::resolveStateFile(state, file, error);
 }
 
-bool loadState(Host& host) {
-    std::string file;
-    if (!stateFile(file))
-        return false;
-    bool existed = false;
-    std::string error;
-    return emu::loadHost(file, host, existed, error);
-}
-
 uint32_t controllerIdAt(size_t index) {
     return kIdStep * static_cast<uint32_t>(index + 1);
 }
@@ -355,11 +346,19 @@ int changeDevice(HostCaching& hc, uint8_t operation, const uint8_t* entry) {
     }
 }
 
-// A status a test has set for this request, or -1.
-int injectedStatus(const Host& host, uint8_t group, uint8_t operation) {
-    for (const emu::LibraryStatus& s : host.hostCaching.statuses)
-        if (s.group == group && s.operation == operation)
+// A status a test has set for this request, or -1. A status that still lets requests through
+// counts this one down, and COUNTED says the state must be saved for it.
+int injectedStatus(Host& host, uint8_t group, uint8_t operation, bool& counted) {
+    counted = false;
+    for (emu::LibraryStatus& s : host.hostCaching.statuses) {
+        if (s.group != group || s.operation != operation)
+            continue;
+        if (s.after == 0)
             return static_cast<int>(s.status);
+        --s.after;
+        counted = true;
+        return -1;
+    }
     return -1;
 }
 
@@ -377,9 +376,12 @@ int hostCaching(const uint8_t* record, uint8_t* data, uint32_t length) {
     if (host.controllers.size() + host.hostCaching.cards.size() == 0 ||
         get32(record + kControllerId) != controllerIdAt(0))
         return kBadRecord;
-    int injected = injectedStatus(host, record[kGroup], record[kOperation]);
+    bool counted = false;
+    int injected = injectedStatus(host, record[kGroup], record[kOperation], counted);
     if (injected >= 0)
         return injected;
+    if (counted && !emu::saveHost(file, host, error))
+        return kInternal;
     HostCaching& hc = host.hostCaching;
     if (!hc.driverLoaded)
         return kDriverNotLoaded;
@@ -439,11 +441,19 @@ extern "C" __attribute__((visibility("default"))) int ProcessLibCommandIR2(void*
     if (group == 11)
         return hostCaching(record, data, length);
     Host host;
-    const bool hasHost = loadState(host);
-    if (hasHost) {
-        int injected = injectedStatus(host, group, operation);
+    bool hasHost = false;
+    std::string file;
+    if (stateFile(file)) {
+        emu::StateLock lock(file);
+        bool existed = false;
+        std::string error;
+        hasHost = emu::loadHost(file, host, existed, error);
+        bool counted = false;
+        int injected = hasHost ? injectedStatus(host, group, operation, counted) : -1;
         if (injected >= 0)
             return injected;
+        if (counted && !emu::saveHost(file, host, error))
+            return kInternal;
     }
     switch (group) {
     case 0:

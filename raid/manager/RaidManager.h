@@ -124,6 +124,9 @@ public:
     virtual int addVdOnDrives(UnConfiguredVd* vd) = 0;
     virtual int addVdOnFreeSpace(UnCfgdVdOnFreeSpOnPd* vd) = 0;
     virtual uint8_t isVdPresent(uint8_t targetId, uint8_t reread) = 0;
+    // Whether a logical drive of the configuration has TARGETID, in *PRESENT: 0, or the status of
+    // the configuration read that could not tell (a failed read is no absence).
+    virtual int findVd(uint8_t targetId, uint8_t reread, uint8_t* present) = 0;
     virtual int sortVirtualDisks(ArrayList<VirtualDisk*>* list) = 0;
     // Parses a configuration blob of LENGTH bytes; counts and record sizes are checked against it.
     virtual int parseConfig(uint8_t* blob, uint32_t length, RmCfg** out) = 0;
@@ -268,6 +271,9 @@ public:
     virtual int readLdGroupF0A(void** out) = 0;
     virtual int getReservedTargetIds(void** out) = 0;
     virtual uint8_t isVdPresent(uint8_t targetId, uint8_t reread) = 0;
+    // Whether a logical drive of the configuration has TARGETID, in *PRESENT: 0, or the status of
+    // the configuration read that could not tell (a failed read is no absence).
+    virtual int findVd(uint8_t targetId, uint8_t reread, uint8_t* present) = 0;
     virtual int sortVirtualDisks(ArrayList<VirtualDisk*>* list) = 0;
     virtual int loadConfigFromBuffer(uint8_t* blob) = 0;
     // A configuration of its own parsed from a blob of LENGTH bytes (such as a split mirror's),

@@ -700,29 +700,37 @@ int RmDataTgo::createVirtualDisk(VirtualDisk** out, uint8_t p1, uint8_t p2, uint
 }
 
 uint8_t RmDataTgo::isVdPresent(uint8_t targetId, uint8_t reread) {
+    uint8_t present = 0;
+    return findVd(targetId, reread, &present) == 0 ? present : 0;
+}
+
+int RmDataTgo::findVd(uint8_t targetId, uint8_t reread, uint8_t* present) {
+    *present = 0;
     if (!tgoData_)
-        return 0;
+        return -1;
     // A re-read is asked and dropped: the cached configuration has elements pointing into it and
     // room for only a few replacements per run, while a progress display asks every second.
     uint8_t* fresh = nullptr;
     uint8_t* blob = nullptr;
     uint32_t length = 0;
+    int status = 0;
     if (reread) {
-        if (tgoData_->readConfigCopy(&fresh, &length) != 0)
-            return 0;
+        status = tgoData_->readConfigCopy(&fresh, &length);
         blob = fresh;
     } else {
-        if (tgoData_->getConfig(&blob, 0) != 0)
-            return 0;
+        status = tgoData_->getConfig(&blob, 0);
         length = tgoData_->getConfigLength();
     }
-    uint8_t present = 0;
+    if (status != 0) {
+        delete[] fresh;
+        return status;
+    }
     BlobLayout layout;
     if (checkBlob(blob, length, &layout))
-        for (uint32_t l = 0; l < layout.lds && !present; ++l)
-            present = layout.ldRecords[l * cfgrec::LdEntry + ldrec::TargetId] == targetId;
+        for (uint32_t l = 0; l < layout.lds && !*present; ++l)
+            *present = layout.ldRecords[l * cfgrec::LdEntry + ldrec::TargetId] == targetId;
     delete[] fresh;
-    return present;
+    return 0;
 }
 
 int RmDataTgo::sortVirtualDisks(ArrayList<VirtualDisk*>* list) {

@@ -53,6 +53,7 @@ public:
     int addVdOnDrives(UnConfiguredVd* vd) override;
     int addVdOnFreeSpace(UnCfgdVdOnFreeSpOnPd* vd) override;
     uint8_t isVdPresent(uint8_t targetId, uint8_t reread) override;
+    int findVd(uint8_t targetId, uint8_t reread, uint8_t* present) override;
     int sortVirtualDisks(ArrayList<VirtualDisk*>* list) override;
     int parseConfig(uint8_t* blob, uint32_t length, RmCfg** out) override;
     int getVdDrives(PdList* drives, uint8_t targetId) override;

@@ -84,6 +84,9 @@ public:
     int readLdGroupF0A(void** out) override { return getData()->readLdGroupF0A(out); }
     int getReservedTargetIds(void** out) override { return getData()->getReservedTargetIds(out); }
     uint8_t isVdPresent(uint8_t targetId, uint8_t reread) override { return getData()->isVdPresent(targetId, reread); }
+    int findVd(uint8_t targetId, uint8_t reread, uint8_t* present) override {
+        return getData()->findVd(targetId, reread, present);
+    }
     int sortVirtualDisks(ArrayList<VirtualDisk*>* list) override { return getData()->sortVirtualDisks(list); }
     // Parses a blob of LENGTH bytes into the cached configuration.
     int loadConfigFromBuffer(uint8_t* blob) override;

@@ -270,6 +270,110 @@ INSTANTIATE_TEST_SUITE_P(
                    "\n No cache device configured. Configure cache device before configuring VD. \n"}),
     [](const ::testing::TestParamInfo<RefusalRow>& info) { return std::string(info.param.name); });
 
+// A library failure whose own text names nothing ("Internal Error.", or a removal's guess at it)
+// follows a line that says what could not be done and on which device. A walk refused at its
+// second device keeps the change of its first.
+struct NamedFailureRow {
+    const char* name;
+    const char* line;
+    StatePairs sets;
+    std::string printed; // between the blanked line and the exit line
+    StatePairs after;    // the values the run leaves (what it changed, and what it must not have)
+};
+
+void PrintTo(const NamedFailureRow& r, std::ostream* os) { *os << r.name; }
+
+class HostCachingNamedFailure : public testing::TestWithParam<NamedFailureRow> {};
+
+TEST_P(HostCachingNamedFailure, SaysWhatFailedOnWhichDevice) {
+    const NamedFailureRow& r = GetParam();
+    EmuHost h = clitest::copiedHost(std::string("kq-named-") + r.name, "", r.sets);
+    Result run = h.cli(words(r.line));
+    EXPECT_EQ(1, run.exitCode) << run.out;
+    EXPECT_EQ(clitest::kBlankedLine + r.printed + exitLine(1), run.out);
+    for (const auto& value : r.after)
+        EXPECT_EQ(value.second, clitest::stateValue(h, value.first)) << value.first;
+}
+
+// STATUS for the requests of GROUP and OPERATION once AFTER of them went through.
+StatePairs statusAfter(int group, int operation, int after) {
+    return {{"hostCaching.statuses", "[{\"group\":" + std::to_string(group) +
+                                         ",\"operation\":" + std::to_string(operation) +
+                                         ",\"status\":\"0x6007\",\"after\":" + std::to_string(after) + "}]"}};
+}
+
+StatePairs withCacheDevice(StatePairs sets) {
+    sets.insert(sets.begin(), {"hostCaching.cacheDevices.0.configured", "true"});
+    return sets;
+}
+
+StatePairs withGroupOfTwo(StatePairs sets) {
+    sets.insert(sets.begin(), {{"hostCaching.cacheDevices.0.configured", "true"},
+                               {"hostCaching.cacheDevices.1.configured", "true"},
+                               {"hostCaching.vds.0.configured", "true"},
+                               {"hostCaching.vds.1.configured", "true"}});
+    return sets;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LibraryFailures, HostCachingNamedFailure,
+    ::testing::Values(
+        NamedFailureRow{"query",
+                        "KQ -ConfigInfo",
+                        statusAfter(11, 3, 0),
+                        "\n Failed to read the cache configuration. \n Internal Error. \n",
+                        {}},
+        NamedFailureRow{"cache_devices",
+                        "KQ -CdevList",
+                        statusAfter(11, 1, 0),
+                        "\n Failed to read the list of cache devices. \n Internal Error. \n",
+                        {}},
+        NamedFailureRow{"vd_candidates",
+                        "KQ -AddVd sde",
+                        statusAfter(11, 2, 0),
+                        "\n Failed to read the list of VDs. \n Internal Error. \n",
+                        {{"hostCaching.vds.1.configured", "false"}}},
+        NamedFailureRow{"clear",
+                        "KQ -VeltaMoreOHCLConfiguration",
+                        withGroupOfTwo(statusAfter(11, 5, 0)),
+                        "\n Failed to clear the cache configuration. \n Internal Error. \n",
+                        {{"hostCaching.vds.0.configured", "true"}, {"hostCaching.cacheDevices.0.configured", "true"}}},
+        NamedFailureRow{"perf_stats",
+                        "KQ -PerfStats",
+                        withGroupOfTwo(statusAfter(11, 10, 0)),
+                        "\n Failed to read the performance statistics of the cache group. \n Internal Error. \n",
+                        {}},
+        NamedFailureRow{"card_health",
+                        "KQ -SolvantorInfo -iALL",
+                        statusAfter(10, 2, 0),
+                        "\n Failed to read the health of Solvantor 0x0200. \n Internal Error. \n",
+                        {}},
+        NamedFailureRow{
+            "second_cache_device",
+            "KQ -AddCDev sdb:sdc -Force",
+            statusAfter(11, 6, 1),
+            "\n Device \"sdb\" added successfully. \n"
+            "\n Failed to add cache device \"sdc\". \n Internal Error. \n",
+            {{"hostCaching.cacheDevices.0.configured", "true"}, {"hostCaching.cacheDevices.1.configured", "false"}}},
+        NamedFailureRow{"second_vd_added",
+                        "KQ -AddVd sdd:sde",
+                        withCacheDevice(statusAfter(11, 8, 1)),
+                        "\n Device \"sdd\" added successfully. \n"
+                        "\n Failed to add VD \"sde\". \n Internal Error. \n",
+                        {{"hostCaching.vds.0.configured", "true"}, {"hostCaching.vds.1.configured", "false"}}},
+        NamedFailureRow{"second_vd_removed",
+                        "KQ -RemVd sdd:sde",
+                        withGroupOfTwo(statusAfter(11, 9, 1)),
+                        "\n Device \"sdd\" removed successfully. \n"
+                        "\n Device sde not configured. \n",
+                        {{"hostCaching.vds.0.configured", "false"}, {"hostCaching.vds.1.configured", "true"}}},
+        NamedFailureRow{"online_vd",
+                        "KQ -OnlineVd sde",
+                        withGroupOfTwo({{"hostCaching.vds.1.state", "2"}, statusAfter(11, 12, 0)[0]}),
+                        "\n Failed to bring VD \"sde\" online. \n Internal Error. \n",
+                        {{"hostCaching.vds.1.state", "2"}}}),
+    [](const ::testing::TestParamInfo<NamedFailureRow>& info) { return std::string(info.param.name); });
+
 TEST(HostCaching, EveryUnknownNameIsReportedAndAKnownOneStillChanges) {
     EmuHost h = clitest::copiedHost("kq-names", "", kGroup);
     Result r = h.cli(words("KQ -AddCDev sdx:sdc:sdx"));

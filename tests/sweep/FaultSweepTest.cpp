@@ -56,10 +56,12 @@ const std::vector<std::string> kFixture = {
 // line that needs no controller prints the same and ends the same whatever the firmware answers.
 enum class Effect { Reads, Changes, NoController };
 
-// A request to the closed library: its group and operation.
+// A request to the closed library: its group and operation, refused after the first AFTER of them
+// went through (a walk over several devices fails at a later one).
 struct LibraryCall {
     unsigned group;
     unsigned operation;
+    unsigned after = 0;
 };
 
 struct SweepLine {
@@ -275,7 +277,10 @@ struct Fault {
     const LibraryCall* library = nullptr;
     std::string text() const {
         char b[128];
-        if (library)
+        if (library && library->after)
+            snprintf(b, sizeof b, "library group %u operation %u answers 0x%04x after %u", library->group,
+                     library->operation, status, library->after);
+        else if (library)
             snprintf(b, sizeof b, "library group %u operation %u answers 0x%04x", library->group, library->operation,
                      status);
         else if (every && status)
@@ -545,6 +550,7 @@ RunHost copyOf(const EmuHost& from, const emu::Host& state, const Fault* fault) 
         s.group = fault->library->group;
         s.operation = fault->library->operation;
         s.status = fault->status;
+        s.after = fault->library->after;
         armed.hostCaching.statuses.push_back(s);
     } else if (fault) {
         emu::StatusFault f;
@@ -1173,17 +1179,30 @@ const SweepLine kLines[] = {
      nullptr,
      0,
      Effect::Changes},
-    // The host cache, through the closed library: each sub-command's configuration query first, then
-    // its own request; the walks name two devices.
-    {"KQ_CdevList", "KQ -CdevList", {}, nullptr, 0, Effect::Reads, {{0, 3}, {1, 0}, {11, 3}, {11, 1}}},
+    // The host cache, through the closed library: the detection's controller list, each sub-command's
+    // configuration query, then its own requests; the walks name two devices, and fail at the first
+    // and at the second.
+    {"KQ_CdevList", "KQ -CdevList", {}, nullptr, 0, Effect::Reads, {{0, 10}, {11, 3}, {11, 1}}},
     {"KQ_VDList", "KQ -VDList -Configured", {kCacheGroup}, nullptr, 0, Effect::Reads, {{11, 3}}},
     {"KQ_ConfigInfo", "KQ -ConfigInfo", {kCacheGroup}, nullptr, 0, Effect::Reads, {{11, 3}}},
     {"KQ_PerfStats", "KQ -PerfStats", {kCacheGroup}, nullptr, 0, Effect::Reads, {{11, 3}, {11, 10}}},
     {"KQ_SolvantorInfo", "KQ -SolvantorInfo -iALL", {}, nullptr, 0, Effect::Reads, {{0, 3}, {1, 0}, {10, 2}}},
-    {"KQ_AddCDev", "KQ -AddCDev sdb:sdc -Force", {}, nullptr, 0, Effect::Changes, {{11, 3}, {11, 1}, {11, 6}}},
+    {"KQ_AddCDev",
+     "KQ -AddCDev sdb:sdc -Force",
+     {},
+     nullptr,
+     0,
+     Effect::Changes,
+     {{11, 3}, {11, 1}, {11, 6}, {11, 6, 1}}},
     {"KQ_RemCDev", "KQ -RemCDev sdc", {kCacheGroupOfTwo}, nullptr, 0, Effect::Changes, {{11, 3}, {11, 7}}},
-    {"KQ_AddVd", "KQ -AddVd sdd:sde", {kCacheDevice}, nullptr, 0, Effect::Changes, {{11, 3}, {11, 2}, {11, 8}}},
-    {"KQ_RemVd", "KQ -RemVd sdd:sde", {kCacheGroupOfTwo}, nullptr, 0, Effect::Changes, {{11, 3}, {11, 9}}},
+    {"KQ_AddVd",
+     "KQ -AddVd sdd:sde",
+     {kCacheDevice},
+     nullptr,
+     0,
+     Effect::Changes,
+     {{11, 3}, {11, 2}, {11, 8}, {11, 8, 1}}},
+    {"KQ_RemVd", "KQ -RemVd sdd:sde", {kCacheGroupOfTwo}, nullptr, 0, Effect::Changes, {{11, 3}, {11, 9}, {11, 9, 1}}},
     {"KQ_OnlineVd",
      "KQ -OnlineVd sde",
      {kCacheGroupOfTwo, "emu set hostCaching.vds.1.state 2"},

@@ -3,6 +3,7 @@
 #include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
 #include "core/CtMessage.h"
@@ -139,9 +140,11 @@ int changeBootVd(CpController* context, RaidManager* manager, Adapter* adapter, 
         CtMessage::print(MSG_VD_COUNT_FAILED, number);
         return adaptercp::refusalStatus(status);
     }
-    if (!manager->isVdPresent(ld, 0)) {
-        CtMessage::print(MSG_VD_MISSING, number, ld);
-        return -1;
+    int unread = 0;
+    switch (ldreport::lookUpVd(manager, number, ld, 0, &unread)) {
+        case ldreport::Lookup::Unread: return unread;
+        case ldreport::Lookup::Missing: return -1;
+        default: break;
     }
     VdIdTgo id(ld, -1);
     VirtualDisk* vd = nullptr;

@@ -121,11 +121,16 @@ ArrayList<unsigned short>* excludedTargetIds(RaidManager* manager, const ArrayLi
     for (unsigned char i = 0; i < numbers->getCount(); ++i) {
         const uint8_t wanted = numbers->get(i);
         VirtualDisk* found = nullptr;
-        if (manager->isVdPresent(wanted, 0)) {
-            for (unsigned char k = 0; k < vds->getCount() && !found; ++k)
-                if (vds->get(k) && vds->get(k)->getTargetId() == wanted)
-                    found = vds->get(k);
+        int unread = 0;
+        // Its message printed: a drive that is not configured, or one the configuration could
+        // not be read for.
+        if (lookUpVd(manager, number, wanted, 0, &unread) != Lookup::Found) {
+            delete targets;
+            return nullptr;
         }
+        for (unsigned char k = 0; k < vds->getCount() && !found; ++k)
+            if (vds->get(k) && vds->get(k)->getTargetId() == wanted)
+                found = vds->get(k);
         if (!found || !targets->add(found->getTargetId())) {
             CtMessage::print(MSG_VD_MISSING, number, static_cast<int>(wanted));
             delete targets;

@@ -8,6 +8,7 @@
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "core/FirmwareTime.h"
 #include "raid/manager/RaidManager.h"
 #include "raid/ld/VirtualDisk.h"
@@ -594,8 +595,14 @@ int AdpEventLogCp::writeCcInconsistencies(CpController* context, AdpEventLogPo* 
             target = vds->get(static_cast<unsigned char>(i))->getTargetId();
         } else {
             target = listed->get(static_cast<unsigned char>(i));
-            if (!manager->isVdPresent(static_cast<uint8_t>(target), 0)) {
-                CtMessage::print(MSG_VD_MISSING, adapterNumber, target);
+            int unread = 0;
+            const ldreport::Lookup found = ldreport::lookUpVd(manager, adapterNumber, static_cast<uint8_t>(target), 0,
+                                                              &unread);
+            if (found == ldreport::Lookup::Unread) {
+                result = unread;
+                break;
+            }
+            if (found == ldreport::Lookup::Missing) {
                 writeFailed = !put(file, MSG_VD_MISSING, adapterNumber, target);
                 result = -1;
                 continue;

@@ -51,8 +51,13 @@ int AdpRestartCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "AdpAll information");
         return status;
     }
-    if (u8At(info_, kRestartCapsByte) & kRestartSupported)
-        return element->restart(kRestartMode);
+    if (u8At(info_, kRestartCapsByte) & kRestartSupported) {
+        status = element->restart(kRestartMode);
+        // A restart that went through prints nothing; one that did not says so.
+        if (status != 0)
+            CtMessage::print(MSG_OPERATION_FAILED, adapter, "Adapter Restart");
+        return status;
+    }
     CtMessage::print(MSG_TEXT, "Adapter Restart is not supported\n");
     return -1;
 }

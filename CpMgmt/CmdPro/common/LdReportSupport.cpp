@@ -8,6 +8,8 @@
 #include "core/TesError.h"
 #include "core/MessageCatalog.h"
 
+#include <stdio.h>
+
 namespace ldreport {
 
 // The command context has just refreshed this controller's model for the command; a second
@@ -41,8 +43,26 @@ int vdPropertyText(VirtualDisk* vd, uint8_t adapter, string* text) {
     return status;
 }
 
+Lookup lookUpVd(RaidManager* manager, uint8_t adapter, uint8_t number, uint8_t reread, int* status) {
+    uint8_t present = 0;
+    *status = manager->findVd(number, reread, &present);
+    if (*status != 0) {
+        *status = refusedStatus(*status);
+        char line[96];
+        snprintf(line, sizeof line, "Adapter %d: Failed to read the configuration to find Virtual Drive %d.\n", adapter,
+                 number);
+        CtMessage::print(MSG_TEXT, line);
+        return Lookup::Unread;
+    }
+    if (!present) {
+        CtMessage::print(MSG_VD_MISSING, adapter, number);
+        return Lookup::Missing;
+    }
+    return Lookup::Found;
+}
+
 Selected selectedDrive(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdParsedObject* po, bool all, unsigned i,
-                       uint8_t adapter, uint8_t* number) {
+                       uint8_t adapter, uint8_t* number, int* status) {
     if (all) {
         // The count and the list come from one snapshot; a shorter list ends the walk.
         if (!vds || i >= vds->getCount() || !vds->get(static_cast<unsigned char>(i)))
@@ -51,11 +71,11 @@ Selected selectedDrive(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdPar
         return Selected::Drive;
     }
     *number = po->getLdAt(static_cast<uint8_t>(i));
-    if (!manager->isVdPresent(*number, 0)) {
-        CtMessage::print(MSG_VD_MISSING, adapter, *number);
-        return Selected::Missing;
+    switch (lookUpVd(manager, adapter, *number, 0, status)) {
+        case Lookup::Missing: return Selected::Missing;
+        case Lookup::Unread: return Selected::Unread;
+        default: return Selected::Drive;
     }
-    return Selected::Drive;
 }
 
 int refusedStatus(int status) {

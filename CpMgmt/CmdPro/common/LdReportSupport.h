@@ -72,12 +72,18 @@ VirtualDisk* vdWithTargetId(ArrayList<VirtualDisk*>* vds, uint16_t targetId, int
 // Whether VD is one of the snapshot's logical drives (else a lookup made it for its caller, who
 // deletes it).
 bool inSnapshot(ArrayList<VirtualDisk*>* vds, VirtualDisk* vd);
+// Whether logical drive NUMBER of ADAPTER is configured (the configuration re-read with REREAD):
+// Found; Missing after the missing-drive message; Unread after a line that names the
+// configuration read that could not tell, whose status (-1 when it gave none) is in *STATUS.
+enum class Lookup { Found, Missing, Unread };
+Lookup lookUpVd(RaidManager* manager, uint8_t adapter, uint8_t number, uint8_t reread, int* status);
 // Item I of a walk over the logical drives a command selected: with ALL the target id of the
 // I-th drive of the sorted snapshot VDS, else the I-th listed number, which must be configured
-// (else the missing-drive message is printed). End: the snapshot is shorter than its count.
-enum class Selected { Drive, Missing, End };
+// (else the missing-drive message is printed; Unread, with the read's status in *STATUS, where
+// the configuration could not be read to tell). End: the snapshot is shorter than its count.
+enum class Selected { Drive, Missing, Unread, End };
 Selected selectedDrive(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdParsedObject* po, bool all, unsigned i,
-                       uint8_t adapter, uint8_t* number);
+                       uint8_t adapter, uint8_t* number, int* status);
 
 // The rule for a listed drive that is not configured, and for a configured one whose lookup fails.
 struct MissingRule {

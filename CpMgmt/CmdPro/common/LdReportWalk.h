@@ -17,9 +17,16 @@ int walkSelected(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdParsedObj
     int pending = 0;
     for (unsigned i = 0; i < items; ++i) {
         uint8_t n = 0;
-        Selected selected = selectedDrive(manager, vds, po, all, i, adapter, &n);
+        int unread = 0;
+        Selected selected = selectedDrive(manager, vds, po, all, i, adapter, &n, &unread);
         if (selected == Selected::End)
             break;
+        // A drive the configuration could not be read for is neither missing nor visited: the
+        // walk ends with the read's failure.
+        if (selected == Selected::Unread) {
+            skipped(unread);
+            return unread;
+        }
         if (selected == Selected::Missing) {
             skipped(-1);
             if (rule.notConfigured == MissingDrive::Stop)

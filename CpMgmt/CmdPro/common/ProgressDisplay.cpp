@@ -295,8 +295,12 @@ int displayLdList(RaidManager* manager, LdParsedObject* po, uint8_t adapter, Var
     bool pause = false;
     int failed = 0;
     for (unsigned i = 0; i < numbers.size(); ++i) {
-        if (!manager->isVdPresent(numbers[i], 0)) {
-            CtMessage::print(MSG_VD_MISSING, adapter, numbers[i]);
+        int unread = 0;
+        ldreport::Lookup found = ldreport::lookUpVd(manager, adapter, numbers[i], 0, &unread);
+        if (found != ldreport::Lookup::Found) {
+            // A drive the configuration could not be read for is a failed read, not an absence.
+            if (found == ldreport::Lookup::Unread)
+                failed = unread;
             skip[i] = 1;
             continue;
         }

@@ -265,9 +265,11 @@ int ConfigurationCp::associateVdWithCache(uint8_t targetId, uint8_t adapterNumbe
     int read = readCacheIds(adapter, static_cast<uint8_t>(cacheVd->getTargetId()), &ids);
     if (read != 0)
         return read;
-    if (!raidManager->isVdPresent(targetId, 1)) {
-        CtMessage::print(MSG_VD_MISSING, adapterNumber, targetId);
-        return -1;
+    int unread = 0;
+    switch (ldreport::lookUpVd(raidManager, adapterNumber, targetId, 1, &unread)) {
+        case ldreport::Lookup::Unread: return unread;
+        case ldreport::Lookup::Missing: return -1;
+        default: break;
     }
     ids.addUnique(targetId, true);
     int status = writeCacheIds(adapter, ids);

@@ -75,8 +75,12 @@ int LdBBMClearCp::process(CpController* context, ParsedObject* command) {
             vd = vds->get(static_cast<unsigned char>(i));
         } else {
             uint8_t n = po->getLdAt(static_cast<uint8_t>(i));
-            if (!manager->isVdPresent(n, 0)) {
-                CtMessage::print(MSG_VD_MISSING, adapterNumber, n);
+            int unread = 0;
+            Lookup found = lookUpVd(manager, adapterNumber, n, 0, &unread);
+            // A drive the configuration could not be read for is not taken for a missing one.
+            if (found == Lookup::Unread)
+                return unread;
+            if (found == Lookup::Missing) {
                 missing = true;
                 continue;
             }

@@ -167,9 +167,9 @@ int LdBbtEntriesCp::process(CpController* context, ParsedObject* command) {
     WalkFailure failure;
     for (uint8_t i = 0; i < po->getLdCount(); ++i) {
         uint8_t n = po->getLdAt(i);
-        if (!manager->isVdPresent(n, 0)) {
-            CtMessage::print(MSG_VD_MISSING, adapterNumber, n);
-            failure.first(-1);
+        int unread = 0;
+        if (lookUpVd(manager, adapterNumber, n, 0, &unread) != Lookup::Found) {
+            failure.first(unread != 0 ? unread : -1);
             continue;
         }
         VirtualDisk* vd = vdWithTargetId(vds, n);

@@ -215,8 +215,13 @@ int LdDelCp::process(CpController* context, ParsedObject* command) {
             number = static_cast<uint8_t>(vds->get(static_cast<unsigned char>(i))->getTargetId());
         } else {
             number = po->lds->get(static_cast<unsigned char>(i));
-            if (!manager->isVdPresent(number, 0)) {
-                CtMessage::print(MSG_VD_MISSING, adapterNumber, number);
+            int unread = 0;
+            Lookup found = lookUpVd(manager, adapterNumber, number, 0, &unread);
+            if (found == Lookup::Unread) {
+                run.fail(unread);
+                break;
+            }
+            if (found == Lookup::Missing) {
                 run.fail(-1);
                 continue;
             }

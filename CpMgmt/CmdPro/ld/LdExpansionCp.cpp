@@ -73,9 +73,14 @@ int ExpansionWalk::run(LdParsedObject* po) {
     unsigned items = all ? vds->getCount() : po->getLdCount();
     for (unsigned i = 0; i < items && !ended_; ++i) {
         uint8_t n = 0;
-        Selected selected = selectedDrive(manager_, vds, po, all, i, adapter_, &n);
+        int unread = 0;
+        Selected selected = selectedDrive(manager_, vds, po, all, i, adapter_, &n, &unread);
         if (selected == Selected::End)
             break;
+        if (selected == Selected::Unread) {
+            fail(unread);
+            break;
+        }
         if (selected == Selected::Missing) {
             fail(-1);
             continue;

@@ -72,10 +72,13 @@ int LdInfoCp::process(CpController* context, ParsedObject* command) {
             vd = vds->get(static_cast<unsigned char>(i));
         } else {
             uint8_t number = po->getLdAt(static_cast<uint8_t>(i));
-            vd = manager->isVdPresent(number, 0) ? vdWithTargetId(vds, number) : nullptr;
-            if (!vd) {
+            int unread = 0;
+            Lookup found = lookUpVd(manager, adapter, number, 0, &unread);
+            vd = found == Lookup::Found ? vdWithTargetId(vds, number) : nullptr;
+            if (found == Lookup::Found && !vd)
                 CtMessage::print(MSG_VD_MISSING, adapter, number);
-                failure.first(-1);
+            if (!vd) {
+                failure.first(unread != 0 ? unread : -1);
                 continue;
             }
         }

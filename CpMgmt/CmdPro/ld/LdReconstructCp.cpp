@@ -129,9 +129,11 @@ int LdReconstructCp::findDrive(CpController* context, uint8_t ld, bool display, 
         if (display)
             return -1;
     }
-    if (!(*manager)->isVdPresent(ld, 0)) {
-        CtMessage::print(MSG_VD_MISSING, adapter, ld);
-        return -1;
+    int unread = 0;
+    switch (ldreport::lookUpVd(*manager, adapter, ld, 0, &unread)) {
+        case ldreport::Lookup::Unread: return unread;
+        case ldreport::Lookup::Missing: return -1;
+        default: break;
     }
     VdIdTgo id(ld, -1);
     if ((*manager)->findVirtualDisk(&id, vd) != 0 || !*vd) {

@@ -335,9 +335,11 @@ int SSCDAddCp::changeAssociations(CpController* context, CfgSSCDAddParsedObject*
         raidManager->getVirtualDisks(&vds);
         for (unsigned char i = 0; i < targets.getCount(); ++i) {
             const unsigned char id = targets.get(i);
-            if (!raidManager->isVdPresent(id, 0)) {
-                CtMessage::print(MSG_VD_MISSING, adapterNo, id);
-                return -1;
+            int unread = 0;
+            switch (ldreport::lookUpVd(raidManager, adapterNo, id, 0, &unread)) {
+                case ldreport::Lookup::Unread: return unread;
+                case ldreport::Lookup::Missing: return -1;
+                default: break;
             }
             bool isCache = false;
             for (unsigned char v = 0; vds && v < vds->getCount(); ++v)

@@ -6,6 +6,7 @@
 #include "CommandProcessor.h"
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CmdPro/pd/EnclStatus.h"
 #include "raid/pd/PhysicalDevice.h"
@@ -150,8 +151,19 @@ private:
     int printInformation(CpController* context, Adapter* ctrl, uint8_t connectorInfo, PhysicalDevice* element,
                          const uint8_t* entry, uint32_t i) {
         uint8_t adapter = adapterNumberOf(context);
+        // A part that cannot be read is named in its place and the rest is still shown; the
+        // enclosure's answer is its first failure, its status kept for the end of the run.
+        WalkFailure failure;
         uint16_t partner = 0;
         int partnerStatus = element->getEnclosurePartnerDeviceId(&partner);
+        const int partnerFailure = ldreport::refusedStatus(partnerStatus);
+        // "Unavailable" says the controller reports no partners: a partner whose drive record (or
+        // the controller's answer) could not be read is named as a failed read instead.
+        uint8_t partners = 0;
+        const bool partnerUnread = partnerStatus != 0 &&
+                                   (ctrl->isEnclosurePartnerSupported(&partners) != 0 || partners == 1);
+        if (partnerUnread)
+            failure.first(partnerFailure);
         char position[16] = "Unavailable";
         std::string connector = "Unavailable";
         if (connectorInfo) {
@@ -167,16 +179,13 @@ private:
         CtMessage::print(MSG_TEXT, "    Enclosure type                : ");
         CtMessage::print(MSG_TEXT, enclosureType(entry[EnType]));
         CtMessage::print(MSG_NEWLINE);
-        // A part that cannot be read is named in its place and the rest is still shown; the
-        // enclosure's answer is its first failure, its status kept for the end of the run.
-        WalkFailure failure;
         uint8_t found = 0;
         string fru(""), part(""), serial(""), module(""), zoning("");
         const int fruRead = element->getEnclosureFruInfo(&found, fru, part, serial, module, zoning);
         if (fruRead != 0) {
             // N/A says the enclosure keeps no such data, which an unread answer does not tell.
             CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Failed to get FRU data of the Enclosure");
-            failure.first(fruRead);
+            failure.first(ldreport::refusedStatus(fruRead));
         } else if (found) {
             printField("    FRU Part Number               : ", reinterpret_cast<const uint8_t*>(serial.c_str()),
                        serial.length(), "\n");
@@ -192,17 +201,20 @@ private:
             CtMessage::print(MSG_TEXT, "    ESM Serial Number             : N/A \n");
             CtMessage::print(MSG_TEXT, "    Enclosure Zoning Mode         : N/A \n");
         }
-        if (partnerStatus == 0)
+        if (partnerUnread) {
+            CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Failed to get the Partner Device Id of the Enclosure");
+        } else if (partnerStatus == 0) {
             CtMessage::print(MSG_PARTNER, partner);
-        else
+        } else {
             CtMessage::print(MSG_NO_PARTNER, "Unavailable");
+        }
         // The element's drive record, which the model has already read for the partner query,
         // carries the enclosure's inquiry data: reading it again would ask the firmware twice.
         void* data = nullptr;
         int status = element->getInquiryData(&data);
         if (status != 0 || !data) {
             CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Failed to get Inquiry data of the Enclosure\n");
-            failure.first(status != 0 ? status : -1);
+            failure.first(ldreport::refusedStatus(status != 0 ? status : -1));
             return failure.result();
         }
         const uint8_t* inquiry = static_cast<const uint8_t*>(data);

@@ -1,6 +1,7 @@
 // PDINSTANTSECUREERASE (PdReprovisionCp, which refuses the older PDREPROVISION) and LDMAKESECURE
 // (LdMakeSecureCp).
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
@@ -198,8 +199,13 @@ int LdMakeSecureCp::process(CpController* context, ParsedObject* parsed) {
             targetId = vd ? vd->getTargetId() : static_cast<uint16_t>(position);
         } else {
             targetId = command->getLdAt(static_cast<uint8_t>(position));
-            if (manager->isVdPresent(static_cast<uint8_t>(targetId), 0))
-                vd = vdWithTargetId(vds, targetId);
+            int unread = 0;
+            ldreport::Lookup found = ldreport::lookUpVd(manager, number, static_cast<uint8_t>(targetId), 0, &unread);
+            if (found != ldreport::Lookup::Found) {
+                failure.first(unread != 0 ? unread : -1);
+                continue;
+            }
+            vd = vdWithTargetId(vds, targetId);
         }
         if (!vd) {
             CtMessage::print(MSG_VD_MISSING, number, targetId);

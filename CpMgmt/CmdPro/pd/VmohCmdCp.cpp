@@ -53,6 +53,36 @@ std::unique_ptr<uint8_t[]> zeroedBuffer(uint32_t size) { return std::unique_ptr<
 
 void say(const std::string& text) { CtMessage::print(MSG_TEXT, text.c_str()); }
 
+// The library's internal error names nothing: the line before it says what could not be done
+// and on what.
+void internalError(const std::string& what) {
+    say("\n Failed to " + what + ". ");
+    CtMessage::print(MSG_INTERNAL_ERROR);
+}
+
+// What the change request OPERATION does, for the line that names a failed one.
+std::string changeText(uint8_t operation, const char* name) {
+    switch (operation) {
+        case SubAddCdev: return std::string("add cache device \"") + name + "\"";
+        case SubRemCdev: return std::string("remove cache device \"") + name + "\"";
+        case SubAddVd: return std::string("add VD \"") + name + "\"";
+        case SubRemVd: return std::string("remove VD \"") + name + "\"";
+        default: return std::string("bring VD \"") + name + "\" online";
+    }
+}
+
+std::string candidatesText(uint8_t operation) {
+    return operation == SubCdevList || operation == SubAddCdev || operation == SubRemCdev
+               ? "read the list of cache devices"
+               : "read the list of VDs";
+}
+
+std::string hex4(uint32_t id) {
+    char text[16];
+    snprintf(text, sizeof text, "0x%04x", id);
+    return text;
+}
+
 std::string sizeText(uint64_t blocks) {
     char text[NUMBER_TEXT_LEN] = {};
     formatSizeKb(blocks / 2, text);
@@ -86,20 +116,21 @@ bool reportChangeFailure(int status, uint8_t operation, const char* name) {
         case vmoh::kStatusAlreadyConfigured: CtMessage::print(MSG_ALREADY_CONFIGURED, name); return false;
         case vmoh::kStatusNotConfigured: CtMessage::print(MSG_NOT_CONFIGURED, name); return false;
         case vmoh::kStatusInternal:
+            // The driver's answer for a VD it does not cache, which its own line names.
             if (operation == SubRemVd)
                 CtMessage::print(MSG_NOT_CONFIGURED, name);
             else
-                CtMessage::print(MSG_INTERNAL_ERROR);
+                internalError(changeText(operation, name));
             return false;
         case vmoh::kStatusBusy:
             if (cacheDevice)
-                CtMessage::print(MSG_INTERNAL_ERROR);
+                internalError(changeText(operation, name));
             else
                 CtMessage::print(MSG_BUSY, name);
             return false;
         case vmoh::kStatusVdsRemain:
             if (!cacheDevice) {
-                CtMessage::print(MSG_INTERNAL_ERROR);
+                internalError(changeText(operation, name));
                 return false;
             }
             CtMessage::print(MSG_VDS_REMAIN, name);
@@ -107,12 +138,12 @@ bool reportChangeFailure(int status, uint8_t operation, const char* name) {
         case vmoh::kStatusLimitReached: CtMessage::print(cacheDevice ? MSG_CACHE_LIMIT : MSG_VD_LIMIT); return true;
         case vmoh::kStatusNoCacheDevice:
             if (cacheDevice) {
-                CtMessage::print(MSG_INTERNAL_ERROR);
+                internalError(changeText(operation, name));
                 return false;
             }
             CtMessage::print(MSG_NO_CACHE_DEVICE);
             return true;
-        default: CtMessage::print(MSG_INTERNAL_ERROR); return false;
+        default: internalError(changeText(operation, name)); return false;
     }
 }
 
@@ -245,15 +276,18 @@ void printCard(int number, uint32_t id, const vmoh::ControllerInfo& info, const 
     say(std::string("Drive Security Capable  : ") + yesNo(info.driveSecurityCapable()) + "\n\n");
 }
 
-// A caching request of the command's group: 0, or -1 after the driver's or the internal-error
-// message.
-int sendCaching(CpController* context, VmohCmdParsedObject* command, uint8_t operation, uint8_t* data,
-                uint32_t length) {
+// A caching request of the command's group: 0, or -1 after the driver's message or the
+// internal error, named by WHAT.
+int sendCaching(CpController* context, VmohCmdParsedObject* command, uint8_t operation, uint8_t* data, uint32_t length,
+                const std::string& what) {
     int status = sendLibRequest(context->getController(), command->getGroup(), operation, command->getDeviceIndex(),
                                 data, length);
     if (status == 0)
         return 0;
-    CtMessage::print(status == vmoh::kStatusDriverNotLoaded ? MSG_DRIVER_NOT_LOADED : MSG_INTERNAL_ERROR);
+    if (status == vmoh::kStatusDriverNotLoaded)
+        CtMessage::print(MSG_DRIVER_NOT_LOADED);
+    else
+        internalError(what);
     return -1;
 }
 
@@ -301,7 +335,7 @@ int VmohCmdCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     if (status != 0 && status != vmoh::kStatusNoCacheDevice && status != vmoh::kStatusNoConfiguration) {
-        CtMessage::print(MSG_INTERNAL_ERROR);
+        internalError("read the cache configuration");
         return -1;
     }
     const bool hasGroup = status == 0;
@@ -320,7 +354,8 @@ int VmohCmdCp::process(CpController* context, ParsedObject* command) {
             return 0;
         case SubClear:
             // The clear request carries the query's reply as it came.
-            if (sendCaching(context, kq, SubClear, query.get(), vmoh::kConfigInfoSize) != 0)
+            if (sendCaching(context, kq, SubClear, query.get(), vmoh::kConfigInfoSize,
+                            "clear the cache configuration") != 0)
                 return -1;
             CtMessage::print(MSG_CLEARED);
             return 0;
@@ -335,7 +370,8 @@ int VmohCmdCp::process(CpController* context, ParsedObject* command) {
             std::unique_ptr<uint8_t[]> buffer = zeroedBuffer(vmoh::kPerfStatsSize);
             if (!buffer)
                 return -1;
-            if (sendCaching(context, kq, SubPerfStats, buffer.get(), vmoh::kPerfStatsSize) != 0)
+            if (sendCaching(context, kq, SubPerfStats, buffer.get(), vmoh::kPerfStatsSize,
+                            "read the performance statistics of the cache group") != 0)
                 return -1;
             vmoh::PerfStats stats(buffer.get());
             std::string name = stats.groupName(), total = sizeText(stats.totalCacheBlocks()),
@@ -370,7 +406,7 @@ int VmohCmdCp::listDevices(CpController* context, VmohCmdParsedObject* command, 
     std::unique_ptr<uint8_t[]> buffer = zeroedBuffer(vmoh::kDeviceListSize);
     if (!buffer)
         return -1;
-    if (sendCaching(context, command, operation, buffer.get(), vmoh::kDeviceListSize) != 0)
+    if (sendCaching(context, command, operation, buffer.get(), vmoh::kDeviceListSize, candidatesText(operation)) != 0)
         return -1;
     DeviceList candidates(buffer.get());
     for (uint32_t i = 0; i < candidates.count(); ++i) {
@@ -400,7 +436,7 @@ int VmohCmdCp::changeDevices(CpController* context, VmohCmdParsedObject* command
     int status = sendLibRequest(context->getController(), command->getGroup(), candidatesOperation,
                                 command->getDeviceIndex(), buffer.get(), vmoh::kDeviceListSize);
     if (status != 0) {
-        CtMessage::print(MSG_INTERNAL_ERROR);
+        internalError(candidatesText(operation));
         return -1;
     }
     DeviceList candidates(buffer.get());
@@ -451,7 +487,7 @@ int VmohCmdCp::showSolvantorInfo(CpController* context, VmohCmdParsedObject* com
         return -1;
     if (sendLibRequest(controller, vmoh::kGroupTransport, vmoh::kOpControllerList, 0, listBuffer.get(),
                        vmoh::kControllerListSize) != 0) {
-        CtMessage::print(MSG_INTERNAL_ERROR);
+        internalError("read the list of controllers");
         return -1;
     }
     vmoh::ControllerList list(listBuffer.get());
@@ -472,7 +508,7 @@ int VmohCmdCp::showSolvantorInfo(CpController* context, VmohCmdParsedObject* com
         unsigned cardNumber = 0;
         for (uint16_t i = 0; i < count && !found; ++i) {
             if (readInfo(list.id(i)) != 0) {
-                CtMessage::print(MSG_INTERNAL_ERROR);
+                internalError("read the information of controller " + hex4(list.id(i)));
                 return -1;
             }
             if (info.deviceId() != vmoh::kFlashCardDeviceId)
@@ -493,7 +529,7 @@ int VmohCmdCp::showSolvantorInfo(CpController* context, VmohCmdParsedObject* com
     for (uint16_t i = first; i < end; ++i) {
         uint32_t id = list.id(i);
         if (readInfo(id) != 0) {
-            CtMessage::print(MSG_INTERNAL_ERROR);
+            internalError("read the information of controller " + hex4(id));
             return -1;
         }
         if (info.deviceId() != vmoh::kFlashCardDeviceId)
@@ -501,7 +537,7 @@ int VmohCmdCp::showSolvantorInfo(CpController* context, VmohCmdParsedObject* com
         memset(healthBuffer.get(), 0, vmoh::kCardHealthSize);
         if (sendLibRequest(controller, vmoh::kGroupCard, vmoh::kOpCardHealth, id, healthBuffer.get(),
                            vmoh::kCardHealthSize) != 0) {
-            CtMessage::print(MSG_INTERNAL_ERROR);
+            internalError("read the health of Solvantor " + hex4(id));
             return -1;
         }
         printCard(shown++, id, info, vmoh::CardHealth(healthBuffer.get()));
