@@ -115,15 +115,16 @@ TEST(CfgRestore, BringsTheClearedConfigurationBack) {
     EXPECT_NE(std::string::npos, r.out.find("RAID Level          : Primary-1")) << r.out;
 }
 
-// The firmware refuses the configuration the file holds: the run ends with the firmware's status,
-// described, and the controller stays without a configuration.
+// The firmware refuses the configuration the file holds: the run names the step it stopped at and
+// ends with the firmware's status, described, and the controller stays without a configuration.
 TEST(CfgRestore, RefusalOfTheConfigurationIsDescribed) {
     std::unique_ptr<EmuHost> h = mirrorAndSpare().copy("cfgrestore-refused");
     savedFile(*h);
     ASSERT_EQ(0, h->cli(words("-CfgClr -a0")).exitCode);
     h->emu(words("fault status --opcode 0x04020000 --status 3 --count 1"));
     clitest::Result r = h->cli(words("-CfgRestore -f cfg.bin -a0"));
-    EXPECT_EQ("Failed to restore config data.\n\nFW error description: "
+    EXPECT_EQ("Adapter #0: Failed to Perform Restore Config Add Operation.\n"
+              "Failed to restore config data.\n\nFW error description: "
               "\n The requested command has invalid arguments.  \n" +
                   clitest::exitLine(3),
               clitest::afterCommandLine(r));

@@ -396,12 +396,12 @@ const RefusalCase kRefusalCases[] = {
     {"LdDelReleaseCannotReadTheList", kTwoLds, "-CfgLdDel -L1 -a0", {"0x03010000", 1, 0}, kNoLdCount, 1, 1},
     {"LdDelForcedReleaseCannotReadTheList", kTwoLds, "-CfgLdDel -L1 -Force -a0", {"0x03010000", -1, 0}, kNoLdCount, 1, 1},
     // Every logical drive is to go, and the configuration that lists them cannot be read: that is
-    // no empty list, and nothing is deleted.
+    // no empty list, and nothing is deleted. The deletion's own refresh of the model is what fails.
     {"LdDelAllCannotReadTheConfiguration",
      kTwoLds,
      "-CfgLdDel -LALL -a0",
      {"0x04010000", -1, 0},
-     "Failed to get Virtual Drive list\n",
+     "\nAdapter #0: Failed to initialize RM\n",
      2,
      0},
     {"LdDelReleaseCannotReadTheRecord", kTwoLds, "-CfgLdDel -L1 -a0", {"0x03020000", 1, 0}, kDeleteFailed, 2, 1},

@@ -49,12 +49,18 @@ TEST_P(FailureNamed, EndsWithTheFailureNamedAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, FailureNamed,
     testing::Values(
-        // Every configuration read refused: the drive was not found missing, it could not be looked for.
+        // Every configuration read refused: the drive was not found missing, it could not be looked
+        // for. The deletion refreshes the model itself, and that is where the read is named.
         NamedRow{
             {"delete_unread", "--lds 1:2,1:2", "status --opcode 0x04010000 --status 3 --every", "-CfgLdDel -L1 -a0"},
             nullptr,
-            "Adapter 0: Failed to read the configuration to find Virtual Drive 1.\n",
+            "\nAdapter #0: Failed to initialize RM\n",
             3},
+        NamedRow{{"boot_drive_unread", "--lds 1:2,1:2", "status --opcode 0x04010000 --status 3 --every",
+                  "-AdpBootDrive -Set -L1 -a0"},
+                 nullptr,
+                 "Adapter 0: Failed to read the configuration to find Virtual Drive 1.\n",
+                 3},
         NamedRow{{"restart_eio", kRestartable, "status --opcode 0x01050000 --errno 5", "-AdpRestart -a0"},
                  "controllers.0.capabilities.extendedCaps 8454273",
                  "Adapter #0: Failed to Perform Adapter Restart Operation.\n",

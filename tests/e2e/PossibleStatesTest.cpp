@@ -32,6 +32,10 @@ const std::string kSecurityOffOem =
     "\n  The requested operation cannot be completed because the physical drive security feature is not enabled.  "
     "\n";
 
+// A restore whose configuration the firmware refused: the step it stopped at, then its failure.
+const std::string kConfigAddRefused =
+    "Adapter #0: Failed to Perform Restore Config Add Operation.\nFailed to restore config data.\n";
+
 // What a run printed after its command line: the command's lines, then the description of the
 // firmware status the run ended with (none for a refusal of the tool's own), then the exit line.
 std::string ending(const std::string& lines, const std::string& description, int code) {
@@ -162,7 +166,7 @@ TEST(SecuredCreationWithKey, RestoreOfASecuredConfigurationNeedsTheKey) {
     clitest::writeFile(h.dir() + "/secured.cfg", clitest::readFile(saved.dir() + "/secured.cfg"));
     const std::string before = clitest::controllersState(h);
     Result r = h.cli(words("-CfgRestore -f secured.cfg -a0"));
-    EXPECT_EQ(ending("Failed to restore config data.\n", kSecurityOff, 66), clitest::afterCommandLine(r));
+    EXPECT_EQ(ending(kConfigAddRefused, kSecurityOff, 66), clitest::afterCommandLine(r));
     EXPECT_EQ(before, clitest::controllersState(h));
     const std::vector<std::string> adds = clitest::journalLinesOf(h, "0x04020000");
     ASSERT_EQ(1u, adds.size());
@@ -185,7 +189,7 @@ TEST(RestorePastTheLimit, IsRefusedWithTheLimitsStatus) {
     clitest::writeFile(h.dir() + "/two.cfg", clitest::readFile(saved.dir() + "/two.cfg"));
     const std::string before = clitest::controllersState(h);
     const Result r = h.cli(words("-CfgRestore -f two.cfg -a0"));
-    EXPECT_EQ(ending("Failed to restore config data.\n",
+    EXPECT_EQ(ending(kConfigAddRefused,
                      "\n Requested command cannot be completed as maximum supported virtual disks are already "
                      "configured.  \n",
                      0x1a),

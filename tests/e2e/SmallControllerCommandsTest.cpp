@@ -326,7 +326,8 @@ INSTANTIATE_TEST_SUITE_P(
     ControllerReset, ControllerResetAnswer,
     testing::Values(ResetCase{"-AdpShutDown -a0", "0x01050000", mailboxWord0(1), "Adapter 0: ShutDown Successfully\n",
                               "Adapter 0: Failed to ShutDown\n"},
-                    ResetCase{"-AdpRestart -a0", "0x01050000", mailboxWord0(1 << 8), "", ""},
+                    ResetCase{"-AdpRestart -a0", "0x01050000", mailboxWord0(1 << 8), "",
+                              "Adapter #0: Failed to Perform Adapter Restart Operation.\n"},
                     ResetCase{"-AdpDowngrade -a0", "0x01190000", mailboxWord0(0),
                               "Please shut down your system and ensure that the memory module is disconnected from the "
                               "controller and reboot the system.\n",

@@ -711,7 +711,7 @@ const int kOsNotToldExit = 254;
 // firmware's status; the refusal is still described. Reviewed one by one: a row only where the
 // rule names the code of that very failure.
 struct NamedCode {
-    const char* word;
+    const char* word; // the command word, and the sub-command where the rule is that one's alone
     unsigned long opcode;
     int exitCode;
     const char* rule; // the command's rule, in its words
@@ -726,6 +726,8 @@ const NamedCode kNamedCodes[] = {
     // The schedule information is shown whole or not at all.
     {"-AdpCcSched", 0x01140100, 1,
      "the first failed read of the schedule information prints its message and gives -1; nothing else is printed"},
+    {"-AdpCcSched -Info", 0x01140200, 1,
+     "the first failed read of the schedule information prints its message and gives -1; nothing else is printed"},
     // A new logical drive is described on the manufacturing defaults before anything is sent.
     {"-CfgLdAdd", 0x010E0201, 1, "a failed read of the manufacturing default data prints its message and gives -1"},
     {"-CfgSpanAdd", 0x010E0201, 1, "a failed read of the manufacturing default data prints its message and gives -1"},
@@ -735,10 +737,12 @@ const NamedCode kNamedCodes[] = {
 
 // The exit code the command's rule names for a failure of OPCODE in LINE, or 0 when it names none.
 int namedCode(const std::string& line, unsigned long opcode) {
-    const std::string word = words(line).at(0);
-    for (const NamedCode& n : kNamedCodes)
-        if (word == n.word && opcode == n.opcode)
+    const std::vector<std::string> given = words(line);
+    for (const NamedCode& n : kNamedCodes) {
+        const std::vector<std::string> named = words(n.word);
+        if (opcode == n.opcode && named.size() <= given.size() && std::equal(named.begin(), named.end(), given.begin()))
             return n.exitCode;
+    }
     return 0;
 }
 

@@ -32,12 +32,15 @@ RaidManager* raidManagerOf(CpController* context, uint8_t adapter) {
 }
 
 int refreshModel(RaidManager* manager, uint8_t adapter) {
+    const int status = refreshPassingOver(manager, adapter);
+    return status != 0 ? status : passedOverByRefresh(manager, adapter);
+}
+
+int refreshPassingOver(RaidManager* manager, uint8_t adapter) {
     const int status = manager->refresh();
-    if (status != 0) {
+    if (status != 0)
         CtMessage::print(MSG_RM_INIT_FAILED, adapter);
-        return status;
-    }
-    return passedOverByRefresh(manager, adapter);
+    return status;
 }
 
 int passedOverByRefresh(RaidManager* manager, uint8_t adapter) {

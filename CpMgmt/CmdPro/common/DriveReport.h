@@ -21,6 +21,9 @@ RaidManager* raidManagerOf(CpController* context, uint8_t adapter);
 // record, the configuration). The command context's refresh may pass them over; a processor's may
 // not, as nothing reads them again after it.
 int refreshModel(RaidManager* manager, uint8_t adapter);
+// The first half of refreshModel: 0, or after message 0x30022 the status of a refresh that could
+// not be made at all; what it passed over is for passedOverByRefresh to tell.
+int refreshPassingOver(RaidManager* manager, uint8_t adapter);
 // The second half of refreshModel, for a processor that reads again first what its own messages
 // name: 0, or after message 0x30022 the status of the first read MANAGER's last refresh passed over.
 int passedOverByRefresh(RaidManager* manager, uint8_t adapter);

@@ -136,8 +136,12 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_TEXT, "\nFailed to get RM instance\n");
         return -1;
     }
+    // A view names each drive it cannot read where the drive would be shown, and what else the
+    // refresh passed over once it is done; the other operations work from the whole model.
+    const uint16_t operation = po->getOperation();
+    const bool view = operation == TOKEN_DISPLAY || operation == TOKEN_PREVIEW;
     Adapter* adapter = nullptr;
-    int status = refreshModel(manager, adapter_);
+    int status = view ? refreshPassingOver(manager, adapter_) : refreshModel(manager, adapter_);
     if (status != 0)
         return status;
     status = manager->getAdapter(&adapter);
@@ -194,7 +198,7 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
             CtMessage::print(MSG_ESCROW_FAILED, adapter_);
             return status;
         }
-        status = refreshModel(manager, adapter_);
+        status = view ? refreshPassingOver(manager, adapter_) : refreshModel(manager, adapter_);
         if (status != 0)
             return status;
     }
@@ -207,7 +211,6 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
         CtMessage::print(MSG_NO_FOREIGN, adapter_);
         return 0;
     }
-    uint16_t operation = po->getOperation();
     if (operation == TOKEN_SCAN) {
         CtMessage::print(MSG_FOREIGN_COUNT, count, adapter_);
         return 0;
@@ -259,6 +262,8 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
         if (stop)
             break;
     }
+    if (view && failure.result() == 0)
+        return passedOverByRefresh(manager, adapter_);
     return failure.result();
 }
 
