@@ -74,6 +74,10 @@ struct SweepLine {
     // The closed library's requests the line sends, which the library's stand-in refuses by group
     // and operation; its calls are not journaled, so the line names them.
     std::vector<LibraryCall> libraryCalls = {};
+    // The faults this row runs: those whose place in the line's list leaves PART over PARTS. A
+    // line whose faulted runs take long is shared out over rows that each stay short.
+    unsigned part = 0;
+    unsigned parts = 1;
 };
 
 void PrintTo(const SweepLine& l, std::ostream* os) { *os << l.line; }
@@ -861,7 +865,8 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
         f.library = &call;
         faults.push_back(f);
     }
-    for (const Fault& f : faults) {
+    for (size_t at = l.part; at < faults.size(); at += l.parts) {
+        const Fault& f = faults[at];
         const unsigned position = f.position;
         RunHost h = copyOf(*prepared, preparedState, &f);
         ++runs;
@@ -1229,7 +1234,7 @@ const OemLine kOemLines[] = {
 const unsigned kOemIds[] = {2, 6, 7, 8, 9};
 
 // The table's lines, and each line of kOemLines on a host of every OEM id of kOemIds.
-const std::vector<SweepLine>& allLines() {
+const std::vector<SweepLine>& tableLines() {
     static std::deque<std::string> texts; // the names and steps of the lines made here
     static const std::vector<SweepLine> lines = [] {
         std::vector<SweepLine> all(std::begin(kLines), std::end(kLines));
@@ -1264,14 +1269,82 @@ const std::vector<SweepLine>& allLines() {
     return lines;
 }
 
+// The lines whose faulted runs take longest, and the rows each is shared out over: each row stays
+// within some 20 seconds in the sanitizer build on three busy cores, where a run of -AdpAlILog,
+// which reads some 550 records, takes two seconds alone.
+struct SplitLine {
+    const char* name;
+    unsigned parts;
+};
+const SplitLine kSplitLines[] = {
+    {"AdpAlILog_aALL", 15},
+    {"CfgEachDskRaid0_a0", 8},
+    {"ShowSummary_aALL", 5},
+    {"CfgLdDel_LALL_a0", 4},
+    {"CfgLdDel_L1_a0", 3},
+    {"AdpCfgRestore_a0", 3},
+    {"CfgRestore_a0", 3},
+    {"AdpAllInfo_aALL", 3},
+    {"AdpGetTime_aALL", 3},
+    {"CfgForeign_Import_a0", 3},
+    {"LDInfo_Lall_aALL", 2},
+    {"CfgLdAdd_a0", 2},
+    {"CfgForeign_Clear_aALL", 2},
+    {"CfgForeign_Scan_aALL", 2},
+    {"CfgDsply_aALL", 2},
+    {"LdPdInfo_aALL", 2},
+    {"LDViewMirror_a0", 2},
+    {"AdpAEC_get_a0", 2},
+    {"CfgVeltaMoreDel_a0", 2},
+    {"CfgSpanAdd_a0", 2},
+    {"CfgForeign_Dsply_a0", 2},
+    {"AdpBbuCmd_GetBbuStatus_aALL_oem6", 2},
+    {"AdpBbuCmd_GetBbuStatus_aALL_oem7", 2},
+    {"AdpBbuCmd_GetBbuStatus_aALL_oem8", 2},
+    {"AdpBbuCmd_GetBbuStatus_aALL_oem9", 2},
+};
+
+// The rows of the sweep: each line of tableLines, the lines of kSplitLines over their rows.
+const std::vector<SweepLine>& sweepRows() {
+    static const std::vector<SweepLine> rows = [] {
+        std::vector<SweepLine> all;
+        for (const SweepLine& l : tableLines()) {
+            const SplitLine* split = std::find_if(std::begin(kSplitLines), std::end(kSplitLines),
+                                                  [&l](const SplitLine& s) { return std::string(s.name) == l.name; });
+            SweepLine row = l;
+            row.parts = split == std::end(kSplitLines) ? 1 : split->parts;
+            for (row.part = 0; row.part < row.parts; ++row.part)
+                all.push_back(row);
+        }
+        return all;
+    }();
+    return rows;
+}
+
+// The line's place in tableLines, which turns the kinds of its faults whatever rows it takes.
 size_t lineNumber(const SweepLine& l) {
-    const std::vector<SweepLine>& lines = allLines();
+    const std::vector<SweepLine>& lines = tableLines();
     for (size_t i = 0; i < lines.size(); ++i)
         if (std::string(lines[i].name) == l.name)
             return i;
     return 0;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, FaultSweep, testing::ValuesIn(allLines()), clitest::rowNameOf<SweepLine>);
+// The row's name: its line's, and which of the line's rows it is.
+std::string rowName(const testing::TestParamInfo<SweepLine>& info) {
+    const SweepLine& l = info.param;
+    const std::string name = clitest::testNameOf(l.name);
+    return l.parts == 1 ? name : name + "_" + std::to_string(l.part + 1) + "of" + std::to_string(l.parts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, FaultSweep, testing::ValuesIn(sweepRows()), rowName);
+
+// A name of kSplitLines that no line has would leave its line in one long row.
+TEST(FaultSweepRows, EverySharedOutLineIsALine) {
+    for (const SplitLine& s : kSplitLines)
+        EXPECT_TRUE(std::any_of(tableLines().begin(), tableLines().end(), [&s](const SweepLine& l) {
+            return std::string(l.name) == s.name;
+        })) << s.name;
+}
 
 } // namespace
