@@ -220,8 +220,16 @@ int PdDataTgo::inEnclosure(uint8_t* out) {
         return status;
     EnclosureHop hop;
     PhysicalDevice* enclosureDrive = hop.tooFar() ? nullptr : findDrive(enclosure);
+    if (!enclosureDrive)
+        return 0;
+    // The enclosure's own record tells its connector: one that cannot be read leaves the drive's
+    // place unknown, not taken for a place in the enclosure.
+    uint16_t enclosureOfEnclosure = 0;
+    status = enclosureDrive->getEnclosureDeviceId(&enclosureOfEnclosure);
+    if (status != 0)
+        return status;
     uint8_t index = 0;
-    if (!enclosureDrive || enclosureDrive->getConnectorIndex(&index) != 0)
+    if (enclosureDrive->getConnectorIndex(&index) != 0)
         return 0;
     uint8_t count = 0;
     status = adapter->getConnectorCount(&count);

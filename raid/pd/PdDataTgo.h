@@ -42,7 +42,8 @@ private:
     PhysicalDevice* findDrive(uint16_t deviceId);
     int connectorIndex(uint8_t* out);
     // Whether the drive sits in an enclosure: 0 with the answer, or the status of the controller's
-    // connector read that decides it (isInEnclosure takes such a drive for one in an enclosure).
+    // connector read or of the enclosure's record that decides it (isInEnclosure takes such a
+    // drive for one in an enclosure).
     int inEnclosure(uint8_t* out);
     // The drive's enclosure and its own device id, when it is in one and connectors are reported.
     int enclosureOf(uint16_t* enclosure, uint16_t* self);

@@ -336,23 +336,34 @@ TEST(PdInfo, NotFoundLineInItsPlace) {
     EXPECT_NE(std::string::npos, last) << r.out;
 }
 
-// The first drive whose enclosure position depends on the controller's connectors, which cannot
-// be read: its position is Unknown, not taken from a record that may not hold it; the rest of its
-// report and the next drive's, which reads them again, are whole.
-TEST(PdInfo, UnreadConnectorsLeaveThePositionUnknown) {
-    EmuHost h = clitest::copiedHost("pdinfo-connectors-unread", "");
-    const emu::Controller c = stateOf(h).controllers[0];
-    emuOk(h, "fault status --opcode 0x07030000 --status 4 --count 1");
-    Result r = h.cli(words("-PDInfo -PhysDrv[32:1,32:2] -a0"));
-    EXPECT_EQ(0, r.exitCode) << r.out;
-    std::vector<std::string> reports = driveReports(r.out);
-    ASSERT_EQ(2u, reports.size()) << r.out;
-    std::vector<std::string> first = driveReportLines(c, clitest::driveInSlot(c, 1));
-    for (std::string& line : first)
-        if (line.compare(0, 20, "Enclosure position: ") == 0)
-            line = "Enclosure position: Unknown\n";
-    EXPECT_EQ("", clitest::blockDifference(reports[0], first));
-    expectDriveReport(reports[1], c, clitest::driveInSlot(c, 2));
+// The first drive whose enclosure position depends on a read that fails, the controller's
+// connectors or the enclosure's own record (read once the refresh has read every drive's): its
+// position is Unknown, neither taken from a record that may not hold it nor decided without the
+// enclosure's connector; the rest of its report and the next drive's, which reads them again, are
+// whole.
+TEST(PdInfo, UnreadPlaceLeavesThePositionUnknown) {
+    const struct {
+        const char* name;
+        const char* opcode;
+        bool afterTheDrives; // the fault waits for the refresh's read of every drive
+    } cases[] = {{"connectors", "0x07030000", false}, {"enclosure-record", "0x02020000", true}};
+    for (const auto& fault : cases) {
+        SCOPED_TRACE(fault.name);
+        EmuHost h = clitest::copiedHost(std::string("pdinfo-place-unread-") + fault.name, "");
+        const emu::Controller c = stateOf(h).controllers[0];
+        emuOk(h, std::string("fault status --status 4 --count 1 --opcode ") + fault.opcode + " --after " +
+                     std::to_string(fault.afterTheDrives ? c.drives.size() : 0));
+        Result r = h.cli(words("-PDInfo -PhysDrv[32:1,32:2] -a0"));
+        EXPECT_EQ(0, r.exitCode) << r.out;
+        std::vector<std::string> reports = driveReports(r.out);
+        ASSERT_EQ(2u, reports.size()) << r.out;
+        std::vector<std::string> first = driveReportLines(c, clitest::driveInSlot(c, 1));
+        for (std::string& line : first)
+            if (line.compare(0, 20, "Enclosure position: ") == 0)
+                line = "Enclosure position: Unknown\n";
+        EXPECT_EQ("", clitest::blockDifference(reports[0], first));
+        expectDriveReport(reports[1], c, clitest::driveInSlot(c, 2));
+    }
 }
 
 // An enclosure placeholder that cannot be resolved fails before any drive is reported.

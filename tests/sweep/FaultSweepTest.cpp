@@ -85,7 +85,7 @@ void PrintTo(const SweepLine& l, std::ostream* os) { *os << l.line; }
 // A read whose failure the command passes over: the run prints SHOWN(its unfaulted output) and
 // ends as the unfaulted run did. A row belongs here only where the read decides no action, no
 // count and no exit code: a value shown as unknown or a line left out.
-enum class Positions { Every, FirstOnItsHost, LaterOnItsHost, InRefresh };
+enum class Positions { Every, FirstOnItsHost, LaterOnItsHost, InRefresh, AfterRefresh };
 
 struct IgnoredRead {
     const char* word; // the command word as the line spells it; null: every command
@@ -98,8 +98,9 @@ struct IgnoredRead {
     // opcode is also a processor's own read, whose failure must be named.
     bool elseNamed;
     // Which requests of the opcode the row covers: the first on each controller (the command
-    // context's own, or a processor's read ahead of its sub-command), only the later ones, or
-    // those of the command context's refresh, which come before the processor's on each host.
+    // context's own, or a processor's read ahead of its sub-command), only the later ones, those
+    // of the command context's refresh, which come before the processor's on each host, or the
+    // processor's own after it.
     Positions positions;
     // The lines whose value a read failed on every request shows as "Unknown", each item its own:
     // such a run differs from the unfaulted one in those values alone.
@@ -189,6 +190,12 @@ const std::vector<IgnoredRead>& ignoredReads() {
         "the caching association list: one logical drive's \"Is VD Cached\" (a cache's associated target ids) "
         "shows \"Unknown\"";
     static const std::vector<std::string> kPositionLead = {"Enclosure position: "};
+    static const char kEnclosureRecord[] =
+        "a drive report's enclosure record: the first drive shown after it gives its \"Enclosure position\" as "
+        "\"Unknown\"";
+    static const auto positionUnknown = [](const std::string& clean, unsigned, const std::string& faulted) {
+        return oneValueShownAs(clean, faulted, "Enclosure position: ", "Unknown");
+    };
     static const std::vector<std::string> kCachedLeads = {"Is VD Cached: ", "Target Id of the Associated LDs : "};
     static const auto cachedUnknown = [](const std::string& clean, unsigned, const std::string& faulted) {
         const std::string cached = oneValueShownAs(clean, faulted, "Is VD Cached: ", "Unknown");
@@ -214,6 +221,15 @@ const std::vector<IgnoredRead>& ignoredReads() {
         {"-CfgForeign", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every, kPositionLead},
         {"-LDViewMirror", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every, kPositionLead},
         {"-CfgVeltaMoreDsply", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every, kPositionLead},
+        // A drive's place in its enclosure also hangs on the enclosure's own record, which the
+        // reports read after the refresh, once per enclosure: where it fails, the first drive shown
+        // after it gives its position as unknown, and the next drive reads it again.
+        {"-PDInfo", 0x02020000, kEnclosureRecord, positionUnknown, true, Positions::AfterRefresh},
+        {"-PDList", 0x02020000, kEnclosureRecord, positionUnknown, true, Positions::AfterRefresh},
+        {"-LdPdInfo", 0x02020000, kEnclosureRecord, positionUnknown, true, Positions::AfterRefresh},
+        {"-CfgDsply", 0x02020000, kEnclosureRecord, positionUnknown, true, Positions::AfterRefresh},
+        {"-LDViewMirror", 0x02020000, kEnclosureRecord, positionUnknown, true, Positions::AfterRefresh},
+        {"-CfgVeltaMoreDsply", 0x02020000, kEnclosureRecord, positionUnknown, true, Positions::AfterRefresh},
         // A refresh of the model after the command context's re-reads the controller information
         // only for the drive-mix flags, which the first refresh of the run has set for good.
         {nullptr, 0x01010000, "a later refresh of the RAID model: the drive-mix flags it reads are kept from the first",
@@ -679,9 +695,9 @@ std::string linesNotIn(const std::string& a, const std::string& b) {
 bool covers(const IgnoredRead& r, const std::vector<Request>& requests, unsigned long opcode, unsigned position) {
     if (r.positions == Positions::Every)
         return true;
-    if (r.positions == Positions::InRefresh) {
+    if (r.positions == Positions::InRefresh || r.positions == Positions::AfterRefresh) {
         const size_t at = indexOf(requests, opcode, position);
-        return at < requests.size() && contextRequests(requests)[at];
+        return at < requests.size() && contextRequests(requests)[at] == (r.positions == Positions::InRefresh);
     }
     return (r.positions == Positions::FirstOnItsHost) == firstOnItsHost(requests, opcode, position);
 }

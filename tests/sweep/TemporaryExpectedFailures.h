@@ -13,7 +13,6 @@ const std::set<std::string> kTemporaryExpectedFailures = {
     "CfgAllFreeDrv_a0 | opcode 0x03010100 from #1 on host 0: every request answers status 0x03",
     "CfgAllFreeDrv_a0 | opcode 0x04020000 #1 answers status 0x03",
     "CfgAllFreeDrv_a0 | opcode 0x04020000 from #1 on host 0: every driver call fails (EIO)",
-    "CfgDsply_aALL | opcode 0x02020000 #25 answers status 0x03",
     "CfgLdAdd_a0 | opcode 0x03010100 #1 answers status 0x03",
     "CfgLdAdd_a0 | opcode 0x03010100 from #1 on host 0: every driver call fails (EIO)",
     "CfgLdAdd_a0 | opcode 0x04020000 #1: driver call fails (EIO)",
@@ -46,14 +45,9 @@ const std::set<std::string> kTemporaryExpectedFailures = {
     "CfgVeltaMoreAdd_a0 | opcode 0x03010100 from #1 on host 0: every request answers status 0x03",
     "CfgVeltaMoreAdd_a0 | opcode 0x04020000 #1 answers status 0x03",
     "CfgVeltaMoreAdd_a0 | opcode 0x04020000 from #1 on host 0: every driver call fails (EIO)",
-    "CfgVeltaMoreDsply_a0 | opcode 0x02020000 #25 answers status 0x0c",
     "KQ_RemVd | library group 11 operation 9 answers 0x6007",
     "KQ_RemVd | library group 11 operation 9 answers 0x6007 after 1",
-    "LDViewMirror_a0 | opcode 0x02020000 #25 answers status 0x03",
-    "LdPdInfo_aALL | opcode 0x02020000 #25 answers status 0x03",
-    "PDInfo_a0 | opcode 0x02020000 #25: driver call fails (EIO)",
     "PDInfo_a0 | opcode 0x02020000 from #1 on host 0: every request answers status 0x0c",
-    "PDList_aALL | opcode 0x02020000 #25 answers status 0x0c",
 };
 
 #endif
