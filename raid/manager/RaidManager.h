@@ -101,6 +101,9 @@ public:
     // The configuration side. Drives handed out belong to the drive cache (valid until the next
     // resetPdCache); lists are new and the caller's; a configuration is new and the caller's.
     virtual PhysicalDevice* findPhysicalDevice(EnclSlotId* address) = 0;
+    // The drive at ADDRESS into *OUT, null where the firmware lists none: 0, or the status of the
+    // drive list or record read that could not tell (a failed read is no absence).
+    virtual int lookUpPhysicalDevice(EnclSlotId* address, PhysicalDevice** out) = 0;
     virtual PhysicalDevice* findPhysicalDeviceById(uint16_t deviceId) = 0;
     virtual int getDriveCount(uint16_t* out) = 0;
     virtual int getForeignLockedDriveCount(uint16_t* out) = 0;
@@ -214,6 +217,8 @@ public:
     Controller* getController() const { return controller_; }
 
     virtual PhysicalDevice* findPhysicalDevice(EnclSlotId* id) = 0;
+    // As the data side's: 0 with the drive (or null), or the status of the read that could not tell.
+    virtual int lookUpPhysicalDevice(EnclSlotId* id, PhysicalDevice** out) = 0;
     virtual PhysicalDevice* findPhysicalDeviceById(uint16_t deviceId) = 0;
     virtual int getOnlyEnclosureId(uint16_t* out) = 0;
     virtual int refresh() = 0;

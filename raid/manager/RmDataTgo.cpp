@@ -252,31 +252,45 @@ int RmDataTgo::getPhysicalDrives(PdList** out) {
 }
 
 PhysicalDevice* RmDataTgo::findPhysicalDevice(EnclSlotId* address) {
+    PhysicalDevice* drive = nullptr;
+    return lookUpPhysicalDevice(address, &drive) == 0 ? drive : nullptr;
+}
+
+int RmDataTgo::lookUpPhysicalDevice(EnclSlotId* address, PhysicalDevice** out) {
+    *out = nullptr;
     if (!address)
-        return nullptr;
+        return -1;
     for (unsigned char i = 0; driveCache_ && i < driveCache_->getCount(); ++i) {
         PhysicalDevice* drive = driveCache_->get(i);
         uint8_t type = 255, slot = 0;
         uint16_t enclosure = 0;
         if (!drive || drive->getScsiDeviceType(&type) != 0 || type != 0)
             continue;
-        if (drive->getEnclosureDeviceId(&enclosure) != 0 || drive->getSlotNumber(&slot) != 0)
-            return nullptr;
-        if (enclosure == address->getEnclosureId() && slot == address->getSlot())
-            return drive;
+        int status = drive->getEnclosureDeviceId(&enclosure);
+        if (status == 0)
+            status = drive->getSlotNumber(&slot);
+        if (status != 0)
+            return status;
+        if (enclosure == address->getEnclosureId() && slot == address->getSlot()) {
+            *out = drive;
+            return 0;
+        }
     }
     uint8_t* list = nullptr;
-    if (!tgoData_ || tgoData_->getPdList(&list) != 0)
-        return nullptr;
+    const int status = tgoData_ ? tgoData_->getPdList(&list) : -1;
+    if (status != 0)
+        return status;
     uint32_t n = u32At(list, pdlist::Count);
     for (uint32_t i = 0; i < n; ++i) {
         const uint8_t* e = list + pdlist::Entries + i * pdlist::EntrySize;
         if (u16At(e, pdlist::EnclosureDeviceId) == address->getEnclosureId() && e[pdlist::Slot] == address->getSlot() &&
-            e[pdlist::ScsiType] == 0)
-            return cacheDrive(makePhysicalDevice(e[pdlist::EnclosureIndex], e[pdlist::Slot], u16At(e, pdlist::DeviceId),
+            e[pdlist::ScsiType] == 0) {
+            *out = cacheDrive(makePhysicalDevice(e[pdlist::EnclosureIndex], e[pdlist::Slot], u16At(e, pdlist::DeviceId),
                                                  u16At(e, pdlist::EnclosureDeviceId)));
+            return 0;
+        }
     }
-    return nullptr;
+    return 0;
 }
 
 PhysicalDevice* RmDataTgo::findPhysicalDeviceById(uint16_t deviceId) {

@@ -26,6 +26,7 @@ public:
     int resetPdCache() override;
 
     PhysicalDevice* findPhysicalDevice(EnclSlotId* address) override;
+    int lookUpPhysicalDevice(EnclSlotId* address, PhysicalDevice** out) override;
     PhysicalDevice* findPhysicalDeviceById(uint16_t deviceId) override;
     int getDriveCount(uint16_t* out) override;
     int getForeignLockedDriveCount(uint16_t* out) override;

@@ -235,8 +235,14 @@ int SnapShotRaidManager::getJbodDrives(PdList** out) {
 }
 
 PhysicalDevice* SnapShotRaidManager::findPhysicalDevice(EnclSlotId* id) {
+    PhysicalDevice* drive = nullptr;
+    return lookUpPhysicalDevice(id, &drive) == 0 ? drive : nullptr;
+}
+
+int SnapShotRaidManager::lookUpPhysicalDevice(EnclSlotId* id, PhysicalDevice** out) {
+    *out = nullptr;
     if (!id)
-        return nullptr;
+        return -1;
     for (unsigned char i = 0; knownDrives_ && i < knownDrives_->getCount(); ++i) {
         PhysicalDevice* drive = knownDrives_->get(i);
         uint8_t type = 255, slot = 0;
@@ -245,10 +251,12 @@ PhysicalDevice* SnapShotRaidManager::findPhysicalDevice(EnclSlotId* id) {
             continue;
         if (drive->getEnclosureDeviceId(&enclosure) != 0 || drive->getSlotNumber(&slot) != 0)
             break;
-        if (enclosure == id->getEnclosureId() && slot == id->getSlot())
-            return drive;
+        if (enclosure == id->getEnclosureId() && slot == id->getSlot()) {
+            *out = drive;
+            return 0;
+        }
     }
-    return getData()->findPhysicalDevice(id);
+    return getData()->lookUpPhysicalDevice(id, out);
 }
 
 PhysicalDevice* SnapShotRaidManager::findPhysicalDeviceById(uint16_t deviceId) {

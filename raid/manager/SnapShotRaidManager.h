@@ -17,6 +17,7 @@ public:
     ~SnapShotRaidManager() override;
 
     PhysicalDevice* findPhysicalDevice(EnclSlotId* id) override;
+    int lookUpPhysicalDevice(EnclSlotId* id, PhysicalDevice** out) override;
     PhysicalDevice* findPhysicalDeviceById(uint16_t deviceId) override;
     int getOnlyEnclosureId(uint16_t* out) override;
     int refresh() override;

@@ -152,14 +152,22 @@ TEST(DpmStat, UnknownFrequencyGivesResponseTimesOfZero) {
     EXPECT_NE(std::string::npos, r.out.find(" 0.0000     \n"));
 }
 
+// The running averages of the three drives, shown with the norvemu fault FAULT armed; *C is the
+// controller as it was made.
+clitest::Result faultedAverages(const char* tag, const std::string& fault, emu::Controller* c) {
+    EmuHost h(tag);
+    clitest::makeHostState(h, "", threeDrives);
+    *c = clitest::loadState(h).controllers[0];
+    h.emu(words(fault));
+    return h.cli(words("-DpmStat -Dsply ra -a0"));
+}
+
 // A drive whose statistics the firmware refuses is named, the drives after it are still shown, and
 // the run ends with the refusal and its description.
 TEST(DpmStat, ARefusedDriveDoesNotHideTheNextOnes) {
-    EmuHost h("dpm-refused");
-    clitest::makeHostState(h, "", threeDrives);
-    const emu::Controller c = clitest::loadState(h).controllers[0];
-    h.emu(words("fault status --opcode 0x0A020000 --status 0x03 --count 1"));
-    const clitest::Result r = h.cli(words("-DpmStat -Dsply ra -a0"));
+    emu::Controller c;
+    const clitest::Result r = faultedAverages("dpm-refused", "fault status --opcode 0x0A020000 --status 0x03 --count 1",
+                                              &c);
     const uint32_t f = c.dpm.timeStampFrequency;
     // The refused drive's row has its address already when the read fails.
     char refused[64];
@@ -171,6 +179,25 @@ TEST(DpmStat, ARefusedDriveDoesNotHideTheNextOnes) {
                   "\nFW error description: \n The requested command has invalid arguments.  \n" + exitLine(3),
               r.out);
     EXPECT_EQ(3, r.exitCode);
+}
+
+// No drive's record can be read: each is named in its place, none is left out as if it were not
+// there, and the run ends with the refusal, described.
+TEST(DpmStat, DrivesWhoseRecordsCannotBeReadAreNamed) {
+    emu::Controller c;
+    const clitest::Result r = faultedAverages("dpm-records-unread",
+                                              "fault status --opcode 0x02020000 --status 12 --every", &c);
+    std::string named;
+    for (const emu::Drive& d : c.drives)
+        named += "Adapter 0: Failed to Get Drive Information on Device(Encl-" +
+                 (d.enclosureId == 0xFFFF ? std::string("N/A") : std::to_string(d.enclosureId)) + " Slot-" +
+                 std::to_string(d.slot) + ")\n";
+    EXPECT_EQ(kBlankedLine + configText(c.dpm) + kRaHeading + named +
+                  "\nFW error description: \n The requested command cannot be completed, as the specified device "
+                  "does not exist.  \n" +
+                  exitLine(12),
+              r.out);
+    EXPECT_EQ(12, r.exitCode);
 }
 
 TEST(DpmStat, DriveThatIsNotThereFailsTheDisplay) {

@@ -148,6 +148,19 @@ const ReportCase kReportCases[] = {
      },
      "Enclosure Device ID:",
      2},
+    // The drive list names every drive: a record the firmware answers as of no device was not
+    // read, and no blank report passes for the drive's.
+    {"PdListEveryDriveRecordAnswersNoDevice",
+     "-PDList -a0",
+     {"0x02020000", -1, 0, 12},
+     [](const emu::Controller& c) {
+         std::vector<std::string> lines = everyDriveUnreadable(c);
+         lines.insert(lines.begin(), "Adapter #0\n\n");
+         lines.push_back("\nFW error description: ");
+         return lines;
+     },
+     "\n\n\n\n",
+     12},
     {"PdListDriveListFails",
      "-PDList -a0",
      {"0x02010000", -1, 0},
@@ -184,6 +197,15 @@ const ReportCase kReportCases[] = {
      [](const emu::Controller& c) { return std::vector<std::string>{driveUnreadable(c.drives.at(1))}; },
      "Enclosure Device ID:",
      2},
+    {"PdInfoDriveRecordAnswersNoDevice",
+     "-PDInfo -PhysDrv[32:1,32:3] -a0",
+     {"0x02020000", -1, 0, 12},
+     [](const emu::Controller& c) {
+         return std::vector<std::string>{driveUnreadable(c.drives.at(1)), driveUnreadable(c.drives.at(3)),
+                                         "\nFW error description: "};
+     },
+     "\n\n\n\n",
+     12},
     // The context's model reads every drive record first and reads a failed one again when it is
     // needed: a single failure leaves nothing unread, and the report is whole.
     {"PdInfoSingleFailureIsReadPast",

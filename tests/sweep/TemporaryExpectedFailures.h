@@ -47,7 +47,6 @@ const std::set<std::string> kTemporaryExpectedFailures = {
     "CfgVeltaMoreAdd_a0 | opcode 0x04020000 from #1 on host 0: every driver call fails (EIO)",
     "KQ_RemVd | library group 11 operation 9 answers 0x6007",
     "KQ_RemVd | library group 11 operation 9 answers 0x6007 after 1",
-    "PDInfo_a0 | opcode 0x02020000 from #1 on host 0: every request answers status 0x0c",
 };
 
 #endif

@@ -105,8 +105,10 @@ int changeBootDrive(CpController* context, RaidManager* manager, Adapter* adapte
     int status = resolveEnclosureId(context, &enclosure);
     if (status != 0)
         return status;
-    EnclSlotId address(enclosure, slot);
-    PhysicalDevice* drive = manager->findPhysicalDevice(&address);
+    PhysicalDevice* drive = nullptr;
+    status = lookUpDrive(manager, po->getAdapter(), enclosure, slot, &drive);
+    if (status != 0)
+        return status;
     if (!drive) {
         CtMessage::print(MSG_DRIVE_NOT_FOUND, po->getAdapter(), formatEnclosureId(enclosure), slot);
         return -1;

@@ -1,4 +1,5 @@
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/LdReportSupport.h"
 
 #include "CommandProcessor.h"
 #include "CpController.h"
@@ -10,6 +11,8 @@
 #include "core/CtMessage.h"
 #include "core/MessageCatalog.h"
 #include "core/EnclSlotId.h"
+
+#include <stdio.h>
 
 namespace {
 
@@ -83,11 +86,11 @@ int readConfiguration(RaidManager* manager) {
     return status == 0 && !config ? -1 : status;
 }
 
-int printDriveReport(PhysicalDevice* drive, uint8_t adapter) {
+int printDriveReport(PhysicalDevice* drive, uint8_t adapter, bool listed) {
     // The texts leave out every line whose value cannot be had: a drive whose record cannot be
     // read would print as blank lines and pass for reported.
     int status = readDriveRecord(drive);
-    if (status != 0 && status != kStatusNoDevice) {
+    if (status != 0 && (listed || status != kStatusNoDevice)) {
         printDriveUnreadable(drive, adapter);
         return status;
     }
@@ -120,11 +123,23 @@ PhysicalDevice* findTypedDrive(CpController* context, RaidManager* manager, uint
     *status = resolveEnclosureId(context, enclosure);
     if (*status != 0)
         return nullptr;
-    EnclSlotId address(*enclosure, typed->getSlot());
-    PhysicalDevice* drive = manager->findPhysicalDevice(&address);
-    if (!drive) {
+    PhysicalDevice* drive = nullptr;
+    *status = lookUpDrive(manager, adapter, *enclosure, typed->getSlot(), &drive);
+    if (*status == 0 && !drive) {
         CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter, formatEnclosureId(*enclosure), typed->getSlot());
         *status = -1;
     }
     return drive;
+}
+
+int lookUpDrive(RaidManager* manager, uint8_t adapter, uint16_t enclosure, uint8_t slot, PhysicalDevice** drive) {
+    EnclSlotId address(enclosure, slot);
+    const int status = manager->lookUpPhysicalDevice(&address, drive);
+    if (status == 0)
+        return 0;
+    char line[128];
+    snprintf(line, sizeof line, "Adapter %d: Failed to read the drives to find Device at Enclosure - %s, Slot - %d.\n",
+             adapter, formatEnclosureId(enclosure), slot);
+    CtMessage::print(MSG_TEXT, line);
+    return ldreport::refusedStatus(status);
 }

@@ -37,8 +37,9 @@ const int kStatusNoDevice = 12;
 // The identification, state-and-size and security-and-link texts of DRIVE: 0. When the drive's
 // record cannot be read nothing of it is printed but message 0x33006 naming the drive as the
 // drive list gives it, on ADAPTER, and the answer is the read's status. A drive that is not there
-// keeps its empty texts and is no failure.
-int printDriveReport(PhysicalDevice* drive, uint8_t adapter);
+// keeps its empty texts and is no failure, unless the drive list placed it (LISTED): the list says
+// it is there, so the firmware's no-device answer is a read that failed.
+int printDriveReport(PhysicalDevice* drive, uint8_t adapter, bool listed = false);
 // Reads DRIVE's record once, before anything of it is printed or compared: 0 or its status.
 int readDriveRecord(PhysicalDevice* drive);
 // The configuration the drive reports place their drives in, read again when the refresh before
@@ -52,8 +53,13 @@ void printDriveUnreadable(PhysicalDevice* drive, uint8_t adapter);
 // 0; 1 several enclosures, 2 an enclosure and directly attached drives (each after its
 // message); -1 without a RAID manager or when the enclosures cannot be counted.
 int resolveEnclosureId(CpController* context, uint16_t* enclosureId);
+// The drive at ENCLOSURE and SLOT into *DRIVE, null where the firmware lists none there: 0, or after
+// a line naming the drives that could not be read to tell, the read's status (-1 when it gave
+// none). A failed read is no absence: the caller's not-found message is for a drive not there.
+int lookUpDrive(RaidManager* manager, uint8_t adapter, uint16_t enclosure, uint8_t slot, PhysicalDevice** drive);
 // The drive TYPED names, its enclosure resolved into *ENCLOSURE. Null with *STATUS the resolution's
-// status when that failed, or -1 after message 0x33005 when no such drive is found.
+// status when that failed or the drive list's (lookUpDrive), or -1 after message 0x33005 when no
+// such drive is found.
 PhysicalDevice* findTypedDrive(CpController* context, RaidManager* manager, uint8_t adapter, const EnclSlotId* typed,
                                uint16_t* enclosure, int* status);
 

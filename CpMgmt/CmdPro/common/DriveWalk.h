@@ -5,7 +5,8 @@
 // placeholder enclosure resolved, looked up in the RAID model and handed to the command's step.
 // The first step that fails ends the walk with its result; drives handled before it stay changed.
 // A typed drive the model does not hold is named by NOTFOUND(enclosure, slot), then RULE applies;
-// with FailAtEnd the walk ends with -1 once the others are handled.
+// with FailAtEnd the walk ends with -1 once the others are handled. A drive list that cannot be
+// read to tell ends the walk with its status.
 
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CmdPro/common/MissingDrive.h"
@@ -34,8 +35,10 @@ int walkDrives(CpController* context, RaidManager* manager, ArrayList<T*>* drive
         int status = resolveEnclosureId(context, &enclosure);
         if (status != 0)
             return status;
-        EnclSlotId address(enclosure, slot);
-        PhysicalDevice* drive = manager->findPhysicalDevice(&address);
+        PhysicalDevice* drive = nullptr;
+        status = lookUpDrive(manager, adapterNumberOf(context), enclosure, slot, &drive);
+        if (status != 0)
+            return status;
         if (!drive) {
             notFound(enclosure, slot);
             if (rule == MissingDrive::Stop)

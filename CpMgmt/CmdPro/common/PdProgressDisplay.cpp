@@ -3,6 +3,7 @@
 #include "CommandProcessor.h"
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "CpMgmt/CmdPro/common/PdOperationSupport.h"
 #include "raid/pd/PhysicalDevice.h"
 #include "CpMgmt/CmdPro/common/ProgressDisplay.h"
@@ -35,9 +36,11 @@ public:
     Outcome read(unsigned i, uint8_t* record, int* status) override {
         memset(record, 0, progress::pdrec::Size);
         EnclSlotId address(drive(i).enclosure, drive(i).slot);
-        PhysicalDevice* pd = manager_->findPhysicalDevice(&address);
-        if (!pd) {
-            *status = -1;
+        PhysicalDevice* pd = nullptr;
+        *status = manager_->lookUpPhysicalDevice(&address, &pd);
+        if (*status != 0 || !pd) {
+            // A drive list that could not be read ends the display with its status.
+            *status = *status != 0 ? ldreport::refusedStatus(*status) : -1;
             return LookupFailed;
         }
         *status = pd->getProgress(record);
@@ -53,14 +56,15 @@ RaidManager* managerOf(CpController* context) {
 }
 
 // The drive the entry names, its enclosure resolved into *ENCLOSURE; null when not found, with
-// *STATUS the resolution's failure (0 when the drive is simply not there).
+// *STATUS the failure of the resolution or of the drive list read (0 when the drive is simply not
+// there).
 PhysicalDevice* resolveDrive(CpController* context, RaidManager* manager, uint16_t* enclosure, uint8_t slot,
                              int* status) {
     *status = resolveEnclosureId(context, enclosure);
-    if (*status != 0)
-        return nullptr;
-    EnclSlotId address(*enclosure, slot);
-    return manager->findPhysicalDevice(&address);
+    PhysicalDevice* drive = nullptr;
+    if (*status == 0)
+        *status = lookUpDrive(manager, adapterNumberOf(context), *enclosure, slot, &drive);
+    return drive;
 }
 
 int showDrives(ProgressTerminal& terminal, const Variant& v, DriveProgressItems& items) {

@@ -275,8 +275,10 @@ int LdAddCp::collectSpanDrives(CpController* context, CfgAddParsedObject* po) {
             int status = resolveEnclosureId(context, &enclosure);
             if (status != 0)
                 return status;
-            EnclSlotId address(enclosure, slot);
-            PhysicalDevice* drive = raidManager->findPhysicalDevice(&address);
+            PhysicalDevice* drive = nullptr;
+            status = lookUpDrive(raidManager, adapterNumberOf(context), enclosure, slot, &drive);
+            if (status != 0)
+                return status;
             if (!drive)
                 break;
             uint8_t media = 0;
@@ -310,8 +312,10 @@ int LdAddCp::checkSparesAreNotMembers(CpController* context, ArrayList<PdIdListO
         int status = resolveEnclosureId(context, &enclosure);
         if (status != 0)
             return status;
-        EnclSlotId address(enclosure, slot);
-        PhysicalDevice* spare = raidManager->findPhysicalDevice(&address);
+        PhysicalDevice* spare = nullptr;
+        status = lookUpDrive(raidManager, adapterNo, enclosure, slot, &spare);
+        if (status != 0)
+            return status;
         for (unsigned char a = 0; spare && spanDrives && a < spanDrives->getCount(); ++a)
             for (unsigned char d = 0; spanDrives->get(a) && d < spanDrives->get(a)->getCount(); ++d) {
                 if (spanDrives->get(a)->get(d) != spare)
@@ -379,8 +383,10 @@ int LdAddCp::setHotSpares(CpController* context, ArrayList<PdIdListObject*>* spa
         status = resolveEnclosureId(context, &enclosure);
         if (status != 0)
             return status;
-        EnclSlotId address(enclosure, slot);
-        PhysicalDevice* drive = raidManager->findPhysicalDevice(&address);
+        PhysicalDevice* drive = nullptr;
+        status = lookUpDrive(raidManager, adapterNo, enclosure, slot, &drive);
+        if (status != 0)
+            return status;
         if (!drive) {
             CtMessage::print(MSG_NEWLINE);
             CtMessage::print(MSG_NEWLINE);

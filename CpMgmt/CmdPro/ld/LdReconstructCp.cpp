@@ -153,8 +153,10 @@ int LdReconstructCp::takeDrive(CpController* context, RaidManager* manager, LdRe
     int status = resolveEnclosureId(context, &enclosure);
     if (status != 0)
         return status;
-    EnclSlotId address(enclosure, typed->getSlot());
-    PhysicalDevice* drive = manager->findPhysicalDevice(&address);
+    PhysicalDevice* drive = nullptr;
+    status = lookUpDrive(manager, adapter, enclosure, typed->getSlot(), &drive);
+    if (status != 0)
+        return status;
     if (!drive) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "LD reconstruction");
         return -1;

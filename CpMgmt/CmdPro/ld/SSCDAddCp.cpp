@@ -112,8 +112,10 @@ int SSCDAddCp::process(CpController* context, ParsedObject* command) {
         status = resolveEnclosureId(context, &enclosure);
         if (status != 0)
             return status;
-        EnclSlotId address(enclosure, slot);
-        PhysicalDevice* drive = raidManager->findPhysicalDevice(&address);
+        PhysicalDevice* drive = nullptr;
+        status = lookUpDrive(raidManager, adapterNo, enclosure, slot, &drive);
+        if (status != 0)
+            return status;
         if (!drive) {
             CtMessage::print(MSG_DRIVE_NOT_FOUND, adapterNo, formatEnclosureId(enclosure), slot);
             return -1;

@@ -5,6 +5,7 @@
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "raid/pd/PhysicalDevice.h"
@@ -332,8 +333,12 @@ int DpmStatCp::display(CpController* context, RaidManager* manager, Adapter* ada
             int status = resolveEnclosureId(context, &enclosure);
             if (status != 0)
                 return status;
-            EnclSlotId resolved(enclosure, address->getSlot());
-            PhysicalDevice* drive = manager->findPhysicalDevice(&resolved);
+            PhysicalDevice* drive = nullptr;
+            status = lookUpDrive(manager, adapterNumber, enclosure, address->getSlot(), &drive);
+            if (status != 0) {
+                failure.first(status);
+                continue;
+            }
             if (!drive) {
                 CtMessage::print(MSG_DRIVE_NOT_FOUND, adapterNumber, formatEnclosureId(enclosure), address->getSlot());
                 // A drive that is not there was not shown: the command did not do what was asked.
@@ -358,6 +363,14 @@ int DpmStatCp::display(CpController* context, RaidManager* manager, Adapter* ada
         sorted.push_back(drives->get(static_cast<unsigned char>(i)));
     std::stable_sort(sorted.begin(), sorted.end(), byEnclosureThenSlot);
     for (PhysicalDevice* drive : sorted) {
+        // A drive whose record cannot be read is named where it would be shown, not left out as
+        // if it were not there.
+        uint16_t enclosure = 0;
+        if (int unread = drive->getEnclosureDeviceId(&enclosure)) {
+            printDriveUnreadable(drive, adapterNumber);
+            failure.first(ldreport::refusedStatus(unread));
+            continue;
+        }
         if (int read = driveBlock(drive, statType, frequency)) {
             CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "get DPM data");
             failure.first(read);

@@ -38,10 +38,14 @@ public:
             int status = resolveEnclosureId(context, &enclosure);
             if (status != 0)
                 return status;
-            EnclSlotId address(enclosure, slot);
-            PhysicalDevice* drive = manager->findPhysicalDevice(&address);
+            PhysicalDevice* drive = nullptr;
+            status = lookUpDrive(manager, adapter, enclosure, slot, &drive);
+            if (status != 0) {
+                failure.first(status);
+                continue;
+            }
             if (drive) {
-                status = printDriveReport(drive, adapter);
+                status = printDriveReport(drive, adapter, true);
                 if (status != 0)
                     failure.first(status);
                 continue;

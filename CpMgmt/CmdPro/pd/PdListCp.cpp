@@ -54,9 +54,9 @@ public:
             failure.first(configRead);
         for (unsigned char i = 0; drives && i < drives->getCount(); ++i) {
             PhysicalDevice* drive = drives->get(i);
+            // Every drive here is one the drive list names: a record the firmware says is of no
+            // device was not read.
             int read = readDriveRecord(drive);
-            if (read == kStatusNoDevice)
-                read = 0;
             if (read != 0)
                 failure.first(read);
             if (!(read == 0 ? readable : unreadable).add(drive))

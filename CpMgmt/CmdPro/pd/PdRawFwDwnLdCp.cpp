@@ -437,8 +437,12 @@ private:
                     failure.first(status);
                     return failure.result();
                 }
-                EnclSlotId address(enclosure, slot);
-                PhysicalDevice* drive = manager->findPhysicalDevice(&address);
+                PhysicalDevice* drive = nullptr;
+                status = lookUpDrive(manager, adapterNumber, enclosure, slot, &drive);
+                if (status != 0) {
+                    failure.first(status);
+                    continue;
+                }
                 snprintf(enclosureText, sizeof enclosureText, "%s", formatEnclosureId(enclosure));
                 if (!drive) {
                     CtMessage::print(MSG_DRIVE_NOT_FOUND, adapterNumber, enclosureText, slot);
