@@ -672,8 +672,8 @@ TEST(AdpBbuE2E, BatteryActionsSucceedOrFailWithTheirNames) {
         h.save();
         h.emu(std::string("fault status --opcode ") + row.opcode + " --status 3");
         Result r = h.cli(std::string("-AdpBbuCmd ") + row.option + " -a0");
-        EXPECT_EQ(3, r.exitCode) << row.option;
-        EXPECT_EQ(clitest::kBlankedLine + "Adapter 0: " + row.name + " Failed\n" + clitest::refusalEnd(3), r.out);
+        EXPECT_EQ(1, r.exitCode) << row.option;
+        EXPECT_EQ(clitest::kBlankedLine + "Adapter 0: " + row.name + " Failed\n" + clitest::describedEnd(3, 1), r.out);
         EXPECT_FALSE(row.done(h.load().controllers[0].battery)) << row.option;
         r = h.cli(std::string("-AdpBbuCmd ") + row.option + " -a0");
         EXPECT_EQ(0, r.exitCode) << row.option;
@@ -946,11 +946,10 @@ TEST(AdpBbuE2E, PropertyFileThatCannotBeOpenedOrWrittenChangesNothing) {
     EXPECT_TRUE(has(r.out, "Adapter 0: Failed open file.\n")) << r.out;
     EXPECT_EQ(before, h.stateText());
     clitest::writeFile(h.dir() + "/bbu.txt", "learnDelayInterval=9\n");
-    h.emu("fault status --opcode 0x05050200 --status 4");
+    h.emu("fault status --opcode 0x05050200 --status 3");
     r = h.cli("-AdpBbuCmd -SetBbuProperties -f bbu.txt -a0");
-    EXPECT_EQ(4, r.exitCode);
-    EXPECT_TRUE(has(r.out, "\nFW error description: ")) << r.out;
-    EXPECT_TRUE(has(r.out, "Adapter 0: Set BBU Properties Failed.\n")) << r.out;
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ(clitest::kBlankedLine + "Adapter 0: Set BBU Properties Failed.\n" + clitest::describedEnd(3, 1), r.out);
     EXPECT_EQ(0u, h.load().controllers[0].battery.learnDelayHours);
 }
 

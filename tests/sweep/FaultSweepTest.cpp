@@ -531,6 +531,32 @@ const NamedCode kNamedCodes[] = {
     // The schedule information is shown whole or not at all.
     {"-AdpCcSched", 0x01140100, 1,
      "the first failed read of the schedule information prints its message and gives -1; nothing else is printed"},
+    // A change whose schedule cannot be loaded is the model's -1.
+    {"-AdpCcSched", 0x01140200, 1, "every operation that needs the cached schedule returns -1 when its load fails"},
+    // The boot device lives in the BIOS data record.
+    {"-AdpBootDrive", 0x010C0100, 1,
+     "a failed BIOS-data load prints the set or unset failure line and returns -1; a failed get of the boot "
+     "drive prints its message; -1"},
+    {"-AdpBootDrive", 0x010C0200, 1, "a failed BIOS-data save prints the set or unset failure line and returns -1"},
+    {"-AdpBootDrive", 0x03010000, 1, "SnapShotRaidManager::getVdCount; failure: 0x32001; -1"},
+    {"-AdpBootDrive", 0x02020000, 1, "returns 0 or -1"},
+    // The automatic-rebuild flag is a byte of the controller-properties record.
+    {"-AdpAutoRbld", 0x01020100, 1, "0x30007 \"Failed to get data on Adapter %d\"; -1"},
+    {"-AdpAutoRbld", 0x01020200, 1, "save failed: 0x30008; -1"},
+    {"-AdpCacheFlush", 0x01101000, 1, "0x31201 \"Cache Flush failed on adapter %d.\"; -1"},
+    // The event count ahead of the events written.
+    {"-AdpEventLog", 0x01040400, 1, "any other non-zero status makes a debug-log entry and returns -1"},
+    // Event capture reports a failed control action or settings read only through -1.
+    {"-AdpAEC", 0x01180100, 1, "the control sub-commands report failure only through the result -1"},
+    {"-AdpAEC", 0x01180300, 1, "Adapter::getAecSettings; a failure gives -1"},
+    {"-AdpBbuCmd", 0x05040000, 1,
+     "Failure: the application-log entry and 0x18 with \"%s Failed\" filled with the name; -1"},
+    {"-GetKeyID", 0x01150301, 1, "a non-zero status prints message 0x31f06 and gives -1"},
+    {"-SetKeyID", 0x01150302, 1, "a non-zero status prints message 0x31f08 and gives -1 (the status is not handed up)"},
+    // The patrol-read report's mode and delay are its own; a setter whose properties cannot be
+    // loaded is the model's -1.
+    {"-AdpPR", 0x01070200, 1,
+     "INFO gives -1 only for an unknown mode or an unreadable delay; every setter returns -1 when the load fails"},
 };
 
 // The exit code the command's rule names for a failure of OPCODE in LINE, or 0 when it names none.

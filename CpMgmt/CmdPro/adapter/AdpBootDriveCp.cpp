@@ -6,6 +6,7 @@
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
 #include "raid/adapter/Adapter.h"
@@ -53,13 +54,13 @@ int showBootDevice(Adapter* adapter, uint8_t number) {
     int status = adapter->getBootVirtualDisk(&vd);
     if (status != 0) {
         CtMessage::print(MsgBootVdFailed, number);
-        return adaptercp::refusalStatus(status);
+        return describedFailure(-1);
     }
     PhysicalDevice* drive = nullptr;
     status = adapter->getBootPhysicalDevice(&drive);
     if (status != 0) {
         CtMessage::print(MsgBootPdFailed, number);
-        return adaptercp::refusalStatus(status);
+        return describedFailure(-1);
     }
     if (vd) {
         const VdId* id = dynamic_cast<const VdId*>(vd->getId());
@@ -76,7 +77,7 @@ int showBootDevice(Adapter* adapter, uint8_t number) {
             status = drive->getSlotNumber(&slot);
         if (status != 0) {
             CtMessage::print(MsgBootPdFailed, number);
-            return adaptercp::refusalStatus(status);
+            return describedFailure(-1);
         }
         CtMessage::print(MsgBootPd, number, enclosure, slot);
         return 0;
@@ -115,7 +116,7 @@ int changeBootDrive(CpController* context, RaidManager* manager, Adapter* adapte
     status = drive->getFirmwareState(&state);
     if (status != 0) {
         printDriveUnreadable(drive, po->getAdapter());
-        return adaptercp::refusalStatus(status);
+        return describedFailure(-1);
     }
     if (state != kStateJbod) {
         CtMessage::print(MsgNotJbod, po->getAdapter(), formatEnclosureId(enclosure), slot);
@@ -125,7 +126,7 @@ int changeBootDrive(CpController* context, RaidManager* manager, Adapter* adapte
     status = changeBootDevice(adapter, set ? &Adapter::setBootPd : &Adapter::clearBootPd, drive);
     if (status != 0) {
         CtMessage::print(set ? MsgBootPdSetFailed : MsgBootPdUnsetFailed, number);
-        return adaptercp::refusalStatus(status);
+        return describedFailure(-1);
     }
     CtMessage::print(set ? MsgBootPdSet : MsgBootPdUnset, number);
     return 0;
@@ -137,7 +138,7 @@ int changeBootVd(CpController* context, RaidManager* manager, Adapter* adapter, 
     int status = manager->getVdCount(&count);
     if (status != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, number);
-        return adaptercp::refusalStatus(status);
+        return describedFailure(-1);
     }
     if (!manager->isVdPresent(ld, 0)) {
         CtMessage::print(MSG_VD_MISSING, number, ld);
@@ -152,7 +153,7 @@ int changeBootVd(CpController* context, RaidManager* manager, Adapter* adapter, 
     status = changeBootDevice(adapter, set ? &Adapter::setBootVd : &Adapter::clearBootVd, vd);
     if (status != 0) {
         CtMessage::print(set ? MsgBootVdSetFailed : MsgBootVdUnsetFailed, number);
-        return adaptercp::refusalStatus(status);
+        return describedFailure(-1);
     }
     CtMessage::print(set ? MsgBootVdSet : MsgBootVdUnset, ld, vd->getTargetId(), number);
     return 0;

@@ -8,6 +8,7 @@
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
 #include "raid/adapter/Adapter.h"
@@ -89,7 +90,7 @@ int MuxModeCp::process(CpController* context, ParsedObject* command) {
             status = element->getMuxConnectorMode(&mode, connector);
             if (status != 0) {
                 CtMessage::print(MSG_GET_FAILED, adapter);
-                failure.first(adaptercp::refusalStatus(status));
+                failure.first(refusalStatus(status));
                 continue;
             }
             CtMessage::print(MSG_MODE, adapter, connector, modeName(mode));

@@ -21,12 +21,6 @@ int copyKeptRecord(Adapter* adapter, KeptRecord get, uint8_t* buffer, size_t siz
 // BG Operations." when it does not.
 int requireBgSuspendResume(Adapter* adapter);
 
-// RESULT as the run's result. Several RAID-model operations give -1 when a read they need was
-// refused; the refusal is then the last request's pending firmware status, which this returns
-// instead, so that the run ends with the firmware's code and its description. Any other result is
-// returned as it is.
-int refusalStatus(int result);
-
 } // namespace adaptercp
 
 #endif

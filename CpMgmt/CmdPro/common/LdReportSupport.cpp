@@ -5,7 +5,7 @@
 #include "raid/manager/RaidManager.h"
 #include "raid/ld/VirtualDisk.h"
 #include "core/CtMessage.h"
-#include "core/TesError.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/MessageCatalog.h"
 
 namespace ldreport {
@@ -34,7 +34,7 @@ int vdPropertyText(VirtualDisk* vd, uint8_t adapter, string* text) {
         *text = vd->print();
         // The text stops at the first record it cannot read, the last request sent.
         if (text->length() == 0)
-            status = refusedStatus(-1);
+            status = refusalStatus(-1);
     }
     if (status != 0)
         CtMessage::print(MSG_VD_UNREADABLE, adapter, vd ? vdTargetId(vd) : 0);
@@ -56,13 +56,6 @@ Selected selectedDrive(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdPar
         return Selected::Missing;
     }
     return Selected::Drive;
-}
-
-int refusedStatus(int status) {
-    if (status != -1)
-        return status;
-    uint32_t last = TesError::peekLastStatus();
-    return isPendingFirmwareStatus(last) ? static_cast<int>(last & 0xFFFF) : -1;
 }
 
 Adapter* managerAdapter(RaidManager* manager, uint8_t adapter) {

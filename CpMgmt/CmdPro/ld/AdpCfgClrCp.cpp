@@ -6,6 +6,7 @@
 #include "ParsedObjectsLdCfg.h"
 #include "raid/manager/RaidManager.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/MessageCatalog.h"
 #include "frontend/TokenCodes.h"
 
@@ -58,5 +59,5 @@ int AdpCfgClrCp::process(CpController* context, ParsedObject* command) {
     CtMessage::print(MSG_CLEAR_FAILED, adapter);
     // A clear held back because the drives it would let go of could not be read ends with that
     // read's refusal.
-    return refusedStatus(status);
+    return refusalStatus(status);
 }

@@ -13,6 +13,7 @@
 #include "raid/manager/RaidManager.h"
 #include "raid/ld/UnConfiguredVd.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/CtPrint.h"
 #include "core/MessageCatalog.h"
 #include "core/TesError.h"
@@ -246,7 +247,7 @@ int CfgEachDiskCp::createVdOnDrive(CpController* context, CfgAddParsedObject* po
         return reportDefaultsUnread(0, __LINE__, "CpMgmt/CmdPro/CfgEachDiskCp");
     int levelSet = vd->setRaidLevel(kRaid0);
     if (levelSet != 0)
-        return ldreport::refusedStatus(levelSet);
+        return refusalStatus(levelSet);
     ArrayList<PhysicalDevice*>* candidates = nullptr;
     vd->getCandidateDrives(&candidates);
     std::unique_ptr<ArrayList<PhysicalDevice*>> driveList(new ArrayList<PhysicalDevice*>(4));

@@ -5,6 +5,7 @@
 #include "ParsedObjectsLdCfg.h"
 #include "raid/manager/RaidManager.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/MessageCatalog.h"
 #include "frontend/TokenCodes.h"
 
@@ -106,5 +107,5 @@ int CfgSaveRestoreCp::restoreConfig(CpController* context, CfgSaveRestorePo* po)
     }
     CtMessage::print(MSG_RESTORE_FAILED);
     // A request the firmware refused is the result, and is described.
-    return ldreport::refusedStatus(status);
+    return refusalStatus(status);
 }

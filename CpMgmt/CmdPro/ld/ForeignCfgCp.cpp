@@ -13,6 +13,7 @@
 #include "raid/manager/RaidManager.h"
 #include "raid/ld/VirtualDisk.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/MessageCatalog.h"
 #include "frontend/TokenCodes.h"
 
@@ -155,7 +156,7 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
         status = adapter->getOemId(&oemId);
         if (status != 0) {
             CtMessage::print(MSG_OPERATION_FAILED, adapter_, "Foreign Config");
-            return refusedStatus(status);
+            return refusalStatus(status);
         }
     }
     string key = po->getSecurityKey();
@@ -200,7 +201,7 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
     int count = manager->getForeignConfigCount();
     if (count < 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter_, "Foreign Config");
-        return refusedStatus(-1);
+        return refusalStatus(-1);
     }
     if (count == 0) {
         CtMessage::print(MSG_NO_FOREIGN, adapter_);
