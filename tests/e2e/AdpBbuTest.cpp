@@ -937,6 +937,29 @@ TEST_P(AdpBbuPropertyFileE2E, ValuesAreSetAllOrNothing) {
 INSTANTIATE_TEST_SUITE_P(Files, AdpBbuPropertyFileE2E, ::testing::ValuesIn(kFileRows),
                          [](const ::testing::TestParamInfo<FileRow>& info) { return std::string(info.param.name); });
 
+// A report or schedule of its own whose battery record cannot be read names the record and ends
+// with 1, the command's own code for it, the firmware's refusal described.
+TEST(AdpBbuE2E, AnUnreadRecordOfItsOwnReportEndsWithOneDescribed) {
+    struct Row {
+        const char* option;
+        const char* opcode;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"-GetBbuDesignInfo", "0x05030000", "Adapter 0: Get BBU Design Info Failed.\n"},
+        {"-GetBbuProperties", "0x05050100", "Adapter 0: Get BBU Properties Failed.\n"},
+        {"-ScheduleLearn -Info", "0x05050100", "Adapter 0: Get BBU Properties Failed.\n"},
+    };
+    for (const Row& row : rows) {
+        BbuHost h("bbu-own-unread");
+        h.save();
+        h.emu(std::string("fault status --opcode ") + row.opcode + " --status 3 --count 1");
+        Result r = h.cli(std::string("-AdpBbuCmd ") + row.option + " -a0");
+        EXPECT_EQ(clitest::kBlankedLine + row.shown + clitest::describedEnd(3, 1), r.out) << row.option;
+        EXPECT_EQ(1, r.exitCode) << row.option;
+    }
+}
+
 TEST(AdpBbuE2E, PropertyFileThatCannotBeOpenedOrWrittenChangesNothing) {
     BbuHost h("bbu-propfile-fail");
     h.save();
