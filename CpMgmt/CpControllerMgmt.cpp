@@ -296,6 +296,8 @@ void CpControllerMgmt::releaseControllers() {
     unopenedStatus_ = 0;
 }
 
+bool CpControllerMgmt::answersItself(uint16_t code) { return code == kCmdAdpCount; }
+
 int CpControllerMgmt::run(ArrayList<ParsedObject*>* commands) {
     int result = 0;
     // A failure on one parsed object does not stop the next, nor does the next one's success hide
@@ -307,7 +309,7 @@ int CpControllerMgmt::run(ArrayList<ParsedObject*>* commands) {
         ParsedObject* command = commands->get(next++);
         uint16_t code = command->getCommandId();
 
-        if (code == kCmdAdpCount) {
+        if (answersItself(code)) {
             ArrayList<CpController*>* contexts = getAllCpControllers(command);
             // Every controller detected counts, one that could not be opened too: the numbers of
             // -aN go up to the count less one. The count is the result, not a refusal.

@@ -26,6 +26,8 @@ public:
     // Runs the command line's parsed objects (the list and its objects are taken over): 0, -1,
     // a status handed up by a processor, or the controller count for ADPCOUNT.
     int run(ArrayList<ParsedObject*>* commands);
+    // Whether run answers a command of CODE itself instead of handing it to a processor.
+    static bool answersItself(uint16_t code);
 
     void detectControllers(uint16_t commandCode);
     Controller* findOpened(uint8_t adapter, ArrayList<Controller*>* opened) const;

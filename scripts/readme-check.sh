@@ -3,6 +3,7 @@
 # blocks, in order, from the project root on a fresh default host (a temporary state file), and
 # checks that each ends with the exit code the README gives it: a trailing "# exit N", else 0.
 # A line may name another host first (NORVCLI_EMULATOR=build/NAME.json scripts/run.sh ...).
+# It also checks that scripts/command-map.sh maps every command word the tool carries out.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -150,6 +151,9 @@ while IFS='|' read -r word args expectRefused commands; do
     fi
 done < <(printf '%s\n' "$probes" | awk -F'|' 'NF && !seen[$1 FS $3]++')
 cd "$top"
+# scripts/command-map.sh, which the README offers for finding where a command word goes, maps
+# every word the tool carries out.
+bash scripts/command-map.sh --check || failed=1
 # The scratch files the examples make in build/.
 for f in other ref ref2 span; do rm -rf build/$f.json build/$f.json.journal build/$f.json.sandbox build/$f.json.lock; done
 rm -f build/cfg.bin build/fw.rom build/events.txt

@@ -277,10 +277,11 @@ TEST_P(CfgAddNoDefaults, UnreadableDefaultsFailTheCreation) {
     const std::string lds = get(h, "config.logicalDrives");
     h.emu({"fault", "status", "--opcode", "0x010e0201", "--status", "0x03", "--count", "1"});
     const Result run = h.cli(words(r.line));
-    // The creation ends with the read's status, described.
-    EXPECT_EQ(3, run.exitCode) << run.out;
-    EXPECT_EQ(kBlankedLine + "\nFailed to read MFC default data from adapter\n\nAdapter 0: Configure Adapter Failed\n" +
-                  "\nFW error description: \n The requested command has invalid arguments.  \n" + exitLine(3),
+    // The creation ends with 1, the read's refusal described.
+    EXPECT_EQ(1, run.exitCode) << run.out;
+    EXPECT_EQ(kBlankedLine + "\nFailed to read MFC default data from adapter\n" +
+                  "\nFW error description: \n The requested command has invalid arguments.  \n" +
+                  "\nAdapter 0: Configure Adapter Failed\n" + exitLine(1),
               run.out);
     // The application log names the failed read: the command, the opcode and the status of the fault.
     const std::string word = std::string(r.line).substr(0, std::string(r.line).find(' '));
@@ -489,13 +490,35 @@ const RefusalRow kRefusalRows[] = {
     {"too few drives", "", "", "", "-CfgLdAdd -r5[32:0,32:1] -a0",
      "RAID 5 takes 3 to 32 drives in each array; 2 given.\n\nAdapter 0: Configure Adapter Failed\n", 3},
     {"a mirror of an odd number of drives", "", "", "", "-CfgLdAdd -r1[32:0,32:1,32:5] -a0",
-     "RAID 1 takes an even number of drives in each array; 3 given.\n\nAdapter 0: Configure Adapter Failed\n", 1},
+     "RAID 1 takes an even number of drives in each array; 3 given.\n\nAdapter 0: Configure Adapter Failed\n", 3},
+    {"spanned mirrors of an odd number of drives", "", "", "",
+     "-CfgSpanAdd -r10 -Array0[32:0,32:1,32:2] -Array1[32:5,32:6,32:7] -a0",
+     "RAID 10 takes an even number of drives in each array; 3 given.\n\nAdapter 0: Configure Adapter Failed\n", 3},
+    // A drive that may not be used is refused as such, whatever else is wrong with the count.
+    {"an odd mirror with a drive that may not join", "", "", "", "-CfgLdAdd -r1[32:0,32:1,32:3] -a0",
+     "Physical Drive at EnclId-32 SlotId-3, a SAS SSD, may not share an array with the SAS HDD at EnclId-32 "
+     "SlotId-0.\nThe specified physical disk does not have the appropriate attributes to complete \nthe requested "
+     "command.\n\nAdapter 0: Configure Adapter Failed\n",
+     38},
+    {"a drive named twice", "", "", "", "-CfgLdAdd -r1[32:6,32:6] -a0",
+     "Physical Drive at EnclId-32 SlotId-6 is named twice.\n\nAdapter 0: Configure Adapter Failed\n", 1},
+    {"a drive named in two arrays", "", "", "", "-CfgSpanAdd -r10 -Array0[32:0,32:1] -Array1[32:1,32:5] -a0",
+     "Physical Drive at EnclId-32 SlotId-1 is named twice.\n\nAdapter 0: Configure Adapter Failed\n", 1},
+    {"more arrays than the level takes", "", "limits.maxSpansPerLd", "2",
+     "-CfgSpanAdd -r10 -Array0[32:0,32:1] -Array1[32:5,32:6] -Array2[32:10,32:11] -a0",
+     "RAID 10 takes at most 2 arrays; 3 given.\n\nAdapter 0: Configure Adapter Failed\n", 1},
+    {"SAS and SATA solid-state drives", "", "", "", "-CfgLdAdd -r1[32:3,32:4] -a0",
+     "Physical Drive at EnclId-32 SlotId-4, a SATA SSD, may not share an array with the SAS SSD at EnclId-32 "
+     "SlotId-3.\nThe specified physical disk does not have the appropriate attributes to complete \nthe requested "
+     "command.\n\nAdapter 0: Configure Adapter Failed\n",
+     38},
     {"drives in use", "1:2", "", "", "-CfgLdAdd -r0[32:0] -a0", "Drives are not consistent with configured Array.\n",
      3},
     {"drives in use with free ones", "1:2", "", "", "-CfgLdAdd -r1[32:0,32:5] -a0",
      "Mix of configured and unconfigured drives are not possible.\n", 11},
     {"hard disk with solid-state drive", "", "", "", "-CfgLdAdd -r1[32:5,32:8] -a0",
-     "The specified physical disk does not have the appropriate attributes to complete \nthe requested "
+     "Physical Drive at EnclId-32 SlotId-8, a SAS SSD, may not share an array with the SAS HDD at EnclId-32 "
+     "SlotId-5.\nThe specified physical disk does not have the appropriate attributes to complete \nthe requested "
      "command.\n\nAdapter 0: Configure Adapter Failed\n",
      38},
     {"unsupported level", "", "", "", "-CfgLdAdd -r2[32:0,32:1] -a0",
@@ -507,7 +530,8 @@ const RefusalRow kRefusalRows[] = {
     {"spanned level on one array", "", "", "", "-CfgLdAdd -r10[32:0,32:1] -a0",
      "\nAt least two arrays must be specified to configure spanned VD.\n", 30},
     {"too many logical drives", "1:2", "limits.maxLds", "1", "-CfgLdAdd -r1[32:5,32:6] -a0",
-     "Adapter #0: Failed to Perform configuration Operation.\n", 26},
+     "The adapter holds as many Virtual Drives as it can.\nAdapter #0: Failed to Perform configuration Operation.\n",
+     26},
     {"a drive that is not there", "", "", "", "-CfgLdAdd -r1[32:0,32:40] -a0",
      "\nDevice at [32 : 40] is not Disk\n\nAdapter 0: Configure Adapter Failed\n", 12},
     {"arrays of unequal length", "", "", "", "-CfgSpanAdd -r10 -Array0[32:0,32:1] -Array1[32:5,32:6,32:7] -a0",
@@ -528,7 +552,7 @@ const RefusalRow kRefusalRows[] = {
     {"protection information on a controller without it", "", "capabilities.extendedCaps", "8388736",
      "-CfgLdAdd -r1[32:0,32:1] -EnblPI -a0", "Adapter Doesn't support PI\n", 1},
     {"protection information on drives without it", "", "", "", "-CfgLdAdd -r1[32:0,32:1] -EnblPI -a0",
-     "The specified physical disk does not have the appropriate attributes to complete \nthe requested "
+     "Physical Drive at EnclId-32 SlotId-0 does not support PI.\nThe specified physical disk does not have the appropriate attributes to complete \nthe requested "
      "command.\n\nAdapter 0: Configure Adapter Failed\n",
      38},
     // In free space the power-saving policy is judged before the strip size.

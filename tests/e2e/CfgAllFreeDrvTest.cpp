@@ -132,6 +132,9 @@ const RefusalRow kRefusals[] = {
     // A refusal before anything is sent says why, then fails as the command does.
     {"SpanCountZero", 4, "-CfgAllFreeDrv -r5 -SpanCount 0 -a0",
      "\nA Virtual Drive takes at least one span; 0 given.\n\nAdapter 0: Configure Adapter Failed\n", 1},
+    // A spanned level on fewer than two spans is refused first, however many spans were asked for.
+    {"SpannedLevelOnZeroSpans", 4, "-CfgAllFreeDrv -r10 -SpanCount 0 -a0",
+     "\nAt least two arrays must be specified to configure spanned VD.\n", 30},
     {"SparesAsManyAsDrives", 4, "-CfgAllFreeDrv -r5 -HspCount 4 -a0",
      "\n4 Hot Spares leave none of the 4 free drives for the Virtual Drive.\n\nAdapter 0: Configure Adapter Failed\n",
      1},

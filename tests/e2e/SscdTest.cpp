@@ -275,7 +275,21 @@ TEST(SscdTest, DrivesInUseAreRefused) {
     const std::string before = get(h, "config");
     const Result run = h.cli(words("-CfgVeltaMoreAdd -Physdrv[32:3] -a0"));
     EXPECT_EQ(1, run.exitCode) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("The drives given already hold a Virtual Drive.\n")) << run.out;
     EXPECT_NE(std::string::npos, run.out.find("\n error in configuration \n")) << run.out;
+    EXPECT_EQ(before, get(h, "config"));
+}
+
+// A drive named twice makes no cache: the reason, the command's failure line, and 3, as a cache
+// the model gave no id ends.
+TEST(SscdTest, ADriveNamedTwiceIsRefused) {
+    EmuHost h = clitest::copiedHost("sscd-twice", "");
+    const std::string before = get(h, "config");
+    const Result run = h.cli(words("-CfgVeltaMoreAdd -Physdrv[32:3,32:3] -a0"));
+    EXPECT_EQ(3, run.exitCode) << run.out;
+    EXPECT_EQ(clitest::kBlankedLine + "Physical Drive at EnclId-32 SlotId-3 is named twice.\n" +
+                  "\nAdapter 0: Configure Adapter Failed\n" + clitest::exitLine(3),
+              run.out);
     EXPECT_EQ(before, get(h, "config"));
 }
 

@@ -528,6 +528,7 @@ const NamedCode kNamedCodes[] = {
     {"-AdpSetProp", 0x01020200, 1, "a failing write-back prints the failure line and returns -1"},
     // The deletion's count of logical drives.
     {"-CfgLdDel", 0x03010000, 1, "a failed count prints its message and gives -1"},
+    {"-CfgVeltaMoreDel", 0x03010000, 1, "the deletion's failed count prints its message and gives -1"},
     // The schedule information is shown whole or not at all.
     {"-AdpCcSched", 0x01140100, 1,
      "the first failed read of the schedule information prints its message and gives -1; nothing else is printed"},
@@ -557,6 +558,11 @@ const NamedCode kNamedCodes[] = {
     // loaded is the model's -1.
     {"-AdpPR", 0x01070200, 1,
      "INFO gives -1 only for an unknown mode or an unreadable delay; every setter returns -1 when the load fails"},
+    // A new logical drive is described on the manufacturing defaults before anything is sent.
+    {"-CfgLdAdd", 0x010E0201, 1, "a failed read of the manufacturing default data prints its message and gives -1"},
+    {"-CfgSpanAdd", 0x010E0201, 1, "a failed read of the manufacturing default data prints its message and gives -1"},
+    {"-CfgAllFreeDrv", 0x010E0201, 1,
+     "a failed read of the manufacturing default data prints its message and gives -1"},
 };
 
 // The exit code the command's rule names for a failure of OPCODE in LINE, or 0 when it names none.

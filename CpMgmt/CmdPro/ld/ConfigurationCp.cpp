@@ -13,12 +13,14 @@
 #include "raid/ld/VirtualDisk.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
 #include "core/TesError.h"
 #include "core/TextFormat.h"
 
 #include <stdarg.h>
+#include <stdio.h>
 #include <string.h>
 
 namespace {
@@ -55,6 +57,12 @@ const LevelCode kLevelCodes[] = {
     {10, kNewVdRaid10}, {50, kNewVdRaid50}, {60, kNewVdRaid60},
 };
 
+// The drive type of a SAS drive; every other type counts as SATA, as the drive-mix policy has it.
+const uint8_t kPdTypeSas = 2;
+
+// The RAID model's answer when none of the unconfigured drives is available for a logical drive.
+const int kNoDriveAvailable = 11;
+
 // A refusal's reason is one short line.
 const size_t kReasonBufferSize = 256;
 
@@ -69,6 +77,35 @@ int ConfigurationCp::refuseCreation(int result, const char* format, ...) {
     va_end(values);
     CtMessage::print(MSG_TEXT, reason.c_str());
     return result;
+}
+
+string ConfigurationCp::drivePlace(PhysicalDevice* drive) {
+    uint16_t enclosure = 0xFFFF;
+    uint8_t slot = 0;
+    drive->getEnclosureDeviceId(&enclosure);
+    drive->getSlotNumber(&slot);
+    char place[48];
+    snprintf(place, sizeof place, "EnclId-%s SlotId-%d", formatEnclosureId(enclosure), slot);
+    return string(place);
+}
+
+string ConfigurationCp::driveKind(PhysicalDevice* drive) {
+    uint8_t type = 0;
+    uint8_t media = 0;
+    if (drive->getPdType(&type) != 0 || drive->getMediaType(&media) != 0)
+        return string("drive");
+    return string(type == kPdTypeSas ? "SAS " : "SATA ") + string(media != 0 ? "SSD" : "HDD");
+}
+
+int ConfigurationCp::refuseRepeatedDrive(ArrayList<ArrayList<PhysicalDevice*>*>* spans, int result) {
+    for (unsigned char s = 0; spans && s < spans->getCount(); ++s)
+        for (unsigned char d = 0; spans->get(s) && d < spans->get(s)->getCount(); ++d)
+            for (unsigned char t = 0; t <= s; ++t)
+                for (unsigned char e = 0; spans->get(t) && e < (t == s ? d : spans->get(t)->getCount()); ++e)
+                    if (spans->get(t)->get(e) == spans->get(s)->get(d))
+                        return refuseCreation(result, "Physical Drive at %s is named twice.",
+                                              drivePlace(spans->get(s)->get(d)).c_str());
+    return 0;
 }
 
 int ConfigurationCp::getStripSizeCode(const CfgParsedObject* po, uint8_t* code, uint16_t* blockSize) {
@@ -132,8 +169,10 @@ int ConfigurationCp::applyPowerSavingPolicy(UnConfiguredVd* vd, uint8_t policy, 
     uint8_t restrictions = 0;
     if (status == 0)
         status = adapter ? adapter->getDefaultPowerSavingOptions(&restrictions) : -1;
-    if (status != 0)
-        return reportDefaultsUnread(status, logLine);
+    if (status != 0) {
+        reportDefaultsUnread(status, logLine);
+        return describedFailure(-1);
+    }
     // A controller information that cannot be read offers no power saving, which refuses a
     // typed policy.
     uint8_t supported = 0;
@@ -285,6 +324,13 @@ int ConfigurationCp::checkCreationAllowed(uint8_t adapterNo) {
     uint8_t someDriveNotPi = 0;
     int status = raidManager->canCreateVdOnDrives(&allowed, &someDriveNotPi);
     if (status != 0) {
+        // The model's own answers carry no firmware status whose description would say why.
+        if (!isPendingFirmwareStatus(TesError::peekLastStatus())) {
+            if (status == kFwStatusLdLimit)
+                refuseCreation(0, "The adapter holds as many Virtual Drives as it can.");
+            else if (status == kNoDriveAvailable && !allowed)
+                refuseCreation(0, "None of the unconfigured drives is available for a new Virtual Drive.");
+        }
         CtMessage::print(MSG_OPERATION_FAILED, adapterNo, "configuration");
         return status;
     }

@@ -43,6 +43,14 @@ protected:
     // reason is printed ahead of the command's own failure line; a script reads the reason, not
     // the number.
     static int refuseCreation(int result, const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // 0 when no drive stands twice in SPANS (within an array or across them); else RESULT after
+    // the reason naming the first drive repeated. The model refuses such a logical drive without
+    // saying why.
+    static int refuseRepeatedDrive(ArrayList<ArrayList<PhysicalDevice*>*>* spans, int result);
+    // "EnclId-E SlotId-S" of DRIVE, for the reason lines.
+    static string drivePlace(PhysicalDevice* drive);
+    // "SAS HDD", "SATA SSD" and the like; "drive" when its kind cannot be read.
+    static string driveKind(PhysicalDevice* drive);
     // Sets raidManager to the context's RAID model and hands out its adapter: 0, or -1 after the
     // message of what is missing.
     int takeRaidManager(CpController* context, Adapter** adapter);
@@ -60,8 +68,8 @@ protected:
     // The write, read and I/O policies and bad-battery caching typed, each set on VD when given.
     static void applyTypedPolicies(const CfgParsedObject* po, UnConfiguredVd* vd);
     // The power-saving policy POLICY (as typed; 25 not given) checked against the controller and
-    // set on VD: 0, or -1 after the message of the rule that refuses it. LOGLINE tells the
-    // application-log entry of a failed read of the manufacturing defaults apart.
+    // set on VD: 0, or -1 after the message of the rule that refuses it or of the manufacturing
+    // defaults it could not read. LOGLINE tells the application-log entry of that read apart.
     int applyPowerSavingPolicy(UnConfiguredVd* vd, uint8_t policy, int logLine);
     // STATUS (when 0, the firmware's status of the last refusal, else -1), after saying that the
     // manufacturing defaults a new logical drive is built on could not be read, and logging that

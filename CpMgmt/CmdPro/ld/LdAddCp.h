@@ -12,6 +12,7 @@ class CfgAddParsedObject;
 class DiskGroup;
 class PdIdListObject;
 class PhysicalDevice;
+class UnCfgdVdOnFreshPd;
 class Array;
 class VdIdTgo;
 class VirtualDisk;
@@ -68,6 +69,14 @@ private:
     static int takeBuildStatus(int status, uint8_t adapterNo, int* running);
     // Frees the id a failed add may have left in VD and returns RESULT.
     static int discardId(UnConfiguredVd* vd, int result);
+    // -1 after saying that the manufacturing defaults a new logical drive is built on could not
+    // be read, with the firmware's refusal described (and logged under LOGLINE).
+    static int refuseUnreadDefaults(int logLine);
+    // Says why VD will not take DRIVE into the array of the drives TAKEN so far: the first of them
+    // it may not share an array with, or too few free drives it may be mixed with for RAID
+    // TYPEDLEVEL.
+    void sayWhyNotTaken(UnCfgdVdOnFreshPd* vd, PhysicalDevice* drive, ArrayList<PhysicalDevice*>* taken,
+                        uint8_t typedLevel);
 };
 
 #endif

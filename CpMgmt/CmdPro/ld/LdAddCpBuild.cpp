@@ -15,6 +15,7 @@
 #include "raid/ld/UnConfiguredVd.h"
 #include "raid/ld/VirtualDisk.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/MessageCatalog.h"
 
 #include <memory>
@@ -78,6 +79,28 @@ int refuseLevel(uint8_t typedLevel, const char* why) {
 
 } // namespace
 
+int LdAddCp::refuseUnreadDefaults(int logLine) {
+    reportDefaultsUnread(0, logLine);
+    return describedFailure(-1);
+}
+
+void LdAddCp::sayWhyNotTaken(UnCfgdVdOnFreshPd* vd, PhysicalDevice* drive, ArrayList<PhysicalDevice*>* taken,
+                             uint8_t typedLevel) {
+    const string place = drivePlace(drive);
+    const string kind = driveKind(drive);
+    for (unsigned char i = 0; taken && i < taken->getCount(); ++i)
+        if (raidManager->isDriveMixAllowed(drive, taken->get(i)) != 1) {
+            refuseCreation(0, "Physical Drive at %s, a %s, may not share an array with the %s at %s.", place.c_str(),
+                           kind.c_str(), driveKind(taken->get(i)).c_str(), drivePlace(taken->get(i)).c_str());
+            return;
+        }
+    if (!vd->isDriveEligible(drive))
+        refuseCreation(0, "Physical Drive at %s, a %s, has too few free drives it may be mixed with for RAID %d.",
+                       place.c_str(), kind.c_str(), typedLevel);
+    else
+        refuseCreation(0, "Physical Drive at %s cannot be added to its array.", place.c_str());
+}
+
 int LdAddCp::spinUpDrives(ArrayList<ArrayList<PhysicalDevice*>*>* spans) {
     return spinUpListedDrives(raidManager, spans);
 }
@@ -101,7 +124,7 @@ int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** i
     std::unique_ptr<UnCfgdVdOnFreshPd> vd(createUnCfgdVdOnFreshPd(context->getController()));
     // Without the adapter's defaults there is nothing sound to build on.
     if (!vd)
-        return reportDefaultsUnread(0, kLogLineCreateVd);
+        return refuseUnreadDefaults(kLogLineCreateVd);
     ArrayList<PhysicalDevice*>* candidates = nullptr;
     vd->getCandidateDrives(&candidates);
     ArrayList<unsigned char>* creatable = nullptr;
@@ -121,10 +144,6 @@ int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** i
     if (drivesPerSpan < minDrives || drivesPerSpan > maxDrives)
         return refuseCreation(3, "RAID %d takes %d to %d drives in each array; %d given.", po->raidLevel, minDrives,
                               maxDrives, drivesPerSpan);
-    // The model refuses a mirror of an odd number of drives without saying so.
-    if ((po->raidLevel == 1 || po->raidLevel == 10) && drivesPerSpan % 2 != 0)
-        return refuseCreation(-1, "RAID %d takes an even number of drives in each array; %d given.", po->raidLevel,
-                              drivesPerSpan);
     vd->setDrivesPerSpan(drivesPerSpan);
     ArrayList<ArrayList<PhysicalDevice*>*>* spans = new ArrayList<ArrayList<PhysicalDevice*>*>(4);
     if (!spans)
@@ -165,6 +184,7 @@ int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** i
                 // A drive without protection information would leave the logical drive short
                 // of the drives the command named.
                 if (!eligible) {
+                    refuseCreation(0, "Physical Drive at %s does not support PI.", drivePlace(drive).c_str());
                     CtMessage::print(MSG_DRIVE_NOT_SUITABLE);
                     result = kDriveNotSuitable;
                     break;
@@ -174,6 +194,7 @@ int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** i
             // apart from the others) refuses the whole build: a logical drive on fewer drives
             // than named would be another logical drive than the one asked for.
             if (!vd->isDriveEligible(drive) || !vd->canAddDriveToSpan(drive)) {
+                sayWhyNotTaken(vd.get(), drive, taken, po->raidLevel);
                 CtMessage::print(MSG_DRIVE_NOT_SUITABLE);
                 result = kDriveNotSuitable;
                 break;
@@ -187,6 +208,17 @@ int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** i
                 result = -1;
         }
     }
+    // The model refuses these without saying why; they are asked only once every drive has passed
+    // the checks above, so that a drive that may not be used is refused as such.
+    if (result == 0)
+        result = refuseRepeatedDrive(spanDrives, -1);
+    if (result == 0 && (po->raidLevel == 1 || po->raidLevel == 10) && drivesPerSpan % 2 != 0)
+        result = refuseCreation(3, "RAID %d takes an even number of drives in each array; %d given.", po->raidLevel,
+                                drivesPerSpan);
+    uint8_t maxSpans = 0;
+    if (result == 0 && adapter->getMaxSpans(&maxSpans, level) == 0 && spanDrives->getCount() > maxSpans)
+        result = refuseCreation(-1, "RAID %d takes at most %d arrays; %d given.", po->raidLevel, maxSpans,
+                                spanDrives->getCount());
     if (result == 0)
         result = spinUpDrives(spanDrives);
     if (result == 0) {
@@ -241,7 +273,7 @@ int LdAddCp::createMoreVds(CpController* context, CfgAddParsedObject* po, DiskGr
     std::unique_ptr<UnCfgdVdOnFreeSpOnPd> vd(createUnCfgdVdOnFreeSpOnPd(context->getController(), group));
     // Without the adapter's defaults there is nothing sound to build on.
     if (!vd)
-        return reportDefaultsUnread(0, kLogLineCreateMoreVds);
+        return refuseUnreadDefaults(kLogLineCreateMoreVds);
     // The model offers only segments large enough for a logical drive; the one chosen must be one.
     listed = nullptr;
     vd->getFreeSegments(&listed);

@@ -81,6 +81,10 @@ int LdAutoCp::process(CpController* context, ParsedObject* command) {
     }
     unsigned int k = po->getSpanCount();
     const unsigned int spares = po->getHspCount();
+    if (po->raidLevel >= kFirstSpannedLevel && k <= 1) {
+        CtMessage::print(MSG_TWO_ARRAYS_NEEDED);
+        return 30;
+    }
     // No span to split into, or no drive left for the logical drive once the spares are kept
     // out: nothing sound can be built.
     if (k == 0)
@@ -91,10 +95,6 @@ int LdAutoCp::process(CpController* context, ParsedObject* command) {
                                               spares, static_cast<unsigned int>(sorted->getCount())),
                                adapterNo);
     const unsigned int n = sorted->getCount() - spares;
-    if (po->raidLevel >= kFirstSpannedLevel && k <= 1) {
-        CtMessage::print(MSG_TWO_ARRAYS_NEEDED);
-        return 30;
-    }
     VdIdTgo* newId = nullptr;
     int built = status;
     for (;;) {

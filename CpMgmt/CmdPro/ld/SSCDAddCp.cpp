@@ -135,6 +135,7 @@ int SSCDAddCp::process(CpController* context, ParsedObject* command) {
     }
     if (group) {
         // The drives already form a disk group: the cache is never made on drives in use.
+        refuseCreation(0, "The drives given already hold a Virtual Drive.");
         fputs("\n error in configuration \n", stdout);
         fflush(stdout);
         return -1;
@@ -221,6 +222,12 @@ int SSCDAddCp::createSscd(CpController* context, CfgSSCDAddParsedObject* po) {
         deleteSpanLists(spans);
         *vd->getSpans() = nullptr;
         CtMessage::print(MSG_OPERATION_FAILED, adapterNo, "configuration");
+        return 3;
+    }
+    // The model refuses a drive named twice without saying why, and no id is made for it.
+    if (refuseRepeatedDrive(spans, 3) != 0) {
+        deleteSpanLists(spans);
+        *vd->getSpans() = nullptr;
         return 3;
     }
     if (po->getName())
