@@ -60,8 +60,6 @@ int vdTargetId(VirtualDisk* vd);
 // answers it needs, could not be read) message 0x32105 names the logical drive on ADAPTER and the
 // answer is the read's status, or -1. An empty text would pass for a report of the drive.
 int vdPropertyText(VirtualDisk* vd, uint8_t adapter, string* text);
-// refusalStatus under the name the creation builders call it by.
-inline int refusedStatus(int status) { return refusalStatus(status); }
 // The adapter of MANAGER; null after message 0x30023 names ADAPTER as unreachable.
 Adapter* managerAdapter(RaidManager* manager, uint8_t adapter);
 // The snapshot's logical drives in ascending target-id order in OUT; the status of the read that

@@ -1,6 +1,5 @@
 // -CfgVeltaMoreAdd and -Veltamore: the SSD caching logical drive and its associations.
 #include "CpMgmt/CmdPro/ld/SSCDAddCp.h"
-#include "CpMgmt/CmdPro/common/LdReportSupport.h"
 
 #include "raid/adapter/Adapter.h"
 #include "CpController.h"
@@ -15,6 +14,7 @@
 #include "raid/ld/VirtualDisk.h"
 #include "core/CtMessage.h"
 #include "core/CtPrint.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/MessageCatalog.h"
 #include "core/EnclSlotId.h"
 #include "frontend/TokenCodes.h"
@@ -180,7 +180,7 @@ int SSCDAddCp::createSscd(CpController* context, CfgSSCDAddParsedObject* po) {
     }
     int levelSet = vd->setRaidLevel(level);
     if (levelSet != 0)
-        return ldreport::refusedStatus(levelSet);
+        return refusalStatus(levelSet);
     vd->setWritePolicy(po->getWritePolicy());
     vd->setDrivesPerSpan(spanDrives->get(0)->getCount());
     ArrayList<ArrayList<PhysicalDevice*>*>* spans = new ArrayList<ArrayList<PhysicalDevice*>*>(1);
