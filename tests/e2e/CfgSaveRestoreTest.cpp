@@ -115,8 +115,8 @@ TEST(CfgRestore, BringsTheClearedConfigurationBack) {
     EXPECT_NE(std::string::npos, r.out.find("RAID Level          : Primary-1")) << r.out;
 }
 
-// The firmware refuses the configuration the file holds: the run ends with the firmware's status,
-// described, and the controller stays without a configuration.
+// The firmware refuses the configuration the file holds: the run ends with 1, as every failed
+// restore does, the refusal described, and the controller stays without a configuration.
 TEST(CfgRestore, RefusalOfTheConfigurationIsDescribed) {
     std::unique_ptr<EmuHost> h = mirrorAndSpare().copy("cfgrestore-refused");
     savedFile(*h);
@@ -125,9 +125,9 @@ TEST(CfgRestore, RefusalOfTheConfigurationIsDescribed) {
     clitest::Result r = h->cli(words("-CfgRestore -f cfg.bin -a0"));
     EXPECT_EQ("Failed to restore config data.\n\nFW error description: "
               "\n The requested command has invalid arguments.  \n" +
-                  clitest::exitLine(3),
+                  clitest::exitLine(1),
               clitest::afterCommandLine(r));
-    EXPECT_EQ(3, r.exitCode);
+    EXPECT_EQ(1, r.exitCode);
     const emu::Controller after = clitest::loadState(*h).controllers.at(0);
     EXPECT_TRUE(after.config.logicalDrives.empty());
     EXPECT_TRUE(after.config.arrays.empty());

@@ -571,8 +571,8 @@ TEST(DriveSecurity, MakeSecureNamesAnUnreadLogicalDrive) {
 }
 
 // The logical drives cannot be counted or their configuration cannot be read: the read is named,
-// nothing is secured and the run ends with the firmware's status, described. A configuration the
-// refresh before the command could not read is read again.
+// nothing is secured and the run ends with 1, the firmware's refusal described. A configuration
+// the refresh before the command could not read is read again.
 TEST(DriveSecurity, MakeSecureWithoutItsLogicalDrivesSecuresNothing) {
     const std::string described =
         "\nFW error description: \n Please check the configuration and retry the operation.  \n";
@@ -588,7 +588,7 @@ TEST(DriveSecurity, MakeSecureWithoutItsLogicalDrivesSecuresNothing) {
         std::unique_ptr<EmuHost> h = ldCopy("security-unread-lds");
         const std::string before = controllerText(*h);
         h->emu(words(std::string("fault status ") + row.fault));
-        EXPECT_EQ(out(row.shown, 4), h->cli(line("-LDMakeSecure -L0 -a0")).out);
+        EXPECT_EQ(out(row.shown, 1), h->cli(line("-LDMakeSecure -L0 -a0")).out);
         EXPECT_EQ(before, controllerText(*h));
     }
     std::unique_ptr<EmuHost> h = ldCopy("security-config-read-again");

@@ -746,16 +746,30 @@ TEST(CfgForeign, PiSetIsNotImportedWithoutPiSupport) {
     EXPECT_EQ(0u, clitest::journalCount(*h, 0x04060400));
 }
 
+// The mirror set on a host whose drive records cannot be read.
+void mirrorSetOfUnreadDrives(const EmuHost& h) {
+    h.emu(words("create --drives 4"));
+    h.emu({"foreign", "add", "--from", sources().mirror.stateFile()});
+    h.emu(words("fault status --opcode 0x02020000 --status 4 --count -1"));
+}
+
+// The line that names drive ID of C as one whose record cannot be read.
+std::string unreadDrive(const emu::Controller& c, uint32_t id) {
+    const emu::Drive* d = driveById(c, id);
+    if (!d)
+        return "[no drive " + std::to_string(id) + "]\n";
+    return pdreports::format("Adapter 0: Failed to Get Drive Information on Device(Encl-%llu ", d->enclosureId) +
+           pdreports::format("Slot-%llu)\n", d->slot);
+}
+
 // A set whose drives cannot be read is shown whole: its logical drive's text is the set's own,
 // each unreadable drive is named where its report would be, the set is named as not shown whole,
 // and the run fails with the drives' refusal.
 TEST(CfgForeign, UnreadDrivesAreNamedAndTheSetIsShownWhole) {
     EmuHost h("foreign-unread-drives");
-    h.emu(words("create --drives 4"));
-    h.emu({"foreign", "add", "--from", sources().mirror.stateFile()});
+    mirrorSetOfUnreadDrives(h);
     const emu::Controller c = controllerOf(h);
     const emu::Configuration& set = c.foreignConfigs.at(0).config;
-    h.emu(words("fault status --opcode 0x02020000 --status 4 --count -1"));
     clitest::Result r = h.cli(words("-CfgForeign -Dsply -a0"));
     std::string expected = "Foreign configuration 0 on controller 0:\nNumber of DISK GROUPS: 1\n\nDISK GROUP: 0\n" +
                            cfgview::diskGroupText(1) + "SPAN: 0\nVirtual Drive Information:\n" +
@@ -763,18 +777,32 @@ TEST(CfgForeign, UnreadDrivesAreNamedAndTheSetIsShownWhole) {
     for (const std::string& line : cfgview::ldTextLines(set, set.logicalDrives.at(0)))
         expected += line;
     expected += "Physical Disk Information:\n";
-    for (size_t i = 0; i < set.arrays.at(0).drives.size(); ++i) {
-        const emu::Drive* d = driveById(c, set.arrays[0].drives[i]);
-        ASSERT_TRUE(d);
-        expected += pdreports::format("Physical Disk: %llu\n", i) +
-                    pdreports::format("Adapter 0: Failed to Get Drive Information on Device(Encl-%llu ",
-                                      d->enclosureId) +
-                    pdreports::format("Slot-%llu)\n", d->slot);
-    }
+    for (size_t i = 0; i < set.arrays.at(0).drives.size(); ++i)
+        expected += pdreports::format("Physical Disk: %llu\n", i) + unreadDrive(c, set.arrays[0].drives[i]);
     expected += "Failed to get foreign configuration 0 on controller 0.\n";
     EXPECT_EQ(4, r.exitCode);
     EXPECT_EQ(expected, clitest::shownBeforeExit(clitest::afterCommandLine(r), r.exitCode));
     EXPECT_NE(std::string::npos, r.out.find("\nFW error description: ")) << r.out;
+}
+
+// The check before an import cannot read the set's drives: each is named, nothing is imported, and
+// the run ends with 1, the check's own code for a drive it cannot read, the refusal described.
+TEST(CfgForeign, AnImportWhoseDrivesCannotBeCheckedEndsWithOne) {
+    EmuHost h("foreign-import-unread-drives");
+    mirrorSetOfUnreadDrives(h);
+    const emu::Controller c = controllerOf(h);
+    const std::string before = clitest::controllersState(h);
+    clitest::Result r = h.cli(words("-CfgForeign -Import -a0"));
+    std::string expected;
+    for (uint32_t id : c.foreignConfigs.at(0).config.arrays.at(0).drives)
+        expected += unreadDrive(c, id);
+    expected += "Failed to import foreign configuration on controller 0.\n"
+                "\nFW error description: \n Please check the configuration and retry the operation.  \n" +
+                exitLine(1);
+    EXPECT_EQ(expected, clitest::afterCommandLine(r));
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ(before, clitest::controllersState(h));
+    EXPECT_EQ(0u, clitest::journalCount(h, 0x04060400));
 }
 
 // A walk over the three sets with one or two of its steps refused by the firmware: the walk goes

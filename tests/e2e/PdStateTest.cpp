@@ -342,21 +342,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "Cannot perform replace operation with drives having different Sector size . \n",
                     1,
                     "0x02080200"},
-        // The firmware's answer to the drive list read after the model's own two is kept.
+        // The drive list read after the model's own two cannot be read: the command ends with 1,
+        // the firmware's answer described.
         RefusalCase{"replacelistunread",
                     pulled,
                     {"fault status --opcode 0x02010000 --status 4 --after 2 --count 1"},
                     "-PdReplaceMissing -PhysDrv[32:5] -Array0 -Row0 -a0",
                     "Adapter #0: Failed to Perform read PD list Operation.\n\nFW error description: ",
-                    4,
+                    1,
                     "0x02080200"},
-        // The configuration read after the model's own: no list is no missing drive.
+        // The configuration read after the model's own: no list is no missing drive, and the
+        // command ends with 1, the refusal described.
         RefusalCase{"getmissingunread",
                     pulled,
                     {"fault status --opcode 0x04010000 --status 4 --after 2 --count 1"},
                     "-PdGetMissing -a0",
                     "Adapter #0: Failed to Perform read configuration Operation.\n\nFW error description: ",
-                    4,
+                    1,
                     nullptr},
         RefusalCase{"replacenotmissing",
                     pulled,

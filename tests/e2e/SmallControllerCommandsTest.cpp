@@ -56,12 +56,12 @@ std::string mailboxWord0(uint32_t v) {
 // What the commands may change: the controller (the tool's own device nodes aside).
 std::string stateText(const EmuHost& h) { return h.emu(words("get controllers.0")).out; }
 
-// A run that printed LINES and ended with a firmware STATUS: the lines, the status's description
-// and the exit line.
-void expectFirmwareFailure(const Result& r, const std::string& lines, int status) {
-    EXPECT_EQ(status, r.exitCode) << r.out;
+// A run that printed LINES, described the firmware's refusal and ended with EXITCODE: the
+// firmware's status, or the command's own code for that failure.
+void expectFirmwareFailure(const Result& r, const std::string& lines, int exitCode) {
+    EXPECT_EQ(exitCode, r.exitCode) << r.out;
     EXPECT_EQ(0u, r.out.find(kBlankedLine + lines + kFwError)) << r.out;
-    const std::string tail = exitLine(status);
+    const std::string tail = exitLine(exitCode);
     ASSERT_GE(r.out.size(), tail.size());
     EXPECT_EQ(tail, r.out.substr(r.out.size() - tail.size()));
 }
@@ -665,17 +665,18 @@ TEST(DirectPdMapping, DisplayShowsTheDefaultSetting) {
         EXPECT_NE(std::string::npos, h.cli(words("-AdpAllInfo -a0")).out.find(line)) << line;
     }
     emuOk(h, "fault status --opcode 0x010E0201 --status 0x2d");
-    // The firmware's refusal is the command's result, described.
-    expectFirmwareFailure(h.cli(words("-DirectPdMapping -Dsply -a0")), "Failed to get data on Adapter 0\n", 0x2d);
+    // A block that cannot be read ends the command with 1, the firmware's refusal described.
+    expectFirmwareFailure(h.cli(words("-DirectPdMapping -Dsply -a0")), "Failed to get data on Adapter 0\n", 1);
 }
 
-// The setting travels in the whole 72-byte block; a refused write leaves the block as it was.
+// The setting travels in the whole 72-byte block; a refused write leaves the block as it was and
+// ends the command with 1, the refusal described.
 TEST(DirectPdMapping, ARefusedWriteChangesNothing) {
     EmuHost h("pd-mapping-refused");
     emuOk(h, "create");
     emuOk(h, "fault status --opcode 0x010E0202 --status 0x2d");
     const std::string before = stateText(h);
-    expectFirmwareFailure(h.cli(words("-DirectPdMapping -Enbl -a0")), "Failed to Set data on Adapter 0\n", 0x2d);
+    expectFirmwareFailure(h.cli(words("-DirectPdMapping -Enbl -a0")), "Failed to Set data on Adapter 0\n", 1);
     EXPECT_EQ(1u, clitest::journalCount(h, 0x010E0202));
     EXPECT_TRUE(before == stateText(h)) << "the controller changed";
 }

@@ -87,6 +87,6 @@ int CfgSaveRestoreCp::restoreConfig(CpController* context, CfgSaveRestorePo* po)
         return status;
     }
     CtMessage::print(MSG_RESTORE_FAILED);
-    // A request the firmware refused is the result, and is described.
-    return refusalStatus(status);
+    // A failed restore ends with 1 whatever failed; a request the firmware refused is described.
+    return describedFailure(-1);
 }

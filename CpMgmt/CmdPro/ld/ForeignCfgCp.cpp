@@ -259,7 +259,7 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
         if (stop)
             break;
     }
-    return failure.result();
+    return failure.describedResult();
 }
 
 // Reads one configuration (INDEX 255: all of them, as one import would make them) and shows it;
@@ -556,7 +556,9 @@ int ForeignCfgCp::walkSpan(Array* array, bool print, bool warnings, bool limitEx
         uint8_t gone = 0;
         status = drive ? driveGone(drive, adapter_, &gone) : -1;
         if (status != 0) {
-            unread->first(status);
+            // The check before an import fails with 1 on a drive it cannot read; a view keeps the
+            // read's status.
+            unread->first(print ? status : -1);
             continue;
         }
         if (!print)
@@ -616,8 +618,9 @@ int ForeignCfgCp::walkLogicalDrive(VirtualDisk* vd, uint8_t indexInArray, ArrayL
     }
     uint8_t level = 0;
     status = vd->getRaidLevel(&level);
+    // As for an unread drive: 1 in the check before an import, the status in a view.
     if (status != 0)
-        unread.first(status);
+        unread.first(print ? status : -1);
     if (unread.result() != 0 && !named)
         CtMessage::print(MSG_VD_UNREADABLE, adapter_, targetId);
     if (status != 0)

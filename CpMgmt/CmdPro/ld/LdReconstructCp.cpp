@@ -122,7 +122,9 @@ int LdReconstructCp::findDrive(CpController* context, uint8_t ld, bool display, 
     int status = (*manager)->getVdCount(&count);
     if (status != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, adapter);
-        return status;
+        // The progress screen ends with the count's status; the command itself with 1, the refusal
+        // described.
+        return display ? status : describedFailure(-1);
     }
     if (count == 0) {
         CtMessage::print(MSG_NO_VD, adapter);

@@ -300,10 +300,10 @@ int SSCDAddCp::changeAssociations(CpController* context, CfgSSCDAddParsedObject*
     if (!listed || listed->getCount() == 0)
         return 0;
     uint8_t vdCount = 0;
-    int countStatus = raidManager->getVdCount(&vdCount);
-    if (countStatus != 0) {
+    // An unread count ends the command with 1, the refusal described.
+    if (raidManager->getVdCount(&vdCount) != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapterNo, "LD");
-        return countStatus;
+        return describedFailure(-1);
     }
     const bool all = listed->getCount() == 1 && listed->get(0) == kAllLds;
     const bool removeAll = all && operation == kRemove;

@@ -301,10 +301,10 @@ int DpmStatCp::display(CpController* context, RaidManager* manager, Adapter* ada
     uint8_t enabled = 0;
     uint8_t config[dpmcfg::Size];
     memset(config, 0, sizeof config);
-    int read = adapter->getDpmConfig(&enabled, config);
-    if (read != 0) {
+    // An unread configuration ends the display with 1, the refusal described.
+    if (adapter->getDpmConfig(&enabled, config) != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "get DPM performance monitoring configuration");
-        return read;
+        return describedFailure(-1);
     }
     printf1("Drive Performance Monitor Configuration for %d\n", adapterNumber);
     printf1("Performance Monitor: %s\n", enabled ? "ON" : "OFF");

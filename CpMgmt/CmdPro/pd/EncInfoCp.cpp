@@ -80,21 +80,18 @@ public:
             CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapter);
             return -1;
         }
-        // A refused read ends the command with the firmware's status, so that its description
-        // follows the line naming it.
+        // The connector queries and the enclosure list are the command's own: a failed one ends it
+        // with 1, the firmware's refusal described after the line naming it.
         uint8_t connectorInfo = 0, connectors = 0;
-        int read = ctrl->isConnectorInfoSupported(&connectorInfo);
-        if (read == 0 && connectorInfo)
-            read = ctrl->getConnectorCount(&connectors);
-        if (read != 0) {
+        if (ctrl->isConnectorInfoSupported(&connectorInfo) != 0 ||
+            (connectorInfo && ctrl->getConnectorCount(&connectors) != 0)) {
             CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapter);
-            return read;
+            return describedFailure(-1);
         }
         std::vector<uint8_t> list(kListSize, 0);
-        read = SendEnclDcmd(opcode::EnclosureList, 0, list.data(), kListSize, context);
-        if (read != 0) {
+        if (SendEnclDcmd(opcode::EnclosureList, 0, list.data(), kListSize, context) != 0) {
             CtMessage::print(MSG_NO_ENCLOSURE_LIST);
-            return read;
+            return describedFailure(-1);
         }
         uint32_t count = u32At(list.data(), 0);
         if (info)

@@ -7,6 +7,7 @@
 #include "raid/pd/PhysicalDevice.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "frontend/ParsedObjectsPd.h"
 #include "frontend/TokenCodes.h"
 #include "raid/manager/ConfigRecords.h"
@@ -163,8 +164,8 @@ public:
 // PDONLINE, PDMARKMISSING, PDGETMISSING, PDLOCATE --------------------------------------------
 
 // The rows of the configuration whose drive is missing, with the size each array expects. A
-// configuration that cannot be read is named and its refusal is the result: no list is no
-// missing drive.
+// configuration that cannot be read is named and ends the command with 1, its refusal described:
+// no list is no missing drive.
 int listMissingDrives(CpController* context) {
     uint8_t adapter = adapterNumberOf(context);
     Controller* controller = context ? context->getController() : nullptr;
@@ -176,7 +177,7 @@ int listMissingDrives(CpController* context) {
         status = readConfigWhole(controller, config);
     if (status != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "read configuration");
-        return status;
+        return describedFailure(-1);
     }
     int listed = 0;
     for (uint32_t a = 0; a < config.arrays; ++a) {
