@@ -177,9 +177,8 @@ int AdpPropertyParser::takeSetValue(TokenList* tokens, unsigned int position) {
         if (!token->number())
             return -1;
         value = token->number()->getValue();
-        const uint32_t max = rangedProperty(propertyId)->max;
-        if (static_cast<uint32_t>(value) > max)
-            return ParserUtil::refuseValue(value, 0, static_cast<int32_t>(max));
+        if (static_cast<uint32_t>(value) > rangedProperty(propertyId)->max)
+            return -1;
         return propertyId == TOKEN_PERFMODE ? takePerfModeOptions(tokens, position + 1u) : 0;
     }
     if (propertyId == TOKEN_DEFAULTLDPSPOLICY) {
@@ -206,10 +205,8 @@ int AdpPropertyParser::takeDisableSchedule(TokenList* tokens, unsigned int posit
         return -1;
     if (hours->getId() == TOKEN_NUMBER) {
         hours->setConsumed(1);
-        if (!hours->number())
+        if (!hours->number() || hours->number()->getValue() > kMaxPauseHours)
             return -1;
-        if (hours->number()->getValue() > kMaxPauseHours)
-            return ParserUtil::refuseValue(hours->number()->getValue(), 0, kMaxPauseHours);
         value = hours->number()->getValue();
     }
     Token* time = ParserUtil::tokenAt(tokens, ++position);
@@ -223,10 +220,8 @@ int AdpPropertyParser::takeDisableSchedule(TokenList* tokens, unsigned int posit
         return -1;
     if (minutes->getId() == TOKEN_NUMBER) {
         minutes->setConsumed(1);
-        if (!minutes->number())
+        if (!minutes->number() || minutes->number()->getValue() > kLastMinuteOfDay)
             return -1;
-        if (minutes->number()->getValue() > kLastMinuteOfDay)
-            return ParserUtil::refuseValue(minutes->number()->getValue(), 0, kLastMinuteOfDay);
         secondValue = minutes->number()->getValue();
     }
     return 0;

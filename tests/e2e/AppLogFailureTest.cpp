@@ -37,10 +37,11 @@ const AppLogFailureRow kAppLogFailureRows[] = {
     // A refused properties write ends with 1, its status described.
     {"PropertiesWrite", "-AdpSetProp RebuildRate 40 -a0", 0x01020200, 4, 1, "CpMgmt/CmdPro/AdPropCp",
      "Adapter 0: Failed to Set Adapter Properties.\n", 1},
+    // Unread manufacturing defaults end a creation with 1, the refusal described.
     {"CreationDefaults", "-CfgLdAdd -r1[32:2,32:7] -a0", 0x010E0201, 4, 1, "CpMgmt/CmdPro/LdAddCp",
-     "\nFailed to read MFC default data from adapter\n", 4},
+     "\nFailed to read MFC default data from adapter\n", 1},
     {"AllFreeDrivesDefaults", "-CfgAllFreeDrv -r0 -a0", 0x010E0201, 4, 1, "CpMgmt/CmdPro/LdAddCp",
-     "\nFailed to read MFC default data from adapter\n", 4},
+     "\nFailed to read MFC default data from adapter\n", 1},
     // The other drives are configured all the same.
     {"EachDiskDefaults", "-CfgEachDskRaid0 -a0", 0x010E0201, 4, 1, "CpMgmt/CmdPro/CfgEachDiskCp",
      "\nFailed to read MFC default data from adapter\nFailed to configure physical device at Encl-32:Slot-2.\n", -1},
@@ -57,16 +58,30 @@ const AppLogFailureRow kAppLogFailureRows[] = {
 
 class AppLogFailureE2E : public ::testing::TestWithParam<AppLogFailureRow> {};
 
+// Power saving on logical drives (controller-information byte 1509) lets -LDSetPowerPolicy reach
+// its read of the defaults. OPCODE fails FAULTS times as FAULT says ("--status N", "--errno E").
+EmuHost faultedHost(unsigned opcode, const std::string& fault, int faults) {
+    EmuHost h = clitest::copiedHost("applog-failure", "--lds 1:2", {{"controllers.0.capabilities.ldOps", "16191"}});
+    char code[16];
+    snprintf(code, sizeof code, "0x%08X", opcode);
+    h.emu(words(std::string("fault status --opcode ") + code + " " + fault + " --count " + std::to_string(faults)));
+    return h;
+}
+
+// The text of the run's one application-log entry, which stands under SOURCE, whatever line of it.
+std::string onlyLogEntry(const EmuHost& h, const char* source) {
+    const std::string log = clitest::logEntriesWithoutStamps(clitest::readFile(h.dir() + "/Vastrel.log"));
+    const std::string head = std::string(" (Vastrelon)(Error) ") + source + " ";
+    EXPECT_EQ(0u, log.find(head)) << log;
+    const std::string::size_type text = log.find(" : ");
+    EXPECT_NE(std::string::npos, text) << log;
+    return text == std::string::npos ? log : log.substr(text + 3);
+}
+
 TEST_P(AppLogFailureE2E, TheLineNamesTheCommandTheOpcodeAndTheStatus) {
     const AppLogFailureRow& r = GetParam();
-    // Power saving on logical drives (controller-information byte 1509) lets -LDSetPowerPolicy
-    // reach its read of the defaults.
-    EmuHost h = clitest::copiedHost("applog-failure", "--lds 1:2", {{"controllers.0.capabilities.ldOps", "16191"}});
-    char opcode[16];
-    snprintf(opcode, sizeof opcode, "0x%08X", r.opcode);
-    h.emu(words(std::string("fault status --opcode ") + opcode + " --status " + std::to_string(r.status) + " --count " +
-                std::to_string(r.faults)));
-    Result run = h.cli(words(r.line));
+    EmuHost h = faultedHost(r.opcode, "--status " + std::to_string(r.status), r.faults);
+    const Result run = h.cli(words(r.line));
     EXPECT_NE(std::string::npos, run.out.find(r.printed)) << run.out;
     if (r.exitCode >= 0) {
         EXPECT_EQ(r.exitCode, run.exitCode) << run.out;
@@ -76,14 +91,9 @@ TEST_P(AppLogFailureE2E, TheLineNamesTheCommandTheOpcodeAndTheStatus) {
     char expected[160];
     snprintf(expected, sizeof expected, "%s failed: opcode 0x%08x returned status 0x%02x\n",
              line.substr(0, line.find(' ')).c_str(), r.opcode, r.status);
-    const std::string log = clitest::logEntriesWithoutStamps(clitest::readFile(h.dir() + "/Vastrel.log"));
-    const std::string head = std::string(" (Vastrelon)(Error) ") + r.source + " ";
-    // One entry: the failure, under the command's source, whatever line of it.
-    ASSERT_EQ(0u, log.find(head)) << log;
-    const std::string::size_type text = log.find(" : ");
-    ASSERT_NE(std::string::npos, text) << log;
-    EXPECT_EQ(expected, log.substr(text + 3)) << log;
-    EXPECT_EQ(std::string::npos, log.find("successfully"));
+    const std::string entry = onlyLogEntry(h, r.source);
+    EXPECT_EQ(expected, entry);
+    EXPECT_EQ(std::string::npos, entry.find("successfully"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, AppLogFailureE2E, ::testing::ValuesIn(kAppLogFailureRows),
@@ -116,11 +126,8 @@ class AppLogDriverFailureE2E : public ::testing::TestWithParam<DriverFailureRow>
 
 TEST_P(AppLogDriverFailureE2E, TheLineNamesTheFailedDriverCall) {
     const DriverFailureRow& r = GetParam();
-    EmuHost h = clitest::copiedHost("applog-failure", "--lds 1:2", {{"controllers.0.capabilities.ldOps", "16191"}});
-    char opcode[16];
-    snprintf(opcode, sizeof opcode, "0x%08X", r.opcode);
-    h.emu(words(std::string("fault status --opcode ") + opcode + " --errno 5 --count " + std::to_string(r.faults)));
-    Result run = h.cli(words(r.line));
+    EmuHost h = faultedHost(r.opcode, "--errno 5", r.faults);
+    const Result run = h.cli(words(r.line));
     EXPECT_NE(std::string::npos, run.out.find(r.printed)) << run.out;
     // A failed driver call has no firmware status to describe.
     EXPECT_EQ(std::string::npos, run.out.find("FW error description")) << run.out;
@@ -130,12 +137,7 @@ TEST_P(AppLogDriverFailureE2E, TheLineNamesTheFailedDriverCall) {
     char expected[200];
     snprintf(expected, sizeof expected, "%s failed: opcode 0x%08x: driver call failed: %s\n",
              line.substr(0, line.find(' ')).c_str(), r.opcode, strerror(5));
-    const std::string log = clitest::logEntriesWithoutStamps(clitest::readFile(h.dir() + "/Vastrel.log"));
-    const std::string head = std::string(" (Vastrelon)(Error) ") + r.source + " ";
-    ASSERT_EQ(0u, log.find(head)) << log;
-    const std::string::size_type text = log.find(" : ");
-    ASSERT_NE(std::string::npos, text) << log;
-    EXPECT_EQ(expected, log.substr(text + 3)) << log;
+    EXPECT_EQ(expected, onlyLogEntry(h, r.source));
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, AppLogDriverFailureE2E, ::testing::ValuesIn(kDriverFailureRows),

@@ -528,6 +528,7 @@ const NamedCode kNamedCodes[] = {
     {"-AdpSetProp", 0x01020200, 1, "a failing write-back prints the failure line and returns -1"},
     // The deletion's count of logical drives.
     {"-CfgLdDel", 0x03010000, 1, "a failed count prints its message and gives -1"},
+    {"-CfgVeltaMoreDel", 0x03010000, 1, "the deletion's failed count prints its message and gives -1"},
     // The schedule information is shown whole or not at all.
     {"-AdpCcSched", 0x01140100, 1,
      "the first failed read of the schedule information prints its message and gives -1; nothing else is printed"},
