@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "core/CtMessage.h"
 #include "OwnedList.h"
 
 namespace {
@@ -62,6 +63,8 @@ EnclSlotList* ParserUtil::parseEnclSlotList(const char* text) {
         EnclSlotId* id = 0;
         if (parseEnclSlot(element, &enclosureId, &slot) == 0)
             id = new EnclSlotId(enclosureId, slot);
+        else
+            CtMessage::print(MSG_BAD_DRIVE_ADDRESS, element);
         if (id == 0 || !list->add(id)) {
             delete id;
             deleteEnclSlotList(list);
@@ -115,10 +118,15 @@ int ParserUtil::takeNumber(TokenList* tokens, unsigned int position, int32_t min
         return -1;
     const int32_t number = token->number()->getValue();
     if (number < min || number > max)
-        return -1;
+        return refuseValue(number, min, max);
     token->setConsumed(1);
     *value = number;
     return 0;
+}
+
+int ParserUtil::refuseValue(int32_t value, int32_t min, int32_t max) {
+    CtMessage::print(MSG_VALUE_OUT_OF_RANGE, static_cast<int>(value), static_cast<int>(min), static_cast<int>(max));
+    return -1;
 }
 
 int ParserUtil::takeFlag(TokenList* tokens, unsigned int position, uint8_t* flag) {

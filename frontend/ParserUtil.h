@@ -33,7 +33,10 @@ public:
     static Token* tokenAt(TokenList* tokens, unsigned int position);
     // When the token at POSITION is a number from MIN to MAX: marks it consumed, stores it in
     // VALUE and returns 0. Otherwise -1, nothing consumed: a typed number is never cut to fit.
+    // A number beyond its range is named, with the range, before the parse fails.
     static int takeNumber(TokenList* tokens, unsigned int position, int32_t min, int32_t max, int32_t* value);
+    // Says that VALUE lies outside MIN to MAX; -1, the result of the handler that refuses it.
+    static int refuseValue(int32_t value, int32_t min, int32_t max);
 
     // The one operation word of a line, wherever it stands after position FROM: the token whose
     // code IS_OPERATION(code) accepts is marked consumed and its code stored in *OPERATION (0

@@ -177,8 +177,9 @@ int AdpPropertyParser::takeSetValue(TokenList* tokens, unsigned int position) {
         if (!token->number())
             return -1;
         value = token->number()->getValue();
-        if (static_cast<uint32_t>(value) > rangedProperty(propertyId)->max)
-            return -1;
+        const uint32_t max = rangedProperty(propertyId)->max;
+        if (static_cast<uint32_t>(value) > max)
+            return ParserUtil::refuseValue(value, 0, static_cast<int32_t>(max));
         return propertyId == TOKEN_PERFMODE ? takePerfModeOptions(tokens, position + 1u) : 0;
     }
     if (propertyId == TOKEN_DEFAULTLDPSPOLICY) {
@@ -205,8 +206,10 @@ int AdpPropertyParser::takeDisableSchedule(TokenList* tokens, unsigned int posit
         return -1;
     if (hours->getId() == TOKEN_NUMBER) {
         hours->setConsumed(1);
-        if (!hours->number() || hours->number()->getValue() > kMaxPauseHours)
+        if (!hours->number())
             return -1;
+        if (hours->number()->getValue() > kMaxPauseHours)
+            return ParserUtil::refuseValue(hours->number()->getValue(), 0, kMaxPauseHours);
         value = hours->number()->getValue();
     }
     Token* time = ParserUtil::tokenAt(tokens, ++position);
@@ -220,8 +223,10 @@ int AdpPropertyParser::takeDisableSchedule(TokenList* tokens, unsigned int posit
         return -1;
     if (minutes->getId() == TOKEN_NUMBER) {
         minutes->setConsumed(1);
-        if (!minutes->number() || minutes->number()->getValue() > kLastMinuteOfDay)
+        if (!minutes->number())
             return -1;
+        if (minutes->number()->getValue() > kLastMinuteOfDay)
+            return ParserUtil::refuseValue(minutes->number()->getValue(), 0, kLastMinuteOfDay);
         secondValue = minutes->number()->getValue();
     }
     return 0;
