@@ -61,5 +61,7 @@ const unsigned int MSG_USE_FORCE = 0x3610d;              // "Performing this ope
 const unsigned int MSG_REBOOT = 0x3611e;                 // "Please reboot the system for the changes to take ..."
 const unsigned int MSG_INTERNAL_ERROR = 0x3721a;         // "\n Internal Error. \n"
 const unsigned int MSG_VD_LIMIT = 0x37221;               // "\n Maximum VD limit reached. \n"
+const unsigned int MSG_TOO_MANY_DRIVES = 0x37325;        // "At most %d drives can be given here: %d are give..."
+const unsigned int MSG_FILE_UNWRITABLE = 0x37327;        // "The file %s cannot be created or written: check ..."
 
 #endif

@@ -30,6 +30,7 @@ const int kCfgFileUnreadable = -3;       // it cannot be opened or read whole
 const int kCfgFileNotConfiguration = -4; // its length, header or structure name is not a saved configuration's
 const int kCfgFileDamaged = -5;          // its checksum or its records do not hold
 const int kCfgFileDriveMissing = -6;     // a drive it names is not present
+const int kCfgFileUnwritable = -7;       // a configuration being saved: it cannot be created or written whole
 
 typedef ArrayList<PhysicalDevice*> PdList;
 typedef ArrayList<ArrayList<PhysicalDevice*>*> SpanDriveLists;

@@ -208,15 +208,15 @@ int RmDataTgo::saveConfiguration(const char* fileName) {
     FileIO* io = FileIO::getInstance();
     FileHandle* file = io->open(fileName, "wb");
     if (!file)
-        return -1;
+        return kCfgFileUnwritable;
     if (io->write(header, sizeof header, 1, file) != 1 || io->write(blob, size, 1, file) != 1) {
         io->close(file);
-        return -1;
+        return kCfgFileUnwritable;
     }
     bool written = io->write(properties, sizeof properties, 1, file) == 1;
     // A buffered write shows its failure only when the file is closed.
     bool closed = io->closeWritten(file) == 0;
-    return written && closed ? 0 : -1;
+    return written && closed ? 0 : kCfgFileUnwritable;
 }
 
 int RmDataTgo::restoreConfiguration(const char* fileName) {

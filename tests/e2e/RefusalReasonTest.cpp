@@ -27,6 +27,15 @@ const clitest::HostCopies& mirrorHost() {
     return copies;
 }
 
+// Drive 32:3 (the fourth) is a JBOD drive.
+const clitest::HostCopies& jbodHost() {
+    static clitest::HostCopies copies({"create --drive-states 3=jbod", "journal clear"});
+    return copies;
+}
+
+// A folder that no host has, so a file named in it can be neither created nor written.
+#define NO_FOLDER "/nonexistent-norvcli-folder"
+
 const std::string kParseFailed = "Failed to parse command. Use -h option for usage.\n";
 const std::string kRestoreFailed = "Failed to restore config data.\n";
 // Long enough for a configuration file, with no header of one.
@@ -40,6 +49,7 @@ struct ReasonCase {
     const char* line;
     std::string shown; // everything after the blanked line, up to the exit line
     int exitCode;
+    const char* echoed = ""; // what the scanner echoes ahead of the blanked line (stray commas)
 };
 
 void PrintTo(const ReasonCase& c, std::ostream* os) { *os << c.name; }
@@ -53,7 +63,7 @@ TEST_P(RefusalReason, IsNamedBeforeTheFailureLine) {
         clitest::writeFile(h->dir() + "/" + c.fileName, c.fileText);
     const std::string before = clitest::controllersState(*h);
     clitest::Result r = h->cli(words(c.line));
-    EXPECT_EQ(kBlankedLine + c.shown + exitLine(c.exitCode), r.out) << c.line;
+    EXPECT_EQ(c.echoed + kBlankedLine + c.shown + exitLine(c.exitCode), r.out) << c.line;
     EXPECT_EQ(c.exitCode, r.exitCode) << r.out;
     EXPECT_EQ(before, clitest::controllersState(*h));
 }
@@ -105,6 +115,63 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{"name_too_long", mirrorHost, nullptr, nullptr, "-LDSetProp -Name ABCDEFGHIJKLMNOP -L0 -a0",
                    "Invalid name ABCDEFGHIJKLMNOP: the name of a virtual drive holds at most 15 characters.\n"
                    "\nAdapter 0: Set Property Failed on Vd object\n",
-                   1}));
+                   1},
+        ReasonCase{"spare_of_array_member", mirrorHost, nullptr, nullptr, "-PDHSP -Set -PhysDrv[32:0] -a0",
+                   "The drive at EnclId-32 SlotId-0 belongs to an array.\n"
+                   "Adapter #0: Failed to Perform PD hotspare Operation.\n",
+                   11},
+        ReasonCase{"spare_of_missing_array", mirrorHost, nullptr, nullptr,
+                   "-PDHSP -Set -Dedicated -Array5 -PhysDrv[32:3] -a0",
+                   "Invalid array 5: Adapter 0 has 1 array(s), numbered from 0.\n"
+                   "Adapter #0: Failed to Perform PD hotspare Operation.\n",
+                   9},
+        ReasonCase{"spare_of_17_arrays", mirrorHost, nullptr, nullptr,
+                   "-PDHSP -Set -Dedicated -Array0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0 -PhysDrv[32:3] -a0",
+                   "A dedicated hot spare serves at most 16 arrays: 17 are given.\n"
+                   "Adapter #0: Failed to Perform PD hotspare Operation.\n",
+                   1, ",,,,,,,,,,,,,,,,"},
+        ReasonCase{"good_drive_made_good", freshHost, nullptr, nullptr, "-PDMakeGood -PhysDrv[32:3] -a0",
+                   "The drive at EnclId-32 SlotId-3 is in that state already.\n"
+                   "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-3.\n",
+                   1},
+        ReasonCase{"online_drive_made_online", mirrorHost, nullptr, nullptr, "-PDOnline -PhysDrv[32:0] -a0",
+                   "The drive at EnclId-32 SlotId-0 is in that state already.\n"
+                   "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-0.\n",
+                   1},
+        ReasonCase{"jbod_drive_made_jbod", jbodHost, nullptr, nullptr, "-PDMakeJBOD -PhysDrv[32:3] -a0",
+                   "The drive at EnclId-32 SlotId-3 is in that state already.\n"
+                   "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-3.\n",
+                   1},
+        ReasonCase{"removal_of_missing_drive", freshHost, nullptr, nullptr, "-PdPrpRmv -PhysDrv[32:11] -a0",
+                   "Adapter 0: Device at Enclosure - 32, Slot - 11 is not found.\n"
+                   "Adapter #0: Failed to Perform prepare for removal Operation.\n",
+                   1},
+        ReasonCase{"reconstruction_adding_missing_drive", mirrorHost, nullptr, nullptr,
+                   "-LDRecon -Start -r1 -Add -PhysDrv[32:11] -L0 -a0",
+                   "Adapter 0: Device at Enclosure - 32, Slot - 11 is not found.\n"
+                   "Adapter #0: Failed to Perform LD reconstruction Operation.\n",
+                   1},
+        ReasonCase{"config_saved_nowhere", freshHost, nullptr, nullptr, "-CfgSave -f " NO_FOLDER "/x.cfg -a0",
+                   "The file " NO_FOLDER "/x.cfg cannot be created or written: check that its folder exists and "
+                   "may be written.\nFailed to get config data.\n",
+                   1},
+        ReasonCase{"events_written_nowhere", freshHost, nullptr, nullptr,
+                   "-AdpEventLog -GetEvents -f " NO_FOLDER "/e.txt -a0",
+                   "The file " NO_FOLDER "/e.txt cannot be created or written: check that its folder exists and "
+                   "may be written.\nAdpEventLog failed\n",
+                   1},
+        ReasonCase{"summary_written_nowhere", freshHost, nullptr, nullptr, "-ShowSummary -f " NO_FOLDER "/s.txt -a0",
+                   "The file " NO_FOLDER "/s.txt cannot be created or written: check that its folder exists and "
+                   "may be written.\nFailed to open the file\n",
+                   1},
+        ReasonCase{"perfmon_results_written_nowhere", freshHost, nullptr, nullptr,
+                   "-Perfmon -getresults -f " NO_FOLDER "/p.txt -a0",
+                   "The file " NO_FOLDER "/p.txt cannot be created or written: check that its folder exists and "
+                   "may be written.\nAdapter #0: Failed to Perform PerfMonCp Operation.\n",
+                   1},
+        ReasonCase{"empty_firmware_image", freshHost, "empty.rom", "", "-AdpFwFlash -f empty.rom -a0",
+                   "The image file empty.rom is empty.\n"
+                   "ERROR: Failed to Validate The Image File empty.rom. Stop!!!\n",
+                   17}));
 
 } // namespace

@@ -644,13 +644,17 @@ TEST(ConnectorModes, AConnectorPastTheCountSavesNothing) {
     const std::string before = stateText(h);
     Result r = h.cli(words("-AdpSetConnectorMode -Internal -Connector0,2 -a0"));
     EXPECT_EQ(",\r" + kBlankedLine.substr(1) + "Adapter 0: Total Connector Count is 2\n" +
-                  "Adapter 0: Failed to Set Connector Mode.\n" + exitLine(1),
+                  "Invalid connector 2: Adapter 0 has 2 connector(s), numbered from 0.\n"
+                  "Adapter 0: Failed to Set Connector Mode.\n" +
+                  exitLine(1),
               r.out);
     EXPECT_EQ(1, r.exitCode);
     EXPECT_EQ(0u, clitest::journalCount(h, 0x07020200));
     EXPECT_TRUE(before == stateText(h)) << "the controller changed";
     r = h.cli(words("-AdpGetConnectorMode -Connector2 -a0"));
-    EXPECT_EQ(kBlankedLine + "Adapter 0: Total Connector Count is 2\nAdapter 0: Failed to Get Connector Mode. \n" +
+    EXPECT_EQ(kBlankedLine + "Adapter 0: Total Connector Count is 2\n" +
+                  "Invalid connector 2: Adapter 0 has 2 connector(s), numbered from 0.\n"
+                  "Adapter 0: Failed to Get Connector Mode. \n" +
                   exitLine(1),
               r.out);
 }
@@ -662,7 +666,8 @@ TEST(ConnectorModes, AnUnreadConnectorDoesNotHideTheNextOne) {
     emuOk(h, "create");
     const emu::Controller c = stateOf(h).controllers.at(0);
     const std::string count = "Adapter 0: Total Connector Count is 2\n";
-    const std::string failed = "Adapter 0: Failed to Get Connector Mode. \n";
+    const std::string failed = "Invalid connector 2: Adapter 0 has 2 connector(s), numbered from 0.\n"
+                               "Adapter 0: Failed to Get Connector Mode. \n";
     Result r = h.cli(words("-AdpGetConnectorMode -Connector2,1 -a0"));
     EXPECT_EQ(",\r" + kBlankedLine.substr(1) + count + failed + modeLines(c, {1}).substr(count.size()) + exitLine(1),
               r.out);

@@ -81,6 +81,11 @@ int CfgSaveRestoreCp::saveConfig(CpController* context, CfgSaveRestorePo* po) {
         CtMessage::print(MSG_SAVED);
         return 0;
     }
+    if (status == kCfgFileUnwritable) {
+        CtMessage::print(MSG_FILE_UNWRITABLE, po->getFileName().c_str());
+        CtMessage::print(MSG_CONFIG_UNREADABLE);
+        return -1;
+    }
     CtMessage::print(MSG_CONFIG_UNREADABLE);
     return status;
 }
