@@ -18,7 +18,8 @@ string* CtMessage::getText() {
 
 namespace {
 
-// How many messages with a text this run has printed (see getPrintCount).
+// How many messages with a text this run has printed (see getPrintCount), and texts printed
+// around the printer.
 unsigned long printCount = 0;
 
 void printFormatted(unsigned int id, va_list values, bool endLine) {
@@ -51,6 +52,8 @@ void CtMessage::printFailureLine(unsigned int id, ...) {
 }
 
 unsigned long CtMessage::getPrintCount() { return printCount; }
+
+void CtMessage::countPrintedAround() { ++printCount; }
 
 int CtMessage::printToFile(FileHandle* handle, unsigned int id, ...) {
     FileIO* files = FileIO::getInstance();

@@ -23,6 +23,40 @@ bool leadingDecimal(const char* text, uint32_t max, uint32_t* value, const char*
     return true;
 }
 
+// The list of ParserUtil::parseEnclSlotList; with NAMEBADELEMENT, the element that cannot be read
+// is named before the null result.
+EnclSlotList* parseDrives(const char* text, bool nameBadElement) {
+    if (text == 0)
+        return 0;
+    EnclSlotList* list = new EnclSlotList(4);
+    if (list == 0)
+        return 0;
+    char* copy = new char[strlen(text) + 1];
+    if (copy == 0) {
+        delete list;
+        return 0;
+    }
+    strcpy(copy, text);
+    char* rest = 0;
+    for (char* element = strtok_r(copy, ", ", &rest); element != 0; element = strtok_r(0, ", ", &rest)) {
+        uint16_t enclosureId;
+        uint8_t slot;
+        EnclSlotId* id = 0;
+        if (ParserUtil::parseEnclSlot(element, &enclosureId, &slot) == 0)
+            id = new EnclSlotId(enclosureId, slot);
+        else if (nameBadElement)
+            CtMessage::print(MSG_BAD_DRIVE_ADDRESS, element);
+        if (id == 0 || !list->add(id)) {
+            delete id;
+            ParserUtil::deleteEnclSlotList(list);
+            list = 0;
+            break;
+        }
+    }
+    delete[] copy;
+    return list;
+}
+
 } // namespace
 
 int ParserUtil::takeFileName(TokenList* tokens, unsigned char position, string* name) {
@@ -44,37 +78,9 @@ int ParserUtil::takeFileName(TokenList* tokens, unsigned char position, string* 
     return 0;
 }
 
-EnclSlotList* ParserUtil::parseEnclSlotList(const char* text) {
-    if (text == 0)
-        return 0;
-    EnclSlotList* list = new EnclSlotList(4);
-    if (list == 0)
-        return 0;
-    char* copy = new char[strlen(text) + 1];
-    if (copy == 0) {
-        delete list;
-        return 0;
-    }
-    strcpy(copy, text);
-    char* rest = 0;
-    for (char* element = strtok_r(copy, ", ", &rest); element != 0; element = strtok_r(0, ", ", &rest)) {
-        uint16_t enclosureId;
-        uint8_t slot;
-        EnclSlotId* id = 0;
-        if (parseEnclSlot(element, &enclosureId, &slot) == 0)
-            id = new EnclSlotId(enclosureId, slot);
-        else
-            CtMessage::print(MSG_BAD_DRIVE_ADDRESS, element);
-        if (id == 0 || !list->add(id)) {
-            delete id;
-            deleteEnclSlotList(list);
-            list = 0;
-            break;
-        }
-    }
-    delete[] copy;
-    return list;
-}
+EnclSlotList* ParserUtil::parseEnclSlotList(const char* text) { return parseDrives(text, false); }
+
+EnclSlotList* ParserUtil::readEnclSlotList(const char* text) { return parseDrives(text, true); }
 
 int ParserUtil::parseEnclSlot(const char* text, uint16_t* enclosureId, uint8_t* slot) {
     if (text == 0)

@@ -24,6 +24,9 @@ public:
     // The drives of a bracketed E:S list text (elements split at commas and blanks), or null when
     // an element is malformed or out of range. The caller owns the list and its elements.
     static EnclSlotList* parseEnclSlotList(const char* text);
+    // parseEnclSlotList for a list that cannot be read refusing the line: the element that cannot
+    // be read is named first. A command that goes on without the list uses parseEnclSlotList.
+    static EnclSlotList* readEnclSlotList(const char* text);
     // One E:S element: 0 with ENCLOSUREID and SLOT set, or 1 when it has no colon, its slot is
     // above 255, or its typed enclosure does not fit 16 bits or would read as a placeholder.
     static int parseEnclSlot(const char* text, uint16_t* enclosureId, uint8_t* slot);

@@ -1,5 +1,6 @@
 #include "AdpPropertyParser.h"
 
+#include "core/CtMessage.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/ParserUtil.h"
 #include "frontend/TokenCodes.h"
@@ -115,6 +116,7 @@ const PolicyKeyword kPolicyKeywords[] = {
 const int32_t kMaxPauseHours = 255;
 const int32_t kLastMinuteOfDay = 1439;
 const int32_t kMaxPerfOption = 255;
+const unsigned int MSG_PROPERTY_NOT_CARRIED = 0x20019;
 
 const RangedProperty* rangedProperty(uint16_t code) {
     for (const RangedProperty& p : kRangedProperties)
@@ -161,8 +163,12 @@ int AdpPropertyParser::onPropertyCommand(TokenList* tokens, unsigned char positi
         value = fixed->value;
         return 0;
     }
-    if (!rangedProperty(keyword->getId()))
+    if (!rangedProperty(keyword->getId())) {
+        // The grammar knows more property words than the tool sets or shows.
+        if (keyword->text())
+            CtMessage::print(MSG_PROPERTY_NOT_CARRIED, keyword->text()->getValue().c_str());
         return -1;
+    }
     keyword->setConsumed(1);
     propertyId = keyword->getId();
     return isSet ? takeSetValue(tokens, position + 2u) : 0;
