@@ -24,7 +24,7 @@ public:
     // The drives of a bracketed E:S list text (elements split at commas and blanks), or null when
     // an element is malformed or out of range. The caller owns the list and its elements.
     static EnclSlotList* parseEnclSlotList(const char* text);
-    // parseEnclSlotList for a list that cannot be read refusing the line: the element that cannot
+    // parseEnclSlotList where a list that cannot be read refuses the line: the element that cannot
     // be read is named first. A command that goes on without the list uses parseEnclSlotList.
     static EnclSlotList* readEnclSlotList(const char* text);
     // One E:S element: 0 with ENCLOSUREID and SLOT set, or 1 when it has no colon, its slot is
