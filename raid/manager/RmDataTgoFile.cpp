@@ -86,43 +86,53 @@ bool referencesHold(const BlobLayout& layout) {
     return true;
 }
 
-// The file read whole and checked; BLOB (new[]) and PROPERTIES are the caller's on success.
-bool readConfigFile(const char* fileName, uint8_t** blob, uint32_t* size, uint8_t* properties) {
+// The file read whole and checked; BLOB (new[]) and PROPERTIES are the caller's on success (0),
+// else one of the kCfgFile refusals.
+int readConfigFile(const char* fileName, uint8_t** blob, uint32_t* size, uint8_t* properties) {
     FileIO* io = FileIO::getInstance();
     FileHandle* file = io->open(fileName, "rb");
     if (!file)
-        return false;
+        return kCfgFileUnreadable;
     uint8_t header[cfgfile::HeaderSize];
     uint8_t* data = nullptr;
+    int refusal = kCfgFileUnreadable;
     bool ok = io->seek(file, 0, SEEK_END) == 0;
     int32_t length = ok ? io->tell(file) : -1;
     ok = ok && length >= 0 && io->seek(file, 0, SEEK_SET) == 0;
     // Bounded before anything is sized from the file.
-    ok = ok && static_cast<uint32_t>(length) >= cfgfile::Overhead + cfgrec::Header &&
-         static_cast<uint32_t>(length) <= cfgfile::Overhead + cfgfile::MaxBlob;
+    if (ok && (static_cast<uint32_t>(length) < cfgfile::Overhead + cfgrec::Header ||
+               static_cast<uint32_t>(length) > cfgfile::Overhead + cfgfile::MaxBlob)) {
+        ok = false;
+        refusal = kCfgFileNotConfiguration;
+    }
     ok = ok && io->read(header, sizeof header, 1, file) == 1;
     uint32_t blobSize = ok ? u32At(header, cfgfile::BlobSize) : 0;
-    ok = ok && u64At(header, cfgfile::FileLength) == static_cast<uint64_t>(length) &&
-         blobSize + cfgfile::Overhead == static_cast<uint32_t>(length);
-    ok = ok && memchr(header + cfgfile::Name, 0, cfgfile::NameWidth) &&
-         strcmp(reinterpret_cast<const char*>(header + cfgfile::Name), cfgfile::kStructureName) == 0;
+    if (ok && (u64At(header, cfgfile::FileLength) != static_cast<uint64_t>(length) ||
+               blobSize + cfgfile::Overhead != static_cast<uint32_t>(length) ||
+               !memchr(header + cfgfile::Name, 0, cfgfile::NameWidth) ||
+               strcmp(reinterpret_cast<const char*>(header + cfgfile::Name), cfgfile::kStructureName) != 0)) {
+        ok = false;
+        refusal = kCfgFileNotConfiguration;
+    }
     if (ok) {
         data = new (std::nothrow) uint8_t[blobSize];
         ok = data && io->read(data, blobSize, 1, file) == 1;
     }
     BlobLayout layout;
-    ok = ok && u32At(data, cfgrec::TotalSize) == blobSize && checkBlob(data, blobSize, &layout) &&
-         referencesHold(layout);
-    ok = ok && checksumOf(data, blobSize) == u32At(header, cfgfile::Checksum);
+    if (ok && (u32At(data, cfgrec::TotalSize) != blobSize || !checkBlob(data, blobSize, &layout) ||
+               !referencesHold(layout) || checksumOf(data, blobSize) != u32At(header, cfgfile::Checksum))) {
+        ok = false;
+        refusal = kCfgFileDamaged;
+    }
     ok = ok && io->read(properties, cfgfile::PropertiesSize, 1, file) == 1;
     io->close(file);
     if (!ok) {
         delete[] data;
-        return false;
+        return refusal;
     }
     *blob = data;
     *size = blobSize;
-    return true;
+    return 0;
 }
 
 PhysicalDevice* driveWithId(PdList* drives, uint16_t deviceId) {
@@ -145,8 +155,10 @@ int refreshBlob(const BlobLayout& layout, PdList* drives) {
             if (deviceId == arrayrec::kNoDrive)
                 continue;
             PhysicalDevice* drive = driveWithId(drives, deviceId);
+            if (!drive)
+                return kCfgFileDriveMissing;
             uint16_t sequence = 0;
-            if (!drive || drive->getSequenceNumber(&sequence) != 0)
+            if (drive->getSequenceNumber(&sequence) != 0)
                 return -1;
             putU16(entry, arrayrec::DriveSequence, sequence);
             int status = drive->spinUp();
@@ -159,8 +171,10 @@ int refreshBlob(const BlobLayout& layout, PdList* drives) {
     for (uint32_t k = 0; k < layout.spares; ++k) {
         uint8_t* rec = const_cast<uint8_t*>(layout.spareRecords) + k * cfgrec::SpareEntry;
         PhysicalDevice* drive = driveWithId(drives, u16At(rec, sparerec::DeviceId));
+        if (!drive)
+            return kCfgFileDriveMissing;
         uint16_t sequence = 0;
-        if (!drive || drive->getSequenceNumber(&sequence) != 0)
+        if (drive->getSequenceNumber(&sequence) != 0)
             return -1;
         putU16(rec, sparerec::SequenceNumber, sequence);
     }
@@ -194,23 +208,26 @@ int RmDataTgo::saveConfiguration(const char* fileName) {
     FileIO* io = FileIO::getInstance();
     FileHandle* file = io->open(fileName, "wb");
     if (!file)
-        return -1;
+        return kCfgFileUnwritable;
     if (io->write(header, sizeof header, 1, file) != 1 || io->write(blob, size, 1, file) != 1) {
         io->close(file);
-        return -1;
+        return kCfgFileUnwritable;
     }
     bool written = io->write(properties, sizeof properties, 1, file) == 1;
     // A buffered write shows its failure only when the file is closed.
     bool closed = io->closeWritten(file) == 0;
-    return written && closed ? 0 : -1;
+    return written && closed ? 0 : kCfgFileUnwritable;
 }
 
 int RmDataTgo::restoreConfiguration(const char* fileName) {
     uint8_t* blob = nullptr;
     uint32_t size = 0;
     uint8_t properties[cfgfile::PropertiesSize];
-    if (!fileName || !readConfigFile(fileName, &blob, &size, properties))
-        return -1;
+    if (!fileName)
+        return kCfgFileUnreadable;
+    const int refusal = readConfigFile(fileName, &blob, &size, properties);
+    if (refusal != 0)
+        return refusal;
     BlobLayout layout;
     checkBlob(blob, size, &layout);
     RaidManager* manager = RaidManager::getInstance(getController());

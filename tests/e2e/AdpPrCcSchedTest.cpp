@@ -353,11 +353,18 @@ const std::string kListOf75 = "-AdpCcSched -ModeConc -ExcludeLD -L" + list75() +
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScheduleRefusals,
     ::testing::Values(
-        // The parsers: dates, hours and values out of range.
-        RefusalRow{"create", "", "-AdpPR -SetStartTime 19991231 10 -a0", kParseFailed, 1},
-        RefusalRow{"create", "", "-AdpPR -SetStartTime 20230229 10 -a0", kParseFailed, 1},
-        RefusalRow{"create", "", "-AdpPR -SetStartTime 20240115 24 -a0", kParseFailed, 1},
-        RefusalRow{"create", "", "-AdpCcSched -SetStartTime 20241301 1 -a0", kParseFailed, 1},
+        // The parsers: dates, hours and values out of range, each named.
+        RefusalRow{"create", "", "-AdpPR -SetStartTime 19991231 10 -a0",
+                   std::string("Invalid date 19991231 provided! A start time lies in 2000 or later.\n") + kParseFailed,
+                   1},
+        RefusalRow{
+            "create", "", "-AdpPR -SetStartTime 20230229 10 -a0",
+            std::string("Invalid date 20230229 provided! Give a day of the calendar as yyyymmdd.\n") + kParseFailed, 1},
+        RefusalRow{"create", "", "-AdpPR -SetStartTime 20240115 24 -a0",
+                   std::string("Invalid value 24 provided! Valid values are 0 ~ 23.\n") + kParseFailed, 1},
+        RefusalRow{
+            "create", "", "-AdpCcSched -SetStartTime 20241301 1 -a0",
+            std::string("Invalid date 20241301 provided! Give a day of the calendar as yyyymmdd.\n") + kParseFailed, 1},
         RefusalRow{"create", "", "-AdpPR -SetDelay 65536 -a0",
                    std::string("Invalid value provided! Valid values are 0 ~ 65535.\n") + kParseFailed, 1},
         RefusalRow{"create", "", "-AdpPR -maxConcurrentPD 65536 -a0",

@@ -73,7 +73,10 @@ TEST(LdPropertyE2E, NameIsStoredAndShownAndATooLongOneIsRefused) {
 
     std::string before = config(h);
     r = cli(h, "-LDSetProp -Name ABCDEFGHIJKLMNOP -L0 -a0");
-    EXPECT_EQ("\nAdapter 0: Set Property Failed on Vd object\n" + exitLine(1), body(r));
+    EXPECT_EQ("Invalid name ABCDEFGHIJKLMNOP: the name of a virtual drive holds at most 15 characters.\n"
+              "\nAdapter 0: Set Property Failed on Vd object\n" +
+                  exitLine(1),
+              body(r));
     EXPECT_EQ(1, r.exitCode);
     EXPECT_EQ(before, config(h));
 

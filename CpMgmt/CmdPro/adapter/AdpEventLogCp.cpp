@@ -246,6 +246,7 @@ int openNamedFile(AdpEventLogPo* command, FileHandle** file) {
     *file = openEventFile(name, command->isAppend());
     if (!*file) {
         DebugLog::logMessage(kSource, 300, 3, 3, 0x300, name.c_str());
+        CtMessage::print(MSG_FILE_UNWRITABLE, name.c_str());
         return -1;
     }
     return 0;

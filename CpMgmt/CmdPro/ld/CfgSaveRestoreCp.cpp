@@ -29,6 +29,18 @@ CpRegistration<CfgSaveRestoreCp> gCfgSaveRestoreCpRegistration;
 const unsigned int MSG_SAVED = 0x35022;
 const unsigned int MSG_RESTORE_FAILED = 0x35023;
 const unsigned int MSG_RESTORED = 0x35024;
+
+// Why a file was refused before the controller was asked to take it, by the model's refusal.
+struct FileRefusal {
+    int refusal;
+    unsigned int message;
+};
+const FileRefusal kFileRefusals[] = {
+    {kCfgFileUnreadable, 0x37300},
+    {kCfgFileNotConfiguration, 0x37301},
+    {kCfgFileDamaged, 0x37302},
+    {kCfgFileDriveMissing, 0x37303},
+};
 } // namespace
 
 int CfgSaveRestoreCp::process(CpController* context, ParsedObject* command) {
@@ -70,6 +82,11 @@ int CfgSaveRestoreCp::saveConfig(CpController* context, CfgSaveRestorePo* po) {
         CtMessage::print(MSG_SAVED);
         return 0;
     }
+    if (status == kCfgFileUnwritable) {
+        CtMessage::print(MSG_FILE_UNWRITABLE, po->getFileName().c_str());
+        CtMessage::print(MSG_CONFIG_UNREADABLE);
+        return -1;
+    }
     CtMessage::print(MSG_CONFIG_UNREADABLE);
     return status;
 }
@@ -85,6 +102,13 @@ int CfgSaveRestoreCp::restoreConfig(CpController* context, CfgSaveRestorePo* po)
         if (status == kOsStepFailed)
             CtMessage::print(MSG_OS_STEP_FAILED);
         return status;
+    }
+    for (const FileRefusal& refused : kFileRefusals) {
+        if (refused.refusal == status) {
+            CtMessage::print(refused.message, po->getFileName().c_str(), ldreport::adapterNumber(context));
+            CtMessage::print(MSG_RESTORE_FAILED);
+            return -1;
+        }
     }
     CtMessage::print(MSG_RESTORE_FAILED);
     // A failed restore ends with 1 whatever failed; a request the firmware refused is described.

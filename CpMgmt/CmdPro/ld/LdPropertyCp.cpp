@@ -49,6 +49,7 @@ const uint8_t kWriteBack = 0x01, kReadMask = 0x0C, kReadAhead = 0x04, kReadAdapt
 const uint8_t kReadWrite = 0, kReadOnly = 2, kBlocked = 3;
 // The name field holds 15 characters and its terminating zero.
 const size_t kNameMax = 15;
+const unsigned int MSG_NAME_TOO_LONG = 0x37304;
 const uint8_t kMediaSsd = 1;
 const int kPiNotEnabled = 1, kPiBadTarget = 12;
 
@@ -354,7 +355,12 @@ Next PropertyRun::change(VirtualDisk* vd, uint8_t n, int t) {
                 const char* name = po->getName() ? po->getName() : "";
                 snprintf(description, sizeof description, "name to %s", name);
                 // The field holds 15 characters: a longer name is refused rather than stored cut.
-                status = strlen(name) > kNameMax ? -1 : vd->setName(name);
+                if (strlen(name) > kNameMax) {
+                    CtMessage::print(MSG_NAME_TOO_LONG, name, static_cast<int>(kNameMax));
+                    status = -1;
+                } else {
+                    status = vd->setName(name);
+                }
                 break;
             }
             case TOKEN_CONSISTENT:

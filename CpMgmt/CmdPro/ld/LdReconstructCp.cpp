@@ -156,6 +156,7 @@ int LdReconstructCp::takeDrive(CpController* context, RaidManager* manager, LdRe
     EnclSlotId address(enclosure, typed->getSlot());
     PhysicalDevice* drive = manager->findPhysicalDevice(&address);
     if (!drive) {
+        CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter, formatEnclosureId(enclosure), typed->getSlot());
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "LD reconstruction");
         return -1;
     }
@@ -190,6 +191,7 @@ int LdReconstructCp::start(CpController* context, RaidManager* manager, LdRecons
     ArrayList<EnclSlotId*>* typed = addOrRemove ? po->getPhysDrvList() : nullptr;
     // More drives than the record holds would run past it: refused before anything is sent.
     if (typed && typed->getCount() > kMaxListedDrives) {
+        CtMessage::print(MSG_TOO_MANY_DRIVES, static_cast<int>(kMaxListedDrives), static_cast<int>(typed->getCount()));
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "LD reconstruction");
         return -1;
     }

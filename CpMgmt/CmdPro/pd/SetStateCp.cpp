@@ -31,11 +31,20 @@ enum : unsigned int {
     MsgJbod = 0x33606,
     MsgJbodNeedsForce = 0x3360a,
     MsgConversionLimit = 0x37204,
+    MsgSameState = 0x37324,
 };
 
 const int kStatusConversionLimit = 95;
 
 enum : uint8_t { OpMarkMissing = 0, OpGetMissing = 1, OpOnline = 2, OpLocate = 3 };
+
+// A drive asked for the state it has is refused by the model before anything is sent, with -1
+// and no description: the record it already holds says why.
+void nameSameState(PhysicalDevice* drive, uint16_t state, int status, uint16_t enclosure, uint8_t slot) {
+    uint16_t now = 0;
+    if (status == -1 && drive->getFirmwareState(&now) == 0 && now == state)
+        CtMessage::print(MsgSameState, formatEnclosureId(enclosure), slot);
+}
 
 // A state change of every typed drive; SUCCESS prints the command's own line.
 template <class Success>
@@ -46,6 +55,7 @@ int changeStates(CpController* context, RaidManager* manager, ArrayList<EnclSlot
                       [&](PhysicalDevice* drive, uint16_t enclosure, uint8_t slot) {
                           int status = drive->setFirmwareState(state);
                           if (status != 0) {
+                              nameSameState(drive, state, status, enclosure, slot);
                               CtMessage::print(MsgStateFailed, adapter, formatEnclosureId(enclosure), slot);
                               return status;
                           }
@@ -115,6 +125,7 @@ public:
                                   return status;
                               }
                               if (status != 0) {
+                                  nameSameState(drive, pdstate::UnconfiguredGood, status, enclosure, slot);
                                   CtMessage::print(MsgStateFailed, adapter, formatEnclosureId(enclosure), slot);
                                   return status;
                               }
@@ -145,7 +156,10 @@ public:
         const char* prefix = undo ? "Undo " : "";
         return walkDrives(
             context, manager, removal->getPhysDrvList(), MissingDrive::Stop,
-            [&](uint16_t, uint8_t) { CtMessage::print(MSG_OPERATION_FAILED, adapter, "prepare for removal"); },
+            [&](uint16_t enclosure, uint8_t slot) {
+                driveNotFound(adapter)(enclosure, slot);
+                CtMessage::print(MSG_OPERATION_FAILED, adapter, "prepare for removal");
+            },
             [&](PhysicalDevice* drive, uint16_t, uint8_t) {
                 int status = undo ? drive->undoPrepareForRemoval() : drive->prepareForRemoval();
                 if (status != 0) {
@@ -230,6 +244,8 @@ public:
                                                                  : drive->markMissing();
                               const char* encl = formatEnclosureId(enclosure);
                               if (status != 0) {
+                                  if (operation == OpOnline)
+                                      nameSameState(drive, pdstate::Online, status, enclosure, slot);
                                   CtMessage::print(MsgStateFailed, adapter, encl, slot);
                                   return status;
                               }

@@ -278,6 +278,7 @@ int ShowSummaryCp::printSummary(CpController* context, ShowSummaryPo* command) {
             again = again || s == name;
         file_ = FileIO::getInstance()->open(name.c_str(), again ? "a" : "w");
         if (!file_) {
+            CtMessage::print(MSG_FILE_UNWRITABLE, name.c_str());
             CtMessage::print(MSG_TEXT, "Failed to open the file\n");
             return -1;
         }
