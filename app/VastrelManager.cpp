@@ -67,10 +67,14 @@ int VastrelManager::processCommandLine(const string& line) {
         CtMessage::print(MSG_PARSE_FAILED);
         return -1;
     }
+    const unsigned long printedBefore = CtMessage::getPrintCount();
     ParsedObjectList* parsedObjects = parser->parse(tokens);
     delete parser;
     delete tokenizer;
     if (parsedObjects == nullptr) {
+        // A parser that refused without naming the fault still says why the line was refused.
+        if (CtMessage::getPrintCount() == printedBefore)
+            CtMessage::print(MSG_LINE_INCOMPLETE);
         CtMessage::print(MSG_PARSE_FAILED);
         return -1;
     }

@@ -18,6 +18,10 @@ string* CtMessage::getText() {
 
 namespace {
 
+// How many messages with a text this run has printed (see getPrintCount), and texts printed
+// around the printer.
+unsigned long printCount = 0;
+
 void printFormatted(unsigned int id, va_list values, bool endLine) {
     CtMessage message(id);
     string* text = message.getText();
@@ -27,6 +31,7 @@ void printFormatted(unsigned int id, va_list values, bool endLine) {
     string formatted = formatBounded(CtMessage::kScreenBufferSize, text->c_str(), values);
     if (endLine && (formatted.length() == 0 || formatted.c_str()[formatted.length() - 1] != '\n'))
         formatted += '\n';
+    ++printCount;
     CtPrint::getInstance()->print(formatted);
 }
 
@@ -45,6 +50,10 @@ void CtMessage::printFailureLine(unsigned int id, ...) {
     printFormatted(id, values, true);
     va_end(values);
 }
+
+unsigned long CtMessage::getPrintCount() { return printCount; }
+
+void CtMessage::countPrintedAround() { ++printCount; }
 
 int CtMessage::printToFile(FileHandle* handle, unsigned int id, ...) {
     FileIO* files = FileIO::getInstance();

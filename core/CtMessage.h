@@ -25,6 +25,11 @@ public:
     // Prints message ID, a failure whose text leaves its line open, and ends that line: what the
     // run prints next (the next drive, the next controller) starts a line of its own.
     static void printFailureLine(unsigned int id, ...);
+    // How many messages with a text this run has printed: a caller that must say why it refuses
+    // tells by it whether a step below already did.
+    static unsigned long getPrintCount();
+    // Counts a text printed straight to standard output, around the printer, as printed.
+    static void countPrintedAround();
     // Writes message ID to an open file: -1 when the write fails, else 0 (also for no text).
     static int printToFile(FileHandle* handle, unsigned int id, ...);
 

@@ -256,3 +256,12 @@ int describedFailure(int result) {
         printFwStatusDescription(static_cast<int>(last & 0xFFFF));
     return result;
 }
+
+int refusalStatus(int result) {
+    if (result != -1)
+        return result;
+    const uint32_t last = TesError::peekLastStatus();
+    return isPendingFirmwareStatus(last) ? static_cast<int>(last & 0xFFFF) : result;
+}
+
+int describedResult(int result) { return result == -1 ? describedFailure(-1) : result; }

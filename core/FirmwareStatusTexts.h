@@ -26,4 +26,14 @@ void printFwStatusDescription(int status);
 // its exit code. Nothing is printed when no firmware status is pending (a failed driver call).
 int describedFailure(int result);
 
+// RESULT as the run's result. Several RAID-model operations give -1 when a read they need was
+// refused; where the command names no code of its own for that failure, the refusal is the pending
+// firmware status, which this returns instead, so that the run ends with the firmware's code and
+// its description. Any other result is returned as it is.
+int refusalStatus(int result);
+
+// RESULT where the command's own code for a refused read the model needed is the model's -1: the
+// -1 is kept and the refusal behind it described. Any other result is returned as it is.
+int describedResult(int result);
+
 #endif

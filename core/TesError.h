@@ -57,6 +57,11 @@ public:
         kept_ = TesError::peekLastStatus();
         held_ = true;
     }
+    // The kept status back as the last status now, for a description that cannot wait for the end.
+    void putBack() const {
+        if (held_)
+            TesError::setLastStatus(kept_);
+    }
 
 private:
     uint32_t kept_ = 0;

@@ -10,11 +10,11 @@ const unsigned int MSG_UNEXPECTED_NUMBER = 0x20002;
 const unsigned int MSG_UNEXPECTED_WORD = 0x20003;
 
 // Consumes the -a or -L option at POSITION and appends the numbers after it while each lies
-// within 0..MAX; -1 at the first one beyond it or when LIST is full, so no typed number is cut
-// into another valid one.
+// within 0..MAX; -1 at the first one beyond it (in *BEYOND, else null) or when LIST is full, so no
+// typed number is cut into another valid one.
 int takeSelection(TokenList* tokens, unsigned char position, int32_t max, bool unique, ArrayList<unsigned char>* list,
-                  bool* outOfRange) {
-    *outOfRange = false;
+                  Token** beyond) {
+    *beyond = 0;
     Token* option = ParserUtil::tokenAt(tokens, position);
     if (option == 0)
         return -1;
@@ -25,7 +25,7 @@ int takeSelection(TokenList* tokens, unsigned char position, int32_t max, bool u
             return 0;
         const int32_t number = token->number()->getValue();
         if (number < 0 || number > max) {
-            *outOfRange = true;
+            *beyond = token;
             return -1;
         }
         if (!list->addUnique(static_cast<unsigned char>(number), unique))
@@ -105,9 +105,9 @@ int Parser::onFileOption(TokenList* tokens, unsigned char position) {
 }
 
 int Parser::onAdapterList(TokenList* tokens, unsigned char position) {
-    bool outOfRange;
-    const int result = takeSelection(tokens, position, ADAPTER_MAX, true, &adapters, &outOfRange);
-    if (outOfRange)
+    Token* beyond;
+    const int result = takeSelection(tokens, position, ADAPTER_MAX, true, &adapters, &beyond);
+    if (beyond != 0)
         CtMessage::print(MSG_TEXT, "Invalid Adapter number.\n");
     return result;
 }
@@ -122,8 +122,11 @@ LdObjectsParser::LdObjectsParser(uint16_t commandCode) : Parser(commandCode), lo
 }
 
 int LdObjectsParser::onLogicalDriveList(TokenList* tokens, unsigned char position) {
-    bool outOfRange;
-    return takeSelection(tokens, position, LD_ALL - 1, false, &logicalDrives, &outOfRange);
+    Token* beyond;
+    const int result = takeSelection(tokens, position, LD_ALL - 1, false, &logicalDrives, &beyond);
+    if (beyond != 0)
+        ParserUtil::refuseValue(beyond->number()->getValue(), 0, LD_ALL - 1);
+    return result;
 }
 
 int LdObjectsParser::onAllLogicalDrives(TokenList* tokens, unsigned char position) {

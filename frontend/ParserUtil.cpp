@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "core/CtMessage.h"
 #include "OwnedList.h"
 
 namespace {
@@ -20,6 +21,40 @@ bool leadingDecimal(const char* text, uint32_t max, uint32_t* value, const char*
     *value = result;
     *end = text;
     return true;
+}
+
+// The list of ParserUtil::parseEnclSlotList; with NAMEBADELEMENT, the element that cannot be read
+// is named before the null result.
+EnclSlotList* parseDrives(const char* text, bool nameBadElement) {
+    if (text == 0)
+        return 0;
+    EnclSlotList* list = new EnclSlotList(4);
+    if (list == 0)
+        return 0;
+    char* copy = new char[strlen(text) + 1];
+    if (copy == 0) {
+        delete list;
+        return 0;
+    }
+    strcpy(copy, text);
+    char* rest = 0;
+    for (char* element = strtok_r(copy, ", ", &rest); element != 0; element = strtok_r(0, ", ", &rest)) {
+        uint16_t enclosureId;
+        uint8_t slot;
+        EnclSlotId* id = 0;
+        if (ParserUtil::parseEnclSlot(element, &enclosureId, &slot) == 0)
+            id = new EnclSlotId(enclosureId, slot);
+        else if (nameBadElement)
+            CtMessage::print(MSG_BAD_DRIVE_ADDRESS, element);
+        if (id == 0 || !list->add(id)) {
+            delete id;
+            ParserUtil::deleteEnclSlotList(list);
+            list = 0;
+            break;
+        }
+    }
+    delete[] copy;
+    return list;
 }
 
 } // namespace
@@ -43,35 +78,9 @@ int ParserUtil::takeFileName(TokenList* tokens, unsigned char position, string* 
     return 0;
 }
 
-EnclSlotList* ParserUtil::parseEnclSlotList(const char* text) {
-    if (text == 0)
-        return 0;
-    EnclSlotList* list = new EnclSlotList(4);
-    if (list == 0)
-        return 0;
-    char* copy = new char[strlen(text) + 1];
-    if (copy == 0) {
-        delete list;
-        return 0;
-    }
-    strcpy(copy, text);
-    char* rest = 0;
-    for (char* element = strtok_r(copy, ", ", &rest); element != 0; element = strtok_r(0, ", ", &rest)) {
-        uint16_t enclosureId;
-        uint8_t slot;
-        EnclSlotId* id = 0;
-        if (parseEnclSlot(element, &enclosureId, &slot) == 0)
-            id = new EnclSlotId(enclosureId, slot);
-        if (id == 0 || !list->add(id)) {
-            delete id;
-            deleteEnclSlotList(list);
-            list = 0;
-            break;
-        }
-    }
-    delete[] copy;
-    return list;
-}
+EnclSlotList* ParserUtil::parseEnclSlotList(const char* text) { return parseDrives(text, false); }
+
+EnclSlotList* ParserUtil::readEnclSlotList(const char* text) { return parseDrives(text, true); }
 
 int ParserUtil::parseEnclSlot(const char* text, uint16_t* enclosureId, uint8_t* slot) {
     if (text == 0)
@@ -115,10 +124,15 @@ int ParserUtil::takeNumber(TokenList* tokens, unsigned int position, int32_t min
         return -1;
     const int32_t number = token->number()->getValue();
     if (number < min || number > max)
-        return -1;
+        return refuseValue(number, min, max);
     token->setConsumed(1);
     *value = number;
     return 0;
+}
+
+int ParserUtil::refuseValue(int32_t value, int32_t min, int32_t max) {
+    CtMessage::print(MSG_VALUE_OUT_OF_RANGE, static_cast<int>(value), static_cast<int>(min), static_cast<int>(max));
+    return -1;
 }
 
 int ParserUtil::takeFlag(TokenList* tokens, unsigned int position, uint8_t* flag) {

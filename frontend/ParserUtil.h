@@ -24,6 +24,9 @@ public:
     // The drives of a bracketed E:S list text (elements split at commas and blanks), or null when
     // an element is malformed or out of range. The caller owns the list and its elements.
     static EnclSlotList* parseEnclSlotList(const char* text);
+    // parseEnclSlotList where a list that cannot be read refuses the line: the element that cannot
+    // be read is named first. A command that goes on without the list uses parseEnclSlotList.
+    static EnclSlotList* readEnclSlotList(const char* text);
     // One E:S element: 0 with ENCLOSUREID and SLOT set, or 1 when it has no colon, its slot is
     // above 255, or its typed enclosure does not fit 16 bits or would read as a placeholder.
     static int parseEnclSlot(const char* text, uint16_t* enclosureId, uint8_t* slot);
@@ -33,7 +36,10 @@ public:
     static Token* tokenAt(TokenList* tokens, unsigned int position);
     // When the token at POSITION is a number from MIN to MAX: marks it consumed, stores it in
     // VALUE and returns 0. Otherwise -1, nothing consumed: a typed number is never cut to fit.
+    // A number beyond its range is named, with the range, before the parse fails.
     static int takeNumber(TokenList* tokens, unsigned int position, int32_t min, int32_t max, int32_t* value);
+    // Says that VALUE lies outside MIN to MAX; -1, the result of the handler that refuses it.
+    static int refuseValue(int32_t value, int32_t min, int32_t max);
 
     // The one operation word of a line, wherever it stands after position FROM: the token whose
     // code IS_OPERATION(code) accepts is marked consumed and its code stored in *OPERATION (0

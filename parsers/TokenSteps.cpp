@@ -1,5 +1,6 @@
 #include "parsers/TokenSteps.h"
 
+#include "core/CtMessage.h"
 #include "frontend/TokenCodes.h"
 
 Token* takeToken(TokenList* tokens, unsigned int position, uint16_t code) {
@@ -51,22 +52,36 @@ int takeByteOption(TokenList* tokens, unsigned char position, uint16_t code, uin
     return takeByte(tokens, position + 1u, field);
 }
 
-int readDriveList(TokenList* tokens, unsigned char position, EnclSlotList** out) {
+int readDriveList(TokenList* tokens, unsigned char position, EnclSlotList** out, ReadEnclSlotList read) {
     Token* token = ParserUtil::tokenAt(tokens, position);
     if (!token || token->getId() != TOKEN_CHANNEL_TARGET_LIST)
         return -1;
     TokenValueStr* text = dynamic_cast<TokenValueStr*>(token->getValue());
     if (!text)
         return -1;
-    *out = ParserUtil::parseEnclSlotList(text->getValue().c_str());
+    *out = read(text->getValue().c_str());
     token->setConsumed(1);
     return 0;
 }
 
-int replaceDriveList(TokenList* tokens, unsigned char position, EnclSlotList** drives) {
+int replaceDriveList(TokenList* tokens, unsigned char position, EnclSlotList** drives, ReadEnclSlotList read) {
     EnclSlotList* list = nullptr;
-    if (readDriveList(tokens, position, &list) != 0)
+    if (readDriveList(tokens, position, &list, read) != 0)
         return -1;
+    ParserUtil::deleteEnclSlotList(*drives);
+    *drives = list;
+    return 0;
+}
+
+int replaceOneDriveList(TokenList* tokens, unsigned char position, EnclSlotList** drives) {
+    EnclSlotList* list = nullptr;
+    if (readDriveList(tokens, position, &list) != 0 || !list)
+        return -1;
+    if (list->getCount() != 1) {
+        CtMessage::print(MSG_ONE_DRIVE_ONLY, static_cast<int>(list->getCount()));
+        ParserUtil::deleteEnclSlotList(list);
+        return -1;
+    }
     ParserUtil::deleteEnclSlotList(*drives);
     *drives = list;
     return 0;

@@ -25,12 +25,21 @@ int takeByte(TokenList* tokens, unsigned int position, uint8_t* field);
 // The option CODE at POSITION and the number after it, both consumed, the number in FIELD: the
 // whole 8-bit range, and -1 for a number beyond it, never cut into another value.
 int takeByteOption(TokenList* tokens, unsigned char position, uint16_t code, uint8_t* field);
-// The drive list text of the token at POSITION read into a new list (null when an element cannot
-// be read); the token is consumed. -1 when the token is not a drive list with a text.
-int readDriveList(TokenList* tokens, unsigned char position, EnclSlotList** out);
+// How a drive list text is read: ParserUtil::readEnclSlotList, which names an element that cannot
+// be read, where such a list refuses the line; ParserUtil::parseEnclSlotList where the command
+// goes on without it.
+typedef EnclSlotList* (*ReadEnclSlotList)(const char* text);
+// The drive list text of the token at POSITION read by READ into a new list (null when an element
+// cannot be read); the token is consumed. -1 when the token is not a drive list with a text.
+int readDriveList(TokenList* tokens, unsigned char position, EnclSlotList** out,
+                  ReadEnclSlotList read = ParserUtil::readEnclSlotList);
 // The drive list of the token at POSITION in place of the one *DRIVES held, which is freed; a list
 // with an unreadable element leaves *DRIVES null. -1 when the token is not a drive list.
-int replaceDriveList(TokenList* tokens, unsigned char position, EnclSlotList** drives);
+int replaceDriveList(TokenList* tokens, unsigned char position, EnclSlotList** drives,
+                     ReadEnclSlotList read = ParserUtil::readEnclSlotList);
+// replaceDriveList where the command takes one drive: a list of more or fewer fails the parse
+// (-1) with their count named, *DRIVES kept, as does a list that cannot be read.
+int replaceOneDriveList(TokenList* tokens, unsigned char position, EnclSlotList** drives);
 // The code of the handler's own token at POSITION in *FIELD, the token consumed, where *FIELD
 // still holds NOTGIVEN: a second word of the kind fails the parse (-1), as does a missing token.
 int takeCodeOnce(TokenList* tokens, unsigned char position, uint16_t notGiven, uint16_t* field);

@@ -27,6 +27,7 @@ const SubCommandRow kSubCommands[] = {
 
 // The gas-gauge mailbox carries the offset in 16 bits.
 const uint32_t kMaxEepromOffset = 0xFFFF;
+const unsigned int MSG_BAD_OFFSET = 0x20017;
 
 // Hexadecimal digits after the blanks, the 0x prefix and the leading zeros: more than four name
 // an offset the mailbox cannot carry (and more than sixteen would wrap in the conversion).
@@ -159,11 +160,11 @@ int AdpBbuParser::onOffset(TokenList* tokens, unsigned char position) {
     // would read another offset's data and show it as the one asked for.
     // A sign before the digits would read as offset 0 as well: refused like any signed number.
     const char* first = text + strspn(text, " ");
-    if (*first == '-' || *first == '+')
+    const uint64_t value = parseHex64(text);
+    if (*first == '-' || *first == '+' || significantHexDigits(text) > 4 || value > kMaxEepromOffset) {
+        CtMessage::print(MSG_BAD_OFFSET, first);
         return -1;
-    uint64_t value = parseHex64(text);
-    if (significantHexDigits(text) > 4 || value > kMaxEepromOffset)
-        return -1;
+    }
     offset = static_cast<int32_t>(value);
     return 0;
 }

@@ -92,18 +92,7 @@ int AdpBootDriveParser::onPhysDrv(TokenList* tokens, unsigned char position) {
 
 // The boot device is one drive: a list of two or more names no boot drive.
 int AdpBootDriveParser::onDriveList(TokenList* tokens, unsigned char position) {
-    Token* token = ParserUtil::tokenAt(tokens, position);
-    if (!token || token->getId() != TOKEN_CHANNEL_TARGET_LIST || !token->text())
-        return -1;
-    EnclSlotList* list = ParserUtil::parseEnclSlotList(token->text()->getValue().c_str());
-    if (!list || list->getCount() != 1) {
-        ParserUtil::deleteEnclSlotList(list);
-        return -1;
-    }
-    token->setConsumed(1);
-    ParserUtil::deleteEnclSlotList(drives);
-    drives = list;
-    return 0;
+    return replaceOneDriveList(tokens, position, &drives);
 }
 
 ParsedObjectList* AdpBootDriveParser::parse(TokenList* tokens) {

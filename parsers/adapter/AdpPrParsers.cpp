@@ -25,6 +25,7 @@ const int32_t kPrMaxValue = 65535;
 // Hours of delay: 1193046 hours is the most whose seconds still fit 32 bits.
 const int32_t kCcDelayLimit = 1193047;
 const uint32_t kFirstStartYear = 2000;
+const int32_t kLastStartHour = 23;
 
 bool isPrOperation(uint16_t code) {
     for (uint16_t op : kPrOperations)
@@ -50,11 +51,16 @@ int takeStartTimeOption(TokenList* tokens, unsigned char position, struct tm* ou
         return -1;
     int32_t date = 0, hour = 0;
     TypedDate parts;
-    if (!takeAnyNumber(tokens, position + 1u, &date) || splitTypedDate(date, &parts) != 0 ||
-        parts.year < kFirstStartYear)
+    if (!takeAnyNumber(tokens, position + 1u, &date) || takeTypedDate(date, &parts) != 0)
         return -1;
-    if (!takeAnyNumber(tokens, position + 2u, &hour) || static_cast<uint32_t>(hour) > 23)
+    if (parts.year < kFirstStartYear) {
+        CtMessage::print(MSG_START_YEAR_TOO_EARLY, static_cast<int>(date), static_cast<int>(kFirstStartYear));
         return -1;
+    }
+    if (!takeAnyNumber(tokens, position + 2u, &hour))
+        return -1;
+    if (static_cast<uint32_t>(hour) > kLastStartHour)
+        return ParserUtil::refuseValue(hour, 0, kLastStartHour);
     struct tm start;
     memset(&start, 0, sizeof start);
     start.tm_year = static_cast<int>(parts.year) - 1900;

@@ -1,5 +1,6 @@
 #include "AdpPropertyParser.h"
 
+#include "core/CtMessage.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/ParserUtil.h"
 #include "frontend/TokenCodes.h"
@@ -115,6 +116,7 @@ const PolicyKeyword kPolicyKeywords[] = {
 const int32_t kMaxPauseHours = 255;
 const int32_t kLastMinuteOfDay = 1439;
 const int32_t kMaxPerfOption = 255;
+const unsigned int MSG_PROPERTY_NOT_CARRIED = 0x20019;
 
 const RangedProperty* rangedProperty(uint16_t code) {
     for (const RangedProperty& p : kRangedProperties)
@@ -161,8 +163,12 @@ int AdpPropertyParser::onPropertyCommand(TokenList* tokens, unsigned char positi
         value = fixed->value;
         return 0;
     }
-    if (!rangedProperty(keyword->getId()))
+    if (!rangedProperty(keyword->getId())) {
+        // The grammar knows more property words than the tool sets or shows.
+        if (keyword->text())
+            CtMessage::print(MSG_PROPERTY_NOT_CARRIED, keyword->text()->getValue().c_str());
         return -1;
+    }
     keyword->setConsumed(1);
     propertyId = keyword->getId();
     return isSet ? takeSetValue(tokens, position + 2u) : 0;
@@ -177,8 +183,9 @@ int AdpPropertyParser::takeSetValue(TokenList* tokens, unsigned int position) {
         if (!token->number())
             return -1;
         value = token->number()->getValue();
-        if (static_cast<uint32_t>(value) > rangedProperty(propertyId)->max)
-            return -1;
+        const uint32_t max = rangedProperty(propertyId)->max;
+        if (static_cast<uint32_t>(value) > max)
+            return ParserUtil::refuseValue(value, 0, static_cast<int32_t>(max));
         return propertyId == TOKEN_PERFMODE ? takePerfModeOptions(tokens, position + 1u) : 0;
     }
     if (propertyId == TOKEN_DEFAULTLDPSPOLICY) {
@@ -205,8 +212,10 @@ int AdpPropertyParser::takeDisableSchedule(TokenList* tokens, unsigned int posit
         return -1;
     if (hours->getId() == TOKEN_NUMBER) {
         hours->setConsumed(1);
-        if (!hours->number() || hours->number()->getValue() > kMaxPauseHours)
+        if (!hours->number())
             return -1;
+        if (hours->number()->getValue() > kMaxPauseHours)
+            return ParserUtil::refuseValue(hours->number()->getValue(), 0, kMaxPauseHours);
         value = hours->number()->getValue();
     }
     Token* time = ParserUtil::tokenAt(tokens, ++position);
@@ -220,8 +229,10 @@ int AdpPropertyParser::takeDisableSchedule(TokenList* tokens, unsigned int posit
         return -1;
     if (minutes->getId() == TOKEN_NUMBER) {
         minutes->setConsumed(1);
-        if (!minutes->number() || minutes->number()->getValue() > kLastMinuteOfDay)
+        if (!minutes->number())
             return -1;
+        if (minutes->number()->getValue() > kLastMinuteOfDay)
+            return ParserUtil::refuseValue(minutes->number()->getValue(), 0, kLastMinuteOfDay);
         secondValue = minutes->number()->getValue();
     }
     return 0;

@@ -46,9 +46,10 @@ int AdpTimeParser::takeDateOrTime(TokenList* tokens, unsigned int position) {
     if (!first || !first->number())
         return -1;
     const int32_t value = first->number()->getValue();
-    if (value > kLastHour) {
+    // A second date in place of the time is an hour out of range.
+    if (value > kLastHour && dateTime.year == kNoYear) {
         TypedDate date;
-        if (dateTime.year != kNoYear || splitTypedDate(value, &date) != 0)
+        if (takeTypedDate(value, &date) != 0)
             return -1;
         first->setConsumed(1);
         dateTime.year = date.year;

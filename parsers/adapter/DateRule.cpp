@@ -1,5 +1,7 @@
 #include "DateRule.h"
 
+#include "core/CtMessage.h"
+
 namespace {
 
 const uint8_t kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -28,4 +30,11 @@ int splitTypedDate(int32_t value, TypedDate* out) {
         out->day = static_cast<uint8_t>(day);
     }
     return 0;
+}
+
+int takeTypedDate(int32_t value, TypedDate* out) {
+    if (splitTypedDate(value, out) == 0)
+        return 0;
+    CtMessage::print(MSG_BAD_DATE, static_cast<int>(value));
+    return -1;
 }

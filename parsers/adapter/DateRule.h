@@ -16,5 +16,7 @@ struct TypedDate {
 // in every year divisible by 4 (the firmware's calendar knows no century rule). A year that does
 // not fit four digits is refused rather than cut to the record's 16 bits.
 int splitTypedDate(int32_t value, TypedDate* out);
+// splitTypedDate for a date typed on the command line: a value that is no date is named before -1.
+int takeTypedDate(int32_t value, TypedDate* out);
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "ParsedObjectsLdCfg.h"
 #include "ParserUtil.h"
+#include "core/CtMessage.h"
 #include "parsers/TokenSteps.h"
 
 #include <limits.h>
@@ -10,6 +11,7 @@ namespace {
 
 // The lowest level that spans arrays (RAID 10).
 const uint8_t kFirstSpannedLevel = 10;
+const unsigned int MSG_LEVEL_NOT_SPANNED = 0x20018;
 
 } // namespace
 
@@ -69,6 +71,9 @@ int CfgSpanAddParser::onArray(TokenList* tokens, unsigned char position) {
 ParsedObjectList* CfgSpanAddParser::parse(TokenList* tokens) {
     ParsedObjectList* objects = dispatchAndBuild(tokens);
     if (objects != 0 && (raidLevel < kFirstSpannedLevel || raidLevel == CFG_NOT_GIVEN)) {
+        // A missing level is left to the general reason for a line without one of its options.
+        if (raidLevel != CFG_NOT_GIVEN)
+            CtMessage::print(MSG_LEVEL_NOT_SPANNED, static_cast<int>(raidLevel));
         deleteParsedObjects(objects);
         return 0;
     }

@@ -2,6 +2,7 @@
 
 #include "OwnedList.h"
 #include "ParserUtil.h"
+#include "core/CtMessage.h"
 #include "core/SizeFormat.h"
 
 namespace {
@@ -13,6 +14,7 @@ struct WordValue {
 };
 
 const WordValue kSizeUnits[] = {{TOKEN_SZ_MB, SIZE_UNIT_MB}, {TOKEN_SZ_GB, SIZE_UNIT_GB}, {TOKEN_SZ_TB, SIZE_UNIT_TB}};
+const unsigned int MSG_SIZE_TOO_LARGE = 0x2001a;
 
 template <size_t N>
 const WordValue* findWord(const WordValue (&table)[N], uint16_t code) {
@@ -37,6 +39,19 @@ int takeNumericOption(TokenList* tokens, unsigned char position, uint16_t code, 
     return 0;
 }
 
+// Names the size NUMBER, in the unit of the word at UNITPOSITION (MB without one), that no count of
+// blocks holds; -1, the result of the size handler.
+int refuseSize(Token* number, TokenList* tokens, unsigned int unitPosition) {
+    static const char* const kUnitNames[] = {"MB", "GB", "TB"};
+    const Token* unitWord = ParserUtil::tokenAt(tokens, unitPosition);
+    const WordValue* unit = unitWord != 0 ? findWord(kSizeUnits, unitWord->getId()) : 0;
+    string* text = number->getValue() != 0 ? number->getValue()->toText() : 0;
+    const uint8_t unitCode = unit != 0 ? unit->value : static_cast<uint8_t>(SIZE_UNIT_MB);
+    CtMessage::print(MSG_SIZE_TOO_LARGE, text != 0 ? text->c_str() : "", kUnitNames[unitCode]);
+    delete text;
+    return -1;
+}
+
 void deleteArrays(CfgArrayList* arrays) {
     if (arrays == 0)
         return;
@@ -48,7 +63,7 @@ void deleteArrays(CfgArrayList* arrays) {
 // Appends the drives of the bracket-list text to TARGET; -1 when an element cannot be read or
 // the list is full.
 int appendDrives(const char* text, CfgDriveList* target) {
-    EnclSlotList* drives = ParserUtil::parseEnclSlotList(text);
+    EnclSlotList* drives = ParserUtil::readEnclSlotList(text);
     if (drives == 0)
         return -1;
     int result = 0;
@@ -142,7 +157,7 @@ int CfgParser::onSize(TokenList* tokens, unsigned char position) {
         whole = number->number()->getValue();
     } else if (number->getId() == TOKEN_DEC_NUMBER && number->text() != 0) {
         if (parseDecimalSize(number->text()->getValue().c_str(), &whole, &thousandths) != 0)
-            return -1;
+            return refuseSize(number, tokens, position + 2u);
         hasFraction = 1;
     } else {
         return -1;
@@ -161,7 +176,7 @@ int CfgParser::onSize(TokenList* tokens, unsigned char position) {
     }
     unsigned long long blocks = 0;
     if (sizeToBlocks(unit, static_cast<unsigned long long>(whole), thousandths, hasFraction, &blocks) != 0)
-        return -1;
+        return refuseSize(number, tokens, position + 2u);
     unsigned long long* size = new unsigned long long(blocks);
     if (size == 0 || !sizes.add(size)) {
         delete size;

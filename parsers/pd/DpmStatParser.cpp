@@ -44,18 +44,9 @@ int DpmStatParser::onStatType(TokenList* tokens, unsigned char position) {
     return takeOneOf(tokens, position, kStatTypes, &statType);
 }
 
+// The command shows one drive at most.
 int DpmStatParser::onDriveList(TokenList* tokens, unsigned char position) {
-    EnclSlotList* list = nullptr;
-    if (readDriveList(tokens, position, &list) != 0 || !list)
-        return -1;
-    // The command shows one drive at most.
-    if (list->getCount() != 1) {
-        ParserUtil::deleteEnclSlotList(list);
-        return -1;
-    }
-    ParserUtil::deleteEnclSlotList(drives);
-    drives = list;
-    return 0;
+    return replaceOneDriveList(tokens, position, &drives);
 }
 
 ParsedObjectList* DpmStatParser::parse(TokenList* tokens) {

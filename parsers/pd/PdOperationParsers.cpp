@@ -36,6 +36,7 @@ const ClearOperation kClearOperations[] = {
 
 const int32_t kModeWholeImage = 5, kModeChunked = 7;
 const uint32_t kMaxDeviceId = 0xFFFF;
+const unsigned int MSG_BAD_DEVICE_ID = 0x20016;
 
 } // namespace
 
@@ -180,7 +181,7 @@ int PdFwDownloadParser::onDriveList(TokenList* tokens, unsigned char position) {
     TokenValueStr* text = token ? dynamic_cast<TokenValueStr*>(token->getValue()) : nullptr;
     if (!text)
         return -1;
-    replaceDrives(ParserUtil::parseEnclSlotList(text->getValue().c_str()));
+    replaceDrives(ParserUtil::readEnclSlotList(text->getValue().c_str()));
     token->setConsumed(1);
     return 0;
 }
@@ -231,6 +232,9 @@ EnclSlotList* PdFwDownloadParser::parseDeviceIdList(const char* text) {
             valid = text[i] >= '0' && text[i] <= '9';
             value = value * 10 + static_cast<uint32_t>(text[i] - '0');
         }
+        if (!valid || value > kMaxDeviceId)
+            CtMessage::print(MSG_BAD_DEVICE_ID,
+                             string(text).substr(static_cast<int>(first), static_cast<int>(last - first)).c_str());
         EnclSlotId* drive = valid && value <= kMaxDeviceId ? new EnclSlotId(static_cast<uint16_t>(value), 0) : nullptr;
         if (!drive || !list->add(drive)) {
             delete drive;

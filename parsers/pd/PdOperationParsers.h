@@ -70,7 +70,7 @@ public:
 
     // The drives of a device-id list text: each comma-separated element a decimal number up to
     // 65535 with blanks around it allowed, an empty element device 0. Null when an element is
-    // anything else: a typed id is never turned into another drive's.
+    // anything else, after naming it: a typed id is never turned into another drive's.
     static EnclSlotList* parseDeviceIdList(const char* text);
 
 private:

@@ -63,8 +63,10 @@ int PdHspParser::onArray(TokenList* tokens, unsigned char position) {
         if (!token || token->getId() != TOKEN_NUMBER)
             return 0;
         TokenValueInt* number = dynamic_cast<TokenValueInt*>(token->getValue());
-        if (!number || number->getValue() < 0 || number->getValue() > kMaxArrayNumber)
+        if (!number)
             return -1;
+        if (number->getValue() < 0 || number->getValue() > kMaxArrayNumber)
+            return ParserUtil::refuseValue(number->getValue(), 0, kMaxArrayNumber);
         unsigned char* array = new unsigned char(static_cast<unsigned char>(number->getValue()));
         if (!array || !arrays.add(array)) {
             delete array;

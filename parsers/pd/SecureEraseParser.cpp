@@ -1,6 +1,7 @@
 #include "SecureEraseParser.h"
 
 #include "ParsedObjectsLdCfg.h"
+#include "core/CtMessage.h"
 #include "core/List.h"
 #include "parsers/TokenSteps.h"
 
@@ -8,7 +9,20 @@
 #include <string.h>
 
 namespace {
+
 const unsigned int kPatternLength = 8;
+
+// The pattern's refusal goes straight to standard output, around the printer; it is what the line
+// is refused for, so it counts as the reason printed. TEXT is named unless null.
+int refusePattern(const char* text) {
+    if (text)
+        printf("Invalid pattern %s\n", text);
+    else
+        printf("Invalid pattern\n");
+    CtMessage::countPrintedAround();
+    return -1;
+}
+
 } // namespace
 
 SecureEraseParser::SecureEraseParser(uint16_t code)
@@ -29,22 +43,16 @@ SecureEraseParser::~SecureEraseParser() { ParserUtil::deleteEnclSlotList(drives)
 ArrayList<unsigned short>* SecureEraseParser::commandIds() { return newCodeList({TOKEN_SECUREERASE}); }
 
 int SecureEraseParser::parsePattern(const char* text, uint8_t* value) {
-    if (strlen(text) != kPatternLength) {
-        printf("Invalid pattern\n");
-        return -1;
-    }
+    if (strlen(text) != kPatternLength)
+        return refusePattern(nullptr);
     uint8_t bits = 0;
     for (unsigned int i = 0; i < kPatternLength; ++i) {
-        if (text[i] != '0' && text[i] != '1') {
-            printf("Invalid pattern %s\n", text);
-            return -1;
-        }
+        if (text[i] != '0' && text[i] != '1')
+            return refusePattern(text);
         bits = static_cast<uint8_t>((bits << 1) | (text[i] - '0'));
     }
-    if (bits == 0) {
-        printf("Invalid pattern %s\n", text);
-        return -1;
-    }
+    if (bits == 0)
+        return refusePattern(text);
     *value = bits;
     return 0;
 }

@@ -192,6 +192,13 @@ ArrayList<unsigned short>* PdReprovisionParser::commandIds() {
 AdPdKeyIDGetSetParser::AdPdKeyIDGetSetParser(uint16_t commandCode) : PdInfoParser(commandCode), keyId(" ") {
     addHandler(commandCode, makeParserHandlerFunctor(*this, &AdPdKeyIDGetSetParser::onCommandWord));
     addHandler(TOKEN_KEYID, makeParserHandlerFunctor(*this, &AdPdKeyIDGetSetParser::onKeyId));
+    addHandler(TOKEN_CHANNEL_TARGET_LIST, makeParserHandlerFunctor(*this, &AdPdKeyIDGetSetParser::onDriveListOrNone));
+}
+
+// A list that cannot be read refuses nothing here: the command names the controller instead, so
+// no element is named.
+int AdPdKeyIDGetSetParser::onDriveListOrNone(TokenList* tokens, unsigned char position) {
+    return replaceDriveList(tokens, position, &drives, ParserUtil::parseEnclSlotList);
 }
 
 int AdPdKeyIDGetSetParser::onKeyId(TokenList* tokens, unsigned char position) {
@@ -203,7 +210,7 @@ int AdPdKeyIDGetSetParser::onKeyId(TokenList* tokens, unsigned char position) {
 ParsedObjectList* AdPdKeyIDGetSetParser::parse(TokenList* tokens) {
     if (dispatchTokens(tokens) != 0)
         return nullptr;
-    // An unreadable drive list leaves the command without one: it then names the controller.
+    // A drive list that cannot be read leaves the command without one: it then names the controller.
     uint16_t code = getCommandCode();
     return handOver([&](uint8_t adapter, EnclSlotList* shared) -> ParsedObject* {
         return new AdPdKeyIDGetSetParsedObject(code, shared, keyId, adapter);

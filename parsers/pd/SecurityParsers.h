@@ -98,6 +98,7 @@ public:
 
 private:
     int onKeyId(TokenList* tokens, unsigned char position);
+    int onDriveListOrNone(TokenList* tokens, unsigned char position);
 
     string keyId;
 };

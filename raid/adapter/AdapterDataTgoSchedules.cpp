@@ -115,23 +115,25 @@ int AdapterDataTgo::getPatrolReadMode(uint8_t* out) {
     return status;
 }
 
+// A setter whose record cannot be loaded answers -1, the command's own code for a change it could
+// not make; the refusal is left pending for the command to describe.
 int AdapterDataTgo::setPatrolReadMode(uint8_t mode) {
-    if (const int read = loadPatrolReadProperties())
-        return read;
+    if (loadPatrolReadProperties() != 0)
+        return -1;
     putU8(patrolReadProperties_, prp::Mode, mode);
     return savePatrolReadProperties();
 }
 
 int AdapterDataTgo::setPatrolReadMaxConcurrentPds(uint8_t value) {
-    if (const int read = loadPatrolReadProperties())
-        return read;
+    if (loadPatrolReadProperties() != 0)
+        return -1;
     putU8(patrolReadProperties_, prp::MaxConcurrent, value);
     return savePatrolReadProperties();
 }
 
 int AdapterDataTgo::setPatrolReadExecutionDelay(uint32_t seconds) {
-    if (const int read = loadPatrolReadProperties())
-        return read;
+    if (loadPatrolReadProperties() != 0)
+        return -1;
     putU32(patrolReadProperties_, prp::Delay, seconds);
     return savePatrolReadProperties();
 }
@@ -171,8 +173,8 @@ int AdapterDataTgo::isPatrolReadOnSsdEnabled(uint8_t* out) {
 int AdapterDataTgo::setPatrolReadStartTime(const struct tm* value) {
     if (!value)
         return -1;
-    if (const int read = loadPatrolReadProperties())
-        return read;
+    if (loadPatrolReadProperties() != 0)
+        return -1;
     uint32_t seconds = 0;
     if (!localToFirmwareTime(value, &seconds))
         return -1;
@@ -232,8 +234,8 @@ int AdapterDataTgo::isCcSchedulingSupported(uint8_t* out) {
 // start time that cannot become firmware time refuses the whole change.
 int AdapterDataTgo::setCcSchedule(uint8_t mode, ArrayList<unsigned short>* excludedVds, struct tm* start,
                                   int32_t delay) {
-    if (const int read = loadCcSchedule())
-        return read;
+    if (loadCcSchedule() != 0)
+        return -1;
     if (excludedVds && excludedVds->getCount() > ccs::MaxExcluded)
         return -1;
     const bool startGiven = start && (start->tm_mday != 0 || start->tm_year != 0);
@@ -256,8 +258,8 @@ int AdapterDataTgo::setCcSchedule(uint8_t mode, ArrayList<unsigned short>* exclu
 int AdapterDataTgo::setCcStartTime(const struct tm* value) {
     if (!value)
         return -1;
-    if (const int read = loadCcSchedule())
-        return read;
+    if (loadCcSchedule() != 0)
+        return -1;
     uint32_t seconds = 0;
     if (!localToFirmwareTime(value, &seconds))
         return -1;
@@ -266,8 +268,8 @@ int AdapterDataTgo::setCcStartTime(const struct tm* value) {
 }
 
 int AdapterDataTgo::setCcExecutionDelay(uint32_t seconds) {
-    if (const int read = loadCcSchedule())
-        return read;
+    if (loadCcSchedule() != 0)
+        return -1;
     putU32(ccSchedule_, ccs::Delay, seconds == 0 ? kContinuous : seconds);
     return saveCcSchedule();
 }

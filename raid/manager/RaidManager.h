@@ -25,6 +25,12 @@ class VirtualDisk;
 // A change the firmware made whose operating-system step (exposing or hiding a logical drive)
 // failed: the controller holds the new configuration, the operating system does not know it yet.
 const int kOsStepFailed = -2;
+// Why a configuration file was refused before the controller was asked to take it.
+const int kCfgFileUnreadable = -3;       // it cannot be opened or read whole
+const int kCfgFileNotConfiguration = -4; // its length, header or structure name is not a saved configuration's
+const int kCfgFileDamaged = -5;          // its checksum or its records do not hold
+const int kCfgFileDriveMissing = -6;     // a drive it names is not present
+const int kCfgFileUnwritable = -7;       // a configuration being saved: it cannot be created or written whole
 
 typedef ArrayList<PhysicalDevice*> PdList;
 typedef ArrayList<ArrayList<PhysicalDevice*>*> SpanDriveLists;

@@ -86,47 +86,57 @@ bool referencesHold(const BlobLayout& layout) {
     return true;
 }
 
-// The file read whole and checked; BLOB (new[]) and PROPERTIES are the caller's on success.
-bool readConfigFile(const char* fileName, uint8_t** blob, uint32_t* size, uint8_t* properties) {
+// The file read whole and checked; BLOB (new[]) and PROPERTIES are the caller's on success (0),
+// else one of the kCfgFile refusals.
+int readConfigFile(const char* fileName, uint8_t** blob, uint32_t* size, uint8_t* properties) {
     FileIO* io = FileIO::getInstance();
     FileHandle* file = io->open(fileName, "rb");
     if (!file)
-        return false;
+        return kCfgFileUnreadable;
     uint8_t header[cfgfile::HeaderSize];
     uint8_t* data = nullptr;
+    int refusal = kCfgFileUnreadable;
     bool ok = io->seek(file, 0, SEEK_END) == 0;
     int32_t length = ok ? io->tell(file) : -1;
     ok = ok && length >= 0 && io->seek(file, 0, SEEK_SET) == 0;
     // Bounded before anything is sized from the file.
-    ok = ok && static_cast<uint32_t>(length) >= cfgfile::Overhead + cfgrec::Header &&
-         static_cast<uint32_t>(length) <= cfgfile::Overhead + cfgfile::MaxBlob;
+    if (ok && (static_cast<uint32_t>(length) < cfgfile::Overhead + cfgrec::Header ||
+               static_cast<uint32_t>(length) > cfgfile::Overhead + cfgfile::MaxBlob)) {
+        ok = false;
+        refusal = kCfgFileNotConfiguration;
+    }
     ok = ok && io->read(header, sizeof header, 1, file) == 1;
     uint32_t blobSize = ok ? u32At(header, cfgfile::BlobSize) : 0;
-    ok = ok && u64At(header, cfgfile::FileLength) == static_cast<uint64_t>(length) &&
-         blobSize + cfgfile::Overhead == static_cast<uint32_t>(length);
-    ok = ok && memchr(header + cfgfile::Name, 0, cfgfile::NameWidth) &&
-         strcmp(reinterpret_cast<const char*>(header + cfgfile::Name), cfgfile::kStructureName) == 0;
+    if (ok && (u64At(header, cfgfile::FileLength) != static_cast<uint64_t>(length) ||
+               blobSize + cfgfile::Overhead != static_cast<uint32_t>(length) ||
+               !memchr(header + cfgfile::Name, 0, cfgfile::NameWidth) ||
+               strcmp(reinterpret_cast<const char*>(header + cfgfile::Name), cfgfile::kStructureName) != 0)) {
+        ok = false;
+        refusal = kCfgFileNotConfiguration;
+    }
     if (ok) {
         data = new (std::nothrow) uint8_t[blobSize];
         ok = data && io->read(data, blobSize, 1, file) == 1;
     }
     BlobLayout layout;
-    ok = ok && u32At(data, cfgrec::TotalSize) == blobSize && checkBlob(data, blobSize, &layout) &&
-         referencesHold(layout);
-    ok = ok && checksumOf(data, blobSize) == u32At(header, cfgfile::Checksum);
+    if (ok && (u32At(data, cfgrec::TotalSize) != blobSize || !checkBlob(data, blobSize, &layout) ||
+               !referencesHold(layout) || checksumOf(data, blobSize) != u32At(header, cfgfile::Checksum))) {
+        ok = false;
+        refusal = kCfgFileDamaged;
+    }
     ok = ok && io->read(properties, cfgfile::PropertiesSize, 1, file) == 1;
     io->close(file);
     if (!ok) {
         delete[] data;
-        return false;
+        return refusal;
     }
     *blob = data;
     *size = blobSize;
-    return true;
+    return 0;
 }
 
 // The drive of DRIVES with DEVICEID into *OUT: 0; else the status of the first drive whose id could
-// not be read (it may be the one), or -1 when every id was read.
+// not be read (it may be the one), or kCfgFileDriveMissing when every id was read.
 int driveWithId(PdList* drives, uint16_t deviceId, PhysicalDevice** out) {
     int unread = 0;
     uint32_t unreadLastStatus = 0;
@@ -143,7 +153,7 @@ int driveWithId(PdList* drives, uint16_t deviceId, PhysicalDevice** out) {
         }
     }
     if (unread == 0)
-        return -1;
+        return kCfgFileDriveMissing;
     // The reads of the drives after it went through: the run describes the one refused.
     TesError::setLastStatus(unreadLastStatus);
     return unread;
@@ -217,15 +227,15 @@ int RmDataTgo::saveConfiguration(const char* fileName) {
     FileIO* io = FileIO::getInstance();
     FileHandle* file = io->open(fileName, "wb");
     if (!file)
-        return -1;
+        return kCfgFileUnwritable;
     if (io->write(header, sizeof header, 1, file) != 1 || io->write(blob, size, 1, file) != 1) {
         io->close(file);
-        return -1;
+        return kCfgFileUnwritable;
     }
     bool written = io->write(properties, sizeof properties, 1, file) == 1;
     // A buffered write shows its failure only when the file is closed.
     bool closed = io->closeWritten(file) == 0;
-    return written && closed ? 0 : -1;
+    return written && closed ? 0 : kCfgFileUnwritable;
 }
 
 int RmDataTgo::restoreConfiguration(const char* fileName) {
@@ -233,8 +243,11 @@ int RmDataTgo::restoreConfiguration(const char* fileName) {
     uint32_t size = 0;
     uint8_t properties[cfgfile::PropertiesSize];
     restoreFailure_ = nullptr;
-    if (!fileName || !readConfigFile(fileName, &blob, &size, properties))
-        return -1;
+    if (!fileName)
+        return kCfgFileUnreadable;
+    const int refusal = readConfigFile(fileName, &blob, &size, properties);
+    if (refusal != 0)
+        return refusal;
     BlobLayout layout;
     checkBlob(blob, size, &layout);
     RaidManager* manager = RaidManager::getInstance(getController());

@@ -147,8 +147,8 @@ TEST(AdpAec, SegmentReadOfARunningCaptureEndsTheGet) {
 
 namespace {
 
-// Every request the firmware refuses is named in a line of its own, and the run ends with the
-// refusal's status and description, whatever the sub-command.
+// Every request the firmware refuses is named in a line of its own, its refusal described, and the
+// run ends with 1, the command's own code for a failed action or settings read.
 struct AecRefusal {
     clitest::FaultedRun run;
     const char* shown;
@@ -186,11 +186,11 @@ const AecRefusal kAecRefusals[] = {
 
 class AecRefused : public ::testing::TestWithParam<AecRefusal> {};
 
-TEST_P(AecRefused, NamesTheRefusalAndEndsWithItsStatus) {
+TEST_P(AecRefused, NamesTheRefusalDescribesItAndEndsWithOne) {
     const AecRefusal& row = GetParam();
     const clitest::FaultedHost run = clitest::runFaulted(row.run);
-    EXPECT_EQ(kBlankedLine + row.shown + clitest::refusalEnd(row.status), run.result.out);
-    EXPECT_EQ(row.status, run.result.exitCode);
+    EXPECT_EQ(kBlankedLine + row.shown + clitest::describedEnd(row.status, 1), run.result.out);
+    EXPECT_EQ(1, run.result.exitCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(SubCommands, AecRefused, ::testing::ValuesIn(kAecRefusals),

@@ -672,8 +672,8 @@ TEST(AdpBbuE2E, BatteryActionsSucceedOrFailWithTheirNames) {
         h.save();
         h.emu(std::string("fault status --opcode ") + row.opcode + " --status 3");
         Result r = h.cli(std::string("-AdpBbuCmd ") + row.option + " -a0");
-        EXPECT_EQ(3, r.exitCode) << row.option;
-        EXPECT_EQ(clitest::kBlankedLine + "Adapter 0: " + row.name + " Failed\n" + clitest::refusalEnd(3), r.out);
+        EXPECT_EQ(1, r.exitCode) << row.option;
+        EXPECT_EQ(clitest::kBlankedLine + "Adapter 0: " + row.name + " Failed\n" + clitest::describedEnd(3, 1), r.out);
         EXPECT_FALSE(row.done(h.load().controllers[0].battery)) << row.option;
         r = h.cli(std::string("-AdpBbuCmd ") + row.option + " -a0");
         EXPECT_EQ(0, r.exitCode) << row.option;
@@ -937,6 +937,29 @@ TEST_P(AdpBbuPropertyFileE2E, ValuesAreSetAllOrNothing) {
 INSTANTIATE_TEST_SUITE_P(Files, AdpBbuPropertyFileE2E, ::testing::ValuesIn(kFileRows),
                          [](const ::testing::TestParamInfo<FileRow>& info) { return std::string(info.param.name); });
 
+// A report or schedule of its own whose battery record cannot be read names the record and ends
+// with 1, the command's own code for it, the firmware's refusal described.
+TEST(AdpBbuE2E, AnUnreadRecordOfItsOwnReportEndsWithOneDescribed) {
+    struct Row {
+        const char* option;
+        const char* opcode;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"-GetBbuDesignInfo", "0x05030000", "Adapter 0: Get BBU Design Info Failed.\n"},
+        {"-GetBbuProperties", "0x05050100", "Adapter 0: Get BBU Properties Failed.\n"},
+        {"-ScheduleLearn -Info", "0x05050100", "Adapter 0: Get BBU Properties Failed.\n"},
+    };
+    for (const Row& row : rows) {
+        BbuHost h("bbu-own-unread");
+        h.save();
+        h.emu(std::string("fault status --opcode ") + row.opcode + " --status 3 --count 1");
+        Result r = h.cli(std::string("-AdpBbuCmd ") + row.option + " -a0");
+        EXPECT_EQ(clitest::kBlankedLine + row.shown + clitest::describedEnd(3, 1), r.out) << row.option;
+        EXPECT_EQ(1, r.exitCode) << row.option;
+    }
+}
+
 TEST(AdpBbuE2E, PropertyFileThatCannotBeOpenedOrWrittenChangesNothing) {
     BbuHost h("bbu-propfile-fail");
     h.save();
@@ -946,11 +969,10 @@ TEST(AdpBbuE2E, PropertyFileThatCannotBeOpenedOrWrittenChangesNothing) {
     EXPECT_TRUE(has(r.out, "Adapter 0: Failed open file.\n")) << r.out;
     EXPECT_EQ(before, h.stateText());
     clitest::writeFile(h.dir() + "/bbu.txt", "learnDelayInterval=9\n");
-    h.emu("fault status --opcode 0x05050200 --status 4");
+    h.emu("fault status --opcode 0x05050200 --status 3");
     r = h.cli("-AdpBbuCmd -SetBbuProperties -f bbu.txt -a0");
-    EXPECT_EQ(4, r.exitCode);
-    EXPECT_TRUE(has(r.out, "\nFW error description: ")) << r.out;
-    EXPECT_TRUE(has(r.out, "Adapter 0: Set BBU Properties Failed.\n")) << r.out;
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ(clitest::kBlankedLine + "Adapter 0: Set BBU Properties Failed.\n" + clitest::describedEnd(3, 1), r.out);
     EXPECT_EQ(0u, h.load().controllers[0].battery.learnDelayHours);
 }
 

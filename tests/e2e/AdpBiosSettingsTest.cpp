@@ -174,17 +174,17 @@ TEST_F(EmulatedAdapter, AutoRebuildIsShownAndChanged) {
     r = run("-AdpAllInfo -a0");
     EXPECT_NE(std::string::npos, r.out.find("Auto Rebuild                     : Enabled\n")) << r.out;
 
-    // A refused write is a failure, and the run ends with the firmware's status.
+    // A refused write is a failure: the run ends with 1, the refusal described.
     h().emu(words("fault status --opcode 0x01020200 --status 3"));
     r = run("-AdpAutoRbld -Dsbl -a0");
-    EXPECT_EQ(kBlankedLine + "Failed to Set data on Adapter 0\n" + clitest::refusalEnd(3), r.out);
-    EXPECT_EQ(3, r.exitCode);
+    EXPECT_EQ(kBlankedLine + "Failed to Set data on Adapter 0\n" + clitest::describedEnd(3, 1), r.out);
+    EXPECT_EQ(1, r.exitCode);
     EXPECT_EQ(0, controller(h())["properties"]["autoRebuildDisabled"]);
 }
 
-// Each refused request of -AdpAutoRbld is named and ends the run with its status; a change whose
-// properties cannot be read writes nothing.
-TEST_F(EmulatedAdapter, AutoRebuildRefusalsEndWithTheirStatus) {
+// Each refused request of -AdpAutoRbld is named, described and ends the run with 1, the command's
+// own code for every failure; a change whose properties cannot be read writes nothing.
+TEST_F(EmulatedAdapter, AutoRebuildRefusalsEndWithOneDescribed) {
     struct Row {
         const char* fault;
         const char* option;
@@ -199,7 +199,8 @@ TEST_F(EmulatedAdapter, AutoRebuildRefusalsEndWithTheirStatus) {
     for (const Row& row : rows) {
         h().emu(words(std::string("fault status ") + row.fault));
         const Result r = run(std::string("-AdpAutoRbld ") + row.option + " -a0");
-        EXPECT_EQ(kBlankedLine + row.shown + clitest::refusalEnd(row.status), r.out) << row.fault;
+        EXPECT_EQ(kBlankedLine + row.shown + clitest::describedEnd(row.status, 1), r.out) << row.fault;
+        EXPECT_EQ(1, r.exitCode) << row.fault;
         EXPECT_EQ(0, controller(h())["properties"]["autoRebuildDisabled"]) << row.fault;
     }
     EXPECT_EQ(1u, journalCount(h(), "0x01020200"));
@@ -235,8 +236,8 @@ TEST_F(EmulatedAdapter, CacheFlushPrintsOneLine) {
 
     h().emu(words("fault status --opcode 0x01101000 --status 3"));
     r = run("-AdpCacheFlush -a0");
-    EXPECT_EQ(kBlankedLine + "Cache Flush failed on adapter 0.\n" + clitest::refusalEnd(3), r.out);
-    EXPECT_EQ(3, r.exitCode);
+    EXPECT_EQ(kBlankedLine + "Cache Flush failed on adapter 0.\n" + clitest::describedEnd(3, 1), r.out);
+    EXPECT_EQ(1, r.exitCode);
 }
 
 } // namespace

@@ -40,12 +40,13 @@ protected:
     Result run(const std::string& line) const { return h().cli(words(line)); }
     // A refused command: its line, its exit code (1, or the firmware's status it ends with after
     // that status's description), and the BIOS data untouched.
-    void expectRefused(const std::string& line, const std::string& message, int exitCode = 1) const {
+    // Every refusal ends with 1; one the firmware made (STATUS) is described.
+    void expectRefused(const std::string& line, const std::string& message, int status = 0) const {
         const Json bios = controller(h())["bios"];
         Result r = run(line);
-        const std::string end = exitCode > 1 ? clitest::refusalEnd(exitCode) : exitLine(exitCode);
+        const std::string end = status != 0 ? clitest::describedEnd(status, 1) : exitLine(1);
         EXPECT_EQ(kBlankedLine + message + end, r.out) << line;
-        EXPECT_EQ(exitCode, r.exitCode) << line;
+        EXPECT_EQ(1, r.exitCode) << line;
         EXPECT_EQ(bios, controller(h())["bios"]) << line;
     }
 
@@ -134,8 +135,8 @@ TEST_F(AdpBootDrive, OnlyAJbodDriveBoots) {
                   3);
 }
 
-// A read the command needs that the firmware refuses is named, the run ends with the refusal's
-// status, and the boot device stays as it was.
+// A read the command needs that the firmware refuses is named, the run ends with 1, the command's
+// own code for every failure, the refusal described, and the boot device stays as it was.
 struct BootRefusal {
     clitest::FaultedRun run;
     const char* shown;
@@ -165,11 +166,11 @@ const BootRefusal kBootRefusals[] = {
 
 class BootRefused : public testing::TestWithParam<BootRefusal> {};
 
-TEST_P(BootRefused, EndsWithTheFirmwareStatus) {
+TEST_P(BootRefused, EndsWithOneTheRefusalDescribed) {
     const BootRefusal& row = GetParam();
     const clitest::FaultedHost run = clitest::runFaulted(row.run);
-    EXPECT_EQ(kBlankedLine + row.shown + clitest::refusalEnd(row.status), run.result.out);
-    EXPECT_EQ(row.status, run.result.exitCode);
+    EXPECT_EQ(kBlankedLine + row.shown + clitest::describedEnd(row.status, 1), run.result.out);
+    EXPECT_EQ(1, run.result.exitCode);
     EXPECT_EQ(0u, clitest::journalCount(run.host, "0x010c0200"));
 }
 

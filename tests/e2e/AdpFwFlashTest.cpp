@@ -242,7 +242,7 @@ TEST_F(AdpFwFlash, OnlineActivation) {
     EXPECT_EQ(kFlash, seq.back().opcode);
 }
 
-// A refused image or request: what is printed, the exit code, how far the flash sequence got.
+// A refused image or request: what is printed (the reason the tool names and its failure line), the exit code, how far the flash sequence got.
 struct Refusal {
     const char* name;
     const char* image;   // norvemu image options; null: a file of 64 KiB of zeros
@@ -256,23 +256,42 @@ struct Refusal {
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 
 const Refusal kRefusals[] = {
-    {"SizeRule", "--size 131073", "", nullptr, "ERROR: Failed to Validate The Image File fw.rom. Stop!!!\n", 17, false},
+    {"SizeRule", "--size 131073", "", nullptr,
+     "The image file fw.rom holds 131073 bytes: a controller image is a whole number of blocks of 64 KiB.\n"
+     "ERROR: Failed to Validate The Image File fw.rom. Stop!!!\n",
+     17, false},
     {"NoHeader", nullptr, "", nullptr,
-     "ERROR: The image file is invalid and could not be flashed to the controller!!!\n", 17, false},
+     "The image file's firmware component headers are missing, broken or too many.\n"
+     "ERROR: The image file is invalid and could not be flashed to the controller!!!\n",
+     17, false},
     {"WrongSignature", "--signature other", "", nullptr,
-     "ERROR: The image file is invalid and could not be flashed to the controller!!!\n", 17, false},
+     "The image file is made for another controller: its signature is not this controller's.\n"
+     "ERROR: The image file is invalid and could not be flashed to the controller!!!\n",
+     17, false},
     {"ZeroSizeComponent", "--broken zero-size", "", nullptr,
-     "ERROR: The image file is invalid and could not be flashed to the controller!!!\n", 17, false},
+     "The image file's firmware component headers are missing, broken or too many.\n"
+     "ERROR: The image file is invalid and could not be flashed to the controller!!!\n",
+     17, false},
     {"MoreHeadersThanAListHolds", "--broken many-headers", "", nullptr,
-     "ERROR: The image file is invalid and could not be flashed to the controller!!!\n", 17, false},
+     "The image file's firmware component headers are missing, broken or too many.\n"
+     "ERROR: The image file is invalid and could not be flashed to the controller!!!\n",
+     17, false},
     {"VersionOutsideHeader", "--broken version-offset", "", nullptr,
-     "ERROR: The image file is invalid and could not be flashed to the controller!!!\n", 17, false},
+     "The image file's firmware component headers are missing, broken or too many.\n"
+     "ERROR: The image file is invalid and could not be flashed to the controller!!!\n",
+     17, false},
     {"KeyBlockOutsideHeader", "--broken key-offset", "", nullptr,
-     "ERROR: The image file is invalid and could not be flashed to the controller!!!\n", 17, false},
+     "The image file's firmware component headers are missing, broken or too many.\n"
+     "ERROR: The image file is invalid and could not be flashed to the controller!!!\n",
+     17, false},
     {"VersionTooLong", "--broken long-version", "", nullptr,
-     "ERROR: The image file is invalid and could not be flashed to the controller!!!\n", 17, false},
+     "The image file's firmware component headers are missing, broken or too many.\n"
+     "ERROR: The image file is invalid and could not be flashed to the controller!!!\n",
+     17, false},
     {"ShortProbeIsNoMatch", "--broken short-probe", "-FWTYPE 1", nullptr,
-     "ERROR: The image file is invalid and could not be flashed to the controller!!!\n", 17, false},
+     "The image file's firmware component headers are missing, broken or too many.\n"
+     "ERROR: The image file is invalid and could not be flashed to the controller!!!\n",
+     17, false},
     {"FirmwareTypeTwo", "", "-FWTYPE 2", nullptr, "Invalid FW Type\n", 1, false},
     {"OpenNoMemory", "", "", "--opcode 0x010F0100 --status 14",
      "Firmware Failed to Allocate Memory for Flash. Stop!!!\n", 14, false},

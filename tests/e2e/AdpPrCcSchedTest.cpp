@@ -146,12 +146,13 @@ std::string withLine(const std::string& text, const std::string& head, const std
 // An information command run once per row on a fresh host whose PATH holds VALUE, with the row's
 // fault armed: the line that starts with the row's head reads the row's value instead of what the
 // state gives, every other line is as SHOWN makes it from the state, the line NAMED follows them,
-// and the run ends with the row's status and its description.
+// and the run ends with the description of the row's status and the row's exit code.
 struct UnreadRow {
     const char* fault;
     const char* head;
     const char* value;
     int status;
+    int exitCode;
 };
 
 void expectUnreadLines(const char* tag, const char* path, const char* value, const char* command,
@@ -163,40 +164,46 @@ void expectUnreadLines(const char* tag, const char* path, const char* value, con
         const std::string whole = shown(h);
         h.emu(words(std::string("fault status ") + row.fault));
         const Result r = h.cli(words(command));
-        EXPECT_EQ(withLine(kBlankedLine + whole, row.head, row.value) + named + clitest::refusalEnd(row.status), r.out)
+        EXPECT_EQ(withLine(kBlankedLine + whole, row.head, row.value) + named +
+                      clitest::describedEnd(row.status, row.exitCode),
+                  r.out)
             << row.fault;
+        EXPECT_EQ(row.exitCode, r.exitCode) << row.fault;
     }
 }
 
 // Each value of the information the firmware refuses to give is shown as "Unknown", every other
-// line is shown as it is, and the run ends with the refusal's status.
+// line is shown as it is, and the run ends with the refusal's status; an unread mode is the
+// report's own failure and ends it with 1, the refusal still described.
 TEST(AdpPatrolRead, InfoNamesEachUnreadValueAndEndsWithItsStatus) {
     expectUnreadLines(
         "pr-info-unread", "controllers.0.patrolRead.iterations", "7", "-AdpPR -Info -a0",
         [](const EmuHost& h) { return prInfo(patrolRead(h), "Current State: Stopped\n"); },
         "Adapter #0: Failed to Perform Patrol Read information read Operation.\n",
-        {{"--opcode 0x01070200 --status 3 --count 1", "Patrol Read Mode: ", "Unknown", 3},
-         {"--opcode 0x01070100 --status 0x0c --count 1", "Number of iterations completed: ", "Unknown ", 12},
-         {"--opcode 0x01070100 --status 3 --after 1 --count 1", "Current State: ", "Unknown", 3},
-         {"--opcode 0x01020100 --status 3 --count 1", "Patrol Read on SSD Devices: ", "Unknown", 3}});
+        {{"--opcode 0x01070200 --status 3 --count 1", "Patrol Read Mode: ", "Unknown", 3, 1},
+         {"--opcode 0x01070100 --status 0x0c --count 1", "Number of iterations completed: ", "Unknown ", 12, 12},
+         {"--opcode 0x01070100 --status 3 --after 1 --count 1", "Current State: ", "Unknown", 3, 3},
+         {"--opcode 0x01020100 --status 3 --count 1", "Patrol Read on SSD Devices: ", "Unknown", 3, 3}});
 }
 
-// A change or a stop whose record the firmware refuses to give changes nothing and ends with the
-// refusal's status.
+// A change or a stop whose record the firmware refuses to give changes nothing, its refusal
+// described. A setter's unread properties end it with 1, the command's own code for a change it
+// could not make; the stop's unread state with the refusal's status.
 TEST(AdpPatrolRead, AChangeWhoseReadIsRefusedChangesNothing) {
     struct Row {
         const char* fault;
         const char* line;
         const char* shown;
         const char* write;
+        int exitCode;
     };
     const Row rows[] = {
         {"--opcode 0x01070200 --status 3 --count 1", "-AdpPR -Dsbl -a0", "Adapter 0: Failed to set Patrol Read Mode\n",
-         "0x01070300"},
+         "0x01070300", 1},
         {"--opcode 0x01070200 --status 3 --count 1", "-AdpPR -SetDelay 12 -a0",
-         "Adapter 0: Failed to set Patrol Read Execution Delay Value.\n", "0x01070300"},
+         "Adapter 0: Failed to set Patrol Read Execution Delay Value.\n", "0x01070300", 1},
         {"--opcode 0x01070100 --status 3 --count 1", "-AdpPR -Stop -a0", "Adapter 0: Failed to stop Patrol Read.\n",
-         "0x01070500"},
+         "0x01070500", 3},
     };
     for (const Row& row : rows) {
         EmuHost h = hostFrom("pr-change-unread", "create --lds 1:2");
@@ -204,7 +211,8 @@ TEST(AdpPatrolRead, AChangeWhoseReadIsRefusedChangesNothing) {
         const Json before = patrolRead(h);
         h.emu(words(std::string("fault status ") + row.fault));
         const Result r = h.cli(words(row.line));
-        EXPECT_EQ(kBlankedLine + row.shown + clitest::refusalEnd(3), r.out) << row.line;
+        EXPECT_EQ(kBlankedLine + row.shown + clitest::describedEnd(3, row.exitCode), r.out) << row.line;
+        EXPECT_EQ(row.exitCode, r.exitCode) << row.line;
         EXPECT_EQ(0u, clitest::journalCount(h, row.write)) << row.line;
         EXPECT_EQ(before, patrolRead(h)) << row.line;
     }
@@ -345,11 +353,18 @@ const std::string kListOf75 = "-AdpCcSched -ModeConc -ExcludeLD -L" + list75() +
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScheduleRefusals,
     ::testing::Values(
-        // The parsers: dates, hours and values out of range.
-        RefusalRow{"create", "", "-AdpPR -SetStartTime 19991231 10 -a0", kParseFailed, 1},
-        RefusalRow{"create", "", "-AdpPR -SetStartTime 20230229 10 -a0", kParseFailed, 1},
-        RefusalRow{"create", "", "-AdpPR -SetStartTime 20240115 24 -a0", kParseFailed, 1},
-        RefusalRow{"create", "", "-AdpCcSched -SetStartTime 20241301 1 -a0", kParseFailed, 1},
+        // The parsers: dates, hours and values out of range, each named.
+        RefusalRow{"create", "", "-AdpPR -SetStartTime 19991231 10 -a0",
+                   std::string("Invalid date 19991231 provided! A start time lies in 2000 or later.\n") + kParseFailed,
+                   1},
+        RefusalRow{
+            "create", "", "-AdpPR -SetStartTime 20230229 10 -a0",
+            std::string("Invalid date 20230229 provided! Give a day of the calendar as yyyymmdd.\n") + kParseFailed, 1},
+        RefusalRow{"create", "", "-AdpPR -SetStartTime 20240115 24 -a0",
+                   std::string("Invalid value 24 provided! Valid values are 0 ~ 23.\n") + kParseFailed, 1},
+        RefusalRow{
+            "create", "", "-AdpCcSched -SetStartTime 20241301 1 -a0",
+            std::string("Invalid date 20241301 provided! Give a day of the calendar as yyyymmdd.\n") + kParseFailed, 1},
         RefusalRow{"create", "", "-AdpPR -SetDelay 65536 -a0",
                    std::string("Invalid value provided! Valid values are 0 ~ 65535.\n") + kParseFailed, 1},
         RefusalRow{"create", "", "-AdpPR -maxConcurrentPD 65536 -a0",

@@ -311,6 +311,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, AdpSetProp, testing::ValuesIn(kSetRows),
 const char* const kParseFailed = "Failed to parse command. Use -h option for usage.\n";
 const char* const kSetFailed = "Adapter 0: Failed to Set Adapter Properties.\n";
 
+// A typed value beyond its property's range, named with the range (from 0) before the parse fails.
+std::string beyondRange(int value, int max) {
+    return "Invalid value " + std::to_string(value) + " provided! Valid values are 0 ~ " + std::to_string(max) + ".\n" +
+           kParseFailed;
+}
+
 struct RefusalRow {
     const char* name;
     std::vector<Knob> knobs;
@@ -320,33 +326,50 @@ struct RefusalRow {
 };
 
 const RefusalRow kRefusals[] = {
-    {"RateAboveRange", {}, "-AdpSetProp RebuildRate 101 -a0", kParseFailed, 1},
-    {"CoercionAboveRange", {}, "-AdpSetProp CoercionMode 3 -a0", kParseFailed, 1},
-    {"SixteenBitAboveRange", {}, "-AdpSetProp PredFailPollInterval 65536 -a0", kParseFailed, 1},
-    {"FlagAboveRange", {}, "-AdpSetProp EnableJBOD 2 -a0", kParseFailed, 1},
-    {"PerfModeAboveRange", {}, "-AdpSetProp -PerfMode 2 -a0", kParseFailed, 1},
+    {"RateAboveRange", {}, "-AdpSetProp RebuildRate 101 -a0", beyondRange(101, 100), 1},
+    {"CoercionAboveRange", {}, "-AdpSetProp CoercionMode 3 -a0", beyondRange(3, 2), 1},
+    {"SixteenBitAboveRange", {}, "-AdpSetProp PredFailPollInterval 65536 -a0", beyondRange(65536, 65535), 1},
+    {"FlagAboveRange", {}, "-AdpSetProp EnableJBOD 2 -a0", beyondRange(2, 1), 1},
+    {"PerfModeAboveRange", {}, "-AdpSetProp -PerfMode 2 -a0", beyondRange(2, 1), 1},
     // Typed numbers are never cut into another value.
-    {"FlushLinesAboveByte", {}, "-AdpSetProp -PerfMode 1 -MaxFlushLines 300 -NumIOsToOrder 16 -a0", kParseFailed, 1},
-    {"OrderedIosAboveByte", {}, "-AdpSetProp -PerfMode 1 -MaxFlushLines 8 -NumIOsToOrder 256 -a0", kParseFailed, 1},
-    {"LatencyAboveByte", {}, "-AdpSetProp -PerfMode 1 -MaxFlushLines 8 -MaxPDLatencyMS 256 -a0", kParseFailed, 1},
-    {"SnapshotSpaceAboveByte", {}, "-AdpSetProp DefaultSnapshotSpace 256% -a0", kParseFailed, 1},
+    {"FlushLinesAboveByte",
+     {},
+     "-AdpSetProp -PerfMode 1 -MaxFlushLines 300 -NumIOsToOrder 16 -a0",
+     beyondRange(300, 255),
+     1},
+    {"OrderedIosAboveByte",
+     {},
+     "-AdpSetProp -PerfMode 1 -MaxFlushLines 8 -NumIOsToOrder 256 -a0",
+     beyondRange(256, 255),
+     1},
+    {"LatencyAboveByte",
+     {},
+     "-AdpSetProp -PerfMode 1 -MaxFlushLines 8 -MaxPDLatencyMS 256 -a0",
+     beyondRange(256, 255),
+     1},
+    {"SnapshotSpaceAboveByte", {}, "-AdpSetProp DefaultSnapshotSpace 256% -a0", beyondRange(256, 255), 1},
     {"PauseHoursAboveByte",
      {set("defaults.powerSavingOptions", "64")},
      "-AdpSetProp -DisableLdPS -interval 256 -time 120 -a0",
-     kParseFailed,
+     beyondRange(256, 255),
      1},
     {"PauseStartPastMidnight",
      {set("defaults.powerSavingOptions", "64")},
      "-AdpSetProp -DisableLdPS -interval 4 -time 1440 -a0",
-     kParseFailed,
+     beyondRange(1440, 1439),
      1},
-    {"EnclosureSpinupAboveByte", {}, "-AdpSetProp SpinUpEncDrvCnt 256 -a0", kParseFailed, 1},
+    {"EnclosureSpinupAboveByte", {}, "-AdpSetProp SpinUpEncDrvCnt 256 -a0", beyondRange(256, 255), 1},
     {"EmergencySpareFlagAboveOne",
      {set("capabilities.extendedCaps", kEmergencySpares)},
      "-AdpSetProp ENABLEESMARTER 2 -a0",
-     kParseFailed,
+     beyondRange(2, 1),
      1},
-    {"SecurityKeyword", {}, "-AdpSetProp SecureAllPds 1 -a0", kParseFailed, 1},
+    // A property word the grammar knows and the tool does not carry.
+    {"SecurityKeyword",
+     {},
+     "-AdpSetProp SecureAllPds 1 -a0",
+     std::string("Invalid property SecureAllPds provided! The tool neither sets nor shows it.\n") + kParseFailed,
+     1},
     {"SpinDownTimeTooShort",
      {},
      "-AdpSetProp SpinDownTime 29 -a0",

@@ -285,10 +285,10 @@ TEST(AdpSetVerify, UnknownKeysAndTheSecondGroupOfAShortBlockAreInvalidKeys) {
     EXPECT_EQ(1, r.exitCode);
 }
 
-TEST(AdpSetVerify, AFileThatCannotBeOpenedEndsAfterTheHeading) {
+TEST(AdpSetVerify, AFileThatCannotBeOpenedIsNamedAfterTheHeading) {
     EmuHost h("adpverify-missing");
     Result r = h.cli(words("-AdpSetVerify -f missing.txt -a0"));
-    EXPECT_EQ(kBlankedLine + "Adapter #0\n\n" + exitLine(1), r.out);
+    EXPECT_EQ(kBlankedLine + "Adapter #0\n\nERROR: Failed to open file missing.txt.\n" + exitLine(1), r.out);
     EXPECT_EQ(1, r.exitCode);
 }
 

@@ -725,7 +725,10 @@ TEST(CfgAddTest, ASpannedLevelBelowTenFailsTheParse) {
     const std::string before = clitest::readFile(h.stateFile());
     const Result run = h.cli(words("-CfgSpanAdd -r5 -Array0[32:0] -Array1[32:1] -sz1.5 GB -a0"));
     EXPECT_EQ(1, run.exitCode);
-    EXPECT_EQ("yytext_dup is 1.5" + kBlankedLine + "Failed to parse command. Use -h option for usage.\n" + exitLine(1),
+    EXPECT_EQ("yytext_dup is 1.5" + kBlankedLine +
+                  "Invalid RAID level 5 provided! -CfgSpanAdd makes a spanned logical drive: give 10, 50 or 60.\n"
+                  "Failed to parse command. Use -h option for usage.\n" +
+                  exitLine(1),
               run.out);
     EXPECT_EQ(before, clitest::readFile(h.stateFile()));
 }

@@ -57,12 +57,12 @@ TEST(CfgEachDiskTest, EveryAvailableDriveGetsItsOwnRaid0) {
 }
 
 // A solid-state drive refuses the power-saving policy and is passed over; as the walk starts
-// again after each success, it is reported again each time. The drive refused is not configured:
-// the run fails, however many drives after it were.
+// again after each success, it is reported again each time. The drives after it are made, and the
+// run ends as their walk did.
 TEST(CfgEachDiskTest, ASolidStateDriveRefusingThePowerPolicyIsReportedAfterEachSuccess) {
     EmuHost h = clitest::copiedHost("cfgeach-ssdpower", "--drives 3", {{"controllers.0.drives.0.media", "SSD"}});
     const Result run = h.cli(words("-CfgEachDskRaid0 -Maximum -a0"));
-    EXPECT_EQ(1, run.exitCode) << run.out;
+    EXPECT_EQ(0, run.exitCode) << run.out;
     const std::string refused = "Invalid power savings level input for physical device at Encl-" +
                                 get(h, "drives.0.enclosureId") + ":Slot-" + get(h, "drives.0.slot") + ".\n";
     EXPECT_EQ(3u, countOf(run.out, refused)) << run.out;
@@ -70,6 +70,23 @@ TEST(CfgEachDiskTest, ASolidStateDriveRefusingThePowerPolicyIsReportedAfterEachS
     EXPECT_EQ(1u, countOf(run.out, configuredLine(h, 2)));
     EXPECT_NE(std::string::npos, run.out.find("\n2 physical devices are Configured on adapter 0.\n")) << run.out;
     EXPECT_EQ("unconfigured-good", get(h, "drives.0.state"));
+}
+
+// Every drive is a solid-state drive that refuses the policy: nothing is made, and the run is a
+// refusal.
+TEST(CfgEachDiskTest, AWalkWhoseEveryDriveRefusesThePowerPolicyIsRefused) {
+    EmuHost h = clitest::copiedHost("cfgeach-ssdpower-all", "--drives 2",
+                                    {{"controllers.0.drives.0.media", "SSD"}, {"controllers.0.drives.1.media", "SSD"}});
+    const Result run = h.cli(words("-CfgEachDskRaid0 -Maximum -a0"));
+    std::string expected;
+    for (int d = 0; d < 2; ++d)
+        expected += "Invalid power savings level input for physical device at Encl-" +
+                    get(h, "drives." + std::to_string(d) + ".enclosureId") + ":Slot-" +
+                    get(h, "drives." + std::to_string(d) + ".slot") + ".\n";
+    EXPECT_EQ(expected + "\n0 physical devices are Configured on adapter 0.\n" + clitest::exitLine(1),
+              clitest::afterCommandLine(run));
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_EQ(0u, countOf(get(h, "config.logicalDrives"), "\"targetId\""));
 }
 
 // The first logical drive is made, and the list the tool reads to tell the operating system of it
@@ -235,7 +252,7 @@ const WalkEnd kWalkEnds[] = {
                 "\n1 physical devices are Configured on adapter 0.\n";
      },
      "",
-     1,
+     0,
      1},
 };
 

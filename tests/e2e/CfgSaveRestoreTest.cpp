@@ -116,7 +116,8 @@ TEST(CfgRestore, BringsTheClearedConfigurationBack) {
 }
 
 // The firmware refuses the configuration the file holds: the run names the step it stopped at and
-// ends with the firmware's status, described, and the controller stays without a configuration.
+// ends with 1, as every failed restore does, the refusal described, and the controller stays
+// without a configuration.
 TEST(CfgRestore, RefusalOfTheConfigurationIsDescribed) {
     std::unique_ptr<EmuHost> h = mirrorAndSpare().copy("cfgrestore-refused");
     savedFile(*h);
@@ -126,9 +127,9 @@ TEST(CfgRestore, RefusalOfTheConfigurationIsDescribed) {
     EXPECT_EQ("Adapter #0: Failed to Perform Restore Config Add Operation.\n"
               "Failed to restore config data.\n\nFW error description: "
               "\n The requested command has invalid arguments.  \n" +
-                  clitest::exitLine(3),
+                  clitest::exitLine(1),
               clitest::afterCommandLine(r));
-    EXPECT_EQ(3, r.exitCode);
+    EXPECT_EQ(1, r.exitCode);
     const emu::Controller after = clitest::loadState(*h).controllers.at(0);
     EXPECT_TRUE(after.config.logicalDrives.empty());
     EXPECT_TRUE(after.config.arrays.empty());

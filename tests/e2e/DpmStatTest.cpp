@@ -266,8 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
     clitest::rowNameOf<ClearKind>);
 
 // A display whose monitoring configuration the firmware refuses shows nothing, names the read and
-// ends with the firmware's status, described.
-TEST(DpmStat, ARefusedConfigurationEndsTheDisplayWithItsStatus) {
+// ends with 1, the firmware's refusal described.
+TEST(DpmStat, ARefusedConfigurationEndsTheDisplayDescribed) {
     EmuHost h("dpm-config-refused");
     clitest::makeHostState(h, "", [](emu::Host&) {});
     h.emu(words("fault status --opcode 0x0A010000 --status 0x03 --count 1"));
@@ -275,9 +275,9 @@ TEST(DpmStat, ARefusedConfigurationEndsTheDisplayWithItsStatus) {
     EXPECT_EQ(clitest::kBlankedLine +
                   "Adapter #0: Failed to Perform get DPM performance monitoring configuration Operation.\n"
                   "\nFW error description: \n The requested command has invalid arguments.  \n" +
-                  clitest::exitLine(3),
+                  clitest::exitLine(1),
               r.out);
-    EXPECT_EQ(3, r.exitCode);
+    EXPECT_EQ(1, r.exitCode);
 }
 
 // A clear the firmware refuses prints its failure and ends with the firmware's status.

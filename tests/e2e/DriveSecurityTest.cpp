@@ -131,8 +131,8 @@ TEST(DriveSecurity, KeyLifeExternalKeyManagerAndKeyIds) {
 }
 
 // Key ids the firmware refuses to give or to take: the failure line names what could not be read
-// or set, the others of a drive list are still shown, and the command ends with the first refusal,
-// described.
+// or set, the others of a drive list are still shown, the first refusal is described, and the
+// command ends with 1, its own code for a key id it could not read or set.
 const std::string kKeyIdInvalidArguments = "\nFW error description: \n The requested command has invalid arguments.  \n";
 const std::string kKeyIdDeviceMissing = "\nFW error description: \n The requested command cannot be completed, as the "
                                         "specified device does not exist.  \n";
@@ -178,14 +178,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "Key ID on Device(Encl-32 Slot-0): driveA\nFailed to get the Key ID on Device (Encl-32 Slot-1)\n"
                      "Key ID on Device(Encl-32 Slot-2): driveC\n",
                      kKeyIdDeviceMissing,
-                     0x0c},
+                     1},
         KeyIdRefusal{"TwoDrivesUnread",
                      {"--opcode 0x01150301 --status 0x0c --count 1", "--opcode 0x01150301 --status 3 --count 1"},
                      kThreeDrives,
                      "Failed to get the Key ID on Device (Encl-32 Slot-0)\nFailed to get the Key ID on Device "
                      "(Encl-32 Slot-1)\nKey ID on Device(Encl-32 Slot-2): driveC\n",
                      kKeyIdDeviceMissing,
-                     0x0c},
+                     1},
         // A drive not found ends the list; the failure before it stays the command's.
         KeyIdRefusal{"UnreadBeforeNotFound",
                      {"--opcode 0x01150301 --status 3 --count 1"},
@@ -193,19 +193,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "Failed to get the Key ID on Device (Encl-32 Slot-0)\n"
                      "Adapter 0: Device at Enclosure - 32, Slot - 11 is not found.\n",
                      kKeyIdInvalidArguments,
-                     3},
+                     1},
         KeyIdRefusal{"AdapterUnread",
                      {"--opcode 0x01150301 --status 3 --count 1"},
                      "-GetKeyID -a0",
                      "Failed to get the Key ID on Adapter-0\n",
                      kKeyIdInvalidArguments,
-                     3},
+                     1},
         KeyIdRefusal{"AdapterSetRefused",
                      {"--opcode 0x01150302 --status 3 --count 1"},
                      "-SetKeyID -KeyID other -a0",
                      "Failed to Create the Key ID on Adapter 0 \n",
                      kKeyIdInvalidArguments,
-                     3}),
+                     1}),
     [](const ::testing::TestParamInfo<KeyIdRefusal>& info) { return std::string(info.param.name); });
 
 TEST(DriveSecurity, KeyLifeDestruction) {
@@ -571,8 +571,8 @@ TEST(DriveSecurity, MakeSecureNamesAnUnreadLogicalDrive) {
 }
 
 // The logical drives cannot be counted or their configuration cannot be read: the read is named,
-// nothing is secured and the run ends with the firmware's status, described. A configuration the
-// refresh before the command could not read is read again.
+// nothing is secured and the run ends with 1, the firmware's refusal described. A configuration
+// the refresh before the command could not read is read again.
 TEST(DriveSecurity, MakeSecureWithoutItsLogicalDrivesSecuresNothing) {
     const std::string described =
         "\nFW error description: \n Please check the configuration and retry the operation.  \n";
@@ -588,7 +588,7 @@ TEST(DriveSecurity, MakeSecureWithoutItsLogicalDrivesSecuresNothing) {
         std::unique_ptr<EmuHost> h = ldCopy("security-unread-lds");
         const std::string before = controllerText(*h);
         h->emu(words(std::string("fault status ") + row.fault));
-        EXPECT_EQ(out(row.shown, 4), h->cli(line("-LDMakeSecure -L0 -a0")).out);
+        EXPECT_EQ(out(row.shown, 1), h->cli(line("-LDMakeSecure -L0 -a0")).out);
         EXPECT_EQ(before, controllerText(*h));
     }
     std::unique_ptr<EmuHost> h = ldCopy("security-config-read-again");

@@ -528,8 +528,9 @@ INSTANTIATE_TEST_SUITE_P(Logs, EventWalks, ::testing::ValuesIn(kWalks),
 
 namespace {
 
-// A read the command needs that the firmware refuses ends the run with the refusal's status and
-// its description, and no event file is written.
+// A read the command needs that the firmware refuses ends the run with 1, the command's own code
+// for an unread count, after the failure line and the refusal's description; no event file is
+// written.
 struct EventRefusal {
     clitest::FaultedRun run;
     const char* shown;
@@ -555,11 +556,11 @@ const EventRefusal kEventRefusals[] = {
 
 class EventLogRefused : public testing::TestWithParam<EventRefusal> {};
 
-TEST_P(EventLogRefused, EndsWithTheFirmwareStatus) {
+TEST_P(EventLogRefused, EndsWithOneTheRefusalDescribed) {
     const EventRefusal& row = GetParam();
     const clitest::FaultedHost run = clitest::runFaulted(row.run);
-    EXPECT_EQ(kBlankedLine + row.shown + clitest::refusalEnd(row.status), run.result.out);
-    EXPECT_EQ(row.status, run.result.exitCode);
+    EXPECT_EQ(kBlankedLine + row.shown + clitest::describedEnd(row.status, 1), run.result.out);
+    EXPECT_EQ(1, run.result.exitCode);
     EXPECT_FALSE(clitest::fileExists(run.host.dir() + "/ev.txt"));
 }
 

@@ -249,7 +249,7 @@ const ReportCase kReportCases[] = {
      },
      "Name                :",
      2},
-    // The report ends with the status of the configuration read that left it without a list,
+    // The report ends with 1, the refusal of the configuration read that left it without a list
     // described, also when only the refresh before the command could not read it.
     {"LdInfoConfigurationFails",
      "-LDInfo -Lall -a0",
@@ -259,7 +259,7 @@ const ReportCase kReportCases[] = {
                                          "Failed to get Virtual Drive list\n", "\nFW error description: "};
      },
      "Virtual Drive: ",
-     2},
+     1},
     {"LdInfoConfigurationFailsOnce",
      "-LDInfo -Lall -a0",
      {"0x04010000", 1, 0, 3},
@@ -268,7 +268,7 @@ const ReportCase kReportCases[] = {
                                          "Failed to get Virtual Drive list\n", "\nFW error description: "};
      },
      "Virtual Drive: ",
-     3},
+     1},
     {"VersionPdDriveListFails",
      "-Version -Pd -a0",
      {"0x02010000", -1, 0},
@@ -427,10 +427,11 @@ const RefusalCase kRefusalCases[] = {
      2,
      0},
     {"LdDelReleaseCannotReadTheRecord", kTwoLds, "-CfgLdDel -L1 -a0", {"0x03020000", 1, 0}, kDeleteFailed, 2, 1},
-    // The clear ends with the refusal of the read that held it back, described.
-    {"CfgClrReleaseCannotReadTheList", kTwoLds, "-CfgClr -a0", {"0x03010000", -1, 0}, kClearFailed, 2, 0},
-    {"CfgClrForcedReleaseCannotReadTheListOnce", kTwoLds, "-CfgClr -Force -a0", {"0x03010000", 1, 0}, kClearFailed, 2, 0},
-    {"CfgClrReleaseCannotReadTheRecords", kTwoLds, "-CfgClr -a0", {"0x03020000", -1, 0}, kClearFailed, 2, 0},
+    // The clear held back by a read it needs ends with 1, the model's answer, that read's refusal
+    // described.
+    {"CfgClrReleaseCannotReadTheList", kTwoLds, "-CfgClr -a0", {"0x03010000", -1, 0}, kClearFailed, 1, 0},
+    {"CfgClrForcedReleaseCannotReadTheListOnce", kTwoLds, "-CfgClr -Force -a0", {"0x03010000", 1, 0}, kClearFailed, 1, 0},
+    {"CfgClrReleaseCannotReadTheRecords", kTwoLds, "-CfgClr -a0", {"0x03020000", -1, 0}, kClearFailed, 1, 0},
     // A spare that is also a member is refused before anything is sent to be made.
     {"LdAddSpareIsAMember",
      kFreeSasPair,

@@ -21,9 +21,9 @@ using clitest::words;
 const char kStandard12[] = "\n The requested command cannot be completed, as the specified device does not exist.  \n";
 const char kOem12[] = "\n  The requested command cannot be completed, as the specified device does not exist.  \n";
 
-std::string describedEnd(const char* description) {
-    return std::string("\nFW error description: ") + description + clitest::exitLine(12);
-}
+// The description of status 12 as a run prints it; at the run's end, followed by its exit line.
+std::string described(const char* description) { return std::string("\nFW error description: ") + description; }
+std::string describedEnd(const char* description) { return described(description) + clitest::exitLine(12); }
 
 struct WordingRow {
     const char* name;
@@ -31,6 +31,7 @@ struct WordingRow {
     const char* fault;  // norvemu arguments after "fault status"
     const char* command;
     std::string expected; // the whole output
+    int exitCode;
 };
 
 void PrintTo(const WordingRow& r, std::ostream* os) { *os << r.name; }
@@ -40,19 +41,36 @@ const std::string kNoLogicalDrive0 =
 const std::string kNoLogicalDrive1 =
     "\nAdapter 1 -- Virtual Drive Information:\nAdapter 1: No Virtual Drive Configured.\n";
 
+const std::string kNoPreservedCache0 = "Adapter 0: No Virtual Drive has Preserved Cache Data.\n";
+const std::string kNoPreservedCache1 = "Adapter 1: No Virtual Drive has Preserved Cache Data.\n";
+
 const WordingRow kWordingRows[] = {
-    // Controller 1 fails first; controller 0, prepared after it, words the other way.
-    {"FailedControllerBeforeAnother", "0,2", "--opcode 0x03010000 --status 12 --host 1 --count 1",
-     "-LDInfo -Lall -a1,0",
-     "," + kBlankedLine + "Failed to get VD count on adapter 1.\n" + kNoLogicalDrive0 + describedEnd(kOem12)},
+    // Controller 1 fails first and the run ends describing it; controller 0, prepared after it,
+    // words the other way.
+    {"FailedControllerBeforeAnother", "0,2", "--opcode 0x030D0000 --status 12 --host 1 --count 1",
+     "-GetPreservedCacheList -a1,0",
+     "," + kBlankedLine + "Adapter 1: Get Preserved Cache List Failed.\n" + kNoPreservedCache0 + describedEnd(kOem12),
+     12},
     // A report goes on past controller 0's failure; controller 1 words the other way.
-    {"FailedControllerFirstOfAll", "2,0", "--opcode 0x03010000 --status 12 --host 0 --count 1", "-LDInfo -Lall -aALL",
-     kBlankedLine + "Failed to get VD count on adapter 0.\n" + kNoLogicalDrive1 + describedEnd(kOem12)},
+    {"FailedControllerFirstOfAll", "2,0", "--opcode 0x030D0000 --status 12 --host 0 --count 1",
+     "-GetPreservedCacheList -aALL",
+     kBlankedLine + "Adapter 0: Get Preserved Cache List Failed.\n" + kNoPreservedCache1 + describedEnd(kOem12), 12},
+    // A failure whose code is the command's own 1 is described where it happens, in the words of
+    // its controller, before the next controller is prepared.
+    {"OwnCodeBeforeAnother", "0,2", "--opcode 0x03010000 --status 12 --host 1 --count 1", "-LDInfo -Lall -a1,0",
+     "," + kBlankedLine + "Failed to get VD count on adapter 1.\n" + described(kOem12) + kNoLogicalDrive0 +
+         clitest::exitLine(1),
+     1},
+    {"OwnCodeFirstOfAll", "2,0", "--opcode 0x03010000 --status 12 --host 0 --count 1", "-LDInfo -Lall -aALL",
+     kBlankedLine + "Failed to get VD count on adapter 0.\n" + described(kOem12) + kNoLogicalDrive1 +
+         clitest::exitLine(1),
+     1},
     // Controller 1 cannot be opened, so its OEM id is never read: its failure is not described
     // in the words of controller 0, prepared after it.
     {"UnopenedController", "2,0", "--opcode 0x01010000 --status 12 --host 1 --count 1", "-LDInfo -Lall -aALL",
      kBlankedLine + "Adapter 1: Failed to read controller information.\n" + kNoLogicalDrive0 +
-         describedEnd(kStandard12)},
+         describedEnd(kStandard12),
+     12},
 };
 
 class FailureDescriptionE2E : public ::testing::TestWithParam<WordingRow> {};
@@ -64,24 +82,22 @@ TEST_P(FailureDescriptionE2E, WordedForTheControllerThatFailed) {
     h.emu(words(std::string("fault status ") + r.fault));
     Result run = h.cli(words(r.command));
     EXPECT_EQ(r.expected, run.out);
-    EXPECT_EQ(12, run.exitCode) << run.out;
+    EXPECT_EQ(r.exitCode, run.exitCode) << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, FailureDescriptionE2E, ::testing::ValuesIn(kWordingRows),
                          [](const ::testing::TestParamInfo<WordingRow>& info) { return std::string(info.param.name); });
 
-// A controller that could not be read leaves its failure line open ("..." and no line end); the
+// A logical drive whose progress could not be read leaves its failure line open (no line end); the
 // next controller's report starts a line of its own, and the run ends describing the failure.
 TEST(FailureLineE2E, TheNextControllerStartsItsOwnLine) {
-    EmuHost h = clitest::copiedHost("description-2,0", "--controllers 2 --drives 4,4 --oem-id 2,0");
-    h.emu(words("fault status --opcode 0x07030000 --status 12 --host 0 --count 1"));
-    Result run = h.cli(words("-EncInfo -aALL"));
-    const std::string head =
-        kBlankedLine + "Adapter #0: Failed communicating to adapter...\n    Number of enclosures on adapter 1 -- 1\n";
-    EXPECT_EQ(head, run.out.substr(0, head.size())) << run.out;
-    const std::string end = describedEnd(kOem12);
-    ASSERT_GE(run.out.size(), end.size()) << run.out;
-    EXPECT_EQ(end, run.out.substr(run.out.size() - end.size())) << run.out;
+    EmuHost h = clitest::copiedHost("description-2,0-ld", "--controllers 2 --drives 4,4 --lds 0:1 --oem-id 2,0");
+    h.emu(words("fault status --opcode 0x03080000 --status 12 --host 0 --count 1"));
+    Result run = h.cli(words("-LDCC -ShowProg -LALL -aALL"));
+    EXPECT_EQ(kBlankedLine +
+                  " Failed to get progress data for VD 0.\nCheck Consistency on VD #0 is not in progress.\n" +
+                  describedEnd(kOem12),
+              run.out);
     EXPECT_EQ(12, run.exitCode) << run.out;
 }
 

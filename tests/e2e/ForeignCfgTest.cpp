@@ -323,6 +323,71 @@ void append(std::vector<std::string>& lines, const std::vector<std::string>& mor
     lines.insert(lines.end(), more.begin(), more.end());
 }
 
+// HEADING and the view of the controller's set SET, as a display or (PREVIEW) a preview shows it.
+std::vector<std::string> viewOfSet(const emu::Controller& c, size_t set, const std::string& heading, bool preview) {
+    std::vector<std::string> lines = {heading};
+    append(lines, foreignViewLines(c, {set}, preview ? static_cast<int>(c.config.logicalDrives.size()) : -1));
+    return lines;
+}
+
+// Runs LINE on H: it prints the lines of EXPECTED and nothing else, ends with EXITCODE and leaves
+// the controllers as they were.
+void expectRunChangingNothing(const EmuHost& h, const char* line, std::vector<std::string> expected, int exitCode) {
+    const std::string before = clitest::controllersState(h);
+    expected.push_back(exitLine(exitCode));
+    clitest::Result r = h.cli(words(line));
+    EXPECT_EQ("", clitest::wholeBlockDifference(clitest::afterCommandLine(r), expected));
+    EXPECT_EQ(exitCode, r.exitCode);
+    EXPECT_EQ(before, clitest::controllersState(h));
+}
+
+// An all-adapters run naming a set that the first controller lacks and the second holds: each
+// controller answers for its own sets. The first says so, and the run ends refused (1); a view
+// goes on, and the second controller shows its set; an import or a clear changes nothing past the
+// controller that refused.
+struct IndexOnEach {
+    const char* name;
+    const char* line;
+    const char* heading; // of the second controller's set 1; null where the run stops at the first
+    bool preview;
+};
+
+void PrintTo(const IndexOnEach& row, std::ostream* os) { *os << row.name; }
+
+// Controller 0 holds one set (the RAID 1), controller 1 two (the RAID 1 and the RAID 5).
+const clitest::HostCopies& oneSetThenTwo() {
+    static clitest::HostCopies copies(
+        {"create --controllers 2 --drives 4", "foreign add --from " + sources().mirror.stateFile() + " --to 0",
+         "foreign add --from " + sources().mirror.stateFile() + " --to 1",
+         "foreign add --from " + sources().parity.stateFile() + " --to 1", "journal clear"});
+    return copies;
+}
+
+class CfgForeignIndexOnEach : public ::testing::TestWithParam<IndexOnEach> {};
+
+TEST_P(CfgForeignIndexOnEach, EachControllerAnswersForItsOwnSets) {
+    const IndexOnEach& row = GetParam();
+    std::unique_ptr<EmuHost> h = oneSetThenTwo().copy(std::string("foreign-each-") + row.name);
+    const emu::Host host = clitest::loadState(*h);
+    ASSERT_EQ(1u, host.controllers.at(0).foreignConfigs.size());
+    const emu::Controller& second = host.controllers.at(1);
+    ASSERT_EQ(2u, second.foreignConfigs.size());
+    std::vector<std::string> expected = {"Foreign configuration 1 does not exist on controller 0.\n"};
+    if (row.heading)
+        append(expected, viewOfSet(second, 1, row.heading, row.preview));
+    expectRunChangingNothing(*h, row.line, expected, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CfgForeignIndexOnEach,
+    ::testing::Values(IndexOnEach{"Display", "-CfgForeign -Dsply 1 -aALL", "Foreign configuration 1 on controller 1:\n",
+                                  false},
+                      IndexOnEach{"Preview", "-CfgForeign -Preview 1 -aALL",
+                                  "Foreign configuration 1 on controller 1(after import):\n", true},
+                      IndexOnEach{"Import", "-CfgForeign -Import 1 -aALL", nullptr, false},
+                      IndexOnEach{"Clear", "-CfgForeign -Clear 1 -aALL", nullptr, false}),
+    [](const ::testing::TestParamInfo<IndexOnEach>& info) { return std::string(info.param.name); });
+
 // A foreign logical drive beside the controller's own logical drive of the same target id (0), a
 // RAID 5 that a consistency check runs on and an SSD cache holds. The view shows nothing of that
 // drive under the foreign one: no progress, no cache, not its drives' sector size. The preview
@@ -364,14 +429,7 @@ TEST_P(CfgForeignBesideLocal, ShowsOnlyTheSet) {
     ASSERT_EQ(1u, c.operations.size());
     ASSERT_EQ(0u, c.operations[0].target);
     ASSERT_EQ(std::vector<uint32_t>{0}, c.config.logicalDrives.at(1).cachedTargets);
-    const std::string before = clitest::controllersState(*h);
-    std::vector<std::string> expected = {row.heading};
-    append(expected, foreignViewLines(c, {0}, row.preview ? static_cast<int>(c.config.logicalDrives.size()) : -1));
-    expected.push_back(exitLine(0));
-    clitest::Result r = h->cli(words(row.line));
-    EXPECT_EQ("", clitest::wholeBlockDifference(clitest::afterCommandLine(r), expected));
-    EXPECT_EQ(0, r.exitCode);
-    EXPECT_EQ(before, clitest::controllersState(*h));
+    expectRunChangingNothing(*h, row.line, viewOfSet(c, 0, row.heading, row.preview), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -746,16 +804,30 @@ TEST(CfgForeign, PiSetIsNotImportedWithoutPiSupport) {
     EXPECT_EQ(0u, clitest::journalCount(*h, 0x04060400));
 }
 
+// The mirror set on a host whose drive records cannot be read.
+void mirrorSetOfUnreadDrives(const EmuHost& h) {
+    h.emu(words("create --drives 4"));
+    h.emu({"foreign", "add", "--from", sources().mirror.stateFile()});
+    h.emu(words("fault status --opcode 0x02020000 --status 4 --count -1"));
+}
+
+// The line that names drive ID of C as one whose record cannot be read.
+std::string unreadDrive(const emu::Controller& c, uint32_t id) {
+    const emu::Drive* d = driveById(c, id);
+    if (!d)
+        return "[no drive " + std::to_string(id) + "]\n";
+    return pdreports::format("Adapter 0: Failed to Get Drive Information on Device(Encl-%llu ", d->enclosureId) +
+           pdreports::format("Slot-%llu)\n", d->slot);
+}
+
 // A set whose drives cannot be read is shown whole: its logical drive's text is the set's own,
 // each unreadable drive is named where its report would be, the set is named as not shown whole,
 // and the run fails with the drives' refusal.
 TEST(CfgForeign, UnreadDrivesAreNamedAndTheSetIsShownWhole) {
     EmuHost h("foreign-unread-drives");
-    h.emu(words("create --drives 4"));
-    h.emu({"foreign", "add", "--from", sources().mirror.stateFile()});
+    mirrorSetOfUnreadDrives(h);
     const emu::Controller c = controllerOf(h);
     const emu::Configuration& set = c.foreignConfigs.at(0).config;
-    h.emu(words("fault status --opcode 0x02020000 --status 4 --count -1"));
     clitest::Result r = h.cli(words("-CfgForeign -Dsply -a0"));
     std::string expected = "Foreign configuration 0 on controller 0:\nNumber of DISK GROUPS: 1\n\nDISK GROUP: 0\n" +
                            cfgview::diskGroupText(1) + "SPAN: 0\nVirtual Drive Information:\n" +
@@ -763,18 +835,32 @@ TEST(CfgForeign, UnreadDrivesAreNamedAndTheSetIsShownWhole) {
     for (const std::string& line : cfgview::ldTextLines(set, set.logicalDrives.at(0)))
         expected += line;
     expected += "Physical Disk Information:\n";
-    for (size_t i = 0; i < set.arrays.at(0).drives.size(); ++i) {
-        const emu::Drive* d = driveById(c, set.arrays[0].drives[i]);
-        ASSERT_TRUE(d);
-        expected += pdreports::format("Physical Disk: %llu\n", i) +
-                    pdreports::format("Adapter 0: Failed to Get Drive Information on Device(Encl-%llu ",
-                                      d->enclosureId) +
-                    pdreports::format("Slot-%llu)\n", d->slot);
-    }
+    for (size_t i = 0; i < set.arrays.at(0).drives.size(); ++i)
+        expected += pdreports::format("Physical Disk: %llu\n", i) + unreadDrive(c, set.arrays[0].drives[i]);
     expected += "Failed to get foreign configuration 0 on controller 0.\n";
     EXPECT_EQ(4, r.exitCode);
     EXPECT_EQ(expected, clitest::shownBeforeExit(clitest::afterCommandLine(r), r.exitCode));
     EXPECT_NE(std::string::npos, r.out.find("\nFW error description: ")) << r.out;
+}
+
+// The check before an import cannot read the set's drives: each is named, nothing is imported, and
+// the run ends with 1, the check's own code for a drive it cannot read, the refusal described.
+TEST(CfgForeign, AnImportWhoseDrivesCannotBeCheckedEndsWithOne) {
+    EmuHost h("foreign-import-unread-drives");
+    mirrorSetOfUnreadDrives(h);
+    const emu::Controller c = controllerOf(h);
+    const std::string before = clitest::controllersState(h);
+    clitest::Result r = h.cli(words("-CfgForeign -Import -a0"));
+    std::string expected;
+    for (uint32_t id : c.foreignConfigs.at(0).config.arrays.at(0).drives)
+        expected += unreadDrive(c, id);
+    expected += "Failed to import foreign configuration on controller 0.\n"
+                "\nFW error description: \n Please check the configuration and retry the operation.  \n" +
+                exitLine(1);
+    EXPECT_EQ(expected, clitest::afterCommandLine(r));
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ(before, clitest::controllersState(h));
+    EXPECT_EQ(0u, clitest::journalCount(h, 0x04060400));
 }
 
 // A walk over the three sets with one or two of its steps refused by the firmware: the walk goes

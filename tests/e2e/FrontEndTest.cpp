@@ -111,21 +111,27 @@ TEST_P(TypedNumberBeyondItsField, IsRefusedNotCut) {
 
 const std::string kParseFailed = "Failed to parse command. Use -h option for usage.\n";
 
+// The parse refused for REASON, which names what was typed.
+std::string refused(const std::string& reason) { return kBlankedLine + reason + kParseFailed + exitLine(1); }
+std::string ldBeyond(int typed) {
+    return "Invalid value " + std::to_string(typed) + " provided! Valid values are 0 ~ 63.\n";
+}
+std::string badDrive(const std::string& typed) {
+    return "Invalid drive " + typed + ": give it as E:S, the enclosure's device id and a slot number of 0 ~ 255.\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     FrontEndTest, TypedNumberBeyondItsField,
-    testing::Values(
-        TypedNumber{"adapter-256", "-AdpAllInfo -a256",
-                    kBlankedLine + "Invalid Adapter number.\n" + kParseFailed + exitLine(1)},
-        TypedNumber{"adapter-list-251", "-AdpAllInfo -a 0 251",
-                    kBlankedLine + "Invalid Adapter number.\n" + kParseFailed + exitLine(1)},
-        TypedNumber{"ld-320", "-CfgLdDel -L320 -a0", kBlankedLine + kParseFailed + exitLine(1)},
-        TypedNumber{"ld-64", "-CfgLdDel -L64 -a0", kBlankedLine + kParseFailed + exitLine(1)},
-        TypedNumber{"ld-list-320", "-LDInfo -L 0 320 -a0", kBlankedLine + kParseFailed + exitLine(1)},
-        TypedNumber{"slot-300", "-PDInfo -PhysDrv[32:300] -a0", kBlankedLine + kParseFailed + exitLine(1)},
-        TypedNumber{"second-slot-256", "-PDInfo -PhysDrv[32:1,32:256] -a0", kBlankedLine + kParseFailed + exitLine(1)},
-        TypedNumber{"enclosure-65535", "-PDInfo -PhysDrv[65535:4] -a0", kBlankedLine + kParseFailed + exitLine(1)},
-        TypedNumber{"enclosure-52428", "-PDInfo -PhysDrv[52428:4] -a0", kBlankedLine + kParseFailed + exitLine(1)},
-        TypedNumber{"enclosure-65536", "-PDInfo -PhysDrv[65536:4] -a0", kBlankedLine + kParseFailed + exitLine(1)}),
+    testing::Values(TypedNumber{"adapter-256", "-AdpAllInfo -a256", refused("Invalid Adapter number.\n")},
+                    TypedNumber{"adapter-list-251", "-AdpAllInfo -a 0 251", refused("Invalid Adapter number.\n")},
+                    TypedNumber{"ld-320", "-CfgLdDel -L320 -a0", refused(ldBeyond(320))},
+                    TypedNumber{"ld-64", "-CfgLdDel -L64 -a0", refused(ldBeyond(64))},
+                    TypedNumber{"ld-list-320", "-LDInfo -L 0 320 -a0", refused(ldBeyond(320))},
+                    TypedNumber{"slot-300", "-PDInfo -PhysDrv[32:300] -a0", refused(badDrive("32:300"))},
+                    TypedNumber{"second-slot-256", "-PDInfo -PhysDrv[32:1,32:256] -a0", refused(badDrive("32:256"))},
+                    TypedNumber{"enclosure-65535", "-PDInfo -PhysDrv[65535:4] -a0", refused(badDrive("65535:4"))},
+                    TypedNumber{"enclosure-52428", "-PDInfo -PhysDrv[52428:4] -a0", refused(badDrive("52428:4"))},
+                    TypedNumber{"enclosure-65536", "-PDInfo -PhysDrv[65536:4] -a0", refused(badDrive("65536:4"))}),
     clitest::rowNameOf<TypedNumber>);
 
 // The catalog's screen buffer holds 2047 characters: a longer unknown word is cut there.

@@ -73,7 +73,10 @@ TEST(LdPropertyE2E, NameIsStoredAndShownAndATooLongOneIsRefused) {
 
     std::string before = config(h);
     r = cli(h, "-LDSetProp -Name ABCDEFGHIJKLMNOP -L0 -a0");
-    EXPECT_EQ("\nAdapter 0: Set Property Failed on Vd object\n" + exitLine(1), body(r));
+    EXPECT_EQ("Invalid name ABCDEFGHIJKLMNOP: the name of a virtual drive holds at most 15 characters.\n"
+              "\nAdapter 0: Set Property Failed on Vd object\n" +
+                  exitLine(1),
+              body(r));
     EXPECT_EQ(1, r.exitCode);
     EXPECT_EQ(before, config(h));
 
@@ -109,15 +112,16 @@ TEST(LdPropertyE2E, WriteBackWithoutBatteryIsStoredForLaterOrRefusedWhenImmediat
 }
 
 // The write-back check that cannot read what it rests on decides nothing: the record is named and
-// the command ends with the firmware's refusal, described. With -Immediate nothing is written;
-// without it the policy is stored for later, as it would be whatever the check found.
+// the firmware's refusal described. With -Immediate the change fails as any refused change does:
+// nothing is written and the command ends with 1. Without it the policy is stored for later, as it
+// would be whatever the check found, and the command ends with the refusal's status.
 struct UnreadCheckRow {
     const char* name;
     const char* fault; // norvemu fault status arguments
     const char* named; // the line naming what could not be read
     const char* line;
     bool stored;
-    int status;
+    int exitCode;
     const char* description;
 };
 
@@ -128,9 +132,9 @@ const char* const kWbReconstructionUnread = "--opcode 0x03080000 --status 4 --af
 
 const UnreadCheckRow kUnreadCheckRows[] = {
     {"BatteryImmediate", "--opcode 0x05010000 --status 3", "Adapter 0: Get BBU Status Failed.\n",
-     "-LDSetProp WB -Immediate -L0 -a0", false, 3, kWbInvalidArguments},
+     "-LDSetProp WB -Immediate -L0 -a0", false, 1, kWbInvalidArguments},
     {"ReconstructionImmediate", kWbReconstructionUnread, " Failed to get progress data for VD 1.\n",
-     "-LDSetProp WB -Immediate -L0 -a0", false, 4, kWbCheckConfiguration},
+     "-LDSetProp WB -Immediate -L0 -a0", false, 1, kWbCheckConfiguration},
     {"ReconstructionLater", kWbReconstructionUnread, " Failed to get progress data for VD 1.\n",
      "-LDSetProp WB -L0 -a0", true, 4, kWbCheckConfiguration},
 };
@@ -139,7 +143,7 @@ void PrintTo(const UnreadCheckRow& r, std::ostream* os) { *os << r.name; }
 
 class LdWriteBackUnreadE2E : public ::testing::TestWithParam<UnreadCheckRow> {};
 
-TEST_P(LdWriteBackUnreadE2E, NamesTheRecordAndEndsWithItsRefusal) {
+TEST_P(LdWriteBackUnreadE2E, NamesTheRecordAndDescribesItsRefusal) {
     const UnreadCheckRow& row = GetParam();
     EmuHost h = clitest::copiedHost(std::string("ldprop-wb-unread-") + row.name, kTwoLds + " --ld-ops ld-recon:1:9000",
                                     {{kPolicy0, "100"}});
@@ -148,8 +152,8 @@ TEST_P(LdWriteBackUnreadE2E, NamesTheRecordAndEndsWithItsRefusal) {
     Result r = cli(h, row.line);
     const std::string outcome = row.stored ? "Set Write Policy to WriteBack on Adapter 0, VD 0 (target id: 0) success\n"
                                            : "\nAdapter 0: Set Property Failed on Vd object\n";
-    EXPECT_EQ(row.named + outcome + "\nFW error description: " + row.description + exitLine(row.status), body(r));
-    EXPECT_EQ(row.status, r.exitCode);
+    EXPECT_EQ(row.named + outcome + "\nFW error description: " + row.description + exitLine(row.exitCode), body(r));
+    EXPECT_EQ(row.exitCode, r.exitCode);
     if (row.stored) {
         EXPECT_EQ("101", clitest::stateValue(h, kPolicy0));
     } else {

@@ -124,7 +124,9 @@ const Refusal kRefusals[] = {
      {},
      "",
      "-LDRecon -Start -r0 -Add -PhysDrv[32:99] -L0 -a0",
-     "Adapter #0: Failed to Perform LD reconstruction Operation.\n" + exitLine(1),
+     "Adapter 0: Device at Enclosure - 32, Slot - 99 is not found.\n"
+     "Adapter #0: Failed to Perform LD reconstruction Operation.\n" +
+         exitLine(1),
      1,
      false},
     {"NoSuchLogicalDrive",
@@ -167,7 +169,9 @@ const Refusal kRefusals[] = {
      "-LDRecon -Start -r0 -Add -PhysDrv[32:1,32:2,32:3,32:4,32:5,32:6,32:7,32:8,32:9,32:10,32:11,32:12,32:13,32:14,"
      "32:15,32:16,32:17,32:18,32:19,32:20,32:21,32:22,32:23,32:24,32:25,32:26,32:27,32:28,32:29,32:30,32:31,32:32,"
      "32:33] -L0 -a0",
-     "Adapter #0: Failed to Perform LD reconstruction Operation.\n" + exitLine(1),
+     "At most 32 drives can be given here: 33 are given.\n"
+     "Adapter #0: Failed to Perform LD reconstruction Operation.\n" +
+         exitLine(1),
      1,
      false},
 };

@@ -414,10 +414,10 @@ TEST(EncStatus, EnclosureWithoutStatusPagesFails) {
 }
 
 // A controller read that the enclosure reports cannot go without, refused: the line naming it,
-// nothing of the report, and the run ends with the firmware's status, described.
-TEST(EncInfo, RefusedControllerReadEndsWithItsStatus) {
+// nothing of the report, and the run ends with 1, the firmware's refusal described.
+TEST(EncInfo, RefusedControllerReadEndsWithOneDescribed) {
     const std::string described =
-        "\nFW error description: \n Please check the configuration and retry the operation.  \n" + exitLine(4);
+        "\nFW error description: \n Please check the configuration and retry the operation.  \n" + exitLine(1);
     struct Row {
         const char* command;
         const char* opcode;
@@ -434,7 +434,7 @@ TEST(EncInfo, RefusedControllerReadEndsWithItsStatus) {
         emuOk(h, {"fault", "status", "--opcode", row.opcode, "--status", "4", "--count", "1"});
         Result r = h.cli(words(row.command));
         EXPECT_EQ(kBlankedLine + row.line + described, r.out);
-        EXPECT_EQ(4, r.exitCode);
+        EXPECT_EQ(1, r.exitCode);
     }
 }
 

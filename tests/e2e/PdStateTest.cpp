@@ -298,13 +298,19 @@ TEST_P(PdStateRefusalTest, NothingChanges) {
 const std::string kHspFailed = "Adapter #0: Failed to Perform PD hotspare Operation.\n";
 const std::string kSpareSectorMismatch =
     "Failed to assign Ded. HS to one or more arrays due to sector size mismatch . \n";
+// The reason a refusal names, ahead of the command's own failure line.
+const std::string kMemberZero = "The drive at EnclId-32 SlotId-0 belongs to an array.\n" + kHspFailed;
+const std::string kMemberTwo = "The drive at EnclId-32 SlotId-2 belongs to an array.\n" + kHspFailed;
+const std::string kNotADisk = "The device at EnclId-32 SlotId-255 is not a disk.\n" + kHspFailed;
+const std::string kNoArrayTwo = "Invalid array 2: Adapter 0 has 2 array(s), numbered from 0.\n" + kHspFailed;
+const std::string kOver16Arrays = "A dedicated hot spare serves at most 16 arrays: 17 are given.\n" + kHspFailed;
 const char* const kSeventeenArrays = "-PDHSP -Set -Dedicated -Array0,1,0,1,0,1,0,1,0,1,0,1,0,1,0,1,0 -PhysDrv[32:7] -a0";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PdStateRefusalTest,
     ::testing::Values(
-        RefusalCase{"hspmember", twoLds, {}, "-PDHSP -Set -PhysDrv[32:0] -a0", kHspFailed, 11, "0x04040000"},
-        RefusalCase{"hsprmvmember", twoLds, {}, "-PDHSP -Rmv -PhysDrv[32:2] -a0", kHspFailed, 11, "0x04050000"},
+        RefusalCase{"hspmember", twoLds, {}, "-PDHSP -Set -PhysDrv[32:0] -a0", kMemberZero, 11, "0x04040000"},
+        RefusalCase{"hsprmvmember", twoLds, {}, "-PDHSP -Rmv -PhysDrv[32:2] -a0", kMemberTwo, 11, "0x04050000"},
         RefusalCase{"hspemptyslot",
                     twoLds,
                     {},
@@ -312,12 +318,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "Adapter 0: Device at Enclosure - 32, Slot - 10 is not found.\n",
                     12,
                     "0x04040000"},
-        RefusalCase{"hspenclosure", twoLds, {}, "-PDHSP -Set -PhysDrv[32:255] -a0", kHspFailed, 12, "0x04040000"},
+        RefusalCase{"hspenclosure", twoLds, {}, "-PDHSP -Set -PhysDrv[32:255] -a0", kNotADisk, 12, "0x04040000"},
         RefusalCase{"hsparrayrange",
                     twoLds,
                     {},
                     "-PDHSP -Set -Dedicated -Array2 -PhysDrv[32:7] -a0",
-                    kHspFailed,
+                    kNoArrayTwo,
                     9,
                     "0x04040000"},
         RefusalCase{"hspsectorsize",
@@ -331,10 +337,11 @@ INSTANTIATE_TEST_SUITE_P(
                     twoLds,
                     {},
                     "-PDHSP -Set -Dedicated -Array256 -PhysDrv[32:7] -a0",
+                    "Invalid value 256 provided! Valid values are 0 ~ 255.\n"
                     "Failed to parse command. Use -h option for usage.\n",
                     1,
                     "0x04040000"},
-        RefusalCase{"hsp17arrays", twoLds, {}, kSeventeenArrays, kHspFailed, 1, "0x04040000"},
+        RefusalCase{"hsp17arrays", twoLds, {}, kSeventeenArrays, kOver16Arrays, 1, "0x04040000"},
         RefusalCase{"replacesectorsize",
                     pulled,
                     {"set controllers.0.drives.4.sectorSize 4096"},
@@ -342,21 +349,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "Cannot perform replace operation with drives having different Sector size . \n",
                     1,
                     "0x02080200"},
-        // The firmware's answer to the drive list read after the model's own two is kept.
+        // The drive list read after the model's own two cannot be read: the command ends with 1,
+        // the firmware's answer described.
         RefusalCase{"replacelistunread",
                     pulled,
                     {"fault status --opcode 0x02010000 --status 4 --after 2 --count 1"},
                     "-PdReplaceMissing -PhysDrv[32:5] -Array0 -Row0 -a0",
                     "Adapter #0: Failed to Perform read PD list Operation.\n\nFW error description: ",
-                    4,
+                    1,
                     "0x02080200"},
-        // The configuration read after the model's own: no list is no missing drive.
+        // The configuration read after the model's own: no list is no missing drive, and the
+        // command ends with 1, the refusal described.
         RefusalCase{"getmissingunread",
                     pulled,
                     {"fault status --opcode 0x04010000 --status 4 --after 2 --count 1"},
                     "-PdGetMissing -a0",
                     "Adapter #0: Failed to Perform read configuration Operation.\n\nFW error description: ",
-                    4,
+                    1,
                     nullptr},
         RefusalCase{"replacenotmissing",
                     pulled,
@@ -383,6 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
                     twoLds,
                     {},
                     "-PDOnline -PhysDrv[32:1] -a0",
+                    "The drive at EnclId-32 SlotId-1 is in that state already.\n"
                     "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-1.\n",
                     1,
                     "0x02030100"},
@@ -390,6 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
                     twoLds,
                     {},
                     "-PDMakeGood -PhysDrv[32:5] -a0",
+                    "The drive at EnclId-32 SlotId-5 is in that state already.\n"
                     "Adapter: 0: Failed to change PD state at EnclId-32 SlotId-5.\n",
                     1,
                     "0x02030100"},
@@ -441,6 +452,7 @@ INSTANTIATE_TEST_SUITE_P(
                     twoLds,
                     {},
                     "-PdPrpRmv -PhysDrv[32:10] -a0",
+                    "Adapter 0: Device at Enclosure - 32, Slot - 10 is not found.\n"
                     "Adapter #0: Failed to Perform prepare for removal Operation.\n",
                     1,
                     "0x02090100"},

@@ -37,7 +37,7 @@ const std::string kConfigAddRefused =
     "Adapter #0: Failed to Perform Restore Config Add Operation.\nFailed to restore config data.\n";
 
 // What a run printed after its command line: the command's lines, then the description of the
-// firmware status the run ended with (none for a refusal of the tool's own), then the exit line.
+// firmware status the run met (none for a refusal of the tool's own), then the exit line.
 std::string ending(const std::string& lines, const std::string& description, int code) {
     return lines + (description.empty() ? "" : kFwError + description) + exitLine(code);
 }
@@ -166,7 +166,7 @@ TEST(SecuredCreationWithKey, RestoreOfASecuredConfigurationNeedsTheKey) {
     clitest::writeFile(h.dir() + "/secured.cfg", clitest::readFile(saved.dir() + "/secured.cfg"));
     const std::string before = clitest::controllersState(h);
     Result r = h.cli(words("-CfgRestore -f secured.cfg -a0"));
-    EXPECT_EQ(ending(kConfigAddRefused, kSecurityOff, 66), clitest::afterCommandLine(r));
+    EXPECT_EQ(ending(kConfigAddRefused, kSecurityOff, 1), clitest::afterCommandLine(r));
     EXPECT_EQ(before, clitest::controllersState(h));
     const std::vector<std::string> adds = clitest::journalLinesOf(h, "0x04020000");
     ASSERT_EQ(1u, adds.size());
@@ -181,7 +181,8 @@ TEST(SecuredCreationWithKey, RestoreOfASecuredConfigurationNeedsTheKey) {
 }
 
 // A configuration of two logical drives restored on a controller that takes one: the firmware's
-// refusal is the limit's status, which the tool can describe.
+// refusal is the limit's status, which the tool describes; the restore ends with 1 as every failed
+// restore does.
 TEST(RestorePastTheLimit, IsRefusedWithTheLimitsStatus) {
     EmuHost saved = clitest::copiedHost("states-limit-source", "--drives 8 --lds 1:2,1:2");
     ASSERT_EQ(0, saved.cli(words("-CfgSave -f two.cfg -a0")).exitCode);
@@ -192,7 +193,7 @@ TEST(RestorePastTheLimit, IsRefusedWithTheLimitsStatus) {
     EXPECT_EQ(ending(kConfigAddRefused,
                      "\n Requested command cannot be completed as maximum supported virtual disks are already "
                      "configured.  \n",
-                     0x1a),
+                     1),
               clitest::afterCommandLine(r));
     EXPECT_EQ(before, clitest::controllersState(h));
     const std::vector<std::string> adds = clitest::journalLinesOf(h, "0x04020000");

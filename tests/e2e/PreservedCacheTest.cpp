@@ -208,6 +208,10 @@ const Row kRows[] = {
      "Adapter 0: Get Preserved Cache List Failed.\n", 4},
     {"DiscardUnreadableMap", kOfflineWithCache, "--opcode 0x030D0000 --status 4",
      "-DiscardPreservedCache -LALL -force -a0", "Adapter 0: Get Preserved Cache List Failed.\n", 4},
+    // The logical drives cannot be listed (the refresh before the command reads the same
+    // configuration): the list ends with 1, the refusal described.
+    {"ListWithoutTheLogicalDrives", kOfflineWithCache, "--opcode 0x04010000 --status 4 --count -1",
+     "-GetPreservedCacheList -a0", "Adapter #0\n\nFailed to get Virtual Drive list\n", 1},
     {"DiscardRefusedByFirmware",
      {{kLd + "1.preservedCache", "true"}},
      "--opcode 0x030D0100 --status 3",

@@ -229,46 +229,60 @@ TEST_P(RefusalDescribed, AfterTheRequestsThatFollowIt) {
 
 INSTANTIATE_TEST_SUITE_P(Refusals, RefusalDescribed, testing::ValuesIn(kRefused), clitest::rowNameOf<Refused>);
 
-// The logical drives cannot be counted: each command that starts with the count names it and ends
-// with the firmware's status, described, and changes nothing.
+// The logical drives cannot be counted (the list of logical drives, 0x03010000), or listed (the
+// configuration, 0x04010000, which the refresh before the command reads too): each command that
+// starts with them names what it could not read, ends with 1, its own code for that failure,
+// after the firmware's refusal is described, and changes nothing.
 struct UnreadCount {
     const char* name;
     const char* command;
-    const char* line;
+    const char* opcode;
+    std::string shown; // what the command prints before the description
 };
 
 void PrintTo(const UnreadCount& row, std::ostream* os) { *os << row.name; }
 
+const char* const kLdCountOpcode = "0x03010000";
+const char* const kConfigurationOpcode = "0x04010000";
 const char* const kNoVdCount = "Failed to get VD count on adapter 0.\n";
 const char* const kNoLdOperation = "Adapter #0: Failed to Perform LD Operation.\n";
+const char* const kNoVdList = "Failed to get Virtual Drive list\n";
+// The reports that open with their heading say what they could not read after it.
+const std::string kHeadedNoVdList = std::string("\nAdapter 0 -- Virtual Drive Information:\n") + kNoVdList;
 
 const UnreadCount kUnreadCounts[] = {
-    {"BadBlockClear", "-LDBBMClr -Lall -a0", kNoVdCount},
-    {"BadBlockEntries", "-GetBbtEntries -Lall -a0", kNoVdCount},
-    {"Expansion", "-LdExpansion -p50 -L0 -a0", kNoVdCount},
-    {"Information", "-LDInfo -Lall -a0", kNoVdCount},
-    {"Mirror", "-LDViewMirror -Lall -a0", kNoVdCount},
-    {"ConsistencyCheck", "-LDCC -Start -Lall -a0", kNoLdOperation},
-    {"PowerPolicy", "-LDSetPowerPolicy -Automatic -Lall -a0", kNoLdOperation},
-    {"Property", "-LDGetProp -Name -Lall -a0", kNoVdCount},
-    {"ReconstructionProgress", "-LDRecon -ShowProg -L0 -a0", kNoVdCount},
-    {"Reconstruction", "-LDRecon -Start -r0 -Add -Physdrv[32:4] -L1 -a0", kNoVdCount},
+    {"BadBlockClear", "-LDBBMClr -Lall -a0", kLdCountOpcode, kNoVdCount},
+    {"BadBlockEntries", "-GetBbtEntries -Lall -a0", kLdCountOpcode, kNoVdCount},
+    {"Expansion", "-LdExpansion -p50 -L0 -a0", kLdCountOpcode, kNoVdCount},
+    {"Information", "-LDInfo -Lall -a0", kLdCountOpcode, kNoVdCount},
+    {"Mirror", "-LDViewMirror -Lall -a0", kLdCountOpcode, kNoVdCount},
+    {"ConsistencyCheck", "-LDCC -Start -Lall -a0", kLdCountOpcode, kNoLdOperation},
+    {"PowerPolicy", "-LDSetPowerPolicy -Automatic -Lall -a0", kLdCountOpcode, kNoLdOperation},
+    {"Property", "-LDGetProp -Name -Lall -a0", kLdCountOpcode, kNoVdCount},
+    {"ReconstructionProgress", "-LDRecon -ShowProg -L0 -a0", kLdCountOpcode, kNoVdCount},
+    {"Reconstruction", "-LDRecon -Start -r0 -Add -Physdrv[32:4] -L1 -a0", kLdCountOpcode, kNoVdCount},
+    {"SecureErase", "-SecureErase -Start -Simple -L0 -a0", kLdCountOpcode, kNoLdOperation},
+    {"BadBlockClearList", "-LDBBMClr -Lall -a0", kConfigurationOpcode, kNoVdList},
+    {"BadBlockEntriesList", "-GetBbtEntries -Lall -a0", kConfigurationOpcode, kHeadedNoVdList},
+    {"ExpansionList", "-LdExpansion -p50 -L0 -a0", kConfigurationOpcode, kNoVdList},
+    {"ExpansionInformationList", "-GetLdExpansionInfo -Lall -a0", kConfigurationOpcode, kNoVdList},
 };
 
-class UnreadLdCount : public testing::TestWithParam<UnreadCount> {};
+class UnreadLdCountOrList : public testing::TestWithParam<UnreadCount> {};
 
-TEST_P(UnreadLdCount, IsNamedAndDescribed) {
+TEST_P(UnreadLdCountOrList, IsNamedAndDescribed) {
     const UnreadCount& row = GetParam();
     clitest::EmuHost h = clitest::copiedHost(std::string("refused-count-") + row.name, "--drives 6 --lds 1:2,0:1");
-    h.emu(words("fault status --opcode 0x03010000 --status 4 --count -1"));
+    h.emu(words(std::string("fault status --opcode ") + row.opcode + " --status 4 --count -1"));
     const std::string before = clitest::controllersState(h);
     clitest::Result r = h.cli(words(row.command));
-    EXPECT_EQ("", clitest::wholeBlockDifference(r.out, {kBlankedLine + row.line, described(kCheckConfiguration, 4)}));
-    EXPECT_EQ(4, r.exitCode);
+    EXPECT_EQ("", clitest::wholeBlockDifference(r.out, {kBlankedLine + row.shown, described(kCheckConfiguration, 1)}));
+    EXPECT_EQ(1, r.exitCode);
     EXPECT_EQ(before, clitest::controllersState(h));
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, UnreadLdCount, testing::ValuesIn(kUnreadCounts), clitest::rowNameOf<UnreadCount>);
+INSTANTIATE_TEST_SUITE_P(Commands, UnreadLdCountOrList, testing::ValuesIn(kUnreadCounts),
+                         clitest::rowNameOf<UnreadCount>);
 
 // The same host's run without the fault: what a read the fault stops would have given.
 clitest::Result cleanRun(const clitest::EmuHost& h, const std::string& command) {

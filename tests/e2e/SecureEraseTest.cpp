@@ -121,7 +121,8 @@ TEST(SecureErase, StopAfterAFailedProgressReadStopsNothing) {
 }
 
 // A progress report names a drive or logical drive whose record cannot be read, reports the
-// others and ends with the refused read, described.
+// others and ends with 1, the report's own code for a progress it cannot read, the refusal
+// described.
 TEST(SecureErase, ProgressReportGoesOnPastAnUnreadRecord) {
     std::unique_ptr<EmuHost> h = mirrorHost().copy("erase-showprog-unread");
     ASSERT_EQ(0, h->cli(words("-SecureErase -Start -Simple -PhysDrv[32:9] -a0")).exitCode);
@@ -132,9 +133,9 @@ TEST(SecureErase, ProgressReportGoesOnPastAnUnreadRecord) {
     EXPECT_EQ(clitest::kBlankedLine +
                   "Adapter: 0: Failed to get Secure Erase progress on Physical Device at EnclId-32 SlotId-8 \n"
                   "Secure Erase Progress on Device at Enclosure 32, Slot 9 Completed 0% in 0 Minutes.\n" +
-                  description + clitest::exitLine(4),
+                  description + clitest::exitLine(1),
               r.out);
-    EXPECT_EQ(4, r.exitCode);
+    EXPECT_EQ(1, r.exitCode);
 
     EmuHost lds("erase-showprog-unread-lds");
     lds.emu(words("create --drives 8 --lds 1:2,1:2 --ld-ops ld-erase:1:0"));
@@ -142,9 +143,9 @@ TEST(SecureErase, ProgressReportGoesOnPastAnUnreadRecord) {
     r = lds.cli(words("-SecureErase -ShowProg -LALL -a0"));
     EXPECT_EQ(clitest::kBlankedLine + "Adapter: 0: Failed to get Secure Erase progress on Virtual Drive 0 \n" +
                   "Secure Erase on VD #1 (target id #1) Completed 0% in 0 Minutes.\n" + description +
-                  clitest::exitLine(4),
+                  clitest::exitLine(1),
               r.out);
-    EXPECT_EQ(4, r.exitCode);
+    EXPECT_EQ(1, r.exitCode);
 }
 
 // Refusals: the line's text, exit 1, nothing started.

@@ -181,19 +181,23 @@ struct FailureCase {
     const char* name;
     const char* opcode;  // with the count of its requests served first (the RAID model's own reads)
     const char* message; // the line the failure prints
+    int exitCode;        // the firmware's status, or the report's own 1 for that failure
 };
 
 class ShowSummaryFailure : public ::testing::TestWithParam<FailureCase> {};
 
-// A failed firmware request ends the report with its status; what was written stays in the file,
-// which is closed.
-TEST_P(ShowSummaryFailure, EndsWithTheFirmwareStatus) {
+// A failed firmware request ends the report, its refusal described; what was written stays in the
+// file, which is closed.
+TEST_P(ShowSummaryFailure, EndsTheReportDescribed) {
     const FailureCase& c = GetParam();
     EmuHost h = clitest::copiedHost("summary-fail-" + std::string(c.name), "");
     h.emu(words(std::string("fault status --opcode ") + c.opcode + " --status 0x03"));
     clitest::Result r = h.cli(words("-ShowSummary -f sum.txt -a0"));
-    EXPECT_EQ(3, r.exitCode) << r.out;
+    EXPECT_EQ(c.exitCode, r.exitCode) << r.out;
     EXPECT_NE(std::string::npos, r.out.find(c.message)) << r.out;
+    EXPECT_NE(std::string::npos,
+              r.out.find("\nFW error description: \n The requested command has invalid arguments.  \n"))
+        << r.out;
     EXPECT_EQ(0u, clitest::readFile(h.dir() + "/sum.txt").find("System\n")) << r.out;
     EXPECT_EQ(std::string::npos, clitest::readFile(h.dir() + "/sum.txt").find("Hardware")) << r.out;
 }
@@ -201,12 +205,12 @@ TEST_P(ShowSummaryFailure, EndsWithTheFirmwareStatus) {
 INSTANTIATE_TEST_SUITE_P(
     Requests, ShowSummaryFailure,
     ::testing::Values(FailureCase{"defaults", "0x010E0201",
-                                  "Adapter #0: Failed to Perform AdpAll information Operation.\n"},
-                      FailureCase{"battery", "0x05010000", "Failed to get BBU Information\n"},
-                      FailureCase{"drive_list", "0x02010000 --after 2", "\nExit Code: 0x03\n"},
-                      FailureCase{"enclosures", "0x09010000", "Failed to get Enclosure List...\n"},
-                      FailureCase{"connectors", "0x07030000", "Adapter #0: Failed communicating to adapter...\n"},
-                      FailureCase{"ld_list", "0x03010000", "\nExit Code: 0x03\n"}),
+                                  "Adapter #0: Failed to Perform AdpAll information Operation.\n", 3},
+                      FailureCase{"battery", "0x05010000", "Failed to get BBU Information\n", 3},
+                      FailureCase{"drive_list", "0x02010000 --after 2", "\nExit Code: 0x03\n", 3},
+                      FailureCase{"enclosures", "0x09010000", "Failed to get Enclosure List...\n", 3},
+                      FailureCase{"connectors", "0x07030000", "Adapter #0: Failed communicating to adapter...\n", 1},
+                      FailureCase{"ld_list", "0x03010000", "\nExit Code: 0x03\n", 3}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 } // namespace

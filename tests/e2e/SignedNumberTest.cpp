@@ -18,9 +18,13 @@ using clitest::LineRow;
 using clitest::refusedAt;
 using clitest::words;
 
-// The command's parser refuses the line: the grammar blanked the screen line first.
-const std::string kParseFailed = clitest::kBlankedLine + "Failed to parse command. Use -h option for usage.\n" +
-                                 exitLine(1);
+// The command's parser refuses the offset OFFSET: the grammar blanked the screen line first.
+std::string offsetRefused(const std::string& offset) {
+    return clitest::kBlankedLine + "Invalid offset " + offset +
+           " provided! Valid offsets are 0 ~ ffff, in hexadecimal without a sign.\n"
+           "Failed to parse command. Use -h option for usage.\n" +
+           exitLine(1);
+}
 
 const LineRow kSignedRows[] = {
     {"RebuildRate", "-AdpSetProp RebuildRate -60 -a0", refusedAt("-60")},
@@ -49,9 +53,10 @@ const LineRow kSignedRows[] = {
     {"PerfTuning", "-AdpSetProp -PerfMode 1 -MaxFlushLines -8 -NumIOsToOrder 16 -a0", refusedAt("-8")},
     {"PageLength", "-PDList -a0 -page -5", refusedAt("-5")},
     {"DebugLevel", "-PDList -a0 -SetDbgLevel -4", refusedAt("-4")},
-    // The offset is a free word read as hexadecimal: its sign is refused by the command's parser.
-    {"EepromOffset", "-AdpBbuCmd -GetGGEEPData -Offset -40 -NumBytes 2 -a0", kParseFailed},
-    {"EepromOffsetPlus", "-AdpBbuCmd -GetGGEEPData -Offset +40 -NumBytes 2 -a0", kParseFailed},
+    // The offset is a free word read as hexadecimal: its sign is refused by the command's parser,
+    // which names the offset.
+    {"EepromOffset", "-AdpBbuCmd -GetGGEEPData -Offset -40 -NumBytes 2 -a0", offsetRefused("-40")},
+    {"EepromOffsetPlus", "-AdpBbuCmd -GetGGEEPData -Offset +40 -NumBytes 2 -a0", offsetRefused("+40")},
 };
 
 class SignedNumber : public ::testing::TestWithParam<LineRow> {};

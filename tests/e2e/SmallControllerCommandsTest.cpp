@@ -56,12 +56,12 @@ std::string mailboxWord0(uint32_t v) {
 // What the commands may change: the controller (the tool's own device nodes aside).
 std::string stateText(const EmuHost& h) { return h.emu(words("get controllers.0")).out; }
 
-// A run that printed LINES and ended with a firmware STATUS: the lines, the status's description
-// and the exit line.
-void expectFirmwareFailure(const Result& r, const std::string& lines, int status) {
-    EXPECT_EQ(status, r.exitCode) << r.out;
+// A run that printed LINES, described the firmware's refusal and ended with EXITCODE: the
+// firmware's status, or the command's own code for that failure.
+void expectFirmwareFailure(const Result& r, const std::string& lines, int exitCode) {
+    EXPECT_EQ(exitCode, r.exitCode) << r.out;
     EXPECT_EQ(0u, r.out.find(kBlankedLine + lines + kFwError)) << r.out;
-    const std::string tail = exitLine(status);
+    const std::string tail = exitLine(exitCode);
     ASSERT_GE(r.out.size(), tail.size());
     EXPECT_EQ(tail, r.out.substr(r.out.size() - tail.size()));
 }
@@ -121,26 +121,48 @@ INSTANTIATE_TEST_SUITE_P(ControllerClock, ControllerClockSet,
                              return clitest::testNameOf(info.param.setLine + 1);
                          });
 
-class RefusedClockLine : public ::testing::TestWithParam<const char*> {};
+// A refused clock line and the reason it is refused with, ahead of the parse failure.
+struct RefusedClock {
+    const char* line;
+    std::string reason;
+};
+
+void PrintTo(const RefusedClock& c, std::ostream* os) { *os << c.line; }
+
+class RefusedClockLine : public ::testing::TestWithParam<RefusedClock> {};
 
 TEST_P(RefusedClockLine, FailsTheParseAndSendsNothing) {
     std::unique_ptr<EmuHost> h(new EmuHost(clitest::copiedHost("clock-refused-row", "")));
     const std::string before = stateText(*h);
-    Result r = h->cli(words(GetParam()));
-    EXPECT_EQ(kBlankedLine + kParseFailed + exitLine(1), r.out);
+    Result r = h->cli(words(GetParam().line));
+    EXPECT_EQ(kBlankedLine + GetParam().reason + kParseFailed + exitLine(1), r.out);
     EXPECT_EQ(1, r.exitCode);
     EXPECT_EQ(0u, clitest::journalCount(*h, 0x01080102));
     EXPECT_TRUE(before == stateText(*h)) << "the controller changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallControllerCommands, RefusedClockLine,
-                         ::testing::Values("-AdpSetTime 20230229 10 20 30 -a0", // 29 February of a common year
-                                           "-AdpSetTime 20240100 10 20 30 -a0", // day 0
-                                           "-AdpSetTime 20241301 10 20 30 -a0", // month 13
-                                           "-AdpSetTime 24 20 30 20240101 -a0", // an hour of 24 is read as a date
-                                           "-AdpSetTime 20240101 10 60 30 -a0", // minute 60
-                                           "-AdpSetTime 20240101 20240102 10 20 -a0", "-AdpSetTime 10 20 30 11 -a0",
-                                           "-AdpSetTime 100000101 10 20 30 -a0")); // year 10000 would wrap in 16 bits
+const char* const kNoDate = " provided! Give a day of the calendar as yyyymmdd.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallControllerCommands, RefusedClockLine,
+    ::testing::Values(
+        // 29 February of a common year
+        RefusedClock{"-AdpSetTime 20230229 10 20 30 -a0", "Invalid date 20230229" + std::string(kNoDate)},
+        // day 0
+        RefusedClock{"-AdpSetTime 20240100 10 20 30 -a0", "Invalid date 20240100" + std::string(kNoDate)},
+        // month 13
+        RefusedClock{"-AdpSetTime 20241301 10 20 30 -a0", "Invalid date 20241301" + std::string(kNoDate)},
+        // an hour of 24 is read as a date
+        RefusedClock{"-AdpSetTime 24 20 30 20240101 -a0", "Invalid date 24" + std::string(kNoDate)},
+        // minute 60
+        RefusedClock{"-AdpSetTime 20240101 10 60 30 -a0", "Invalid value 60 provided! Valid values are 0 ~ 59.\n"},
+        // a second date stands where the hour belongs
+        RefusedClock{"-AdpSetTime 20240101 20240102 10 20 -a0",
+                     "Invalid value 20240102 provided! Valid values are 0 ~ 23.\n"},
+        RefusedClock{"-AdpSetTime 10 20 30 11 -a0", "Invalid command line: an option or its value is missing, "
+                                                    "repeated or not allowed with the others.\n"},
+        // year 10000 would wrap in 16 bits
+        RefusedClock{"-AdpSetTime 100000101 10 20 30 -a0", "Invalid date 100000101" + std::string(kNoDate)}));
 
 TEST(ControllerClock, AFirmwareRefusalEndsWithItsStatus) {
     EmuHost h("clock-firmware-refused");
@@ -623,13 +645,17 @@ TEST(ConnectorModes, AConnectorPastTheCountSavesNothing) {
     const std::string before = stateText(h);
     Result r = h.cli(words("-AdpSetConnectorMode -Internal -Connector0,2 -a0"));
     EXPECT_EQ(",\r" + kBlankedLine.substr(1) + "Adapter 0: Total Connector Count is 2\n" +
-                  "Adapter 0: Failed to Set Connector Mode.\n" + exitLine(1),
+                  "Invalid connector 2: Adapter 0 has 2 connector(s), numbered from 0.\n"
+                  "Adapter 0: Failed to Set Connector Mode.\n" +
+                  exitLine(1),
               r.out);
     EXPECT_EQ(1, r.exitCode);
     EXPECT_EQ(0u, clitest::journalCount(h, 0x07020200));
     EXPECT_TRUE(before == stateText(h)) << "the controller changed";
     r = h.cli(words("-AdpGetConnectorMode -Connector2 -a0"));
-    EXPECT_EQ(kBlankedLine + "Adapter 0: Total Connector Count is 2\nAdapter 0: Failed to Get Connector Mode. \n" +
+    EXPECT_EQ(kBlankedLine + "Adapter 0: Total Connector Count is 2\n" +
+                  "Invalid connector 2: Adapter 0 has 2 connector(s), numbered from 0.\n"
+                  "Adapter 0: Failed to Get Connector Mode. \n" +
                   exitLine(1),
               r.out);
 }
@@ -641,7 +667,8 @@ TEST(ConnectorModes, AnUnreadConnectorDoesNotHideTheNextOne) {
     emuOk(h, "create");
     const emu::Controller c = stateOf(h).controllers.at(0);
     const std::string count = "Adapter 0: Total Connector Count is 2\n";
-    const std::string failed = "Adapter 0: Failed to Get Connector Mode. \n";
+    const std::string failed = "Invalid connector 2: Adapter 0 has 2 connector(s), numbered from 0.\n"
+                               "Adapter 0: Failed to Get Connector Mode. \n";
     Result r = h.cli(words("-AdpGetConnectorMode -Connector2,1 -a0"));
     EXPECT_EQ(",\r" + kBlankedLine.substr(1) + count + failed + modeLines(c, {1}).substr(count.size()) + exitLine(1),
               r.out);
@@ -666,17 +693,18 @@ TEST(DirectPdMapping, DisplayShowsTheDefaultSetting) {
         EXPECT_NE(std::string::npos, h.cli(words("-AdpAllInfo -a0")).out.find(line)) << line;
     }
     emuOk(h, "fault status --opcode 0x010E0201 --status 0x2d");
-    // The firmware's refusal is the command's result, described.
-    expectFirmwareFailure(h.cli(words("-DirectPdMapping -Dsply -a0")), "Failed to get data on Adapter 0\n", 0x2d);
+    // A block that cannot be read ends the command with 1, the firmware's refusal described.
+    expectFirmwareFailure(h.cli(words("-DirectPdMapping -Dsply -a0")), "Failed to get data on Adapter 0\n", 1);
 }
 
-// The setting travels in the whole 72-byte block; a refused write leaves the block as it was.
+// The setting travels in the whole 72-byte block; a refused write leaves the block as it was and
+// ends the command with 1, the refusal described.
 TEST(DirectPdMapping, ARefusedWriteChangesNothing) {
     EmuHost h("pd-mapping-refused");
     emuOk(h, "create");
     emuOk(h, "fault status --opcode 0x010E0202 --status 0x2d");
     const std::string before = stateText(h);
-    expectFirmwareFailure(h.cli(words("-DirectPdMapping -Enbl -a0")), "Failed to Set data on Adapter 0\n", 0x2d);
+    expectFirmwareFailure(h.cli(words("-DirectPdMapping -Enbl -a0")), "Failed to Set data on Adapter 0\n", 1);
     EXPECT_EQ(1u, clitest::journalCount(h, 0x010E0202));
     EXPECT_TRUE(before == stateText(h)) << "the controller changed";
 }

@@ -43,6 +43,12 @@ struct ParsedLine {
         deleteParsedObjects(list);
         parseCommandLine(line, list);
     }
+    // LINE parsed as by parse; what the scan and the parse printed (the scanner's blanked line first).
+    std::string parsePrinting(const std::string& line) {
+        testing::internal::CaptureStdout();
+        parse(line);
+        return testing::internal::GetCapturedStdout();
+    }
     unsigned count() const { return list ? list->getCount() : 0; }
     ParsedObject* at(unsigned i) const { return list->get(static_cast<unsigned char>(i)); }
     std::vector<ParsedObject*> all() const {

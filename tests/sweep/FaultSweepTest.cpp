@@ -746,13 +746,95 @@ const NamedCode kNamedCodes[] = {
     // The schedule information is shown whole or not at all.
     {"-AdpCcSched", 0x01140100, 1,
      "the first failed read of the schedule information prints its message and gives -1; nothing else is printed"},
-    {"-AdpCcSched -Info", 0x01140200, 1,
-     "the first failed read of the schedule information prints its message and gives -1; nothing else is printed"},
+    // A change whose schedule cannot be loaded is the model's -1.
+    {"-AdpCcSched", 0x01140200, 1, "every operation that needs the cached schedule returns -1 when its load fails"},
+    // The boot device lives in the BIOS data record.
+    {"-AdpBootDrive", 0x010C0100, 1,
+     "a failed BIOS-data load prints the set or unset failure line and returns -1; a failed get of the boot "
+     "drive prints its message; -1"},
+    {"-AdpBootDrive", 0x010C0200, 1, "a failed BIOS-data save prints the set or unset failure line and returns -1"},
+    {"-AdpBootDrive", 0x03010000, 1, "SnapShotRaidManager::getVdCount; failure: 0x32001; -1"},
+    {"-AdpBootDrive", 0x02020000, 1, "returns 0 or -1"},
+    // The automatic-rebuild flag is a byte of the controller-properties record.
+    {"-AdpAutoRbld", 0x01020100, 1, "0x30007 \"Failed to get data on Adapter %d\"; -1"},
+    {"-AdpAutoRbld", 0x01020200, 1, "save failed: 0x30008; -1"},
+    {"-AdpCacheFlush", 0x01101000, 1, "0x31201 \"Cache Flush failed on adapter %d.\"; -1"},
+    // The event count ahead of the events written.
+    {"-AdpEventLog", 0x01040400, 1, "any other non-zero status makes a debug-log entry and returns -1"},
+    // Event capture reports a failed control action or settings read only through -1.
+    {"-AdpAEC", 0x01180100, 1, "the control sub-commands report failure only through the result -1"},
+    {"-AdpAEC", 0x01180300, 1, "Adapter::getAecSettings; a failure gives -1"},
+    {"-AdpBbuCmd", 0x05040000, 1,
+     "Failure: the application-log entry and 0x18 with \"%s Failed\" filled with the name; -1"},
+    {"-GetKeyID", 0x01150301, 1, "a non-zero status prints message 0x31f06 and gives -1"},
+    {"-SetKeyID", 0x01150302, 1, "a non-zero status prints message 0x31f08 and gives -1 (the status is not handed up)"},
+    // The patrol-read report's mode and delay are its own; a setter whose properties cannot be
+    // loaded is the model's -1.
+    {"-AdpPR", 0x01070200, 1,
+     "INFO gives -1 only for an unknown mode or an unreadable delay; every setter returns -1 when the load fails"},
     // A new logical drive is described on the manufacturing defaults before anything is sent.
     {"-CfgLdAdd", 0x010E0201, 1, "a failed read of the manufacturing default data prints its message and gives -1"},
     {"-CfgSpanAdd", 0x010E0201, 1, "a failed read of the manufacturing default data prints its message and gives -1"},
     {"-CfgAllFreeDrv", 0x010E0201, 1,
      "a failed read of the manufacturing default data prints its message and gives -1"},
+    // The logical-drive commands count the logical drives (and list them) before they walk them.
+    {"-LDInfo", 0x03010000, 1, "SnapShotRaidManager::getVdCount; failure: 0x32001; -1"},
+    {"-LDInfo", 0x04010000, 1, "the logical-drive list (SnapShotRaidManager::getVirtualDisks) ... no list: -1"},
+    {"-LDGetProp", 0x03010000, 1, "SnapShotRaidManager::getVdCount; failure: 0x32001; -1"},
+    {"-LDSetProp", 0x03010000, 1, "SnapShotRaidManager::getVdCount; failure: 0x32001; -1"},
+    {"-LDCC", 0x03010000, 1, "SnapShotRaidManager::getVdCount; failure: 0x36017 with \"LD\"; -1"},
+    {"-LDInit", 0x03010000, 1, "SnapShotRaidManager::getVdCount; failure: 0x36017 with \"LD\"; -1"},
+    {"-LDBI", 0x03010000, 1, "SnapShotRaidManager::getVdCount; failure: 0x36017 with \"LD\"; -1"},
+    {"-LDRecon", 0x03010000, 1, "SnapShotRaidManager::getVdCount; failure: 0x32001; -1"},
+    {"-LDSetPowerPolicy", 0x03010000, 1, "SnapShotRaidManager::getVdCount; failure: 0x36017 with \"LD\"; -1"},
+    {"-LDBBMClr", 0x03010000, 1,
+     "SnapShotRaidManager::getVdCount; failure: 0x32001; -1. The logical drives sorted by target id (none: -1)"},
+    {"-GetBbtEntries", 0x03010000, 1,
+     "SnapShotRaidManager::getVdCount; failure: 0x32001; -1. The logical drives sorted by target id (none: -1)"},
+    {"-LDBBMClr", 0x04010000, 1, "The logical drives sorted by target id (none: -1)"},
+    {"-GetBbtEntries", 0x04010000, 1, "The logical drives sorted by target id (none: -1)"},
+    {"-LDViewMirror", 0x03010000, 1, "SnapShotRaidManager::getVdCount; failure: 0x32001; -1"},
+    {"-LDJoinMirror", 0x03010000, 1, "SnapShotRaidManager::getVdCount; failure: 0x32001; -1"},
+    {"-LDBreakMirror", 0x03010000, 1, "SnapShotRaidManager::getVdCount; failure: 0x32001; -1"},
+    {"-GetLdExpansionInfo", 0x03010000, 1,
+     "SnapShotRaidManager::getVdCount; failure: 0x32001; -1; the configuration's logical drives (none: -1)"},
+    {"-LdExpansion", 0x03010000, 1,
+     "SnapShotRaidManager::getVdCount; failure: 0x32001; -1; the configuration's logical drives (none: -1)"},
+    {"-GetLdExpansionInfo", 0x04010000, 1, "The configuration's logical drives (getVirtualDisks; none: -1)"},
+    {"-LdExpansion", 0x04010000, 1, "The configuration's logical drives (getVirtualDisks; none: -1)"},
+    {"-LDMakeSecure", 0x03010000, 1, "RaidManager::getVdCount. A non-zero status: message 0x32001; -1"},
+    {"-Veltamore", 0x03010000, 1,
+     "SnapShotRaidManager::getVdCount; failure: message 0x36017 (adapter number, \"LD\"); -1"},
+    // A clear the model holds back, its release of the logical drives' disks unread, is its -1.
+    {"-CfgClr", 0x03010000, 1,
+     "Any other value: 0x35002 \"Adapter %d: Failed to Clear Configuration.\\n\"; that value"},
+    {"-CfgClr", 0x03020000, 1,
+     "Any other value: 0x35002 \"Adapter %d: Failed to Clear Configuration.\\n\"; that value"},
+    // A failed restore is one code whatever failed.
+    {"-CfgRestore", 0x04020000, 1, "Otherwise 0x35023 \"Failed to restore config data.\\n\" and -1"},
+    {"-CfgRestore", 0x01020100, 1, "Otherwise 0x35023 \"Failed to restore config data.\\n\" and -1"},
+    {"-CfgRestore", 0x01020200, 1, "Otherwise 0x35023 \"Failed to restore config data.\\n\" and -1"},
+    {"-AdpCfgRestore", 0x04020000, 1, "Otherwise 0x35023 \"Failed to restore config data.\\n\" and -1"},
+    {"-AdpCfgRestore", 0x01020100, 1, "Otherwise 0x35023 \"Failed to restore config data.\\n\" and -1"},
+    {"-AdpCfgRestore", 0x01020200, 1, "Otherwise 0x35023 \"Failed to restore config data.\\n\" and -1"},
+    {"-DpmStat", 0x0A010000, 1,
+     "Adapter::getDpmConfig; a failure prints message 0x36017 with \"get DPM performance monitoring configuration\" "
+     "and gives -1"},
+    // The Direct PD Mapping setting is a byte of the default-settings block.
+    {"-DirectPdMapping", 0x010E0201, 1,
+     "a failure prints message 0x30007 \"Failed to get data on Adapter %d\\n\" and gives -1"},
+    {"-DirectPdMapping", 0x010E0202, 1,
+     "A failure prints message 0x30008 \"Failed to Set data on Adapter %d\\n\" and gives -1"},
+    // The connector list and the enclosure list ahead of the enclosures.
+    {"-EncInfo", 0x07030000, 1, "Either query failing prints message 0x30023 and gives -1"},
+    {"-EncInfo", 0x09010000, 1,
+     "a non-zero status prints message 0x36008 (\"Failed to get Enclosure List...\\n\") and the result is -1"},
+    {"-EncStatus", 0x07030000, 1, "Either query failing prints message 0x30023 and gives -1"},
+    {"-EncStatus", 0x09010000, 1,
+     "a non-zero status prints message 0x36008 (\"Failed to get Enclosure List...\\n\") and the result is -1"},
+    {"-ShowSummary", 0x07030000, 1,
+     "a failure of either prints message 0x30023 with the adapter number and returns -1"},
+    {"-PdReplaceMissing", 0x02010000, 1, "Any failure: message 0x36017 ... and \"read PD list\"; result -1"},
 };
 
 // The exit code the command's rule names for a failure of OPCODE in LINE, or 0 when it names none.

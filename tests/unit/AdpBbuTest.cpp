@@ -57,8 +57,12 @@ const ParseRow kParseRows[] = {
     {"-AdpBbuCmd -GetGGEEPData -Offset 0x0000ffff -NumBytes 2 -a0", true, "", 9, 0xFFFF, 2, 0, 255, 0xFF, "", 1},
     {"-AdpBbuCmd -GetGGEEPData -NumBytes 8 -a0", true, "", 9, 0, 8, 0, 255, 0xFF, "", 1},
     // The mailbox carries 16 bits of offset: a larger one would read another offset's data.
-    {"-AdpBbuCmd -GetGGEEPData -Offset 10000 -NumBytes 4 -a0", false, "", 0, 0, 0, 0, 0, 0, "", 0},
-    {"-AdpBbuCmd -GetGGEEPData -Offset 10000000000000000 -NumBytes 4 -a0", false, "", 0, 0, 0, 0, 0, 0, "", 0},
+    {"-AdpBbuCmd -GetGGEEPData -Offset 10000 -NumBytes 4 -a0", false,
+     "Invalid offset 10000 provided! Valid offsets are 0 ~ ffff, in hexadecimal without a sign.\n", 0, 0, 0, 0, 0, 0,
+     "", 0},
+    {"-AdpBbuCmd -GetGGEEPData -Offset 10000000000000000 -NumBytes 4 -a0", false,
+     "Invalid offset 10000000000000000 provided! Valid offsets are 0 ~ ffff, in hexadecimal without a sign.\n", 0, 0, 0,
+     0, 0, 0, "", 0},
     {"-AdpBbuCmd -SetBbuProperties -f bbu.txt -a0,1", true, "", 6, 0, 0, 0, 255, 0xFF, "bbu.txt", 2},
 };
 

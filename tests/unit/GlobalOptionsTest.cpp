@@ -88,12 +88,16 @@ struct OutputCase {
 };
 
 TEST_F(GlobalOptionsTest, SilenceAndOutputLogFollowTheOptions) {
+    // The parser refuses the line without naming a fault, so the run names one before its failure.
+    const std::string refused =
+        "Invalid command line: an option or its value is missing, repeated or not allowed with the others.\n" +
+        std::string(kParseFailed);
     const OutputCase cases[] = {
-        {"", kBlankedLine + kParseFailed, "NorvSAS.log", kParseFailed},
+        {"", kBlankedLine + refused, "NorvSAS.log", refused},
         // What the grammar printed came before the options and is neither silenced nor copied.
-        {"-Silent ", kBlankedLine, "NorvSAS.log", kParseFailed},
-        {"-AppLogFile out.txt ", kBlankedLine + kParseFailed, "out.txt", kParseFailed},
-        {"-AppLogFile x.log -NoLog ", kBlankedLine + kParseFailed, nullptr, ""},
+        {"-Silent ", kBlankedLine, "NorvSAS.log", refused},
+        {"-AppLogFile out.txt ", kBlankedLine + refused, "out.txt", refused},
+        {"-AppLogFile x.log -NoLog ", kBlankedLine + refused, nullptr, ""},
         {"-Silent -NoLog ", kBlankedLine, nullptr, ""},
         // APPEND is left to the parser, which reports it and goes on.
         {"-Append ", kBlankedLine + "Unexpected parameter Append given in the command line.\n" + kParseFailed,

@@ -89,9 +89,9 @@ const SelectionCase kSelections[] = {
     // Numbers beyond the range are refused, never cut to their low bits.
     {"-LDInfo -L0 -a256 ", -1, {}, {0}, "Invalid Adapter number.\n"},
     {"-LDInfo -L0 -a 1 300 ", -1, {1}, {0}, "Invalid Adapter number.\n"},
-    {"-LDInfo -L64 -a0 ", -1, {}, {}, ""},
-    {"-LDInfo -L320 -a0 ", -1, {}, {}, ""},
-    {"-LDInfo -L 1 320 -a0 ", -1, {}, {1}, ""},
+    {"-LDInfo -L64 -a0 ", -1, {}, {}, "Invalid value 64 provided! Valid values are 0 ~ 63.\n"},
+    {"-LDInfo -L320 -a0 ", -1, {}, {}, "Invalid value 320 provided! Valid values are 0 ~ 63.\n"},
+    {"-LDInfo -L 1 320 -a0 ", -1, {}, {1}, "Invalid value 320 provided! Valid values are 0 ~ 63.\n"},
     // A failing handler ends the walk: the unclaimed word after it is not reported.
     {"-LDInfo -L0 -a300 -Append ", -1, {}, {0}, "Invalid Adapter number.\n"},
     // An unclaimed word is reported and the parse goes on.

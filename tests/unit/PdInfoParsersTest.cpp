@@ -89,34 +89,39 @@ TEST(PdInfoParsers, OneObjectPerAdapterWithTheCommandsValues) {
     }
 }
 
-// An unreadable drive list, a value beyond its field or an adapter above the last fails the parse;
-// only the adapter check prints a line of its own.
+// An unreadable drive list, a value beyond its field or an adapter above the last fails the parse,
+// each named: the element that cannot be read, the number with its range, the adapter check's line.
 TEST(PdInfoParsers, RefusedLines) {
+    const std::string splitElement =
+        "Invalid drive 252: give it as E:S, the enclosure's device id and a slot number of 0 ~ 255.\n";
     struct Row {
         const char* line;
-        const char* out;
+        std::string out;
     } rows[] = {
-        {"-PDInfo -PhysDrv[252 :1] -a0", ""},
-        {"-PDOffline -PhysDrv[252 :1] -a0", ""},
-        {"-PDMakeGood -PhysDrv[252 :1] -a0", ""},
-        {"-PDOnline -PhysDrv[252 :1] -a0", ""},
-        {"-PdMarkMissing -PhysDrv[252 :1] -a0", ""},
-        {"-PDLocate -PhysDrv[252 :1] -a0", ""},
-        {"-PdReplaceMissing -PhysDrv[252 :1] -Array0 -row0 -a0", ""},
-        {"-PdReplaceMissing -PhysDrv[252:1] -Array128 -row0 -a0", ""},
-        {"-PdReplaceMissing -PhysDrv[252:1] -Array300 -row0 -a0", ""},
-        {"-PdReplaceMissing -PhysDrv[252:1] -Array0 -row32 -a0", ""},
-        {"-PDInfo -PhysDrv[252:300] -a0", ""},
-        {"-PDInfo -PhysDrv[65535:1] -a0", ""},
+        {"-PDInfo -PhysDrv[252 :1] -a0", splitElement},
+        {"-PDOffline -PhysDrv[252 :1] -a0", splitElement},
+        {"-PDMakeGood -PhysDrv[252 :1] -a0", splitElement},
+        {"-PDOnline -PhysDrv[252 :1] -a0", splitElement},
+        {"-PdMarkMissing -PhysDrv[252 :1] -a0", splitElement},
+        {"-PDLocate -PhysDrv[252 :1] -a0", splitElement},
+        {"-PdReplaceMissing -PhysDrv[252 :1] -Array0 -row0 -a0", splitElement},
+        {"-PdReplaceMissing -PhysDrv[252:1] -Array128 -row0 -a0",
+         "Invalid value 128 provided! Valid values are 0 ~ 127.\n"},
+        {"-PdReplaceMissing -PhysDrv[252:1] -Array300 -row0 -a0",
+         "Invalid value 300 provided! Valid values are 0 ~ 127.\n"},
+        {"-PdReplaceMissing -PhysDrv[252:1] -Array0 -row32 -a0",
+         "Invalid value 32 provided! Valid values are 0 ~ 31.\n"},
+        {"-PDInfo -PhysDrv[252:300] -a0",
+         "Invalid drive 252:300: give it as E:S, the enclosure's device id and a slot number of 0 ~ 255.\n"},
+        {"-PDInfo -PhysDrv[65535:1] -a0",
+         "Invalid drive 65535:1: give it as E:S, the enclosure's device id and a slot number of 0 ~ 255.\n"},
         {"-PDInfo -PhysDrv[252:1] -a251", "Invalid Adapter number.\n"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
         ParsedLine p;
-        testing::internal::CaptureStdout();
-        clitest::parseCommandLine(r.line, p.list);
         // The scanner blanks the typed line out first.
-        EXPECT_EQ(clitest::kBlankedLine + r.out, testing::internal::GetCapturedStdout());
+        EXPECT_EQ(clitest::kBlankedLine + r.out, p.parsePrinting(r.line));
         EXPECT_EQ(nullptr, p.list);
     }
 }

@@ -1481,7 +1481,8 @@ TEST(RaidAdapterSchedules, ScheduleFieldsAndStatusRecords) {
     EXPECT_EQ(7, mode);
     EXPECT_EQ(refused, a.getPatrolReadExecutionDelay(&prDelay));
     EXPECT_EQ(7u, prDelay);
-    EXPECT_EQ(refused, a.setPatrolReadMode(1));
+    // A setter whose properties cannot be loaded answers -1, its command's own code for it.
+    EXPECT_EQ(-1, a.setPatrolReadMode(1));
     c.firmware.answers.erase(0x01070100);
     EXPECT_NE(0, a.getPatrolReadState(&state));
     EXPECT_EQ(1, state);

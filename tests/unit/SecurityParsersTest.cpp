@@ -2,6 +2,7 @@
 // parsed by the parser the factory registered for its command word; the values of each object.
 
 #include "frontend/ParsedObjectsPd.h"
+#include "support/CliRun.h"
 #include "support/ParseLine.h"
 
 #include <gtest/gtest.h>
@@ -92,10 +93,26 @@ TEST(SecurityParsers, OneObjectWithTheCommandsValues) {
     }
 }
 
-TEST(SecurityParsers, AnUnreadableListFailsTheErase) {
-    ParsedLine p;
-    clitest::parseCommandLine("-PDInstantSecureErase -PhysDrv[32 :1] -a0", p.list);
-    EXPECT_EQ(nullptr, p.list);
+// A drive list that cannot be read fails the erase, the element named; -GetKeyID goes on without a
+// list and shows the controller's key id, so there it is no refusal and nothing is said.
+TEST(SecurityParsers, AnUnreadableListIsNamedWhereItFailsTheLine) {
+    const std::string form = ": give it as E:S, the enclosure's device id and a slot number of 0 ~ 255.\n";
+    struct Row {
+        const char* line;
+        bool fails;
+        std::string out;
+    } rows[] = {
+        {"-PDInstantSecureErase -PhysDrv[32 :1] -a0", true, "Invalid drive 32" + form},
+        {"-PDReprovision -PhysDrv[32:300] -a0", true, "Invalid drive 32:300" + form},
+        {"-GetKeyID -PhysDrv[32 :1] -a0", false, ""},
+        {"-GetKeyID -PhysDrv[32:0,32:300] -a0", false, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        ParsedLine p;
+        EXPECT_EQ(clitest::kBlankedLine + r.out, p.parsePrinting(r.line));
+        EXPECT_EQ(r.fails, p.list == nullptr);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "raid/manager/RaidManager.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/FileIO.h"
 #include "CpMgmt/CmdPro/common/ReportFile.h"
 #include "core/Logs.h"
@@ -82,22 +83,22 @@ int notStopped() {
 }
 
 // A control action's result: its line on success; otherwise the line that names the action the
-// controller refused, and the refusal's status.
+// controller refused, the refusal described, and 1, the command's own code for a failed action.
 int reportControl(uint8_t adapter, int status, const char* text, const char* action) {
     if (status != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, action);
-        return adaptercp::refusalStatus(status);
+        return describedFailure(-1);
     }
     CtMessage::print(MSG_TEXT, text);
     return 0;
 }
 
-// The settings record, or the line that says it could not be read and the read's status.
+// The settings record, or the line that says it could not be read, the refusal described, and 1.
 int readSettings(Adapter* adapter, uint8_t number, uint8_t* settings) {
-    const int status = adapter->getAecSettings(settings);
-    if (status != 0)
-        CtMessage::print(MSG_OPERATION_FAILED, number, "Advanced Event Capture settings read");
-    return adaptercp::refusalStatus(status);
+    if (adapter->getAecSettings(settings) == 0)
+        return 0;
+    CtMessage::print(MSG_OPERATION_FAILED, number, "Advanced Event Capture settings read");
+    return describedFailure(-1);
 }
 
 } // namespace
@@ -212,7 +213,7 @@ int AdAECCp::get(Adapter* adapter, uint8_t number, const string& fileName) {
                 snprintf(action, sizeof action, "Advanced Event Capture segment %u read", index);
                 CtMessage::print(MSG_OPERATION_FAILED, number, action);
             }
-            unread.first(adaptercp::refusalStatus(read));
+            unread.first(refusalStatus(read));
         }
         if (io->write(segment, 1, kSegmentSize, file) != static_cast<int>(kSegmentSize)) {
             CtMessage::print(MSG_WRITE_FAILED);

@@ -16,6 +16,7 @@
 #include "controller/Opcodes.h"
 #include "controller/TgoDataProvider.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/CtPrint.h"
 #include "core/FirmwareTime.h"
 #include "core/MessageCatalog.h"
@@ -1153,13 +1154,13 @@ void AdpAlIInLogCp::printRedundantSpace(const uint8_t* r) {
 int AdpAlIInLogCp::printLdDeviceIds(uint8_t targetId, uint8_t adapter) {
     if (!manager_ || manager_->refresh() != 0) {
         CtMessage::print(MSG_RM_INIT_FAILED, adapter);
-        return adaptercp::refusalStatus(-1);
+        return refusalStatus(-1);
     }
     ArrayList<DiskGroup*>* groups = 0;
     int status = manager_->getDiskGroups(&groups);
     if (status != 0 || !groups) {
         CtMessage::print(MSG_DISK_GROUP_LIST_FAILED);
-        return adaptercp::refusalStatus(status != 0 ? status : -1);
+        return refusalStatus(status != 0 ? status : -1);
     }
     // The configuration is whole; a drive list or record the refresh passed over is not read again.
     status = passedOverByRefresh(manager_, adapter);
@@ -1170,7 +1171,7 @@ int AdpAlIInLogCp::printLdDeviceIds(uint8_t targetId, uint8_t adapter) {
         status = groups->get(static_cast<unsigned char>(g))->getArrays(&arrays);
         if (status != 0 || !arrays) {
             CtMessage::print(MSG_FAILED_TO_GET, "Array List");
-            return adaptercp::refusalStatus(status != 0 ? status : -1);
+            return refusalStatus(status != 0 ? status : -1);
         }
         for (unsigned int a = 0; a < arrays->getCount(); ++a) {
             Array* array = arrays->get(static_cast<unsigned char>(a));
@@ -1182,7 +1183,7 @@ int AdpAlIInLogCp::printLdDeviceIds(uint8_t targetId, uint8_t adapter) {
             status = array->getVirtualDisks(&vds);
             if (status != 0 || !vds) {
                 CtMessage::print(MSG_FAILED_TO_GET, "VD");
-                return adaptercp::refusalStatus(status != 0 ? status : -1);
+                return refusalStatus(status != 0 ? status : -1);
             }
             for (unsigned int v = 0; v < vds->getCount(); ++v) {
                 const VdId* id = dynamic_cast<const VdId*>(vds->get(static_cast<unsigned char>(v))->getId());
@@ -1192,7 +1193,7 @@ int AdpAlIInLogCp::printLdDeviceIds(uint8_t targetId, uint8_t adapter) {
                 status = array->getDrives(&drives);
                 if (status != 0 || !drives) {
                     CtMessage::print(MSG_FAILED_TO_GET, "PD");
-                    return adaptercp::refusalStatus(status != 0 ? status : -1);
+                    return refusalStatus(status != 0 ? status : -1);
                 }
                 text("Number of Physical Devices  : ");
                 number(drives->getCount());

@@ -6,6 +6,7 @@
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
 #include "raid/adapter/Adapter.h"
@@ -53,7 +54,7 @@ int AdpAutoRbldCp::process(CpController* context, ParsedObject* command) {
         const int status = adapter->isAutoRebuildDisabled(&disabled);
         if (status != 0) {
             CtMessage::print(MSG_ADAPTER_GET_FAILED, number);
-            return adaptercp::refusalStatus(status);
+            return describedFailure(-1);
         }
         CtMessage::print(MsgAutoRebuild, number, disabled ? "Disabled" : "Enabled");
         return 0;
@@ -66,7 +67,7 @@ int AdpAutoRbldCp::process(CpController* context, ParsedObject* command) {
     int status = adapter->setAutoRebuildDisabled(&disable);
     if (status != 0) {
         CtMessage::print(MSG_ADAPTER_SET_FAILED, number);
-        return adaptercp::refusalStatus(status);
+        return describedFailure(-1);
     }
     // The record is cached by the change above; a failed reload leaves that change in place.
     if (adapter->loadProperties() != 0)
@@ -74,7 +75,7 @@ int AdpAutoRbldCp::process(CpController* context, ParsedObject* command) {
     status = adapter->saveProperties();
     if (status != 0) {
         CtMessage::print(MSG_ADAPTER_SET_FAILED, number);
-        return adaptercp::refusalStatus(status);
+        return describedFailure(-1);
     }
     CtMessage::print(MsgAutoRebuild, number, disable ? "Disabled" : "Enabled");
     return 0;

@@ -14,6 +14,7 @@
 #include "controller/DpParams.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/FirmwareTime.h"
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
@@ -46,6 +47,10 @@ const uint8_t kVarko08BatteryType = 5;
 const char* const kNotCharging = "Battery is not being charged. ";
 
 void printText(const char* text) { CtMessage::print(MSG_TEXT, text); }
+
+// A report of its own ends a failed read with 1, the firmware's refusal described. Inside the full
+// report the same reports keep the read's status, which tells a missing battery from a failure.
+int ownReportResult(int status) { return status == 0 ? 0 : describedFailure(-1); }
 
 } // namespace
 
@@ -172,11 +177,11 @@ int AdpBbuCp::process(CpController* context, ParsedObject* command) {
     switch (po->getSubCommand()) {
         case BBU_GET_STATUS: return showStatus(context, po);
         case BBU_GET_CAPACITY: return showCapacity(context, po);
-        case BBU_GET_DESIGN: return showDesignInfo(context, po);
+        case BBU_GET_DESIGN: return ownReportResult(showDesignInfo(context, po));
         case BBU_LEARN:
         case BBU_MFG_SLEEP:
         case BBU_MFG_SEAL: return runBatteryAction(context, po);
-        case BBU_GET_PROPERTIES: return showProperties(context, po);
+        case BBU_GET_PROPERTIES: return ownReportResult(showProperties(context, po));
         case BBU_SET_PROPERTIES: return setPropertiesFromFile(context, po);
         case BBU_GET_GG_EEP_DATA: return getGgEepData(context, po);
         case BBU_GET_MODES: return showModes(context, po);
@@ -422,7 +427,7 @@ int AdpBbuCp::showModes(CpController* context, AdpBbuPo*) {
     int status = readRecord(context, opcode::BatteryPropertiesRead, &p);
     if (status != 0) {
         failureReport(context, opcode::BatteryPropertiesRead, status, "Get BBU Properties Failed.");
-        return status;
+        return describedFailure(-1);
     }
     if (p[bbu::props::BbuMode] == 0) {
         printText("Undefined BBU Modes.");
@@ -515,7 +520,7 @@ int AdpBbuCp::runBatteryAction(CpController* context, AdpBbuPo* po) {
         logFailure(opcode, status);
         snprintf(text, sizeof text, "%s Failed", name);
         CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber(context), text);
-        return status;
+        return describedFailure(-1);
     }
     snprintf(text, sizeof text, "%s Succeeded.", name);
     CtMessage::print(MSG_ADAPTER_TEXT, adapterNumber(context), text);

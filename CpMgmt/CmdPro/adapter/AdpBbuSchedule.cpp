@@ -10,6 +10,7 @@
 #include "core/CtMessage.h"
 #include "core/FirmwareTime.h"
 #include "core/FileIO.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/MessageCatalog.h"
 #include "frontend/ParsedObjectsAdapter.h"
 
@@ -105,7 +106,7 @@ int AdpBbuCp::scheduleLearn(CpController* context, AdpBbuPo* po) {
     int status = readRecord(context, opcode::BatteryPropertiesRead, &cached);
     if (status != 0) {
         failureReport(context, opcode::BatteryPropertiesRead, status, "Get BBU Properties Failed.");
-        return status;
+        return describedFailure(-1);
     }
     uint8_t p[bbu::props::Size];
     memcpy(p, cached, sizeof p);
@@ -121,7 +122,7 @@ int AdpBbuCp::scheduleLearn(CpController* context, AdpBbuPo* po) {
     status = readRecord(context, opcode::BatteryDesign, &d);
     if (status != 0) {
         failureReport(context, opcode::BatteryDesign, status, "Get BBU Design Info Failed.");
-        return status;
+        return describedFailure(-1);
     }
     uint8_t mode = po->getScheduleLearnMode();
     uint8_t type = 0;
@@ -174,7 +175,7 @@ int AdpBbuCp::scheduleLearn(CpController* context, AdpBbuPo* po) {
         status = readRecord(context, opcode::BatteryPropertiesRead, &cached);
         if (status != 0) {
             failureReport(context, opcode::BatteryPropertiesRead, status, "Get BBU Properties Failed.");
-            return status;
+            return describedFailure(-1);
         }
         printLearnSchedule(cached, d);
     }
@@ -211,7 +212,7 @@ int AdpBbuCp::setPropertiesFromFile(CpController* context, AdpBbuPo* po) {
     const uint8_t* d = 0;
     const int read = readSettingRecords(context, &cached, &s, &d);
     if (read != 0)
-        return read;
+        return describedFailure(-1);
     uint8_t p[bbu::props::Size];
     memcpy(p, cached, sizeof p);
     const uint8_t adapter = adapterNumber(context);
@@ -288,7 +289,7 @@ int AdpBbuCp::setPropertiesFromFile(CpController* context, AdpBbuPo* po) {
     if (status != 0) {
         logFailure(opcode::BatteryPropertiesWrite, status);
         CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Set BBU Properties Failed.");
-        return status;
+        return describedFailure(-1);
     }
     CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Set BBU Properties Succeeded.");
     return 0;

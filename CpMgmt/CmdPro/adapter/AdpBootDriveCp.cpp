@@ -7,6 +7,7 @@
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
 #include "raid/adapter/Adapter.h"
@@ -54,13 +55,13 @@ int showBootDevice(Adapter* adapter, uint8_t number) {
     int status = adapter->getBootVirtualDisk(&vd);
     if (status != 0) {
         CtMessage::print(MsgBootVdFailed, number);
-        return adaptercp::refusalStatus(status);
+        return describedFailure(-1);
     }
     PhysicalDevice* drive = nullptr;
     status = adapter->getBootPhysicalDevice(&drive);
     if (status != 0) {
         CtMessage::print(MsgBootPdFailed, number);
-        return adaptercp::refusalStatus(status);
+        return describedFailure(-1);
     }
     if (vd) {
         const VdId* id = dynamic_cast<const VdId*>(vd->getId());
@@ -77,7 +78,7 @@ int showBootDevice(Adapter* adapter, uint8_t number) {
             status = drive->getSlotNumber(&slot);
         if (status != 0) {
             CtMessage::print(MsgBootPdFailed, number);
-            return adaptercp::refusalStatus(status);
+            return describedFailure(-1);
         }
         CtMessage::print(MsgBootPd, number, enclosure, slot);
         return 0;
@@ -106,9 +107,9 @@ int changeBootDrive(CpController* context, RaidManager* manager, Adapter* adapte
     if (status != 0)
         return status;
     PhysicalDevice* drive = nullptr;
-    status = lookUpDrive(manager, po->getAdapter(), enclosure, slot, &drive);
-    if (status != 0)
-        return status;
+    // A drive list that cannot be read ends the change with 1, as its other refusals do.
+    if (lookUpDrive(manager, po->getAdapter(), enclosure, slot, &drive) != 0)
+        return describedFailure(-1);
     if (!drive) {
         CtMessage::print(MSG_DRIVE_NOT_FOUND, po->getAdapter(), formatEnclosureId(enclosure), slot);
         return -1;
@@ -118,7 +119,7 @@ int changeBootDrive(CpController* context, RaidManager* manager, Adapter* adapte
     status = drive->getFirmwareState(&state);
     if (status != 0) {
         printDriveUnreadable(drive, po->getAdapter());
-        return adaptercp::refusalStatus(status);
+        return describedFailure(-1);
     }
     if (state != kStateJbod) {
         CtMessage::print(MsgNotJbod, po->getAdapter(), formatEnclosureId(enclosure), slot);
@@ -128,7 +129,7 @@ int changeBootDrive(CpController* context, RaidManager* manager, Adapter* adapte
     status = changeBootDevice(adapter, set ? &Adapter::setBootPd : &Adapter::clearBootPd, drive);
     if (status != 0) {
         CtMessage::print(set ? MsgBootPdSetFailed : MsgBootPdUnsetFailed, number);
-        return adaptercp::refusalStatus(status);
+        return describedFailure(-1);
     }
     CtMessage::print(set ? MsgBootPdSet : MsgBootPdUnset, number);
     return 0;
@@ -140,7 +141,7 @@ int changeBootVd(CpController* context, RaidManager* manager, Adapter* adapter, 
     int status = manager->getVdCount(&count);
     if (status != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, number);
-        return adaptercp::refusalStatus(status);
+        return describedFailure(-1);
     }
     int unread = 0;
     switch (ldreport::lookUpVd(manager, number, ld, 0, &unread)) {
@@ -157,7 +158,7 @@ int changeBootVd(CpController* context, RaidManager* manager, Adapter* adapter, 
     status = changeBootDevice(adapter, set ? &Adapter::setBootVd : &Adapter::clearBootVd, vd);
     if (status != 0) {
         CtMessage::print(set ? MsgBootVdSetFailed : MsgBootVdUnsetFailed, number);
-        return adaptercp::refusalStatus(status);
+        return describedFailure(-1);
     }
     CtMessage::print(set ? MsgBootVdSet : MsgBootVdUnset, ld, vd->getTargetId(), number);
     return 0;

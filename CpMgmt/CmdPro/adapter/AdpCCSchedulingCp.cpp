@@ -262,7 +262,7 @@ int AdpCCSchedulingCp::setMode(CpController* context, ParsedObject* command) {
     else
         CtMessage::print(MSG_MODE_SET, t.number, kModeNames[mode]);
     delete targets;
-    return adaptercp::refusalStatus(status);
+    return describedResult(status);
 }
 
 int AdpCCSchedulingCp::setStartTime(CpController* context, ParsedObject* command) {
@@ -275,7 +275,7 @@ int AdpCCSchedulingCp::setStartTime(CpController* context, ParsedObject* command
         return -1;
     status = t.adapter->setCcStartTime(start);
     CtMessage::print(status == 0 ? MSG_START_SET : MSG_START_FAILED, t.number);
-    return adaptercp::refusalStatus(status);
+    return describedResult(status);
 }
 
 int AdpCCSchedulingCp::setDelay(CpController* context, ParsedObject* command) {
@@ -288,7 +288,7 @@ int AdpCCSchedulingCp::setDelay(CpController* context, ParsedObject* command) {
     status = t.adapter->setCcExecutionDelay(seconds);
     if (status != 0) {
         CtMessage::print(MSG_DELAY_FAILED, t.number);
-        return adaptercp::refusalStatus(status);
+        return describedResult(status);
     }
     char text[32];
     if (seconds == 0)

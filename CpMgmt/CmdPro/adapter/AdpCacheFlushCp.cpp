@@ -5,6 +5,7 @@
 #include "CpMgmt/CommandProcessor.h"
 #include "CpMgmt/CpController.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "frontend/TokenCodes.h"
 #include "raid/adapter/Adapter.h"
 
@@ -38,7 +39,7 @@ int AdpCacheFlushCp::process(CpController* context, ParsedObject*) {
     const int status = adapter->flushCache();
     if (status != 0) {
         CtMessage::print(MsgFlushFailed, number);
-        return adaptercp::refusalStatus(status);
+        return describedFailure(-1);
     }
     CtMessage::print(MsgFlushed, number);
     return 0;

@@ -15,6 +15,7 @@
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/FileIO.h"
+#include "core/FirmwareStatusTexts.h"
 #include "CpMgmt/CmdPro/common/ReportFile.h"
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
@@ -246,6 +247,7 @@ int openNamedFile(AdpEventLogPo* command, FileHandle** file) {
     *file = openEventFile(name, command->isAppend());
     if (!*file) {
         DebugLog::logMessage(kSource, 300, 3, 3, 0x300, name.c_str());
+        CtMessage::print(MSG_FILE_UNWRITABLE, name.c_str());
         return -1;
     }
     return 0;
@@ -328,7 +330,7 @@ int AdpEventLogCp::process(CpController* context, ParsedObject* command) {
     }
     if (result != 0) {
         CtMessage::print(MSG_TEXT, "AdpEventLog failed\n");
-        return result;
+        return refused_ ? describedFailure(-1) : result;
     }
     CtMessage::print(MSG_TEXT, "Success in AdpEventLog\n");
     return po->getSeverityMask() != 0 ? noMatch_ : 0;
@@ -380,7 +382,8 @@ int AdpEventLogCp::writeEvents(CpController* context, AdpEventLogPo* command, ui
     if (status != 0 && status != kStatusNoEvents) {
         DebugLog::logMessage(kSource, 204, 3, 0, 0x302, opcode::EventsRead, start, status, 0);
         delete[] chunk;
-        return adaptercp::refusalStatus(status);
+        refused_ = true;
+        return -1;
     }
     const uint32_t count = u32At(countBlock, 0);
 
@@ -514,7 +517,8 @@ int AdpEventLogCp::writeCcInconsistencies(CpController* context, AdpEventLogPo* 
     status = manager ? manager->getVdCount(&vdCount) : -1;
     if (status != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "VD count");
-        return adaptercp::refusalStatus(status);
+        refused_ = true;
+        return -1;
     }
     if (vdCount == 0) {
         CtMessage::print(MSG_NO_VD, adapterNumber);
@@ -571,7 +575,8 @@ int AdpEventLogCp::writeCcInconsistencies(CpController* context, AdpEventLogPo* 
     if (status != 0 || !vds) {
         CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "VD list");
         delete[] collected;
-        return adaptercp::refusalStatus(status != 0 ? status : -1);
+        refused_ = true;
+        return -1;
     }
     manager->sortVirtualDisks(vds);
 

@@ -34,7 +34,7 @@ enum : uint32_t { Count = 0, Records = 8, ChunkRecords = 128 };
 
 class AdpEventLogCp : public CommandProcessor {
 public:
-    AdpEventLogCp() : noMatch_(1) {}
+    AdpEventLogCp() : noMatch_(1), refused_(false) {}
     bool isReport(const ParsedObject& command) const override;
     int process(CpController* context, ParsedObject* command) override;
 
@@ -57,6 +57,9 @@ private:
     bool passesFilter(const uint8_t* record, uint8_t mask);
 
     int32_t noMatch_;
+    // The sub-command ended with its own -1 after a request the firmware refused, whose
+    // description follows the failure line.
+    bool refused_;
 };
 
 #endif

@@ -30,6 +30,10 @@ enum : unsigned int {
     MsgOpenFileFailed = reportfile::MsgOpenFailed,
     MsgSizeInvalid = 0x31800,
     MsgImageInvalid = 0x31802,
+    MsgSizeNotBlocks = 0x37328,
+    MsgNoImageHeader = 0x37329,
+    MsgSignatureMismatch = 0x3732a,
+    MsgImageEmpty = 0x3732b,
     MsgNoControllerInfo = 0x31803,
     MsgFwVersionController = 0x31804,
     MsgFwVersionImage = 0x31805,
@@ -348,8 +352,13 @@ int AdpFwFlashCp::checkVersion(const uint8_t* info, CpController* context) {
 
 int AdpFwFlashCp::checkImage(FileHandle* file, int32_t size, const uint8_t* info, bool checkSignature,
                              bool checkVersion_, CpController* context) {
-    if (buildHeaderList(file, size) != 0 ||
-        (checkSignature && headers_->get(0)->signature() != u32At(info, info::ImageSignature))) {
+    if (buildHeaderList(file, size) != 0) {
+        CtMessage::print(MsgNoImageHeader);
+        CtMessage::print(MsgImageInvalid);
+        return kImageInvalid;
+    }
+    if (checkSignature && headers_->get(0)->signature() != u32At(info, info::ImageSignature)) {
+        CtMessage::print(MsgSignatureMismatch);
         CtMessage::print(MsgImageInvalid);
         return kImageInvalid;
     }
@@ -420,6 +429,12 @@ int AdpFwFlashCp::process(CpController* context, ParsedObject* command) {
     }
     // An empty image passes the block rule but holds nothing the controller could flash.
     if (size == 0 || (fwType_ != 1 && (size < 0 || size % kBlockSize != 0))) {
+        // A file that could not be opened was named so already.
+        if (size == 0)
+            CtMessage::print(MsgImageEmpty, fileName.c_str());
+        else if (size > 0)
+            CtMessage::print(MsgSizeNotBlocks, fileName.c_str(), static_cast<int>(size),
+                             static_cast<int>(kBlockSize / 1024));
         CtMessage::print(MsgSizeInvalid, fileName.c_str());
         return kInvalidImageResult;
     }

@@ -11,6 +11,7 @@
 #include "raid/pd/PdStates.h"
 #include "raid/manager/RaidManager.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/MessageCatalog.h"
 #include "frontend/TokenCodes.h"
 
@@ -115,7 +116,8 @@ bool isSuspendedOnADrive(RaidManager* manager) {
 }
 
 // Every line is shown, a value that could not be read as "Unknown"; the report ends with a line
-// naming what it could not read and with its first failure.
+// naming what it could not read and with its first failure. The mode and the delay are the
+// report's own: an unknown or unread one gives 1, an unread one's refusal described.
 int showInfo(RaidManager* manager, Adapter* adapter, uint8_t number) {
     WalkFailure failure;
     bool unread = false;
@@ -126,14 +128,14 @@ int showInfo(RaidManager* manager, Adapter* adapter, uint8_t number) {
         CtMessage::print(MSG_INFO_MODE, kModeNames[mode]);
     } else {
         CtMessage::print(MSG_INFO_MODE, "Unknown");
-        failure.first(status);
+        failure.first(-1);
         unread = unread || status != 0;
     }
     uint32_t delay = 0;
     status = adapter->getPatrolReadExecutionDelay(&delay);
     if (status != 0 || delay == 0) {
         CtMessage::print(MSG_INFO_DELAY_TEXT, "Unknown");
-        failure.first(status);
+        failure.first(-1);
         unread = unread || status != 0;
     } else if (delay == kContinuous) {
         CtMessage::print(MSG_INFO_DELAY_TEXT, "Continuous");
@@ -188,12 +190,12 @@ int showInfo(RaidManager* manager, Adapter* adapter, uint8_t number) {
         CtMessage::print(MSG_INFO_SSD, ssd ? "Enabled" : "Disabled");
     } else {
         CtMessage::print(MSG_INFO_SSD, "Unknown");
-        failure.first(adaptercp::refusalStatus(status));
+        failure.first(refusalStatus(status));
         unread = true;
     }
     if (unread)
         CtMessage::print(MSG_OPERATION_FAILED, number, "Patrol Read information read");
-    return failure.result();
+    return failure.describedResult();
 }
 
 int setMode(Adapter* adapter, const ModeRow& row, uint8_t number) {
@@ -202,7 +204,7 @@ int setMode(Adapter* adapter, const ModeRow& row, uint8_t number) {
         CtMessage::print(MSG_MODE_FAILED, number);
     else
         CtMessage::print(MSG_MODE_SET, number, row.name);
-    return adaptercp::refusalStatus(status);
+    return describedResult(status);
 }
 
 int start(Adapter* adapter, uint8_t number) {
@@ -250,7 +252,7 @@ int setDelay(Adapter* adapter, uint16_t hours, uint8_t number) {
         CtMessage::print(MSG_DELAY_FAILED, number);
     else
         CtMessage::print(MSG_DELAY_SET, number, text);
-    return adaptercp::refusalStatus(status);
+    return describedResult(status);
 }
 
 int setMaxConcurrent(Adapter* adapter, uint16_t drives, uint8_t number) {
@@ -263,7 +265,7 @@ int setMaxConcurrent(Adapter* adapter, uint16_t drives, uint8_t number) {
         CtMessage::print(MSG_MAX_CONCURRENT_FAILED, number);
     else
         CtMessage::print(MSG_MAX_CONCURRENT_SET, number);
-    return adaptercp::refusalStatus(status);
+    return describedResult(status);
 }
 
 int setStartTime(Adapter* adapter, const struct tm* start, uint8_t number) {
@@ -274,7 +276,7 @@ int setStartTime(Adapter* adapter, const struct tm* start, uint8_t number) {
         CtMessage::print(MSG_START_TIME_FAILED, number);
     else
         CtMessage::print(MSG_START_TIME_SET, number);
-    return adaptercp::refusalStatus(status);
+    return describedResult(status);
 }
 
 int suspendOrResume(Adapter* adapter, bool suspend) {
@@ -297,7 +299,7 @@ int setSsd(Adapter* adapter, bool enable, uint8_t number) {
         CtMessage::print(MSG_SSD_FAILED, number);
     else
         CtMessage::print(MSG_SSD_SET, number, enable ? "ENABLED" : "DISABLED");
-    return adaptercp::refusalStatus(status);
+    return refusalStatus(status);
 }
 
 } // namespace

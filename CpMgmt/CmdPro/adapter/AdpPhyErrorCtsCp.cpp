@@ -7,6 +7,7 @@
 #include "CpMgmt/CommandProcessor.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/MessageCatalog.h"
 #include "frontend/TokenCodes.h"
 #include "raid/adapter/Adapter.h"
@@ -49,7 +50,7 @@ int AdpPhyErrorCtsCp::process(CpController* context, ParsedObject*) {
     int status = element->isPhyErrorCountersExtSupported(&extended);
     if (status != 0) {
         CtMessage::print(MSG_FAILED, adapter);
-        return adaptercp::refusalStatus(status);
+        return refusalStatus(status);
     }
     const CounterQuery query = extended ? &Adapter::getPhyErrorCountersExt : &Adapter::getPhyErrorCounters;
     int32_t phys = 0;
@@ -80,7 +81,7 @@ int AdpPhyErrorCtsCp::process(CpController* context, ParsedObject*) {
         CtMessage::print(MSG_PHY, phy);
         if (status != 0) {
             CtMessage::print(MSG_FAILED, adapter);
-            failure.first(adaptercp::refusalStatus(status));
+            failure.first(refusalStatus(status));
             CtMessage::print(MSG_NEWLINE);
             continue;
         }

@@ -436,7 +436,7 @@ int getPerfMode(Job& j) {
 
 // The OEM id chooses the perf-mode options: it is read where they are needed, and one that cannot
 // be read chooses none.
-int readOemId(Job& j) { return adaptercp::refusalStatus(j.adapter->getOemId(&j.oemId)); }
+int readOemId(Job& j) { return refusalStatus(j.adapter->getOemId(&j.oemId)); }
 
 int getPerfModeValues(Job& j) {
     if (needPerfTuning(j) != 0)
@@ -450,7 +450,7 @@ int getPerfModeValues(Job& j) {
         uint8_t flushLines = kNotGiven, latency = kNotGiven;
         const int status = j.adapter->getPerfModeTuning(mode, &flushLines, &latency);
         if (status != 0) {
-            failure.first(adaptercp::refusalStatus(status));
+            failure.first(refusalStatus(status));
             continue;
         }
         char line[160];
@@ -761,20 +761,20 @@ int AdpPropertyCp::process(CpController* context, ParsedObject* command) {
             return result != 0 ? result : -1;
         if (result != 0)
             CtMessage::print(MsgGetFailed, number);
-        return adaptercp::refusalStatus(result);
+        return refusalStatus(result);
     }
 
     status = adapter->loadProperties();
     if (status != 0) {
         CtMessage::print(MsgSetFailed, number);
-        return adaptercp::refusalStatus(status);
+        return refusalStatus(status);
     }
     int result = runSet(j, row);
     if (j.endNow)
         return result != 0 ? result : -1;
     if (result != 0) {
         CtMessage::print(MsgSetFailed, number);
-        return adaptercp::refusalStatus(result);
+        return refusalStatus(result);
     }
     // A refused write ends with 1 like the command's other refusals; the firmware's answer is
     // still described.

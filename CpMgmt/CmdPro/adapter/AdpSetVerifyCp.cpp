@@ -1,6 +1,7 @@
 // -AdpSetVerify -f FILE -aN: compares the controller's manufacturing records (feature switches,
 // default settings, PCI identity) with a file of KEY=VALUE lines and names every key whose value
 // differs. Nothing on the controller changes.
+#include "CpMgmt/CmdPro/common/ReportFile.h"
 #include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
@@ -236,8 +237,10 @@ int AdpSetVerifyCp::compareSettings(AdpSetVerifyPo* po, uint32_t recordSize) {
     FileIO* files = FileIO::getInstance();
     const string fileName = po->getFileName();
     FileHandle* file = files ? files->open(fileName.c_str(), "r") : nullptr;
-    if (!file)
+    if (!file) {
+        CtMessage::print(reportfile::MsgOpenFailed, fileName.c_str());
         return -1;
+    }
     CtMessage::print(MSG_TEXT, "\nDifferences Found:\n");
     int result = 0;
     char line[kLineBuffer];

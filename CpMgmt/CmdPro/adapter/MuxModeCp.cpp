@@ -8,6 +8,7 @@
 #include "CpMgmt/CmdPro/common/DriveReport.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
 #include "raid/adapter/Adapter.h"
@@ -26,7 +27,8 @@ namespace {
 CpRegistration<MuxModeCp> gMuxModeCpRegistration;
 
 const unsigned int MSG_GET_FAILED = 0x3600e, MSG_MODE = 0x3600f, MSG_SET_DONE = 0x36010, MSG_SET_FAILED = 0x36011,
-                   MSG_ADAPTER_OPERATION_FAILED = 0x36012, MSG_CONNECTOR_COUNT = 0x36015, MSG_NO_CONNECTOR = 0x36036;
+                   MSG_ADAPTER_OPERATION_FAILED = 0x36012, MSG_CONNECTOR_COUNT = 0x36015, MSG_NO_CONNECTOR = 0x36036,
+                   MSG_NO_SUCH_CONNECTOR = 0x37326;
 
 // The firmware's mode values, by the option that names them; one table for both directions.
 struct Mode {
@@ -46,6 +48,12 @@ uint8_t selectedCount(const MuxModeParsedObject* po, uint8_t connectors) {
 }
 uint8_t selectedAt(const MuxModeParsedObject* po, uint8_t index) {
     return po->getConnectorAt(0) == MuxModeParsedObject::kAllConnectors ? index : po->getConnectorAt(index);
+}
+
+// The model refuses a connector beyond the controller's count without asking the firmware.
+void nameMissingConnector(uint8_t adapter, uint8_t connector, uint8_t connectors) {
+    if (connector >= connectors)
+        CtMessage::print(MSG_NO_SUCH_CONNECTOR, connector, adapter, connectors);
 }
 
 } // namespace
@@ -88,8 +96,9 @@ int MuxModeCp::process(CpController* context, ParsedObject* command) {
             uint8_t mode = 0;
             status = element->getMuxConnectorMode(&mode, connector);
             if (status != 0) {
+                nameMissingConnector(adapter, connector, connectors);
                 CtMessage::print(MSG_GET_FAILED, adapter);
-                failure.first(adaptercp::refusalStatus(status));
+                failure.first(refusalStatus(status));
                 continue;
             }
             CtMessage::print(MSG_MODE, adapter, connector, modeName(mode));
@@ -110,6 +119,7 @@ int MuxModeCp::process(CpController* context, ParsedObject* command) {
     for (uint8_t i = 0; i < selected; ++i) {
         status = element->setMuxConnectorMode(value, selectedAt(po, i));
         if (status != 0) {
+            nameMissingConnector(adapter, selectedAt(po, i), connectors);
             // The modes already marked stay unsaved.
             CtMessage::print(MSG_SET_FAILED, adapter);
             return status;

@@ -147,6 +147,7 @@ int PerfMonCp::getResults(CpController* context, PerfMonParsedObject* po) {
     FileHandle* file = io->open(name.c_str(), "a+");
     if (!file) {
         DebugLog::logMessage("CpMgmt/CmdPro/PrfMonCp", 124, 3, 3, 0x300, name.c_str());
+        CtMessage::print(MSG_FILE_UNWRITABLE, name.c_str());
         return -1;
     }
     RaidManager* manager = RaidManager::getInstance(context->getController());

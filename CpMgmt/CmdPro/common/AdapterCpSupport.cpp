@@ -1,8 +1,8 @@
 #include "CpMgmt/CmdPro/common/AdapterCpSupport.h"
 
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/MessageCatalog.h"
-#include "core/TesError.h"
 #include "raid/adapter/Adapter.h"
 
 #include <string.h>
@@ -31,13 +31,6 @@ int requireBgSuspendResume(Adapter* adapter) {
         return -1;
     }
     return 0;
-}
-
-int refusalStatus(int result) {
-    if (result != -1)
-        return result;
-    const uint32_t last = TesError::peekLastStatus();
-    return isPendingFirmwareStatus(last) ? static_cast<int>(last & 0xFFFF) : result;
 }
 
 int oemIdUnread(uint8_t adapter, int status) {

@@ -21,14 +21,8 @@ int copyKeptRecord(Adapter* adapter, KeptRecord get, uint8_t* buffer, size_t siz
 // BG Operations." when it does not.
 int requireBgSuspendResume(Adapter* adapter);
 
-// RESULT as the run's result. Several RAID-model operations give -1 when a read they need was
-// refused; the refusal is then the last request's pending firmware status, which this returns
-// instead, so that the run ends with the firmware's code and its description. Any other result is
-// returned as it is.
-int refusalStatus(int result);
-
 // A decision that hangs on the OEM id of ADAPTER, whose read gave STATUS: the line naming the read,
-// and its status as the result. An unread id is no id of any OEM.
+// and its status as the result (refusalStatus). An unread id is no id of any OEM.
 int oemIdUnread(uint8_t adapter, int status);
 
 } // namespace adaptercp

@@ -1,5 +1,5 @@
 #include "CpMgmt/CmdPro/common/DriveReport.h"
-#include "CpMgmt/CmdPro/common/LdReportSupport.h"
+#include "core/FirmwareStatusTexts.h"
 
 #include "CommandProcessor.h"
 #include "CpController.h"
@@ -141,5 +141,5 @@ int lookUpDrive(RaidManager* manager, uint8_t adapter, uint16_t enclosure, uint8
     snprintf(line, sizeof line, "Adapter %d: Failed to read the drives to find Device at Enclosure - %s, Slot - %d.\n",
              adapter, formatEnclosureId(enclosure), slot);
     CtMessage::print(MSG_TEXT, line);
-    return ldreport::refusedStatus(status);
+    return refusalStatus(status);
 }

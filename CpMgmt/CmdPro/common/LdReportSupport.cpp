@@ -5,7 +5,7 @@
 #include "raid/manager/RaidManager.h"
 #include "raid/ld/VirtualDisk.h"
 #include "core/CtMessage.h"
-#include "core/TesError.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/MessageCatalog.h"
 
 #include <stdio.h>
@@ -36,7 +36,7 @@ int vdPropertyText(VirtualDisk* vd, uint8_t adapter, string* text) {
         *text = vd->print();
         // The text stops at the first record it cannot read, the last request sent.
         if (text->length() == 0)
-            status = refusedStatus(-1);
+            status = refusalStatus(-1);
     }
     if (status != 0)
         CtMessage::print(MSG_VD_UNREADABLE, adapter, vd ? vdTargetId(vd) : 0);
@@ -47,7 +47,7 @@ Lookup lookUpVd(RaidManager* manager, uint8_t adapter, uint8_t number, uint8_t r
     uint8_t present = 0;
     *status = manager->findVd(number, reread, &present);
     if (*status != 0) {
-        *status = refusedStatus(*status);
+        *status = refusalStatus(*status);
         char line[96];
         snprintf(line, sizeof line, "Adapter %d: Failed to read the configuration to find Virtual Drive %d.\n", adapter,
                  number);
@@ -76,13 +76,6 @@ Selected selectedDrive(RaidManager* manager, ArrayList<VirtualDisk*>* vds, LdPar
         case Lookup::Unread: return Selected::Unread;
         default: return Selected::Drive;
     }
-}
-
-int refusedStatus(int status) {
-    if (status != -1)
-        return status;
-    uint32_t last = TesError::peekLastStatus();
-    return isPendingFirmwareStatus(last) ? static_cast<int>(last & 0xFFFF) : -1;
 }
 
 Adapter* managerAdapter(RaidManager* manager, uint8_t adapter) {

@@ -10,6 +10,7 @@
 #include "controller/Controller.h"
 #include "controller/ControllerId.h"
 #include "core/CppStr.h"
+#include "core/FirmwareStatusTexts.h"
 
 #include "core/List.h"
 
@@ -59,9 +60,6 @@ int vdTargetId(VirtualDisk* vd);
 // answers it needs, could not be read) message 0x32105 names the logical drive on ADAPTER and the
 // answer is the read's status, or -1. An empty text would pass for a report of the drive.
 int vdPropertyText(VirtualDisk* vd, uint8_t adapter, string* text);
-// STATUS, a model's answer to a failed request; for -1, the firmware's status of the request just
-// refused when there is one, so that the end of the run describes it (else -1).
-int refusedStatus(int status);
 // The adapter of MANAGER; null after message 0x30023 names ADAPTER as unreachable.
 Adapter* managerAdapter(RaidManager* manager, uint8_t adapter);
 // The snapshot's logical drives in ascending target-id order in OUT; the status of the read that

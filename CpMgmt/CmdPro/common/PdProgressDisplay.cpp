@@ -3,7 +3,7 @@
 #include "CommandProcessor.h"
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
-#include "CpMgmt/CmdPro/common/LdReportSupport.h"
+#include "core/FirmwareStatusTexts.h"
 #include "CpMgmt/CmdPro/common/PdOperationSupport.h"
 #include "raid/pd/PhysicalDevice.h"
 #include "CpMgmt/CmdPro/common/ProgressDisplay.h"
@@ -40,7 +40,7 @@ public:
         *status = manager_->lookUpPhysicalDevice(&address, &pd);
         if (*status != 0 || !pd) {
             // A drive list that could not be read ends the display with its status.
-            *status = *status != 0 ? ldreport::refusedStatus(*status) : -1;
+            *status = *status != 0 ? refusalStatus(*status) : -1;
             return LookupFailed;
         }
         *status = pd->getProgress(record);

@@ -7,6 +7,7 @@
 // ends describing the failure the result carries. So is the wording of the controller it failed
 // on: a walk over controllers prepares others after it, each choosing its own.
 
+#include "core/FirmwareStatusTexts.h"
 #include "core/TesError.h"
 
 class WalkFailure {
@@ -29,6 +30,15 @@ public:
     WalkFailure& operator=(const WalkFailure&) = delete;
     // 0 when the walk met no failure.
     int result() const { return result_; }
+    // The result, where it is the walk's own -1, once the refusal behind that first failure is
+    // described: the description follows the line that named what failed.
+    int describedResult() const {
+        if (result_ == -1) {
+            kept_.putBack();
+            describedFailure(-1);
+        }
+        return result_;
+    }
 
 private:
     int result_ = 0;

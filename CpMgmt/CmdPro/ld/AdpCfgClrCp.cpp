@@ -6,6 +6,7 @@
 #include "ParsedObjectsLdCfg.h"
 #include "raid/manager/RaidManager.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/MessageCatalog.h"
 #include "frontend/TokenCodes.h"
 
@@ -56,7 +57,7 @@ int AdpCfgClrCp::process(CpController* context, ParsedObject* command) {
         return kOsStepFailed;
     }
     CtMessage::print(MSG_CLEAR_FAILED, adapter);
-    // A clear held back because the drives it would let go of could not be read ends with that
-    // read's refusal.
-    return refusedStatus(status);
+    // The model's answer is the result: a clear it held back because the drives it would let go of
+    // could not be read is its -1, and that read's refusal is described.
+    return describedResult(status);
 }

@@ -13,6 +13,7 @@
 #include "raid/manager/RaidManager.h"
 #include "raid/ld/UnConfiguredVd.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/CtPrint.h"
 #include "core/MessageCatalog.h"
 #include "core/TesError.h"
@@ -134,6 +135,9 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
     DriveFailures failures;
     int result = 0;
     bool osStepFailed = false;
+    // A solid-state drive that refuses the power-saving policy is passed over, as the walk's
+    // contract says, and the drives it did make stand; only a walk that made none was refused.
+    bool policyRefused = false;
     // A configuration the operating system was not told of because a read of the firmware was
     // refused ends the run describing that refusal; the drives after it would leave their own
     // successes. Declared after the failures, whose first one wins where there is one.
@@ -176,7 +180,7 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
         if (media == kMediaSsd && (powerPolicy == 2 || powerPolicy == 6)) {
             printFormatted("Invalid power savings level input for physical device at Encl-%d:Slot-%d.\n", enclosure,
                            slot);
-            failures.add(deviceId, -1);
+            policyRefused = true;
             continue;
         }
         result = createVdOnDrive(context, po, drive);
@@ -242,6 +246,8 @@ int CfgEachDiskCp::process(CpController* context, ParsedObject* command) {
     // configuration the operating system was not told of.
     if (failures.result() != 0)
         return failures.result();
+    if (policyRefused && configured == 0)
+        return -1;
     return osStepFailed ? kOsStepFailed : 0;
 }
 
@@ -253,7 +259,7 @@ int CfgEachDiskCp::createVdOnDrive(CpController* context, CfgAddParsedObject* po
         return reportDefaultsUnread(0, __LINE__, "CpMgmt/CmdPro/CfgEachDiskCp");
     int levelSet = vd->setRaidLevel(kRaid0);
     if (levelSet != 0)
-        return ldreport::refusedStatus(levelSet);
+        return refusalStatus(levelSet);
     ArrayList<PhysicalDevice*>* candidates = nullptr;
     vd->getCandidateDrives(&candidates);
     std::unique_ptr<ArrayList<PhysicalDevice*>> driveList(new ArrayList<PhysicalDevice*>(4));

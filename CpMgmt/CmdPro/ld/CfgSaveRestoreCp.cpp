@@ -6,6 +6,7 @@
 #include "ParsedObjectsLdCfg.h"
 #include "raid/manager/RaidManager.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/MessageCatalog.h"
 #include "frontend/TokenCodes.h"
 
@@ -29,6 +30,18 @@ CpRegistration<CfgSaveRestoreCp> gCfgSaveRestoreCpRegistration;
 const unsigned int MSG_SAVED = 0x35022;
 const unsigned int MSG_RESTORE_FAILED = 0x35023;
 const unsigned int MSG_RESTORED = 0x35024;
+
+// Why a file was refused before the controller was asked to take it, by the model's refusal.
+struct FileRefusal {
+    int refusal;
+    unsigned int message;
+};
+const FileRefusal kFileRefusals[] = {
+    {kCfgFileUnreadable, 0x37300},
+    {kCfgFileNotConfiguration, 0x37301},
+    {kCfgFileDamaged, 0x37302},
+    {kCfgFileDriveMissing, 0x37303},
+};
 } // namespace
 
 int CfgSaveRestoreCp::process(CpController* context, ParsedObject* command) {
@@ -68,6 +81,11 @@ int CfgSaveRestoreCp::saveConfig(CpController* context, CfgSaveRestorePo* po) {
         CtMessage::print(MSG_SAVED);
         return 0;
     }
+    if (status == kCfgFileUnwritable) {
+        CtMessage::print(MSG_FILE_UNWRITABLE, po->getFileName().c_str());
+        CtMessage::print(MSG_CONFIG_UNREADABLE);
+        return -1;
+    }
     CtMessage::print(MSG_CONFIG_UNREADABLE);
     return status;
 }
@@ -84,11 +102,18 @@ int CfgSaveRestoreCp::restoreConfig(CpController* context, CfgSaveRestorePo* po)
             CtMessage::print(MSG_OS_STEP_FAILED);
         return status;
     }
-    // What the restore could not read or do is named ahead of the failure; a file it refused
-    // names no step.
+    // A file refused names why and no step; what the restore could not read or do is named ahead
+    // of the failure.
+    for (const FileRefusal& refused : kFileRefusals) {
+        if (refused.refusal == status) {
+            CtMessage::print(refused.message, po->getFileName().c_str(), ldreport::adapterNumber(context));
+            CtMessage::print(MSG_RESTORE_FAILED);
+            return -1;
+        }
+    }
     if (const char* step = manager->getRestoreFailure())
         CtMessage::print(MSG_OPERATION_FAILED, ldreport::adapterNumber(context), step);
     CtMessage::print(MSG_RESTORE_FAILED);
-    // A request the firmware refused is the result, and is described.
-    return ldreport::refusedStatus(status);
+    // A failed restore ends with 1 whatever failed; a request the firmware refused is described.
+    return describedFailure(-1);
 }

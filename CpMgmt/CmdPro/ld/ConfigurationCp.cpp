@@ -228,7 +228,7 @@ int ConfigurationCp::applySsdWriteCacheRule(UnConfiguredVd* vd) {
     if (status != 0) {
         CtMessage::print(MSG_TEXT, "Fail To Get Adapter OEM id.");
         CtMessage::print(MSG_NEWLINE);
-        return ldreport::refusedStatus(status);
+        return refusalStatus(status);
     }
     if (oemId != kOemKeepsSsdWriteCacheA && oemId != kOemKeepsSsdWriteCacheB)
         vd->setDiskCachePolicy(0);
@@ -311,7 +311,7 @@ int ConfigurationCp::checkEncryptionForOem(const CfgParsedObject* po, Adapter* a
     int status = adapter->getOemId(&oemId);
     if (status != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, po->getAdapter(), "get OEM id");
-        return ldreport::refusedStatus(status);
+        return refusalStatus(status);
     }
     if ((encryption == kEncryptionSecure && oemId != kOemSecureOnly) ||
         ((encryption == kEncryptionFde || encryption == kEncryptionCtrlBased) && oemId == kOemSecureOnly)) {

@@ -13,6 +13,7 @@
 #include "raid/manager/RaidManager.h"
 #include "raid/ld/VirtualDisk.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/MessageCatalog.h"
 #include "frontend/TokenCodes.h"
 
@@ -160,7 +161,7 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
         status = adapter->getOemId(&oemId);
         if (status != 0) {
             CtMessage::print(MSG_OPERATION_FAILED, adapter_, "Foreign Config");
-            return refusedStatus(status);
+            return refusalStatus(status);
         }
     }
     string key = po->getSecurityKey();
@@ -205,7 +206,7 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
     int count = manager->getForeignConfigCount();
     if (count < 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter_, "Foreign Config");
-        return refusedStatus(-1);
+        return refusalStatus(-1);
     }
     if (count == 0) {
         CtMessage::print(MSG_NO_FOREIGN, adapter_);
@@ -264,7 +265,7 @@ int ForeignCfgCp::process(CpController* context, ParsedObject* command) {
     }
     if (view && failure.result() == 0)
         return passedOverByRefresh(manager, adapter_);
-    return failure.result();
+    return failure.describedResult();
 }
 
 // Reads one configuration (INDEX 255: all of them, as one import would make them) and shows it;
@@ -561,7 +562,9 @@ int ForeignCfgCp::walkSpan(Array* array, bool print, bool warnings, bool limitEx
         uint8_t gone = 0;
         status = drive ? driveGone(drive, adapter_, &gone) : -1;
         if (status != 0) {
-            unread->first(status);
+            // The check before an import fails with 1 on a drive it cannot read; a view keeps the
+            // read's status.
+            unread->first(print ? status : -1);
             continue;
         }
         if (!print)
@@ -621,8 +624,9 @@ int ForeignCfgCp::walkLogicalDrive(VirtualDisk* vd, uint8_t indexInArray, ArrayL
     }
     uint8_t level = 0;
     status = vd->getRaidLevel(&level);
+    // As for an unread drive: 1 in the check before an import, the status in a view.
     if (status != 0)
-        unread.first(status);
+        unread.first(print ? status : -1);
     if (unread.result() != 0 && !named)
         CtMessage::print(MSG_VD_UNREADABLE, adapter_, targetId);
     if (status != 0)

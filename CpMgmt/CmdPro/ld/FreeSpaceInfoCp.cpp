@@ -63,14 +63,14 @@ int FreeSpaceInfoCp::process(CpController* context, ParsedObject* command) {
     }
     CtMessage::print(MSG_DISK_GROUP_COUNT, groups->getCount());
     // The report goes on past a disk group or span it cannot read, named in its place, and ends
-    // with the first such failure.
+    // with the first such failure: 1 for a disk group whose arrays cannot be read, its refusal
+    // described, or the status of a span's free space.
     WalkFailure unread;
     for (unsigned char i = 0; i < groups->getCount(); ++i) {
         ArrayList<Array*>* arrays = nullptr;
-        status = groups->get(i) ? groups->get(i)->getArrays(&arrays) : -1;
-        if (status != 0 || !arrays) {
+        if (!groups->get(i) || groups->get(i)->getArrays(&arrays) != 0 || !arrays) {
             CtMessage::print(MSG_FAILED_TO_GET, "Array list");
-            unread.first(status != 0 ? status : -1);
+            unread.first(-1);
             continue;
         }
         CtMessage::print(MSG_GROUP_SPANS, i, arrays->getCount());
@@ -82,7 +82,7 @@ int FreeSpaceInfoCp::process(CpController* context, ParsedObject* command) {
                 unread.first(status);
         }
     }
-    return unread.result();
+    return unread.describedResult();
 }
 
 int FreeSpaceInfoCp::showSpan(Array* array, unsigned char index) {

@@ -1,7 +1,6 @@
 // Building one new logical drive for -CfgLdAdd and -CfgSpanAdd: on the unconfigured drives the
 // command named, or in a free segment of the disk group they form.
 #include "CpMgmt/CmdPro/ld/LdAddCp.h"
-#include "CpMgmt/CmdPro/common/LdReportSupport.h"
 
 #include "raid/adapter/Adapter.h"
 #include "raid/manager/Array.h"
@@ -136,7 +135,7 @@ int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** i
         return refuseLevel(po->raidLevel, "cannot be made on the drives given");
     status = vd->setRaidLevel(level);
     if (status != 0)
-        return ldreport::refusedStatus(status);
+        return refusalStatus(status);
     uint8_t minDrives = 0;
     uint8_t maxDrives = 0;
     adapter->getMinDrivesPerSpan(&minDrives, level);
@@ -306,7 +305,7 @@ int LdAddCp::createMoreVds(CpController* context, CfgAddParsedObject* po, DiskGr
         return status;
     status = vd->setRaidLevel(level);
     if (status != 0)
-        return ldreport::refusedStatus(status);
+        return refusalStatus(status);
     vd->setPiEnabled(po->isEnblPI() ? kPiEnabled : 0);
     ArrayList<PhysicalDevice*>* drives = nullptr;
     uint16_t sectorSize = 0;

@@ -49,20 +49,20 @@ int LdBBMClearCp::process(CpController* context, ParsedObject* command) {
         return status;
     }
     uint8_t vdCount = 0;
-    int countStatus = manager->getVdCount(&vdCount);
-    if (countStatus != 0) {
+    // An unread count ends the command with 1, the refusal described.
+    if (manager->getVdCount(&vdCount) != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, adapterNumber);
-        return countStatus;
+        return describedFailure(-1);
     }
     if (vdCount == 0) {
         CtMessage::print(MSG_NO_VD, adapterNumber);
         return 0;
     }
     ArrayList<VirtualDisk*>* vds = nullptr;
-    int listed = sortedVirtualDisks(manager, &vds);
-    if (listed != 0) {
+    // An unread list ends the command with 1, as an unread count does.
+    if (sortedVirtualDisks(manager, &vds) != 0) {
         CtMessage::print(MSG_VD_LIST_FAILED);
-        return listed;
+        return describedFailure(-1);
     }
     bool all = po->getLdAt(0) == 64;
     unsigned items = all ? vds->getCount() : po->getLdCount();

@@ -201,7 +201,7 @@ int LdDelCp::process(CpController* context, ParsedObject* command) {
     } else if (po->all) {
         // -LALL deletes what the list holds: an unread list is not an empty one.
         CtMessage::print(MSG_VD_LIST_FAILED);
-        return refusedStatus(status != 0 ? status : -1);
+        return refusalStatus(status != 0 ? status : -1);
     }
 
     Deletion run = {manager, adapter, po, vds, adapterNumber, {}};

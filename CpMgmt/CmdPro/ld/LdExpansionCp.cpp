@@ -64,10 +64,10 @@ private:
 
 int ExpansionWalk::run(LdParsedObject* po) {
     ArrayList<VirtualDisk*>* vds = nullptr;
-    int listed = sortedVirtualDisks(manager_, &vds);
-    if (listed != 0) {
+    // An unread list ends the command with 1, as an unread count does.
+    if (sortedVirtualDisks(manager_, &vds) != 0) {
         CtMessage::print(MSG_VD_LIST_FAILED);
-        return listed;
+        return describedFailure(-1);
     }
     bool all = po->getLdCount() > 0 && po->getLdAt(0) == 64;
     unsigned items = all ? vds->getCount() : po->getLdCount();
@@ -300,10 +300,10 @@ int commonStart(CpController* context, ParsedObject* command, RaidManager** mana
         return -1;
     }
     uint8_t count = 0;
-    int countStatus = (*manager)->getVdCount(&count);
-    if (countStatus != 0) {
+    // An unread count ends the command with 1, the refusal described.
+    if ((*manager)->getVdCount(&count) != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, *adapter);
-        return countStatus;
+        return describedFailure(-1);
     }
     LdExpansionParsedObject* expansion = dynamic_cast<LdExpansionParsedObject*>(command);
     if (expansion && expansion->getPercent() > 100) {

@@ -41,10 +41,10 @@ int LdInfoCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     uint8_t vdCount = 0;
-    int countStatus = manager->getVdCount(&vdCount);
-    if (countStatus != 0) {
+    // An unread count ends the command with 1, the refusal described.
+    if (manager->getVdCount(&vdCount) != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, adapter);
-        return countStatus;
+        return describedFailure(-1);
     }
     bool all = po->getLdCount() > 0 && po->getLdAt(0) == 64;
     unsigned items = all ? vdCount : po->getLdCount();
@@ -56,10 +56,10 @@ int LdInfoCp::process(CpController* context, ParsedObject* command) {
         return all ? 0 : -1;
     }
     ArrayList<VirtualDisk*>* vds = nullptr;
-    int listed = manager->getVirtualDisks(&vds);
-    if (listed != 0 || !vds) {
+    // An unread list ends the command with 1, as an unread count does.
+    if (manager->getVirtualDisks(&vds) != 0 || !vds) {
         CtMessage::print(MSG_VD_LIST_FAILED);
-        return listed != 0 ? listed : -1;
+        return describedFailure(-1);
     }
     manager->sortVirtualDisks(vds);
     WalkFailure failure;

@@ -124,10 +124,10 @@ int LdMirrorCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     uint8_t count = 0;
-    int countStatus = manager->getVdCount(&count);
-    if (countStatus != 0) {
+    // An unread count ends the command with 1, the refusal described.
+    if (manager->getVdCount(&count) != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, adapter);
-        return countStatus;
+        return describedFailure(-1);
     }
     bool all = po->getLdCount() > 0 && po->getLdAt(0) == 64;
     if (count == 0) {

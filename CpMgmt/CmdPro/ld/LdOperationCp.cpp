@@ -289,10 +289,10 @@ int LdOperationCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     uint8_t vdCount = 0;
-    int countStatus = manager->getVdCount(&vdCount);
-    if (countStatus != 0) {
+    // An unread count ends the command with 1, the refusal described.
+    if (manager->getVdCount(&vdCount) != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "LD");
-        return countStatus;
+        return describedFailure(-1);
     }
     bool all = po->getLdCount() > 0 && po->getLdAt(0) == 64;
     unsigned items = all ? vdCount : po->getLdCount();

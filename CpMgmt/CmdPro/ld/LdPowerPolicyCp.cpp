@@ -97,10 +97,10 @@ int LdPowerPolicyCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     uint8_t vdCount = 0;
-    int countStatus = manager->getVdCount(&vdCount);
-    if (countStatus != 0) {
+    // An unread count ends the command with 1, the refusal described.
+    if (manager->getVdCount(&vdCount) != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "LD");
-        return countStatus;
+        return describedFailure(-1);
     }
     if (vdCount == 0) {
         CtMessage::print(MSG_NO_VD, adapter);

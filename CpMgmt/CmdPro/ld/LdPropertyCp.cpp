@@ -49,6 +49,7 @@ const uint8_t kWriteBack = 0x01, kReadMask = 0x0C, kReadAhead = 0x04, kReadAdapt
 const uint8_t kReadWrite = 0, kReadOnly = 2, kBlocked = 3;
 // The name field holds 15 characters and its terminating zero.
 const size_t kNameMax = 15;
+const unsigned int MSG_NAME_TOO_LONG = 0x37304;
 const uint8_t kMediaSsd = 1;
 const int kPiNotEnabled = 1, kPiBadTarget = 12;
 
@@ -303,8 +304,6 @@ Next PropertyRun::change(VirtualDisk* vd, uint8_t n, int t) {
     vd->getDefaultCachePolicy(&cache);
     char description[120] = {0};
     int status = 0;
-    // The command's result when the change fails: a failed read keeps its own status.
-    int refusal = -1;
     const CacheChange* cacheChange = nullptr;
     for (const CacheChange& c : kCacheChanges)
         if (c.property == property)
@@ -312,13 +311,11 @@ Next PropertyRun::change(VirtualDisk* vd, uint8_t n, int t) {
     if (cacheChange) {
         snprintf(description, sizeof description, "%s", cacheChange->description);
         if (property == TOKEN_WB && po->immediate == 1) {
-            // A check that could not read what it rests on allows nothing: the change is refused
-            // and the command ends with the read's failure.
+            // A check that could not read what it rests on allows nothing: the change fails as a
+            // refused one does, and the read's refusal is described at the end.
             int unread = 0;
-            if (checkWriteBackPossible(context, kLogSource, &unread) != WriteBack::Possible) {
+            if (checkWriteBackPossible(context, kLogSource, &unread) != WriteBack::Possible)
                 status = -1;
-                refusal = unread != 0 ? unread : -1;
-            }
         }
         if (status == 0)
             status = vd->setDefaultCachePolicy(static_cast<uint8_t>((cache & ~cacheChange->clear) | cacheChange->set));
@@ -358,7 +355,12 @@ Next PropertyRun::change(VirtualDisk* vd, uint8_t n, int t) {
                 const char* name = po->getName() ? po->getName() : "";
                 snprintf(description, sizeof description, "name to %s", name);
                 // The field holds 15 characters: a longer name is refused rather than stored cut.
-                status = strlen(name) > kNameMax ? -1 : vd->setName(name);
+                if (strlen(name) > kNameMax) {
+                    CtMessage::print(MSG_NAME_TOO_LONG, name, static_cast<int>(kNameMax));
+                    status = -1;
+                } else {
+                    status = vd->setName(name);
+                }
                 break;
             }
             case TOKEN_CONSISTENT:
@@ -382,7 +384,7 @@ Next PropertyRun::change(VirtualDisk* vd, uint8_t n, int t) {
     }
     if (status != 0) {
         CtMessage::print(MSG_VD_SET_FAILED, adapterNumber);
-        fail(refusal);
+        fail(-1);
         return Next::End;
     }
     status = vd->saveProperties();
@@ -426,10 +428,10 @@ int LdPropertyCp::process(CpController* context, ParsedObject* command) {
         }
     }
     uint8_t vdCount = 0;
-    int countStatus = manager->getVdCount(&vdCount);
-    if (countStatus != 0) {
+    // An unread count ends the command with 1, the refusal described.
+    if (manager->getVdCount(&vdCount) != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, adapterNumber);
-        return countStatus;
+        return describedFailure(-1);
     }
     bool all = po->getLdCount() > 0 && po->getLdAt(0) == 64;
     unsigned items = all ? vdCount : po->getLdCount();
@@ -486,5 +488,5 @@ int LdPropertyCp::process(CpController* context, ParsedObject* command) {
         });
     if (walked != kEnded)
         run.fail(walked);
-    return run.failure.result();
+    return run.failure.describedResult();
 }

@@ -122,7 +122,9 @@ int LdReconstructCp::findDrive(CpController* context, uint8_t ld, bool display, 
     int status = (*manager)->getVdCount(&count);
     if (status != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, adapter);
-        return status;
+        // The progress screen ends with the count's status; the command itself with 1, the refusal
+        // described.
+        return display ? status : describedFailure(-1);
     }
     if (count == 0) {
         CtMessage::print(MSG_NO_VD, adapter);
@@ -158,6 +160,7 @@ int LdReconstructCp::takeDrive(CpController* context, RaidManager* manager, LdRe
     if (status != 0)
         return status;
     if (!drive) {
+        CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter, formatEnclosureId(enclosure), typed->getSlot());
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "LD reconstruction");
         return -1;
     }
@@ -192,6 +195,7 @@ int LdReconstructCp::start(CpController* context, RaidManager* manager, LdRecons
     ArrayList<EnclSlotId*>* typed = addOrRemove ? po->getPhysDrvList() : nullptr;
     // More drives than the record holds would run past it: refused before anything is sent.
     if (typed && typed->getCount() > kMaxListedDrives) {
+        CtMessage::print(MSG_TOO_MANY_DRIVES, static_cast<int>(kMaxListedDrives), static_cast<int>(typed->getCount()));
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "LD reconstruction");
         return -1;
     }

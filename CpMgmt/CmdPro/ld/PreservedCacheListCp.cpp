@@ -63,10 +63,10 @@ int PreservedCacheListCp::process(CpController* context, ParsedObject*) {
         return result;
     CtMessage::print(MSG_ADAPTER_HEADING, adapterNumber);
     ArrayList<VirtualDisk*>* vds = nullptr;
-    int status = manager->getVirtualDisks(&vds);
-    if (status != 0) {
+    // An unread list ends the command with 1, the refusal described.
+    if (manager->getVirtualDisks(&vds) != 0) {
         CtMessage::print(MSG_VD_LIST_FAILED);
-        return status;
+        return describedFailure(-1);
     }
     uint8_t maxVds = 0;
     if (adapter->getMaxVds(&maxVds) != 0) {
@@ -85,7 +85,7 @@ int PreservedCacheListCp::process(CpController* context, ParsedObject*) {
             continue;
         }
         char text[kTextSize];
-        status = describeDrive(vd, text, sizeof text);
+        const int status = describeDrive(vd, text, sizeof text);
         if (status != 0) {
             CtMessage::print(MSG_VD_UNREADABLE, adapterNumber, static_cast<int>(t));
             unread.first(status);

@@ -1,12 +1,12 @@
 // -CfgVeltaMoreAdd and -Veltamore: the SSD caching logical drive and its associations.
 #include "CpMgmt/CmdPro/ld/SSCDAddCp.h"
-#include "CpMgmt/CmdPro/common/LdReportSupport.h"
 
 #include "raid/adapter/Adapter.h"
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "raid/manager/DiskGroup.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
+#include "CpMgmt/CmdPro/common/LdReportSupport.h"
 #include "ParsedObjectsLdCfg.h"
 #include "raid/pd/PhysicalDevice.h"
 #include "raid/manager/RaidElement.h"
@@ -15,6 +15,7 @@
 #include "raid/ld/VirtualDisk.h"
 #include "core/CtMessage.h"
 #include "core/CtPrint.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/MessageCatalog.h"
 #include "core/EnclSlotId.h"
 #include "frontend/TokenCodes.h"
@@ -182,7 +183,7 @@ int SSCDAddCp::createSscd(CpController* context, CfgSSCDAddParsedObject* po) {
     }
     int levelSet = vd->setRaidLevel(level);
     if (levelSet != 0)
-        return ldreport::refusedStatus(levelSet);
+        return refusalStatus(levelSet);
     vd->setWritePolicy(po->getWritePolicy());
     vd->setDrivesPerSpan(spanDrives->get(0)->getCount());
     ArrayList<ArrayList<PhysicalDevice*>*>* spans = new ArrayList<ArrayList<PhysicalDevice*>*>(1);
@@ -305,10 +306,10 @@ int SSCDAddCp::changeAssociations(CpController* context, CfgSSCDAddParsedObject*
     if (!listed || listed->getCount() == 0)
         return 0;
     uint8_t vdCount = 0;
-    int countStatus = raidManager->getVdCount(&vdCount);
-    if (countStatus != 0) {
+    // An unread count ends the command with 1, the refusal described.
+    if (raidManager->getVdCount(&vdCount) != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapterNo, "LD");
-        return countStatus;
+        return describedFailure(-1);
     }
     const bool all = listed->getCount() == 1 && listed->get(0) == kAllLds;
     const bool removeAll = all && operation == kRemove;

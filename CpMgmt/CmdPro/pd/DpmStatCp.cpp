@@ -5,7 +5,7 @@
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/CpKeys.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
-#include "CpMgmt/CmdPro/common/LdReportSupport.h"
+#include "core/FirmwareStatusTexts.h"
 #include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CommandProcessor.h"
 #include "raid/pd/PhysicalDevice.h"
@@ -302,10 +302,10 @@ int DpmStatCp::display(CpController* context, RaidManager* manager, Adapter* ada
     uint8_t enabled = 0;
     uint8_t config[dpmcfg::Size];
     memset(config, 0, sizeof config);
-    int read = adapter->getDpmConfig(&enabled, config);
-    if (read != 0) {
+    // An unread configuration ends the display with 1, the refusal described.
+    if (adapter->getDpmConfig(&enabled, config) != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapterNumber, "get DPM performance monitoring configuration");
-        return read;
+        return describedFailure(-1);
     }
     printf1("Drive Performance Monitor Configuration for %d\n", adapterNumber);
     printf1("Performance Monitor: %s\n", enabled ? "ON" : "OFF");
@@ -368,7 +368,7 @@ int DpmStatCp::display(CpController* context, RaidManager* manager, Adapter* ada
         uint16_t enclosure = 0;
         if (int unread = drive->getEnclosureDeviceId(&enclosure)) {
             printDriveUnreadable(drive, adapterNumber);
-            failure.first(ldreport::refusedStatus(unread));
+            failure.first(refusalStatus(unread));
             continue;
         }
         if (int read = driveBlock(drive, statType, frequency)) {

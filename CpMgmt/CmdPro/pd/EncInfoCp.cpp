@@ -6,7 +6,7 @@
 #include "CommandProcessor.h"
 #include "CpController.h"
 #include "CpMgmt/CmdPro/common/DriveReport.h"
-#include "CpMgmt/CmdPro/common/LdReportSupport.h"
+#include "core/FirmwareStatusTexts.h"
 #include "CpMgmt/CmdPro/common/WalkFailure.h"
 #include "CpMgmt/CmdPro/pd/EnclStatus.h"
 #include "raid/pd/PhysicalDevice.h"
@@ -81,21 +81,18 @@ public:
             CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapter);
             return -1;
         }
-        // A refused read ends the command with the firmware's status, so that its description
-        // follows the line naming it.
+        // The connector queries and the enclosure list are the command's own: a failed one ends it
+        // with 1, the firmware's refusal described after the line naming it.
         uint8_t connectorInfo = 0, connectors = 0;
-        int read = ctrl->isConnectorInfoSupported(&connectorInfo);
-        if (read == 0 && connectorInfo)
-            read = ctrl->getConnectorCount(&connectors);
-        if (read != 0) {
+        if (ctrl->isConnectorInfoSupported(&connectorInfo) != 0 ||
+            (connectorInfo && ctrl->getConnectorCount(&connectors) != 0)) {
             CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapter);
-            return read;
+            return describedFailure(-1);
         }
         std::vector<uint8_t> list(kListSize, 0);
-        read = SendEnclDcmd(opcode::EnclosureList, 0, list.data(), kListSize, context);
-        if (read != 0) {
+        if (SendEnclDcmd(opcode::EnclosureList, 0, list.data(), kListSize, context) != 0) {
             CtMessage::print(MSG_NO_ENCLOSURE_LIST);
-            return read;
+            return describedFailure(-1);
         }
         uint32_t count = u32At(list.data(), 0);
         if (info)
@@ -156,7 +153,7 @@ private:
         WalkFailure failure;
         uint16_t partner = 0;
         int partnerStatus = element->getEnclosurePartnerDeviceId(&partner);
-        const int partnerFailure = ldreport::refusedStatus(partnerStatus);
+        const int partnerFailure = refusalStatus(partnerStatus);
         // "Unavailable" says the controller reports no partners: a partner whose drive record (or
         // the controller's answer) could not be read is named as a failed read instead.
         uint8_t partners = 0;
@@ -185,7 +182,7 @@ private:
         if (fruRead != 0) {
             // N/A says the enclosure keeps no such data, which an unread answer does not tell.
             CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Failed to get FRU data of the Enclosure");
-            failure.first(ldreport::refusedStatus(fruRead));
+            failure.first(refusalStatus(fruRead));
         } else if (found) {
             printField("    FRU Part Number               : ", reinterpret_cast<const uint8_t*>(serial.c_str()),
                        serial.length(), "\n");
@@ -214,7 +211,7 @@ private:
         int status = element->getInquiryData(&data);
         if (status != 0 || !data) {
             CtMessage::print(MSG_ADAPTER_TEXT, adapter, "Failed to get Inquiry data of the Enclosure\n");
-            failure.first(ldreport::refusedStatus(status != 0 ? status : -1));
+            failure.first(refusalStatus(status != 0 ? status : -1));
             return failure.result();
         }
         const uint8_t* inquiry = static_cast<const uint8_t*>(data);

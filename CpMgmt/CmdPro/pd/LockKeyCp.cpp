@@ -11,6 +11,7 @@
 #include "raid/manager/RaidManager.h"
 #include "core/CtMessage.h"
 #include "core/EnclSlotId.h"
+#include "core/FirmwareStatusTexts.h"
 #include "frontend/ParsedObjectBases.h"
 #include "frontend/ParsedObjectsPd.h"
 #include "frontend/TokenCodes.h"
@@ -379,8 +380,8 @@ int AdpPdKeyIDSetGetCp::process(CpController* context, ParsedObject* parsed) {
     int status = needEncryption(adapter, number);
     if (status != 0)
         return status;
-    // A refused request ends the command with the firmware's status, so that its description
-    // follows the failure line.
+    // A key id the firmware refuses to set or to show ends the command with 1, its own code for
+    // that failure; the firmware's refusal is described after the failure line.
     if (command->getCommandId() == TOKEN_SET_KEYID) {
         string keyId = command->getKeyId();
         if (keyId.length() > kMaxKeyIdLength) {
@@ -390,7 +391,7 @@ int AdpPdKeyIDSetGetCp::process(CpController* context, ParsedObject* parsed) {
         status = adapter->setSecurityKeyId(keyId);
         if (status != 0) {
             CtMessage::print(MsgKeyIdSetFailed, number);
-            return status;
+            return describedFailure(-1);
         }
         CtMessage::print(MsgKeyIdSet, number);
         return 0;
@@ -401,7 +402,7 @@ int AdpPdKeyIDSetGetCp::process(CpController* context, ParsedObject* parsed) {
     status = adapter->getSecurityKeyId(keyId);
     if (status != 0) {
         CtMessage::print(MsgKeyIdReadFailed, number);
-        return status;
+        return describedFailure(-1);
     }
     CtMessage::print(MsgKeyIdShown, number, keyId.c_str());
     return 0;
@@ -410,7 +411,7 @@ int AdpPdKeyIDSetGetCp::process(CpController* context, ParsedObject* parsed) {
 int AdpPdKeyIDSetGetCp::showDriveKeyIds(CpController* context, uint8_t number, RaidManager* manager,
                                         ArrayList<EnclSlotId*>* drives) {
     // A drive whose key id cannot be read is named and the others are still shown; the command
-    // ends with the first failure, the firmware's status and description kept.
+    // ends with the first failure, 1 for an unread key id, its refusal described after the list.
     WalkFailure failure;
     for (unsigned int i = 0; i < drives->getCount(); ++i) {
         EnclSlotId* typed = drives->get(static_cast<unsigned char>(i));
@@ -420,16 +421,16 @@ int AdpPdKeyIDSetGetCp::showDriveKeyIds(CpController* context, uint8_t number, R
         PhysicalDevice* drive = findTypedDrive(context, manager, number, typed, &enclosure, &status);
         if (!drive) {
             failure.first(status);
-            return failure.result();
+            return failure.describedResult();
         }
         string keyId;
         status = drive->getSecurityKeyId(keyId);
         if (status != 0) {
             CtMessage::print(MsgDriveKeyIdFailed, formatEnclosureId(enclosure), slot);
-            failure.first(status);
+            failure.first(-1);
             continue;
         }
         CtMessage::print(MsgDriveKeyId, formatEnclosureId(enclosure), slot, keyId.c_str());
     }
-    return failure.result();
+    return failure.describedResult();
 }

@@ -29,6 +29,10 @@ const uint32_t kSpareOps = 1505;
 const uint8_t kRevertibleSpares = 0x04;
 
 const char* const kOperation = "PD hotspare";
+const unsigned int MsgTooManyArrays = 0x37320;
+const unsigned int MsgNoSuchArray = 0x37321;
+const unsigned int MsgArrayMember = 0x37322;
+const unsigned int MsgNotADisk = 0x37323;
 
 class PdHspCp : public CommandProcessor {
 public:
@@ -69,8 +73,11 @@ int PdHspCp::process(CpController* context, ParsedObject* command) {
         return -1;
     }
     // The spare record holds so many array references; more are refused before anything is sent.
-    if (hsp_->arrays && hsp_->arrays->getCount() > sparerec::MaxArrays)
+    if (hsp_->arrays && hsp_->arrays->getCount() > sparerec::MaxArrays) {
+        CtMessage::print(MsgTooManyArrays, static_cast<int>(sparerec::MaxArrays),
+                         static_cast<int>(hsp_->arrays->getCount()));
         return refuse(-1);
+    }
     int status = readDriveList(controller_, list_);
     if (status == 0) {
         status = readConfigHeader(controller_, config_);
@@ -96,11 +103,15 @@ int PdHspCp::handleDrive(uint16_t enclosure, uint8_t slot) {
         return ResultNoDisk;
     }
     const uint8_t* disk = list_.find(enclosure, slot, false);
-    if (!disk)
+    if (!disk) {
+        CtMessage::print(MsgNotADisk, formatEnclosureId(enclosure), slot);
         return refuse(ResultNoDisk);
+    }
     uint16_t deviceId = u16At(disk, pdlist::DeviceId);
-    if (config_.holdsDrive(deviceId))
+    if (config_.holdsDrive(deviceId)) {
+        CtMessage::print(MsgArrayMember, formatEnclosureId(enclosure), slot);
         return refuse(ResultArrayMember);
+    }
     int status = readDriveRecord(controller_, deviceId, record_);
     if (status != 0) {
         CtMessage::print(MSG_DRIVE_UNREADABLE, adapter_, formatEnclosureId(enclosure), slot);
@@ -139,8 +150,10 @@ int PdHspCp::makeSpare(uint16_t enclosure, uint8_t slot) {
         spare_[sparerec::ArrayCount] = count;
         for (unsigned char j = 0; j < count; ++j) {
             uint32_t number = *hsp_->arrays->get(j);
-            if (number >= config_.arrays)
+            if (number >= config_.arrays) {
+                CtMessage::print(MsgNoSuchArray, static_cast<int>(number), adapter_, static_cast<int>(config_.arrays));
                 return refuse(ResultArrayOutOfRange);
+            }
             const uint8_t* array = config_.array(number);
             // The array's sector size is that of its first drive present; a row waiting for a
             // replacement names no drive.

@@ -6,6 +6,7 @@
 #include "CpMgmt/CommandProcessor.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "frontend/ParsedObjectsAdapter.h"
 #include "frontend/TokenCodes.h"
 #include "raid/adapter/Adapter.h"
@@ -42,14 +43,13 @@ int PdMappingCp::process(CpController* context, ParsedObject* command) {
     if (!element)
         return -1;
     // The setting is one byte of the default-settings block, which goes back to the firmware
-    // whole. A refused read or write ends the command with the firmware's status.
+    // whole. A failed read or write ends the command with 1, the firmware's refusal described.
     uint8_t block[defaults::Size];
     memset(block, 0, sizeof block);
     const uint8_t* record = nullptr;
-    int status = element->getDefaultSettingsRecord(&record);
-    if (status != 0 || !record) {
+    if (element->getDefaultSettingsRecord(&record) != 0 || !record) {
         CtMessage::print(MSG_ADAPTER_GET_FAILED, adapter);
-        return status != 0 ? status : -1;
+        return describedFailure(-1);
     }
     memcpy(block, record, sizeof block);
     const uint16_t operation = po->getOperation();
@@ -61,10 +61,9 @@ int PdMappingCp::process(CpController* context, ParsedObject* command) {
         putU8(block, defaults::DirectPdMapping, 1);
     else if (operation == TOKEN_DISABLE)
         putU8(block, defaults::DirectPdMapping, 0);
-    status = element->writeDefaultSettings(block);
-    if (status != 0) {
+    if (element->writeDefaultSettings(block) != 0) {
         CtMessage::print(MSG_ADAPTER_SET_FAILED, adapter);
-        return status;
+        return describedFailure(-1);
     }
     CtMessage::print(MSG_SET_DONE, adapter);
     CtMessage::print(MSG_NEEDS_REBOOT);

@@ -12,6 +12,7 @@
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
 #include "core/EnclSlotId.h"
+#include "core/FirmwareStatusTexts.h"
 #include "frontend/ParsedObjectsPd.h"
 #include "frontend/TokenCodes.h"
 #include "raid/manager/ConfigRecords.h"
@@ -58,10 +59,10 @@ public:
         }
         Controller* controller = context->getController();
         DriveListRead list;
-        int status = readDriveList(controller, list);
-        if (status != 0) {
+        // An unread list ends the command with 1, the refusal described.
+        if (readDriveList(controller, list) != 0) {
             CtMessage::print(MSG_OPERATION_FAILED, adapter, "read PD list");
-            return status;
+            return describedFailure(-1);
         }
         ArrayList<EnclSlotId*>* drives = replace->getPhysDrvList();
         if (!drives || drives->getCount() == 0) {
@@ -71,7 +72,7 @@ public:
         // Only the first drive named takes the row.
         uint16_t enclosure = drives->get(0)->getEnclosureId();
         uint8_t slot = drives->get(0)->getSlot();
-        status = resolveEnclosureId(context, &enclosure);
+        int status = resolveEnclosureId(context, &enclosure);
         if (status != 0)
             return status;
         const uint8_t* entry = list.find(enclosure, slot, true);

@@ -10,6 +10,7 @@
 #include "raid/ld/VirtualDisk.h"
 #include "core/CtMessage.h"
 #include "core/EnclSlotId.h"
+#include "core/FirmwareStatusTexts.h"
 #include "frontend/ParsedObjectsLdCfg.h"
 #include "frontend/ParsedObjectsPd.h"
 #include "frontend/TokenCodes.h"
@@ -161,13 +162,12 @@ int LdMakeSecureCp::process(CpController* context, ParsedObject* parsed) {
     RaidManager* manager = raidManagerOf(context, number);
     if (!manager)
         return -1;
-    // A refused read ends the command with the firmware's status, so that its description follows
-    // the line naming it.
+    // An unread count or list ends the command with 1, the refusal described after the line naming
+    // what could not be read.
     uint8_t vdCount = 0;
-    int read = manager->getVdCount(&vdCount);
-    if (read != 0) {
+    if (manager->getVdCount(&vdCount) != 0) {
         CtMessage::print(MSG_VD_COUNT_FAILED, number);
-        return read;
+        return describedFailure(-1);
     }
     const bool all = command->getLdAt(0) == kAllLds;
     if (all)
@@ -179,12 +179,9 @@ int LdMakeSecureCp::process(CpController* context, ParsedObject* parsed) {
     // The logical drives come from the configuration, read again when the refresh before the
     // command could not read it.
     ArrayList<VirtualDisk*>* vds = nullptr;
-    read = readConfiguration(manager);
-    if (read == 0 && (manager->getVirtualDisks(&vds) != 0 || !vds))
-        read = -1;
-    if (read != 0) {
+    if (readConfiguration(manager) != 0 || manager->getVirtualDisks(&vds) != 0 || !vds) {
         CtMessage::print(MSG_OPERATION_FAILED, number, "LD");
-        return read;
+        return describedFailure(-1);
     }
     manager->sortVirtualDisks(vds);
     // A logical drive that is absent or may not be secured fails the command, though the others

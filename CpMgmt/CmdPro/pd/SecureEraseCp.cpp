@@ -133,7 +133,7 @@ int SecureEraseCp::process(CpController* context, ParsedObject* command) {
     failure_ = nullptr;
     if (status != 0)
         failure.first(status);
-    return failure.result();
+    return failure.describedResult();
 }
 
 int SecureEraseCp::eraseDrives(CpController* context, RaidManager* manager, SecureErasePo* po) {
@@ -173,12 +173,13 @@ int SecureEraseCp::eraseDrives(CpController* context, RaidManager* manager, Secu
         if (po->getOperation() != TOKEN_STOP && po->getOperation() != TOKEN_SHOWPROG)
             continue;
         // A failed read is no running erase: it is named and the next drive handled. The report or
-        // the stop ends with the failure: an erase that may still run was not stopped.
+        // the stop ends with the failure: an erase that may still run was not stopped. The
+        // report's own code for it is 1, the refusal described; a stop keeps the read's status.
         uint8_t record[kPdRecordSize];
         status = readDriveProgress(drive, record);
         if (status != 0) {
             CtMessage::print(MSG_PD_PROGRESS_FAILED, adapter_, formatEnclosureId(enclosure), slot);
-            fail(status);
+            fail(po->getOperation() == TOKEN_SHOWPROG ? -1 : status);
             continue;
         }
         if (!(u32At(record, 0) & kEraseBit)) {
@@ -212,10 +213,10 @@ int SecureEraseCp::readLdProgress(VirtualDisk* vd) {
 
 int SecureEraseCp::eraseLogicalDrives(RaidManager* manager, SecureErasePo* po) {
     uint8_t vdCount = 0;
-    int read = manager->getVdCount(&vdCount);
-    if (read != 0) {
+    // An unread count ends the command with 1; the walk's end describes the refusal.
+    if (manager->getVdCount(&vdCount) != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter_, "LD");
-        return read;
+        return -1;
     }
     bool all = po->getLdAt(0) == kAllLds;
     unsigned items = all ? vdCount : po->getLdCount();
@@ -269,7 +270,7 @@ int SecureEraseCp::oneLogicalDrive(VirtualDisk* vd, uint8_t n, SecureErasePo* po
     int status = readLdProgress(vd);
     if (status != 0) {
         CtMessage::print(MSG_LD_PROGRESS_FAILED, adapter_, n);
-        fail(status);
+        fail(po->getOperation() == TOKEN_SHOWPROG ? -1 : status);
         return 0;
     }
     if (!(u32At(ldProgress_, 0) & kEraseBit)) {

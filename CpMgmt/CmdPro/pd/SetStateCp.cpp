@@ -7,6 +7,7 @@
 #include "raid/pd/PhysicalDevice.h"
 #include "controller/LeBytes.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "frontend/ParsedObjectsPd.h"
 #include "frontend/TokenCodes.h"
 #include "raid/manager/ConfigRecords.h"
@@ -30,11 +31,20 @@ enum : unsigned int {
     MsgJbod = 0x33606,
     MsgJbodNeedsForce = 0x3360a,
     MsgConversionLimit = 0x37204,
+    MsgSameState = 0x37324,
 };
 
 const int kStatusConversionLimit = 95;
 
 enum : uint8_t { OpMarkMissing = 0, OpGetMissing = 1, OpOnline = 2, OpLocate = 3 };
+
+// A drive asked for the state it has is refused by the model before anything is sent, with -1
+// and no description: the record it already holds says why.
+void nameSameState(PhysicalDevice* drive, uint16_t state, int status, uint16_t enclosure, uint8_t slot) {
+    uint16_t now = 0;
+    if (status == -1 && drive->getFirmwareState(&now) == 0 && now == state)
+        CtMessage::print(MsgSameState, formatEnclosureId(enclosure), slot);
+}
 
 // A state change of every typed drive; SUCCESS prints the command's own line.
 template <class Success>
@@ -45,6 +55,7 @@ int changeStates(CpController* context, RaidManager* manager, ArrayList<EnclSlot
                       [&](PhysicalDevice* drive, uint16_t enclosure, uint8_t slot) {
                           int status = drive->setFirmwareState(state);
                           if (status != 0) {
+                              nameSameState(drive, state, status, enclosure, slot);
                               CtMessage::print(MsgStateFailed, adapter, formatEnclosureId(enclosure), slot);
                               return status;
                           }
@@ -114,6 +125,7 @@ public:
                                   return status;
                               }
                               if (status != 0) {
+                                  nameSameState(drive, pdstate::UnconfiguredGood, status, enclosure, slot);
                                   CtMessage::print(MsgStateFailed, adapter, formatEnclosureId(enclosure), slot);
                                   return status;
                               }
@@ -144,7 +156,10 @@ public:
         const char* prefix = undo ? "Undo " : "";
         return walkDrives(
             context, manager, removal->getPhysDrvList(), MissingDrive::Stop,
-            [&](uint16_t, uint8_t) { CtMessage::print(MSG_OPERATION_FAILED, adapter, "prepare for removal"); },
+            [&](uint16_t enclosure, uint8_t slot) {
+                driveNotFound(adapter)(enclosure, slot);
+                CtMessage::print(MSG_OPERATION_FAILED, adapter, "prepare for removal");
+            },
             [&](PhysicalDevice* drive, uint16_t, uint8_t) {
                 int status = undo ? drive->undoPrepareForRemoval() : drive->prepareForRemoval();
                 if (status != 0) {
@@ -163,8 +178,8 @@ public:
 // PDONLINE, PDMARKMISSING, PDGETMISSING, PDLOCATE --------------------------------------------
 
 // The rows of the configuration whose drive is missing, with the size each array expects. A
-// configuration that cannot be read is named and its refusal is the result: no list is no
-// missing drive.
+// configuration that cannot be read is named and ends the command with 1, its refusal described:
+// no list is no missing drive.
 int listMissingDrives(CpController* context) {
     uint8_t adapter = adapterNumberOf(context);
     Controller* controller = context ? context->getController() : nullptr;
@@ -176,7 +191,7 @@ int listMissingDrives(CpController* context) {
         status = readConfigWhole(controller, config);
     if (status != 0) {
         CtMessage::print(MSG_OPERATION_FAILED, adapter, "read configuration");
-        return status;
+        return describedFailure(-1);
     }
     int listed = 0;
     for (uint32_t a = 0; a < config.arrays; ++a) {
@@ -229,6 +244,8 @@ public:
                                                                  : drive->markMissing();
                               const char* encl = formatEnclosureId(enclosure);
                               if (status != 0) {
+                                  if (operation == OpOnline)
+                                      nameSameState(drive, pdstate::Online, status, enclosure, slot);
                                   CtMessage::print(MsgStateFailed, adapter, encl, slot);
                                   return status;
                               }

@@ -278,6 +278,7 @@ int ShowSummaryCp::printSummary(CpController* context, ShowSummaryPo* command) {
             again = again || s == name;
         file_ = FileIO::getInstance()->open(name.c_str(), again ? "a" : "w");
         if (!file_) {
+            CtMessage::print(MSG_FILE_UNWRITABLE, name.c_str());
             CtMessage::print(MSG_TEXT, "Failed to open the file\n");
             return -1;
         }
@@ -318,11 +319,12 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
         return status != 0 ? status : -1;
     }
     // A location the driver does not give is named, not shown as bus 0, device 0; the report goes
-    // on and ends with that failure, the first, whatever fails after it.
+    // on and ends with that failure, the first, whatever fails after it. A failure whose code is
+    // the report's own 1 has its refusal described.
     WalkFailure failure;
     auto fail = [&failure](int status) {
         failure.first(status);
-        return failure.result();
+        return failure.describedResult();
     };
     uint8_t pci[kPciRecordSize] = {};
     const int pciStatus = controller->sendDriverRequest(opcode::DriverPciLocation, pci, sizeof pci);
@@ -385,7 +387,7 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
         status = ctrl->getConnectorCount(&connectors);
     if (status != 0) {
         CtMessage::print(MSG_ADAPTER_UNREACHABLE, adapter);
-        return fail(status);
+        return fail(-1);
     }
 
     std::vector<uint8_t> enclosures(kEnclosureListSize, 0);
@@ -482,7 +484,7 @@ int ShowSummaryCp::printReport(CpController* context, uint8_t adapter) {
     printEnclosures(context, manager, enclosures, enclosureCount, failure);
     printDrives(context, manager, drives, driveCount, failure);
     printLogicalDrives(context, ctrl, lds, ldCount, failure);
-    return failure.result();
+    return failure.describedResult();
 }
 
 // Enclosures the RAID model holds as drives.
