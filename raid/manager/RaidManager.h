@@ -156,8 +156,11 @@ public:
     // The configuration file: the blob and the controller properties behind a checked header.
     virtual int saveConfiguration(const char*) { return -1; }
     virtual int restoreConfiguration(const char*) { return -1; }
-    // The step the last failed restore stopped at, in words, once the file was read; null before.
-    virtual const char* getRestoreFailure() const { return nullptr; }
+    // The step the last failed restore (once the file was read) or creation of a logical drive
+    // stopped at, in words; null when it stopped before any of them.
+    virtual const char* getFailedStep() const { return nullptr; }
+    // Before a creation: no step of an earlier one is taken for its own.
+    virtual void forgetFailedStep() {}
 
     // The firmware list cache's own creation paths: a logical drive on drives named by enclosure
     // and slot, or one spanning drive lists with the policies of the logical drive VD.
@@ -254,7 +257,8 @@ public:
     virtual int clearConfiguration(uint8_t force) = 0;
     virtual int saveConfiguration(const string& fileName) = 0;
     virtual int restoreConfiguration(const string& fileName) = 0;
-    virtual const char* getRestoreFailure() = 0;
+    virtual const char* getFailedStep() = 0;
+    virtual void forgetFailedStep() = 0;
     virtual int addVdFromRequest(DriveListLdParams* request) = 0;
     virtual int addSpannedVd(VirtualDisk* vd, SpanDriveLists* spans, SpannedLdParams* request) = 0;
     virtual int createVirtualDisk(VirtualDisk** out, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4, uint8_t p5) = 0;

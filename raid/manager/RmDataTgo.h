@@ -80,7 +80,10 @@ public:
     int getConflictingForeignDrives(PdList* drives) override;
     int saveConfiguration(const char* fileName) override;
     int restoreConfiguration(const char* fileName) override;
-    const char* getRestoreFailure() const override { return restoreFailure_; }
+    const char* getFailedStep() const override { return failedStep_; }
+    void forgetFailedStep() override { failedStep_ = nullptr; }
+    // STEP as the one the restore or creation under way stopped at.
+    void noteFailedStep(const char* step) { failedStep_ = step; }
 
     // Every entry of the firmware drive list (disks and tapes only with DISKSONLY): new elements
     // the caller owns, or with CACHED the cache's own elements in a list the caller owns.
@@ -103,7 +106,7 @@ public:
     int buildNewDrivesConfig(UnConfiguredVd* vd, uint8_t** out);
 
 private:
-    const char* restoreFailure_ = nullptr;
+    const char* failedStep_ = nullptr;
     RmDataTgo(const RmDataTgo&);
     RmDataTgo& operator=(const RmDataTgo&);
 

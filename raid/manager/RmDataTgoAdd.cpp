@@ -68,6 +68,8 @@ int RmDataTgo::getReservedTargetIds(void** out) {
     int status = readTargetList(getController(), kReservedTargetsQuery, &list);
     if (status == 0)
         *out = list;
+    else
+        noteFailedStep("Reserved Target Id List Read");
     return status;
 }
 
@@ -390,6 +392,8 @@ static int addConfiguration(RmDataTgo* data, uint8_t** blob, int built, bool ski
     Controller* controller = data->getController();
     int status = controller ? controller->sendDcmd(opcode::ConfigAdd, 0, 0, 0, *blob, u32At(*blob, cfgrec::TotalSize))
                             : -1;
+    if (status != 0)
+        data->noteFailedStep("Config Add");
     if (status != 0 || skipExpose)
         return status;
     return LinExpLd::getInstance()->expose(controller, 0, kExposeAdd) != 0 ? kOsStepFailed : 0;

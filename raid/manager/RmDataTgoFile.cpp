@@ -242,7 +242,7 @@ int RmDataTgo::restoreConfiguration(const char* fileName) {
     uint8_t* blob = nullptr;
     uint32_t size = 0;
     uint8_t properties[cfgfile::PropertiesSize];
-    restoreFailure_ = nullptr;
+    forgetFailedStep();
     if (!fileName)
         return kCfgFileUnreadable;
     const int refusal = readConfigFile(fileName, &blob, &size, properties);
@@ -253,7 +253,7 @@ int RmDataTgo::restoreConfiguration(const char* fileName) {
     RaidManager* manager = RaidManager::getInstance(getController());
     Adapter* adapter = nullptr;
     PdList* drives = nullptr;
-    restoreFailure_ = "Restore Drive Read";
+    failedStep_ = "Restore Drive Read";
     int status = manager ? manager->refresh() : -1;
     // The blob is matched against every drive: one whose record the refresh could not read would
     // be matched as whatever its empty record says.
@@ -264,7 +264,7 @@ int RmDataTgo::restoreConfiguration(const char* fileName) {
     if (status == 0)
         status = refreshBlob(layout, drives);
     if (status == 0) {
-        restoreFailure_ = "Restore Config Add";
+        failedStep_ = "Restore Config Add";
         status = sendDcmd(getController(), opcode::ConfigAdd, 0, blob, size);
     }
     if (status == 0) {
@@ -273,11 +273,11 @@ int RmDataTgo::restoreConfiguration(const char* fileName) {
         int exposed = LinExpLd::getInstance()->expose(getController(), 0, kExposeAdd);
         const uint32_t exposeStatus = TesError::peekLastStatus();
         uint16_t sequence = 0;
-        restoreFailure_ = "Restore Properties Read";
+        failedStep_ = "Restore Properties Read";
         status = adapter->getPropertiesSequenceNumber(&sequence);
         if (status == 0) {
             putU16(properties, 0, sequence);
-            restoreFailure_ = "Restore Properties Write";
+            failedStep_ = "Restore Properties Write";
             status = sendDcmd(getController(), opcode::PropertiesWrite, 0, properties, sizeof properties);
         }
         if (status == 0 && exposed != 0) {

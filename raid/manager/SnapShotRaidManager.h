@@ -49,7 +49,8 @@ public:
     int restoreConfiguration(const string& fileName) override {
         return getData()->restoreConfiguration(fileName.c_str());
     }
-    const char* getRestoreFailure() override { return getData()->getRestoreFailure(); }
+    const char* getFailedStep() override { return getData()->getFailedStep(); }
+    void forgetFailedStep() override { getData()->forgetFailedStep(); }
     int addVdFromRequest(DriveListLdParams* request) override { return getData()->addVdFromRequest(request); }
     int addSpannedVd(VirtualDisk* vd, SpanDriveLists* spans, SpannedLdParams* request) override {
         return getData()->addSpannedVd(vd, spans, request);

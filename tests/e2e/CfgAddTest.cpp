@@ -604,6 +604,55 @@ std::string rowName(const testing::TestParamInfo<Row>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Refusals, CfgAddRefusal, testing::ValuesIn(kRefusalRows), rowName<RefusalRow>);
 
+// A request of the creation itself that fails is named ahead of the command's failure line, which
+// names nothing; the run ends with the firmware's status, described, or 1 for a failed driver call,
+// and nothing is made.
+struct FailedStepRow {
+    const char* what;
+    const char* lds; // logical drives norvemu makes first, "" for none
+    const char* line;
+    const char* fault; // norvemu fault status arguments
+    const char* step;  // the request the run names
+    int status;        // 0: a failed driver call
+};
+
+std::ostream& operator<<(std::ostream& out, const FailedStepRow& row) { return out << row.what; }
+
+const char kInvalidArguments[] = "\n The requested command has invalid arguments.  \n";
+const char kNoDevice[] = "\n The requested command cannot be completed, as the specified device does not exist.  \n";
+
+const FailedStepRow kFailedStepRows[] = {
+    {"target ids unread", "", "-CfgLdAdd -r1[32:0,32:1] -a0", "--opcode 0x03010100 --status 3 --count 1",
+     "Reserved Target Id List Read", 3},
+    {"add refused", "", "-CfgLdAdd -r1[32:0,32:1] -a0", "--opcode 0x04020000 --status 3 --count 1", "Config Add", 3},
+    {"add driver call", "", "-CfgLdAdd -r1[32:0,32:1] -a0", "--opcode 0x04020000 --errno 5 --count 1", "Config Add", 0},
+    {"free space add refused", "1:2:1:30", "-CfgLdAdd -r1[32:0,32:1] -sz100 -a0",
+     "--opcode 0x04020000 --status 12 --count 1", "Config Add", 12},
+    {"span add refused", "", "-CfgSpanAdd -r10 -Array0[32:0,32:1] -Array1[32:5,32:6] -a0",
+     "--opcode 0x04020000 --status 3 --count 1", "Config Add", 3},
+};
+
+class CfgAddFailedStep : public testing::TestWithParam<FailedStepRow> {};
+
+TEST_P(CfgAddFailedStep, NamesTheRequestAndMakesNothing) {
+    const FailedStepRow& r = GetParam();
+    EmuHost h("cfgadd-failed-step");
+    makeHost(h, r.lds);
+    const std::string before = clitest::controllersState(h);
+    h.emu(words(std::string("fault status ") + r.fault));
+    const Result run = h.cli(words(r.line));
+    const std::string description = r.status == 0 ? ""
+                                                  : std::string("\nFW error description: ") +
+                                                        (r.status == 12 ? kNoDevice : kInvalidArguments);
+    EXPECT_EQ(r.status == 0 ? 1 : r.status, run.exitCode) << run.out;
+    EXPECT_EQ(kBlankedLine + "Adapter #0: Failed to Perform " + r.step + " Operation.\n" +
+                  "\nAdapter 0: Configure Adapter Failed\n" + description + exitLine(r.status == 0 ? 1 : r.status),
+              run.out);
+    EXPECT_EQ(before, clitest::controllersState(h));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CfgAddFailedStep, testing::ValuesIn(kFailedStepRows), rowName<FailedStepRow>);
+
 // -Cache adds every new logical drive to the SSD caching volume's list; where the controller does
 // not let associations be set by hand, the logical drive stays but the command does not succeed.
 // A second logical drive in a disk group stops with status 26 for three causes, each said in its

@@ -2,6 +2,7 @@
 // until they divide the drives, the largest drives kept as spares, and the refusals, which leave
 // the emulated state as it was. Expected values come from the emulated state.
 #include "support/CliRun.h"
+#include "support/EmuState.h"
 #include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 namespace {
 
 using clitest::EmuHost;
+using clitest::exitLine;
+using clitest::kBlankedLine;
 using clitest::Result;
 using clitest::StatePairs;
 using clitest::words;
@@ -53,6 +56,24 @@ long long rawBlocksOfDevice(const EmuHost& h, int drives, long long deviceId) {
         if (std::stoll(get(h, "drives." + std::to_string(d) + ".deviceId")) == deviceId)
             return std::stoll(get(h, "drives." + std::to_string(d) + ".rawBlocks"));
     return -1;
+}
+
+// An add the firmware refuses at every number of spans tried is named ahead of the command's
+// failure line; the run ends with the refusal, described, and nothing is made.
+TEST(CfgAllFreeDrvTest, ARefusedAddIsNamedAndMakesNothing) {
+    EmuHost h = hardDiskHost("allfree-add-refused", 4);
+    h.cli(words("-LDInfo -Lall -a0"));
+    const std::string before = clitest::controllersState(h);
+    h.emu(words("fault status --opcode 0x04020000 --status 12 --every"));
+    const Result run = h.cli(words("-CfgAllFreeDrv -r0 -a0"));
+    EXPECT_EQ(12, run.exitCode) << run.out;
+    EXPECT_EQ(kBlankedLine + "Adapter #0: Failed to Perform Config Add Operation.\n" +
+                  "\nAdapter 0: Configure Adapter Failed\n" +
+                  "\nFW error description: \n The requested command cannot be completed, as the specified device "
+                  "does not exist.  \n" +
+                  exitLine(12),
+              run.out);
+    EXPECT_EQ(before, clitest::controllersState(h));
 }
 
 TEST(CfgAllFreeDrvTest, OneRaid5OverEveryDrive) {

@@ -450,11 +450,12 @@ const RefusalCase kRefusalCases[] = {
      3,
      -1},
     // The target ids the firmware keeps for itself cannot be read: a free one cannot be told, and
-    // the creation ends with the read's status.
+    // the creation names the read and ends with its status.
     {"LdAddReservedTargetIdsUnread",
      kFreeSasPair,
      "-CfgLdAdd -r1[32:5,32:6] -a0",
      {"0x03010100", 1, 0, 3},
+     "Adapter #0: Failed to Perform Reserved Target Id List Read Operation.\n"
      "\nAdapter 0: Configure Adapter Failed\n\nFW error description: ",
      3,
      -1},
@@ -462,7 +463,8 @@ const RefusalCase kRefusalCases[] = {
      kFreeSasPair,
      "-CfgLdAdd -r1[32:5,32:6] -a0",
      {"0x04020000", 1, 0, 0x1A},
-     "\n Maximum VD limit reached. \n\nAdapter 0: Configure Adapter Failed\n",
+     "Adapter #0: Failed to Perform Config Add Operation.\n\n Maximum VD limit reached. \n"
+     "\nAdapter 0: Configure Adapter Failed\n",
      0x1A,
      -1},
 };

@@ -111,7 +111,7 @@ int CfgSaveRestoreCp::restoreConfig(CpController* context, CfgSaveRestorePo* po)
             return -1;
         }
     }
-    if (const char* step = manager->getRestoreFailure())
+    if (const char* step = manager->getFailedStep())
         CtMessage::print(MSG_OPERATION_FAILED, ldreport::adapterNumber(context), step);
     CtMessage::print(MSG_RESTORE_FAILED);
     // A failed restore ends with 1 whatever failed; a request the firmware refused is described.

@@ -85,7 +85,7 @@ int reportFailure(int status, uint8_t adapterNo) {
 
 } // namespace
 
-int LdAddCp::takeBuildStatus(int status, uint8_t adapterNo, int* running) {
+int LdAddCp::takeBuildStatus(int status, uint8_t adapterNo, int* running) const {
     if (status == kOsStepFailed) {
         CtMessage::print(MSG_OS_STEP_FAILED, adapterNo);
         *running = kOsStepFailed;
@@ -95,7 +95,14 @@ int LdAddCp::takeBuildStatus(int status, uint8_t adapterNo, int* running) {
         *running = -1;
         return 0;
     }
+    if (status != 0)
+        nameFailedStep(adapterNo);
     return reportFailure(status, adapterNo);
+}
+
+void LdAddCp::nameFailedStep(uint8_t adapterNo) const {
+    if (const char* step = raidManager ? raidManager->getFailedStep() : nullptr)
+        CtMessage::print(MSG_OPERATION_FAILED, adapterNo, step);
 }
 
 CommandProcessor* LdAddCp::create(unsigned short key) { return createForAcceptedKey<LdAddCp>(key); }

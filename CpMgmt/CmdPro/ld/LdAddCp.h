@@ -51,6 +51,9 @@ protected:
     // Finds the logical drive VDID (VD) and appends the arrays of its spans to ARRAYS: 0, the
     // model's status, or 3 when the logical drive, a span or its array is missing.
     int collectVdArrays(VdIdTgo* vdId, VirtualDisk** vd, ArrayList<Array*>* arrays);
+    // The request the model's failed creation stopped at, named ahead of the command's failure
+    // line, which names none.
+    void nameFailedStep(uint8_t adapterNo) const;
 
     ArrayList<ArrayList<PhysicalDevice*>*>* spanDrives; // owned lists; the drives are the manager's
     void deleteSpanDrives();
@@ -66,7 +69,7 @@ private:
     int reportCreated(CpController* context, CfgAddParsedObject* po, int status, UnConfiguredVd* vd, VdIdTgo** id);
     // 0 when the command goes on after a builder's STATUS (RUNNING then notes a logical drive made
     // but not exposed or not associated), else STATUS after the failure message.
-    static int takeBuildStatus(int status, uint8_t adapterNo, int* running);
+    int takeBuildStatus(int status, uint8_t adapterNo, int* running) const;
     // Frees the id a failed add may have left in VD and returns RESULT.
     static int discardId(UnConfiguredVd* vd, int result);
     // -1 after saying that the manufacturing defaults a new logical drive is built on could not

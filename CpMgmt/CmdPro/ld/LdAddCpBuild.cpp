@@ -105,6 +105,7 @@ int LdAddCp::spinUpDrives(ArrayList<ArrayList<PhysicalDevice*>*>* spans) {
 }
 
 int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** id) {
+    raidManager->forgetFailedStep();
     Adapter* adapter = nullptr;
     if (!po || raidManager->getAdapter(&adapter) != 0 || !adapter)
         return -1;
@@ -246,6 +247,7 @@ int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** i
 
 int LdAddCp::createMoreVds(CpController* context, CfgAddParsedObject* po, DiskGroup* group, VdIdTgo** id, uint8_t index,
                            uint8_t afterLd) {
+    raidManager->forgetFailedStep();
     if (!po)
         return -1;
     ArrayList<Array*>* arrays = nullptr;

@@ -113,8 +113,10 @@ int LdAutoCp::process(CpController* context, ParsedObject* command) {
             delete newId;
             newId = nullptr;
         }
-        if (k <= 2)
+        if (k <= 2) {
+            nameFailedStep(adapterNo);
             return configureFailed(built, adapterNo);
+        }
         --k;
     }
     std::unique_ptr<VdIdTgo> ownedId(newId);

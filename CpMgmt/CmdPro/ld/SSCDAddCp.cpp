@@ -152,6 +152,7 @@ int SSCDAddCp::process(CpController* context, ParsedObject* command) {
         return status;
     }
     if (status != 0) {
+        nameFailedStep(adapterNumberOf(context));
         CtMessage::print(MSG_CONFIGURE_FAILED, adapterNumberOf(context));
         return status;
     }
@@ -161,6 +162,7 @@ int SSCDAddCp::process(CpController* context, ParsedObject* command) {
 }
 
 int SSCDAddCp::createSscd(CpController* context, CfgSSCDAddParsedObject* po) {
+    raidManager->forgetFailedStep();
     const uint8_t adapterNo = adapterNumberOf(context);
     Adapter* adapter = nullptr;
     if (!spanDrives || spanDrives->getCount() == 0 || raidManager->getAdapter(&adapter) != 0 || !adapter)
