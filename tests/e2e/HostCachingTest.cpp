@@ -230,7 +230,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalRow{"addvd_6008", "KQ -AddVd sde", status(11, 8, "0x6008"),
                    "\n Device \"sde\" is already configured. \n"},
         RefusalRow{"onlinevd_600e", "KQ -OnlineVd sdd", status(11, 12, "0x600E"), "\n Device sdd not configured. \n"},
-        RefusalRow{"remvd_6007", "KQ -RemVd sdd", status(11, 9, "0x6007"), "\n Device sdd not configured. \n"},
+        // The driver's word for a VD it does not cache; sdd is cached, so it is its internal error.
+        RefusalRow{"remvd_6007", "KQ -RemVd sdd", status(11, 9, "0x6007"),
+                   "\n Failed to remove VD \"sdd\". \n Internal Error. \n"},
         RefusalRow{"addvd_6007", "KQ -AddVd sde", status(11, 8, "0x6007"), kInternal},
         RefusalRow{"onlinevd_6007", "KQ -OnlineVd sdd", status(11, 12, "0x6007"), kInternal},
         RefusalRow{"addvd_600b", "KQ -AddVd sde", status(11, 8, "0x600B"), "\n Device sde Busy. \n"},
@@ -365,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "KQ -RemVd sdd:sde",
                         withGroupOfTwo(statusAfter(11, 9, 1)),
                         "\n Device \"sdd\" removed successfully. \n"
-                        "\n Device sde not configured. \n",
+                        "\n Failed to remove VD \"sde\". \n Internal Error. \n",
                         {{"hostCaching.vds.0.configured", "false"}, {"hostCaching.vds.1.configured", "true"}}},
         NamedFailureRow{"online_vd",
                         "KQ -OnlineVd sde",

@@ -14,7 +14,6 @@
 #include "support/HostTemplate.h"
 #include "support/ReportBlock.h"
 #include "support/RowName.h"
-#include "sweep/TemporaryExpectedFailures.h"
 
 #include <gtest/gtest.h>
 
@@ -1011,10 +1010,6 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
         for (const std::string& what : failed)
             checks += (checks.empty() ? "" : "; ") + what;
         const std::string key = name + " | " + f.text();
-        if (kTemporaryExpectedFailures.count(key)) {
-            std::cout << "EXPECTED-FAILURE (to fix) | " << key << " | " << checks << "\n";
-            continue;
-        }
         ADD_FAILURE() << "SWEEP-FINDING | " << l.line << " | " << f.text() << " | " << checks << " | exit "
                       << r.exitCode << " (unfaulted " << clean.exitCode << ")\n--- key: " << key << "\n--- expected: "
                       << (f.status && !f.library ? "exit " + std::to_string(f.status) +

@@ -107,8 +107,9 @@ void printDevice(const Device& d, bool longForm) {
                          scsiId.c_str(), size.c_str(), deviceStateText(d.state()), path.c_str());
 }
 
-// What a failed change prints and whether it ends the command (true) or lets it go on.
-bool reportChangeFailure(int status, uint8_t operation, const char* name) {
+// What a failed change prints and whether it ends the command (true) or lets it go on. CACHED says
+// whether the cache configuration read before the change lists the device.
+bool reportChangeFailure(int status, uint8_t operation, const char* name, bool cached) {
     const bool cacheDevice = operation == SubAddCdev || operation == SubRemCdev;
     switch (status) {
         case vmoh::kStatusDriverNotLoaded: CtMessage::print(MSG_DRIVER_NOT_LOADED); return true;
@@ -116,8 +117,9 @@ bool reportChangeFailure(int status, uint8_t operation, const char* name) {
         case vmoh::kStatusAlreadyConfigured: CtMessage::print(MSG_ALREADY_CONFIGURED, name); return false;
         case vmoh::kStatusNotConfigured: CtMessage::print(MSG_NOT_CONFIGURED, name); return false;
         case vmoh::kStatusInternal:
-            // The driver's answer for a VD it does not cache, which its own line names.
-            if (operation == SubRemVd)
+            // The driver's answer for a VD it does not cache, which its own line names; for one the
+            // configuration lists as cached, it is the driver's internal error.
+            if (operation == SubRemVd && !cached)
                 CtMessage::print(MSG_NOT_CONFIGURED, name);
             else
                 internalError(changeText(operation, name));
@@ -307,11 +309,13 @@ public:
 private:
     int showSolvantorInfo(CpController* context, VmohCmdParsedObject* command);
     int listDevices(CpController* context, VmohCmdParsedObject* command, const ConfigInfo& config, bool hasGroup);
-    int changeCacheDevices(CpController* context, VmohCmdParsedObject* command);
-    int changeVirtualDrives(CpController* context, VmohCmdParsedObject* command);
+    int changeCacheDevices(CpController* context, VmohCmdParsedObject* command, const ConfigInfo& config);
+    int changeVirtualDrives(CpController* context, VmohCmdParsedObject* command, const ConfigInfo& config);
     // The change requests of both kinds: each named device found in the candidates of
-    // CANDIDATES (operation 1 or 2) is sent with the command's operation.
-    int changeDevices(CpController* context, VmohCmdParsedObject* command, uint8_t candidates);
+    // CANDIDATES (operation 1 or 2) is sent with the command's operation; CACHED are the devices of
+    // that kind the cache configuration lists.
+    int changeDevices(CpController* context, VmohCmdParsedObject* command, uint8_t candidates,
+                      const DeviceList& cached);
 };
 
 namespace {
@@ -360,10 +364,10 @@ int VmohCmdCp::process(CpController* context, ParsedObject* command) {
             CtMessage::print(MSG_CLEARED);
             return 0;
         case SubAddCdev:
-        case SubRemCdev: return changeCacheDevices(context, kq);
+        case SubRemCdev: return changeCacheDevices(context, kq, config);
         case SubAddVd:
         case SubRemVd:
-        case SubOnlineVd: return changeVirtualDrives(context, kq);
+        case SubOnlineVd: return changeVirtualDrives(context, kq, config);
         case SubPerfStats: {
             if (!hasGroup)
                 return 0;
@@ -419,15 +423,16 @@ int VmohCmdCp::listDevices(CpController* context, VmohCmdParsedObject* command, 
     return 0;
 }
 
-int VmohCmdCp::changeCacheDevices(CpController* context, VmohCmdParsedObject* command) {
-    return changeDevices(context, command, vmoh::kOpCacheCandidates);
+int VmohCmdCp::changeCacheDevices(CpController* context, VmohCmdParsedObject* command, const ConfigInfo& config) {
+    return changeDevices(context, command, vmoh::kOpCacheCandidates, config.cacheDevices());
 }
 
-int VmohCmdCp::changeVirtualDrives(CpController* context, VmohCmdParsedObject* command) {
-    return changeDevices(context, command, vmoh::kOpVdCandidates);
+int VmohCmdCp::changeVirtualDrives(CpController* context, VmohCmdParsedObject* command, const ConfigInfo& config) {
+    return changeDevices(context, command, vmoh::kOpVdCandidates, config.vds());
 }
 
-int VmohCmdCp::changeDevices(CpController* context, VmohCmdParsedObject* command, uint8_t candidatesOperation) {
+int VmohCmdCp::changeDevices(CpController* context, VmohCmdParsedObject* command, uint8_t candidatesOperation,
+                             const DeviceList& cached) {
     const uint8_t operation = command->getSubCommand();
     std::unique_ptr<uint8_t[]> buffer = zeroedBuffer(vmoh::kDeviceListSize);
     std::unique_ptr<uint8_t[]> entry = zeroedBuffer(vmoh::kDeviceSize);
@@ -466,7 +471,7 @@ int VmohCmdCp::changeDevices(CpController* context, VmohCmdParsedObject* command
                 CtMessage::print(MSG_CHANGED, name, changedWord(operation));
                 continue;
             }
-            if (reportChangeFailure(status, operation, name))
+            if (reportChangeFailure(status, operation, name, cached.holds(name)))
                 return -1;
             result = -1;
         }
