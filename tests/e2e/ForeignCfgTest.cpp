@@ -843,22 +843,19 @@ TEST(CfgForeign, UnreadDrivesAreNamedAndTheSetIsShownWhole) {
     EXPECT_NE(std::string::npos, r.out.find("\nFW error description: ")) << r.out;
 }
 
-// The check before an import cannot read the set's drives: each is named, nothing is imported, and
-// the run ends with 1, the check's own code for a drive it cannot read, the refusal described.
-TEST(CfgForeign, AnImportWhoseDrivesCannotBeCheckedEndsWithOne) {
+// No drive record can be read: the import's own refresh of the model, which a change works from,
+// names that it could not be made before any check; nothing is imported, and the run ends with the
+// refusal, described.
+TEST(CfgForeign, AnImportWhoseDrivesCannotBeReadChangesNothing) {
     EmuHost h("foreign-import-unread-drives");
     mirrorSetOfUnreadDrives(h);
-    const emu::Controller c = controllerOf(h);
     const std::string before = clitest::controllersState(h);
     clitest::Result r = h.cli(words("-CfgForeign -Import -a0"));
-    std::string expected;
-    for (uint32_t id : c.foreignConfigs.at(0).config.arrays.at(0).drives)
-        expected += unreadDrive(c, id);
-    expected += "Failed to import foreign configuration on controller 0.\n"
-                "\nFW error description: \n Please check the configuration and retry the operation.  \n" +
-                exitLine(1);
-    EXPECT_EQ(expected, clitest::afterCommandLine(r));
-    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ("\nAdapter #0: Failed to initialize RM\n"
+              "\nFW error description: \n Please check the configuration and retry the operation.  \n" +
+                  exitLine(4),
+              clitest::afterCommandLine(r));
+    EXPECT_EQ(4, r.exitCode);
     EXPECT_EQ(before, clitest::controllersState(h));
     EXPECT_EQ(0u, clitest::journalCount(h, 0x04060400));
 }

@@ -89,7 +89,7 @@ const RefreshCase kCases[] = {
      false},
     // The restore reads every drive again to match the file's: the drive record refused there
     // (after the context's, the processor's and the restore's own refreshes) is named, and the
-    // run ends with it; nothing is restored.
+    // run ends with 1, as every failed restore does, the refusal described; nothing is restored.
     {"RestoreDriveRecordRefused",
      {"-CfgSave -f cfg.bin -a0", "-CfgClr -Force -a0"},
      {"--opcode", "0x02020000", "--status", "12", "--after", std::to_string(3 * kDrives)},
@@ -97,7 +97,7 @@ const RefreshCase kCases[] = {
      std::string(kBlank) +
          "Adapter #0: Failed to Perform Restore Drive Read Operation.\nFailed to restore config data.\n" +
          description(kNoDevice),
-     12,
+     1,
      false},
     {"AdpRestoreDriveRecordRefused",
      {"-AdpCfgSave -f cfg.bin -a0", "-CfgClr -Force -a0"},
@@ -106,7 +106,7 @@ const RefreshCase kCases[] = {
      std::string(kBlank) +
          "Adapter #0: Failed to Perform Restore Drive Read Operation.\nFailed to restore config data.\n" +
          description(kNoDevice),
-     12,
+     1,
      false},
     // A span over a configured and a free drive is refused before any firmware command; the last
     // drive record of the context's refresh, refused and read again, is no part of that refusal.
