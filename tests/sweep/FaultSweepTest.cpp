@@ -834,6 +834,9 @@ const NamedCode kNamedCodes[] = {
     {"-ShowSummary", 0x07030000, 1,
      "a failure of either prints message 0x30023 with the adapter number and returns -1"},
     {"-PdReplaceMissing", 0x02010000, 1, "Any failure: message 0x36017 ... and \"read PD list\"; result -1"},
+    // The missing drives are listed from the configuration read whole.
+    {"-PdGetMissing", 0x04010000, 1,
+     "Read the configuration with management command 0x04010000 ... Failure: result -1"},
 };
 
 // The exit code the command's rule names for a failure of OPCODE in LINE, or 0 when it names none.
