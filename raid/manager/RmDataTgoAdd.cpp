@@ -392,7 +392,9 @@ static int addConfiguration(RmDataTgo* data, uint8_t** blob, int built, bool ski
     Controller* controller = data->getController();
     int status = controller ? controller->sendDcmd(opcode::ConfigAdd, 0, 0, 0, *blob, u32At(*blob, cfgrec::TotalSize))
                             : -1;
-    if (status != 0)
+    // A refusal of the add is the creation's own failure, which its failure line and the
+    // firmware's description tell; only a call that never reached the firmware needs naming.
+    if (status < 0)
         data->noteFailedStep("Config Add");
     if (status != 0 || skipExpose)
         return status;

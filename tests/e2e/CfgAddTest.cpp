@@ -604,15 +604,16 @@ std::string rowName(const testing::TestParamInfo<Row>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Refusals, CfgAddRefusal, testing::ValuesIn(kRefusalRows), rowName<RefusalRow>);
 
-// A request of the creation itself that fails is named ahead of the command's failure line, which
-// names nothing; the run ends with the firmware's status, described, or 1 for a failed driver call,
-// and nothing is made.
+// A request of the creation that fails is named ahead of the command's failure line; the add
+// itself refused by the firmware is the creation's own failure, told by that line and the
+// firmware's description as with no fault. The run ends with the firmware's status, described, or
+// 1 for a failed driver call, and nothing is made.
 struct FailedStepRow {
     const char* what;
     const char* lds; // logical drives norvemu makes first, "" for none
     const char* line;
     const char* fault; // norvemu fault status arguments
-    const char* step;  // the request the run names
+    const char* step;  // the request the run names; null: none but the command's own failure line
     int status;        // 0: a failed driver call
 };
 
@@ -624,12 +625,12 @@ const char kNoDevice[] = "\n The requested command cannot be completed, as the s
 const FailedStepRow kFailedStepRows[] = {
     {"target ids unread", "", "-CfgLdAdd -r1[32:0,32:1] -a0", "--opcode 0x03010100 --status 3 --count 1",
      "Reserved Target Id List Read", 3},
-    {"add refused", "", "-CfgLdAdd -r1[32:0,32:1] -a0", "--opcode 0x04020000 --status 3 --count 1", "Config Add", 3},
+    {"add refused", "", "-CfgLdAdd -r1[32:0,32:1] -a0", "--opcode 0x04020000 --status 3 --count 1", nullptr, 3},
     {"add driver call", "", "-CfgLdAdd -r1[32:0,32:1] -a0", "--opcode 0x04020000 --errno 5 --count 1", "Config Add", 0},
     {"free space add refused", "1:2:1:30", "-CfgLdAdd -r1[32:0,32:1] -sz100 -a0",
-     "--opcode 0x04020000 --status 12 --count 1", "Config Add", 12},
+     "--opcode 0x04020000 --status 12 --count 1", nullptr, 12},
     {"span add refused", "", "-CfgSpanAdd -r10 -Array0[32:0,32:1] -Array1[32:5,32:6] -a0",
-     "--opcode 0x04020000 --status 3 --count 1", "Config Add", 3},
+     "--opcode 0x04020000 --status 3 --count 1", nullptr, 3},
 };
 
 class CfgAddFailedStep : public testing::TestWithParam<FailedStepRow> {};
@@ -645,8 +646,9 @@ TEST_P(CfgAddFailedStep, NamesTheRequestAndMakesNothing) {
                                                   : std::string("\nFW error description: ") +
                                                         (r.status == 12 ? kNoDevice : kInvalidArguments);
     EXPECT_EQ(r.status == 0 ? 1 : r.status, run.exitCode) << run.out;
-    EXPECT_EQ(kBlankedLine + "Adapter #0: Failed to Perform " + r.step + " Operation.\n" +
-                  "\nAdapter 0: Configure Adapter Failed\n" + description + exitLine(r.status == 0 ? 1 : r.status),
+    const std::string step = r.step ? std::string("Adapter #0: Failed to Perform ") + r.step + " Operation.\n" : "";
+    EXPECT_EQ(kBlankedLine + step + "\nAdapter 0: Configure Adapter Failed\n" + description +
+                  exitLine(r.status == 0 ? 1 : r.status),
               run.out);
     EXPECT_EQ(before, clitest::controllersState(h));
 }

@@ -58,17 +58,16 @@ long long rawBlocksOfDevice(const EmuHost& h, int drives, long long deviceId) {
     return -1;
 }
 
-// An add the firmware refuses at every number of spans tried is named ahead of the command's
-// failure line; the run ends with the refusal, described, and nothing is made.
-TEST(CfgAllFreeDrvTest, ARefusedAddIsNamedAndMakesNothing) {
+// An add the firmware refuses at every number of spans tried ends with the refusal, described after
+// the command's failure line, and nothing is made.
+TEST(CfgAllFreeDrvTest, ARefusedAddEndsWithTheRefusalAndMakesNothing) {
     EmuHost h = hardDiskHost("allfree-add-refused", 4);
     h.cli(words("-LDInfo -Lall -a0"));
     const std::string before = clitest::controllersState(h);
     h.emu(words("fault status --opcode 0x04020000 --status 12 --every"));
     const Result run = h.cli(words("-CfgAllFreeDrv -r0 -a0"));
     EXPECT_EQ(12, run.exitCode) << run.out;
-    EXPECT_EQ(kBlankedLine + "Adapter #0: Failed to Perform Config Add Operation.\n" +
-                  "\nAdapter 0: Configure Adapter Failed\n" +
+    EXPECT_EQ(kBlankedLine + "\nAdapter 0: Configure Adapter Failed\n" +
                   "\nFW error description: \n The requested command cannot be completed, as the specified device "
                   "does not exist.  \n" +
                   exitLine(12),

@@ -463,7 +463,7 @@ const RefusalCase kRefusalCases[] = {
      kFreeSasPair,
      "-CfgLdAdd -r1[32:5,32:6] -a0",
      {"0x04020000", 1, 0, 0x1A},
-     "Adapter #0: Failed to Perform Config Add Operation.\n\n Maximum VD limit reached. \n"
+     "\n Maximum VD limit reached. \n"
      "\nAdapter 0: Configure Adapter Failed\n",
      0x1A,
      -1},

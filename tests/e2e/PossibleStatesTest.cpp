@@ -108,9 +108,7 @@ std::string eachDriveRefused(int drives) {
     return out + "\n0 physical devices are Configured on adapter 0.\n";
 }
 
-// The creation names the add the firmware refused ahead of its own failure line.
-const std::string kConfigureFailed =
-    "Adapter #0: Failed to Perform Config Add Operation.\n\nAdapter 0: Configure Adapter Failed\n";
+const std::string kConfigureFailed = "\nAdapter 0: Configure Adapter Failed\n";
 
 const SecuredRow kSecuredRows[] = {
     {"LdAddFde", kEncryptingDrives, encrypting(), "-CfgLdAdd -r1[32:0,32:1] -FDE -a0", kConfigureFailed, kSecurityOff,

@@ -839,6 +839,23 @@ const NamedCode kNamedCodes[] = {
      "Read the configuration with management command 0x04010000 ... Failure: result -1"},
 };
 
+// The change request a command is for: the firmware's refusal of it is told by the command's own
+// failure line and the firmware's description, which name no other step because there is none.
+const std::vector<std::pair<std::string, unsigned long>> kOwnChangeRequests = {
+    {"-CfgLdAdd", 0x04020000},
+    {"-CfgSpanAdd", 0x04020000},
+    {"-CfgAllFreeDrv", 0x04020000},
+    {"-CfgVeltaMoreAdd", 0x04020000},
+};
+
+bool isOwnChangeRequest(const std::string& line, unsigned long opcode) {
+    const std::string word = words(line).at(0);
+    for (const auto& own : kOwnChangeRequests)
+        if (own.first == word && own.second == opcode)
+            return true;
+    return false;
+}
+
 // The exit code the command's rule names for a failure of OPCODE in LINE, or 0 when it names none.
 int namedCode(const std::string& line, unsigned long opcode) {
     const std::vector<std::string> given = words(line);
@@ -855,8 +872,9 @@ int namedCode(const std::string& line, unsigned long opcode) {
 // gives, NAMED), described; a failed driver call carries no status and ends it with 1 (or with the
 // code of a change the operating system was not told of, where the failed call came after the
 // change), unless an earlier refusal is the run's first failure (REFUSED: the unfaulted run was
-// refused before this request).
-void checkNamed(const Result& r, const Result& clean, const Fault& f, bool refused, int named,
+// refused before this request). OWNREQUEST: the request is the change the command is for
+// (kOwnChangeRequests).
+void checkNamed(const Result& r, const Result& clean, const Fault& f, bool refused, int named, bool ownRequest,
                 std::vector<std::string>& failed) {
     const unsigned status = f.status;
     if (r.exitCode == clean.exitCode && r.out == clean.out)
@@ -876,7 +894,7 @@ void checkNamed(const Result& r, const Result& clean, const Fault& f, bool refus
             r.out.find(kDescriptionLead + oemDescription) == std::string::npos)
             failed.push_back("no description of status " + std::to_string(status));
     }
-    if (!namesTheFailure(r.out, clean.out))
+    if (!(ownRequest && status) && !namesTheFailure(r.out, clean.out))
         failed.push_back("no line names what failed");
 }
 
@@ -996,7 +1014,8 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
                 if (f.library)
                     named.status = 0;
                 checkNamed(r, clean, named, f.library ? false : refusedBefore(sentRequests, f.opcode, position),
-                           f.library ? 0 : namedCode(l.line, f.opcode), failed);
+                           f.library ? 0 : namedCode(l.line, f.opcode),
+                           !f.library && isOwnChangeRequest(l.line, f.opcode), failed);
             }
         }
         if (after != before) {
