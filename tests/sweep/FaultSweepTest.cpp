@@ -738,6 +738,8 @@ struct NamedCode {
 
 // A row of kNamedCodes whose code holds for a failure of any request of its line.
 const unsigned long kAnyRequest = 0;
+// The code of a row whose command ends with what it counts, faulted or not: the unfaulted run's.
+const int kTheCount = -2;
 
 const NamedCode kNamedCodes[] = {
     // The properties record is written back once at the end; its refusal is the command's own.
@@ -844,6 +846,8 @@ const NamedCode kNamedCodes[] = {
     {"-PdReplaceMissing", 0x02010000, 1, "Any failure: message 0x36017 ... and \"read PD list\"; result -1"},
     // The missing-drive report reads the configuration itself, twice when it holds logical drives.
     {"-PdGetMissing", 0x04010000, 1, "configuration cannot be read: no message; -1"},
+    // Every controller detected is counted, one whose information cannot be read among them.
+    {"-AdpCount", 0x01010000, kTheCount, "Print message 0x31001 with the count and return the count at once"},
 };
 
 // The exit code the command's rule names for a failure of OPCODE in LINE, or 0 when it names none.
@@ -862,7 +866,7 @@ int namedCode(const std::string& line, unsigned long opcode) {
 // what failed; a firmware status ends the run with that status (or with the code kNamedCodes
 // gives, NAMED), described; a failed driver call carries no status and ends it with 1 (or with the
 // code of a change the operating system was not told of, where the failed call came after the
-// change), unless an earlier refusal is the run's first failure (REFUSED: the unfaulted run was
+// change, or with NAMED where that is a count), unless an earlier refusal is the run's first failure (REFUSED: the unfaulted run was
 // refused before this request).
 void checkNamed(const Result& r, const Result& clean, const Fault& f, bool refused, int named,
                 std::vector<std::string>& failed) {
@@ -873,7 +877,7 @@ void checkNamed(const Result& r, const Result& clean, const Fault& f, bool refus
         failed.push_back("exit 0: the failure passed for success");
     else if (status && r.exitCode != static_cast<int>(status) && r.exitCode != named)
         failed.push_back("exit " + std::to_string(r.exitCode) + " instead of the status " + std::to_string(status));
-    else if (!status && !refused && r.exitCode != 1 && r.exitCode != kOsNotToldExit)
+    else if (!status && !refused && r.exitCode != 1 && r.exitCode != kOsNotToldExit && r.exitCode != named)
         failed.push_back("exit " + std::to_string(r.exitCode) + " instead of 1 for a failed driver call");
     if (status) {
         const char* text = fwStatusDescription(static_cast<int>(status), false);
@@ -1015,8 +1019,9 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
                 Fault named = f;
                 if (f.library)
                     named.status = 0;
+                const int code = f.library ? 0 : namedCode(l.line, f.opcode);
                 checkNamed(r, clean, named, f.library ? false : refusedBefore(sentRequests, f.opcode, position),
-                           f.library ? 0 : namedCode(l.line, f.opcode), failed);
+                           code == kTheCount ? clean.exitCode : code, failed);
             }
         }
         if (after != before) {
