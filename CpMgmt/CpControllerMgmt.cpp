@@ -7,6 +7,7 @@
 #include "controller/PellanoxIr2.h"
 #include "core/CtMessage.h"
 #include "core/CtPrint.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/TesError.h"
 #include "frontend/ParsedObject.h"
 
@@ -312,13 +313,18 @@ int CpControllerMgmt::run(ArrayList<ParsedObject*>* commands) {
         if (answersItself(code)) {
             ArrayList<CpController*>* contexts = getAllCpControllers(command);
             // Every controller detected counts, one that could not be opened too: the numbers of
-            // -aN go up to the count less one. The count is the result, not a refusal.
+            // -aN go up to the count less one. The count is the result, not a refusal: the
+            // firmware's answer to the information read of one that could not be opened is
+            // described after it, and does not take its place as the exit code.
             int controllers = detected_ ? detected_->getCount() : 0;
+            const uint32_t unopenedStatus = unopenedStatus_;
             takeLastFirmwareStatus();
             deleteContexts(contexts);
             deleteCommands(commands, next);
             releaseControllers();
             CtMessage::print(kMsgControllerCount, controllers);
+            if (isPendingFirmwareStatus(unopenedStatus))
+                printFwStatusDescription(static_cast<int>(unopenedStatus & 0xFFFF));
             return controllers;
         }
 

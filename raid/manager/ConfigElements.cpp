@@ -285,8 +285,19 @@ int Array::getSmallestDriveSize(uint64_t* out) {
 }
 
 int Array::resizeToSmallestDrive() {
+    // The size is written to the controller: a member whose record cannot be read would count as
+    // missing and size the array on the others alone, or on none at 0, so its read's failure
+    // refuses the resize.
+    ArrayList<PhysicalDevice*>* drives = nullptr;
+    int status = getDrives(&drives);
+    for (unsigned char i = 0; status == 0 && i < drives->getCount(); ++i) {
+        uint64_t memberSize = 0;
+        if (PhysicalDevice* drive = drives->get(i))
+            status = drive->getCoercedSize(&memberSize);
+    }
     uint64_t size = 0;
-    int status = getSmallestDriveSize(&size);
+    if (status == 0)
+        status = getSmallestDriveSize(&size);
     return status != 0 ? status : arrayData_->resize(&size);
 }
 

@@ -1,7 +1,8 @@
 // The controller-count command end to end: the count line, the exit code, and the controllers
 // discovery finds but cannot read, which are named and counted (the adapter numbers go up to the
-// count less one).
+// count less one), the firmware's answer described while the count stays the exit code.
 #include "support/CliRun.h"
+#include "support/FaultedRun.h"
 #include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +24,15 @@ TEST(AdpCount, CountsTheControllersDetected) {
         const char* fault;
         int count;
         const char* said = ""; // what is said of the controllers that cannot be read
+        int status = 0;        // the firmware's answer to that read, described after the count
     } cases[] = {
         {"none", "--controllers 0", nullptr, 0},
         {"one", "--controllers 1", nullptr, 1},
         {"three", "--controllers 3 --hosts 4,0,9", nullptr, 3},
         {"mixed-drivers", "--controllers 3 --driver sas,swr,sas", nullptr, 3},
-        {"unreadable", "--controllers 3", "info-unreadable --host 1", 3,
+        {"unreadable", "--controllers 3", "info-unreadable --host 1 --status 3", 3,
+         "Adapter 1: Failed to read controller information.\n", 3},
+        {"unreadable-driver-call", "--controllers 3", "status --opcode 0x01010000 --errno 5 --every --host 1", 3,
          "Adapter 1: Failed to read controller information.\n"},
         {"old-kernel", "--controllers 3 --old-kernel", nullptr, 3},
         {"no-driver", "--controllers 2 --driver-unloaded", nullptr, 0},
@@ -43,7 +47,7 @@ TEST(AdpCount, CountsTheControllersDetected) {
             clitest::Result r = h.cli({spelling});
             EXPECT_EQ(c.count, r.exitCode) << r.out << r.err;
             EXPECT_EQ(kBlankedLine + c.said + "\nController Count: " + std::to_string(c.count) + ".\n" +
-                          exitLine(c.count),
+                          (c.status ? clitest::describedEnd(c.status, c.count) : exitLine(c.count)),
                       r.out);
         }
     }

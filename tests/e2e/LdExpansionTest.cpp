@@ -1,6 +1,7 @@
 // -GetLdExpansionInfo and -LdExpansion end to end: the sizes come from the emulated arrays, a
 // growth completes on the virtual clock, and refusals end with 1 and send no reconstruction.
 #include "support/EmuState.h"
+#include "support/FaultedRun.h"
 #include "support/HostTemplate.h"
 #include "support/ShownText.h"
 
@@ -97,6 +98,34 @@ TEST(LdExpansionE2E, ArrayIsGrownToItsSmallestMemberUnlessTold) {
     EXPECT_EQ(0, r.exitCode) << r.out;
     EXPECT_EQ(1u, clitest::journalCount(g, kArrayResizeOpcode));
     EXPECT_EQ(member, number(g, "controllers.0.config.arrays.0.sizeBlocks"));
+}
+
+// The array is grown to the size its members' records give: a member whose record cannot be read
+// is no missing member, and the growth is refused with that read's failure, nothing written.
+TEST(LdExpansionE2E, ArrayIsNotGrownOnMembersWhoseRecordsCannotBeRead) {
+    const struct {
+        const char* name;
+        const char* fault;
+        int exitCode;
+        std::string end;
+    } cases[] = {
+        {"driver-call", "--errno 5", 1, exitLine(1)},
+        {"status", "--status 3", 3, clitest::describedEnd(3, 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmuHost h = clitest::copiedHost(std::string("exp-unread-") + c.name, kHalfUsed);
+        const uint64_t used = number(h, "controllers.0.config.logicalDrives.0.spans.0.blocks");
+        clitest::changeState(h, {{"controllers.0.config.arrays.0.sizeBlocks", std::to_string(used + 0x100000)}});
+        const std::string before = clitest::stateValue(h, "controllers.0.config");
+        h.emu(words(std::string("fault status --opcode 0x02020000 --every --host 0 ") + c.fault));
+        Result r = h.cli(words("-LdExpansion -p10 -L0 -a0"));
+        EXPECT_EQ("Failed to Expand Virtual Drive 0 on adapter 0.\n" + c.end, body(r));
+        EXPECT_EQ(c.exitCode, r.exitCode);
+        EXPECT_EQ(0u, clitest::journalCount(h, kArrayResizeOpcode));
+        EXPECT_EQ(0u, clitest::journalCount(h, kReconstructOpcode));
+        EXPECT_EQ(before, clitest::stateValue(h, "controllers.0.config"));
+    }
 }
 
 TEST(LdExpansionE2E, SpannedDriveGrowsEverySpan) {

@@ -736,6 +736,11 @@ struct NamedCode {
     const char* rule; // the command's rule, in its words
 };
 
+// A row of kNamedCodes whose code holds for a failure of any request of its line.
+const unsigned long kAnyRequest = 0;
+// The code of a row whose command ends with what it counts, faulted or not: the unfaulted run's.
+const int kTheCount = -2;
+
 const NamedCode kNamedCodes[] = {
     // The properties record is written back once at the end; its refusal is the command's own.
     {"-AdpSetProp", 0x01020200, 1, "a failing write-back prints the failure line and returns -1"},
@@ -779,6 +784,8 @@ const NamedCode kNamedCodes[] = {
     // The logical-drive commands count the logical drives (and list them) before they walk them.
     {"-LDInfo", 0x03010000, 1, "SnapShotRaidManager::getVdCount; failure: 0x32001; -1"},
     {"-LDInfo", 0x04010000, 1, "the logical-drive list (SnapShotRaidManager::getVirtualDisks) ... no list: -1"},
+    // The model builds its logical-drive list on the drive list: a list it cannot read leaves none.
+    {"-LDInfo", 0x02010000, 1, "the logical-drive list (SnapShotRaidManager::getVirtualDisks) ... no list: -1"},
     {"-LDGetProp", 0x03010000, 1, "SnapShotRaidManager::getVdCount; failure: 0x32001; -1"},
     {"-LDSetProp", 0x03010000, 1, "SnapShotRaidManager::getVdCount; failure: 0x32001; -1"},
     {"-LDCC", 0x03010000, 1, "SnapShotRaidManager::getVdCount; failure: 0x36017 with \"LD\"; -1"},
@@ -792,6 +799,8 @@ const NamedCode kNamedCodes[] = {
      "SnapShotRaidManager::getVdCount; failure: 0x32001; -1. The logical drives sorted by target id (none: -1)"},
     {"-LDBBMClr", 0x04010000, 1, "The logical drives sorted by target id (none: -1)"},
     {"-GetBbtEntries", 0x04010000, 1, "The logical drives sorted by target id (none: -1)"},
+    {"-LDBBMClr", 0x02010000, 1, "The logical drives sorted by target id (none: -1)"},
+    {"-GetBbtEntries", 0x02010000, 1, "The logical drives sorted by target id (none: -1)"},
     {"-LDViewMirror", 0x03010000, 1, "SnapShotRaidManager::getVdCount; failure: 0x32001; -1"},
     {"-LDJoinMirror", 0x03010000, 1, "SnapShotRaidManager::getVdCount; failure: 0x32001; -1"},
     {"-LDBreakMirror", 0x03010000, 1, "SnapShotRaidManager::getVdCount; failure: 0x32001; -1"},
@@ -801,7 +810,11 @@ const NamedCode kNamedCodes[] = {
      "SnapShotRaidManager::getVdCount; failure: 0x32001; -1; the configuration's logical drives (none: -1)"},
     {"-GetLdExpansionInfo", 0x04010000, 1, "The configuration's logical drives (getVirtualDisks; none: -1)"},
     {"-LdExpansion", 0x04010000, 1, "The configuration's logical drives (getVirtualDisks; none: -1)"},
+    {"-GetLdExpansionInfo", 0x02010000, 1, "The configuration's logical drives (getVirtualDisks; none: -1)"},
+    {"-LdExpansion", 0x02010000, 1, "The configuration's logical drives (getVirtualDisks; none: -1)"},
     {"-LDMakeSecure", 0x03010000, 1, "RaidManager::getVdCount. A non-zero status: message 0x32001; -1"},
+    {"-LDMakeSecure", 0x04010000, 1,
+     "Take the list of logical drives with RaidManager::getVirtualDisks; none: -1, without a message"},
     {"-Veltamore", 0x03010000, 1,
      "SnapShotRaidManager::getVdCount; failure: message 0x36017 (adapter number, \"LD\"); -1"},
     // A clear the model holds back, its release of the logical drives' disks unread, is its -1.
@@ -809,13 +822,10 @@ const NamedCode kNamedCodes[] = {
      "Any other value: 0x35002 \"Adapter %d: Failed to Clear Configuration.\\n\"; that value"},
     {"-CfgClr", 0x03020000, 1,
      "Any other value: 0x35002 \"Adapter %d: Failed to Clear Configuration.\\n\"; that value"},
-    // A failed restore is one code whatever failed.
-    {"-CfgRestore", 0x04020000, 1, "Otherwise 0x35023 \"Failed to restore config data.\\n\" and -1"},
-    {"-CfgRestore", 0x01020100, 1, "Otherwise 0x35023 \"Failed to restore config data.\\n\" and -1"},
-    {"-CfgRestore", 0x01020200, 1, "Otherwise 0x35023 \"Failed to restore config data.\\n\" and -1"},
-    {"-AdpCfgRestore", 0x04020000, 1, "Otherwise 0x35023 \"Failed to restore config data.\\n\" and -1"},
-    {"-AdpCfgRestore", 0x01020100, 1, "Otherwise 0x35023 \"Failed to restore config data.\\n\" and -1"},
-    {"-AdpCfgRestore", 0x01020200, 1, "Otherwise 0x35023 \"Failed to restore config data.\\n\" and -1"},
+    // A failed restore is one code whatever failed: the drive list and records it brings the file up
+    // to date with, the configuration, the spin-ups, the add and the properties alike.
+    {"-CfgRestore", kAnyRequest, 1, "a failed restore always returns -1 (exit code 1)"},
+    {"-AdpCfgRestore", kAnyRequest, 1, "a failed restore always returns -1 (exit code 1)"},
     {"-DpmStat", 0x0A010000, 1,
      "Adapter::getDpmConfig; a failure prints message 0x36017 with \"get DPM performance monitoring configuration\" "
      "and gives -1"},
@@ -834,9 +844,10 @@ const NamedCode kNamedCodes[] = {
     {"-ShowSummary", 0x07030000, 1,
      "a failure of either prints message 0x30023 with the adapter number and returns -1"},
     {"-PdReplaceMissing", 0x02010000, 1, "Any failure: message 0x36017 ... and \"read PD list\"; result -1"},
-    // The missing drives are listed from the configuration read whole.
-    {"-PdGetMissing", 0x04010000, 1,
-     "Read the configuration with management command 0x04010000 ... Failure: result -1"},
+    // The missing-drive report reads the configuration itself, twice when it holds logical drives.
+    {"-PdGetMissing", 0x04010000, 1, "configuration cannot be read: no message; -1"},
+    // Every controller detected is counted, one whose information cannot be read among them.
+    {"-AdpCount", 0x01010000, kTheCount, "Print message 0x31001 with the count and return the count at once"},
 };
 
 // The change request a command is for: the firmware's refusal of it is told by the command's own
@@ -861,7 +872,8 @@ int namedCode(const std::string& line, unsigned long opcode) {
     const std::vector<std::string> given = words(line);
     for (const NamedCode& n : kNamedCodes) {
         const std::vector<std::string> named = words(n.word);
-        if (opcode == n.opcode && named.size() <= given.size() && std::equal(named.begin(), named.end(), given.begin()))
+        if ((opcode == n.opcode || n.opcode == kAnyRequest) && named.size() <= given.size() &&
+            std::equal(named.begin(), named.end(), given.begin()))
             return n.exitCode;
     }
     return 0;
@@ -871,9 +883,9 @@ int namedCode(const std::string& line, unsigned long opcode) {
 // what failed; a firmware status ends the run with that status (or with the code kNamedCodes
 // gives, NAMED), described; a failed driver call carries no status and ends it with 1 (or with the
 // code of a change the operating system was not told of, where the failed call came after the
-// change), unless an earlier refusal is the run's first failure (REFUSED: the unfaulted run was
-// refused before this request). OWNREQUEST: the request is the change the command is for
-// (kOwnChangeRequests).
+// change, or with NAMED where that is a count), unless an earlier refusal is the run's first
+// failure (REFUSED: the unfaulted run was refused before this request). OWNREQUEST: the request is
+// the change the command is for (kOwnChangeRequests).
 void checkNamed(const Result& r, const Result& clean, const Fault& f, bool refused, int named, bool ownRequest,
                 std::vector<std::string>& failed) {
     const unsigned status = f.status;
@@ -883,7 +895,7 @@ void checkNamed(const Result& r, const Result& clean, const Fault& f, bool refus
         failed.push_back("exit 0: the failure passed for success");
     else if (status && r.exitCode != static_cast<int>(status) && r.exitCode != named)
         failed.push_back("exit " + std::to_string(r.exitCode) + " instead of the status " + std::to_string(status));
-    else if (!status && !refused && r.exitCode != 1 && r.exitCode != kOsNotToldExit)
+    else if (!status && !refused && r.exitCode != 1 && r.exitCode != kOsNotToldExit && r.exitCode != named)
         failed.push_back("exit " + std::to_string(r.exitCode) + " instead of 1 for a failed driver call");
     if (status) {
         const char* text = fwStatusDescription(static_cast<int>(status), false);
@@ -975,6 +987,17 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
     else
         EXPECT_FALSE(changes) << l.line << " changed the state unfaulted\n" << clean.out;
 
+    // Version and help are worded for the OEM id of the controller they run on, and for OEM id 1
+    // where that id cannot be read, as where there is no controller: they still print and end 0.
+    std::string standardWording = clean.out;
+    if (l.effect == Effect::NoController) {
+        RunHost standardHost(fixture.copy("sweep-standard"));
+        const Result ids = standardHost.host->emu(
+            words("set controllers.0.identity.oemId 1 controllers.1.identity.oemId 1"));
+        ASSERT_EQ(0, ids.exitCode) << ids.out << ids.err;
+        standardWording = runLine(*standardHost.host, l.line, l.stdinText).out;
+    }
+
     unsigned runs = 1;
     const std::string name = clitest::testNameOf(l.name);
     std::vector<Fault> faults = faultsOf(sentRequests, kFullModelSweep.count(name) > 0, lineNumber(l));
@@ -996,8 +1019,9 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
             r.err.find("runtime error") != std::string::npos)
             failed.push_back("crash or hang: exit " + std::to_string(r.exitCode));
         else if (l.effect == Effect::NoController) {
-            if (r.exitCode != clean.exitCode || r.out != clean.out)
-                failed.push_back("a line that needs no controller did not print and end as unfaulted: exit " +
+            if (r.exitCode != clean.exitCode || (r.out != clean.out && r.out != standardWording))
+                failed.push_back("a line that needs no controller did not print and end as unfaulted (or in the "
+                                 "wording of OEM id 1): exit " +
                                  std::to_string(r.exitCode) + " (unfaulted " + std::to_string(clean.exitCode) + ")");
         } else {
             const IgnoredRead* ignored = ignoredRead(l.line, f, sentRequests);
@@ -1013,8 +1037,9 @@ TEST_P(FaultSweep, EveryFailedRequestIsNamedOrIgnoredAsListed) {
                 Fault named = f;
                 if (f.library)
                     named.status = 0;
+                const int code = f.library ? 0 : namedCode(l.line, f.opcode);
                 checkNamed(r, clean, named, f.library ? false : refusedBefore(sentRequests, f.opcode, position),
-                           f.library ? 0 : namedCode(l.line, f.opcode),
+                           code == kTheCount ? clean.exitCode : code,
                            !f.library && isOwnChangeRequest(l.line, f.opcode), failed);
             }
         }
