@@ -34,6 +34,14 @@ const int kCfgFileUnwritable = -7;       // a configuration being saved: it cann
 
 typedef ArrayList<PhysicalDevice*> PdList;
 typedef ArrayList<ArrayList<PhysicalDevice*>*> SpanDriveLists;
+
+// A read getSortedDrives could not make, which hands out no list either: its status alone could
+// not be told from the 12 of no drive qualifying. DRIVE is the drive whose record it was; null for
+// the drive list or the configuration.
+struct UnreadDrives {
+    bool failed = false;
+    PhysicalDevice* drive = nullptr;
+};
 class RmCfg;
 
 // One configuration as read from the firmware. Owns its arrays, disk groups and virtual disks;
@@ -247,7 +255,7 @@ public:
     virtual int getPhysicalDrives(PdList** out) = 0;
     virtual int getUnconfiguredDrives(PdList** out) = 0;
     virtual int getJbodDrives(PdList** out) = 0;
-    virtual int getSortedDrives(PdList** out, uint8_t sataOnly) = 0;
+    virtual int getSortedDrives(PdList** out, uint8_t sataOnly, UnreadDrives* unread = nullptr) = 0;
     virtual int getDriveCount(uint16_t* out) = 0;
     virtual int canReplaceDrive(PhysicalDevice* member, PhysicalDevice* candidate, uint8_t* out) = 0;
     virtual int spinUpDrives(SpanDriveLists* spans, uint32_t* sent, uint32_t* found) = 0;

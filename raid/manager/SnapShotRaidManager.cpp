@@ -323,11 +323,17 @@ int SnapShotRaidManager::getOnlyEnclosureId(uint16_t* out) {
     return getEnclosureDeviceId(0, out) == 0 ? 0 : -1;
 }
 
-int SnapShotRaidManager::getSortedDrives(PdList** out, uint8_t sataOnly) {
+int SnapShotRaidManager::getSortedDrives(PdList** out, uint8_t sataOnly, UnreadDrives* unread) {
+    UnreadDrives ignored;
+    if (!unread)
+        unread = &ignored;
+    *unread = UnreadDrives();
     PdList* unconfigured = nullptr;
     int status = getUnconfiguredDrives(&unconfigured);
-    if (status != 0)
+    if (status != 0) {
+        unread->failed = true;
         return status;
+    }
     PdList* sorted = new PdList(4);
     if (!sorted)
         return -1;
@@ -337,8 +343,17 @@ int SnapShotRaidManager::getSortedDrives(PdList** out, uint8_t sataOnly) {
             delete sorted;
             return -1;
         }
+        // A drive whose record cannot be read may be free: it is not left out as if it were not,
+        // which would build on fewer drives than the controller has free.
         uint8_t available = 0, type = 0;
-        if (drive->isAvailableForConfig(&available) != 0 || available != 1)
+        status = drive->isAvailableForConfig(&available);
+        if (status != 0) {
+            delete sorted;
+            unread->failed = true;
+            unread->drive = drive;
+            return status;
+        }
+        if (available != 1)
             continue;
         if (sataOnly && (drive->getPdType(&type) != 0 || type != 3))
             continue;

@@ -35,7 +35,7 @@ public:
     int getPhysicalDrives(PdList** out) override;
     int getUnconfiguredDrives(PdList** out) override;
     int getJbodDrives(PdList** out) override;
-    int getSortedDrives(PdList** out, uint8_t sataOnly) override;
+    int getSortedDrives(PdList** out, uint8_t sataOnly, UnreadDrives* unread = nullptr) override;
     int getDriveCount(uint16_t* out) override { return getData()->getDriveCount(out); }
     int canReplaceDrive(PhysicalDevice* member, PhysicalDevice* candidate, uint8_t* out) override;
     int spinUpDrives(SpanDriveLists* spans, uint32_t* sent, uint32_t* found) override {

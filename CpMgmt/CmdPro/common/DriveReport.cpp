@@ -143,3 +143,14 @@ int lookUpDrive(RaidManager* manager, uint8_t adapter, uint16_t enclosure, uint8
     CtMessage::print(MSG_TEXT, line);
     return refusalStatus(status);
 }
+
+int lookUpReadDrive(RaidManager* manager, uint8_t adapter, uint16_t enclosure, uint8_t slot, PhysicalDevice** drive) {
+    int status = lookUpDrive(manager, adapter, enclosure, slot, drive);
+    if (status != 0 || !*drive)
+        return status;
+    status = readDriveRecord(*drive);
+    if (status == 0)
+        return 0;
+    printDriveUnreadable(*drive, adapter);
+    return refusalStatus(status);
+}

@@ -57,6 +57,11 @@ int resolveEnclosureId(CpController* context, uint16_t* enclosureId);
 // a line naming the drives that could not be read to tell, the read's status (-1 when it gave
 // none). A failed read is no absence: the caller's not-found message is for a drive not there.
 int lookUpDrive(RaidManager* manager, uint8_t adapter, uint16_t enclosure, uint8_t slot, PhysicalDevice** drive);
+// lookUpDrive for a command that then judges the drive by its record (its state, kind or sector
+// size): the record of the drive found is read first. One that cannot be read is named (message
+// 0x33006) and its read's status is the answer (its firmware status where it had one), so that the
+// drive is not taken for one without what the command needs.
+int lookUpReadDrive(RaidManager* manager, uint8_t adapter, uint16_t enclosure, uint8_t slot, PhysicalDevice** drive);
 // The drive TYPED names, its enclosure resolved into *ENCLOSURE. Null with *STATUS the resolution's
 // status when that failed or the drive list's (lookUpDrive), or -1 after message 0x33005 when no
 // such drive is found.

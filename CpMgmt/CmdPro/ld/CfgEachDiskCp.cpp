@@ -257,9 +257,9 @@ int CfgEachDiskCp::createVdOnDrive(CpController* context, CfgAddParsedObject* po
     // Without the adapter's defaults there is nothing sound to build on.
     if (!vd)
         return reportDefaultsUnread(0, __LINE__, "CpMgmt/CmdPro/CfgEachDiskCp");
-    int levelSet = vd->setRaidLevel(kRaid0);
+    int levelSet = setNewVdLevel(vd.get(), kRaid0, adapterNo);
     if (levelSet != 0)
-        return refusalStatus(levelSet);
+        return levelSet;
     ArrayList<PhysicalDevice*>* candidates = nullptr;
     vd->getCandidateDrives(&candidates);
     std::unique_ptr<ArrayList<PhysicalDevice*>> driveList(new ArrayList<PhysicalDevice*>(4));

@@ -321,6 +321,13 @@ int ConfigurationCp::checkEncryptionForOem(const CfgParsedObject* po, Adapter* a
     return 0;
 }
 
+int ConfigurationCp::setNewVdLevel(UnConfiguredVd* vd, uint8_t level, uint8_t adapterNo) {
+    const int status = vd->setRaidLevel(level);
+    if (status != 0)
+        CtMessage::print(MSG_OPERATION_FAILED, adapterNo, "get OEM id");
+    return refusalStatus(status);
+}
+
 int ConfigurationCp::checkCreationAllowed(uint8_t adapterNo) {
     uint8_t allowed = 0;
     uint8_t someDriveNotPi = 0;

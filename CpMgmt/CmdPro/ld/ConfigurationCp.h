@@ -65,6 +65,10 @@ protected:
     // The adapter's PI support asked: 0, the query's status, or -1 after "Adapter Doesn't
     // support PI" when PI is requested and not supported.
     static int checkPiSupport(Adapter* adapter, uint8_t piRequested);
+    // LEVEL set on VD. The new logical drive's write and disk-cache policies hang on the OEM id:
+    // one that cannot be read is named on ADAPTERNO, and the read's status (its firmware status
+    // where it had one) refuses the build.
+    static int setNewVdLevel(UnConfiguredVd* vd, uint8_t level, uint8_t adapterNo);
     // The write, read and I/O policies and bad-battery caching typed, each set on VD when given.
     static void applyTypedPolicies(const CfgParsedObject* po, UnConfiguredVd* vd);
     // The power-saving policy POLICY (as typed; 25 not given) checked against the controller and

@@ -283,7 +283,7 @@ int LdAddCp::collectSpanDrives(CpController* context, CfgAddParsedObject* po) {
             if (status != 0)
                 return status;
             PhysicalDevice* drive = nullptr;
-            status = lookUpDrive(raidManager, adapterNumberOf(context), enclosure, slot, &drive);
+            status = lookUpReadDrive(raidManager, adapterNumberOf(context), enclosure, slot, &drive);
             if (status != 0)
                 return status;
             if (!drive)
@@ -391,7 +391,7 @@ int LdAddCp::setHotSpares(CpController* context, ArrayList<PdIdListObject*>* spa
         if (status != 0)
             return status;
         PhysicalDevice* drive = nullptr;
-        status = lookUpDrive(raidManager, adapterNo, enclosure, slot, &drive);
+        status = lookUpReadDrive(raidManager, adapterNo, enclosure, slot, &drive);
         if (status != 0)
             return status;
         if (!drive) {

@@ -134,9 +134,9 @@ int LdAddCp::createVd(CpController* context, CfgAddParsedObject* po, VdIdTgo** i
         return status;
     if (!creatable || !hasLevel(creatable, level))
         return refuseLevel(po->raidLevel, "cannot be made on the drives given");
-    status = vd->setRaidLevel(level);
+    status = setNewVdLevel(vd.get(), level, adapterNumberOf(context));
     if (status != 0)
-        return refusalStatus(status);
+        return status;
     uint8_t minDrives = 0;
     uint8_t maxDrives = 0;
     adapter->getMinDrivesPerSpan(&minDrives, level);
@@ -305,9 +305,9 @@ int LdAddCp::createMoreVds(CpController* context, CfgAddParsedObject* po, DiskGr
     status = applyPowerSavingPolicy(vd.get(), po->getPowerPolicy(), kLogLineCreateMoreVds);
     if (status != 0)
         return status;
-    status = vd->setRaidLevel(level);
+    status = setNewVdLevel(vd.get(), level, adapterNumberOf(context));
     if (status != 0)
-        return refusalStatus(status);
+        return status;
     vd->setPiEnabled(po->isEnblPI() ? kPiEnabled : 0);
     ArrayList<PhysicalDevice*>* drives = nullptr;
     uint16_t sectorSize = 0;

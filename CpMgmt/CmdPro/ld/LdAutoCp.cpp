@@ -13,11 +13,13 @@
 #include "raid/manager/RaidManager.h"
 #include "raid/ld/VirtualDisk.h"
 #include "core/CtMessage.h"
+#include "core/FirmwareStatusTexts.h"
 #include "core/Logs.h"
 #include "core/MessageCatalog.h"
 #include "frontend/TokenCodes.h"
 
 #include <memory>
+#include <stdio.h>
 
 namespace {
 
@@ -31,6 +33,20 @@ const uint8_t kFirstSpannedLevel = 10;
 int configureFailed(int status, uint8_t adapterNo) {
     CtMessage::print(MSG_CONFIGURE_FAILED, adapterNo);
     return status != 0 ? status : -1;
+}
+
+// Names what getSortedDrives could not read, ahead of the command's own message, which would
+// otherwise say only that no drive is free.
+void nameUnreadDrives(const UnreadDrives& unread, uint8_t adapterNo) {
+    if (unread.drive) {
+        printDriveUnreadable(unread.drive, adapterNo);
+    } else if (unread.failed) {
+        char line[112];
+        snprintf(line, sizeof line,
+                 "Adapter %d: Failed to read the drive list and the configuration to find the free drives.\n",
+                 adapterNo);
+        CtMessage::print(MSG_TEXT, line);
+    }
 }
 
 } // namespace
@@ -73,11 +89,13 @@ int LdAutoCp::process(CpController* context, ParsedObject* command) {
     if (takeRaidManager(context, &adapter) != 0)
         return -1;
     PdList* listed = nullptr;
-    int status = raidManager->getSortedDrives(&listed, po->isSataOnly());
+    UnreadDrives unread;
+    int status = raidManager->getSortedDrives(&listed, po->isSataOnly(), &unread);
     std::unique_ptr<PdList> sorted(listed);
     if (!sorted) {
+        nameUnreadDrives(unread, adapterNo);
         CtMessage::print(MSG_NO_CONFIGURABLE_DISK, adapterNo);
-        return status != 0 ? status : -1;
+        return status != 0 ? refusalStatus(status) : -1;
     }
     unsigned int k = po->getSpanCount();
     const unsigned int spares = po->getHspCount();
@@ -136,11 +154,13 @@ int LdAutoCp::process(CpController* context, ParsedObject* command) {
     if (status != 0)
         return configureFailed(status, adapterNo);
     listed = nullptr;
-    status = raidManager->getSortedDrives(&listed, po->isSataOnly());
+    status = raidManager->getSortedDrives(&listed, po->isSataOnly(), &unread);
     sorted.reset(listed);
     // The drives the logical drive did not take were found a moment ago.
-    if (!sorted)
-        return configureFailed(status, adapterNo);
+    if (!sorted) {
+        nameUnreadDrives(unread, adapterNo);
+        return configureFailed(refusalStatus(status), adapterNo);
+    }
     status = makeHotSpares(context, sorted.get(), newId, po);
     if (status != 0)
         return configureFailed(status, adapterNo);

@@ -114,7 +114,7 @@ int SSCDAddCp::process(CpController* context, ParsedObject* command) {
         if (status != 0)
             return status;
         PhysicalDevice* drive = nullptr;
-        status = lookUpDrive(raidManager, adapterNo, enclosure, slot, &drive);
+        status = lookUpReadDrive(raidManager, adapterNo, enclosure, slot, &drive);
         if (status != 0)
             return status;
         if (!drive) {
@@ -183,9 +183,9 @@ int SSCDAddCp::createSscd(CpController* context, CfgSSCDAddParsedObject* po) {
         CtMessage::print(MSG_TEXT, "Unsupported RAID level \n");
         return -1;
     }
-    int levelSet = vd->setRaidLevel(level);
+    int levelSet = setNewVdLevel(vd.get(), level, adapterNumberOf(context));
     if (levelSet != 0)
-        return refusalStatus(levelSet);
+        return levelSet;
     vd->setWritePolicy(po->getWritePolicy());
     vd->setDrivesPerSpan(spanDrives->get(0)->getCount());
     ArrayList<ArrayList<PhysicalDevice*>*>* spans = new ArrayList<ArrayList<PhysicalDevice*>*>(1);
