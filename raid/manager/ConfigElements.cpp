@@ -3,14 +3,26 @@
 #include "raid/manager/Array.h"
 #include "raid/manager/DiskGroup.h"
 #include "raid/pd/PhysicalDevice.h"
+#include "raid/manager/RaidIds.h"
 #include "raid/manager/RaidManager.h"
 #include "raid/manager/Span.h"
 #include "raid/manager/Spare.h"
 #include "raid/ld/VirtualDisk.h"
+#include "core/TesError.h"
 
 #include <stdio.h>
 
 namespace {
+
+// The firmware's answer for a drive it does not know, and the device id of an array row that holds
+// no drive: together they make a member missing.
+const int kStatusNoDevice = 12;
+const uint16_t kNoDeviceId = 0xFFFF;
+
+bool isEmptyRow(PhysicalDevice* drive) {
+    const PdIdTgo* id = dynamic_cast<const PdIdTgo*>(drive->getId());
+    return id && id->getDeviceId() == kNoDeviceId;
+}
 
 template <class T>
 int appendCreating(ArrayList<T*>*& list, T* item) {
@@ -269,11 +281,18 @@ int Array::getSmallestDriveSize(uint64_t* out) {
     bool any = false;
     for (unsigned char i = 0; i < drives->getCount(); ++i) {
         PhysicalDevice* drive = drives->get(i);
-        uint8_t missing = 1;
-        if (!drive || (drive->isMissing(&missing) == 0 && missing == 1))
+        if (!drive)
             continue;
         uint64_t size = 0;
         status = drive->getCoercedSize(&size);
+        // Only a row without a drive is a missing member, and the firmware's no-device answer for
+        // it is no error of the run. A drive's record that cannot be read is no absence: a size
+        // taken on the other members alone, or 0 with none read, would be shown or written as
+        // the array's.
+        if (status == kStatusNoDevice && isEmptyRow(drive)) {
+            TesError::setLastStatus(0);
+            continue;
+        }
         if (status != 0)
             return status;
         if (!any || size < smallest)
@@ -285,9 +304,8 @@ int Array::getSmallestDriveSize(uint64_t* out) {
 }
 
 int Array::resizeToSmallestDrive() {
-    // The size is written to the controller: a member whose record cannot be read would count as
-    // missing and size the array on the others alone, or on none at 0, so its read's failure
-    // refuses the resize.
+    // The size is written to the controller: it is taken only on every member read, so that a
+    // member the firmware does not answer for, for whatever reason, refuses the resize.
     ArrayList<PhysicalDevice*>* drives = nullptr;
     int status = getDrives(&drives);
     for (unsigned char i = 0; status == 0 && i < drives->getCount(); ++i) {

@@ -128,6 +128,35 @@ TEST(LdExpansionE2E, ArrayIsNotGrownOnMembersWhoseRecordsCannotBeRead) {
     }
 }
 
+// The room within the members is told only from every member read: one whose record cannot be
+// read is no missing member, and no size is shown for it.
+TEST(LdExpansionE2E, InfoShowsNoRoomWithinMembersWhoseRecordsCannotBeRead) {
+    const struct {
+        const char* name;
+        const char* fault;
+        std::string end;
+    } cases[] = {
+        {"driver-call", "--errno 5", exitLine(1)},
+        {"status", "--status 3", clitest::describedEnd(3, 1)},
+        {"no-device", "--status 12", clitest::describedEnd(12, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmuHost h = clitest::copiedHost(std::string("exp-info-unread-") + c.name, kHalfUsed);
+        const uint64_t used = number(h, "controllers.0.config.logicalDrives.0.spans.0.blocks");
+        const uint64_t array = used + 0x100000;
+        clitest::changeState(h, {{"controllers.0.config.arrays.0.sizeBlocks", std::to_string(array)}});
+        // The refresh's reads of the records come first: the members are read again afterwards.
+        h.emu(words(std::string("fault status --opcode 0x02020000 --every --host 0 ") + c.fault));
+        Result r = h.cli(words("-GetLdExpansionInfo -L0 -a0"));
+        const std::string shown = possible(0, (array - used) * 2, 0);
+        EXPECT_EQ(shown.substr(0, shown.rfind("Size available to grow within Disks")) + "Failed to get Array Size\n" +
+                      c.end,
+                  body(r));
+        EXPECT_EQ(1, r.exitCode);
+    }
+}
+
 TEST(LdExpansionE2E, SpannedDriveGrowsEverySpan) {
     // Spans alike, room left on both arrays.
     EmuHost h = clitest::copiedHost("exp-span", "--drives 8 --lds 50:3:2:50",

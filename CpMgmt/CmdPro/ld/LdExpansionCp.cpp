@@ -93,7 +93,7 @@ int ExpansionWalk::run(LdParsedObject* po) {
         }
         one(vd, n, vdTargetId(vd));
     }
-    return failure_.result();
+    return failure_.describedResult();
 }
 
 void ExpansionWalk::one(VirtualDisk* vd, uint8_t n, int t) {
