@@ -87,7 +87,7 @@ void PrintTo(const SweepLine& l, std::ostream* os) { *os << l.line; }
 enum class Positions { Every, FirstOnItsHost, LaterOnItsHost, InRefresh, AfterRefresh };
 
 struct IgnoredRead {
-    const char* word; // the command word as the line spells it; null: every command
+    std::vector<std::string> words; // the command words as the lines spell them; none: every command
     unsigned long opcode;
     const char* what; // which read of which report, and what is printed instead
     // The output when the POSITION-th request of the opcode fails, from the unfaulted output (and,
@@ -202,71 +202,107 @@ const std::vector<IgnoredRead>& ignoredReads() {
                                : oneValueShownAs(clean, faulted, "Target Id of the Associated LDs : ", "Unknown");
     };
     static const std::vector<IgnoredRead> rows = {
-        {"-AdpAllInfo", 0x010E0302, "the adapter report's battery FRU: its \"Battery FRU\" line shows \"N/A\"",
+        {{"-AdpAllInfo"},
+         0x010E0302,
+         "the adapter report's battery FRU: its \"Battery FRU\" line shows \"N/A\"",
          [](const std::string& out, unsigned position, const std::string&) {
              return withValue(out, "Battery FRU     : ", position, "N/A");
          },
-         false, Positions::Every},
-        {nullptr, 0x02010000, kRefresh, unchanged, true, Positions::InRefresh},
-        {nullptr, 0x02010100, kRefresh, unchanged, true, Positions::InRefresh},
-        {nullptr, 0x04010000, kRefresh, unchanged, true, Positions::InRefresh},
-        {nullptr, 0x02020000, kRefresh, unchanged, true, Positions::InRefresh},
+         false,
+         Positions::Every},
+        {{}, 0x02010000, kRefresh, unchanged, true, Positions::InRefresh},
+        {{}, 0x02010100, kRefresh, unchanged, true, Positions::InRefresh},
+        {{}, 0x04010000, kRefresh, unchanged, true, Positions::InRefresh},
+        {{}, 0x02020000, kRefresh, unchanged, true, Positions::InRefresh},
         // The drive reports' enclosure position comes from the controller's connector list, which
         // decides nothing else.
-        {"-PDInfo", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every, kPositionLead},
-        {"-PDList", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every, kPositionLead},
-        {"-LdPdInfo", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every, kPositionLead},
-        {"-CfgDsply", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every, kPositionLead},
-        {"-CfgForeign", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every, kPositionLead},
-        {"-LDViewMirror", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every, kPositionLead},
-        {"-CfgVeltaMoreDsply", 0x07030000, kConnectors, firstPositionUnknown, true, Positions::Every, kPositionLead},
+        {{"-PDInfo", "-PDList", "-LdPdInfo", "-CfgDsply", "-CfgForeign", "-LDViewMirror", "-CfgVeltaMoreDsply"},
+         0x07030000,
+         kConnectors,
+         firstPositionUnknown,
+         true,
+         Positions::Every,
+         kPositionLead},
         // A drive's place in its enclosure also hangs on the enclosure's own record, which the
         // reports read after the refresh, once per enclosure: where it fails, the first drive shown
         // after it gives its position as unknown, and the next drive reads it again.
-        {"-PDInfo", 0x02020000, kEnclosureRecord, positionUnknown, true, Positions::AfterRefresh},
-        {"-PDList", 0x02020000, kEnclosureRecord, positionUnknown, true, Positions::AfterRefresh},
-        {"-LdPdInfo", 0x02020000, kEnclosureRecord, positionUnknown, true, Positions::AfterRefresh},
-        {"-CfgDsply", 0x02020000, kEnclosureRecord, positionUnknown, true, Positions::AfterRefresh},
-        {"-LDViewMirror", 0x02020000, kEnclosureRecord, positionUnknown, true, Positions::AfterRefresh},
-        {"-CfgVeltaMoreDsply", 0x02020000, kEnclosureRecord, positionUnknown, true, Positions::AfterRefresh},
+        {{"-PDInfo", "-PDList", "-LdPdInfo", "-CfgDsply", "-LDViewMirror", "-CfgVeltaMoreDsply"},
+         0x02020000,
+         kEnclosureRecord,
+         positionUnknown,
+         true,
+         Positions::AfterRefresh},
         // A refresh of the model after the command context's re-reads the controller information
         // only for the drive-mix flags, which the first refresh of the run has set for good.
-        {nullptr, 0x01010000, "a later refresh of the RAID model: the drive-mix flags it reads are kept from the first",
-         unchanged, true, Positions::LaterOnItsHost},
+        {{},
+         0x01010000,
+         "a later refresh of the RAID model: the drive-mix flags it reads are kept from the first",
+         unchanged,
+         true,
+         Positions::LaterOnItsHost},
         // The battery commands read the battery's status ahead of every sub-command; each part
         // reads it again where it uses it.
-        {"-AdpBbuCmd", 0x05010000, "the battery status read ahead of the sub-command: each part reads it again",
-         unchanged, true, Positions::FirstOnItsHost},
+        {{"-AdpBbuCmd"},
+         0x05010000,
+         "the battery status read ahead of the sub-command: each part reads it again",
+         unchanged,
+         true,
+         Positions::FirstOnItsHost},
         // The close sent before the open, in case an earlier run left a flash sequence open: its
         // answer decides nothing, and a sequence still open makes the open refuse, which is named.
-        {"-AdpFwFlash", 0x010F0400, "the close of a flash sequence an earlier run may have left open", unchanged, true,
+        {{"-AdpFwFlash"},
+         0x010F0400,
+         "the close of a flash sequence an earlier run may have left open",
+         unchanged,
+         true,
          Positions::FirstOnItsHost},
         // The support report names its battery from the design record only for the battery types
         // whose name it holds; the sweep's battery takes its name from its type.
-        {"-AdpAlILog", 0x05030000, "the battery design record: a battery named by it shows \"Unknown\"", unchanged,
-         true, Positions::Every},
+        {{"-AdpAlILog"},
+         0x05030000,
+         "the battery design record: a battery named by it shows \"Unknown\"",
+         unchanged,
+         true,
+         Positions::Every},
         // The caching association list only tells whether a logical drive is cached; a forced
         // clear of the configuration does not need it.
-        {"-LDInfo", 0x03100200, kCached, cachedUnknown, true, Positions::Every, kCachedLeads},
-        {"-LdPdInfo", 0x03100200, kCached, cachedUnknown, true, Positions::Every, kCachedLeads},
-        {"-CfgDsply", 0x03100200, kCached, cachedUnknown, true, Positions::Every, kCachedLeads},
-        {"-LDViewMirror", 0x03100200, kCached, cachedUnknown, true, Positions::Every, kCachedLeads},
-        {"-CfgVeltaMoreDsply", 0x03100200, kCached, cachedUnknown, true, Positions::Every, kCachedLeads},
-        {"-CfgClr", 0x03100200, "the caching association list: a forced clear does not need it", unchanged, true,
+        {{"-LDInfo", "-LdPdInfo", "-CfgDsply", "-LDViewMirror", "-CfgVeltaMoreDsply"},
+         0x03100200,
+         kCached,
+         cachedUnknown,
+         true,
+         Positions::Every,
+         kCachedLeads},
+        {{"-CfgClr"},
+         0x03100200,
+         "the caching association list: a forced clear does not need it",
+         unchanged,
+         true,
          Positions::Every},
         // Each drive's new logical drive is built on a fresh model, whose OEM id its defaults read
         // first; one that fails is read again before the drive is made, and that read decides.
-        {"-CfgEachDskRaid0", 0x010E8481,
-         "a new logical drive's defaults: the OEM id is read again before the drive is made", unchanged, true,
+        {{"-CfgEachDskRaid0"},
+         0x010E8481,
+         "a new logical drive's defaults: the OEM id is read again before the drive is made",
+         unchanged,
+         true,
          Positions::LaterOnItsHost},
         // The consistency-check schedule's support check: only the firmware's own "not supported"
         // answer decides; the sub-command reads the schedule again before it shows or changes it.
-        {"-AdpCcSched", 0x01140200, "the schedule read of the support check: the sub-command reads it again", unchanged,
-         true, Positions::FirstOnItsHost},
+        {{"-AdpCcSched"},
+         0x01140200,
+         "the schedule read of the support check: the sub-command reads it again",
+         unchanged,
+         true,
+         Positions::FirstOnItsHost},
         // Only the wording of the firmware-status descriptions hangs on it, and the sweep's hosts
         // report the OEM id whose wording is the default.
-        {nullptr, 0x010E8481, "the command context's OEM id: it picks the wording of the status descriptions",
-         unchanged, true, Positions::FirstOnItsHost},
+        {{},
+         0x010E8481,
+         "the command context's OEM id: it picks the wording of the status descriptions",
+         unchanged,
+         true,
+         Positions::FirstOnItsHost},
     };
     return rows;
 }
@@ -708,7 +744,8 @@ const IgnoredRead* ignoredRead(const std::string& line, const Fault& f, const st
         return nullptr;
     const std::string word = words(line).at(0);
     for (const IgnoredRead& r : ignoredReads()) {
-        if ((r.word && word != r.word) || f.opcode != r.opcode)
+        if ((!r.words.empty() && std::find(r.words.begin(), r.words.end(), word) == r.words.end()) ||
+            f.opcode != r.opcode)
             continue;
         bool all = true;
         unsigned position = 0;
