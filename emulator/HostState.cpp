@@ -649,7 +649,7 @@ StateLock::StateLock(const std::string& file) : fd_(-1) {
     }
     const std::string lockFile = lockFileOf(file);
     const SideAccess access(file);
-    int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, access.fileMode());
+    int fd = access.open(lockFile, O_RDWR | O_CREAT | O_CLOEXEC);
     if (fd < 0 || !access.adopt(fd) || !waitForLock(fd, LOCK_EX, lockFile)) {
         error_ = errnoText("cannot take emulated host lock", lockFile);
         if (fd >= 0)
@@ -754,8 +754,12 @@ bool saveHost(const std::string& file, const Host& host, std::string& error, con
     // What is left at the temporary's name is written over only when it is a plain file: a link
     // would send the state elsewhere, a FIFO would block the save. Until it has the state's own
     // mode, only its writer may read it.
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
-                  replacing ? 0600 : 0644);
+    const int tempFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = open(temp.c_str(), tempFlags, replacing ? 0600 : 0644);
+    // A temporary that a dead run of another user left (its own, only its writer's) is no wall:
+    // the directory is the state's, and under the lock no one else writes the name.
+    if (fd < 0 && (errno == EACCES || errno == EPERM) && unlink(temp.c_str()) == 0)
+        fd = open(temp.c_str(), tempFlags, replacing ? 0600 : 0644);
     struct stat st;
     if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         close(fd);
@@ -766,14 +770,14 @@ bool saveHost(const std::string& file, const Host& host, std::string& error, con
         error = errnoText("cannot write emulated host state", temp);
         return false;
     }
+    if (stopAfter(SaveTempOpened)) {
+        close(fd);
+        return false;
+    }
     if (replacing && !takeOverOwnerAndMode(fd, old)) {
         error = errnoText("cannot keep the owner and mode of emulated host state", file);
         close(fd);
         unlink(temp.c_str());
-        return false;
-    }
-    if (stopAfter(SaveTempOpened)) {
-        close(fd);
         return false;
     }
     std::string text = hostToJson(host);
