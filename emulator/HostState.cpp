@@ -480,14 +480,18 @@ bool readLockRecord(int fd, LockRecord& record) {
                   &record.nextDev, &record.nextIno) == 5;
 }
 
-// A lock file that cannot say who holds it still locks: the waiters and loads only learn less.
-void writeLockRecord(int fd, const LockRecord& record) {
+// False (errno set) when the record could not be written whole. A lock file that cannot say who
+// holds it still locks: the waiters and loads only learn less. One that cannot name the file a save
+// puts in place fails the save (see saveHost).
+bool writeLockRecord(int fd, const LockRecord& record) {
     HostFileWrites hostFiles;
     char text[kLockRecordSize + 1];
     snprintf(text, sizeof text, kLockRecordLayout, record.holder, record.dev, record.ino, record.nextDev,
              record.nextIno);
     const ssize_t written = pwrite(fd, text, kLockRecordSize, 0);
-    (void)written;
+    if (written >= 0 && written != static_cast<ssize_t>(kLockRecordSize))
+        errno = ENOSPC;
+    return written == static_cast<ssize_t>(kLockRecordSize);
 }
 
 bool namesFile(unsigned long long dev, unsigned long long ino, const struct stat& st) {
@@ -807,11 +811,17 @@ bool saveHost(const std::string& file, const Host& host, std::string& error, con
     // host: it names the new file before the rename, and as the state once it is done.
     LockRecord record;
     const bool recorded = gLockedFile == file && readLockRecord(gLockFd, record);
+    // A file put in place without its name there would be another host to the runs that read the
+    // state before: a record that cannot name it fails the save.
     if (recorded) {
         record.holder = static_cast<long>(getpid());
         record.nextDev = static_cast<unsigned long long>(st.st_dev);
         record.nextIno = static_cast<unsigned long long>(st.st_ino);
-        writeLockRecord(gLockFd, record);
+        if (!writeLockRecord(gLockFd, record)) {
+            error = errnoText("cannot write emulated host lock", lockFileOf(file));
+            unlink(temp.c_str());
+            return false;
+        }
     }
     if (stopAfter(SaveNamed))
         return false;
@@ -820,6 +830,7 @@ bool saveHost(const std::string& file, const Host& host, std::string& error, con
         unlink(temp.c_str());
         if (recorded) {
             record.nextDev = record.nextIno = 0;
+            // A record left naming a file that never came still names the one in place.
             writeLockRecord(gLockFd, record);
         }
         return false;
@@ -831,6 +842,7 @@ bool saveHost(const std::string& file, const Host& host, std::string& error, con
         record.dev = static_cast<unsigned long long>(st.st_dev);
         record.ino = static_cast<unsigned long long>(st.st_ino);
         record.nextDev = record.nextIno = 0;
+        // Where this cannot be written, the record names the new file as the next one all the same.
         writeLockRecord(gLockFd, record);
     }
     if (stopAfter(SaveRecorded))

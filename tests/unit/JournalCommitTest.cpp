@@ -24,6 +24,7 @@
 #include <signal.h>
 #include <string>
 #include <tuple>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -291,6 +292,46 @@ TEST(JournalCommit, ARunThatReadTheHostReadsOnAfterAnotherDiedAtAnyStepOfItsSave
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     }
     EXPECT_LT(step, kMaxSteps);
+}
+
+// A lock file that takes no write (a file sealed against writes in its place, as a disk that fails
+// them) still locks, but a save that cannot name the file it puts in place there puts none: a run
+// that read the host before reads on, the change fails naming the lock, and the state stays.
+TEST(JournalCommit, ASaveWhoseFileTheLockCannotNameFailsAndLeavesReadersReadingOn) {
+    EmuHost h("commit-lockwrite");
+    const std::string& file = h.stateFile();
+    h.emu(words("create"));
+    h.emu(words("clock advance 1")); // a save that names its file in the lock
+    emu::StateMark reader;
+    emu::Host host;
+    bool existed = false;
+    std::string error;
+    ASSERT_TRUE(emu::loadHost(file, host, existed, error, &reader)) << error;
+    const std::string lockFile = file + ".lock";
+    const std::string record = clitest::readFile(lockFile);
+    const int sealed = memfd_create("lock", MFD_ALLOW_SEALING | MFD_CLOEXEC);
+    ASSERT_LE(0, sealed);
+    ASSERT_EQ(static_cast<ssize_t>(record.size()), write(sealed, record.data(), record.size()));
+    if (fcntl(sealed, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW) != 0) {
+        close(sealed);
+        GTEST_SKIP() << "no file sealed against writes here";
+    }
+    ASSERT_EQ(0, unlink(lockFile.c_str()));
+    const std::string sealedPath = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(sealed);
+    ASSERT_EQ(0, symlink(sealedPath.c_str(), lockFile.c_str()));
+    const std::string before = clitest::readFile(file);
+    const clitest::Result r = clitest::runNorvemu({"--state", file, "set", "controllers.0.drives.9.temperature", "44"},
+                                                  h.dir());
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ("norvemu: cannot write emulated host lock " + lockFile + ": Operation not permitted\n", r.err);
+    EXPECT_TRUE(emu::loadHost(file, host, existed, error, &reader)) << error;
+    EXPECT_TRUE(before == clitest::readFile(file));
+    unlink(lockFile.c_str());
+    close(sealed);
+    if (HasFailure())
+        return; // the host stays for a look
+    std::error_code ignored;
+    std::filesystem::remove_all(h.dir(), ignored);
 }
 
 // In a child process acting as AS (none: as the test's own user), norvemu ARGS on H's state, the
