@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
@@ -75,7 +76,7 @@ public:
     bool start(std::string& error) {
         emu::StateLock lock(stateFile_);
         bool existed = false;
-        if (!refresh(error, &existed) || (!existed && !save(error)))
+        if (!refresh(error, &existed) || (!existed && !replace(error)))
             return false;
         if (sandbox_.build(host_, error))
             return true;
@@ -326,6 +327,18 @@ private:
         // The host in memory holds a change the file does not: the next call reads the file again.
         mark_.forget();
         return false;
+    }
+    // The host in memory written where there is none: lines a journal left beside no state are
+    // another host's, and go as the host is written.
+    bool replace(std::string& error) {
+        struct stat st;
+        if (lstat(emu::journalFileOf(stateFile_).c_str(), &st) != 0 && errno == ENOENT)
+            return save(error);
+        const emu::JournalKeep saved = [this](const emu::JournalMark& mark, std::string& why) {
+            host_.journal = mark;
+            return save(why);
+        };
+        return emu::replaceWithJournal(stateFile_, error, saved, emu::JournalMark());
     }
     // EDIT applied to the host as it is now, and written back with LINE (where there is one) in
     // the journal; false (reported, errno EIO) when the state could not be read or written, or the

@@ -480,14 +480,18 @@ bool readLockRecord(int fd, LockRecord& record) {
                   &record.nextDev, &record.nextIno) == 5;
 }
 
-// A lock file that cannot say who holds it still locks: the waiters and loads only learn less.
-void writeLockRecord(int fd, const LockRecord& record) {
+// False (errno set) when the record could not be written whole. A lock file that cannot say who
+// holds it still locks: the waiters and loads only learn less. One that cannot name the file a save
+// puts in place fails the save (see saveHost).
+bool writeLockRecord(int fd, const LockRecord& record) {
     HostFileWrites hostFiles;
     char text[kLockRecordSize + 1];
     snprintf(text, sizeof text, kLockRecordLayout, record.holder, record.dev, record.ino, record.nextDev,
              record.nextIno);
     const ssize_t written = pwrite(fd, text, kLockRecordSize, 0);
-    (void)written;
+    if (written >= 0 && written != static_cast<ssize_t>(kLockRecordSize))
+        errno = ENOSPC;
+    return written == static_cast<ssize_t>(kLockRecordSize);
 }
 
 bool namesFile(unsigned long long dev, unsigned long long ino, const struct stat& st) {
@@ -649,7 +653,7 @@ StateLock::StateLock(const std::string& file) : fd_(-1) {
     }
     const std::string lockFile = lockFileOf(file);
     const SideAccess access(file);
-    int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, access.fileMode());
+    int fd = access.open(lockFile, O_RDWR | O_CREAT | O_CLOEXEC);
     if (fd < 0 || !access.adopt(fd) || !waitForLock(fd, LOCK_EX, lockFile)) {
         error_ = errnoText("cannot take emulated host lock", lockFile);
         if (fd >= 0)
@@ -754,8 +758,12 @@ bool saveHost(const std::string& file, const Host& host, std::string& error, con
     // What is left at the temporary's name is written over only when it is a plain file: a link
     // would send the state elsewhere, a FIFO would block the save. Until it has the state's own
     // mode, only its writer may read it.
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
-                  replacing ? 0600 : 0644);
+    const int tempFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = open(temp.c_str(), tempFlags, replacing ? 0600 : 0644);
+    // A temporary that a dead run of another user left (its own, only its writer's) is no wall:
+    // the directory is the state's, and under the lock no one else writes the name.
+    if (fd < 0 && (errno == EACCES || errno == EPERM) && unlink(temp.c_str()) == 0)
+        fd = open(temp.c_str(), tempFlags, replacing ? 0600 : 0644);
     struct stat st;
     if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         close(fd);
@@ -766,14 +774,14 @@ bool saveHost(const std::string& file, const Host& host, std::string& error, con
         error = errnoText("cannot write emulated host state", temp);
         return false;
     }
+    if (stopAfter(SaveTempOpened)) {
+        close(fd);
+        return false;
+    }
     if (replacing && !takeOverOwnerAndMode(fd, old)) {
         error = errnoText("cannot keep the owner and mode of emulated host state", file);
         close(fd);
         unlink(temp.c_str());
-        return false;
-    }
-    if (stopAfter(SaveTempOpened)) {
-        close(fd);
         return false;
     }
     std::string text = hostToJson(host);
@@ -803,11 +811,17 @@ bool saveHost(const std::string& file, const Host& host, std::string& error, con
     // host: it names the new file before the rename, and as the state once it is done.
     LockRecord record;
     const bool recorded = gLockedFile == file && readLockRecord(gLockFd, record);
+    // A file put in place without its name there would be another host to the runs that read the
+    // state before: a record that cannot name it fails the save.
     if (recorded) {
         record.holder = static_cast<long>(getpid());
         record.nextDev = static_cast<unsigned long long>(st.st_dev);
         record.nextIno = static_cast<unsigned long long>(st.st_ino);
-        writeLockRecord(gLockFd, record);
+        if (!writeLockRecord(gLockFd, record)) {
+            error = errnoText("cannot write emulated host lock", lockFileOf(file));
+            unlink(temp.c_str());
+            return false;
+        }
     }
     if (stopAfter(SaveNamed))
         return false;
@@ -816,6 +830,7 @@ bool saveHost(const std::string& file, const Host& host, std::string& error, con
         unlink(temp.c_str());
         if (recorded) {
             record.nextDev = record.nextIno = 0;
+            // A record left naming a file that never came still names the one in place.
             writeLockRecord(gLockFd, record);
         }
         return false;
@@ -827,6 +842,7 @@ bool saveHost(const std::string& file, const Host& host, std::string& error, con
         record.dev = static_cast<unsigned long long>(st.st_dev);
         record.ino = static_cast<unsigned long long>(st.st_ino);
         record.nextDev = record.nextIno = 0;
+        // Where this cannot be written, the record names the new file as the next one all the same.
         writeLockRecord(gLockFd, record);
     }
     if (stopAfter(SaveRecorded))

@@ -4,6 +4,7 @@
 #include "HostState.h"
 #include "SideFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -28,7 +29,7 @@ int openJournal(const std::string& stateFile, bool forWriting, std::string& erro
     const char* what = forWriting ? "cannot write" : "cannot read";
     const int flags = forWriting ? O_RDWR | O_CREAT | O_APPEND : O_RDONLY;
     const SideAccess access(stateFile);
-    int fd = open(journal.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, access.fileMode());
+    int fd = access.open(journal, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (missing && errno == ENOENT)
             *missing = true;
@@ -179,13 +180,12 @@ bool forgetMark(const std::string& stateFile, std::string& error) {
 
 } // namespace
 
-bool appendJournal(const std::string& stateFile, const std::string& line, std::string& error, const JournalKeep& keep,
-                   const JournalMark& current) {
-    HostFileWrites hostFiles;
+namespace {
+
+// LINE appended to the journal open (and locked for writing) on FD, as appendJournal has it.
+bool appendOpen(int fd, const std::string& stateFile, const std::string& line, std::string& error,
+                const JournalKeep& keep, const JournalMark& current) {
     const std::string journal = journalFileOf(stateFile);
-    int fd = openJournal(stateFile, true, error);
-    if (fd < 0)
-        return false;
     off_t end = 0;
     bool ok = settleTail(fd, stateFile, end, error);
     // A change's line goes without its break until the state holds the change: whatever moment the
@@ -219,30 +219,58 @@ bool appendJournal(const std::string& stateFile, const std::string& line, std::s
                 passWriteStep();
         }
     }
+    return ok;
+}
+
+// The line a replaced host leaves in the journal: whatever lines come before it are another
+// host's. It stands there only while a replace is under way or was cut short.
+const char kHostReplacedLine[] = "state replaced";
+
+} // namespace
+
+bool appendJournal(const std::string& stateFile, const std::string& line, std::string& error, const JournalKeep& keep,
+                   const JournalMark& current) {
+    HostFileWrites hostFiles;
+    int fd = openJournal(stateFile, true, error);
+    if (fd < 0)
+        return false;
+    const bool ok = appendOpen(fd, stateFile, line, error, keep, current);
     close(fd);
     return ok;
 }
 
-bool clearJournal(const std::string& stateFile, std::string& error, const JournalStep& replace,
-                  const std::function<void()>& takeBack) {
+bool clearJournal(const std::string& stateFile, std::string& error) {
+    HostFileWrites hostFiles;
+    int fd = openJournal(stateFile, true, error);
+    if (fd < 0)
+        return false;
+    const bool ok = ftruncate(fd, 0) == 0;
+    if (!ok)
+        error = journalError("cannot write", journalFileOf(stateFile));
+    close(fd);
+    return ok;
+}
+
+bool replaceWithJournal(const std::string& stateFile, std::string& error, const JournalKeep& replace,
+                        const JournalMark& current) {
     HostFileWrites hostFiles;
     const std::string journal = journalFileOf(stateFile);
     int fd = openJournal(stateFile, true, error);
     if (fd < 0)
         return false;
-    // A journal that opens but cannot be cut (an append-only file) is found before REPLACE runs: a
-    // cut to its own length is refused as any other, and changes nothing where it is allowed.
+    // A journal that opens but cannot be cut (an append-only file) is found before the host is
+    // replaced: a cut to its own length is refused as any other, and changes nothing where it is
+    // allowed.
     struct stat st;
     bool ok = fstat(fd, &st) == 0 && ftruncate(fd, st.st_size) == 0;
-    if (!ok) {
+    if (!ok)
         error = journalError("cannot write", journal);
-    } else if (replace && !replace(error)) {
-        ok = false;
-    } else if (ftruncate(fd, 0) != 0) {
-        error = journalError("cannot write", journal);
-        ok = false;
-        if (replace && takeBack)
-            takeBack();
+    // The new host is saved as the change of a line that voids every line before it: whatever
+    // moment the run dies at, a reader finds the old host with its lines or the new one with none.
+    ok = ok && appendOpen(fd, stateFile, std::string(kHostReplacedLine) + "\n", error, replace, current);
+    // Emptied once the line stands for it; where the cut fails after all, the line still voids them.
+    if (ok && ftruncate(fd, 0) != 0) {
+        // Nothing is lost: no reader sees a line of the old host either way.
     }
     close(fd);
     return ok;
@@ -286,6 +314,9 @@ bool readJournal(const std::string& stateFile, std::vector<std::string>& lines, 
     if (kept)
         lines.push_back(text.substr(from));
     torn = from < text.size() && !kept;
+    const auto replaced = std::find(lines.rbegin(), lines.rend(), std::string(kHostReplacedLine));
+    if (replaced != lines.rend())
+        lines.erase(lines.begin(), replaced.base());
     return true;
 }
 

@@ -19,8 +19,6 @@ namespace emu {
 // The step that makes a journal line true (a save of the state, with MARK as the state's
 // JournalMark): false with its error.
 typedef std::function<bool(const JournalMark& mark, std::string& error)> JournalKeep;
-// A step that goes with a journal's clearing (a save of the state): false with its error.
-typedef std::function<bool(std::string& error)> JournalStep;
 
 // Appends LINE (ending in a line break) to the journal of STATEFILE, whole or not at all: false
 // with ERROR naming the journal when it cannot. KEEP, when given, runs once the line is written
@@ -31,11 +29,16 @@ typedef std::function<bool(std::string& error)> JournalStep;
 bool appendJournal(const std::string& stateFile, const std::string& line, std::string& error,
                    const JournalKeep& keep = JournalKeep(), const JournalMark& current = JournalMark());
 
-// Empties the journal of STATEFILE (making it where there is none). REPLACE, when given, runs first,
-// once the journal is known to be one that can be emptied, so that a failure of either leaves both
-// as they were; TAKEBACK undoes REPLACE where the journal fails all the same.
-bool clearJournal(const std::string& stateFile, std::string& error, const JournalStep& replace = JournalStep(),
-                  const std::function<void()>& takeBack = std::function<void()>());
+// Empties the journal of STATEFILE (making it where there is none).
+bool clearJournal(const std::string& stateFile, std::string& error);
+
+// Replaces the host of STATEFILE and empties its journal as one step: REPLACE (a save of the new
+// host, with MARK as its JournalMark) runs once the journal is known to be one that can be emptied,
+// and from the moment its save is in place no reader finds a line of the host it replaced, whatever
+// moment the run dies at. A failure of either leaves both as they were. CURRENT is the state's mark
+// as it stands (as appendJournal's), the state's lock held.
+bool replaceWithJournal(const std::string& stateFile, std::string& error, const JournalKeep& replace,
+                        const JournalMark& current);
 
 // The whole lines of the journal of STATEFILE, without their line breaks (none where there is no
 // journal). A last line without its line break, as a crash in the middle of one leaves it, is no

@@ -378,7 +378,7 @@ public:
             return;
         }
         const std::string file = root + kBuildLock;
-        fd_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, access.fileMode());
+        fd_ = access.open(file, O_RDWR | O_CREAT | O_CLOEXEC);
         says_ = fd_ >= 0;
         const int why = errno;
         if (fd_ < 0 && (why == EACCES || why == EROFS) && (fd_ = open(file.c_str(), O_RDONLY | O_CLOEXEC)) < 0)

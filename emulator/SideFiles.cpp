@@ -1,6 +1,7 @@
 #include "SideFiles.h"
 
 #include "HostFileWrites.h"
+#include "HostState.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -90,6 +91,61 @@ bool SideAccess::adoptTree(const std::string& dir) const {
     const bool ok = nftw64(dir.c_str(), adoptEntry, 16, FTW_PHYS) == 0;
     gWalk = nullptr;
     return ok;
+}
+
+namespace {
+
+std::string dirOfPath(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// FD, a file without a name or with the name TEMP of this run's own, linked to PATH. False (errno
+// set; EEXIST where PATH was made meanwhile) when it cannot be.
+bool linkInPlace(int fd, const std::string& temp, const std::string& path) {
+    if (!temp.empty())
+        return link(temp.c_str(), path.c_str()) == 0;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+} // namespace
+
+int SideAccess::open(const std::string& path, int flags) const {
+    if (!(flags & O_CREAT) || !givesAway_)
+        return ::open(path.c_str(), flags, fileMode_);
+    // Made meanwhile by another run: opened as it is. A few rounds at most, each one that of a
+    // run that made the file.
+    for (int round = 0; round < 8; ++round) {
+        const int found = ::open(path.c_str(), flags & ~(O_CREAT | O_EXCL), fileMode_);
+        if (found >= 0 || errno != ENOENT)
+            return found;
+        // Unnamed where the file system allows it, else under a name of this run's own, which is
+        // never the side file's.
+        std::string temp;
+        int fd = ::open(dirOfPath(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, fileMode_);
+        if (fd < 0) {
+            temp = path + "." + std::to_string(getpid()) + ".new";
+            unlink(temp.c_str()); // a dead run's of the same number
+            fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode_);
+            if (fd < 0)
+                return -1;
+        }
+        bool made = adopt(fd);
+        passWriteStep();
+        made = made && linkInPlace(fd, temp, path);
+        const int why = errno;
+        if (!temp.empty())
+            unlink(temp.c_str());
+        close(fd);
+        errno = why;
+        if (!made && why != EEXIST)
+            return -1;
+    }
+    errno = EAGAIN;
+    return -1;
 }
 
 namespace {

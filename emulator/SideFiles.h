@@ -35,6 +35,12 @@ public:
     // DIR and everything below it (links themselves, not what they lead to).
     bool adoptTree(const std::string& dir) const;
 
+    // Opens the side file PATH as open(2) does with FLAGS, making it where it is missing when
+    // O_CREAT is among them. A file root makes for another user's host has no name until it is
+    // the owner's: a run killed at any moment leaves none at PATH that the owner cannot open.
+    // The caller adopts the file as ever. -1 with errno.
+    int open(const std::string& path, int flags) const;
+
 private:
     bool follows_;   // a state there is to follow
     bool givesAway_; // root, for a state that another user owns

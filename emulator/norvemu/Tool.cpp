@@ -455,16 +455,13 @@ private:
         bool existed = false;
         std::string error;
         const bool oldRead = emu::loadHost(file_, old, existed, error);
-        // The journal is emptied only once the new host is written, and the host written only once
-        // the journal is known to be one that can be emptied: a create that fails leaves both as
-        // they were.
-        const auto replace = [&](std::string& why) { return save(h, oldRead ? &old : nullptr, why); };
-        const auto takeBack = [&]() {
-            std::string ignored;
-            if (oldRead && existed)
-                save(old, &h, ignored);
+        // The journal goes with the host it tells of: the new host is written only once the journal
+        // is known to be one that can be emptied, and a create that fails leaves both as they were.
+        const auto replace = [&](const emu::JournalMark& mark, std::string& why) {
+            h.journal = mark;
+            return save(h, oldRead ? &old : nullptr, why);
         };
-        if (!emu::clearJournal(file_, error, replace, takeBack))
+        if (!emu::replaceWithJournal(file_, error, replace, oldRead ? old.journal : emu::JournalMark()))
             throw Failure{error};
         return 0;
     }

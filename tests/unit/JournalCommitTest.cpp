@@ -6,6 +6,7 @@
 #include "emulator/EmulatedHost.h"
 #include "emulator/HostState.h"
 #include "emulator/Journal.h"
+#include "emulator/norvemu/Tool.h"
 #include "support/CliRun.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <ftw.h>
+#include <grp.h>
 #include <memory>
+#include <pwd.h>
 #include <set>
 #include <signal.h>
 #include <string>
+#include <tuple>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -57,17 +64,38 @@ void locatePacket(uint8_t* b, uint16_t deviceId, uint8_t* data) {
     putLe32(b + 148, address);
 }
 
-// In a child process, as a run of the tool would: a second's sleep on the host's clock and the
-// locate of drive DEVICEID started (none: -1), each a change with its journal line. The child dies
-// at the STEPth step of the host's writes (none: 0). Its wait status.
-int changeInChild(const EmuHost& h, long step, int deviceId) {
+// A child process acting as AS (none: as the test's own user) that dies at the STEPth step of the
+// host's writes (none: 0): 0 in the child, its id in the test, -1 where there is none.
+pid_t forkActing(const struct passwd* as, long step) {
     fflush(nullptr);
     const pid_t child = fork();
+    if (child == 0) {
+        if (as && (setgroups(0, nullptr) != 0 || setgid(as->pw_gid) != 0 || setuid(as->pw_uid) != 0))
+            _exit(5);
+        if (step > 0)
+            setenv("NORVEMU_CRASH_AFTER_STEP", std::to_string(step).c_str(), 1);
+    }
+    return child;
+}
+
+// The wait status of the child PID.
+int waitFor(pid_t child) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return status;
+}
+
+// In a child process, as a run of the tool would: a second's sleep on the host's clock and the
+// locate of drive DEVICEID started (none: -1), each a change with its journal line. The child dies
+// at the STEPth step of the host's writes (none: 0), and acts as AS (see forkActing). Its wait
+// status.
+int changeInChild(const EmuHost& h, long step, int deviceId, const struct passwd* as = nullptr) {
+    const pid_t child = forkActing(as, step);
     if (child < 0)
         return -1;
     if (child == 0) {
-        if (step > 0)
-            setenv("NORVEMU_CRASH_AFTER_STEP", std::to_string(step).c_str(), 1);
         std::string error;
         std::unique_ptr<OsSeam> seam(openEmulatedHost(h.stateFile().c_str(), error));
         if (!seam || seam->sleepSeconds(1) != 0)
@@ -82,11 +110,18 @@ int changeInChild(const EmuHost& h, long step, int deviceId) {
         locatePacket(packet, static_cast<uint16_t>(deviceId), area.data());
         _exit(seam->ioctlFd(fd, 0xC1144D01UL, packet) == 0 && packet[22] == 0 ? 0 : 4);
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0)
-        if (errno != EINTR)
-            return -1;
-    return status;
+    return waitFor(child);
+}
+
+// Whether the child of wait status STATUS lived to its end, and then that it ended well; one that
+// did not was killed at its crash step.
+bool livedToItsEnd(int status) {
+    if (WIFEXITED(status)) {
+        EXPECT_EQ(0, WEXITSTATUS(status));
+        return true;
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    return false;
 }
 
 // The journal as readers see it and the state agree: a second on the clock past CLOCKBASE for each
@@ -169,13 +204,11 @@ TEST(JournalCommit, ARunKilledAtAnyStepOfItsChangesLeavesTheJournalAndTheStateAg
             ASSERT_LT(next, drives.size());
             const int status = changeInChild(h, step, static_cast<int>(drives[next++].deviceId));
             expectAgreement(h);
+            const bool lived = livedToItsEnd(status);
             if (HasFailure())
                 return;
-            if (WIFEXITED(status)) {
-                EXPECT_EQ(0, WEXITSTATUS(status));
+            if (lived)
                 break;
-            }
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
         }
         EXPECT_LT(step, kMaxSteps);
     }
@@ -260,5 +293,211 @@ TEST(JournalCommit, ARunThatReadTheHostReadsOnAfterAnotherDiedAtAnyStepOfItsSave
     }
     EXPECT_LT(step, kMaxSteps);
 }
+
+// A lock file that takes no write (a file sealed against writes in its place, as a disk that fails
+// them) still locks, but a save that cannot name the file it puts in place there puts none: a run
+// that read the host before reads on, the change fails naming the lock, and the state stays.
+TEST(JournalCommit, ASaveWhoseFileTheLockCannotNameFailsAndLeavesReadersReadingOn) {
+    EmuHost h("commit-lockwrite");
+    const std::string& file = h.stateFile();
+    h.emu(words("create"));
+    h.emu(words("clock advance 1")); // a save that names its file in the lock
+    emu::StateMark reader;
+    emu::Host host;
+    bool existed = false;
+    std::string error;
+    ASSERT_TRUE(emu::loadHost(file, host, existed, error, &reader)) << error;
+    const std::string lockFile = file + ".lock";
+    const std::string record = clitest::readFile(lockFile);
+    const int sealed = memfd_create("lock", MFD_ALLOW_SEALING | MFD_CLOEXEC);
+    ASSERT_LE(0, sealed);
+    ASSERT_EQ(static_cast<ssize_t>(record.size()), write(sealed, record.data(), record.size()));
+    if (fcntl(sealed, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW) != 0) {
+        close(sealed);
+        GTEST_SKIP() << "no file sealed against writes here";
+    }
+    ASSERT_EQ(0, unlink(lockFile.c_str()));
+    const std::string sealedPath = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(sealed);
+    ASSERT_EQ(0, symlink(sealedPath.c_str(), lockFile.c_str()));
+    const std::string before = clitest::readFile(file);
+    const clitest::Result r = clitest::runNorvemu({"--state", file, "set", "controllers.0.drives.9.temperature", "44"},
+                                                  h.dir());
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ("norvemu: cannot write emulated host lock " + lockFile + ": Operation not permitted\n", r.err);
+    EXPECT_TRUE(emu::loadHost(file, host, existed, error, &reader)) << error;
+    EXPECT_TRUE(before == clitest::readFile(file));
+    unlink(lockFile.c_str());
+    close(sealed);
+    if (HasFailure())
+        return; // the host stays for a look
+    std::error_code ignored;
+    std::filesystem::remove_all(h.dir(), ignored);
+}
+
+// In a child process acting as AS (none: as the test's own user), norvemu ARGS on H's state, the
+// child killed at the STEPth step of the host's writes (none: 0). Its wait status.
+int norvemuInChild(const EmuHost& h, const std::string& args, long step, const struct passwd* as) {
+    const pid_t child = forkActing(as, step);
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet < 0 || dup2(quiet, 1) < 0 || dup2(quiet, 2) < 0 || chdir(h.dir().c_str()) != 0)
+            _exit(6);
+        std::vector<std::string> full = {"--state", h.stateFile()};
+        for (const std::string& w : words(args))
+            full.push_back(w);
+        _exit(emu::norvemuMain(full));
+    }
+    return waitFor(child);
+}
+
+// The journal's whole lines, as readers take them.
+std::vector<std::string> journalLines(const EmuHost& h) {
+    std::vector<std::string> lines;
+    bool torn = false;
+    std::string error;
+    EXPECT_TRUE(emu::readJournal(h.stateFile(), lines, torn, error)) << error;
+    return lines;
+}
+
+// DIR and everything in it given to OWNER.
+void giveTree(const std::string& dir, const struct passwd* owner) {
+    static const struct passwd* to;
+    to = owner;
+    nftw(
+        dir.c_str(),
+        [](const char* path, const struct stat*, int, struct FTW*) {
+            return lchown(path, to->pw_uid, to->pw_gid) == 0 ? 0 : -1;
+        },
+        16, FTW_PHYS);
+}
+
+// Who owns a host, and who runs the verbs killed on it: the owner itself, or root on another
+// user's host (whose killed runs must leave nothing the owner cannot use).
+struct Users {
+    const char* name;
+    bool ownerIsNobody;
+    bool verbsByNobody;
+};
+
+// A verb that writes the host, after PREP (none: "") on a new host; a run of the tool, a second's
+// sleep, where ARGS is empty.
+struct KilledVerb {
+    const char* name;
+    const char* prep;
+    const char* args;
+    bool empties; // the journal, once done
+};
+
+const KilledVerb kKilledVerbs[] = {
+    {"create", "", "create --drives 12 --lds 1:2 --host-id 2", true},
+    {"set", "", "set controllers.0.drives.9.temperature 41", false},
+    {"foreignAdd", "", "foreign add --from OTHER", false},
+    {"clockAdvance", "", "clock advance 5", false},
+    {"clockPace", "", "clock pace jump", false},
+    {"driveFail", "", "drive fail 32:9", false},
+    {"drivePull", "", "drive pull 32:8", false},
+    {"driveInsert", "drive pull 32:8", "drive insert 32:8", false},
+    {"eventsAdd", "", "events add 3", false},
+    {"faultDriverFailure", "", "fault driver-failure --count 2", false},
+    {"faultStatus", "", "fault status --opcode 0x01010000 --status 1", false},
+    {"faultScsi", "", "fault scsi --device 8 --cdb-opcode 0x12", false},
+    {"faultInfoUnreadable", "", "fault info-unreadable --host 7", false},
+    {"faultNodeMajor", "", "fault node-major --major 99 --node /dev/other_node", false},
+    {"faultDriverUnloaded", "", "fault driver-unloaded", false},
+    {"faultClear", "fault driver-failure --count 2", "fault clear", false},
+    {"journalClear", "", "journal clear", true},
+    {"toolRun", "", "", false},
+};
+
+void PrintTo(const Users& users, std::ostream* out) { *out << users.name; }
+void PrintTo(const KilledVerb& verb, std::ostream* out) { *out << verb.name; }
+
+class KilledVerbs : public ::testing::TestWithParam<std::tuple<Users, KilledVerb>> {};
+
+// A verb that writes the host killed at each step of its writes leaves the host and its journal
+// telling one story: the journal's lines are those of the host in place (none once a create's host
+// is, the lines before it being another host's) and the owner's next change goes on from them.
+// Another user's run killed where it makes the host's lock, journal or state's temporary leaves
+// nothing the owner cannot use: each kill starts without a lock and a journal, which the killed
+// run makes anew.
+TEST_P(KilledVerbs, LeaveTheJournalOfTheHostInPlaceAndTheOwnerGoingOn) {
+    const Users users = std::get<0>(GetParam());
+    const KilledVerb verb = std::get<1>(GetParam());
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root acts as another user";
+    const struct passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nullptr, nobody);
+    const struct passwd* owner = users.ownerIsNobody ? nobody : nullptr;
+    const struct passwd* killed = users.verbsByNobody ? nobody : nullptr;
+    EmuHost h("commit-verb");
+    EmuHost other("commit-other");
+    // A mirror in slots 10 and 11, which the host leaves free.
+    other.emu(words("create --drives 12 --mixed-drives --drive-states "
+                    "0=jbod,1=jbod,2=jbod,3=jbod,4=jbod,5=jbod,6=jbod,7=jbod,8=jbod,9=jbod --lds 1:2"));
+    if (owner) {
+        giveTree(other.dir(), owner);
+        ASSERT_EQ(0, chmod(other.dir().c_str(), 0755));
+    }
+    std::string args = verb.args;
+    const size_t named = args.find("OTHER");
+    if (named != std::string::npos)
+        args.replace(named, 5, other.stateFile());
+    const bool creates = args.compare(0, 7, "create ") == 0;
+    for (int round = 0; round < 2 && !HasFailure(); ++round) {
+        // A host with lines of its own in the journal.
+        h.emu(words("create --drives 10 --host-id 1"));
+        if (*verb.prep)
+            h.emu(words(verb.prep));
+        if (owner)
+            giveTree(h.dir(), owner);
+        ASSERT_EQ(0, changeInChild(h, 0, -1, owner)) << "the owner cannot change its host";
+        // Each kill finds the host as the round has it, whatever the kill before left standing.
+        const std::string start = clitest::readFile(h.stateFile());
+        long step = 1;
+        for (; step <= kMaxSteps; ++step) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", killed after step " + std::to_string(step) + " in " +
+                         h.dir());
+            clitest::writeFile(h.stateFile(), start);
+            if (killed != owner) {
+                unlink((h.stateFile() + ".lock").c_str());
+                unlink(emu::journalFileOf(h.stateFile()).c_str());
+            }
+            const std::vector<std::string> before = journalLines(h);
+            const uint64_t clockBefore = loadedHost(h).clock.seconds;
+            const int status = args.empty() ? changeInChild(h, step, -1, killed)
+                                            : norvemuInChild(h, args, step, killed);
+            const emu::Host after = loadedHost(h);
+            std::vector<std::string> expected = before;
+            if ((creates && after.hostId == 2) || (verb.empties && WIFEXITED(status)))
+                expected.clear();
+            else if (args.empty() && after.clock.seconds == clockBefore + 1)
+                expected.push_back("os sleep 1");
+            EXPECT_EQ(expected, journalLines(h));
+            // The owner goes on: its change is made and told of, after whatever was left.
+            ASSERT_EQ(0, changeInChild(h, 0, -1, owner)) << "the owner cannot change its host";
+            expected.push_back("os sleep 1");
+            EXPECT_EQ(expected, journalLines(h));
+            EXPECT_EQ(after.clock.seconds + 1, loadedHost(h).clock.seconds);
+            if (livedToItsEnd(status) || HasFailure())
+                break;
+        }
+        EXPECT_LT(step, kMaxSteps);
+    }
+    if (HasFailure())
+        return; // the hosts stay for a look
+    std::error_code ignored;
+    std::filesystem::remove_all(h.dir(), ignored);
+    std::filesystem::remove_all(other.dir(), ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryVerb, KilledVerbs,
+                         ::testing::Combine(::testing::Values(Users{"root", false, false}, Users{"nobody", true, true},
+                                                              Users{"rootOnNobodys", true, false}),
+                                            ::testing::ValuesIn(kKilledVerbs)),
+                         [](const ::testing::TestParamInfo<std::tuple<Users, KilledVerb>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 } // namespace
