@@ -68,6 +68,18 @@ bool redundantMember(const Controller& c, uint32_t deviceId) {
     return found;
 }
 
+// Whether the rows DEVICEID rebuilds still have their data elsewhere: no logical drive on its
+// arrays is offline.
+bool rebuildsFromData(const Controller& c, uint32_t deviceId) {
+    for (const ConfigArray& a : c.config.arrays)
+        if (std::find(a.drives.begin(), a.drives.end(), deviceId) != a.drives.end())
+            for (const LogicalDrive& l : c.config.logicalDrives)
+                for (const LdSpan& span : l.spans)
+                    if (span.array == a.ref && l.state == "offline")
+                        return false;
+    return true;
+}
+
 uint8_t startRebuild(FirmwareContext& ctx, DcmdRequest& rq) {
     Controller& c = ctx.controller;
     uint8_t status = FwOk;
@@ -270,6 +282,21 @@ void completeDriveOperation(Controller& c, const Operation& op) {
         completeCopyBack(c, op);
     }
     // A clear leaves the drive as it was.
+}
+
+bool abortRebuildsWithoutSource(Controller& c) {
+    bool aborted = false;
+    for (size_t i = 0; i < c.operations.size();) {
+        Drive* d = c.operations[i].kind == kRebuild ? findDrive(c, c.operations[i].target) : nullptr;
+        if (!d || rebuildsFromData(c, d->deviceId)) {
+            ++i;
+            continue;
+        }
+        c.operations.erase(c.operations.begin() + static_cast<long>(i));
+        leaveRowsUnrebuilt(c, *d);
+        aborted = true;
+    }
+    return aborted;
 }
 
 void followDriveOperation(FirmwareContext& ctx, const Operation& op) {

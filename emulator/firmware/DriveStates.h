@@ -86,6 +86,12 @@ void copyBackToWaitingDrives(FirmwareContext& ctx, uint32_t spareId);
 // spare it is again, as it was (true); false when it goes free.
 bool takeBackSpare(Controller& c, uint32_t deviceId, Spare& spare);
 
+// The rebuild of D stopped before it held its rows' data, which nothing is left to rebuild from:
+// D leaves its rows, free (unconfigured good); the rows are missing again, each waiting for a new
+// drive in the slot of the member it lost (the one a spare took it from, or D's own), and a spare
+// that had taken them over is no spare any more. A failed member it replaced is released.
+void leaveRowsUnrebuilt(Controller& c, Drive& d);
+
 // A rebuild ended: a failed drive whose row a spare took is out of the configuration now, and
 // unconfigured bad.
 void releaseReplacedFailedDrives(Controller& c);

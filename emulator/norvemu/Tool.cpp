@@ -368,7 +368,7 @@ private:
             emu::settleOperations(h, c);
             const emu::EventSnapshot before = emu::takeEventSnapshot(c);
             act(ctx, c);
-            emu::endChecksWithoutRedundancy(c);
+            emu::endOperationsWithoutRedundancy(c);
             emu::logChangesSince(h, c, before);
         });
     }
