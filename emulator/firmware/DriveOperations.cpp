@@ -68,18 +68,6 @@ bool redundantMember(const Controller& c, uint32_t deviceId) {
     return found;
 }
 
-// Whether the rows DEVICEID rebuilds still have their data elsewhere: no logical drive on its
-// arrays is offline.
-bool rebuildsFromData(const Controller& c, uint32_t deviceId) {
-    for (const ConfigArray& a : c.config.arrays)
-        if (std::find(a.drives.begin(), a.drives.end(), deviceId) != a.drives.end())
-            for (const LogicalDrive& l : c.config.logicalDrives)
-                for (const LdSpan& span : l.spans)
-                    if (span.array == a.ref && l.state == "offline")
-                        return false;
-    return true;
-}
-
 uint8_t startRebuild(FirmwareContext& ctx, DcmdRequest& rq) {
     Controller& c = ctx.controller;
     uint8_t status = FwOk;
@@ -242,6 +230,16 @@ void completeCopyBack(Controller& c, const Operation& op) {
 }
 
 } // namespace
+
+bool rebuildsFromData(const Controller& c, uint32_t deviceId) {
+    for (const ConfigArray& a : c.config.arrays)
+        if (std::find(a.drives.begin(), a.drives.end(), deviceId) != a.drives.end())
+            for (const LogicalDrive& l : c.config.logicalDrives)
+                for (const LdSpan& span : l.spans)
+                    if (span.array == a.ref && l.state == "offline")
+                        return false;
+    return true;
+}
 
 uint64_t driveOperationSeconds(const Controller& c) {
     uint32_t rate = std::min(std::max<uint32_t>(c.properties.rebuildRate, 1), kMaxRate);

@@ -53,6 +53,10 @@ uint64_t driveOperationSeconds(const Controller& c);
 // Whether a rebuild, clear, copyback or secure erase reads from or writes to the drive.
 bool runsDriveOperation(const Controller& c, uint32_t deviceId);
 
+// Whether the rows of DEVICEID still have their data elsewhere: no logical drive on its arrays is
+// offline.
+bool rebuildsFromData(const Controller& c, uint32_t deviceId);
+
 // D, a member, starts rebuilding its rows now.
 void beginRebuild(FirmwareContext& ctx, Drive& d);
 

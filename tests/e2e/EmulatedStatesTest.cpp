@@ -83,6 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
         ImpossibleCreate{"ShieldedSpareWithoutASpare", "--drive-states 4=hot-spare-shielded",
                          "controllers[0].drives[4].state: hot-spare-shielded is the state of a spare, and the drive "
                          "is no spare"},
+        // A rebuild needs the data the rest of its logical drive holds; a copyback an online member.
+        ImpossibleCreate{"RebuildWithoutItsData", "--lds 5:3 --drive-states 0=offline,1=rebuild",
+                         "controllers[0].drives[1].state: rebuild needs the data of the drive's logical drive, which "
+                         "is offline"},
+        ImpossibleCreate{"CopybackWithoutAMember", "--lds 0:2 --drive-states 0=offline,4=copyback",
+                         "controllers[0].drives[4].state: copyback needs an online member of a logical drive that is "
+                         "not offline, whose data the drive can hold, and there is none"},
         ImpossibleCreate{"MoreLdsThanTheLimit", "--drives 70 " + singleDriveLds(65),
                          "controllers[0].config.logicalDrives: more than the controller's 64 logical drives"}),
     [](const ::testing::TestParamInfo<ImpossibleCreate>& info) { return std::string(info.param.name); });
@@ -90,16 +97,19 @@ INSTANTIATE_TEST_SUITE_P(
 // The states that need an entry are taken by drives that got one.
 TEST(CreateStates, MembersAndSparesTakeTheirStates) {
     EmuHost h("create-member-states");
-    h.emu(words("create --lds 1:2 --spares global --drive-states 0=failed,1=rebuild,2=hot-spare-shielded,3=jbod"));
+    h.emu(words("create --mixed-drives --lds 6:4 --spares global --drive-states "
+                "0=failed,1=rebuild,4=hot-spare-shielded,5=jbod"));
     const emu::Controller c = clitest::loadState(h).controllers.at(0);
     ASSERT_EQ(1u, c.config.arrays.size());
     ASSERT_EQ(1u, c.config.spares.size());
-    EXPECT_EQ((std::vector<uint32_t>{c.drives[0].deviceId, c.drives[1].deviceId}), c.config.arrays[0].drives);
-    EXPECT_EQ(c.drives[2].deviceId, c.config.spares[0].deviceId);
+    EXPECT_EQ(
+        (std::vector<uint32_t>{c.drives[0].deviceId, c.drives[1].deviceId, c.drives[2].deviceId, c.drives[3].deviceId}),
+        c.config.arrays[0].drives);
+    EXPECT_EQ(c.drives[4].deviceId, c.config.spares[0].deviceId);
     EXPECT_EQ("failed", c.drives[0].state);
     EXPECT_EQ("rebuild", c.drives[1].state);
-    EXPECT_EQ("hot-spare-shielded", c.drives[2].state);
-    EXPECT_EQ("jbod", c.drives[3].state);
+    EXPECT_EQ("hot-spare-shielded", c.drives[4].state);
+    EXPECT_EQ("jbod", c.drives[5].state);
 }
 
 // The controller's limit itself is reached.

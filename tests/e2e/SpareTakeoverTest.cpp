@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -492,6 +493,70 @@ INSTANTIATE_TEST_SUITE_P(
                                        false},
                       CreatedSpareCase{"PulledAtCreation", "--lds 5:3 --spares global --pull 0", true}),
     [](const ::testing::TestParamInfo<CreatedSpareCase>& info) { return std::string(info.param.name); });
+
+// A created host starts as its firmware carries it on: a member created lost beside a spare that
+// may serve its array is rebuilt by the spare, and a drive created rebuilding or copying back runs
+// that operation, on the clock, to its end. The RAID 1 is slots 0 and 1; the global spare create
+// makes is the first free hard disk, slot 2.
+struct CarriedOnCase {
+    const char* name;
+    const char* create;
+    const char* kind; // the operation that runs
+    uint32_t busySlot;
+    const char* busyState; // the busy drive's listed state while it runs
+    const char* ldWhile;   // the logical drive's state meanwhile
+    int leftSlot;          // the drive whose row the busy drive takes; -1: none
+    const char* leftState; // its listed state once the operation ended
+};
+
+void PrintTo(const CarriedOnCase& c, std::ostream* os) { *os << c.name; }
+
+class CreatedHost : public ::testing::TestWithParam<CarriedOnCase> {};
+
+TEST_P(CreatedHost, StartsAsTheFirmwareCarriesItOn) {
+    const CarriedOnCase& k = GetParam();
+    EmuHost h(std::string("carried-on-") + k.name);
+    step(h, std::string("emu create ") + k.create);
+    emu::Controller c = loadState(h).controllers[0];
+    const emu::Drive* busy = driveIn(c, k.busySlot);
+    ASSERT_NE(nullptr, busy);
+    const uint32_t busyId = busy->deviceId;
+    const emu::Operation* op = nullptr;
+    for (const emu::Operation& o : c.operations)
+        if (o.kind == k.kind && (o.target == busyId || o.partner == busyId))
+            op = &o;
+    ASSERT_NE(nullptr, op) << k.kind;
+    ASSERT_EQ(1u, c.operations.size());
+    const uint64_t duration = op->duration;
+    EXPECT_EQ(std::string("Firmware state: ") + k.busyState, listedState(h, k.busySlot));
+    EXPECT_EQ(std::string("State               : ") + k.ldWhile, ldState(h));
+    EXPECT_TRUE(c.config.spares.empty());
+    clitest::expectEveryDriveStateLogged(c);
+
+    h.emu({"clock", "advance", std::to_string(duration)});
+    EXPECT_EQ("State               : Optimal", ldState(h));
+    EXPECT_EQ("Firmware state: Online, Spun Up", listedState(h, k.busySlot));
+    if (k.leftSlot >= 0) {
+        EXPECT_EQ(std::string("Firmware state: ") + k.leftState, listedState(h, k.leftSlot));
+    }
+    c = loadState(h).controllers[0];
+    EXPECT_TRUE(c.operations.empty());
+    EXPECT_NE(c.config.arrays[0].drives.end(),
+              std::find(c.config.arrays[0].drives.begin(), c.config.arrays[0].drives.end(), busyId));
+    clitest::expectEveryDriveStateLogged(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Creates, CreatedHost,
+    ::testing::Values(CarriedOnCase{"OfflineBesideASpare", "--lds 1:2 --spares global --drive-states 1=offline",
+                                    "pd-rebuild", 2, "Rebuild", "Degraded", 1, "Unconfigured(good), Spun Up"},
+                      CarriedOnCase{"FailedBesideASpare", "--lds 1:2 --spares global --drive-states 1=failed",
+                                    "pd-rebuild", 2, "Rebuild", "Degraded", 1, "Unconfigured(bad)"},
+                      CarriedOnCase{"Rebuilding", "--lds 1:2 --drive-states 1=rebuild", "pd-rebuild", 1, "Rebuild",
+                                    "Degraded", -1, ""},
+                      CarriedOnCase{"CopyingBack", "--lds 1:2 --drive-states 5=copyback", "pd-copyback", 5, "Copyback",
+                                    "Optimal", 0, "Unconfigured(good), Spun Up"}),
+    [](const ::testing::TestParamInfo<CarriedOnCase>& info) { return std::string(info.param.name); });
 
 // Where no free drive may replace a member of what a spare would serve, create refuses, naming
 // why, and writes no host.
