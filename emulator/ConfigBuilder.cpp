@@ -368,6 +368,7 @@ bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint
     // their arrays whole are recorded as such, and then the arrays show no free space.
     ld.secondaryLevel = percent == 100 ? 3 : 0;
     ld.name = "LD" + std::to_string(ld.targetId);
+    ld.currentCachePolicy = currentCachePolicy(c.battery, ld.defaultCachePolicy);
     // The drives of every span together obey the controller's drive-mix rules, as the firmware
     // checks them when the configuration is added back.
     const std::vector<const Drive*> members = freeDrivesTogether(c, static_cast<size_t>(drivesPerSpan) * spans);

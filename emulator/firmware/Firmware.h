@@ -142,6 +142,13 @@ const LdMirror* findMirror(const Controller& c, uint32_t targetId);
 uint8_t planReconstruction(const Controller& c, const LogicalDrive& l, const uint8_t* rec, ReconstructionPlan& plan);
 // Applies the plan of a completed reconstruction to the configuration.
 void applyReconstruction(Controller& c, const Operation& op);
+// The cache policy a logical drive with DEFAULTPOLICY works with beside battery B: write back
+// falls to write through while B cannot protect the cache (none, one to replace, one in its learn
+// cycle) unless the policy keeps write back with a bad battery (LdProperties.cpp).
+uint32_t currentCachePolicy(const Battery& b, uint32_t defaultPolicy);
+// Each logical drive's current cache policy follows the battery now, each change logged as a
+// change of its properties.
+void followBattery(FirmwareContext& ctx);
 // 1 when an SSD caching volume that caches L is offline.
 bool cachedByOfflineSscd(const Controller& c, const LogicalDrive& l);
 

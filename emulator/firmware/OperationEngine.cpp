@@ -445,6 +445,11 @@ bool settleOperations(Host& h, Controller& c) {
         before = takeEventSnapshot(c);
         endOne(h, c, e);
         logChangesSince(h, c, before);
+        // The cache goes back to write back once the learn cycle is over, and is logged after it.
+        if (e.what == Ends::LearnCycle) {
+            FirmwareContext ctx{h, c, false};
+            followBattery(ctx);
+        }
         h.clock.seconds = now;
         changed = true;
     }

@@ -386,4 +386,62 @@ TEST(StateTexts, BytesThatAreNotUtf8AreKept) {
     EXPECT_EQ(0, h.cli(words("-LDInfo -L0 -a0")).exitCode);
 }
 
+// What decides a logical drive's current write policy is its default one and the battery, and only
+// that: write back falls to write through while the battery cannot protect the cache (there is
+// none, or it runs its learn cycle) unless the drive keeps its write cache with a bad battery, and
+// comes back once it can; each change is logged as a change of the drive's properties.
+struct CacheRow {
+    const char* name;
+    const char* create;
+    const char* setProp; // run before the learn cycle; null: none
+    bool learns;         // a learn cycle runs, then the clock runs past its end
+    const char* during;  // the current write policy meanwhile
+    const char* after;
+    int propertyEvents; // changes of the drive's properties logged in all
+};
+
+void PrintTo(const CacheRow& row, std::ostream* os) { *os << row.name; }
+
+class CurrentCachePolicy : public ::testing::TestWithParam<CacheRow> {};
+
+std::string currentWritePolicy(const EmuHost& h) {
+    const Result r = h.cli(words("-LDInfo -L0 -a0"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    const std::string key = "\nCurrent Cache Policy: ";
+    const size_t at = r.out.find(key);
+    return at == std::string::npos ? "" : r.out.substr(at + key.size(), r.out.find(',', at) - at - key.size());
+}
+
+TEST_P(CurrentCachePolicy, FollowsTheBattery) {
+    const CacheRow& row = GetParam();
+    EmuHost h(std::string("cache-policy-") + row.name);
+    ASSERT_EQ(0, h.emu(words(std::string("create ") + row.create)).exitCode);
+    if (row.setProp) {
+        ASSERT_EQ(0, h.cli(words(row.setProp)).exitCode);
+    }
+    if (row.learns) {
+        ASSERT_EQ(0, h.cli(words("-AdpBbuCmd -BbuLearn -a0")).exitCode);
+    }
+    EXPECT_EQ(row.during, currentWritePolicy(h));
+    const uint32_t learnSeconds = clitest::loadState(h).controllers.at(0).battery.learnSeconds;
+    h.emu({"clock", "advance", std::to_string(learnSeconds + 1)});
+    EXPECT_EQ(row.after, currentWritePolicy(h));
+    const emu::Controller c = clitest::loadState(h).controllers.at(0);
+    EXPECT_EQ(c.config.logicalDrives.at(0).defaultCachePolicy & ~1u,
+              c.config.logicalDrives[0].currentCachePolicy & ~1u);
+    int logged = 0;
+    for (const emu::Event& e : c.events)
+        logged += e.description == "Properties changed on VD 00/0" ? 1 : 0;
+    EXPECT_EQ(row.propertyEvents, logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Battery, CurrentCachePolicy,
+    ::testing::Values(CacheRow{"NoBattery", "--lds 1:2 --no-battery", nullptr, false, "WriteThrough", "WriteThrough",
+                               0},
+                      CacheRow{"LearnCycle", "--lds 1:2", nullptr, true, "WriteThrough", "WriteBack", 2},
+                      CacheRow{"WriteCacheOkIfBadBbu", "--lds 1:2", "-LDSetProp CachedBadBBU -L0 -a0", true,
+                               "WriteBack", "WriteBack", 1}),
+    [](const ::testing::TestParamInfo<CacheRow>& info) { return std::string(info.param.name); });
+
 } // namespace
