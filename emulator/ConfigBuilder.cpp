@@ -30,7 +30,8 @@ const StateName kDriveStates[] = {
     {"failed", 0x11, DriveEntry::Array},
     {"rebuild", 0x14, DriveEntry::Array},
     {"online", 0x18, DriveEntry::Array},
-    {"copyback", 0x20, DriveEntry::Array},
+    // The drive a copyback writes to takes the member's row only once it holds its data.
+    {"copyback", 0x20, DriveEntry::None},
     {"jbod", 0x40, DriveEntry::None},
     {"unconfigured-shielded", 0x80, DriveEntry::None},
     {"hot-spare-shielded", 0x82, DriveEntry::Spare},
@@ -367,6 +368,7 @@ bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint
     // their arrays whole are recorded as such, and then the arrays show no free space.
     ld.secondaryLevel = percent == 100 ? 3 : 0;
     ld.name = "LD" + std::to_string(ld.targetId);
+    ld.currentCachePolicy = currentCachePolicy(c.battery, ld.defaultCachePolicy);
     // The drives of every span together obey the controller's drive-mix rules, as the firmware
     // checks them when the configuration is added back.
     const std::vector<const Drive*> members = freeDrivesTogether(c, static_cast<size_t>(drivesPerSpan) * spans);
@@ -606,6 +608,62 @@ bool pullMember(Controller& c, uint32_t ldIndex, std::string& error) {
     }
     error = "the logical drive's array is not in the configuration";
     return false;
+}
+
+namespace {
+
+bool spareEntry(const Controller& c, uint32_t deviceId) {
+    return std::any_of(c.config.spares.begin(), c.config.spares.end(),
+                       [&](const Spare& s) { return s.deviceId == deviceId; });
+}
+
+// The first online member whose data DESTINATION can hold and whose logical drives serve it.
+Drive* copyBackSource(Controller& c, const Drive& destination) {
+    for (const ConfigArray& a : c.config.arrays)
+        for (uint32_t id : a.drives) {
+            Drive* d = findDrive(c, id);
+            if (d && d != &destination && d->state == "online" && d->sectorSize == destination.sectorSize &&
+                coercedBlocks(destination) >= coercedBlocks(*d) && rebuildsFromData(c, d->deviceId) &&
+                !runsDriveOperation(c, d->deviceId))
+                return d;
+        }
+    return nullptr;
+}
+
+std::string driveField(const Controller& c, const Drive& d) {
+    return "drives[" + std::to_string(&d - c.drives.data()) + "].state: ";
+}
+
+} // namespace
+
+bool carryOn(Controller& c, std::string& error) {
+    Host fresh;
+    FirmwareContext ctx{fresh, c, false};
+    for (Drive& d : c.drives) {
+        if (d.state != "rebuild" || runsDriveOperation(c, d.deviceId))
+            continue;
+        if (!rebuildsFromData(c, d.deviceId)) {
+            error = driveField(c, d) + "rebuild needs the data of the drive's logical drive, which is offline";
+            return false;
+        }
+        beginRebuild(ctx, d);
+    }
+    for (Drive& d : c.drives) {
+        if (d.state != "copyback" || runsDriveOperation(c, d.deviceId))
+            continue;
+        Drive* source = copyBackSource(c, d);
+        if (!source) {
+            error = driveField(c, d) +
+                    "copyback needs an online member of a logical drive that is not offline, whose data the drive "
+                    "can hold, and there is none";
+            return false;
+        }
+        const std::string was = spareEntry(c, d.deviceId) ? "hot-spare" : "unconfigured-good";
+        beginCopyBack(ctx, *source, d);
+        c.operations.back().partnerState = was;
+    }
+    takeOverLostRows(ctx);
+    return true;
 }
 
 } // namespace emu

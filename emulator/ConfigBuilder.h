@@ -83,6 +83,13 @@ bool startLdOperation(Controller& c, const std::string& kind, uint32_t targetId,
 bool addSpare(Controller& c, bool dedicated, uint32_t ldIndex, bool revertible, bool affinity, std::string& error);
 // The next N free drives carry a foreign configuration: one logical drive over all of them.
 bool markForeign(Controller& c, uint32_t n, std::string& error);
+// C, made by hand, goes on as its firmware would carry it on once up: each drive in the rebuild
+// state rebuilds its rows, each drive in the copyback state takes the data of the first online
+// member it can hold, and a usable spare takes each row that is lost (unless automatic rebuild is
+// disabled), on the clock of a new host. False with ERROR ("drives[I].state: why") where a drive's
+// state has no operation the firmware could run: a rebuild whose logical drive is offline, a
+// copyback with no member to copy.
+bool carryOn(Controller& c, std::string& error);
 // Logical drive LDINDEX loses the first member of its first array: the drive is pulled and the
 // logical drive takes the state that loss gives it; a spare that may serve the array takes the
 // row and rebuilds it, unless automatic rebuild is disabled.

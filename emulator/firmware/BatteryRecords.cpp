@@ -260,6 +260,7 @@ uint8_t startLearn(FirmwareContext& ctx, DcmdRequest&) {
     b.statusFlags |= BatteryLearnCycleActive;
     b.learnEndsAt = ctx.host.clock.seconds + (b.learnSeconds ? b.learnSeconds : 1);
     ctx.changed = true;
+    followBattery(ctx);
     return FwOk;
 }
 

@@ -231,6 +231,16 @@ void completeCopyBack(Controller& c, const Operation& op) {
 
 } // namespace
 
+bool rebuildsFromData(const Controller& c, uint32_t deviceId) {
+    for (const ConfigArray& a : c.config.arrays)
+        if (std::find(a.drives.begin(), a.drives.end(), deviceId) != a.drives.end())
+            for (const LogicalDrive& l : c.config.logicalDrives)
+                for (const LdSpan& span : l.spans)
+                    if (span.array == a.ref && l.state == "offline")
+                        return false;
+    return true;
+}
+
 uint64_t driveOperationSeconds(const Controller& c) {
     uint32_t rate = std::min(std::max<uint32_t>(c.properties.rebuildRate, 1), kMaxRate);
     return std::max<uint64_t>(1, kSecondsAtDefaultRate * kDefaultRate / rate);
@@ -270,6 +280,21 @@ void completeDriveOperation(Controller& c, const Operation& op) {
         completeCopyBack(c, op);
     }
     // A clear leaves the drive as it was.
+}
+
+bool abortRebuildsWithoutSource(Controller& c) {
+    bool aborted = false;
+    for (size_t i = 0; i < c.operations.size();) {
+        Drive* d = c.operations[i].kind == kRebuild ? findDrive(c, c.operations[i].target) : nullptr;
+        if (!d || rebuildsFromData(c, d->deviceId)) {
+            ++i;
+            continue;
+        }
+        c.operations.erase(c.operations.begin() + static_cast<long>(i));
+        leaveRowsUnrebuilt(c, *d);
+        aborted = true;
+    }
+    return aborted;
 }
 
 void followDriveOperation(FirmwareContext& ctx, const Operation& op) {

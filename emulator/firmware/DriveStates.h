@@ -53,6 +53,10 @@ uint64_t driveOperationSeconds(const Controller& c);
 // Whether a rebuild, clear, copyback or secure erase reads from or writes to the drive.
 bool runsDriveOperation(const Controller& c, uint32_t deviceId);
 
+// Whether the rows of DEVICEID still have their data elsewhere: no logical drive on its arrays is
+// offline.
+bool rebuildsFromData(const Controller& c, uint32_t deviceId);
+
 // D, a member, starts rebuilding its rows now.
 void beginRebuild(FirmwareContext& ctx, Drive& d);
 
@@ -85,6 +89,12 @@ void copyBackToWaitingDrives(FirmwareContext& ctx, uint32_t spareId);
 // A copyback from the drive DEVICEID ended: when it was a spare that had taken over, SPARE is the
 // spare it is again, as it was (true); false when it goes free.
 bool takeBackSpare(Controller& c, uint32_t deviceId, Spare& spare);
+
+// The rebuild of D stopped before it held its rows' data, which nothing is left to rebuild from:
+// D leaves its rows, free (unconfigured good); the rows are missing again, each waiting for a new
+// drive in the slot of the member it lost (the one a spare took it from, or D's own), and a spare
+// that had taken them over is no spare any more. A failed member it replaced is released.
+void leaveRowsUnrebuilt(Controller& c, Drive& d);
 
 // A rebuild ended: a failed drive whose row a spare took is out of the configuration now, and
 // unconfigured bad.

@@ -99,8 +99,13 @@ uint32_t operationProgress(const Host& h, const Operation& op);
 // cycle), one after the other in the order they ended, each logged at the virtual time it ended;
 // true when anything ended. The clock is back at now when it returns.
 bool settleOperations(Host& h, Controller& c);
-// Ends, unfinished, a check that lost what it compares against (a member went); true when one did.
-bool endChecksWithoutRedundancy(Controller& c);
+// Ends, unfinished, what lost the redundancy it works from (a member went): a check, which has
+// nothing left to compare against, and a rebuild whose logical drive went offline, which has no
+// copy left to rebuild from; true when one did.
+bool endOperationsWithoutRedundancy(Controller& c);
+// Ends the rebuilds whose logical drive went offline, their drives leaving the rows they did not
+// fill (DriveOperations.cpp); true when one did.
+bool abortRebuildsWithoutSource(Controller& c);
 // The engine's bookkeeping: the operation of KIND on TARGET (null when none runs), its removal,
 // a new one started now (DURATION 0: the kind's default), and a suspension (SUSPEND true) or
 // resumption; false when OP is already in that condition.
@@ -137,6 +142,13 @@ const LdMirror* findMirror(const Controller& c, uint32_t targetId);
 uint8_t planReconstruction(const Controller& c, const LogicalDrive& l, const uint8_t* rec, ReconstructionPlan& plan);
 // Applies the plan of a completed reconstruction to the configuration.
 void applyReconstruction(Controller& c, const Operation& op);
+// The cache policy a logical drive with DEFAULTPOLICY works with beside battery B: write back
+// falls to write through while B cannot protect the cache (none, one to replace, one in its learn
+// cycle) unless the policy keeps write back with a bad battery (LdProperties.cpp).
+uint32_t currentCachePolicy(const Battery& b, uint32_t defaultPolicy);
+// Each logical drive's current cache policy follows the battery now, each change logged as a
+// change of its properties.
+void followBattery(FirmwareContext& ctx);
 // 1 when an SSD caching volume that caches L is offline.
 bool cachedByOfflineSscd(const Controller& c, const LogicalDrive& l);
 

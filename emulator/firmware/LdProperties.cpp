@@ -1,6 +1,6 @@
 // The logical-drive properties write (0x03040000): the first 32 bytes of a logical-drive entry,
 // of which the firmware takes the name, the policies, the background-initialisation switch and
-// the power-saving policy. The current cache policy follows the default one.
+// the power-saving policy. The current cache policy follows the default one and the battery.
 #include "Firmware.h"
 
 #include <cstring>
@@ -104,10 +104,7 @@ uint8_t writeLdProperties(FirmwareContext& ctx, DcmdRequest& rq) {
     l->diskCachePolicy = p[props::DiskCache];
     l->bgiDisabled = p[props::BgiDisabled] != 0;
     l->powerSavingPolicy = p[props::PowerSaving];
-    uint32_t current = l->defaultCachePolicy;
-    if ((current & kWriteBack) && !(current & kWriteBackWithBadBattery) && !batteryProtectsCache(c.battery))
-        current &= ~kWriteBack;
-    l->currentCachePolicy = current;
+    l->currentCachePolicy = currentCachePolicy(c.battery, l->defaultCachePolicy);
     ctx.changed = true;
     logPropertiesChange(ctx, was, *l);
     return FwOk;
@@ -163,5 +160,19 @@ DcmdTableRegistration registerLdPropertyCommands(kLdPropertyCommands,
                                                  sizeof kLdPropertyCommands / sizeof kLdPropertyCommands[0]);
 
 } // namespace
+
+uint32_t currentCachePolicy(const Battery& b, uint32_t defaultPolicy) {
+    if ((defaultPolicy & kWriteBack) && !(defaultPolicy & kWriteBackWithBadBattery) && !batteryProtectsCache(b))
+        return defaultPolicy & ~kWriteBack;
+    return defaultPolicy;
+}
+
+void followBattery(FirmwareContext& ctx) {
+    for (LogicalDrive& l : ctx.controller.config.logicalDrives) {
+        const LogicalDrive was = l;
+        l.currentCachePolicy = currentCachePolicy(ctx.controller.battery, l.defaultCachePolicy);
+        logPropertiesChange(ctx, was, l);
+    }
+}
 
 } // namespace emu

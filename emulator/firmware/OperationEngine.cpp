@@ -353,7 +353,8 @@ uint32_t operationProgress(const Host& h, const Operation& op) {
     return static_cast<uint32_t>(std::min<uint64_t>(0xFFFF, start + gained));
 }
 
-bool endChecksWithoutRedundancy(Controller& c) {
+bool endOperationsWithoutRedundancy(Controller& c) {
+    const bool rebuildsAborted = abortRebuildsWithoutSource(c);
     const size_t before = c.operations.size();
     c.operations.erase(std::remove_if(c.operations.begin(), c.operations.end(),
                                       [&](const Operation& op) {
@@ -363,7 +364,7 @@ bool endChecksWithoutRedundancy(Controller& c) {
                                           return l && !keepsRedundancy(*l);
                                       }),
                        c.operations.end());
-    return c.operations.size() != before;
+    return rebuildsAborted || c.operations.size() != before;
 }
 
 namespace {
@@ -433,7 +434,7 @@ void endOne(Host& h, Controller& c, const Ending& e) {
 bool settleOperations(Host& h, Controller& c) {
     const uint64_t now = h.clock.seconds;
     EventSnapshot before = takeEventSnapshot(c);
-    bool changed = endChecksWithoutRedundancy(c);
+    bool changed = endOperationsWithoutRedundancy(c);
     if (changed)
         logChangesSince(h, c, before);
     Ending e = {};
@@ -444,6 +445,11 @@ bool settleOperations(Host& h, Controller& c) {
         before = takeEventSnapshot(c);
         endOne(h, c, e);
         logChangesSince(h, c, before);
+        // The cache goes back to write back once the learn cycle is over, and is logged after it.
+        if (e.what == Ends::LearnCycle) {
+            FirmwareContext ctx{h, c, false};
+            followBattery(ctx);
+        }
         h.clock.seconds = now;
         changed = true;
     }

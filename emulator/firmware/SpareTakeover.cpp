@@ -211,6 +211,22 @@ bool takeBackSpare(Controller& c, uint32_t deviceId, Spare& spare) {
     return false;
 }
 
+void leaveRowsUnrebuilt(Controller& c, Drive& d) {
+    uint32_t enclosureId = d.enclosureId, slot = d.slot;
+    for (size_t i = 0; i < c.spareTakeovers.size(); ++i)
+        if (c.spareTakeovers[i].spare.deviceId == d.deviceId) {
+            enclosureId = c.spareTakeovers[i].enclosureId;
+            slot = c.spareTakeovers[i].slot;
+            c.spareTakeovers.erase(c.spareTakeovers.begin() + static_cast<long>(i));
+            break;
+        }
+    vacateMemberRows(c, d.deviceId, enclosureId, slot);
+    setDriveState(c, d, "unconfigured-good");
+    ++d.sequence;
+    releaseReplacedFailedDrives(c);
+    refreshLdStates(c, kNoDrive);
+}
+
 void releaseReplacedFailedDrives(Controller& c) {
     for (Drive& d : c.drives)
         if (d.state == "failed" && !isMember(c, d.deviceId)) {

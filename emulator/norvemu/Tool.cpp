@@ -368,7 +368,7 @@ private:
             emu::settleOperations(h, c);
             const emu::EventSnapshot before = emu::takeEventSnapshot(c);
             act(ctx, c);
-            emu::endChecksWithoutRedundancy(c);
+            emu::endOperationsWithoutRedundancy(c);
             emu::logChangesSince(h, c, before);
         });
     }
@@ -564,6 +564,8 @@ private:
         for (const std::string& item : o.has("--pull") ? split(o.get("--pull"), ',') : std::vector<std::string>())
             if (!emu::pullMember(c, number(item, "logical drive"), error))
                 usageError(error);
+        if (!emu::carryOn(c, error))
+            throw Unusable{path + "." + error};
         // A pull may take from a check the redundancy it runs on.
         for (const emu::Operation& op : c.operations)
             if (!(error = emu::redundancyMissing(c, op)).empty())
@@ -965,10 +967,13 @@ const std::vector<Verb>& Tool::verbs() {
           {"--foreign", "N", "the next N free drives carry a foreign configuration"},
           {"--drive-states", "I=STATE[,...]",
            "drive I (0-based) is in STATE: unconfigured-good, unconfigured-bad,\n"
-           "jbod, unconfigured-shielded (set before the logical drives are made);\n"
-           "online, offline, failed, rebuild, copyback, configured-shielded (only a\n"
-           "member of an array made here); hot-spare, hot-spare-shielded (only a\n"
-           "spare made here)"},
+           "jbod, unconfigured-shielded, copyback (set before the logical drives\n"
+           "are made; a copyback takes the data of the first online member it can\n"
+           "hold); online, offline, failed, rebuild, configured-shielded (only a\n"
+           "member of an array made here; a rebuild needs its logical drive's\n"
+           "data); hot-spare, hot-spare-shielded (only a spare made here). The\n"
+           "host starts as its firmware carries it on: rebuilds and copybacks run,\n"
+           "and a usable spare takes the row of an offline or failed member"},
           {"--pull", "I[,I...]", "logical drive I loses the first member of its first array"},
           {"--host-id", "N",
            "the host's identity, 0 to 46655, from which its drives' world-wide\n"

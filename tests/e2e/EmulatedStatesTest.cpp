@@ -83,6 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
         ImpossibleCreate{"ShieldedSpareWithoutASpare", "--drive-states 4=hot-spare-shielded",
                          "controllers[0].drives[4].state: hot-spare-shielded is the state of a spare, and the drive "
                          "is no spare"},
+        // A rebuild needs the data the rest of its logical drive holds; a copyback an online member.
+        ImpossibleCreate{"RebuildWithoutItsData", "--lds 5:3 --drive-states 0=offline,1=rebuild",
+                         "controllers[0].drives[1].state: rebuild needs the data of the drive's logical drive, which "
+                         "is offline"},
+        ImpossibleCreate{"CopybackWithoutAMember", "--lds 0:2 --drive-states 0=offline,4=copyback",
+                         "controllers[0].drives[4].state: copyback needs an online member of a logical drive that is "
+                         "not offline, whose data the drive can hold, and there is none"},
         ImpossibleCreate{"MoreLdsThanTheLimit", "--drives 70 " + singleDriveLds(65),
                          "controllers[0].config.logicalDrives: more than the controller's 64 logical drives"}),
     [](const ::testing::TestParamInfo<ImpossibleCreate>& info) { return std::string(info.param.name); });
@@ -90,16 +97,19 @@ INSTANTIATE_TEST_SUITE_P(
 // The states that need an entry are taken by drives that got one.
 TEST(CreateStates, MembersAndSparesTakeTheirStates) {
     EmuHost h("create-member-states");
-    h.emu(words("create --lds 1:2 --spares global --drive-states 0=failed,1=rebuild,2=hot-spare-shielded,3=jbod"));
+    h.emu(words("create --mixed-drives --lds 6:4 --spares global --drive-states "
+                "0=failed,1=rebuild,4=hot-spare-shielded,5=jbod"));
     const emu::Controller c = clitest::loadState(h).controllers.at(0);
     ASSERT_EQ(1u, c.config.arrays.size());
     ASSERT_EQ(1u, c.config.spares.size());
-    EXPECT_EQ((std::vector<uint32_t>{c.drives[0].deviceId, c.drives[1].deviceId}), c.config.arrays[0].drives);
-    EXPECT_EQ(c.drives[2].deviceId, c.config.spares[0].deviceId);
+    EXPECT_EQ(
+        (std::vector<uint32_t>{c.drives[0].deviceId, c.drives[1].deviceId, c.drives[2].deviceId, c.drives[3].deviceId}),
+        c.config.arrays[0].drives);
+    EXPECT_EQ(c.drives[4].deviceId, c.config.spares[0].deviceId);
     EXPECT_EQ("failed", c.drives[0].state);
     EXPECT_EQ("rebuild", c.drives[1].state);
-    EXPECT_EQ("hot-spare-shielded", c.drives[2].state);
-    EXPECT_EQ("jbod", c.drives[3].state);
+    EXPECT_EQ("hot-spare-shielded", c.drives[4].state);
+    EXPECT_EQ("jbod", c.drives[5].state);
 }
 
 // The controller's limit itself is reached.
@@ -375,5 +385,63 @@ TEST(StateTexts, BytesThatAreNotUtf8AreKept) {
     // The next run reads the same state.
     EXPECT_EQ(0, h.cli(words("-LDInfo -L0 -a0")).exitCode);
 }
+
+// What decides a logical drive's current write policy is its default one and the battery, and only
+// that: write back falls to write through while the battery cannot protect the cache (there is
+// none, or it runs its learn cycle) unless the drive keeps its write cache with a bad battery, and
+// comes back once it can; each change is logged as a change of the drive's properties.
+struct CacheRow {
+    const char* name;
+    const char* create;
+    const char* setProp; // run before the learn cycle; null: none
+    bool learns;         // a learn cycle runs, then the clock runs past its end
+    const char* during;  // the current write policy meanwhile
+    const char* after;
+    int propertyEvents; // changes of the drive's properties logged in all
+};
+
+void PrintTo(const CacheRow& row, std::ostream* os) { *os << row.name; }
+
+class CurrentCachePolicy : public ::testing::TestWithParam<CacheRow> {};
+
+std::string currentWritePolicy(const EmuHost& h) {
+    const Result r = h.cli(words("-LDInfo -L0 -a0"));
+    EXPECT_EQ(0, r.exitCode) << r.out;
+    const std::string key = "\nCurrent Cache Policy: ";
+    const size_t at = r.out.find(key);
+    return at == std::string::npos ? "" : r.out.substr(at + key.size(), r.out.find(',', at) - at - key.size());
+}
+
+TEST_P(CurrentCachePolicy, FollowsTheBattery) {
+    const CacheRow& row = GetParam();
+    EmuHost h(std::string("cache-policy-") + row.name);
+    ASSERT_EQ(0, h.emu(words(std::string("create ") + row.create)).exitCode);
+    if (row.setProp) {
+        ASSERT_EQ(0, h.cli(words(row.setProp)).exitCode);
+    }
+    if (row.learns) {
+        ASSERT_EQ(0, h.cli(words("-AdpBbuCmd -BbuLearn -a0")).exitCode);
+    }
+    EXPECT_EQ(row.during, currentWritePolicy(h));
+    const uint32_t learnSeconds = clitest::loadState(h).controllers.at(0).battery.learnSeconds;
+    h.emu({"clock", "advance", std::to_string(learnSeconds + 1)});
+    EXPECT_EQ(row.after, currentWritePolicy(h));
+    const emu::Controller c = clitest::loadState(h).controllers.at(0);
+    EXPECT_EQ(c.config.logicalDrives.at(0).defaultCachePolicy & ~1u,
+              c.config.logicalDrives[0].currentCachePolicy & ~1u);
+    int logged = 0;
+    for (const emu::Event& e : c.events)
+        logged += e.description == "Properties changed on VD 00/0" ? 1 : 0;
+    EXPECT_EQ(row.propertyEvents, logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Battery, CurrentCachePolicy,
+    ::testing::Values(CacheRow{"NoBattery", "--lds 1:2 --no-battery", nullptr, false, "WriteThrough", "WriteThrough",
+                               0},
+                      CacheRow{"LearnCycle", "--lds 1:2", nullptr, true, "WriteThrough", "WriteBack", 2},
+                      CacheRow{"WriteCacheOkIfBadBbu", "--lds 1:2", "-LDSetProp CachedBadBBU -L0 -a0", true,
+                               "WriteBack", "WriteBack", 1}),
+    [](const ::testing::TestParamInfo<CacheRow>& info) { return std::string(info.param.name); });
 
 } // namespace

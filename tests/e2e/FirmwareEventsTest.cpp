@@ -426,6 +426,8 @@ const EndRow kEnds[] = {
       "-AdpPR -Start -a0", "-AdpBbuCmd -BbuLearn -a0"},
      nullptr,
      {{"Battery relearn completed", 0},
+      // The learn cycle took the logical drive's write cache; it comes back.
+      {"Properties changed on VD ", 0},
       {"Patrol Read complete", 1},
       {"Clear complete on: PD ", 2},
       {"Clear complete on: PD ", 3},

@@ -21,42 +21,58 @@ using namespace pdreports;
 // Every drive kind of the emulated rotation (SAS and SATA, hard disk and solid state), every
 // firmware state, the shielded ones included, and drives spun down and in transition. A member's
 // state is held only by a member of a logical drive and a spare's only by a spare, so the drives
-// are laid out by role: the members of one logical drive first, then the spares, then the drives
-// outside the configuration. The controller lets any drives share a logical drive, so its members
+// are laid out by role: the members of the logical drives first, then the spares, then the drives
+// outside the configuration (a copyback's destination among them, taking an online member's data). The controller lets any drives share a logical drive, so its members
 // are the first drives whatever their kinds.
 const size_t kStates = sizeof kStateNames / sizeof kStateNames[0];
 struct StateLayout {
     std::string create;
     std::vector<size_t> driveOf; // the drive given each of kStateNames
+    size_t used = 0;             // the drives the layout places, from drive 0
 };
-StateLayout stateLayout(size_t drives) {
+// A rebuild runs only where its logical drive still has the data: the rebuilding drive is in a
+// RAID 1 of its own with the drive after it, which stays online. EXTRA drives follow the layout.
+StateLayout stateLayout(size_t extra) {
     const emu::DriveEntry roles[] = {emu::DriveEntry::Array, emu::DriveEntry::Spare, emu::DriveEntry::None};
     StateLayout layout;
     layout.driveOf.resize(kStates);
     std::string states;
     size_t next = 0, members = 0, spares = 0;
-    for (emu::DriveEntry role : roles)
-        for (size_t i = 0; i < kStates; ++i)
-            if (emu::driveStateEntry(kStateNames[i].state) == role) {
+    auto place = [&](size_t i) {
+        layout.driveOf[i] = next;
+        states += (next ? "," : "") + std::to_string(next) + "=" + kStateNames[i].state;
+        ++next;
+    };
+    for (emu::DriveEntry role : roles) {
+        for (size_t i = 0; i < kStates; ++i) {
+            const bool rebuild = std::strcmp(kStateNames[i].state, "rebuild") == 0;
+            if (emu::driveStateEntry(kStateNames[i].state) == role && !rebuild) {
                 members += role == emu::DriveEntry::Array;
                 spares += role == emu::DriveEntry::Spare;
-                layout.driveOf[i] = next;
-                states += (next ? "," : "") + std::to_string(next) + "=" + kStateNames[i].state;
-                ++next;
+                place(i);
             }
+        }
+        if (role != emu::DriveEntry::Array)
+            continue;
+        for (size_t i = 0; i < kStates; ++i)
+            if (std::strcmp(kStateNames[i].state, "rebuild") == 0)
+                place(i);
+        ++next;
+    }
     std::string spareList;
     for (size_t i = 0; i < spares; ++i)
         spareList += (i ? "," : "") + std::string("global");
-    layout.create = "create --mixed-drives --drives " + std::to_string(drives) + " --lds 0:" + std::to_string(members) +
-                    " --spares " + spareList + " --drive-states " + states;
+    layout.used = next;
+    layout.create = "create --mixed-drives --drives " + std::to_string(next + extra) +
+                    " --lds 0:" + std::to_string(members) + ",1:2 --spares " + spareList + " --drive-states " + states;
     return layout;
 }
 
 TEST(PdList, ReportsEveryDriveOfTheControllerFromItsState) {
     EmuHost h("pdlist-states");
-    const StateLayout layout = stateLayout(kStates + 2);
+    const StateLayout layout = stateLayout(2);
     emuOk(h, layout.create);
-    const std::string spunDown = std::to_string(kStates), transition = std::to_string(kStates + 1);
+    const std::string spunDown = std::to_string(layout.used), transition = std::to_string(layout.used + 1);
     emuOk(h, "set controllers.0.drives." + transition + ".powerState 255");
     emuOk(h, "set controllers.0.drives." + spunDown + ".powerState 3");
     emuOk(h, "set controllers.0.drives.6.mediaErrors 7");
@@ -85,20 +101,19 @@ TEST(PdList, ReportsEveryDriveOfTheControllerFromItsState) {
 
 // Each drive named on the command line.
 TEST(PdInfo, EveryFirmwareState) {
-    const size_t states = kStates;
     EmuHost h("pdinfo-states");
-    const StateLayout layout = stateLayout(states);
+    const StateLayout layout = stateLayout(0);
     emuOk(h, layout.create);
     emu::Host state = stateOf(h);
     const emu::Controller& c = state.controllers[0];
     std::string drives;
-    for (size_t i = 0; i < states; ++i)
+    for (size_t i = 0; i < layout.used; ++i)
         drives += (i ? "," : "") + clitest::placeOf(c.drives[i]);
     Result r = h.cli({"-PDInfo", "-PhysDrv[" + drives + "]", "-a0"});
     EXPECT_EQ(0, r.exitCode) << r.out;
     std::vector<std::string> reports = driveReports(r.out);
-    ASSERT_EQ(states, reports.size()) << r.out;
-    for (size_t i = 0; i < states; ++i) {
+    ASSERT_EQ(layout.used, reports.size()) << r.out;
+    for (size_t i = 0; i < kStates; ++i) {
         const size_t drive = layout.driveOf[i];
         EXPECT_TRUE(has(reports[drive], std::string("Firmware state: ") + kStateNames[i].name + "\n"))
             << reports[drive];

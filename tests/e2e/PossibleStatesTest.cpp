@@ -303,8 +303,7 @@ const MadeStateRow kMadeStateRows[] = {
     {"Raid1OfflineMember", "create --drives 4 --lds 1:2 --drive-states 0=offline", "degraded", "Degraded"},
     {"Raid6FailedMember", "create --drives 6 --lds 6:4 --drive-states 2=failed", "partially-degraded",
      "Partially Degraded"},
-    {"Raid5OfflineAndRebuilding", "create --drives 6 --lds 5:3 --drive-states 0=offline,1=rebuild", "offline",
-     "Offline"},
+    {"Raid5OfflineAndFailed", "create --drives 6 --lds 5:3 --drive-states 0=offline,1=failed", "offline", "Offline"},
     {"Raid6OfflineAndPulled", "create --drives 6 --lds 6:4 --drive-states 1=offline --pull 0", "degraded", "Degraded"},
     {"Raid1OnlineMembers", "create --drives 4 --lds 1:2 --drive-states 0=online,1=online", "optimal", "Optimal"},
 };

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -362,6 +363,85 @@ TEST(SpareDrill, ASpareFreedFromACopybackTakesARowStillLost) {
     clitest::expectEveryDriveStateLogged(loadState(h).controllers[0]);
 }
 
+// A rebuild reads the row's data from what is left of its logical drive. The member in slot 1 is
+// pulled and the global spare takes its row; 20 s later more members are pulled. Where that loss
+// leaves no copy of the row's data (the logical drive is offline), the rebuild stops there: the
+// spare leaves the row, free, the row waits for a drive in slot 1 again and the logical drive stays
+// offline however long the clock runs. Where a copy is left, the rebuild goes on to its end.
+struct SourceLostCase {
+    const char* name;
+    const char* create;
+    std::vector<int> pulledLater;
+    const char* ldAfter; // the logical drive's state once the clock ran on
+};
+
+void PrintTo(const SourceLostCase& c, std::ostream* os) { *os << c.name; }
+
+class RebuildSourceLost : public ::testing::TestWithParam<SourceLostCase> {};
+
+TEST_P(RebuildSourceLost, TheRebuildEndsWhereNoCopyIsLeft) {
+    const SourceLostCase& k = GetParam();
+    EmuHost h(std::string("source-lost-") + k.name);
+    step(h, std::string("emu create ") + k.create + " --spares global");
+    step(h, "emu drive pull 32:1");
+    emu::Controller c = loadState(h).controllers[0];
+    const uint32_t ref = c.config.logicalDrives.at(0).spans.at(0).array;
+    ASSERT_EQ(ref, c.config.arrays.at(0).ref);
+    const uint32_t spareId = c.config.arrays[0].drives.at(kLostSlot);
+    const emu::Drive spare = driveWithId(c, spareId);
+    ASSERT_NE(nullptr, operationOn(c, "pd-rebuild", spareId));
+    const uint64_t duration = operationOn(c, "pd-rebuild", spareId)->duration;
+    step(h, "emu clock advance 20");
+    for (int slot : k.pulledLater)
+        step(h, "emu drive pull 32:" + std::to_string(slot));
+    const bool offline = std::string(k.ldAfter) == "Offline";
+    if (offline) {
+        EXPECT_EQ("State               : Offline", ldState(h));
+    }
+    h.emu({"clock", "advance", std::to_string(duration + 3600)});
+    EXPECT_EQ(std::string("State               : ") + k.ldAfter, ldState(h));
+    c = loadState(h).controllers[0];
+    EXPECT_TRUE(c.operations.empty());
+    const std::string events = eventsWritten(h);
+    const size_t started = events.find(rebuildEvent("started", spareId, spare.slot));
+    EXPECT_NE(std::string::npos, started) << events;
+    const size_t ended = events.find(rebuildEvent(offline ? "aborted" : "complete", spareId, spare.slot), started);
+    EXPECT_NE(std::string::npos, ended) << events;
+    EXPECT_EQ(std::string::npos, events.find(rebuildEvent(offline ? "complete" : "aborted", spareId, spare.slot)))
+        << events;
+    clitest::expectEveryDriveStateLogged(c);
+    if (!offline) {
+        EXPECT_EQ(spareId, c.config.arrays[0].drives[kLostSlot]);
+        EXPECT_EQ("Firmware state: Online, Spun Up", listedState(h, spare.slot));
+        return;
+    }
+    EXPECT_EQ("Firmware state: Unconfigured(good), Spun Up", listedState(h, spare.slot));
+    EXPECT_EQ(kBlankedLine + "Device(Encl-32 Slot-" + std::to_string(spare.slot) + ") is not in rebuild process\n" +
+                  exitLine(0),
+              rebuildShown(h, spare.slot));
+    EXPECT_FALSE(isSpare(c, spareId));
+    EXPECT_TRUE(c.spareTakeovers.empty());
+    EXPECT_EQ(emu::kNoDrive, c.config.arrays[0].drives[kLostSlot]);
+    // The row waits for a drive in slot 1, as it did before the spare took it; none takes an
+    // offline logical drive's row.
+    step(h, "emu drive insert 32:1");
+    c = loadState(h).controllers[0];
+    EXPECT_EQ(emu::kNoDrive, c.config.arrays[0].drives[kLostSlot]);
+    EXPECT_EQ("Firmware state: Unconfigured(good), Spun Up", listedState(h, kLostSlot));
+    EXPECT_EQ("State               : Offline", ldState(h));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drills, RebuildSourceLost,
+    ::testing::Values(SourceLostCase{"Raid1", "--lds 1:2", {0}, "Offline"},
+                      SourceLostCase{"Raid5", "--lds 5:3", {0}, "Offline"},
+                      SourceLostCase{"Raid6", "--lds 6:4", {0, 2}, "Offline"},
+                      SourceLostCase{"Raid10", "--lds 10:2", {0}, "Offline"},
+                      // The second parity rebuilds the row alone; the other span's mirror is whole.
+                      SourceLostCase{"Raid6SecondParityLeft", "--lds 6:4", {0}, "Partially Degraded"},
+                      SourceLostCase{"Raid10OtherSpan", "--lds 10:2", {2}, "Degraded"}),
+    [](const ::testing::TestParamInfo<SourceLostCase>& info) { return std::string(info.param.name); });
+
 // A created host's spares are what a controller's could be: each is a free drive of a kind and
 // size that may replace a member of what it serves, so that the first member of logical drive 0,
 // pulled (by create itself, or after), is rebuilt by a spare that create made; the history reads
@@ -413,6 +493,70 @@ INSTANTIATE_TEST_SUITE_P(
                                        false},
                       CreatedSpareCase{"PulledAtCreation", "--lds 5:3 --spares global --pull 0", true}),
     [](const ::testing::TestParamInfo<CreatedSpareCase>& info) { return std::string(info.param.name); });
+
+// A created host starts as its firmware carries it on: a member created lost beside a spare that
+// may serve its array is rebuilt by the spare, and a drive created rebuilding or copying back runs
+// that operation, on the clock, to its end. The RAID 1 is slots 0 and 1; the global spare create
+// makes is the first free hard disk, slot 2.
+struct CarriedOnCase {
+    const char* name;
+    const char* create;
+    const char* kind; // the operation that runs
+    uint32_t busySlot;
+    const char* busyState; // the busy drive's listed state while it runs
+    const char* ldWhile;   // the logical drive's state meanwhile
+    int leftSlot;          // the drive whose row the busy drive takes; -1: none
+    const char* leftState; // its listed state once the operation ended
+};
+
+void PrintTo(const CarriedOnCase& c, std::ostream* os) { *os << c.name; }
+
+class CreatedHost : public ::testing::TestWithParam<CarriedOnCase> {};
+
+TEST_P(CreatedHost, StartsAsTheFirmwareCarriesItOn) {
+    const CarriedOnCase& k = GetParam();
+    EmuHost h(std::string("carried-on-") + k.name);
+    step(h, std::string("emu create ") + k.create);
+    emu::Controller c = loadState(h).controllers[0];
+    const emu::Drive* busy = driveIn(c, k.busySlot);
+    ASSERT_NE(nullptr, busy);
+    const uint32_t busyId = busy->deviceId;
+    const emu::Operation* op = nullptr;
+    for (const emu::Operation& o : c.operations)
+        if (o.kind == k.kind && (o.target == busyId || o.partner == busyId))
+            op = &o;
+    ASSERT_NE(nullptr, op) << k.kind;
+    ASSERT_EQ(1u, c.operations.size());
+    const uint64_t duration = op->duration;
+    EXPECT_EQ(std::string("Firmware state: ") + k.busyState, listedState(h, k.busySlot));
+    EXPECT_EQ(std::string("State               : ") + k.ldWhile, ldState(h));
+    EXPECT_TRUE(c.config.spares.empty());
+    clitest::expectEveryDriveStateLogged(c);
+
+    h.emu({"clock", "advance", std::to_string(duration)});
+    EXPECT_EQ("State               : Optimal", ldState(h));
+    EXPECT_EQ("Firmware state: Online, Spun Up", listedState(h, k.busySlot));
+    if (k.leftSlot >= 0) {
+        EXPECT_EQ(std::string("Firmware state: ") + k.leftState, listedState(h, k.leftSlot));
+    }
+    c = loadState(h).controllers[0];
+    EXPECT_TRUE(c.operations.empty());
+    EXPECT_NE(c.config.arrays[0].drives.end(),
+              std::find(c.config.arrays[0].drives.begin(), c.config.arrays[0].drives.end(), busyId));
+    clitest::expectEveryDriveStateLogged(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Creates, CreatedHost,
+    ::testing::Values(CarriedOnCase{"OfflineBesideASpare", "--lds 1:2 --spares global --drive-states 1=offline",
+                                    "pd-rebuild", 2, "Rebuild", "Degraded", 1, "Unconfigured(good), Spun Up"},
+                      CarriedOnCase{"FailedBesideASpare", "--lds 1:2 --spares global --drive-states 1=failed",
+                                    "pd-rebuild", 2, "Rebuild", "Degraded", 1, "Unconfigured(bad)"},
+                      CarriedOnCase{"Rebuilding", "--lds 1:2 --drive-states 1=rebuild", "pd-rebuild", 1, "Rebuild",
+                                    "Degraded", -1, ""},
+                      CarriedOnCase{"CopyingBack", "--lds 1:2 --drive-states 5=copyback", "pd-copyback", 5, "Copyback",
+                                    "Optimal", 0, "Unconfigured(good), Spun Up"}),
+    [](const ::testing::TestParamInfo<CarriedOnCase>& info) { return std::string(info.param.name); });
 
 // Where no free drive may replace a member of what a spare would serve, create refuses, naming
 // why, and writes no host.
