@@ -5,9 +5,11 @@
 # started the same way (under the same i386 launcher): the median of the ratios of ROUNDS
 # alternating pairs, and their spread (lowest-highest). Then the share of the emulated host's
 # state load (and load and save) in -PDList -aALL on 8 controllers of 240 drives, paired the same
-# way, and the time of -AdpEventLog -GetEvents on logs of 100 to 1,000,000 events. Every run's
-# exit code is checked: a command that ends otherwise than it should prints no figure, and the
-# benchmark then ends with exit code 1.
+# way; the CPU time of -PDList -a0 on one controller of 240 drives beside 0 to 7 others, paired
+# with the host of that controller alone (a median ratio above 1.5 fails the benchmark); and the
+# time of -AdpEventLog -GetEvents on logs of 100 to 1,000,000 events. Every run's exit code is
+# checked: a command that ends otherwise than it should prints no figure, and the benchmark then
+# ends with exit code 1.
 #   scripts/bench.sh [ROUNDS]      (default 21 pairs per command and host)
 # NORVCLI_BENCH_EVENTS overrides the event-log sizes (blank-separated).
 # NORVCLI_BENCH_LAUNCHER overrides the launcher (e.g. qemu-i386-static on a machine that runs i386
@@ -154,6 +156,68 @@ else
   printf '  load / list %s (spread %s), load and save text / list %s (spread %s)\n' \
     "$load_share" "$load_spread" "$save_share" "$save_spread"
 fi
+
+# The cost of a command on one controller beside other controllers' drives: -PDList -a0 on hosts
+# of 1 to 8 controllers of 240 drives each, every run paired with one on the host of 1 controller
+# (which goes first alternates), in CPU time (user and system, of the run and its launcher): the
+# median of the ratios of the pairs and their spread, and the median CPU time of one firmware
+# command of the run. A command costs what the controller it is sent to holds, not what the others
+# do: a median ratio above 1.5 fails the benchmark.
+cpu_limit=1.5
+# Microseconds of CPU one run of ARGS... took (its output dropped); fails as timed does.
+cpu_timed() { # want args...
+  local want=$1 TIMEFORMAT='%3U %3S' took rc
+  shift
+  took=$({ time "$@" >/dev/null 2>&1; } 2>&1) && rc=0 || rc=$?
+  if [ "$rc" != "$want" ]; then
+    printf 'bench: %s ended with exit code %s, not %s\n' "$*" "$rc" "$want" >&2
+    return 1
+  fi
+  awk '{ printf "%.0f\n", ($1 + $2) * 1e6 }' <<<"$took"
+}
+printf '\n%-27s %5s %9s %13s %15s\n' "-PDList -a0, 240 drives on" sent ratio spread "CPU us/command"
+for n in 1 2 4 8; do
+  emu --state "$work/pd$n.json" create --controllers "$n" --drives 240 --enclosures "$n" >/dev/null
+done
+for n in 1 2 4 8; do
+  one=$work/pd1.json
+  host=$work/pd$n.json
+  label=$(printf '%d controller%s' "$n" "$([ "$n" = 1 ] || echo s)")
+  emu --state "$host" journal clear
+  if ! timed 0 env NORVCLI_EMULATOR="$host" $launcher "$cli" -PDList -a0 >/dev/null; then
+    failed=1
+    printf '%-27s  failed: no figures\n' "$label"
+    continue
+  fi
+  sent=$(emu --state "$host" journal show | awk '$3 == "opcode"' | grep -c . || true)
+  pairs=""
+  costs=""
+  ok=1
+  for ((i = 0; i < rounds; i++)); do
+    if ((i % 2)); then
+      base=$(cpu_timed 0 env NORVCLI_EMULATOR="$one" $launcher "$cli" -PDList -a0) || { ok=0; break; }
+      cost=$(cpu_timed 0 env NORVCLI_EMULATOR="$host" $launcher "$cli" -PDList -a0) || { ok=0; break; }
+    else
+      cost=$(cpu_timed 0 env NORVCLI_EMULATOR="$host" $launcher "$cli" -PDList -a0) || { ok=0; break; }
+      base=$(cpu_timed 0 env NORVCLI_EMULATOR="$one" $launcher "$cli" -PDList -a0) || { ok=0; break; }
+    fi
+    pairs+="$cost $base"$'\n'
+    costs+="$cost"$'\n'
+  done
+  if [ $ok = 0 ] || [ "$sent" = 0 ]; then
+    failed=1
+    printf '%-27s  failed: no figures\n' "$label"
+    continue
+  fi
+  read -r ratio spread <<<"$(printf '%s' "$pairs" | ratio_stats)"
+  per=$(printf '%s' "$costs" | sort -n | awk -v sent="$sent" '{ t[NR] = $1 } END { printf "%.0f", t[int((NR + 1) / 2)] / sent }')
+  over=""
+  if awk -v r="$ratio" -v l="$cpu_limit" 'BEGIN { exit !(r > l) }'; then
+    failed=1
+    over="  above $cpu_limit"
+  fi
+  printf '%-27s %5s %9s %13s %15s%s\n' "$label" "$sent" "$ratio" "$spread" "$per" "$over"
+done
 
 # The event read: a log of N events on the default host, every event written to a file. norvemu
 # logs the events as the firmware logs them, into a log made to keep N; a log that does not hold

@@ -282,11 +282,16 @@ void completeDriveOperation(Controller& c, const Operation& op) {
     // A clear leaves the drive as it was.
 }
 
+bool rebuildWithoutSource(const Controller& c, const Operation& op) {
+    const Drive* d = op.kind == kRebuild ? findDrive(c, op.target) : nullptr;
+    return d && !rebuildsFromData(c, d->deviceId);
+}
+
 bool abortRebuildsWithoutSource(Controller& c) {
     bool aborted = false;
     for (size_t i = 0; i < c.operations.size();) {
-        Drive* d = c.operations[i].kind == kRebuild ? findDrive(c, c.operations[i].target) : nullptr;
-        if (!d || rebuildsFromData(c, d->deviceId)) {
+        Drive* d = rebuildWithoutSource(c, c.operations[i]) ? findDrive(c, c.operations[i].target) : nullptr;
+        if (!d) {
             ++i;
             continue;
         }

@@ -106,6 +106,8 @@ bool endOperationsWithoutRedundancy(Controller& c);
 // Ends the rebuilds whose logical drive went offline, their drives leaving the rows they did not
 // fill (DriveOperations.cpp); true when one did.
 bool abortRebuildsWithoutSource(Controller& c);
+// Whether OP is a rebuild whose logical drive went offline: what abortRebuildsWithoutSource ends.
+bool rebuildWithoutSource(const Controller& c, const Operation& op);
 // The engine's bookkeeping: the operation of KIND on TARGET (null when none runs), its removal,
 // a new one started now (DURATION 0: the kind's default), and a suspension (SUSPEND true) or
 // resumption; false when OP is already in that condition.

@@ -353,16 +353,26 @@ uint32_t operationProgress(const Host& h, const Operation& op) {
     return static_cast<uint32_t>(std::min<uint64_t>(0xFFFF, start + gained));
 }
 
+namespace {
+
+bool checkWithoutRedundancy(const Controller& c, const Operation& op) {
+    const LogicalDrive* l = needsRedundancy(op.kind) ? findLogicalDrive(c, op.target) : nullptr;
+    return l && !keepsRedundancy(*l);
+}
+
+// What endOperationsWithoutRedundancy would end: a check without the redundancy it compares
+// against, or a rebuild whose logical drive lost the copy it rebuilds from.
+bool cannotGoOn(const Controller& c, const Operation& op) {
+    return checkWithoutRedundancy(c, op) || rebuildWithoutSource(c, op);
+}
+
+} // namespace
+
 bool endOperationsWithoutRedundancy(Controller& c) {
     const bool rebuildsAborted = abortRebuildsWithoutSource(c);
     const size_t before = c.operations.size();
     c.operations.erase(std::remove_if(c.operations.begin(), c.operations.end(),
-                                      [&](const Operation& op) {
-                                          const LogicalDrive* l = needsRedundancy(op.kind)
-                                                                      ? findLogicalDrive(c, op.target)
-                                                                      : nullptr;
-                                          return l && !keepsRedundancy(*l);
-                                      }),
+                                      [&](const Operation& op) { return checkWithoutRedundancy(c, op); }),
                        c.operations.end());
     return rebuildsAborted || c.operations.size() != before;
 }
@@ -433,16 +443,21 @@ void endOne(Host& h, Controller& c, const Ending& e) {
 
 bool settleOperations(Host& h, Controller& c) {
     const uint64_t now = h.clock.seconds;
-    EventSnapshot before = takeEventSnapshot(c);
-    bool changed = endOperationsWithoutRedundancy(c);
-    if (changed)
+    // Every command settles every controller, and a snapshot copies all of a controller's drives:
+    // one is taken only where something ends, so that a command's cost does not grow with the
+    // drives of controllers where nothing did.
+    bool changed = false;
+    if (std::any_of(c.operations.begin(), c.operations.end(), [&](const Operation& op) { return cannotGoOn(c, op); })) {
+        const EventSnapshot before = takeEventSnapshot(c);
+        changed = endOperationsWithoutRedundancy(c);
         logChangesSince(h, c, before);
+    }
     Ending e = {};
     while (firstEnded(h, c, e)) {
         // The clock stands at the end while it is applied, so that its events, and anything
         // it starts, carry the time it ended rather than the time someone next looked.
         h.clock.seconds = e.at;
-        before = takeEventSnapshot(c);
+        const EventSnapshot before = takeEventSnapshot(c);
         endOne(h, c, e);
         logChangesSince(h, c, before);
         // The cache goes back to write back once the learn cycle is over, and is logged after it.

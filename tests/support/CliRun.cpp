@@ -1,5 +1,7 @@
 #include "support/CliRun.h"
 
+#include "support/ScratchDirectory.h"
+
 #include "emulator/norvemu/Tool.h"
 
 #include <cerrno>
@@ -25,18 +27,6 @@ std::string exitLine(int code) {
     char line[32];
     snprintf(line, sizeof line, "\nExit Code: 0x%.2x\n", code);
     return line;
-}
-
-std::string makeTempDir(const std::string& tag) {
-    const char* base = getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/norvcli-" + tag + "-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) {
-        perror("mkdtemp");
-        abort();
-    }
-    return std::string(buf.data());
 }
 
 std::string readFile(const std::string& path) {
@@ -257,7 +247,8 @@ Result runNorvemu(const std::vector<std::string>& args, const std::string& cwd) 
     return r;
 }
 
-EmuHost::EmuHost(const std::string& tag) : dir_(makeTempDir(tag)), state_(dir_ + "/host.json") {}
+EmuHost::EmuHost(const std::string& tag)
+    : scratch_(std::make_shared<ScratchDirectory>(tag)), dir_(scratch_->path()), state_(dir_ + "/host.json") {}
 
 Result EmuHost::emu(const std::vector<std::string>& args) const {
     std::vector<std::string> full = {"--state", state_};

@@ -7,10 +7,13 @@
 // native sanitizer build has none.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace clitest {
+
+class ScratchDirectory;
 
 struct Result {
     std::string out;   // standard output
@@ -18,7 +21,8 @@ struct Result {
     int exitCode = -1; // exit status, or 128+signal
 };
 
-// A fresh, empty directory for one test (removed by the test's owner only on success).
+// A fresh, empty directory for one test (ScratchDirectory.h): removed at the end of the test that
+// made it (of its suite, or of the program, when no test was running) when nothing failed meanwhile.
 std::string makeTempDir(const std::string& tag);
 
 std::string readFile(const std::string& path);
@@ -36,7 +40,8 @@ Result runProgram(const std::string& program, const std::vector<std::string>& ar
 // is tested by starting it.
 Result runNorvemu(const std::vector<std::string>& args, const std::string& cwd);
 
-// One emulated host: a working directory and a state file inside it.
+// One emulated host: a working directory and a state file inside it. The directory goes with the
+// last copy of the host, as a ScratchDirectory.
 class EmuHost {
 public:
     explicit EmuHost(const std::string& tag);
@@ -49,6 +54,7 @@ public:
                const std::map<std::string, std::string>& env = {}) const;
 
 private:
+    std::shared_ptr<ScratchDirectory> scratch_;
     std::string dir_;
     std::string state_;
 };

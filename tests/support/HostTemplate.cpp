@@ -1,5 +1,7 @@
 #include "support/HostTemplate.h"
 
+#include "support/ScratchDirectory.h"
+
 #include "emulator/HostState.h"
 #include "emulator/Journal.h"
 
@@ -7,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ftw.h>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
@@ -35,10 +36,6 @@ std::string norvemuStamp() {
            std::to_string(static_cast<long long>(st.st_mtim.tv_nsec)) + "." +
            std::to_string(static_cast<long long>(st.st_size));
 }
-
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
-
-void removeTree(const std::string& dir) { nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
 
 std::vector<std::string> setArguments(const StatePairs& sets) {
     std::vector<std::string> args = {"set"};

@@ -1,4 +1,5 @@
 #include "app/SeamChoice.h"
+#include "support/ScratchDirectory.h"
 #include "support/ShardReport.h"
 
 #include <gtest/gtest.h>
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
     installChosenOsSeam();
     testing::InitGoogleTest(&argc, argv);
     clitest::installShardReport();
+    clitest::installScratchCleanup();
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,8 @@
 // The real host's seam, on this machine's own /proc and /sys (which carry no controller).
 #include "os/LinuxOsSeam.h"
 
+#include "support/CliRun.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -78,9 +80,7 @@ TEST(LinuxOsSeam, NoScsiHostOfTheDriverInSysfs) {
 
 TEST(LinuxOsSeam, FilesAndLinksBehaveAsLinux) {
     LinuxOsSeam seam;
-    char tmpl[] = "/tmp/norvcli-seam-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    std::string dir = tmpl, file = dir + "/a", moved = dir + "/b", link = dir + "/l";
+    std::string dir = clitest::makeTempDir("seam"), file = dir + "/a", moved = dir + "/b", link = dir + "/l";
     int fd = seam.openFd(file.c_str(), O_CREAT | O_WRONLY, 0600);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(3, seam.writeFd(fd, "abc", 3));
@@ -108,7 +108,6 @@ TEST(LinuxOsSeam, FilesAndLinksBehaveAsLinux) {
     EXPECT_EQ(0, seam.unlinkPath(moved.c_str()));
     EXPECT_EQ(-1, seam.accessPath(moved.c_str(), F_OK));
     EXPECT_EQ(ENOENT, errno);
-    rmdir(dir.c_str());
 }
 
 } // namespace
