@@ -14,9 +14,8 @@
 
 namespace {
 
-// The firmware's answer for a drive it does not know, and the device id of an array row that holds
-// no drive: together they make a member missing.
-const int kStatusNoDevice = 12;
+// The device id of an array row that holds no drive: with the firmware's no-device answer it makes
+// a member missing.
 const uint16_t kNoDeviceId = 0xFFFF;
 
 bool isEmptyRow(PhysicalDevice* drive) {

@@ -11,6 +11,10 @@
 class Array;
 class PhysicalDevice;
 
+// The firmware's answer for a drive it does not know: for a missing member of an array an
+// absence, not a failed read.
+const int kStatusNoDevice = 12;
+
 class PdData : public RaidElementData {
 public:
     PdData(Controller* controller, PhysicalDeviceId* id) : RaidElementData(controller, id) {}

@@ -14,8 +14,6 @@
 
 namespace {
 
-const uint8_t kStatusNoDevice = 12;
-
 template <class T>
 T readLe(const uint8_t* record, uint32_t offset) {
     uint64_t v = 0;

@@ -30,10 +30,6 @@ int passedOverByRefresh(RaidManager* manager, uint8_t adapter);
 // The context's adapter (and, when MANAGER is given, its RAID manager); null after message
 // 0x30021 or 0x30023 with ADAPTER.
 Adapter* adapterOf(CpController* context, uint8_t adapter, RaidManager** manager = nullptr);
-// The firmware's answer for a drive that is not there (a missing member of an array): an
-// absence, not a failed read.
-const int kStatusNoDevice = 12;
-
 // The identification, state-and-size and security-and-link texts of DRIVE: 0. When the drive's
 // record cannot be read nothing of it is printed but message 0x33006 naming the drive as the
 // drive list gives it, on ADAPTER, and the answer is the read's status. A drive that is not there

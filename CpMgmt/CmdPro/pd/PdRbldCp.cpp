@@ -29,7 +29,7 @@ enum : unsigned int {
     MsgNotInRebuildState = 0x33305,
 };
 
-enum : int { StatusSequenceStale = 4, StatusNoDevice = 12, StatusWrongState = 50 };
+enum : int { StatusSequenceStale = 4, StatusWrongState = 50 };
 
 const SuspendResumeTexts kSuspendTexts = {
     "Failed to Get PD Rebuild Suspend Allowed Operation PDID=", "PD Rebuild Suspend Operation is not allowed. PDID=",
@@ -58,7 +58,7 @@ void reportStartStop(int status, bool start, uint8_t adapter, const char* enclos
     switch (status) {
         case 0: CtMessage::print(start ? MsgStarted : MsgStopped, enclosure, slot); break;
         case StatusSequenceStale: CtMessage::print(MsgSequenceStale); break;
-        case StatusNoDevice: CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter, enclosure, slot); break;
+        case kStatusNoDevice: CtMessage::print(MSG_DRIVE_NOT_FOUND, adapter, enclosure, slot); break;
         case StatusWrongState:
             CtMessage::print(start ? MsgCannotRebuild : MsgNotInRebuildState, enclosure, slot);
             break;
