@@ -294,7 +294,8 @@ uint8_t readLd(Controller& c, const uint8_t* rec, Addition& add) {
     if (l.stripSizeExp < c.limits.minStripSizeExp || l.stripSizeExp > c.limits.maxStripSizeExp)
         return FwInvalidParameter;
     l.defaultCachePolicy = rec[ldr::DefaultCache];
-    l.currentCachePolicy = rec[ldr::CurrentCache];
+    // What the cache works with is the firmware's to say, beside the battery as it is now.
+    l.currentCachePolicy = currentCachePolicy(c.battery, l.defaultCachePolicy);
     l.accessPolicy = rec[ldr::Access];
     l.diskCachePolicy = rec[ldr::DiskCache];
     l.sscd = rec[ldr::Sscd] != 0;

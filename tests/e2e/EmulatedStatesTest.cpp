@@ -393,7 +393,7 @@ TEST(StateTexts, BytesThatAreNotUtf8AreKept) {
 struct CacheRow {
     const char* name;
     const char* create;
-    const char* setProp; // run before the learn cycle; null: none
+    const char* setProp; // a command run first (a property set, a creation); null: none
     bool learns;         // a learn cycle runs, then the clock runs past its end
     const char* during;  // the current write policy meanwhile
     const char* after;
@@ -439,6 +439,8 @@ INSTANTIATE_TEST_SUITE_P(
     Battery, CurrentCachePolicy,
     ::testing::Values(CacheRow{"NoBattery", "--lds 1:2 --no-battery", nullptr, false, "WriteThrough", "WriteThrough",
                                0},
+                      CacheRow{"CreatedWithoutBattery", "--no-battery", "-CfgLdAdd -r1[32:0,32:1] WB -a0", false,
+                               "WriteThrough", "WriteThrough", 0},
                       CacheRow{"LearnCycle", "--lds 1:2", nullptr, true, "WriteThrough", "WriteBack", 2},
                       CacheRow{"WriteCacheOkIfBadBbu", "--lds 1:2", "-LDSetProp CachedBadBBU -L0 -a0", true,
                                "WriteBack", "WriteBack", 1}),
