@@ -195,10 +195,7 @@ void changeStateWords(const EmuHost& host, const std::vector<std::string>& setAr
     changeState(host, pairs);
 }
 
-namespace {
-
-// The journal's whole lines, as norvemu reads them.
-std::vector<std::string> journalLines(const EmuHost& host) {
+std::vector<std::string> readJournalLines(const EmuHost& host) {
     std::vector<std::string> lines;
     bool torn = false;
     std::string error;
@@ -206,9 +203,11 @@ std::vector<std::string> journalLines(const EmuHost& host) {
     return lines;
 }
 
+namespace {
+
 std::map<std::pair<unsigned, unsigned long>, unsigned> journalCounts(const EmuHost& host) {
     std::map<std::pair<unsigned, unsigned long>, unsigned> counts;
-    for (const std::string& line : journalLines(host)) {
+    for (const std::string& line : readJournalLines(host)) {
         unsigned h = 0;
         unsigned long opcode = 0;
         if (sscanf(line.c_str(), "host %u opcode %lx", &h, &opcode) == 2)
@@ -239,7 +238,7 @@ unsigned journalCountOnHost(const EmuHost& host, unsigned controllerHost, unsign
 
 unsigned journalCount(const EmuHost& host) {
     unsigned n = 0;
-    for (const std::string& line : journalLines(host))
+    for (const std::string& line : readJournalLines(host))
         n += line.compare(0, 5, "host ") == 0;
     return n;
 }
@@ -251,7 +250,7 @@ void clearJournal(const EmuHost& host) {
 
 std::string journalText(const EmuHost& host) {
     std::string text;
-    for (const std::string& line : journalLines(host))
+    for (const std::string& line : readJournalLines(host))
         text += line + "\n";
     return text;
 }

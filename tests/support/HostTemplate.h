@@ -76,6 +76,8 @@ unsigned journalCount(const EmuHost& host, const std::string& opcode);
 unsigned journalCountOnHost(const EmuHost& host, unsigned controllerHost, unsigned long opcode);
 // As `norvemu journal count` answers it: every firmware and SCSI command of every host.
 unsigned journalCount(const EmuHost& host);
+// The journal's whole lines, as norvemu and the emulated host read them (a torn last line left out).
+std::vector<std::string> readJournalLines(const EmuHost& host);
 // As `norvemu journal clear` does it, without its process.
 void clearJournal(const EmuHost& host);
 // The journal as `norvemu journal show` prints it (each line with its line break), without its

@@ -8,6 +8,7 @@
 #include "emulator/Journal.h"
 #include "emulator/norvemu/Tool.h"
 #include "support/CliRun.h"
+#include "support/HostTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -352,15 +353,6 @@ int norvemuInChild(const EmuHost& h, const std::string& args, long step, const s
     return waitFor(child);
 }
 
-// The journal's whole lines, as readers take them.
-std::vector<std::string> journalLines(const EmuHost& h) {
-    std::vector<std::string> lines;
-    bool torn = false;
-    std::string error;
-    EXPECT_TRUE(emu::readJournal(h.stateFile(), lines, torn, error)) << error;
-    return lines;
-}
-
 // DIR and everything in it given to OWNER.
 void giveTree(const std::string& dir, const struct passwd* owner) {
     static const struct passwd* to;
@@ -464,7 +456,7 @@ TEST_P(KilledVerbs, LeaveTheJournalOfTheHostInPlaceAndTheOwnerGoingOn) {
                 unlink((h.stateFile() + ".lock").c_str());
                 unlink(emu::journalFileOf(h.stateFile()).c_str());
             }
-            const std::vector<std::string> before = journalLines(h);
+            const std::vector<std::string> before = clitest::readJournalLines(h);
             const uint64_t clockBefore = loadedHost(h).clock.seconds;
             const int status = args.empty() ? changeInChild(h, step, -1, killed)
                                             : norvemuInChild(h, args, step, killed);
@@ -474,11 +466,11 @@ TEST_P(KilledVerbs, LeaveTheJournalOfTheHostInPlaceAndTheOwnerGoingOn) {
                 expected.clear();
             else if (args.empty() && after.clock.seconds == clockBefore + 1)
                 expected.push_back("os sleep 1");
-            EXPECT_EQ(expected, journalLines(h));
+            EXPECT_EQ(expected, clitest::readJournalLines(h));
             // The owner goes on: its change is made and told of, after whatever was left.
             ASSERT_EQ(0, changeInChild(h, 0, -1, owner)) << "the owner cannot change its host";
             expected.push_back("os sleep 1");
-            EXPECT_EQ(expected, journalLines(h));
+            EXPECT_EQ(expected, clitest::readJournalLines(h));
             EXPECT_EQ(after.clock.seconds + 1, loadedHost(h).clock.seconds);
             if (livedToItsEnd(status) || HasFailure())
                 break;
