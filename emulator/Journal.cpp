@@ -365,8 +365,10 @@ ssize_t streamWrite(void* cookie, const char* buf, size_t size) {
     }
     HostFileWrites hostFiles;
     size_t n = fwrite(buf, 1, size, s->real);
-    fflush(s->real);
-    // A stream's write function reports a failure as no byte written.
+    // What the file did not take is no write: the caller learns it at its own flush or close, as
+    // from the kernel's file, instead of taking the bytes for written.
+    if (fflush(s->real) != 0)
+        return -1;
     return static_cast<ssize_t>(n);
 }
 

@@ -271,6 +271,23 @@ TEST(JournalCommit, AReadsLineCutShortIsNotTakenForTheChangeALeftMarkNames) {
     EXPECT_EQ(slept.clock.seconds, loadedHost(h).clock.seconds);
 }
 
+// A write through the host's /proc or /sys that its file does not take (a full disk) fails at the
+// stream's flush, as the kernel's file would have it, rather than pass for written.
+TEST(JournalCommit, AHostFileWriteTheFileDoesNotTakeFailsAtTheStreamsFlush) {
+    EmuHost h("commit-fullwrite");
+    h.emu(words("create"));
+    FILE* full = fopen("/dev/full", "w");
+    if (!full)
+        GTEST_SKIP() << "no /dev/full here";
+    FILE* stream = emu::journaledStream(full, h.stateFile(), "/proc/scsi/scsi", "w");
+    ASSERT_NE(nullptr, stream);
+    EXPECT_LE(0, fputs("scsi remove-single-device 0 2 1 0\n", stream));
+    errno = 0;
+    EXPECT_EQ(EOF, fflush(stream));
+    EXPECT_EQ(ENOSPC, errno);
+    fclose(stream);
+}
+
 // A run that read the host before another run's save died goes on with the file at the path,
 // whichever step the save died at: the lock file names the file a save puts there before its
 // rename, so that a save killed between the rename and its record is not taken for another host
