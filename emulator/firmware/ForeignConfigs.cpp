@@ -207,7 +207,9 @@ uint8_t importSets(FirmwareContext& ctx, DcmdRequest& rq) {
     }
     for (const LogicalDrive& l : form.logicalDrives) {
         c.config.logicalDrives.push_back(l);
-        noteLdCreated(c, l);
+        // It works with this controller's battery now, not the one it was made beside.
+        c.config.logicalDrives.back().currentCachePolicy = currentCachePolicy(c.battery, l.defaultCachePolicy);
+        noteLdCreated(c, c.config.logicalDrives.back());
     }
     for (const Spare& sp : form.spares) {
         if (Drive* d = findDrive(c, sp.deviceId)) {

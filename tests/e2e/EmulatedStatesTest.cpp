@@ -393,11 +393,12 @@ TEST(StateTexts, BytesThatAreNotUtf8AreKept) {
 struct CacheRow {
     const char* name;
     const char* create;
-    const char* setProp; // a command run first (a property set, a creation); null: none
-    bool learns;         // a learn cycle runs, then the clock runs past its end
-    const char* during;  // the current write policy meanwhile
+    const char* first;  // a command run first (a property set, a creation, an import); null: none
+    bool learns;        // a learn cycle runs, then the clock runs past its end
+    const char* during; // the current write policy meanwhile
     const char* after;
-    int propertyEvents; // changes of the drive's properties logged in all
+    int propertyEvents;                // changes of the drive's properties logged in all
+    const char* foreignFrom = nullptr; // how the host made whose configuration arrives foreign
 };
 
 void PrintTo(const CacheRow& row, std::ostream* os) { *os << row.name; }
@@ -416,8 +417,13 @@ TEST_P(CurrentCachePolicy, FollowsTheBattery) {
     const CacheRow& row = GetParam();
     EmuHost h(std::string("cache-policy-") + row.name);
     ASSERT_EQ(0, h.emu(words(std::string("create ") + row.create)).exitCode);
-    if (row.setProp) {
-        ASSERT_EQ(0, h.cli(words(row.setProp)).exitCode);
+    if (row.foreignFrom) {
+        EmuHost source(std::string("cache-policy-source-") + row.name);
+        ASSERT_EQ(0, source.emu(words(std::string("create ") + row.foreignFrom)).exitCode);
+        ASSERT_EQ(0, h.emu({"foreign", "add", "--from", source.stateFile()}).exitCode);
+    }
+    if (row.first) {
+        ASSERT_EQ(0, h.cli(words(row.first)).exitCode);
     }
     if (row.learns) {
         ASSERT_EQ(0, h.cli(words("-AdpBbuCmd -BbuLearn -a0")).exitCode);
@@ -437,13 +443,15 @@ TEST_P(CurrentCachePolicy, FollowsTheBattery) {
 
 INSTANTIATE_TEST_SUITE_P(
     Battery, CurrentCachePolicy,
-    ::testing::Values(CacheRow{"NoBattery", "--lds 1:2 --no-battery", nullptr, false, "WriteThrough", "WriteThrough",
-                               0},
-                      CacheRow{"CreatedWithoutBattery", "--no-battery", "-CfgLdAdd -r1[32:0,32:1] WB -a0", false,
-                               "WriteThrough", "WriteThrough", 0},
-                      CacheRow{"LearnCycle", "--lds 1:2", nullptr, true, "WriteThrough", "WriteBack", 2},
-                      CacheRow{"WriteCacheOkIfBadBbu", "--lds 1:2", "-LDSetProp CachedBadBBU -L0 -a0", true,
-                               "WriteBack", "WriteBack", 1}),
+    ::testing::Values(
+        CacheRow{"NoBattery", "--lds 1:2 --no-battery", nullptr, false, "WriteThrough", "WriteThrough", 0},
+        CacheRow{"CreatedWithoutBattery", "--no-battery", "-CfgLdAdd -r1[32:0,32:1] WB -a0", false, "WriteThrough",
+                 "WriteThrough", 0},
+        CacheRow{"ImportedWithoutBattery", "--drives 2 --no-battery", "-CfgForeign -Import -a0", false, "WriteThrough",
+                 "WriteThrough", 0, "--drives 4 --mixed-drives --drive-states 0=jbod,1=jbod --lds 1:2"},
+        CacheRow{"LearnCycle", "--lds 1:2", nullptr, true, "WriteThrough", "WriteBack", 2},
+        CacheRow{"WriteCacheOkIfBadBbu", "--lds 1:2", "-LDSetProp CachedBadBBU -L0 -a0", true, "WriteBack", "WriteBack",
+                 1}),
     [](const ::testing::TestParamInfo<CacheRow>& info) { return std::string(info.param.name); });
 
 } // namespace
