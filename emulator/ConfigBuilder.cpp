@@ -332,15 +332,28 @@ bool keepsRedundancy(const LogicalDrive& l) {
     return l.state == "optimal" || (doubleParity && l.state == "partially-degraded");
 }
 
+namespace {
+
 bool needsRedundancy(const std::string& kind) { return kind == "ld-check" || kind == "ld-bgi"; }
 
-std::string redundancyMissing(const Controller& c, const Operation& op) {
-    if (!needsRedundancy(op.kind))
-        return std::string();
+bool needsData(const std::string& kind) {
+    return kind == "ld-recon" || kind == "ld-erase" || kind == "ld-erase-deletevd";
+}
+
+} // namespace
+
+bool ldOperationCanRun(const LogicalDrive& l, const std::string& kind) {
+    if (needsRedundancy(kind))
+        return keepsRedundancy(l);
+    return !needsData(kind) || l.state != "offline";
+}
+
+std::string ldOperationMissing(const Controller& c, const Operation& op) {
     for (const LogicalDrive& l : c.config.logicalDrives)
-        if (l.targetId == op.target && !keepsRedundancy(l))
-            return op.kind + " needs redundancy, which the logical drive with target id " + std::to_string(l.targetId) +
-                   " (RAID " + std::to_string(l.raidLevel) + ", " + l.state + ") does not have";
+        if (l.targetId == op.target && !ldOperationCanRun(l, op.kind))
+            return op.kind + (needsRedundancy(op.kind) ? " needs redundancy" : " needs the data") +
+                   ", which the logical drive with target id " + std::to_string(l.targetId) + " (RAID " +
+                   std::to_string(l.raidLevel) + ", " + l.state + ") does not have";
     return std::string();
 }
 
@@ -472,7 +485,7 @@ bool startLdOperation(Controller& c, const std::string& kind, uint32_t targetId,
     op.target = targetId;
     op.progress = progress;
     op.startedAt = now;
-    error = redundancyMissing(c, op);
+    error = ldOperationMissing(c, op);
     if (!error.empty())
         return false;
     c.operations.push_back(op);

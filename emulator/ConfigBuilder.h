@@ -43,10 +43,12 @@ void refreshLdStates(Controller& c, uint32_t deviceId);
 // background initialisation compares against: never at RAID 0, and not once a member is lost,
 // except the one loss a RAID 6 or 60 takes.
 bool keepsRedundancy(const LogicalDrive& l);
-// Whether an operation of KIND (the operation engine's kind) compares against that redundancy.
-bool needsRedundancy(const std::string& kind);
-// Why OP cannot run on C's logical drive for want of redundancy; empty when it can.
-std::string redundancyMissing(const Controller& c, const Operation& op);
+// Whether an operation of KIND (the operation engine's kind) can run on L: a check or a background
+// initialisation needs its redundancy; a reconstruction or a secure erase works through every
+// member's data, which an offline drive no longer has.
+bool ldOperationCanRun(const LogicalDrive& l, const std::string& kind);
+// Why OP cannot run on C's logical drive for want of what it needs; empty when it can.
+std::string ldOperationMissing(const Controller& c, const Operation& op);
 // Whether LEVEL (0, 1, 5, 6, 10, 50, 60, 17) can be made of SPANS spans of PERSPAN drives each.
 bool validLevel(uint32_t level, uint32_t perSpan, uint32_t spans);
 // Whether a drive is a member of an array or a spare.
@@ -75,8 +77,7 @@ bool addLogicalDrive(Controller& c, uint32_t level, uint32_t drivesPerSpan, uint
 bool addSscd(Controller& c, uint32_t level, uint32_t drives, const std::vector<uint32_t>& targets, std::string& error);
 // A background operation of KIND ("ld-check", "ld-bgi", "ld-init", "ld-recon", "ld-erase",
 // "ld-erase-deletevd") running on the logical drive with TARGETID, PROGRESS of 0xFFFF done,
-// started at the clock's current second. A check or background initialisation runs only where
-// the logical drive keeps its redundancy.
+// started at the clock's current second. It runs only where ldOperationCanRun lets it.
 bool startLdOperation(Controller& c, const std::string& kind, uint32_t targetId, uint32_t progress, uint64_t now,
                       std::string& error);
 // A free drive as a spare: global, or dedicated to the arrays of logical drive LDINDEX.

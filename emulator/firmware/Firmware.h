@@ -99,9 +99,10 @@ uint32_t operationProgress(const Host& h, const Operation& op);
 // cycle), one after the other in the order they ended, each logged at the virtual time it ended;
 // true when anything ended. The clock is back at now when it returns.
 bool settleOperations(Host& h, Controller& c);
-// Ends, unfinished, what lost the redundancy it works from (a member went): a check, which has
-// nothing left to compare against, and a rebuild whose logical drive went offline, which has no
-// copy left to rebuild from; true when one did.
+// Ends, unfinished, what lost what it works from (a member went): a check, which has nothing left
+// to compare against; a reconstruction or a secure erase of a logical drive gone offline, whose
+// data is no longer whole; a rebuild whose logical drive went offline, which has no copy left to
+// rebuild from. A copyback goes on: it needs only its source. True when one ended.
 bool endOperationsWithoutRedundancy(Controller& c);
 // Ends the rebuilds whose logical drive went offline, their drives leaving the rows they did not
 // fill (DriveOperations.cpp); true when one did.

@@ -355,15 +355,15 @@ uint32_t operationProgress(const Host& h, const Operation& op) {
 
 namespace {
 
-bool checkWithoutRedundancy(const Controller& c, const Operation& op) {
-    const LogicalDrive* l = needsRedundancy(op.kind) ? findLogicalDrive(c, op.target) : nullptr;
-    return l && !keepsRedundancy(*l);
+bool ldOperationStranded(const Controller& c, const Operation& op) {
+    const LogicalDrive* l = op.kind.compare(0, 3, "ld-") == 0 ? findLogicalDrive(c, op.target) : nullptr;
+    return l && !ldOperationCanRun(*l, op.kind);
 }
 
-// What endOperationsWithoutRedundancy would end: a check without the redundancy it compares
-// against, or a rebuild whose logical drive lost the copy it rebuilds from.
+// What endOperationsWithoutRedundancy would end: an operation that lost what it works from on its
+// logical drive, or a rebuild whose logical drive lost the copy it rebuilds from.
 bool cannotGoOn(const Controller& c, const Operation& op) {
-    return checkWithoutRedundancy(c, op) || rebuildWithoutSource(c, op);
+    return ldOperationStranded(c, op) || rebuildWithoutSource(c, op);
 }
 
 } // namespace
@@ -372,7 +372,7 @@ bool endOperationsWithoutRedundancy(Controller& c) {
     const bool rebuildsAborted = abortRebuildsWithoutSource(c);
     const size_t before = c.operations.size();
     c.operations.erase(std::remove_if(c.operations.begin(), c.operations.end(),
-                                      [&](const Operation& op) { return checkWithoutRedundancy(c, op); }),
+                                      [&](const Operation& op) { return ldOperationStranded(c, op); }),
                        c.operations.end());
     return rebuildsAborted || c.operations.size() != before;
 }

@@ -566,9 +566,9 @@ private:
                 usageError(error);
         if (!emu::carryOn(c, error))
             throw Unusable{path + "." + error};
-        // A pull may take from a check the redundancy it runs on.
+        // A pull or a drive's state may take from an operation what it runs on.
         for (const emu::Operation& op : c.operations)
-            if (!(error = emu::redundancyMissing(c, op)).empty())
+            if (!(error = emu::ldOperationMissing(c, op)).empty())
                 usageError(error);
     }
 
@@ -960,7 +960,8 @@ const std::vector<Verb>& Tool::verbs() {
            "operation K (ld-check, ld-bgi, ld-init, ld-recon, ld-erase,\n"
            "ld-erase-deletevd: a secure erase that deletes it) running on the\n"
            "logical drive with target id T, P of 65535 done, started now; a check\n"
-           "or background initialisation only where the drive keeps its redundancy"},
+           "or background initialisation only where the drive keeps its redundancy,\n"
+           "a reconstruction or secure erase only where it is not offline"},
           {"--spares", "K[,K...]",
            "spares from free drives: global, or dedicated=I (to logical drive I's\n"
            "arrays); either followed by /revertible and /affinity as wanted"},

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -268,16 +269,22 @@ TEST(CheckLosingRedundancy, EndsAndIsLoggedAsAborted) {
     EXPECT_EQ("Consistency Check aborted on VD 00/0", c.events.back().description);
 }
 
-// norvemu makes no host whose check or background initialisation runs without redundancy.
-TEST(CheckLosingRedundancy, NorvemuMakesNoCheckWithoutRedundancy) {
-    for (const char* create :
-         {"create --drives 4 --lds 0:1 --ld-ops ld-check:0:100", "create --drives 4 --lds 0:2 --ld-ops ld-bgi:0:100",
-          "create --drives 4 --lds 1:2 --ld-ops ld-bgi:0:100 --pull 0"}) {
-        SCOPED_TRACE(create);
+// norvemu makes no host whose check or background initialisation runs without redundancy, nor one
+// whose reconstruction or secure erase runs on an offline logical drive.
+TEST(CheckLosingRedundancy, NorvemuMakesNoOperationWithoutWhatItNeeds) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"create --drives 4 --lds 0:1 --ld-ops ld-check:0:100", "needs redundancy"},
+        {"create --drives 4 --lds 0:2 --ld-ops ld-bgi:0:100", "needs redundancy"},
+        {"create --drives 4 --lds 1:2 --ld-ops ld-bgi:0:100 --pull 0", "needs redundancy"},
+        {"create --drives 4 --lds 0:2 --ld-ops ld-recon:0:100 --pull 0", "ld-recon needs the data"},
+        {"create --drives 4 --lds 0:2 --ld-ops ld-erase-deletevd:0:100 --pull 0", "needs the data"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.first);
         EmuHost h("states-check-create");
-        const Result r = h.emu(words(create));
+        const Result r = h.emu(words(row.first));
         EXPECT_EQ(2, r.exitCode);
-        EXPECT_NE(std::string::npos, r.err.find("needs redundancy")) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(row.second)) << r.err;
         EXPECT_FALSE(clitest::fileExists(h.stateFile()));
     }
 }

@@ -442,6 +442,83 @@ INSTANTIATE_TEST_SUITE_P(
                       SourceLostCase{"Raid10OtherSpan", "--lds 10:2", {2}, "Degraded"}),
     [](const ::testing::TestParamInfo<SourceLostCase>& info) { return std::string(info.param.name); });
 
+// A reconstruction restripes, and a secure erase overwrites, every member's data: once the logical
+// drive goes offline neither has whole data to work through, and it stops there (logged as
+// aborted), leaving the configuration as it was however long the clock runs. While the logical
+// drive still serves its data, a reconstruction goes on to its end. The members in slots 0 and 1
+// are pulled 20 s in.
+struct StrandedCase {
+    const char* name;
+    const char* create;
+    const char* start; // a NorvCli line that starts the operation; null: create starts it
+    std::vector<int> pulled;
+    const char* ldAfter;    // the logical drive's state once the clock ran on; "": deleted
+    const char* eventAfter; // the operation's last event
+};
+
+void PrintTo(const StrandedCase& c, std::ostream* os) { *os << c.name; }
+
+class LdOperationStranded : public ::testing::TestWithParam<StrandedCase> {};
+
+TEST_P(LdOperationStranded, StopsOnceTheLogicalDriveIsOffline) {
+    const StrandedCase& k = GetParam();
+    EmuHost h(std::string("ld-op-offline-") + k.name);
+    step(h, std::string("emu create ") + k.create);
+    if (k.start)
+        step(h, k.start);
+    const emu::Controller before = loadState(h).controllers[0];
+    ASSERT_EQ(1u, before.operations.size());
+    step(h, "emu clock advance 20");
+    for (int slot : k.pulled)
+        step(h, "emu drive pull 32:" + std::to_string(slot));
+    step(h, "emu clock advance 3600");
+    // The firmware settles what ended when it is next asked.
+    const std::string events = eventsWritten(h);
+    const emu::Controller c = loadState(h).controllers[0];
+    EXPECT_TRUE(c.operations.empty());
+    EXPECT_NE(std::string::npos, events.find(std::string("Event Description: ") + k.eventAfter + " on VD 00/0\n"))
+        << events;
+    if (*k.ldAfter == 0) {
+        EXPECT_TRUE(c.config.logicalDrives.empty());
+        return;
+    }
+    EXPECT_EQ(std::string("State               : ") + k.ldAfter, ldState(h));
+    const bool aborted = std::string(k.eventAfter).find("aborted") != std::string::npos;
+    if (aborted) {
+        // Nothing it would have changed did change: the drive added stays free, the level as it was.
+        EXPECT_EQ(before.config.logicalDrives.at(0).raidLevel, c.config.logicalDrives.at(0).raidLevel);
+        EXPECT_EQ(before.config.arrays.at(0).drives.size(), c.config.arrays.at(0).drives.size());
+        EXPECT_EQ(std::string::npos, events.find("complete on VD 00/0")) << events;
+    }
+    if (k.start) {
+        EXPECT_EQ(aborted ? "Firmware state: Unconfigured(good), Spun Up" : "Firmware state: Online, Spun Up",
+                  listedState(h, 5));
+    }
+}
+
+const char kAddSlot5[] = "-LDRecon -Start -r5 -Add -PhysDrv[32:5] -L0 -a0";
+
+INSTANTIATE_TEST_SUITE_P(
+    Drills, LdOperationStranded,
+    ::testing::Values(
+        StrandedCase{"Reconstruction", "--lds 5:3", kAddSlot5, {0, 1}, "Offline", "Reconstruction aborted"},
+        StrandedCase{"ReconstructionDegraded", "--lds 5:3", kAddSlot5, {0}, "Degraded", "Reconstruction complete"},
+        StrandedCase{
+            "SecureErase", "--lds 1:2 --ld-ops ld-erase:0:0", nullptr, {0, 1}, "Offline", "Secure Erase aborted"},
+        StrandedCase{"SecureEraseDeletingTheDrive",
+                     "--lds 1:2 --ld-ops ld-erase-deletevd:0:0",
+                     nullptr,
+                     {0, 1},
+                     "Offline",
+                     "Secure Erase aborted"},
+        StrandedCase{"SecureEraseDegraded",
+                     "--lds 1:2 --ld-ops ld-erase-deletevd:0:0",
+                     nullptr,
+                     {0},
+                     "",
+                     "Secure Erase complete"}),
+    [](const ::testing::TestParamInfo<StrandedCase>& info) { return std::string(info.param.name); });
+
 // A created host's spares are what a controller's could be: each is a free drive of a kind and
 // size that may replace a member of what it serves, so that the first member of logical drive 0,
 // pulled (by create itself, or after), is rebuilt by a spare that create made; the history reads
