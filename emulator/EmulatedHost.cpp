@@ -176,7 +176,7 @@ public:
             if (inMemory(node))
                 return -1;
             const emu::SideAccess access(stateFile_);
-            const int fd = ::open(real(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, access.fileMode());
+            const int fd = access.open(real(path), O_WRONLY | O_CREAT | O_CLOEXEC);
             if (fd >= 0) {
                 access.adopt(fd);
                 close(fd);
@@ -203,15 +203,19 @@ public:
             memoryNodes_.push_back(node);
             return 0;
         }
-        const int fd = ::open(real(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                              emu::SideAccess(stateFile_).fileMode());
-        if (fd < 0) {
+        const emu::SideAccess access(stateFile_);
+        const int fd = access.open(real(path), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
+        if (fd < 0 || !access.adopt(fd)) {
+            // The node is not there: a file the owner could not use is not left standing for it.
             const int savedErrno = errno;
+            if (fd >= 0) {
+                close(fd);
+                unlink(real(path).c_str());
+            }
             forgetNode(logical);
             errno = savedErrno;
             return -1;
         }
-        emu::SideAccess(stateFile_).adopt(fd);
         close(fd);
         return 0;
     }

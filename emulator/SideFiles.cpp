@@ -116,12 +116,15 @@ bool linkInPlace(int fd, const std::string& temp, const std::string& path) {
 int SideAccess::open(const std::string& path, int flags) const {
     if (!(flags & O_CREAT) || !givesAway_)
         return ::open(path.c_str(), flags, fileMode_);
-    // Made meanwhile by another run: opened as it is. A few rounds at most, each one that of a
-    // run that made the file.
+    // Made meanwhile by another run: opened as it is, unless the caller wants a file of its own
+    // making (O_EXCL). A few rounds at most, each one that of a run that made the file.
+    bool made = false;
     for (int round = 0; round < 8; ++round) {
-        const int found = ::open(path.c_str(), flags & ~(O_CREAT | O_EXCL), fileMode_);
-        if (found >= 0 || errno != ENOENT)
-            return found;
+        if (made || !(flags & O_EXCL)) {
+            const int found = ::open(path.c_str(), flags & ~(O_CREAT | O_EXCL), fileMode_);
+            if (found >= 0 || errno != ENOENT)
+                return found;
+        }
         // Unnamed where the file system allows it, else under a name of this run's own, which is
         // never the side file's.
         std::string temp;
@@ -133,7 +136,7 @@ int SideAccess::open(const std::string& path, int flags) const {
             if (fd < 0)
                 return -1;
         }
-        bool made = adopt(fd);
+        made = adopt(fd);
         passWriteStep();
         made = made && linkInPlace(fd, temp, path);
         const int why = errno;
@@ -141,7 +144,7 @@ int SideAccess::open(const std::string& path, int flags) const {
             unlink(temp.c_str());
         close(fd);
         errno = why;
-        if (!made && why != EEXIST)
+        if (!made && (why != EEXIST || (flags & O_EXCL)))
             return -1;
     }
     errno = EAGAIN;

@@ -336,6 +336,18 @@ TEST(HostState, SideFilesFollowTheStatesOwnerAndAccess) {
     EXPECT_EQ(nobody->pw_uid, st.st_uid);
     EXPECT_EQ(nobody->pw_gid, st.st_gid);
     EXPECT_EQ(0640u, st.st_mode & 07777);
+    ASSERT_EQ(0, unlink(side.c_str()));
+    // A file root makes for the owner's host comes by its name as the owner's; one asked for as
+    // new (O_EXCL) is not the file already there.
+    const emu::SideAccess access(file);
+    const int made = access.open(side, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
+    ASSERT_LE(0, made);
+    close(made);
+    ASSERT_EQ(0, stat(side.c_str(), &st));
+    EXPECT_EQ(nobody->pw_uid, st.st_uid);
+    errno = 0;
+    EXPECT_EQ(-1, access.open(side, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC));
+    EXPECT_EQ(EEXIST, errno);
 }
 
 } // namespace

@@ -88,30 +88,40 @@ int waitFor(pid_t child) {
     return status;
 }
 
-// In a child process, as a run of the tool would: a second's sleep on the host's clock and the
-// locate of drive DEVICEID started (none: -1), each a change with its journal line. The child dies
-// at the STEPth step of the host's writes (none: 0), and acts as AS (see forkActing). Its wait
-// status.
-int changeInChild(const EmuHost& h, long step, int deviceId, const struct passwd* as = nullptr) {
+// In a child process that acts as AS (see forkActing) and dies at the STEPth step of the host's
+// writes (none: 0), ACT done on a seam of H's: its answer is the child's exit code (2 where the
+// seam cannot be had). The child's wait status.
+int seamInChild(const EmuHost& h, long step, const struct passwd* as, int (*act)(OsSeam&, int), int arg) {
     const pid_t child = forkActing(as, step);
     if (child < 0)
         return -1;
     if (child == 0) {
         std::string error;
         std::unique_ptr<OsSeam> seam(openEmulatedHost(h.stateFile().c_str(), error));
-        if (!seam || seam->sleepSeconds(1) != 0)
-            _exit(2);
-        if (deviceId < 0)
-            _exit(0);
-        const int fd = seam->openFd(kSasNode, O_RDONLY, 0);
-        LowMemory area(4096);
-        uint8_t packet[276];
-        if (fd < 0 || !area.data())
-            _exit(3);
-        locatePacket(packet, static_cast<uint16_t>(deviceId), area.data());
-        _exit(seam->ioctlFd(fd, 0xC1144D01UL, packet) == 0 && packet[22] == 0 ? 0 : 4);
+        _exit(seam ? act(*seam, arg) : 2);
     }
     return waitFor(child);
+}
+
+// As a run of the tool would: a second's sleep on the host's clock and the locate of drive
+// DEVICEID started (none: -1), each a change with its journal line; in a child (see seamInChild).
+int changeInChild(const EmuHost& h, long step, int deviceId, const struct passwd* as = nullptr) {
+    return seamInChild(
+        h, step, as,
+        [](OsSeam& seam, int device) {
+            if (seam.sleepSeconds(1) != 0)
+                return 2;
+            if (device < 0)
+                return 0;
+            const int fd = seam.openFd(kSasNode, O_RDONLY, 0);
+            LowMemory area(4096);
+            uint8_t packet[276];
+            if (fd < 0 || !area.data())
+                return 3;
+            locatePacket(packet, static_cast<uint16_t>(device), area.data());
+            return seam.ioctlFd(fd, 0xC1144D01UL, packet) == 0 && packet[22] == 0 ? 0 : 4;
+        },
+        deviceId);
 }
 
 // Whether the child of wait status STATUS lived to its end, and then that it ended well; one that
@@ -508,5 +518,63 @@ INSTANTIATE_TEST_SUITE_P(EveryVerb, KilledVerbs,
                          [](const ::testing::TestParamInfo<std::tuple<Users, KilledVerb>>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
+
+// The node the runs send their commands through made on H and opened; in a child (see
+// seamInChild).
+int makeNodeInChild(const EmuHost& h, long step, const struct passwd* as) {
+    return seamInChild(
+        h, step, as,
+        [](OsSeam& seam, int) {
+            if (seam.makeCharNode(kSasNode, S_IFCHR | 0400, makedev(251, 0)) != 0 && errno != EEXIST)
+                return 3;
+            return seam.openFd(kSasNode, O_RDONLY, 0) >= 0 ? 0 : 4;
+        },
+        0);
+}
+
+// The files of H's directory that OWNER does not own, but for the state's temporary, which a dead
+// run's leaves for the next save to replace.
+std::vector<std::string> filesNotOwnedBy(const EmuHost& h, const struct passwd* owner) {
+    std::vector<std::string> others;
+    std::error_code ignored;
+    for (auto it = std::filesystem::recursive_directory_iterator(h.dir(), ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+        struct stat st;
+        if (it->path() != h.stateFile() + ".tmp" && lstat(it->path().c_str(), &st) == 0 && st.st_uid != owner->pw_uid)
+            others.push_back(it->path().string());
+    }
+    return others;
+}
+
+// The stand-in file that root makes for the node on another user's host is the owner's as soon
+// as it has its name: wherever root's run dies, the host's files are all the owner's, and the
+// owner makes and opens the node.
+TEST(JournalCommit, ANodeRootMakesOnAnotherUsersHostIsTheOwnersWhereverItsRunDies) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root acts as another user";
+    const struct passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nullptr, nobody);
+    EmuHost h("commit-node");
+    h.emu(words("create --drives 4"));
+    giveTree(h.dir(), nobody);
+    const std::string start = clitest::readFile(h.stateFile());
+    long step = 1;
+    for (; step <= kMaxSteps; ++step) {
+        SCOPED_TRACE("killed after step " + std::to_string(step) + " in " + h.dir());
+        // The host without its node again; root's run makes the sandbox, the lock and the
+        // journal anew.
+        clitest::writeFile(h.stateFile(), start);
+        std::error_code ignored;
+        std::filesystem::remove_all(emu::sandboxDirOf(h.stateFile()), ignored);
+        unlink((h.stateFile() + ".lock").c_str());
+        unlink(emu::journalFileOf(h.stateFile()).c_str());
+        const int status = makeNodeInChild(h, step, nullptr);
+        EXPECT_EQ(std::vector<std::string>(), filesNotOwnedBy(h, nobody));
+        ASSERT_EQ(0, makeNodeInChild(h, 0, nobody)) << "the owner cannot make and open the node";
+        if (livedToItsEnd(status) || HasFailure())
+            break;
+    }
+    EXPECT_LT(step, kMaxSteps);
+}
 
 } // namespace
