@@ -3,6 +3,7 @@
 // all of them) in the configuration format, the preview as it would be after an import; an import
 // makes a set part of the controller's configuration and a clear leaves its drives unconfigured
 // good. Both take the set off the list, so the sets after it move down.
+#include "DriveStates.h"
 #include "Firmware.h"
 
 #include "emulator/ConfigBuilder.h"
@@ -219,6 +220,8 @@ uint8_t importSets(FirmwareContext& ctx, DcmdRequest& rq) {
         addSpareEntry(c, sp);
     }
     dropSets(c, sets);
+    // A mirror that comes in without an arm is rebuilt as any other: a usable spare takes its row.
+    takeOverLostRows(ctx);
     Record args(ArgAreaSize);
     args.put32(4, static_cast<uint32_t>(form.logicalDrives.size()));
     if (!form.logicalDrives.empty())

@@ -692,6 +692,31 @@ TEST(CfgForeign, PulledMemberLeavesOnlyAMirrorImportable) {
     EXPECT_EQ("degraded", after.config.logicalDrives[0].state);
 }
 
+// A mirror that comes in without an arm is rebuilt as one that lost it here would be: the global
+// spare takes the lost row and rebuilds it.
+TEST(CfgForeign, ImportedDegradedMirrorIsRebuiltByASpare) {
+    EmuHost source("foreign-src-degraded");
+    source.emu(
+        words("create --drives 12 --mixed-drives --drive-states 0=jbod,1=jbod,2=jbod,3=jbod --lds 1:2 --pull 0"));
+    EmuHost h("foreign-import-spare");
+    h.emu(words("create --drives 4 --spares global"));
+    h.emu({"foreign", "add", "--from", source.stateFile()});
+    const uint32_t spareId = controllerOf(h).config.spares.at(0).deviceId;
+    const clitest::Result r = h.cli(words("-CfgForeign -Import 0 -a0"));
+    EXPECT_NE(std::string::npos, r.out.find("Foreign configuration 0 is imported on controller 0.\n")) << r.out;
+    EXPECT_EQ(0, r.exitCode);
+    const emu::Controller after = controllerOf(h);
+    ASSERT_EQ(1u, after.config.logicalDrives.size());
+    EXPECT_EQ("degraded", after.config.logicalDrives[0].state);
+    EXPECT_TRUE(after.config.spares.empty());
+    const std::vector<uint32_t>& rows = after.config.arrays.at(0).drives;
+    EXPECT_NE(rows.end(), std::find(rows.begin(), rows.end(), spareId));
+    const emu::Drive* spare = driveById(after, spareId);
+    ASSERT_TRUE(spare);
+    EXPECT_EQ("rebuild", spare->state);
+    EXPECT_NE(nullptr, clitest::operationOn(after, "pd-rebuild", spareId));
+}
+
 // A set whose logical drive was secured stays secured once imported: only a controller that holds
 // a security key takes it.
 TEST(CfgForeign, SecuredLogicalDriveNeedsAKeyHere) {
