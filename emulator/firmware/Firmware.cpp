@@ -41,8 +41,8 @@ uint8_t runDcmd(FirmwareContext& ctx, DcmdRequest& rq) {
         ctx.changed = true;
     const EventSnapshot before = takeEventSnapshot(ctx.controller);
     const uint8_t status = dispatch(ctx, rq);
-    // A check or a rebuild that the command left without the redundancy it works from ends with it.
-    if (endOperationsWithoutRedundancy(ctx.controller))
+    // An operation that the command left without what it works from ends with it.
+    if (endStrandedOperations(ctx.controller))
         ctx.changed = true;
     const uint32_t newest = ctx.controller.eventLog.newest;
     logChangesSince(ctx.host, ctx.controller, before);

@@ -103,7 +103,7 @@ bool settleOperations(Host& h, Controller& c);
 // to compare against; a reconstruction or a secure erase of a logical drive gone offline, whose
 // data is no longer whole; a rebuild whose logical drive went offline, which has no copy left to
 // rebuild from. A copyback goes on: it needs only its source. True when one ended.
-bool endOperationsWithoutRedundancy(Controller& c);
+bool endStrandedOperations(Controller& c);
 // Ends the rebuilds whose logical drive went offline, their drives leaving the rows they did not
 // fill (DriveOperations.cpp); true when one did.
 bool abortRebuildsWithoutSource(Controller& c);

@@ -360,7 +360,7 @@ bool ldOperationStranded(const Controller& c, const Operation& op) {
     return l && !ldOperationCanRun(*l, op.kind);
 }
 
-// What endOperationsWithoutRedundancy would end: an operation that lost what it works from on its
+// What endStrandedOperations would end: an operation that lost what it works from on its
 // logical drive, or a rebuild whose logical drive lost the copy it rebuilds from.
 bool cannotGoOn(const Controller& c, const Operation& op) {
     return ldOperationStranded(c, op) || rebuildWithoutSource(c, op);
@@ -368,7 +368,7 @@ bool cannotGoOn(const Controller& c, const Operation& op) {
 
 } // namespace
 
-bool endOperationsWithoutRedundancy(Controller& c) {
+bool endStrandedOperations(Controller& c) {
     const bool rebuildsAborted = abortRebuildsWithoutSource(c);
     const size_t before = c.operations.size();
     c.operations.erase(std::remove_if(c.operations.begin(), c.operations.end(),
@@ -449,7 +449,7 @@ bool settleOperations(Host& h, Controller& c) {
     bool changed = false;
     if (std::any_of(c.operations.begin(), c.operations.end(), [&](const Operation& op) { return cannotGoOn(c, op); })) {
         const EventSnapshot before = takeEventSnapshot(c);
-        changed = endOperationsWithoutRedundancy(c);
+        changed = endStrandedOperations(c);
         logChangesSince(h, c, before);
     }
     Ending e = {};

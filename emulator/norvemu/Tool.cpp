@@ -368,7 +368,7 @@ private:
             emu::settleOperations(h, c);
             const emu::EventSnapshot before = emu::takeEventSnapshot(c);
             act(ctx, c);
-            emu::endOperationsWithoutRedundancy(c);
+            emu::endStrandedOperations(c);
             emu::logChangesSince(h, c, before);
         });
     }
