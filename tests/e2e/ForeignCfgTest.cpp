@@ -44,6 +44,20 @@ const Sources& sources() {
     return s;
 }
 
+// A host whose mirror, in slots 4-5, lost its member in slot 4.
+struct PulledMirror {
+    EmuHost host{"foreign-src-pulled"};
+    PulledMirror() {
+        host.emu(
+            words("create --drives 12 --mixed-drives --drive-states 0=jbod,1=jbod,2=jbod,3=jbod --lds 1:2 --pull 0"));
+    }
+};
+
+const EmuHost& pulledMirror() {
+    static PulledMirror m;
+    return m.host;
+}
+
 const clitest::HostCopies& threeSets() {
     static clitest::HostCopies copies({"create --drives 4", "foreign add --from " + sources().mirror.stateFile(),
                                        "foreign add --from " + sources().parity.stateFile(),
@@ -695,12 +709,9 @@ TEST(CfgForeign, PulledMemberLeavesOnlyAMirrorImportable) {
 // A mirror that comes in without an arm is rebuilt as one that lost it here would be: the global
 // spare takes the lost row and rebuilds it.
 TEST(CfgForeign, ImportedDegradedMirrorIsRebuiltByASpare) {
-    EmuHost source("foreign-src-degraded");
-    source.emu(
-        words("create --drives 12 --mixed-drives --drive-states 0=jbod,1=jbod,2=jbod,3=jbod --lds 1:2 --pull 0"));
     EmuHost h("foreign-import-spare");
     h.emu(words("create --drives 4 --spares global"));
-    h.emu({"foreign", "add", "--from", source.stateFile()});
+    h.emu({"foreign", "add", "--from", pulledMirror().stateFile()});
     const uint32_t spareId = controllerOf(h).config.spares.at(0).deviceId;
     const clitest::Result r = h.cli(words("-CfgForeign -Import 0 -a0"));
     EXPECT_NE(std::string::npos, r.out.find("Foreign configuration 0 is imported on controller 0.\n")) << r.out;
@@ -792,12 +803,9 @@ TEST(CfgForeign, SecuredSetNeedsItsKey) {
 }
 
 TEST(CfgForeign, ImportWarningsOfTheCombinedView) {
-    EmuHost pulled("foreign-warn-src");
-    pulled.emu(
-        words("create --drives 12 --mixed-drives --drive-states 0=jbod,1=jbod,2=jbod,3=jbod --lds 1:2 --pull 0"));
     EmuHost h("foreign-warn");
     h.emu(words("create --drives 4"));
-    h.emu({"foreign", "add", "--from", pulled.stateFile()});
+    h.emu({"foreign", "add", "--from", pulledMirror().stateFile()});
     h.emu({"foreign", "add", "--from", sources().parity.stateFile()});
     emu::Host host = clitest::loadState(h);
     emu::Controller& c = host.controllers[0];
