@@ -7,6 +7,7 @@
 #include "support/CliRun.h"
 #include "support/FileKinds.h"
 #include "support/HostTemplate.h"
+#include "support/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -840,8 +841,9 @@ const Nobody& nobody() {
 // driver's node cannot be recorded. Only a change is refused, naming the file that stopped it, and
 // the state stays as it was; a journal that cannot be written is said once.
 TEST(SharedHost, AHostTheUserMayOnlyReadAnswersItsReadsAndRefusesChanges) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root acts as another user";
+    const std::string noOtherUser = clitest::whyNoOtherUser();
+    if (!noOtherUser.empty())
+        GTEST_SKIP() << noOtherUser;
     ASSERT_TRUE(nobody().ready());
     const struct {
         const char* what;
@@ -907,8 +909,9 @@ std::vector<std::string> sideFilesNotOwnedBy(const std::string& file, uid_t uid)
 // its owner's: every side file root made or made again belongs to the state's owner, and the
 // owner's next runs read and change the host as before.
 TEST(SharedHost, SideFilesRootMakesForAnotherUsersHostAreTheOwners) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root acts as another user";
+    const std::string noOtherUser = clitest::whyNoOtherUser();
+    if (!noOtherUser.empty())
+        GTEST_SKIP() << noOtherUser;
     ASSERT_TRUE(nobody().ready());
     std::unique_ptr<EmuHost> h = twoLds().copy("shared-owner");
     const std::string& file = h->stateFile();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -15,9 +16,13 @@ namespace clitest {
 
 namespace {
 
-std::string madeDirectory(const std::string& tag) {
+std::string scratchBase() {
     const char* base = getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/norvcli-" + tag + "-XXXXXX";
+    return base && *base ? base : "/tmp";
+}
+
+std::string madeDirectory(const std::string& tag) {
+    std::string tmpl = scratchBase() + "/norvcli-" + tag + "-XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     if (!mkdtemp(buf.data())) {
@@ -132,6 +137,24 @@ void removeTree(const std::string& dir) {
     for (const std::string& name : names)
         removeTree(dir + "/" + name);
     rmdir(dir.c_str());
+}
+
+std::string whyNoOtherUser() {
+    if (geteuid() != 0)
+        return "only root acts as another user";
+    char resolved[PATH_MAX];
+    if (!realpath(scratchBase().c_str(), resolved))
+        return "cannot resolve " + scratchBase();
+    // "/", then each directory down to the base itself.
+    const std::string base = resolved;
+    for (size_t end = 1;; end = base.find('/', end + 1)) {
+        const std::string dir = end == std::string::npos ? base : base.substr(0, end);
+        struct stat st;
+        if (stat(dir.c_str(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            return "other users cannot search " + dir + ", where the tests make their hosts";
+        if (end == std::string::npos)
+            return std::string();
+    }
 }
 
 std::string makeTempDir(const std::string& tag) {

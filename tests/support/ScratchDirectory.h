@@ -34,6 +34,11 @@ private:
     int failedSuites_;
 };
 
+// Why a test cannot act as another user on the directories made here: it does not run as root, or
+// a directory on the way to them ($TMPDIR or one above it) does not let other users search it;
+// empty when it can.
+std::string whyNoOtherUser();
+
 // DIR and everything under it removed, whatever modes a test left on it.
 void removeTree(const std::string& dir);
 

@@ -9,6 +9,7 @@
 #include "emulator/norvemu/Tool.h"
 #include "support/CliRun.h"
 #include "support/HostTemplate.h"
+#include "support/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -444,8 +445,9 @@ class KilledVerbs : public ::testing::TestWithParam<std::tuple<Users, KilledVerb
 TEST_P(KilledVerbs, LeaveTheJournalOfTheHostInPlaceAndTheOwnerGoingOn) {
     const Users users = std::get<0>(GetParam());
     const KilledVerb verb = std::get<1>(GetParam());
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root acts as another user";
+    const std::string noOtherUser = clitest::whyNoOtherUser();
+    if (!noOtherUser.empty())
+        GTEST_SKIP() << noOtherUser;
     const struct passwd* nobody = getpwnam("nobody");
     ASSERT_NE(nullptr, nobody);
     const struct passwd* owner = users.ownerIsNobody ? nobody : nullptr;
@@ -550,8 +552,9 @@ std::vector<std::string> filesNotOwnedBy(const EmuHost& h, const struct passwd* 
 // as it has its name: wherever root's run dies, the host's files are all the owner's, and the
 // owner makes and opens the node.
 TEST(JournalCommit, ANodeRootMakesOnAnotherUsersHostIsTheOwnersWhereverItsRunDies) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root acts as another user";
+    const std::string noOtherUser = clitest::whyNoOtherUser();
+    if (!noOtherUser.empty())
+        GTEST_SKIP() << noOtherUser;
     const struct passwd* nobody = getpwnam("nobody");
     ASSERT_NE(nullptr, nobody);
     EmuHost h("commit-node");
